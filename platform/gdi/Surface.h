@@ -1,0 +1,54 @@
+#pragma once
+// A plain 32-bit pixel buffer: premultiplied BGRA, top-down rows, one uint32_t
+// per pixel (B in the low byte, A in the high byte). Every window draws into
+// the surface of its top-level window; device contexts draw onto surfaces.
+
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height, uint32_t fill = 0) { resize(width, height, fill); }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool isNull() const { return m_width <= 0 || m_height <= 0; }
+
+    // Resizing drops the old content.
+    void resize(int width, int height, uint32_t fill = 0)
+    {
+        m_width = width > 0 ? width : 0;
+        m_height = height > 0 ? height : 0;
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), fill);
+    }
+
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    // Out-of-range reads give 0; out-of-range writes are ignored.
+    uint32_t pixel(int x, int y) const { return contains(x, y) ? m_pixels[index(x, y)] : 0; }
+    void setPixel(int x, int y, uint32_t bgra)
+    {
+        if (contains(x, y))
+            m_pixels[index(x, y)] = bgra;
+    }
+
+    uint32_t* row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    const uint32_t* row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    uint32_t* bits() { return m_pixels.data(); }
+    const uint32_t* bits() const { return m_pixels.data(); }
+    size_t pixelCount() const { return m_pixels.size(); }
+
+    void fill(uint32_t bgra) { m_pixels.assign(m_pixels.size(), bgra); }
+
+private:
+    size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+} // namespace plat

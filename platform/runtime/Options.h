@@ -1,0 +1,32 @@
+#pragma once
+// Platform options: switches for tests, hosts of outside services, and the
+// like. Each option is looked up by its name (for example
+// "VIDLARK_CONNECT_TO") first in the environment, then in options.ini:
+// `$VIDLARK_HOME/options.ini` when VIDLARK_HOME is set, else
+// `$XDG_CONFIG_HOME/vidlark/options.ini` (`~/.config/vidlark/options.ini`).
+//
+// options.ini holds lines `NAME=value`; blanks around both are trimmed,
+// lines starting with "#" or ";" and section headers "[...]" are ignored,
+// names compare without regard to case, and the last line of a name wins.
+// The file is read on every lookup, so tests may change it at any time.
+//
+// Names in use: VIDLARK_HOME, VIDLARK_DISPLAY, VIDLARK_CONNECT_TO,
+// VIDLARK_GDIPLUS, VIDLARK_ZLIB, VIDLARK_WEBSERVICE_HOST,
+// VIDLARK_LINK_SERVICES, VIDLARK_ONLINE_TEST_URL, VIDLARK_SYSFS_ROOT.
+
+#include <optional>
+
+#include <QString>
+
+namespace plat {
+
+std::optional<QString> option(const QString& name);
+QString option(const QString& name, const QString& fallback);
+// True for "1", "on", "true" and "yes"; false for "0", "off", "false" and
+// "no" (any case); `fallback` when unset or anything else.
+bool optionFlag(const QString& name, bool fallback);
+
+// The file the options are read from after the environment.
+QString optionsFilePath();
+
+} // namespace plat

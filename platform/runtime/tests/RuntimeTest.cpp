@@ -1,0 +1,81 @@
+#include "platform/runtime/DateSerial.h"
+#include "platform/runtime/Errors.h"
+#include "platform/runtime/Options.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace plat;
+
+TEST(DateSerial, DayZeroAndFractions)
+{
+    EXPECT_EQ(toDateSerial(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_EQ(toDateSerial(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    EXPECT_EQ(toDateSerial(QDate(2013, 1, 1)), 41275.0);
+    EXPECT_EQ(toDateSerial(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+
+    EXPECT_EQ(fromDateSerial(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(fromDateSerial(41275.75), QDateTime(QDate(2013, 1, 1), QTime(18, 0)));
+    EXPECT_EQ(fromDateSerial(1.9999999999), QDateTime(QDate(1900, 1, 1), QTime(0, 0))); // rounds to the next midnight
+    EXPECT_EQ(fromDateSerial(std::nan("")), std::nullopt);
+    EXPECT_EQ(fromDateSerial(1e9), std::nullopt);
+}
+
+TEST(DateSerial, RoundTripsToTheMillisecond)
+{
+    const QDateTime samples[] = {
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 1)),
+        QDateTime(QDate(1850, 6, 1), QTime(13, 14, 15)),
+        QDateTime(QDate(9999, 12, 31), QTime(12, 0)),
+    };
+    for (const auto& dt : samples)
+        EXPECT_EQ(fromDateSerial(toDateSerial(dt)), dt) << dt.toString().toStdString();
+}
+
+TEST(Options, EnvironmentComesBeforeTheIniFile)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("VIDLARK_HOME", home.path().toLocal8Bit());
+    qunsetenv("VIDLARK_TEST_A");
+    qunsetenv("VIDLARK_TEST_B");
+
+    QFile ini(home.filePath("options.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("# comment\n[section]\n vidlark_test_a = from file \nVIDLARK_TEST_B=first\nVIDLARK_TEST_B=last\nbroken line\n=x\n");
+    ini.close();
+
+    EXPECT_EQ(optionsFilePath(), home.filePath("options.ini"));
+    EXPECT_EQ(option("VIDLARK_TEST_A"), QString("from file"));
+    EXPECT_EQ(option("VIDLARK_TEST_B"), QString("last"));
+    EXPECT_EQ(option("VIDLARK_TEST_C"), std::nullopt);
+    EXPECT_EQ(option("VIDLARK_TEST_C", "fallback"), "fallback");
+
+    qputenv("VIDLARK_TEST_A", "from env");
+    EXPECT_EQ(option("VIDLARK_TEST_A"), QString("from env"));
+    qputenv("VIDLARK_TEST_A", "off");
+    EXPECT_FALSE(optionFlag("VIDLARK_TEST_A", true));
+    qputenv("VIDLARK_TEST_A", "maybe");
+    EXPECT_TRUE(optionFlag("VIDLARK_TEST_A", true));
+    qunsetenv("VIDLARK_TEST_A");
+    qunsetenv("VIDLARK_HOME");
+}
+
+TEST(Errors, GuardTurnsExceptionsIntoTheFailureValueAndResultCarriesTheReason)
+{
+    EXPECT_EQ(guard(QString("failed"), []() -> QString { throw std::runtime_error("x"); }), "failed");
+    EXPECT_EQ(guard(0, [] { return 42; }), 42);
+
+    Result<int> good = 5;
+    Result<int> bad = Error(ErrorNumber::FileNotFound, "Arquivo não encontrado");
+    EXPECT_TRUE(good.ok());
+    EXPECT_EQ(good.value(), 5);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().number, 53);
+    EXPECT_EQ(bad.valueOr(-1), -1);
+}
