@@ -1,0 +1,30 @@
+#include "testing/TempHome.h"
+
+#include <QFile>
+
+namespace testing_support {
+
+TempHome::TempHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/vidlark-home-XXXXXX"))
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("VIDLARK_HOME");
+    m_previous = qgetenv("VIDLARK_HOME");
+    qputenv("VIDLARK_HOME", m_dir.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadPrevious)
+        qputenv("VIDLARK_HOME", m_previous);
+    else
+        qunsetenv("VIDLARK_HOME");
+}
+
+void TempHome::writeOptions(const QString& iniText) const
+{
+    QFile file(filePath(QStringLiteral("options.ini")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(iniText.toUtf8());
+}
+
+} // namespace testing_support

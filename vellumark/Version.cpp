@@ -1,0 +1,10 @@
+#include "vellumark/Version.h"
+
+namespace vellumark {
+
+const char* libraryName()
+{
+    return "Vellumark2013r";
+}
+
+} // namespace vellumark
