@@ -271,6 +271,7 @@ HWND CreateWindowEx(const CreateWindowOptions& options)
     w.style = options.style & ~WS_VISIBLE;
     w.exStyle = options.exStyle;
     w.unicode = options.unicode;
+    w.classCursor = IDC_ARROW;
     if (known) {
         w.classStyle = cls->second.style;
         w.classCursor = cls->second.cursor;
