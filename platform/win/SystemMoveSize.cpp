@@ -61,12 +61,12 @@ void minimize(HWND hwnd)
     SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
 }
 
-void maximize(HWND hwnd)
+void maximize(HWND hwnd, bool keepRestoreRect = false)
 {
     WindowData* w = find(hwnd);
     if (!w || (w->style & WS_MAXIMIZE))
         return;
-    if (!(w->style & WS_MINIMIZE))
+    if (!(w->style & WS_MINIMIZE) && !keepRestoreRect)
         w->restoreRect = w->rect;
     const MINMAXINFO info = queryMinMax(hwnd);
     w = find(hwnd);
@@ -90,7 +90,7 @@ void restore(HWND hwnd)
         if (w->restoreToMaximized) {
             w->restoreToMaximized = false;
             notifyDisplay(hwnd, WindowChange::State);
-            maximize(hwnd);
+            maximize(hwnd, true);
             return;
         }
         notifyDisplay(hwnd, WindowChange::State);
