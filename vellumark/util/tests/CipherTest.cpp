@@ -1,4 +1,5 @@
 #include "vellumark/util/VL.h"
+#include "vellumark/util/tests/Printers.h"
 #include "vellumark/util/modCrypt.h"
 
 #include "platform/runtime/Windows1252.h"

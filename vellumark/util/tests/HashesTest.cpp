@@ -1,5 +1,6 @@
 #include "vellumark/imaging/ZlibBinding.h"
 #include "vellumark/util/VL.h"
+#include "vellumark/util/tests/Printers.h"
 
 #include "platform/runtime/Windows1252.h"
 #include "testing/TempHome.h"
