@@ -178,3 +178,17 @@ TEST(LinkwellMainSite, NoStreamFallsBackOnTheServiceJudgedByThePage)
     EXPECT_EQ(gone.plugin->GetDownloadLink(kWatch), QString());
     EXPECT_EQ(gone.loading.last(), QStringLiteral("Erro ao obter o link de download do arquivo..."));
 }
+
+TEST(LinkwellMainSite, CancelAfterACandidateWasFound)
+{
+    SiteWorld w;
+    playSite(w, {{18, "s18"}}, {"s18"});
+    w.onPump = [&] {
+        if (!w.web.requestsFor("/videoplayback").empty())
+            w.plugin->CancelSearch();
+    };
+    EXPECT_EQ(w.plugin->GetDownloadLink(kWatch), QString());
+    EXPECT_EQ(w.loading.last(), QStringLiteral("Cancelado pelo usuário."));
+    EXPECT_FALSE(w.plugin->IsBusy());
+    EXPECT_EQ(headsFor(w, "s18"), 3u); // both variants and the rule's check; no final check
+}

@@ -32,13 +32,18 @@ struct SiteWorld {
     ScopedEnv connectTo{"VIDLARK_CONNECT_TO", "::" + web.hostPort()};
     ScopedEnv services{"VIDLARK_LINK_SERVICES", "generator=http://generator.test;extractor=http://extractor.test/"};
     int pumps = 0;
+    std::function<void()> onPump;
     QStringList loading;
     std::function<void(const QString&)> onLoading;
     std::shared_ptr<linkwell::Plugin> plugin;
 
     SiteWorld()
     {
-        plugin = std::make_shared<linkwell::Plugin>([this] { ++pumps; });
+        plugin = std::make_shared<linkwell::Plugin>([this] {
+            ++pumps;
+            if (onPump)
+                onPump();
+        });
         plugin->HTTPLoading = [this](const QString& text) {
             loading << text;
             if (onLoading)
