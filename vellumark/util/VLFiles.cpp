@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Windows1252.h"
+#include "platform/shell/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -323,6 +324,14 @@ QString VL::VL_DiretorioWindows()
 {
     // The system's own programs, libraries and fonts live under /usr.
     return QStringLiteral("/usr");
+}
+
+QString VL::VL_DiretorioTemporario()
+{
+    // Work files go to the user's private work folder, never to a shared
+    // temporary folder where another user could place a file or link under
+    // the expected name first.
+    return plat::guard(QString(), [] { return plat::workFolder().valueOr(QString()); });
 }
 
 QString VL::VL_DiretorioUsuario()
