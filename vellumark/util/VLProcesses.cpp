@@ -44,6 +44,12 @@ bool VL::VL_InternetOnline()
     return false;
 }
 
+QString VL::VL_SerialHD()
+{
+    // The drive-serial reader is not part of the library yet.
+    return QString();
+}
+
 void VL::VL_IniciarCommonControls()
 {
     // The platform's controls need no start-up.
