@@ -6,6 +6,9 @@
 #include <QLocale>
 #include <QProcess>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using vellumark::ENUM_DATE_FORMAT;
@@ -237,4 +240,22 @@ TEST_F(VLDates, TimeValidation)
     for (const auto& [text, delimiter, valid] : cases)
         EXPECT_EQ(vl.VL_ValidarHora(QString::fromUtf8(text), QString::fromUtf8(delimiter)), valid) << text;
     EXPECT_TRUE(vl.VL_ValidarHora(QStringLiteral("08:15")));
+}
+
+TEST_F(VLDates, OddPatternsAndValuesNeverFail)
+{
+    const QString patterns[] = {QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("0.0.0"), QStringLiteral(";;;"),
+                                QStringLiteral("#,##0.00;"), QStringLiteral("E+"), QStringLiteral("0E+"), QStringLiteral("0.00E-00"),
+                                QStringLiteral("dddddddd mmmmmm yyyyyyy"), QStringLiteral("\"zero"), QStringLiteral("%%%"),
+                                QStringLiteral("hh:nn:ss am/pm"), QStringLiteral("w ww q y"), QString()};
+    const QVariant values[] = {QVariant(0.0), QVariant(-1e300), QVariant(1e300), QVariant(std::nan("")),
+                               QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("31/12/9999 23:59:59")),
+                               QVariant(QStringLiteral("1/1/100")), QVariant(QDate()), QVariant(QStringLiteral("/-.")),
+                               QVariant(true), QVariant(qint64(1) << 62)};
+    for (const QString& pattern : patterns)
+        for (const QVariant& value : values)
+            (void)mm::FormatValue(value, pattern);
+    EXPECT_EQ(mm::FormatValue(std::nan(""), QStringLiteral("0.00")), QString());
+    EXPECT_EQ(mm::FormatValue(1.5, QStringLiteral("0.00E+00")), QStringLiteral("1,50E+00"));
+    EXPECT_EQ(mm::FormatValue(QDate(2024, 3, 5), QStringLiteral("w ww q y")), QStringLiteral("3 10 1 65"));
 }
