@@ -1,9 +1,12 @@
 #pragma once
-// Plain value types of the drawing layer: points, sizes, rectangles and
-// colour values in the layouts the controls pass around. Rectangles are
-// half-open: `right` and `bottom` lie just outside.
+// Plain value types of the drawing layer: colour values in the layout the
+// controls pass around, and the rectangle helpers. Points, sizes and
+// rectangles (half-open: `right` and `bottom` lie just outside) are the
+// window layer's own value types, shared so that both layers speak the same.
 
 #include <cstdint>
+
+#include "platform/win/Types.h"
 
 namespace plat {
 
@@ -30,30 +33,6 @@ constexpr COLORREF pixelToColor(uint32_t p)
 }
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-
-struct POINT {
-    int32_t x = 0;
-    int32_t y = 0;
-    friend bool operator==(const POINT&, const POINT&) = default;
-};
-
-struct SIZE {
-    int32_t cx = 0;
-    int32_t cy = 0;
-    friend bool operator==(const SIZE&, const SIZE&) = default;
-};
-
-struct RECT {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    friend bool operator==(const RECT&, const RECT&) = default;
-};
 
 inline bool SetRect(RECT* r, int left, int top, int right, int bottom)
 {
