@@ -266,3 +266,63 @@ TEST(SystemColors, TranslationOfOleColours)
     EXPECT_EQ(c, 7u);
     EXPECT_EQ(GetSysColor(99), 0u);
 }
+
+TEST(Drawing, RoundRectPatBltAndPatternBrushes)
+{
+    Canvas c(12, 8, kWhite);
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(c.dc, 0, 0, 12, 8, 6, 6);
+    EXPECT_EQ(c.px(0, 0), kWhite); // rounded corners
+    EXPECT_EQ(c.px(11, 7), kWhite);
+    EXPECT_EQ(c.px(6, 0), kBlack);
+    EXPECT_EQ(c.px(0, 4), kBlack);
+    EXPECT_EQ(c.px(6, 4), kBlack);
+
+    // PatBlt with the selected brush, and inverting what is there.
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+    c.fillAll(kWhite);
+    PatBlt(c.dc, 2, 2, -2, 3, PATCOPY); // negative width runs left of x
+    EXPECT_EQ(c.px(0, 2), 0x00FF0000u);
+    EXPECT_EQ(c.px(1, 4), 0x00FF0000u);
+    EXPECT_EQ(c.px(2, 2), kWhite);
+    PatBlt(c.dc, 0, 0, 1, 1, DSTINVERT);
+    EXPECT_EQ(c.px(0, 0), kBlack);
+
+    // Hatched brush: lines in the brush colour, the gaps in the background
+    // colour when opaque, untouched when transparent.
+    HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 255));
+    RECT r{0, 0, 12, 8};
+    c.fillAll(0x00123456);
+    SetBkColor(c.dc, RGB(0, 255, 0));
+    FillRect(c.dc, &r, hatch);
+    EXPECT_EQ(c.px(7, 3), 0x000000FFu);
+    EXPECT_EQ(c.px(6, 3), 0x0000FF00u);
+    c.fillAll(0x00123456);
+    SetBkMode(c.dc, TRANSPARENT);
+    FillRect(c.dc, &r, hatch);
+    EXPECT_EQ(c.px(6, 3), 0x00123456u);
+    EXPECT_EQ(c.px(7, 3), 0x000000FFu);
+    SetBkMode(c.dc, OPAQUE);
+
+    // A mono pattern takes the text colour for 0 and the background for 1,
+    // repeating from the brush origin.
+    const uint8_t checker[4] = {0x40, 0, 0x80, 0}; // rows "01" and "10"
+    HBITMAP pat = CreateBitmap(2, 2, 1, 1, checker);
+    HBRUSH brush = CreatePatternBrush(pat);
+    DeleteObject(pat); // the brush keeps its own copy
+    SetTextColor(c.dc, RGB(255, 0, 0));
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    FillRect(c.dc, &r, brush);
+    EXPECT_EQ(c.px(0, 0), 0x00FF0000u);
+    EXPECT_EQ(c.px(1, 0), 0x000000FFu);
+    EXPECT_EQ(c.px(2, 0), 0x00FF0000u);
+    EXPECT_EQ(c.px(0, 1), 0x000000FFu);
+    SetBrushOrgEx(c.dc, 1, 0, nullptr);
+    FillRect(c.dc, &r, brush);
+    EXPECT_EQ(c.px(0, 0), 0x000000FFu);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(hatch);
+    DeleteObject(brush);
+}
