@@ -326,3 +326,43 @@ TEST(Drawing, RoundRectPatBltAndPatternBrushes)
     DeleteObject(hatch);
     DeleteObject(brush);
 }
+
+#include <QDir>
+#include <QImage>
+
+TEST(Drawing, ShapesScreenshot)
+{
+    Canvas c(300, 140, kWhite);
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
+    HPEN thick = CreatePen(PS_SOLID, 4, RGB(160, 0, 0));
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    HBRUSH face = CreateSolidBrush(RGB(255, 230, 150));
+    HGDIOBJ oldPen = SelectObject(c.dc, blue);
+    HGDIOBJ oldBrush = SelectObject(c.dc, face);
+    Ellipse(c.dc, 10, 10, 90, 60);
+    RoundRect(c.dc, 100, 10, 190, 60, 16, 16);
+    Rectangle(c.dc, 200, 10, 290, 60);
+    POINT star[] = {{50, 70}, {79, 130}, {2, 92}, {98, 92}, {21, 130}};
+    SetPolyFillMode(c.dc, WINDING);
+    Polygon(c.dc, star, 5);
+    SelectObject(c.dc, thick);
+    MoveToEx(c.dc, 110, 75, nullptr);
+    LineTo(c.dc, 180, 130);
+    SelectObject(c.dc, dash);
+    MoveToEx(c.dc, 110, 130, nullptr);
+    LineTo(c.dc, 180, 75);
+    TRIVERTEX v[2] = {{200, 75, 0x3300, 0x6600, 0xCC00, 0}, {290, 130, 0xFF00, 0xFF00, 0xFF00, 0}};
+    GRADIENT_RECT gr{0, 1};
+    GradientFill(c.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V);
+    RECT focus{205, 80, 285, 125};
+    DrawFocusRect(c.dc, &focus);
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldBrush);
+    DeleteObject(blue);
+    DeleteObject(thick);
+    DeleteObject(dash);
+    DeleteObject(face);
+    QImage img(reinterpret_cast<const uchar*>(c.bits), c.w, c.h, c.w * 4, QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariableIsSet("VIDLARK_SCREENSHOT_DIR") ? qEnvironmentVariable("VIDLARK_SCREENSHOT_DIR") : QDir::currentPath();
+    EXPECT_TRUE(img.copy().save(dir + QStringLiteral("/gdi-shapes.png")));
+}
