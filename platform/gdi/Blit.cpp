@@ -57,12 +57,14 @@ SourceReader makeReader(const Dc& dest, const BlitSource& src)
 
 // For each destination column (or row) of `dn` pixels: the source index
 // (nearest) over `sn` source pixels starting at `s0`, reversed when mirrored.
-std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror)
+std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror, int from, int count)
 {
-    std::vector<int> map(static_cast<size_t>(dn));
-    for (int i = 0; i < dn; ++i) {
-        const int j = static_cast<int>(((2 * int64_t(i) + 1) * sn) / (2 * int64_t(dn)));
-        map[static_cast<size_t>(i)] = s0 + (mirror ? sn - 1 - j : j);
+    // Only the destination pixels [from, from + count) that can be drawn.
+    std::vector<int> map(static_cast<size_t>(std::max(0, count)));
+    for (int k = 0; k < count; ++k) {
+        const int64_t i = int64_t(from) + k;
+        const int j = static_cast<int>(((2 * i + 1) * sn) / (2 * int64_t(dn)));
+        map[static_cast<size_t>(k)] = s0 + (mirror ? sn - 1 - j : j);
     }
     return map;
 }
@@ -74,12 +76,13 @@ struct Taps {
     std::vector<std::vector<int>> weights;
 };
 
-Taps areaTaps(int dn, int s0, int sn, bool mirror)
+Taps areaTaps(int dn, int s0, int sn, bool mirror, int from, int count)
 {
     Taps t;
-    t.first.resize(static_cast<size_t>(dn));
-    t.weights.resize(static_cast<size_t>(dn));
-    for (int i = 0; i < dn; ++i) {
+    t.first.resize(static_cast<size_t>(std::max(0, count)));
+    t.weights.resize(static_cast<size_t>(std::max(0, count)));
+    for (int k = 0; k < count; ++k) {
+        const int i = from + k;
         const double a = double(i) * sn / dn, b = double(i + 1) * sn / dn;
         int j0 = static_cast<int>(std::floor(a));
         int j1 = std::min(sn, static_cast<int>(std::ceil(b)));
@@ -98,11 +101,11 @@ Taps areaTaps(int dn, int s0, int sn, bool mirror)
         w[static_cast<size_t>(biggest)] += 256 - sum;
         if (mirror) {
             std::reverse(w.begin(), w.end());
-            t.first[static_cast<size_t>(i)] = s0 + (sn - j1);
+            t.first[static_cast<size_t>(k)] = s0 + (sn - j1);
         } else {
-            t.first[static_cast<size_t>(i)] = s0 + j0;
+            t.first[static_cast<size_t>(k)] = s0 + j0;
         }
-        t.weights[static_cast<size_t>(i)] = std::move(w);
+        t.weights[static_cast<size_t>(k)] = std::move(w);
     }
     return t;
 }
@@ -269,19 +272,24 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     const SourceReader reader = makeReader(dest, src);
     Writer out{dest, ropUsesPattern(rop) ? brushPaint(dest, 0) : Paint{}, rop, dest.target->bpp() == 32};
     const Region clip = Region::combine(Region::fromRect(dl, dt, dl + dw, dt + dh), dest.drawable(), RegionOp::And);
+    if (clip.isEmpty())
+        return true;
+    // Maps and weights only for the part that can be drawn.
+    const RECT cb = clip.bounds();
+    const int cx0 = cb.left - dl, cy0 = cb.top - dt, cw = cb.right - cb.left, ch = cb.bottom - cb.top;
     const Bitmap& sb = *src.bitmap;
     auto inSource = [&](int px, int py) { return px >= 0 && py >= 0 && px < sb.width() && py < sb.height(); };
 
     const bool sameSize = dw == aw && dh == ah;
     if (sameSize || mode == COLORONCOLOR || (mode != HALFTONE && dw >= aw && dh >= ah)) {
-        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX);
-        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY);
+        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX, cx0, cw);
+        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY, cy0, ch);
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
-                const int syy = rows[static_cast<size_t>(yy - dt)];
+                const int syy = rows[static_cast<size_t>(yy - cb.top)];
                 for (const auto& span : band.spans)
                     for (int xx = span.left; xx < span.right; ++xx) {
-                        const int sxx = cols[static_cast<size_t>(xx - dl)];
+                        const int sxx = cols[static_cast<size_t>(xx - cb.left)];
                         if (inSource(sxx, syy))
                             out.put(xx, yy, reader.read(sxx, syy));
                     }
@@ -289,21 +297,21 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
         return true;
     }
     if (mode == HALFTONE) {
-        const Taps tx = areaTaps(dw, sl, aw, mirrorX);
-        const Taps ty = areaTaps(dh, st, ah, mirrorY);
+        const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
+        const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
         auto clampX = [&](int v) { return std::clamp(v, 0, sb.width() - 1); };
         auto clampY = [&](int v) { return std::clamp(v, 0, sb.height() - 1); };
         if (sb.bpp() == 32 && !reader.colorToMono && rop == SRCCOPY && out.direct) {
-            halftone32(dest, clip, sb, tx, ty, dl, dt, dw);
+            halftone32(dest, clip, sb, tx, ty, cb.left, cb.top, cw);
             return true;
         }
         std::vector<uint32_t> acc(4);
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
-                const size_t ry = static_cast<size_t>(yy - dt);
+                const size_t ry = static_cast<size_t>(yy - cb.top);
                 for (const auto& span : band.spans)
                     for (int xx = span.left; xx < span.right; ++xx) {
-                        const size_t rx = static_cast<size_t>(xx - dl);
+                        const size_t rx = static_cast<size_t>(xx - cb.left);
                         uint64_t b = 0, g = 0, r = 0;
                         const auto& wy = ty.weights[ry];
                         const auto& wx = tx.weights[rx];
@@ -326,14 +334,14 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     // Shrinking in the AND / OR modes: every source pixel that lands on a
     // destination pixel is merged into it, so thin lines survive.
     const bool andMode = mode == BLACKONWHITE;
-    const Taps tx = areaTaps(dw, sl, aw, mirrorX);
-    const Taps ty = areaTaps(dh, st, ah, mirrorY);
+    const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
+    const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
-            const size_t ry = static_cast<size_t>(yy - dt);
+            const size_t ry = static_cast<size_t>(yy - cb.top);
             for (const auto& span : band.spans)
                 for (int xx = span.left; xx < span.right; ++xx) {
-                    const size_t rx = static_cast<size_t>(xx - dl);
+                    const size_t rx = static_cast<size_t>(xx - cb.left);
                     uint32_t v = andMode ? kColorMask : 0;
                     bool any = false;
                     for (size_t j = 0; j < ty.weights[ry].size(); ++j)
@@ -457,18 +465,18 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
             }
         return true;
     }
-    std::vector<int> cols(static_cast<size_t>(w)), rows(static_cast<size_t>(h));
-    for (int i = 0; i < w; ++i)
-        cols[static_cast<size_t>(i)] = s0.x + static_cast<int>(((2 * int64_t(i) + 1) * sw) / (2 * int64_t(w)));
-    for (int j = 0; j < h; ++j)
-        rows[static_cast<size_t>(j)] = s0.y + static_cast<int>(((2 * int64_t(j) + 1) * sh) / (2 * int64_t(h)));
+    if (clip.isEmpty())
+        return true;
+    const RECT cb = clip.bounds();
+    const std::vector<int> cols = nearestMap(w, s0.x, sw, false, cb.left - d0.x, cb.right - cb.left);
+    const std::vector<int> rows = nearestMap(h, s0.y, sh, false, cb.top - d0.y, cb.bottom - cb.top);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
-            const int syy = rows[static_cast<size_t>(yy - d0.y)];
+            const int syy = rows[static_cast<size_t>(yy - cb.top)];
             const int ty = dest->ty(yy);
             for (const auto& span : band.spans)
                 for (int xx = span.left; xx < span.right; ++xx) {
-                    const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - d0.x)], syy);
+                    const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - cb.left)], syy);
                     const int tx = dest->tx(xx);
                     const uint32_t dp = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
                     uint32_t result = 0;

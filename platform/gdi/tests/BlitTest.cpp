@@ -308,3 +308,15 @@ TEST(Blit, FastPathsMatchThePlainRules)
     ASSERT_TRUE(AlphaBlend(d.dc, 0, 0, 64, 4, s.dc, 0, 0, 64, 4, bf));
     EXPECT_EQ(std::vector<uint32_t>(d.bits, d.bits + 64 * 4), want);
 }
+
+TEST(Blit, HugeExtentsOnlyWorkOnWhatCanBeDrawn)
+{
+    Canvas src(4, 4, 0x00FF0000), dst(8, 8, 0);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 1 << 30, 1 << 30, src.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(dst.px(7, 7), 0x00FF0000u);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    EXPECT_TRUE(StretchBlt(dst.dc, -(1 << 29), 0, 1 << 30, 8, src.dc, 0, 0, 4, 4, SRCCOPY));
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, INT32_MAX, INT32_MAX, src.dc, 0, 0, 4, 4, bf));
+}
