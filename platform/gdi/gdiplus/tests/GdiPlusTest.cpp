@@ -264,3 +264,36 @@ TEST(GdiPlus, DrawingWithRotationMirrorAndColourMatrix)
     GdipDeleteGraphics(g);
     GdipDisposeImage(bmp);
 }
+
+TEST(GdiPlus, DrawsUprightOntoBottomUpSectionsAndThroughOrigins)
+{
+    Token t;
+    uint32_t src[4] = {0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u}; // green top-left
+    GpBitmap* bmp = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppPARGB, reinterpret_cast<uint8_t*>(src), &bmp), Status::Ok);
+    // A bottom-up section: memory row 0 is the bottom row.
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 4;
+    bi.bmiHeader.biHeight = 4;
+    bi.bmiHeader.biBitCount = 32;
+    HDC dc = CreateCompatibleDC(0);
+    void* p = nullptr;
+    HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p);
+    HGDIOBJ old = SelectObject(dc, section);
+    auto* mem = static_cast<uint32_t*>(p);
+    SetViewportOrgEx(dc, 1, 1, nullptr); // logical (0, 0) at device (1, 1)
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(dc, &g), Status::Ok);
+    GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
+    ASSERT_EQ(GdipDrawImageRectI(g, bmp, 0, 0, 2, 2), Status::Ok);
+    // Device (1, 1) is memory row 4 - 1 - 1 = 2, column 1.
+    EXPECT_EQ(mem[2 * 4 + 1], 0xFF00FF00u);
+    EXPECT_EQ(mem[1 * 4 + 2], 0xFFFF0000u);
+    EXPECT_EQ(mem[3 * 4 + 0], 0u);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0)); // GDI sees the same place
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(bmp);
+    SelectObject(dc, old);
+    DeleteObject(section);
+    DeleteDC(dc);
+}
