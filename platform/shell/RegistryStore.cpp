@@ -1,0 +1,495 @@
+#include "RegistryStore.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include "platform/runtime/Errors.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kMaxKeyNameLength = 255;
+
+// Names compare as Windows compares them: without regard to case.
+QString fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+qint64 hiveRowId(RegistryHive hive)
+{
+    return static_cast<qint64>(static_cast<std::uint32_t>(hive) - 0x80000000u) + 1;
+}
+
+const RegistryHive kStoredHives[] = {
+    RegistryHive::ClassesRoot, RegistryHive::CurrentUser, RegistryHive::LocalMachine,
+    RegistryHive::Users, RegistryHive::CurrentConfig,
+};
+
+// The key names of a path; nullopt when the path is malformed.
+std::optional<QStringList> splitPath(const QString& path)
+{
+    QString p = path;
+    if (p.endsWith(u'\\'))
+        p.chop(1);
+    if (p.isEmpty())
+        return QStringList();
+    const QStringList names = p.split(u'\\');
+    for (const QString& n : names) {
+        if (n.isEmpty() || n.size() > kMaxKeyNameLength)
+            return std::nullopt;
+    }
+    return names;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_stmt != nullptr; }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bind(int i, const QString& text)
+    {
+        const QByteArray u = text.toUtf8();
+        sqlite3_bind_text(m_stmt, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    }
+    void bindBlob(int i, const QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            sqlite3_bind_zeroblob(m_stmt, i, 0);
+        else
+            sqlite3_bind_blob(m_stmt, i, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+    bool run() { return step() == SQLITE_DONE; }
+
+    qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    QString text(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        const int n = sqlite3_column_bytes(m_stmt, col);
+        return p ? QString::fromUtf8(p, n) : QString();
+    }
+    QByteArray blob(int col) const
+    {
+        const void* p = sqlite3_column_blob(m_stmt, col);
+        const int n = sqlite3_column_bytes(m_stmt, col);
+        return p ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A write transaction taken at once, so it waits (busy timeout) for another
+// writer instead of failing later on a stale snapshot. Rolled back unless
+// committed.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(sqlite3* db) : m_db(db), m_open(exec(db, "BEGIN IMMEDIATE")) {}
+    ~WriteTransaction()
+    {
+        if (m_open)
+            exec(m_db, "ROLLBACK");
+    }
+    bool ok() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (exec(m_db, "COMMIT"))
+            return true;
+        exec(m_db, "ROLLBACK");
+        return false;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open;
+};
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS reg_keys("
+    " id INTEGER PRIMARY KEY,"
+    " parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " fold TEXT NOT NULL,"
+    " UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS reg_values("
+    " id INTEGER PRIMARY KEY,"
+    " key INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " fold TEXT NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " UNIQUE(key, fold));";
+
+} // namespace
+
+QString RegistryStore::defaultPath()
+{
+    const QString home = qEnvironmentVariable("VIDLARK_HOME");
+    if (!home.isEmpty())
+        return QDir(home).filePath(QStringLiteral("registry.sqlite3"));
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::home().filePath(QStringLiteral(".config"));
+    return QDir(config).filePath(QStringLiteral("vidlark/registry.sqlite3"));
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options)
+{
+    return guard(std::shared_ptr<RegistryStore>(), [&]() -> std::shared_ptr<RegistryStore> {
+        std::shared_ptr<RegistryStore> store(new RegistryStore());
+        store->m_path = options.path.isEmpty() ? defaultPath() : options.path;
+        store->m_readOnly = options.readOnly;
+        const bool memory = store->m_path == u":memory:";
+
+        if (!memory && !options.readOnly) {
+            const QString dir = QFileInfo(store->m_path).absolutePath();
+            if (!QDir().mkpath(dir))
+                return nullptr;
+            // The settings are the user's own: create the file private.
+            const QByteArray local = QFile::encodeName(store->m_path);
+            const int fd = ::open(local.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return nullptr;
+            ::close(fd);
+        }
+
+        const QByteArray name = memory ? QByteArray(":memory:") : QFile::encodeName(store->m_path);
+        const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+            | SQLITE_OPEN_FULLMUTEX;
+        if (sqlite3_open_v2(name.constData(), &store->m_db, flags, nullptr) != SQLITE_OK)
+            return nullptr;
+        sqlite3_busy_timeout(store->m_db, options.busyTimeoutMs);
+        if (!store->setUp())
+            return nullptr;
+        return store;
+    });
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::userStore()
+{
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<RegistryStore>> open;
+    const QString path = defaultPath();
+    std::lock_guard lock(mutex);
+    if (auto existing = open[path].lock())
+        return existing;
+    auto store = RegistryStore::open({path, false, 10000});
+    if (store)
+        open[path] = store;
+    return store;
+}
+
+RegistryStore::~RegistryStore()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+bool RegistryStore::setUp()
+{
+    if (m_readOnly)
+        return Statement(m_db, "SELECT 1 FROM reg_keys LIMIT 1").ok();
+
+    // Switching to the write-ahead log needs the database to itself for a
+    // moment; another process may be setting it up at the same time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Statement wal(m_db, "PRAGMA journal_mode=WAL");
+        if (wal.ok() && wal.step() == SQLITE_ROW)
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    exec(m_db, "PRAGMA synchronous=NORMAL");
+
+    WriteTransaction tx(m_db);
+    if (!tx.ok() || !exec(m_db, kSchema))
+        return false;
+    for (const RegistryHive hive : kStoredHives) {
+        Statement add(m_db, "INSERT OR IGNORE INTO reg_keys(id, parent, name, fold) VALUES(?1, 0, ?2, ?3)");
+        add.bind(1, hiveRowId(hive));
+        add.bind(2, registryHiveName(hive));
+        add.bind(3, fold(registryHiveName(hive)));
+        if (!add.run())
+            return false;
+    }
+    return tx.commit();
+}
+
+bool RegistryStore::holdsHive(RegistryHive hive)
+{
+    for (const RegistryHive h : kStoredHives) {
+        if (h == hive)
+            return true;
+    }
+    return false;
+}
+
+std::optional<qint64> RegistryStore::findKey(RegistryHive hive, const QStringList& names)
+{
+    if (!holdsHive(hive))
+        return std::nullopt;
+    qint64 id = hiveRowId(hive);
+    for (const QString& n : names) {
+        Statement find(m_db, "SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
+        find.bind(1, id);
+        find.bind(2, fold(n));
+        if (find.step() != SQLITE_ROW)
+            return std::nullopt;
+        id = find.int64(0);
+    }
+    return id;
+}
+
+bool RegistryStore::keyAlive(qint64 id)
+{
+    Statement find(m_db, "SELECT 1 FROM reg_keys WHERE id = ?1");
+    find.bind(1, id);
+    return find.step() == SQLITE_ROW;
+}
+
+std::optional<RegistryKey> RegistryStore::openKey(RegistryHive hive, const QString& path, RegistryAccess access)
+{
+    return guard(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
+        if (access == RegistryAccess::ReadWrite && m_readOnly)
+            return std::nullopt;
+        const auto names = splitPath(path);
+        if (!names)
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        const auto id = findKey(hive, *names);
+        if (!id)
+            return std::nullopt;
+        return RegistryKey(shared_from_this(), hive, path, *id, access == RegistryAccess::ReadWrite);
+    });
+}
+
+std::optional<RegistryKey> RegistryStore::createKey(RegistryHive hive, const QString& path)
+{
+    return guard(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
+        if (m_readOnly || !holdsHive(hive))
+            return std::nullopt;
+        const auto names = splitPath(path);
+        if (!names)
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        WriteTransaction tx(m_db);
+        if (!tx.ok())
+            return std::nullopt;
+        qint64 id = hiveRowId(hive);
+        for (const QString& n : *names) {
+            Statement add(m_db, "INSERT INTO reg_keys(parent, name, fold) VALUES(?1, ?2, ?3)"
+                                " ON CONFLICT(parent, fold) DO NOTHING");
+            add.bind(1, id);
+            add.bind(2, n);
+            add.bind(3, fold(n));
+            if (!add.run())
+                return std::nullopt;
+            Statement find(m_db, "SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
+            find.bind(1, id);
+            find.bind(2, fold(n));
+            if (find.step() != SQLITE_ROW)
+                return std::nullopt;
+            id = find.int64(0);
+        }
+        if (!tx.commit())
+            return std::nullopt;
+        return RegistryKey(shared_from_this(), hive, path, id, true);
+    });
+}
+
+bool RegistryStore::deleteKey(RegistryHive hive, const QString& path)
+{
+    return deleteKeyImpl(hive, path, false);
+}
+
+bool RegistryStore::deleteTree(RegistryHive hive, const QString& path)
+{
+    return deleteKeyImpl(hive, path, true);
+}
+
+bool RegistryStore::deleteKeyImpl(RegistryHive hive, const QString& path, bool tree)
+{
+    return guard(false, [&] {
+        if (m_readOnly)
+            return false;
+        const auto names = splitPath(path);
+        if (!names || names->isEmpty())
+            return false;
+        std::lock_guard lock(m_mutex);
+        WriteTransaction tx(m_db);
+        if (!tx.ok())
+            return false;
+        const auto id = findKey(hive, *names);
+        if (!id)
+            return false;
+        if (!tree) {
+            Statement child(m_db, "SELECT 1 FROM reg_keys WHERE parent = ?1 LIMIT 1");
+            child.bind(1, *id);
+            if (child.step() != SQLITE_DONE)
+                return false;
+        }
+        // Values first, then the keys, of the key and everything below it.
+        static const char* const steps[] = {
+            "DELETE FROM reg_values WHERE key IN (WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL"
+            " SELECT k.id FROM reg_keys k JOIN t ON k.parent = t.id) SELECT id FROM t)",
+            "DELETE FROM reg_keys WHERE id IN (WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL"
+            " SELECT k.id FROM reg_keys k JOIN t ON k.parent = t.id) SELECT id FROM t)",
+        };
+        for (const char* sql : steps) {
+            Statement del(m_db, sql);
+            del.bind(1, *id);
+            if (!del.run())
+                return false;
+        }
+        return tx.commit();
+    });
+}
+
+std::optional<RegistryValue> RegistryStore::queryValue(qint64 key, const QString& name)
+{
+    return guard(std::optional<RegistryValue>(), [&]() -> std::optional<RegistryValue> {
+        std::lock_guard lock(m_mutex);
+        Statement q(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
+        q.bind(1, key);
+        q.bind(2, fold(name));
+        if (q.step() != SQLITE_ROW)
+            return std::nullopt;
+        return RegistryValue{q.text(0), static_cast<RegistryValueType>(static_cast<std::uint32_t>(q.int64(1))),
+                             q.blob(2)};
+    });
+}
+
+bool RegistryStore::setValue(qint64 key, const RegistryValue& value)
+{
+    return guard(false, [&] {
+        if (m_readOnly)
+            return false;
+        std::lock_guard lock(m_mutex);
+        WriteTransaction tx(m_db);
+        if (!tx.ok() || !keyAlive(key))
+            return false;
+        Statement set(m_db, "INSERT INTO reg_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                            " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        set.bind(1, key);
+        set.bind(2, value.name);
+        set.bind(3, fold(value.name));
+        set.bind(4, static_cast<qint64>(static_cast<std::uint32_t>(value.type)));
+        set.bindBlob(5, value.data);
+        return set.run() && tx.commit();
+    });
+}
+
+bool RegistryStore::deleteValue(qint64 key, const QString& name)
+{
+    return guard(false, [&] {
+        if (m_readOnly)
+            return false;
+        std::lock_guard lock(m_mutex);
+        WriteTransaction tx(m_db);
+        if (!tx.ok())
+            return false;
+        Statement del(m_db, "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2");
+        del.bind(1, key);
+        del.bind(2, fold(name));
+        if (!del.run() || sqlite3_changes(m_db) != 1)
+            return false;
+        return tx.commit();
+    });
+}
+
+std::optional<QStringList> RegistryStore::subkeyNames(qint64 key)
+{
+    return guard(std::optional<QStringList>(), [&]() -> std::optional<QStringList> {
+        std::lock_guard lock(m_mutex);
+        // One snapshot for the existence test and the list.
+        if (!exec(m_db, "BEGIN"))
+            return std::nullopt;
+        std::optional<QStringList> result;
+        if (keyAlive(key)) {
+            Statement q(m_db, "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold, name");
+            q.bind(1, key);
+            QStringList names;
+            while (q.step() == SQLITE_ROW)
+                names.append(q.text(0));
+            result = names;
+        }
+        exec(m_db, "COMMIT");
+        return result;
+    });
+}
+
+std::optional<std::vector<RegistryValue>> RegistryStore::values(qint64 key)
+{
+    using List = std::vector<RegistryValue>;
+    return guard(std::optional<List>(), [&]() -> std::optional<List> {
+        std::lock_guard lock(m_mutex);
+        if (!exec(m_db, "BEGIN"))
+            return std::nullopt;
+        std::optional<List> result;
+        if (keyAlive(key)) {
+            Statement q(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY id");
+            q.bind(1, key);
+            List list;
+            while (q.step() == SQLITE_ROW)
+                list.push_back({q.text(0), static_cast<RegistryValueType>(static_cast<std::uint32_t>(q.int64(1))),
+                                q.blob(2)});
+            result = std::move(list);
+        }
+        exec(m_db, "COMMIT");
+        return result;
+    });
+}
+
+std::optional<RegistryKeyInfo> RegistryStore::info(qint64 key)
+{
+    const auto names = subkeyNames(key);
+    const auto vals = values(key);
+    if (!names || !vals)
+        return std::nullopt;
+    RegistryKeyInfo info;
+    info.subkeyCount = static_cast<int>(names->size());
+    info.valueCount = static_cast<int>(vals->size());
+    for (const QString& n : *names)
+        info.maxSubkeyNameLength = std::max(info.maxSubkeyNameLength, static_cast<int>(n.size()));
+    for (const RegistryValue& v : *vals) {
+        info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<int>(v.name.size()));
+        info.maxValueDataSize = std::max(info.maxValueDataSize, static_cast<int>(v.data.size()));
+    }
+    return info;
+}
+
+} // namespace plat

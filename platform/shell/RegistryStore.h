@@ -1,0 +1,97 @@
+#pragma once
+// The registry of the programs: one SQLite database per user holding the
+// hives HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS
+// and HKEY_CURRENT_CONFIG. Keys and values keep their names as written and
+// are found without regard to case. Sub-keys enumerate in name order, values
+// in the order they were first set.
+//
+// Every change is one transaction (write-ahead log, busy timeout), so two
+// processes working on the same keys never lose each other's writes.
+//
+// Key paths are the sub-key names below a hive joined by "\" ("Software\X");
+// the empty path is the hive itself. A key name is 1 to 255 characters and
+// holds no "\"; one trailing "\" on a path is ignored.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/shell/RegistryKey.h"
+#include "platform/shell/RegistryValue.h"
+
+struct sqlite3;
+
+namespace plat {
+
+enum class RegistryAccess {
+    Read,
+    ReadWrite,
+};
+
+struct RegistryStoreOptions {
+    // The database file; ":memory:" for a private store that lives with
+    // the object. Empty: RegistryStore::defaultPath().
+    QString path;
+    bool readOnly = false;
+    // How long a change waits for another process's transaction.
+    int busyTimeoutMs = 10000;
+};
+
+class RegistryStore : public std::enable_shared_from_this<RegistryStore> {
+public:
+    // `$VIDLARK_HOME/registry.sqlite3`, else
+    // `$XDG_CONFIG_HOME/vidlark/registry.sqlite3` (`~/.config/...`).
+    static QString defaultPath();
+
+    // nullptr when the database cannot be opened or set up.
+    static std::shared_ptr<RegistryStore> open(const RegistryStoreOptions& options = {});
+    // The user's store, shared by every caller in the process while any of
+    // them holds it.
+    static std::shared_ptr<RegistryStore> userStore();
+
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    QString path() const { return m_path; }
+    bool isWritable() const { return !m_readOnly; }
+    // False for HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA.
+    static bool holdsHive(RegistryHive hive);
+
+    // The key if it exists (and, for ReadWrite, the store is writable).
+    std::optional<RegistryKey> openKey(RegistryHive hive, const QString& path,
+                                       RegistryAccess access = RegistryAccess::Read);
+    // Opens the key, creating it and every missing key above it.
+    std::optional<RegistryKey> createKey(RegistryHive hive, const QString& path);
+    // Deletes a key that has no sub-keys, with its values. Hives stay.
+    bool deleteKey(RegistryHive hive, const QString& path);
+    // Deletes a key with everything below it. Hives stay.
+    bool deleteTree(RegistryHive hive, const QString& path);
+
+private:
+    friend class RegistryKey;
+    RegistryStore() = default;
+
+    bool setUp();
+    std::optional<qint64> findKey(RegistryHive hive, const QStringList& names);
+    bool keyAlive(qint64 id);
+    bool deleteKeyImpl(RegistryHive hive, const QString& path, bool tree);
+
+    std::optional<RegistryValue> queryValue(qint64 key, const QString& name);
+    bool setValue(qint64 key, const RegistryValue& value);
+    bool deleteValue(qint64 key, const QString& name);
+    std::optional<QStringList> subkeyNames(qint64 key);
+    std::optional<std::vector<RegistryValue>> values(qint64 key);
+    std::optional<RegistryKeyInfo> info(qint64 key);
+
+    QString m_path;
+    bool m_readOnly = false;
+    sqlite3* m_db = nullptr;
+    std::recursive_mutex m_mutex;
+};
+
+} // namespace plat
