@@ -98,6 +98,48 @@ QStringList createStatementLines(QString statement, const QString& kind)
     return statement.split(QLatin1Char('\n'));
 }
 
+struct ViewBlock {
+    QString quotedName;
+    QString statement;
+    QStringList lines;
+};
+
+// The views in listing order, except that a view comes after the views its
+// statement reads (the server writes every name in backquotes), so that a
+// view over a view later in the list can be restored.
+std::vector<ViewBlock> inDependencyOrder(std::vector<ViewBlock> views)
+{
+    std::vector<ViewBlock> ordered;
+    std::vector<bool> done(views.size(), false);
+    while (ordered.size() < views.size()) {
+        bool progressed = false;
+        for (size_t i = 0; i < views.size() && !progressed; ++i) {
+            if (done[i])
+                continue;
+            bool ready = true;
+            for (size_t j = 0; j < views.size() && ready; ++j) {
+                if (j != i && !done[j] && views[i].statement.contains(views[j].quotedName))
+                    ready = false;
+            }
+            if (ready) {
+                done[i] = true;
+                ordered.push_back(std::move(views[i]));
+                progressed = true;
+            }
+        }
+        if (!progressed) {
+            // Names that merely look alike in both statements: the rest in listing order.
+            for (size_t i = 0; i < views.size(); ++i) {
+                if (!done[i]) {
+                    done[i] = true;
+                    ordered.push_back(std::move(views[i]));
+                }
+            }
+        }
+    }
+    return ordered;
+}
+
 } // namespace
 
 bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* progress, const VL_MYSQL_BackupOptions& options)
@@ -194,7 +236,7 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
     Recordset& tables = *tableList.value();
     const int nameColumn = tables.fieldIndex(QStringLiteral("Name"));
     const qint64 tableCount = tables.recordCount();
-    std::vector<QStringList> views;
+    std::vector<ViewBlock> views;
     while (!tables.bof() && !tables.eof()) {
         const QString name = tables.text(nameColumn);
         const QString quoted = mysql::quoteName(name);
@@ -211,7 +253,7 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                                  QStringLiteral("DROP VIEW IF EXISTS %1;").arg(quoted), QString(), QStringLiteral("--"),
                                  QStringLiteral("--  Estrutura da tabela: ") + quoted, QStringLiteral("--"), QString()};
             block += createStatementLines(createText.value(), QStringLiteral("VIEW"));
-            views.push_back(std::move(block));
+            views.push_back({quoted, createText.value(), std::move(block)});
             tables.moveNext();
             plat::DoEvents();
             continue;
@@ -299,8 +341,8 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         tables.moveNext();
         plat::DoEvents();
     }
-    for (const QStringList& block : views) {
-        for (const QString& line : block) {
+    for (const ViewBlock& view : inDependencyOrder(std::move(views))) {
+        for (const QString& line : view.lines) {
             out.line(line);
             plat::DoEvents();
         }

@@ -37,6 +37,8 @@ void createSource(Connection& db)
         QStringLiteral("INSERT INTO tipos (id, dbl, tm, vc) VALUES (6, 1e-300, '100:00:00', '')"),
         QStringLiteral("INSERT INTO `odd``name` VALUES (1, 'a`b'), (2, NULL)"),
         QStringLiteral("CREATE VIEW v_clientes AS SELECT id, nome FROM clientes WHERE id > 1"),
+        // Listed before the view it reads.
+        QStringLiteral("CREATE VIEW a_resumo AS SELECT COUNT(*) AS n FROM v_clientes"),
         QStringLiteral("CREATE PROCEDURE conta_clientes(IN minimo INT, OUT total INT)\n"
                        "BEGIN\n"
                        "  -- counts; the rest of the body stays\n"
@@ -108,7 +110,8 @@ TEST(VL_MYSQL_RoundTrip, RestoresEveryObjectAndValueIntoAnEmptyDatabase)
     EXPECT_TRUE(mysql.ErrDescription().isEmpty());
 
     for (const QString& table : {QStringLiteral("clientes"), QStringLiteral("pedidos"), QStringLiteral("tipos"),
-                                 QStringLiteral("`odd``name`"), QStringLiteral("vazia"), QStringLiteral("v_clientes")})
+                                 QStringLiteral("`odd``name`"), QStringLiteral("vazia"), QStringLiteral("v_clientes"),
+                                 QStringLiteral("a_resumo")})
         expectSameRows(*src, *dst, table);
 
     // Routines come back with the same bodies and still work.
@@ -122,7 +125,7 @@ TEST(VL_MYSQL_RoundTrip, RestoresEveryObjectAndValueIntoAnEmptyDatabase)
         EXPECT_EQ(a.value()->text(2), b.value()->text(2));
     }
     EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'rt_dst'")),
-              QStringLiteral("6"));
+              QStringLiteral("7"));
 
     // The independent dump program sees the same data (and the same tables).
     const QByteArray dataA = mariadbDump(QStringLiteral("rt_src"), dir.path(), {QStringLiteral("--no-create-info")});
