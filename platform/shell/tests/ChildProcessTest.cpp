@@ -1,0 +1,361 @@
+#include "platform/shell/ChildProcess.h"
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+
+ChildProcessOptions shell(const QString& script, OutputRouting routing = OutputRouting::Separate)
+{
+    ChildProcessOptions options;
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments = {QStringLiteral("-c"), script};
+    options.output = routing;
+    return options;
+}
+
+bool reaped(qint64 pid)
+{
+    int status = 0;
+    return ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+} // namespace
+
+TEST(ChildProcess, SeparateAndMergedStreamsWithExitStatus)
+{
+    auto separate = runChildProcess(shell(QStringLiteral("printf abc; printf def >&2; printf ghi; exit 3")));
+    ASSERT_TRUE(separate.ok());
+    EXPECT_EQ(separate.value().standardOutput, "abcghi");
+    EXPECT_EQ(separate.value().standardError, "def");
+    EXPECT_EQ(separate.value().exitKind, ExitKind::Exited);
+    EXPECT_EQ(separate.value().exitCode, 3);
+
+    std::vector<OutputChannel> channels;
+    auto merged = runChildProcess(shell(QStringLiteral("printf abc; printf def >&2; printf ghi"), OutputRouting::Merged),
+                                  [&](OutputChannel channel, const QByteArray&) { channels.push_back(channel); });
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value().standardOutput, "abcdefghi");
+    EXPECT_TRUE(merged.value().standardError.isEmpty());
+    EXPECT_EQ(merged.value().exitCode, 0);
+    for (OutputChannel channel : channels)
+        EXPECT_EQ(channel, OutputChannel::StandardOutput);
+}
+
+TEST(ChildProcess, ArgumentsReachTheChildAsTheyAreWithNoShell)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    ChildProcessOptions options;
+    options.program = QStringLiteral("printf");
+    options.arguments = {QStringLiteral("[%s]"), QStringLiteral("a b"), QStringLiteral("\"q\""),
+                         QStringLiteral("$(touch %1)").arg(marker), QStringLiteral("; touch %1").arg(marker),
+                         QStringLiteral("`id`"), QString(), QStringLiteral("-x"), QStringLiteral("ação")};
+    auto result = runChildProcess(options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(QString::fromUtf8(result.value().standardOutput),
+              QStringLiteral("[a b][\"q\"][$(touch %1)][; touch %1][`id`][][-x][ação]").arg(marker));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(ChildProcess, StartFailuresStartNothing)
+{
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho no\n");
+    }
+    struct Case {
+        const char* what;
+        ChildProcessOptions options;
+        ErrorNumber expected;
+    };
+    ChildProcessOptions missing;
+    missing.program = QStringLiteral("vidlark-no-such-program");
+    ChildProcessOptions missingPath;
+    missingPath.program = dir.filePath(QStringLiteral("absent"));
+    ChildProcessOptions notExecutable;
+    notExecutable.program = plainFile;
+    ChildProcessOptions badFolder = shell(QStringLiteral("true"));
+    badFolder.workingFolder = dir.filePath(QStringLiteral("no-folder"));
+    ChildProcessOptions empty;
+    ChildProcessOptions nul = shell(QStringLiteral("true"));
+    nul.arguments.append(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"));
+    const Case cases[] = {
+        {"program not on PATH", missing, ErrorNumber::FileNotFound},
+        {"missing path", missingPath, ErrorNumber::FileNotFound},
+        {"not executable", notExecutable, ErrorNumber::PermissionDenied},
+        {"missing working folder", badFolder, ErrorNumber::PathNotFound},
+        {"empty program", empty, ErrorNumber::InvalidCall},
+        {"NUL in an argument", nul, ErrorNumber::InvalidCall},
+    };
+    for (const Case& c : cases) {
+        ChildProcess child;
+        auto started = child.start(c.options);
+        ASSERT_FALSE(started.ok()) << c.what;
+        EXPECT_EQ(started.error().number, static_cast<int>(c.expected)) << c.what;
+        EXPECT_EQ(child.exitKind(), ExitKind::NotStarted) << c.what;
+        EXPECT_FALSE(child.waitForFinished(0)) << c.what;
+    }
+
+    ChildProcess twice;
+    ASSERT_TRUE(twice.start(shell(QStringLiteral("true"))).ok());
+    EXPECT_EQ(twice.start(shell(QStringLiteral("true"))).error().number, static_cast<int>(ErrorNumber::InvalidCall));
+    EXPECT_TRUE(twice.waitForFinished());
+}
+
+TEST(ChildProcess, WorkingFolderAndEnvironment)
+{
+    QTemporaryDir dir;
+    auto options = shell(QStringLiteral("pwd; printf '%s|%s' \"$VIDLARK_TEST_VALUE\" \"$HOME\""));
+    options.workingFolder = dir.path();
+    options.environment = QStringList{QStringLiteral("VIDLARK_TEST_VALUE=um valor"), QStringLiteral("PATH=/usr/bin:/bin")};
+    auto result = runChildProcess(options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(QString::fromUtf8(result.value().standardOutput),
+              QDir(dir.path()).canonicalPath() + QStringLiteral("\num valor|"));
+
+    // Without an environment of its own the child gets ours.
+    qputenv("VIDLARK_TEST_VALUE", "herdado");
+    auto inherited = runChildProcess(shell(QStringLiteral("printf %s \"$VIDLARK_TEST_VALUE\"")));
+    qunsetenv("VIDLARK_TEST_VALUE");
+    ASSERT_TRUE(inherited.ok());
+    EXPECT_EQ(inherited.value().standardOutput, "herdado");
+}
+
+TEST(ChildProcess, InputIsAPipeOrClosed)
+{
+    ChildProcessOptions cat;
+    cat.program = QStringLiteral("cat");
+    cat.input = InputRouting::Pipe;
+    ChildProcess child;
+    ASSERT_TRUE(child.start(cat).ok());
+    EXPECT_TRUE(child.writeInput("linha 1\n"));
+    EXPECT_TRUE(child.writeInput(QByteArray(300000, 'x')));
+    child.closeInput();
+    EXPECT_FALSE(child.writeInput("late"));
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.standardOutput(), QByteArray("linha 1\n") + QByteArray(300000, 'x'));
+
+    // Closed input: cat sees end of file at once instead of waiting for us.
+    cat.input = InputRouting::Closed;
+    ChildProcess closed;
+    ASSERT_TRUE(closed.start(cat).ok());
+    EXPECT_FALSE(closed.writeInput("x"));
+    ASSERT_TRUE(closed.waitForFinished(20000));
+    EXPECT_TRUE(closed.standardOutput().isEmpty());
+    EXPECT_EQ(closed.exitCode(), 0);
+
+    // A child that stops reading: the rest of the input is dropped, we are not killed by SIGPIPE.
+    ChildProcessOptions head = shell(QStringLiteral("head -c 3"));
+    head.input = InputRouting::Pipe;
+    ChildProcess partial;
+    ASSERT_TRUE(partial.start(head).ok());
+    partial.writeInput(QByteArray(2000000, 'y'));
+    partial.closeInput();
+    ASSERT_TRUE(partial.waitForFinished());
+    EXPECT_EQ(partial.standardOutput(), "yyy");
+}
+
+TEST(ChildProcess, TimeLimitKillsTheChild)
+{
+    auto options = shell(QStringLiteral("echo started; exec sleep 30"));
+    options.timeLimitMs = 200;
+    auto result = runChildProcess(options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.value().timedOut);
+    EXPECT_EQ(result.value().exitKind, ExitKind::Signalled);
+    EXPECT_EQ(result.value().exitSignal, SIGKILL);
+    EXPECT_EQ(result.value().standardOutput, "started\n");
+
+    options.timeLimitMs = 20000;
+    options.arguments = {QStringLiteral("-c"), QStringLiteral("exit 0")};
+    auto quick = runChildProcess(options);
+    ASSERT_TRUE(quick.ok());
+    EXPECT_FALSE(quick.value().timedOut);
+    EXPECT_EQ(quick.value().exitKind, ExitKind::Exited);
+}
+
+TEST(ChildProcess, EndByIdActsOnlyOnOwnRunningChildren)
+{
+    ChildProcess child;
+    auto started = child.start(shell(QStringLiteral("exec sleep 30")));
+    ASSERT_TRUE(started.ok());
+    const qint64 pid = started.value();
+    EXPECT_EQ(child.processId(), pid);
+    EXPECT_TRUE(child.isRunning());
+
+    // Processes we did not start through the launcher are left alone.
+    EXPECT_FALSE(ChildProcess::endById(::getpid()));
+    EXPECT_FALSE(ChildProcess::endById(::getppid()));
+    EXPECT_FALSE(ChildProcess::endById(0));
+    EXPECT_FALSE(ChildProcess::endById(-1));
+
+    EXPECT_TRUE(ChildProcess::endById(pid, false));
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitKind(), ExitKind::Signalled);
+    EXPECT_EQ(child.exitSignal(), SIGTERM);
+    EXPECT_FALSE(child.isRunning());
+    // Once reaped the id may belong to anybody: never signalled again.
+    EXPECT_FALSE(ChildProcess::endById(pid));
+    EXPECT_FALSE(child.kill());
+    EXPECT_TRUE(reaped(pid));
+}
+
+TEST(ChildProcess, OutputArrivesInChunksWhileTheChildRunsAndAHandlerCanEndIt)
+{
+    // The child waits for our answer, so the first chunk must come while it runs.
+    ChildProcessOptions options = shell(QStringLiteral("echo one; read answer; echo \"got $answer\"; exec sleep 30"));
+    options.input = InputRouting::Pipe;
+    ChildProcess child;
+    std::vector<QByteArray> chunks;
+    bool runningAtFirstChunk = false;
+    child.setOutputHandler([&](OutputChannel, const QByteArray& chunk) {
+        if (chunks.empty()) {
+            runningAtFirstChunk = child.isRunning();
+            child.writeInput("two\n");
+        }
+        chunks.push_back(chunk);
+        if (child.standardOutput().contains("got two"))
+            child.kill(); // a cancel from inside the event, as the runner's Finalizar does
+    });
+    ASSERT_TRUE(child.start(options).ok());
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_TRUE(runningAtFirstChunk);
+    ASSERT_GE(chunks.size(), 2u);
+    EXPECT_EQ(chunks.front(), "one\n");
+    EXPECT_EQ(child.standardOutput(), "one\ngot two\n");
+    EXPECT_EQ(child.exitSignal(), SIGKILL);
+}
+
+TEST(ChildProcess, LargeOutputOnBothPipesDoesNotDeadlock)
+{
+    // Standard error is filled first: a reader that only reads standard output
+    // until its end would hang here.
+    std::size_t handled = 0;
+    auto result = runChildProcess(
+        shell(QStringLiteral("head -c 3000000 /dev/zero | tr '\\0' e >&2; head -c 4000000 /dev/zero | tr '\\0' o; "
+                             "head -c 1000000 /dev/zero | tr '\\0' E >&2")),
+        [&](OutputChannel, const QByteArray& chunk) { handled += static_cast<std::size_t>(chunk.size()); });
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().standardOutput, QByteArray(4000000, 'o'));
+    EXPECT_EQ(result.value().standardError, QByteArray(3000000, 'e') + QByteArray(1000000, 'E'));
+    EXPECT_EQ(handled, 8000000u);
+}
+
+TEST(ChildProcess, NoDescriptorOfOursLeaksIntoTheChild)
+{
+    // Opened without close-on-exec, as a careless library might.
+    const int stray = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(stray, 0);
+    ChildProcessOptions options;
+    options.program = QStringLiteral("ls");
+    options.arguments = {QStringLiteral("/proc/self/fd")};
+    options.input = InputRouting::Pipe;
+    auto result = runChildProcess(options);
+    ::close(stray);
+    ASSERT_TRUE(result.ok());
+    // 0, 1 and 2, and the descriptor ls opens to list the folder.
+    EXPECT_EQ(result.value().standardOutput, "0\n1\n2\n3\n");
+}
+
+TEST(ChildProcess, NoZombieAfterWaitOrDestruction)
+{
+    qint64 finishedPid = 0;
+    {
+        ChildProcess child;
+        finishedPid = child.start(shell(QStringLiteral("exit 0"))).valueOr(0);
+        ASSERT_GT(finishedPid, 0);
+        ASSERT_TRUE(child.waitForFinished());
+    }
+    EXPECT_TRUE(reaped(finishedPid));
+
+    qint64 runningPid = 0;
+    {
+        ChildProcess child;
+        runningPid = child.start(shell(QStringLiteral("exec sleep 30"))).valueOr(0);
+        ASSERT_GT(runningPid, 0);
+        EXPECT_FALSE(child.waitForFinished(30)); // times out, the child goes on
+        EXPECT_TRUE(child.isRunning());
+    }
+    EXPECT_TRUE(reaped(runningPid));
+}
+
+TEST(ChildProcess, AHandlerMayDestroyTheObjectItIsCalledFrom)
+{
+    auto child = std::make_unique<ChildProcess>();
+    ChildProcess* raw = child.get();
+    int calls = 0;
+    child->setOutputHandler([&](OutputChannel, const QByteArray&) {
+        ++calls;
+        child.reset();
+    });
+    const qint64 pid = child->start(shell(QStringLiteral("echo one; exec sleep 30"))).valueOr(0);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(raw->waitForFinished(20000));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(reaped(pid));
+}
+
+namespace {
+std::atomic<int> g_alarms{0};
+void onAlarm(int)
+{
+    ++g_alarms;
+}
+} // namespace
+
+TEST(ChildProcess, InterruptedCallsAreRetried)
+{
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = onAlarm; // no SA_RESTART: blocking calls fail with EINTR
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+    itimerval every {{0, 2000}, {0, 2000}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+
+    auto result = runChildProcess(shell(QStringLiteral("i=0; while [ $i -lt 200 ]; do echo line $i; i=$((i+1)); done; sleep 0.2; exit 7")));
+
+    itimerval off {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    ASSERT_TRUE(result.ok());
+    EXPECT_GT(g_alarms.load(), 0);
+    EXPECT_EQ(result.value().exitCode, 7);
+    EXPECT_EQ(result.value().standardOutput.count('\n'), 200);
+}
+
+TEST(ChildProcess, DetachedChildIsReapedInTheBackground)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("done"));
+    // "$0" is the first argument after the script.
+    ChildProcessOptions options = shell(QStringLiteral("echo x > \"$0\""));
+    options.arguments.append(marker);
+    auto pid = ChildProcess::startDetached(options);
+    ASSERT_TRUE(pid.ok());
+    for (int i = 0; i < 2000 && !reaped(pid.value()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(reaped(pid.value()));
+    EXPECT_EQ(ChildProcess::startDetached(ChildProcessOptions{}).error().number, static_cast<int>(ErrorNumber::InvalidCall));
+}

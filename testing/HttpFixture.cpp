@@ -1,0 +1,240 @@
+#include "testing/HttpFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+namespace testing_support {
+
+namespace {
+
+bool equalsNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string hostWithoutPort(const std::string& host)
+{
+    const auto colon = host.rfind(':');
+    if (colon == std::string::npos || host.find(']') != std::string::npos)
+        return host;
+    return host.substr(0, colon);
+}
+
+using Maker = std::function<HttpReply(const HttpRecord&)>;
+
+} // namespace
+
+std::string HttpRecord::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (equalsNoCase(key, name))
+            return value;
+    return {};
+}
+
+std::string HttpRecord::param(const std::string& name) const
+{
+    httplib::Params params;
+    httplib::detail::parse_query_text(query, params);
+    if (equalsNoCase(header("Content-Type").substr(0, 33), "application/x-www-form-urlencoded"))
+        httplib::detail::parse_query_text(body, params);
+    const auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+struct HttpFixture::State {
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, Maker> scripts; // (host, path)
+    std::vector<HttpRecord> records;
+
+    // Waits `delay` in small steps; false when the fixture is stopping.
+    bool pause(std::chrono::milliseconds delay) const
+    {
+        const auto end = std::chrono::steady_clock::now() + delay;
+        while (std::chrono::steady_clock::now() < end) {
+            if (stopping)
+                return false;
+            std::this_thread::sleep_for(std::min(delay, std::chrono::milliseconds(10)));
+        }
+        return !stopping;
+    }
+
+    void answer(const HttpReply& reply, httplib::Response& res);
+};
+
+void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
+{
+    res.status = reply.status;
+    std::string type = reply.contentType;
+    for (const auto& [name, value] : reply.headers) {
+        if (equalsNoCase(name, "Content-Type"))
+            type = value; // given to the content setters below
+        else
+            res.headers.emplace(name, value);
+    }
+
+    auto body = std::make_shared<std::string>(reply.body);
+    if (!reply.bodyFile.empty()) {
+        std::ifstream in(reply.bodyFile, std::ios::binary);
+        body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !reply.announcedLength;
+    if (plain) {
+        res.set_content(*body, type);
+        return;
+    }
+
+    const std::size_t piece = std::max<std::size_t>(1, reply.chunkSize);
+    const auto delay = reply.pieceDelay;
+    const std::optional<std::size_t> dropAfter = reply.dropAfter;
+    const std::size_t limit = dropAfter ? std::min(*dropAfter, body->size()) : body->size();
+    auto write = [this, body, piece, delay, limit, dropAfter](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= limit) {
+            if (dropAfter)
+                return false; // closes the connection mid-body
+            return true;
+        }
+        if (!pause(delay))
+            return false;
+        const std::size_t n = std::min(piece, limit - offset);
+        return sink.write(body->data() + offset, n);
+    };
+
+    if (reply.chunked) {
+        res.set_chunked_content_provider(type, [write, body, limit, dropAfter](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= limit && !dropAfter) {
+                sink.done();
+                return true;
+            }
+            return write(offset, sink);
+        });
+        return;
+    }
+    const std::uint64_t length = reply.announcedLength ? *reply.announcedLength : body->size();
+    res.set_content_provider(static_cast<std::size_t>(length), type,
+                             [write](std::size_t offset, std::size_t, httplib::DataSink& sink) { return write(offset, sink); });
+}
+
+HttpFixture::HttpFixture()
+    : m_state(std::make_shared<State>())
+{
+    State* state = m_state.get();
+    state->server.set_keep_alive_timeout(1);
+    // HEAD is served by the GET route (httplib drops the body).
+    auto handle = [state](const httplib::Request& req, httplib::Response& res) {
+        HttpRecord record;
+        record.method = req.method;
+        record.path = req.path;
+        const auto mark = req.target.find('?');
+        if (mark != std::string::npos)
+            record.query = req.target.substr(mark + 1);
+        record.host = req.get_header_value("Host");
+        for (const auto& [name, value] : req.headers)
+            record.headers.emplace_back(name, value);
+        record.body = req.body;
+
+        Maker maker;
+        {
+            std::lock_guard lock(state->mutex);
+            state->records.push_back(record);
+            auto it = state->scripts.find({hostWithoutPort(record.host), record.path});
+            if (it == state->scripts.end())
+                it = state->scripts.find({std::string(), record.path});
+            if (it != state->scripts.end())
+                maker = it->second;
+        }
+        if (!maker) {
+            res.status = 404;
+            res.set_content("not scripted", "text/plain");
+            return;
+        }
+        state->answer(maker(record), res);
+    };
+    const std::string any = ".*";
+    state->server.Get(any, handle);
+    state->server.Post(any, handle);
+    state->server.Put(any, handle);
+    state->server.Patch(any, handle);
+    state->server.Delete(any, handle);
+    state->server.Options(any, handle);
+    m_port = state->server.bind_to_any_port("127.0.0.1");
+    if (m_port > 0) {
+        state->thread = std::thread([state] { state->server.listen_after_bind(); });
+        while (!state->server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+HttpFixture::~HttpFixture()
+{
+    stop();
+}
+
+void HttpFixture::stop()
+{
+    if (!m_state->thread.joinable())
+        return;
+    m_state->stopping = true;
+    m_state->server.stop();
+    m_state->thread.join();
+}
+
+std::string HttpFixture::url(const std::string& path) const
+{
+    return "http://" + hostPort() + path;
+}
+
+std::string HttpFixture::hostPort() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+void HttpFixture::on(const std::string& path, HttpReply reply, const std::string& host)
+{
+    onRequest(path, [reply = std::move(reply)](const HttpRecord&) { return reply; }, host);
+}
+
+void HttpFixture::onRequest(const std::string& path, std::function<HttpReply(const HttpRecord&)> make,
+                            const std::string& host)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->scripts[{host, path}] = std::move(make);
+}
+
+std::vector<HttpRecord> HttpFixture::requests() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->records;
+}
+
+std::vector<HttpRecord> HttpFixture::requestsFor(const std::string& path) const
+{
+    std::lock_guard lock(m_state->mutex);
+    std::vector<HttpRecord> found;
+    for (const auto& record : m_state->records)
+        if (record.path == path)
+            found.push_back(record);
+    return found;
+}
+
+void HttpFixture::clearRequests()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->records.clear();
+}
+
+} // namespace testing_support

@@ -1,0 +1,89 @@
+// VL members of the digest, checksum and cipher family.
+#include "vellumark/util/VL.h"
+
+#include "vellumark/imaging/ZlibBinding.h"
+#include "vellumark/imaging/modParsers.h"
+#include "vellumark/util/modCRC32.h"
+#include "vellumark/util/modCrypt.h"
+#include "vellumark/util/modMD5.h"
+
+#include "platform/runtime/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace vellumark {
+
+QString VL::VL_MD5(const QString& Texto)
+{
+    return plat::guard(QString(), [&] { return modMD5::MD5String(Texto); });
+}
+
+QString VL::VL_CRC32(const QString& Texto)
+{
+    return plat::guard(QString(), [&] {
+        uint32_t crc = modCRC32::BuildCRCTable(0xEDB88320u, 0xFFFFFFFFu);
+        crc = modCRC32::UpdateCRC(Texto, crc);
+        crc = modCRC32::FinishCRC(crc);
+        return QString::number(crc, 16).toUpper();
+    });
+}
+
+QString VL::VL_Criptografar(const QString& Texto, const QString& Chave)
+{
+    return plat::guard(QString(), [&] { return modCrypt::EncryptText(Texto, Chave); });
+}
+
+QString VL::VL_Decriptografar(const QString& Texto, const QString& Chave)
+{
+    return plat::guard(QString(), [&] { return modCrypt::DecryptText(Texto, Chave); });
+}
+
+QString VL::FormatCrcHex(uint32_t value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QString VL::VL_ArquivoCRC32(const QString& Arquivo)
+{
+    return plat::guard(QString(), [&]() -> QString {
+        if (!modParsers::IsDLLFunctionAvailable(ZlibBinding::libraryFile(), QStringLiteral("crc32")))
+            return QString();
+        const ZlibBinding* zlib = ZlibBinding::get();
+        if (!zlib)
+            return QString();
+        // A file that cannot be read has no checksum: empty text, never the
+        // checksum of an empty file.
+        if (Arquivo.isEmpty() || QFileInfo(Arquivo).isDir())
+            return QString();
+        const int fd = ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return QString();
+        std::vector<unsigned char> block(65536);
+        unsigned long crc = 0;
+        bool failed = false;
+        for (;;) {
+            const ssize_t got = ::read(fd, block.data(), block.size());
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                failed = true;
+                break;
+            }
+            if (got == 0)
+                break;
+            crc = zlib->crc32(crc, block.data(), unsigned(got));
+        }
+        ::close(fd);
+        if (failed)
+            return QString();
+        return FormatCrcHex(uint32_t(crc));
+    });
+}
+
+} // namespace vellumark

@@ -1,0 +1,172 @@
+#include "vellumark/imaging/ZlibBinding.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/tests/Printers.h"
+
+#include "platform/runtime/Windows1252.h"
+#include "testing/TempHome.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using vellumark::VL;
+
+namespace {
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray bytes(size, '\0');
+    for (auto& b : bytes)
+        b = char(rng.bounded(256));
+    return bytes;
+}
+
+QString md5sumOf(const QByteArray& bytes)
+{
+    QProcess p;
+    p.start(QStringLiteral("md5sum"), {QStringLiteral("-")});
+    p.write(bytes);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
+}
+
+uint32_t zlibCrc(const QByteArray& bytes)
+{
+    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+} // namespace
+
+TEST(VLMD5, RfcTestSuite)
+{
+    VL vl;
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& [text, digest] : cases)
+        EXPECT_EQ(vl.VL_MD5(QString::fromLatin1(text)), QLatin1String(digest)) << text;
+}
+
+TEST(VLMD5, MatchesMd5sumOnRandomDataAroundTheBlockEdges)
+{
+    VL vl;
+    for (qsizetype size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1024 * 1024}) {
+        const QByteArray bytes = randomBytes(size, quint32(size) + 7);
+        // Each byte is one character of the code page, so the text hashes as these bytes.
+        const QString text = plat::fromWindows1252(bytes);
+        ASSERT_EQ(text.size(), size);
+        EXPECT_EQ(vl.VL_MD5(text), md5sumOf(bytes)) << "size " << size;
+    }
+}
+
+TEST(VLMD5, NonAsciiCountsAsItsCodePageByte)
+{
+    VL vl;
+    const QString text = QStringLiteral("Ação “citação” €");
+    EXPECT_EQ(vl.VL_MD5(text), md5sumOf(plat::toWindows1252(text)));
+    // A character the code page lacks counts as "?".
+    EXPECT_EQ(vl.VL_MD5(QStringLiteral("a\u4e2d")), vl.VL_MD5(QStringLiteral("a?")));
+}
+
+TEST(VLCRC32, StandardCheckValueAndShortForms)
+{
+    VL vl;
+    EXPECT_EQ(vl.VL_CRC32(QStringLiteral("123456789")), QStringLiteral("CBF43926"));
+    EXPECT_EQ(vl.VL_CRC32(QString()), QStringLiteral("0"));
+    EXPECT_EQ(vl.VL_CRC32(QStringLiteral("abc")), QStringLiteral("352441C2"));
+
+    // Values below 0x10000000 are written without leading zeros.
+    QRandomGenerator rng(42);
+    int found = 0;
+    for (int i = 0; i < 2000 && found < 3; ++i) {
+        const QByteArray bytes = randomBytes(1 + rng.bounded(20), quint32(i));
+        const uint32_t expected = zlibCrc(bytes);
+        if (expected >= 0x10000000u)
+            continue;
+        ++found;
+        const QString got = vl.VL_CRC32(plat::fromWindows1252(bytes));
+        EXPECT_LT(got.size(), 8);
+        EXPECT_EQ(got, QString::number(expected, 16).toUpper());
+    }
+    EXPECT_EQ(found, 3);
+}
+
+TEST(VLCRC32, MatchesZlibOnRandomData)
+{
+    VL vl;
+    for (qsizetype size : {0, 1, 55, 56, 64, 1024 * 1024}) {
+        const QByteArray bytes = randomBytes(size, quint32(size) + 99);
+        EXPECT_EQ(vl.VL_CRC32(plat::fromWindows1252(bytes)), QString::number(zlibCrc(bytes), 16).toUpper())
+            << "size " << size;
+    }
+}
+
+class VLArquivoCRC32 : public ::testing::Test {
+protected:
+    testing_support::TempHome home;
+    VL vl;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(home.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+};
+
+TEST_F(VLArquivoCRC32, EightDigitsFromZlib)
+{
+    EXPECT_EQ(vl.VL_ArquivoCRC32(write(QStringLiteral("abc.bin"), "abc")), QStringLiteral("352441C2"));
+    EXPECT_EQ(vl.VL_ArquivoCRC32(write(QStringLiteral("empty.bin"), QByteArray())), QStringLiteral("00000000"));
+
+    // Several 64 KiB blocks and a short last one.
+    const QByteArray big = randomBytes(3 * 65536 + 7, 5);
+    EXPECT_EQ(vl.VL_ArquivoCRC32(write(QStringLiteral("big.bin"), big)),
+              QStringLiteral("%1").arg(zlibCrc(big), 8, 16, QLatin1Char('0')).toUpper());
+
+    // The text and the file of its bytes give the same number, padded in the file form.
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray bytes = randomBytes(5, quint32(1000 + i));
+        if (zlibCrc(bytes) >= 0x10000000u)
+            continue;
+        const QString text = vl.VL_CRC32(plat::fromWindows1252(bytes));
+        const QString file = vl.VL_ArquivoCRC32(write(QStringLiteral("short.bin"), bytes));
+        EXPECT_EQ(file, text.rightJustified(8, QLatin1Char('0')));
+        break;
+    }
+}
+
+TEST_F(VLArquivoCRC32, UnreadableFileHasNoChecksum)
+{
+    EXPECT_EQ(vl.VL_ArquivoCRC32(home.filePath(QStringLiteral("missing.bin"))), QString());
+    EXPECT_EQ(vl.VL_ArquivoCRC32(home.path()), QString());
+    EXPECT_EQ(vl.VL_ArquivoCRC32(QString()), QString());
+}
+
+TEST_F(VLArquivoCRC32, EmptyTextWithoutZlib)
+{
+    const QString file = write(QStringLiteral("abc.bin"), "abc");
+    vellumark::ZlibBinding::setAbsentForTests(true);
+    EXPECT_EQ(vl.VL_ArquivoCRC32(file), QString());
+    vellumark::ZlibBinding::setAbsentForTests(false);
+
+    home.writeOptions(QStringLiteral("VIDLARK_ZLIB=off\n"));
+    EXPECT_FALSE(vellumark::ZlibBinding::available());
+    EXPECT_EQ(vl.VL_ArquivoCRC32(file), QString());
+    home.writeOptions(QString());
+    EXPECT_EQ(vl.VL_ArquivoCRC32(file), QStringLiteral("352441C2"));
+}
