@@ -134,7 +134,10 @@ bool MariaDbServer::start()
                            QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
     install += tuning;
     if (runProgram(QStringLiteral("mariadb-install-db"), install, {}, m_dir.filePath(QStringLiteral("install.log"))) != 0) {
-        m_error = QStringLiteral("mariadb-install-db failed (see %1)").arg(m_dir.filePath(QStringLiteral("install.log")));
+        // The folder goes away with the fixture: keep the reason in the message.
+        QFile logFile(m_dir.filePath(QStringLiteral("install.log")));
+        const QString tail = logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll().right(2000)) : QString();
+        m_error = QStringLiteral("mariadb-install-db failed:\n%1").arg(tail);
         return false;
     }
 
