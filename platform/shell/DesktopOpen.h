@@ -8,7 +8,7 @@
 //
 // Every launch is recorded (its argument vector). On the headless display
 // (the tests' display) nothing is started: a test run on a desktop opens no
-// browser.
+// browser. User-interface thread only.
 
 #include <functional>
 #include <vector>
