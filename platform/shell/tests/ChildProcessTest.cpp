@@ -1,4 +1,5 @@
 #include "platform/shell/ChildProcess.h"
+#include "platform/shell/Folders.h"
 
 #include <atomic>
 #include <csignal>
@@ -358,4 +359,33 @@ TEST(ChildProcess, DetachedChildIsReapedInTheBackground)
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(reaped(pid.value()));
     EXPECT_EQ(ChildProcess::startDetached(ChildProcessOptions{}).error().number, static_cast<int>(ErrorNumber::InvalidCall));
+}
+
+TEST(ChildProcess, ConverterProgressArrivesWhileItRunsAndItCanBeEnded)
+{
+    // The converter the engines run: its progress lines ("time=") must reach
+    // the owner while it works, and ending it leaves nothing behind.
+    const QString ffmpeg = findHelperProgram(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "ffmpeg not installed";
+    ChildProcessOptions options;
+    options.program = ffmpeg;
+    options.arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("testsrc=duration=30:size=160x120"), QStringLiteral("-f"),
+                         QStringLiteral("null"), QStringLiteral("-")};
+    options.output = OutputRouting::Merged;
+    ChildProcess child;
+    bool endedOnProgress = false;
+    child.setOutputHandler([&](OutputChannel, const QByteArray&) {
+        if (!endedOnProgress && child.standardOutput().contains("time=")) {
+            endedOnProgress = true;
+            child.kill();
+        }
+    });
+    const qint64 pid = child.start(options).valueOr(0);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(endedOnProgress);
+    EXPECT_EQ(child.exitSignal(), SIGKILL);
+    EXPECT_TRUE(reaped(pid));
 }
