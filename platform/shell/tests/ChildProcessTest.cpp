@@ -1,5 +1,6 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
+#include "platform/win/MessageLoop.h"
 
 #include <atomic>
 #include <csignal>
@@ -243,6 +244,25 @@ TEST(ChildProcess, OutputArrivesInChunksWhileTheChildRunsAndAHandlerCanEndIt)
     ASSERT_GE(chunks.size(), 2u);
     EXPECT_EQ(chunks.front(), "one\n");
     EXPECT_EQ(child.standardOutput(), "one\ngot two\n");
+    EXPECT_EQ(child.exitSignal(), SIGKILL);
+}
+
+TEST(ChildProcess, TheWaitRunsTheMessageLoop)
+{
+    // A cancel that arrives as a message (a click on a cancel button) is
+    // handled while the owner waits, and ends the wait.
+    ChildProcess child;
+    ASSERT_TRUE(child.start(shell(QStringLiteral("exec sleep 30"))).ok());
+    int ran = 0;
+    PostTask([&] {
+        ++ran;
+        PostTask([&] {
+            ++ran;
+            child.kill();
+        });
+    });
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(ran, 2);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
 }
 
