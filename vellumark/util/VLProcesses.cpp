@@ -1,6 +1,7 @@
 // VL members that act on the running system: processes, the user, the machine.
 #include "vellumark/util/VL.h"
 
+#include "vellumark/util/cHDD.h"
 #include "vellumark/util/modAdmin.h"
 #include "vellumark/util/modProcess.h"
 
@@ -46,8 +47,10 @@ bool VL::VL_InternetOnline()
 
 QString VL::VL_SerialHD()
 {
-    // The drive-serial reader is not part of the library yet.
-    return QString();
+    return plat::guard(QString(), [] {
+        const cHDD drive; // drive 0, the first disk
+        return drive.GetSerialNumber();
+    });
 }
 
 void VL::VL_IniciarCommonControls()

@@ -4,6 +4,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "testing/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -89,4 +90,18 @@ TEST(VLProcesses, TemporaryFolderIsPrivate)
     EXPECT_TRUE(folder.startsWith(home.path()));
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST(VLProcesses, SerialOfTheFirstDisk)
+{
+    testing_support::TempHome home;
+    home.writeOptions(QStringLiteral("VIDLARK_SYSFS_ROOT=") + home.filePath(QStringLiteral("sys")) + QLatin1Char('\n'));
+    VL vl;
+    EXPECT_EQ(vl.VL_SerialHD(), QString());
+    QDir().mkpath(home.filePath(QStringLiteral("sys/block/sda/device")));
+    QFile serial(home.filePath(QStringLiteral("sys/block/sda/device/serial")));
+    ASSERT_TRUE(serial.open(QIODevice::WriteOnly));
+    serial.write(" S3Z9NB0K123456 \n");
+    serial.close();
+    EXPECT_EQ(vl.VL_SerialHD(), QStringLiteral("S3Z9NB0K123456"));
 }
