@@ -1,36 +1,379 @@
-#include "MessageLoop.h"
+#include "platform/win/MessageLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/win/Input.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowTable.h"
 
 namespace plat {
 
 namespace {
-std::mutex g_wakeMutex;
-std::condition_variable g_wake;
-bool g_woken = false;
+
+// A function queued by PostTask travels as a thread message of this private
+// number; its lParam is the key of the function.
+constexpr UINT kTaskMessage = 0xFFF0;
+
+struct Posted {
+    MSG msg;
+    std::uint64_t sequence = 0;
+};
+
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Posted> posted;
+    std::unordered_map<std::int64_t, std::function<void()>> tasks;
+    std::int64_t nextTaskKey = 1;
+    std::uint64_t nextSequence = 1;
+    bool woken = false;
+};
+
+Queue& queue()
+{
+    static Queue q;
+    return q;
+}
+
+std::mutex g_backendMutex;
+std::shared_ptr<DisplayBackend> g_backend;
+DisplayBackend g_noDisplay;
+int g_depth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++g_depth; }
+    ~DepthGuard() { --g_depth; }
+};
+
+bool matches(const MSG& msg, HWND hwnd, UINT first, UINT last)
+{
+    if (hwnd && msg.hwnd != hwnd)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return msg.message >= first && msg.message <= last;
+}
+
+bool rangeIncludes(UINT first, UINT last, UINT message)
+{
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+void enqueue(const MSG& msg)
+{
+    Queue& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        q.posted.push_back({msg, q.nextSequence++});
+        q.woken = true;
+    }
+    q.wake.notify_all();
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend)
+        g_backend->wake();
+}
+
+// Takes (or copies) the first posted message that matches and was posted no
+// later than `maxSequence`. WM_QUIT is never taken by DoEvents: it stops it.
+enum class Take { None, Message, Quit };
+Take takePosted(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, std::uint64_t maxSequence, bool stopAtQuit)
+{
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (it->sequence > maxSequence)
+            break;
+        if (stopAtQuit && it->msg.message == WM_QUIT)
+            return Take::Quit;
+        if (!matches(it->msg, hwnd, first, last))
+            continue;
+        *out = it->msg;
+        if (remove)
+            q.posted.erase(it);
+        return Take::Message;
+    }
+    return Take::None;
+}
+
+bool anythingPending()
+{
+    Queue& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        if (!q.posted.empty() || q.woken)
+            return true;
+    }
+    return MillisecondsToNextTimer() == 0;
+}
+
+void stampTimeAndPoint(MSG& msg)
+{
+    msg.time = GetTickCount();
+    if (detail::isOnUiThread())
+        GetCursorPos(&msg.pt);
+}
+
 } // namespace
+
+namespace detail {
+
+DisplayBackend& display()
+{
+    std::lock_guard lock(g_backendMutex);
+    return g_backend ? *g_backend : g_noDisplay;
+}
+
+void dropPostedMessagesFor(HWND hwnd)
+{
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [hwnd](const Posted& p) { return p.msg.hwnd == hwnd; }),
+                   q.posted.end());
+}
+
+void resetQueueForTesting()
+{
+    Queue& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.posted.clear();
+    q.tasks.clear();
+    q.woken = false;
+}
+
+} // namespace detail
+
+void SetDisplayBackend(std::shared_ptr<DisplayBackend> backend)
+{
+    std::shared_ptr<DisplayBackend> old;
+    {
+        std::lock_guard lock(g_backendMutex);
+        old = std::move(g_backend);
+        g_backend = std::move(backend);
+    }
+    // `old` is released outside the lock: its destructor may call back.
+}
+
+DisplayBackend* CurrentDisplayBackend()
+{
+    std::lock_guard lock(g_backendMutex);
+    return g_backend.get();
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd && !detail::isLive(hwnd))
+        return false;
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    stampTimeAndPoint(msg);
+    enqueue(msg);
+    return true;
+}
+
+bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) { return PostMessage(0, message, wParam, lParam); }
+
+void PostQuitMessage(int exitCode) { PostMessage(0, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+void PostTask(std::function<void()> task)
+{
+    if (!task)
+        return;
+    std::int64_t key = 0;
+    {
+        Queue& q = queue();
+        std::lock_guard lock(q.mutex);
+        key = q.nextTaskKey++;
+        q.tasks.emplace(key, std::move(task));
+    }
+    PostMessage(0, kTaskMessage, 0, key);
+}
+
+bool PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlag)
+{
+    if (!msg || !detail::isOnUiThread())
+        return false;
+    detail::display().processEvents();
+    const bool remove = (removeFlag & PM_REMOVE) != 0;
+    if (takePosted(msg, hwnd, first, last, remove, UINT64_MAX, false) == Take::Message)
+        return true;
+    if (rangeIncludes(first, last, WM_TIMER) && detail::takeDueTimer(msg, hwnd, remove))
+        return true;
+    if (rangeIncludes(first, last, WM_PAINT) && detail::takePendingPaint(msg, hwnd, remove))
+        return true;
+    return false;
+}
+
+bool GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
+{
+    if (!msg || !detail::isOnUiThread())
+        return false;
+    DepthGuard depth;
+    for (;;) {
+        if (PeekMessage(msg, hwnd, first, last, PM_REMOVE))
+            return msg->message != WM_QUIT;
+        detail::presentDirtySurfaces();
+        WaitMessageTimeout(1000);
+    }
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (!msg || !detail::isOnUiThread())
+        return 0;
+    if (msg->hwnd == 0 && msg->message == kTaskMessage) {
+        std::function<void()> task;
+        {
+            Queue& q = queue();
+            std::lock_guard lock(q.mutex);
+            const auto it = q.tasks.find(msg->lParam);
+            if (it == q.tasks.end())
+                return 0;
+            task = std::move(it->second);
+            q.tasks.erase(it);
+        }
+        try {
+            task();
+        } catch (...) {
+            // A task's failure stays inside it.
+        }
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        detail::dispatchTimer(*msg);
+        return 0;
+    }
+    if (!msg->hwnd)
+        return 0;
+    if (msg->message == WM_PAINT)
+        return detail::dispatchPaint(msg->hwnd);
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
 
 void DoEvents()
 {
-    // Nothing is queued yet: the window layer fills this in.
+    if (!detail::isOnUiThread())
+        return;
+    DepthGuard depth;
+    detail::display().processEvents();
+
+    std::uint64_t last = 0;
+    {
+        Queue& q = queue();
+        std::lock_guard lock(q.mutex);
+        last = q.nextSequence - 1;
+        q.woken = false;
+    }
+    MSG msg;
+    for (;;) {
+        const Take taken = takePosted(&msg, 0, 0, 0, true, last, true);
+        if (taken != Take::Message)
+            break;
+        DispatchMessage(&msg);
+    }
+
+    // Each timer due now fires once.
+    std::vector<MSG> due;
+    while (detail::takeDueTimer(&msg, 0, true))
+        due.push_back(msg);
+    for (const MSG& timer : due) {
+        if (timer.lParam != 0)
+            detail::dispatchTimer(timer);
+        else if (IsWindow(timer.hwnd))
+            SendMessage(timer.hwnd, WM_TIMER, timer.wParam, 0);
+    }
+
+    // Each window with an update region is painted once.
+    std::unordered_set<HWND> painted;
+    for (;;) {
+        HWND next = 0;
+        for (HWND h : detail::pendingPaints())
+            if (!painted.count(h)) {
+                next = h;
+                break;
+            }
+        if (!next)
+            break;
+        painted.insert(next);
+        detail::dispatchPaint(next);
+    }
+    detail::presentDirtySurfaces();
 }
 
 void WaitMessageTimeout(int milliseconds)
 {
-    std::unique_lock lock(g_wakeMutex);
-    g_wake.wait_for(lock, std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds), [] { return g_woken; });
-    g_woken = false;
+    if (milliseconds < 0)
+        milliseconds = 0;
+    if (detail::isOnUiThread()) {
+        if (anythingPending()) {
+            std::lock_guard lock(queue().mutex);
+            queue().woken = false;
+            return;
+        }
+        const std::int64_t toTimer = MillisecondsToNextTimer();
+        if (toTimer >= 0 && toTimer < milliseconds)
+            milliseconds = static_cast<int>(toTimer);
+        if (detail::display().waitForEvents(milliseconds)) {
+            std::lock_guard lock(queue().mutex);
+            queue().woken = false;
+            return;
+        }
+    }
+    Queue& q = queue();
+    std::unique_lock lock(q.mutex);
+    q.wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&q] { return q.woken || !q.posted.empty(); });
+    q.woken = false;
 }
 
 void WakeMessageLoop()
 {
+    Queue& q = queue();
     {
-        std::lock_guard lock(g_wakeMutex);
-        g_woken = true;
+        std::lock_guard lock(q.mutex);
+        q.woken = true;
     }
-    g_wake.notify_all();
+    q.wake.notify_all();
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend)
+        g_backend->wake();
 }
+
+bool RunModalLoop(const ModalLoopOptions& options)
+{
+    if (!detail::isOnUiThread())
+        return false;
+    DepthGuard depth;
+    const int poll = options.pollMilliseconds > 0 ? options.pollMilliseconds : 50;
+    for (;;) {
+        if (options.window && (!IsWindow(options.window) || !IsWindowVisible(options.window)))
+            return true;
+        if (options.done && options.done())
+            return true;
+        DoEvents();
+        {
+            Queue& q = queue();
+            std::lock_guard lock(q.mutex);
+            for (const Posted& p : q.posted)
+                if (p.msg.message == WM_QUIT)
+                    return false;
+        }
+        if (options.window && (!IsWindow(options.window) || !IsWindowVisible(options.window)))
+            return true;
+        if (options.done && options.done())
+            return true;
+        WaitMessageTimeout(poll);
+    }
+}
+
+int MessageLoopDepth() { return g_depth; }
 
 } // namespace plat

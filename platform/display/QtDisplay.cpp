@@ -1,0 +1,247 @@
+#include "platform/display/QtDisplay.h"
+
+#include <QAbstractEventDispatcher>
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/gdi/Surface.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat {
+
+namespace {
+
+Qt::CursorShape shapeOf(HCURSOR cursor)
+{
+    switch (cursor) {
+    case IDC_IBEAM: return Qt::IBeamCursor;
+    case IDC_WAIT: return Qt::WaitCursor;
+    case IDC_CROSS: return Qt::CrossCursor;
+    case IDC_UPARROW: return Qt::UpArrowCursor;
+    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE: return Qt::SizeHorCursor;
+    case IDC_SIZENS: return Qt::SizeVerCursor;
+    case IDC_SIZEALL: return Qt::SizeAllCursor;
+    case IDC_NO: return Qt::ForbiddenCursor;
+    case IDC_HAND: return Qt::PointingHandCursor;
+    case IDC_APPSTARTING: return Qt::BusyCursor;
+    case IDC_HELP: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+QCursor qtCursor(HCURSOR cursor)
+{
+    Surface picture;
+    POINT hot;
+    if (GetCursorPicture(cursor, &picture, &hot)) {
+        const QImage image(reinterpret_cast<const uchar*>(picture.bits()), picture.width(), picture.height(), picture.width() * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        return QCursor(QPixmap::fromImage(image.copy()), hot.x, hot.y);
+    }
+    return QCursor(shapeOf(cursor));
+}
+
+Qt::Edges edgesOf(int hitTest)
+{
+    switch (hitTest) {
+    case HTLEFT: return Qt::LeftEdge;
+    case HTRIGHT: return Qt::RightEdge;
+    case HTTOP: return Qt::TopEdge;
+    case HTBOTTOM: return Qt::BottomEdge;
+    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+    }
+}
+
+} // namespace
+
+QtDisplay::QtDisplay()
+    : m_dispatcher(QAbstractEventDispatcher::instance()), m_waitTimer(std::make_unique<QTimer>())
+{
+    m_waitTimer->setSingleShot(true);
+    // Every existing top-level window gets its Qt window.
+    for (HWND top : TopLevelWindows())
+        sync(top, WindowChange::Created);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_waitTimer.get(), [](QWindow* now) {
+        if (!now && GetActiveWindow())
+            DeliverActivation(0);
+    });
+}
+
+QtDisplay::~QtDisplay() = default;
+
+QtSurfaceWindow* QtDisplay::qtWindow(HWND topLevel) const
+{
+    const auto it = m_windows.find(topLevel);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+void QtDisplay::windowChanged(HWND topLevel, WindowChange what) { sync(topLevel, what); }
+
+void QtDisplay::destroyWindow(HWND topLevel)
+{
+    const auto it = m_windows.find(topLevel);
+    if (it == m_windows.end())
+        return;
+    std::unique_ptr<QtSurfaceWindow> window = std::move(it->second);
+    m_windows.erase(it);
+    window->m_syncing = true;
+    window->hide();
+    window.reset();
+}
+
+void QtDisplay::sync(HWND topLevel, WindowChange what)
+{
+    if (what == WindowChange::Destroyed || !IsWindow(topLevel) || (GetWindowLongPtr(topLevel, GWL_STYLE) & WS_CHILD)) {
+        destroyWindow(topLevel);
+        return;
+    }
+    QtSurfaceWindow* window = qtWindow(topLevel);
+    if (!window) {
+        auto created = std::make_unique<QtSurfaceWindow>(topLevel);
+        window = created.get();
+        m_windows[topLevel] = std::move(created);
+        what = WindowChange::Created;
+    }
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(topLevel, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(topLevel, GWL_EXSTYLE));
+    RECT r;
+    GetWindowRect(topLevel, &r);
+    window->m_syncing = true;
+
+    if (what == WindowChange::Created || what == WindowChange::Style) {
+        Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+        if ((style & WS_CAPTION) != WS_CAPTION)
+            flags |= Qt::FramelessWindowHint;
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (window->flags() != flags)
+            window->setFlags(flags);
+        const HWND owner = GetWindow(topLevel, GW_OWNER);
+        QtSurfaceWindow* parent = owner ? qtWindow(owner) : nullptr;
+        window->setTransientParent(parent);
+        window->setTitle(GetWindowText(topLevel));
+        window->setCursor(qtCursor(EffectiveCursor()));
+    }
+    if (what == WindowChange::Created || what == WindowChange::Geometry)
+        window->setGeometry(r.left, r.top, r.width(), r.height());
+    if (what == WindowChange::Created || what == WindowChange::Opacity || what == WindowChange::Style) {
+        std::uint8_t alpha = 255;
+        DWORD flags = 0;
+        if ((exStyle & WS_EX_LAYERED) && GetLayeredWindowAttributes(topLevel, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
+            window->setOpacity(alpha / 255.0);
+        else
+            window->setOpacity(1.0);
+    }
+    if (what == WindowChange::Created || what == WindowChange::Region) {
+        WindowRegion region;
+        if (GetWindowRgn(topLevel, &region)) {
+            QRegion mask;
+            for (const RECT& piece : region.rects())
+                mask += QRect(piece.left, piece.top, piece.width(), piece.height());
+            window->setMask(mask);
+        } else {
+            window->setMask(QRegion());
+        }
+    }
+    if (what == WindowChange::Text)
+        window->setTitle(GetWindowText(topLevel));
+    if (what == WindowChange::Created || what == WindowChange::Visibility || what == WindowChange::State) {
+        const bool visible = (style & WS_VISIBLE) != 0;
+        if (!visible)
+            window->hide();
+        else if (style & WS_MINIMIZE)
+            window->showMinimized();
+        else if (style & WS_MAXIMIZE)
+            window->showMaximized();
+        else if (window->visibility() != QWindow::Windowed || !window->isVisible())
+            window->showNormal();
+        if (visible && !(style & WS_MINIMIZE))
+            window->setGeometry(r.left, r.top, r.width(), r.height());
+    }
+    if (what == WindowChange::Activation && window->isVisible())
+        window->requestActivate();
+    window->m_syncing = false;
+}
+
+void QtDisplay::present(HWND topLevel, const RECT& dirty)
+{
+    if (QtSurfaceWindow* window = qtWindow(topLevel))
+        window->update(QRect(dirty.left, dirty.top, dirty.width(), dirty.height()));
+}
+
+void QtDisplay::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool QtDisplay::waitForEvents(int ms)
+{
+    if (!m_dispatcher)
+        return false;
+    m_waitTimer->start(ms);
+    m_dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    m_waitTimer->stop();
+    return true;
+}
+
+void QtDisplay::wake()
+{
+    if (m_dispatcher)
+        m_dispatcher->wakeUp();
+}
+
+bool QtDisplay::expectsInput() const { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+RECT QtDisplay::screenRect() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return DisplayBackend::screenRect();
+    const QRect g = screen->geometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+RECT QtDisplay::workArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return DisplayBackend::workArea();
+    const QRect g = screen->availableGeometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void QtDisplay::setCursor(HCURSOR cursor)
+{
+    if (cursor == m_cursor)
+        return;
+    m_cursor = cursor;
+    const QCursor shape = qtCursor(cursor);
+    for (auto& [hwnd, window] : m_windows)
+        window->setCursor(shape);
+}
+
+bool QtDisplay::startSystemMoveSize(HWND topLevel, int hitTest)
+{
+    QtSurfaceWindow* window = qtWindow(topLevel);
+    if (!window)
+        return false;
+    if (hitTest == HTCAPTION)
+        return window->startSystemMove();
+    const Qt::Edges edges = edgesOf(hitTest);
+    return edges ? window->startSystemResize(edges) : false;
+}
+
+} // namespace plat

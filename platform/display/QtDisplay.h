@@ -1,0 +1,54 @@
+#pragma once
+// The qt display: every visible top-level window is a Qt window that shows
+// the window's surface. Qt's pointer, key, focus, move, resize and close
+// events become the layer's input; the window's styles map to Qt: frameless
+// without WS_CAPTION, tool windows (no taskbar button) for
+// WS_EX_TOOLWINDOW, stay-on-top for WS_EX_TOPMOST, opacity of layered
+// windows, masks from window regions, the owner as transient parent, and the
+// desktop's own move and resize where the window system offers them.
+// Needs a QGuiApplication; used by the programs when a display is present.
+
+#include <map>
+#include <memory>
+
+#include <QPointer>
+
+#include "platform/win/DisplayBackend.h"
+
+class QAbstractEventDispatcher;
+class QTimer;
+
+namespace plat {
+
+class QtSurfaceWindow;
+
+class QtDisplay : public DisplayBackend {
+public:
+    QtDisplay();
+    ~QtDisplay() override;
+
+    // The Qt window showing a top-level window (null when it has none).
+    QtSurfaceWindow* qtWindow(HWND topLevel) const;
+
+    void windowChanged(HWND topLevel, WindowChange what) override;
+    void present(HWND topLevel, const RECT& dirty) override;
+    void processEvents() override;
+    bool waitForEvents(int ms) override;
+    void wake() override;
+    bool expectsInput() const override;
+    RECT screenRect() const override;
+    RECT workArea() const override;
+    void setCursor(HCURSOR cursor) override;
+    bool startSystemMoveSize(HWND topLevel, int hitTest) override;
+
+private:
+    void sync(HWND topLevel, WindowChange what);
+    void destroyWindow(HWND topLevel);
+
+    std::map<HWND, std::unique_ptr<QtSurfaceWindow>> m_windows;
+    QAbstractEventDispatcher* m_dispatcher = nullptr;
+    std::unique_ptr<QTimer> m_waitTimer;
+    HCURSOR m_cursor = 0;
+};
+
+} // namespace plat

@@ -1,0 +1,184 @@
+#include "platform/display/QtSurfaceWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/gdi/Surface.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
+#include "platform/win/SystemMoveSize.h"
+#include "platform/win/Window.h"
+
+namespace plat {
+
+namespace {
+
+bool buttonOf(Qt::MouseButton qt, MouseButton* out)
+{
+    switch (qt) {
+    case Qt::LeftButton:
+        *out = MouseButton::Left;
+        return true;
+    case Qt::RightButton:
+        *out = MouseButton::Right;
+        return true;
+    case Qt::MiddleButton:
+        *out = MouseButton::Middle;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int virtualKeyFromQt(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+    }
+}
+
+QtSurfaceWindow::QtSurfaceWindow(HWND hwnd) : m_hwnd(hwnd) {}
+
+POINT QtSurfaceWindow::screenPoint(const QPointF& local) const
+{
+    // Screen coordinates of the layer's model, whatever frame the desktop adds.
+    RECT r;
+    GetWindowRect(m_hwnd, &r);
+    return {r.left + static_cast<int>(local.x()), r.top + static_cast<int>(local.y())};
+}
+
+void QtSurfaceWindow::paintEvent(QPaintEvent*)
+{
+    const Surface* s = GetWindowSurface(m_hwnd);
+    if (!s || s->isNull())
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(s->bits()), s->width(), s->height(), s->width() * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void QtSurfaceWindow::mouseMoveEvent(QMouseEvent* event) { DeliverMouseMove(screenPoint(event->position())); }
+
+void QtSurfaceWindow::mousePressEvent(QMouseEvent* event)
+{
+    MouseButton b;
+    if (buttonOf(event->button(), &b))
+        DeliverMouseButton(b, true, screenPoint(event->position()));
+}
+
+void QtSurfaceWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    MouseButton b;
+    if (buttonOf(event->button(), &b))
+        DeliverMouseButton(b, false, screenPoint(event->position()));
+}
+
+// The layer tells double clicks itself (time, distance, class style): the
+// second press is an ordinary press here.
+void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        DeliverMouseWheel(delta, screenPoint(event->position()));
+}
+
+void QtSurfaceWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (const int vk = virtualKeyFromQt(event->key()))
+        DeliverKey(vk, true, event->text());
+}
+
+void QtSurfaceWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    if (const int vk = virtualKeyFromQt(event->key()))
+        DeliverKey(vk, false);
+}
+
+void QtSurfaceWindow::resizeEvent(QResizeEvent* event)
+{
+    QRasterWindow::resizeEvent(event);
+    if (m_syncing)
+        return;
+    RECT r;
+    if (GetWindowRect(m_hwnd, &r) && (r.width() != width() || r.height() != height()))
+        DeliverWindowRect(m_hwnd, {r.left, r.top, r.left + width(), r.top + height()});
+}
+
+void QtSurfaceWindow::moveEvent(QMoveEvent* event)
+{
+    QRasterWindow::moveEvent(event);
+    if (m_syncing)
+        return;
+    RECT r;
+    if (GetWindowRect(m_hwnd, &r) && (r.left != x() || r.top != y()))
+        DeliverWindowRect(m_hwnd, {x(), y(), x() + r.width(), y() + r.height()});
+}
+
+bool QtSurfaceWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        // The layer decides: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
+        event->ignore();
+        DeliverCloseRequest(m_hwnd);
+        return true;
+    case QEvent::Leave:
+        DeliverPointerLeft();
+        break;
+    case QEvent::FocusIn:
+        if (GetActiveWindow() != m_hwnd)
+            DeliverActivation(m_hwnd);
+        break;
+    default:
+        break;
+    }
+    return QRasterWindow::event(event);
+}
+
+} // namespace plat

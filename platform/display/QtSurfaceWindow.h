@@ -1,0 +1,40 @@
+#pragma once
+// One top-level window of the layer on screen: paints the window's surface
+// and turns Qt's events into the layer's input.
+
+#include <QRasterWindow>
+
+#include "platform/win/Types.h"
+
+namespace plat {
+
+class QtSurfaceWindow : public QRasterWindow {
+public:
+    explicit QtSurfaceWindow(HWND hwnd);
+    HWND handle() const { return m_hwnd; }
+    // Set while the layer itself changes the Qt window, so its echo is not
+    // taken for the desktop's doing.
+    bool m_syncing = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    POINT screenPoint(const QPointF& local) const;
+    HWND m_hwnd;
+};
+
+// The virtual-key code of a Qt key (0 when there is none).
+int virtualKeyFromQt(int qtKey);
+
+} // namespace plat

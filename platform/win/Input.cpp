@@ -1,0 +1,642 @@
+#include "platform/win/Input.h"
+
+#include <array>
+#include <cstdlib>
+#include <map>
+
+#include "platform/gdi/Surface.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/SystemMoveSize.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowTable.h"
+
+namespace plat {
+
+using namespace detail;
+
+namespace {
+
+struct CursorPicture {
+    Surface picture;
+    POINT hotSpot;
+};
+
+struct InputState {
+    HWND focus = 0;
+    HWND active = 0;
+    HWND capture = 0;
+    bool appActive = false;
+    POINT cursorPos;
+    HWND hover = 0;          // window whose client area is under the pointer
+    HWND trackLeave = 0;     // TME_LEAVE tracking
+    HCURSOR cursor = IDC_ARROW;
+    HCURSOR overrideCursor = 0;
+    HCURSOR shown = 0;
+    std::array<std::uint8_t, 256> keys{}; // 0x80 pressed, 0x01 toggled
+    // Double clicks
+    HWND lastClickWindow = 0;
+    int lastClickButton = -1;
+    std::int64_t lastClickTime = 0;
+    POINT lastClickPos;
+    bool lastWasDouble = false;
+    UINT doubleClickTime = 500;
+    std::map<HCURSOR, CursorPicture> cursors;
+    HCURSOR nextCursor = 0x20000;
+};
+
+InputState& state()
+{
+    static InputState s;
+    return s;
+}
+
+void updateShownCursor()
+{
+    InputState& s = state();
+    const HCURSOR wanted = EffectiveCursor();
+    if (wanted != s.shown) {
+        s.shown = wanted;
+        display().setCursor(wanted);
+    }
+}
+
+WPARAM mouseKeys()
+{
+    const auto& k = state().keys;
+    WPARAM keys = 0;
+    if (k[VK_LBUTTON] & 0x80)
+        keys |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        keys |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        keys |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        keys |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+bool enabledChain(HWND hwnd)
+{
+    for (WindowData* w = find(hwnd); w; w = isTopLevel(*w) ? nullptr : find(w->parent)) {
+        if (w->style & WS_DISABLED)
+            return false;
+        if (isTopLevel(*w))
+            return true;
+    }
+    return false;
+}
+
+bool regionAllows(const WindowData& w, POINT windowPoint)
+{
+    return !w.hasRegion || w.region.contains(windowPoint);
+}
+
+// The deepest visible, enabled window at the point inside `hwnd` (client point).
+HWND deepestAt(HWND hwnd, POINT clientPoint)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return 0;
+    for (HWND child : w->children) {
+        WindowData* c = find(child);
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !c->rect.contains(clientPoint))
+            continue;
+        const POINT inner{clientPoint.x - c->rect.left, clientPoint.y - c->rect.top};
+        if (!regionAllows(*c, inner))
+            continue;
+        return deepestAt(child, inner);
+    }
+    return hwnd;
+}
+
+HWND topLevelAt(POINT screenPoint)
+{
+    for (HWND top : table().topLevels) {
+        WindowData* w = find(top);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->rect.contains(screenPoint))
+            continue;
+        if (!regionAllows(*w, {screenPoint.x - w->rect.left, screenPoint.y - w->rect.top}))
+            continue;
+        return top;
+    }
+    return 0;
+}
+
+// Hit testing with WM_NCHITTEST: a window answering HTTRANSPARENT passes the
+// point to its parent.
+HWND hitTest(POINT screenPoint, LRESULT* code)
+{
+    *code = HTNOWHERE;
+    const HWND top = topLevelAt(screenPoint);
+    if (!top)
+        return 0;
+    const POINT origin = clientOrigin(top);
+    HWND h = deepestAt(top, {screenPoint.x - origin.x, screenPoint.y - origin.y});
+    while (h) {
+        const LRESULT ht = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
+        if (ht != HTTRANSPARENT || !IsWindow(h)) {
+            *code = ht;
+            return IsWindow(h) ? h : 0;
+        }
+        WindowData* w = find(h);
+        h = (w && !isTopLevel(*w)) ? w->parent : 0;
+    }
+    return 0;
+}
+
+void postMouse(HWND target, UINT clientMessage, UINT ncMessage, LRESULT ht, POINT screenPoint, WPARAM extra = 0)
+{
+    if (ht == HTCLIENT || ncMessage == 0) {
+        POINT p = screenPoint;
+        ScreenToClient(target, &p);
+        PostMessage(target, clientMessage, mouseKeys() | extra, MAKELPARAM(p.x, p.y));
+    } else {
+        PostMessage(target, ncMessage, static_cast<WPARAM>(ht), MAKELPARAM(screenPoint.x, screenPoint.y));
+    }
+}
+
+void endLeaveTracking(HWND stillOver)
+{
+    InputState& s = state();
+    if (s.trackLeave && s.trackLeave != stillOver) {
+        const HWND tracked = s.trackLeave;
+        s.trackLeave = 0;
+        PostMessage(tracked, WM_MOUSELEAVE, 0, 0);
+    }
+}
+
+int buttonIndex(MouseButton b) { return b == MouseButton::Left ? 0 : b == MouseButton::Right ? 1 : 2; }
+
+int buttonKey(MouseButton b) { return b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON; }
+
+void setKey(int vk, bool down)
+{
+    auto& k = state().keys[static_cast<std::size_t>(vk & 0xFF)];
+    if (down && !(k & 0x80))
+        k ^= 0x01;
+    k = static_cast<std::uint8_t>(down ? (k | 0x80) : (k & ~0x80));
+}
+
+// Moves the focus and activation off a window that goes away or hides.
+void leaveWindow(HWND hwnd)
+{
+    InputState& s = state();
+    if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture)))
+        ReleaseCapture();
+    if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus)))
+        SetFocus(0);
+    if (s.active == hwnd) {
+        WindowData* w = find(hwnd);
+        HWND next = (w && w->owner && IsWindowVisible(w->owner)) ? w->owner : 0;
+        if (!next)
+            for (HWND top : table().topLevels)
+                if (top != hwnd && IsWindowVisible(top) && IsWindowEnabled(top)) {
+                    next = top;
+                    break;
+                }
+        if (next) {
+            SetActiveWindow(next);
+        } else {
+            s.active = 0;
+        }
+    }
+    if (s.trackLeave == hwnd || IsChild(hwnd, s.trackLeave))
+        s.trackLeave = 0;
+    if (s.hover == hwnd || IsChild(hwnd, s.hover))
+        s.hover = 0;
+    if (s.lastClickWindow == hwnd)
+        s.lastClickWindow = 0;
+}
+
+} // namespace
+
+namespace detail {
+
+void inputWindowDestroyed(HWND hwnd) { leaveWindow(hwnd); }
+
+void resetInputForTesting()
+{
+    state() = InputState();
+}
+
+} // namespace detail
+
+void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
+
+HWND SetFocus(HWND hwnd)
+{
+    InputState& s = state();
+    if (hwnd && (!find(hwnd) || !enabledChain(hwnd) || find(hwnd)->destroying))
+        return 0;
+    const HWND old = s.focus;
+    if (hwnd == old)
+        return old;
+    if (hwnd) {
+        const HWND top = rootOf(hwnd);
+        if (top != s.active) {
+            SetActiveWindow(top);
+            if (s.focus == hwnd)
+                return old;
+        }
+    }
+    const HWND previous = s.focus;
+    if (previous && IsWindow(previous)) {
+        SendMessage(previous, WM_KILLFOCUS, hwnd, 0);
+        if (s.focus != previous)
+            return old; // a handler moved the focus elsewhere
+    }
+    if (hwnd && !IsWindow(hwnd)) {
+        s.focus = 0;
+        return old;
+    }
+    s.focus = hwnd;
+    if (hwnd)
+        SendMessage(hwnd, WM_SETFOCUS, previous, 0);
+    return old;
+}
+
+HWND GetFocus() { return state().focus; }
+
+namespace {
+
+HWND activate(HWND hwnd, WPARAM how)
+{
+    InputState& s = state();
+    if (hwnd)
+        hwnd = rootOf(hwnd);
+    if (hwnd && (!find(hwnd) || find(hwnd)->destroying))
+        return 0;
+    const HWND old = s.active;
+    if (hwnd == old)
+        return old;
+    s.active = hwnd;
+    if (old && IsWindow(old)) {
+        SendMessage(old, WM_NCACTIVATE, 0, 0);
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(hwnd));
+    }
+    const bool appWasActive = s.appActive;
+    s.appActive = hwnd != 0;
+    if (appWasActive != s.appActive) {
+        if (!s.appActive && s.focus) {
+            const HWND f = s.focus;
+            s.focus = 0;
+            if (IsWindow(f))
+                SendMessage(f, WM_KILLFOCUS, 0, 0);
+        }
+        for (HWND top : TopLevelWindows())
+            SendMessage(top, WM_ACTIVATEAPP, s.appActive ? 1 : 0, 0);
+    }
+    if (hwnd && IsWindow(hwnd) && s.active == hwnd) {
+        notifyDisplay(hwnd, WindowChange::Activation);
+        SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
+        SendMessage(hwnd, WM_ACTIVATE, how, static_cast<LPARAM>(old));
+    }
+    return old;
+}
+
+} // namespace
+
+HWND SetActiveWindow(HWND hwnd) { return activate(hwnd, WA_ACTIVE); }
+
+HWND GetActiveWindow() { return state().active; }
+
+HWND GetForegroundWindow() { return state().active; }
+
+bool SetForegroundWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return false;
+    activate(hwnd, WA_ACTIVE);
+    BringWindowToTop(rootOf(hwnd));
+    return true;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    InputState& s = state();
+    if (hwnd && !IsWindow(hwnd))
+        return 0;
+    const HWND old = s.capture;
+    s.capture = hwnd;
+    if (old && old != hwnd && IsWindow(old))
+        SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
+    return old;
+}
+
+bool ReleaseCapture()
+{
+    InputState& s = state();
+    const HWND old = s.capture;
+    s.capture = 0;
+    if (old && IsWindow(old))
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return true;
+}
+
+HWND GetCapture() { return state().capture; }
+
+bool TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track || !IsWindow(track->hwndTrack))
+        return false;
+    InputState& s = state();
+    if (track->dwFlags & TME_CANCEL) {
+        if ((track->dwFlags & TME_LEAVE) && s.trackLeave == track->hwndTrack)
+            s.trackLeave = 0;
+        return true;
+    }
+    if (track->dwFlags & TME_LEAVE) {
+        if (s.hover != track->hwndTrack) {
+            if (s.trackLeave == track->hwndTrack)
+                s.trackLeave = 0;
+            PostMessage(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        } else {
+            s.trackLeave = track->hwndTrack;
+        }
+    }
+    return true;
+}
+
+HCURSOR LoadCursor(HCURSOR standard)
+{
+    switch (standard) {
+    case IDC_ARROW:
+    case IDC_IBEAM:
+    case IDC_WAIT:
+    case IDC_CROSS:
+    case IDC_UPARROW:
+    case IDC_SIZENWSE:
+    case IDC_SIZENESW:
+    case IDC_SIZEWE:
+    case IDC_SIZENS:
+    case IDC_SIZEALL:
+    case IDC_NO:
+    case IDC_HAND:
+    case IDC_APPSTARTING:
+    case IDC_HELP:
+        return standard;
+    default:
+        return 0;
+    }
+}
+
+HCURSOR CreateCursor(const Surface& picture, int hotX, int hotY)
+{
+    if (picture.isNull())
+        return 0;
+    InputState& s = state();
+    const HCURSOR handle = s.nextCursor++;
+    s.cursors[handle] = {picture, {hotX, hotY}};
+    return handle;
+}
+
+bool DestroyCursor(HCURSOR cursor)
+{
+    InputState& s = state();
+    if (!s.cursors.erase(cursor))
+        return false;
+    if (s.cursor == cursor)
+        s.cursor = IDC_ARROW;
+    if (s.overrideCursor == cursor)
+        s.overrideCursor = 0;
+    updateShownCursor();
+    return true;
+}
+
+bool GetCursorPicture(HCURSOR cursor, Surface* picture, POINT* hotSpot)
+{
+    const auto it = state().cursors.find(cursor);
+    if (it == state().cursors.end())
+        return false;
+    if (picture)
+        *picture = it->second.picture;
+    if (hotSpot)
+        *hotSpot = it->second.hotSpot;
+    return true;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    InputState& s = state();
+    const HCURSOR old = s.cursor;
+    s.cursor = cursor;
+    updateShownCursor();
+    return old;
+}
+
+HCURSOR GetCursor() { return state().cursor; }
+
+void SetOverrideCursor(HCURSOR cursor)
+{
+    state().overrideCursor = cursor;
+    updateShownCursor();
+}
+
+HCURSOR GetOverrideCursor() { return state().overrideCursor; }
+
+HCURSOR EffectiveCursor()
+{
+    const InputState& s = state();
+    return s.overrideCursor ? s.overrideCursor : s.cursor;
+}
+
+bool GetCursorPos(POINT* point)
+{
+    if (!point)
+        return false;
+    *point = state().cursorPos;
+    return true;
+}
+
+bool SetCursorPos(int x, int y)
+{
+    DeliverMouseMove({x, y});
+    return true;
+}
+
+HWND WindowFromPoint(POINT screenPoint)
+{
+    LRESULT code = HTNOWHERE;
+    return hitTest(screenPoint, &code);
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
+{
+    WindowData* w = find(parent);
+    if (!w)
+        return 0;
+    if (!RECT{0, 0, w->rect.width(), w->rect.height()}.contains(clientPoint))
+        return 0;
+    for (HWND child : w->children) {
+        WindowData* c = find(child);
+        if (c && c->rect.contains(clientPoint))
+            return child;
+    }
+    return parent;
+}
+
+short GetKeyState(int virtualKey)
+{
+    const std::uint8_t k = state().keys[static_cast<std::size_t>(virtualKey & 0xFF)];
+    return static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+}
+
+short GetAsyncKeyState(int virtualKey)
+{
+    const std::uint8_t k = state().keys[static_cast<std::size_t>(virtualKey & 0xFF)];
+    return static_cast<short>((k & 0x80) ? 0x8000 : 0);
+}
+
+UINT GetDoubleClickTime() { return state().doubleClickTime; }
+
+bool SetDoubleClickTime(UINT milliseconds)
+{
+    state().doubleClickTime = milliseconds ? milliseconds : 500;
+    return true;
+}
+
+void DeliverMouseMove(POINT screenPoint)
+{
+    InputState& s = state();
+    s.cursorPos = screenPoint;
+    if (detail::moveSizeMouseMove(screenPoint))
+        return;
+    LRESULT ht = HTNOWHERE;
+    const HWND under = hitTest(screenPoint, &ht);
+    s.hover = (under && ht == HTCLIENT) ? under : 0;
+    endLeaveTracking(s.hover);
+    if (s.capture) {
+        postMouse(s.capture, WM_MOUSEMOVE, 0, HTCLIENT, screenPoint);
+        return;
+    }
+    if (!under)
+        return;
+    SendMessage(under, WM_SETCURSOR, under, MAKELPARAM(static_cast<int>(ht), WM_MOUSEMOVE));
+    if (IsWindow(under) && enabledChain(under))
+        postMouse(under, WM_MOUSEMOVE, WM_NCMOUSEMOVE, ht, screenPoint);
+}
+
+void DeliverMouseButton(MouseButton button, bool down, POINT screenPoint)
+{
+    InputState& s = state();
+    s.cursorPos = screenPoint;
+    setKey(buttonKey(button), down);
+    if (detail::moveSizeMouseButton(button, down))
+        return;
+    const int index = buttonIndex(button);
+    const UINT clientDown = WM_LBUTTONDOWN + 3 * static_cast<UINT>(index);
+    const UINT ncDown = WM_NCLBUTTONDOWN + 3 * static_cast<UINT>(index);
+
+    HWND target = s.capture;
+    LRESULT ht = HTCLIENT;
+    if (!target) {
+        target = hitTest(screenPoint, &ht);
+        if (!target)
+            return;
+        if (down) {
+            SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(static_cast<int>(ht), static_cast<int>(ht == HTCLIENT ? clientDown : ncDown)));
+            if (!IsWindow(target))
+                return;
+            if (!enabledChain(target))
+                return;
+            const HWND top = rootOf(target);
+            if (top != s.active && !(find(top)->exStyle & WS_EX_NOACTIVATE)) {
+                const LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELPARAM(static_cast<int>(ht), static_cast<int>(clientDown)));
+                if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
+                    activate(top, WA_CLICKACTIVE);
+                if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT)
+                    return;
+                if (!IsWindow(target))
+                    return;
+            }
+        } else if (!enabledChain(target)) {
+            return;
+        }
+    }
+
+    if (!down) {
+        postMouse(target, clientDown + 1, ncDown + 1, ht, screenPoint);
+        return;
+    }
+    // A second press close enough in time and place is a double click.
+    bool isDouble = false;
+    WindowData* w = find(target);
+    if (w && (w->classStyle & CS_DBLCLKS) && !s.lastWasDouble && s.lastClickWindow == target && s.lastClickButton == index) {
+        const std::int64_t elapsed = ClockMilliseconds() - s.lastClickTime;
+        const int dx = std::abs(screenPoint.x - s.lastClickPos.x);
+        const int dy = std::abs(screenPoint.y - s.lastClickPos.y);
+        isDouble = elapsed >= 0 && elapsed <= static_cast<std::int64_t>(s.doubleClickTime) && dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
+            && dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    }
+    s.lastWasDouble = isDouble;
+    s.lastClickWindow = target;
+    s.lastClickButton = index;
+    s.lastClickTime = ClockMilliseconds();
+    s.lastClickPos = screenPoint;
+    postMouse(target, isDouble ? clientDown + 2 : clientDown, isDouble ? ncDown + 2 : ncDown, ht, screenPoint);
+}
+
+void DeliverMouseWheel(int delta, POINT screenPoint)
+{
+    InputState& s = state();
+    s.cursorPos = screenPoint;
+    HWND target = s.focus;
+    if (!target) {
+        LRESULT ht = HTNOWHERE;
+        target = hitTest(screenPoint, &ht);
+    }
+    if (!target || !enabledChain(target))
+        return;
+    PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouseKeys()), delta), MAKELPARAM(screenPoint.x, screenPoint.y));
+}
+
+void DeliverKey(int virtualKey, bool down, const QString& text)
+{
+    InputState& s = state();
+    const bool wasDown = (s.keys[static_cast<std::size_t>(virtualKey & 0xFF)] & 0x80) != 0;
+    setKey(virtualKey, down);
+    if (virtualKey == VK_SHIFT || virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+        setKey(VK_SHIFT, down);
+    if (virtualKey == VK_CONTROL || virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+        setKey(VK_CONTROL, down);
+    if (virtualKey == VK_MENU || virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+        setKey(VK_MENU, down);
+    const HWND target = s.focus ? s.focus : s.active;
+    if (!target || !IsWindow(target))
+        return;
+    const bool alt = (s.keys[VK_MENU] & 0x80) != 0 && !(s.keys[VK_CONTROL] & 0x80);
+    const bool sys = alt || (virtualKey == VK_MENU && !down);
+    LPARAM flags = 1;
+    if (wasDown)
+        flags |= LPARAM(1) << 30;
+    if (!down)
+        flags |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    if (alt)
+        flags |= LPARAM(1) << 29;
+    if (down) {
+        PostMessage(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags);
+        for (const QChar c : text)
+            PostMessage(target, sys ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags);
+    } else {
+        PostMessage(target, sys ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), flags);
+    }
+}
+
+void DeliverActivation(HWND topLevel)
+{
+    if (topLevel && !IsWindow(topLevel))
+        return;
+    activate(topLevel, WA_ACTIVE);
+}
+
+void DeliverPointerLeft()
+{
+    InputState& s = state();
+    s.hover = 0;
+    endLeaveTracking(0);
+}
+
+} // namespace plat

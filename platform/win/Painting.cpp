@@ -1,0 +1,300 @@
+#include "platform/win/Painting.h"
+
+#include "platform/win/Window.h"
+#include "platform/win/WindowTable.h"
+
+namespace plat {
+
+using namespace detail;
+
+namespace {
+
+RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.height()}; }
+
+// Adds the area (client coordinates) to the window's update region and to
+// the visible children it covers.
+void invalidate(HWND hwnd, const WindowRegion& area, bool erase)
+{
+    WindowData* w = find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE) || area.isEmpty())
+        return;
+    WindowRegion clipped = area;
+    clipped.intersect(clientRectOf(*w));
+    if (clipped.isEmpty())
+        return;
+    w->updateRegion.unite(clipped);
+    w->eraseNeeded = w->eraseNeeded || erase;
+    ++w->paintGeneration;
+    for (HWND child : std::vector<HWND>(w->children)) {
+        WindowData* c = find(child);
+        if (!c || !(c->style & WS_VISIBLE) || !clipped.intersects(c->rect))
+            continue;
+        WindowRegion inner = clipped;
+        inner.intersect(c->rect);
+        inner.translate(-c->rect.left, -c->rect.top);
+        invalidate(child, inner, erase);
+    }
+}
+
+// Windows waiting for WM_PAINT in paint order: parents before children,
+// lower siblings before higher ones.
+void collectPending(HWND hwnd, std::vector<HWND>& out)
+{
+    WindowData* w = find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE))
+        return;
+    if (!w->updateRegion.isEmpty())
+        out.push_back(hwnd);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+        collectPending(*it, out);
+}
+
+} // namespace
+
+std::vector<HWND> detail::pendingPaints()
+{
+    std::vector<HWND> out;
+    const auto& tops = table().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+        collectPending(*it, out);
+    return out;
+}
+
+namespace {
+
+void markDirty(HWND hwnd, const RECT& clientRect)
+{
+    POINT origin;
+    const RECT visible = visibleRectInRoot(hwnd, &origin);
+    const RECT inRoot = clientRect.translated(origin.x, origin.y).intersected(visible);
+    if (inRoot.isEmpty())
+        return;
+    if (WindowData* root = find(rootOf(hwnd)))
+        root->surfaceDirty = root->surfaceDirty.united(inRoot);
+}
+
+} // namespace
+
+namespace detail {
+
+bool takePendingPaint(MSG* msg, HWND filter, bool)
+{
+    for (HWND h : pendingPaints()) {
+        if (filter && h != filter)
+            continue;
+        *msg = MSG();
+        msg->hwnd = h;
+        msg->message = WM_PAINT;
+        return true;
+    }
+    return false;
+}
+
+void paintWindowDestroyed(HWND) {}
+
+void presentDirtySurfaces()
+{
+    for (HWND top : std::vector<HWND>(table().topLevels)) {
+        WindowData* w = find(top);
+        if (!w || w->surfaceDirty.isEmpty())
+            continue;
+        const RECT dirty = w->surfaceDirty;
+        w->surfaceDirty = RECT();
+        display().present(top, dirty);
+    }
+}
+
+// WM_PAINT handed to a window: one that ignores it (neither BeginPaint nor
+// DefWindowProc) is validated so the loop does not ask again and again.
+LRESULT dispatchPaint(HWND hwnd)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return 0;
+    const std::uint64_t generation = w->paintGeneration;
+    const WindowRegion before = w->updateRegion;
+    const LRESULT result = SendMessage(hwnd, WM_PAINT, 0, 0);
+    w = find(hwnd);
+    if (w && w->paintGeneration == generation && !w->updateRegion.isEmpty()) {
+        for (const RECT& r : before.rects())
+            w->updateRegion.subtract(r);
+        w->eraseNeeded = false;
+    }
+    return result;
+}
+
+} // namespace detail
+
+PaintTarget GetWindowPaintTarget(HWND hwnd)
+{
+    PaintTarget target;
+    WindowData* w = find(hwnd);
+    if (!w)
+        return target;
+    POINT origin;
+    const RECT visible = visibleRectInRoot(hwnd, &origin);
+    WindowData* root = find(rootOf(hwnd));
+    if (visible.isEmpty() || !root || root->surface.isNull())
+        return target;
+    target.surface = &root->surface;
+    target.origin = origin;
+    if (w->hasRegion) {
+        for (const RECT& r : w->region.rects()) {
+            const RECT piece = r.translated(origin.x, origin.y).intersected(visible);
+            target.clip.unite(piece);
+        }
+    } else {
+        target.clip.unite(visible);
+    }
+    return target;
+}
+
+Surface* GetWindowSurface(HWND topLevel)
+{
+    WindowData* w = find(topLevel);
+    if (!w || !isTopLevel(*w))
+        return nullptr;
+    return &w->surface;
+}
+
+void MarkSurfaceDirty(HWND hwnd, const RECT& clientRect) { markDirty(hwnd, clientRect); }
+
+bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    WindowData* w = find(hwnd);
+    if (!w || !paint)
+        return false;
+    bool erased = true;
+    if (w->eraseNeeded) {
+        w->eraseNeeded = false;
+        erased = SendMessage(hwnd, WM_ERASEBKGND, 0, 0) != 0;
+        w = find(hwnd);
+        if (!w)
+            return false;
+    }
+    paint->region = w->updateRegion;
+    paint->rcPaint = w->updateRegion.bounds();
+    paint->fErase = !erased;
+    w->updateRegion.clear();
+    w->eraseNeeded = false;
+    ++w->paintGeneration;
+    paint->target = GetWindowPaintTarget(hwnd);
+    // Clip the drawing to the update region.
+    WindowRegion clip;
+    for (const RECT& r : paint->region.rects()) {
+        WindowRegion piece = paint->target.clip;
+        piece.intersect(r.translated(paint->target.origin.x, paint->target.origin.y));
+        clip.unite(piece);
+    }
+    paint->target.clip = clip;
+    return true;
+}
+
+bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (!find(hwnd) || !paint)
+        return false;
+    markDirty(hwnd, paint->rcPaint);
+    return true;
+}
+
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase)
+{
+    if (!hwnd) {
+        for (HWND top : table().topLevels)
+            InvalidateRect(top, nullptr, erase);
+        return true;
+    }
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    invalidate(hwnd, WindowRegion(rect ? *rect : clientRectOf(*w)), erase);
+    return true;
+}
+
+bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase)
+{
+    if (!region)
+        return InvalidateRect(hwnd, nullptr, erase);
+    if (!find(hwnd))
+        return false;
+    invalidate(hwnd, *region, erase);
+    return true;
+}
+
+bool ValidateRect(HWND hwnd, const RECT* rect)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    if (rect)
+        w->updateRegion.subtract(*rect);
+    else
+        w->updateRegion.clear();
+    if (w->updateRegion.isEmpty())
+        w->eraseNeeded = false;
+    ++w->paintGeneration;
+    return true;
+}
+
+bool GetUpdateRect(HWND hwnd, RECT* rect)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    if (rect)
+        *rect = w->updateRegion.bounds();
+    return !w->updateRegion.isEmpty();
+}
+
+bool GetUpdateRgn(HWND hwnd, WindowRegion* region)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    if (region)
+        *region = w->updateRegion;
+    return !w->updateRegion.isEmpty();
+}
+
+bool UpdateWindow(HWND hwnd)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    std::vector<HWND> order;
+    collectPending(hwnd, order);
+    for (HWND h : order)
+        if (WindowData* p = find(h); p && !p->updateRegion.isEmpty())
+            detail::dispatchPaint(h);
+    presentDirtySurfaces();
+    return true;
+}
+
+bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    w->hasRegion = region != nullptr;
+    w->region = region ? *region : WindowRegion();
+    notifyDisplay(hwnd, WindowChange::Region);
+    if (redraw) {
+        if (WindowData* again = find(hwnd); again && !isTopLevel(*again))
+            InvalidateRect(again->parent, &again->rect, true);
+        InvalidateRect(hwnd, nullptr, true);
+    }
+    return true;
+}
+
+bool GetWindowRgn(HWND hwnd, WindowRegion* region)
+{
+    WindowData* w = find(hwnd);
+    if (!w || !w->hasRegion)
+        return false;
+    if (region)
+        *region = w->region;
+    return true;
+}
+
+} // namespace plat

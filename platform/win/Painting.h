@@ -1,0 +1,66 @@
+#pragma once
+// Painting: every window has an update region (client coordinates). When it
+// is not empty the loop delivers WM_PAINT, after the posted messages and
+// timers. A window draws with BeginPaint / EndPaint into its top-level
+// window's surface; the GDI layer wraps a PaintTarget in a device context.
+//
+// Invalidating a window invalidates the visible children it covers too, and
+// paints go to a parent before its children and to lower siblings before
+// higher ones, so a window's drawing is never lost under its parent's.
+
+#include "platform/win/Types.h"
+#include "platform/win/WindowRegion.h"
+
+namespace plat {
+
+class Surface;
+
+// Where a window draws: its top-level window's surface, the surface
+// position of the window's client (0, 0), and the visible part of the window
+// in surface coordinates (the update region while painting).
+struct PaintTarget {
+    Surface* surface = nullptr;
+    POINT origin;
+    WindowRegion clip;
+};
+
+// The target for drawing into the window's visible client area outside of
+// WM_PAINT (GetDC). surface is null for a stale or hidden window.
+PaintTarget GetWindowPaintTarget(HWND hwnd);
+// The top-level window's surface, null for a stale handle or a child.
+Surface* GetWindowSurface(HWND topLevel);
+// Tells the display that part of a top-level surface was drawn outside of
+// WM_PAINT (the drawing of a PaintTarget from GetWindowPaintTarget).
+void MarkSurfaceDirty(HWND hwnd, const RECT& clientRect);
+
+struct PAINTSTRUCT {
+    RECT rcPaint;          // bounds of the update region, client coordinates
+    bool fErase = false;   // WM_ERASEBKGND was not handled (returned 0)
+    WindowRegion region;   // the update region, client coordinates
+    PaintTarget target;    // clipped to the update region
+};
+
+// Takes the update region: sends WM_ERASEBKGND when an erase is pending
+// (wParam 0: handlers draw through GetWindowPaintTarget), validates the
+// window and gives what to paint. EndPaint hands the drawn part to the display.
+bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// rect null: the whole client area. `erase`: WM_ERASEBKGND before WM_PAINT.
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase);
+bool ValidateRect(HWND hwnd, const RECT* rect);
+// Bounds of the update region (false when it is empty).
+bool GetUpdateRect(HWND hwnd, RECT* rect);
+bool GetUpdateRgn(HWND hwnd, WindowRegion* region);
+// Sends WM_PAINT at once to the window and then its children while their
+// update regions are not empty.
+bool UpdateWindow(HWND hwnd);
+
+// Window regions (window coordinates): the window's shape for drawing and
+// hit testing; null removes it. The window keeps its own copy.
+bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw);
+// False when the window has no region.
+bool GetWindowRgn(HWND hwnd, WindowRegion* region);
+
+} // namespace plat

@@ -1,0 +1,102 @@
+#pragma once
+// Private to platform/win: the table of windows and the state the window
+// layer's files share. Nothing outside this folder includes it.
+//
+// Rule for every file here: never keep a WindowData pointer across a call
+// that can run a window procedure (SendMessage, a hook, a timer): the
+// procedure may destroy the window. Look the handle up again afterwards.
+
+#include <memory>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <QString>
+
+#include "platform/gdi/Surface.h"
+#include "platform/win/DisplayBackend.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowRegion.h"
+
+namespace plat::detail {
+
+struct WindowData {
+    HWND handle = 0;
+    QString className;
+    QString text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT classStyle = 0;
+    HCURSOR classCursor = 0;
+    std::int64_t classBackground = -1;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    bool unicode = true;
+    WNDPROC procedure;
+
+    HWND parent = 0;             // WS_CHILD windows
+    HWND owner = 0;              // top-level windows
+    std::vector<HWND> children;  // top of the z-order first
+
+    RECT rect;                   // parent client coordinates, or screen for top-level windows
+    RECT restoreRect;            // before maximise or minimise
+    bool restoreToMaximized = false; // minimised from the maximised state
+
+    std::uint8_t alpha = 255;
+    DWORD layeredFlags = 0;
+    DWORD colorKey = 0;
+    bool hasRegion = false;
+    WindowRegion region;         // window coordinates
+
+    // Painting: the part that needs WM_PAINT, client coordinates.
+    WindowRegion updateRegion;
+    bool eraseNeeded = false;
+    std::uint64_t paintGeneration = 0;
+
+    Surface surface;             // top-level windows only
+    RECT surfaceDirty;           // drawn since the last present
+
+    bool destroying = false;
+    bool created = false;        // WM_CREATE has returned
+};
+
+struct WindowTable {
+    std::unordered_map<HWND, std::unique_ptr<WindowData>> windows;
+    std::vector<HWND> topLevels; // top of the z-order first
+    std::map<QString, WindowClass> classes;
+    HWND nextHandle = 0x10010;
+};
+
+WindowTable& table();
+WindowData* find(HWND hwnd);
+bool isTopLevel(const WindowData& w);
+HWND rootOf(HWND hwnd);
+// Screen position of the window's client (0, 0).
+POINT clientOrigin(HWND hwnd);
+// The window's client rectangle in its top-level window's coordinates,
+// clipped by every ancestor; empty when hidden.
+RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot);
+bool isOnUiThread();
+
+// The live handles, readable from any thread (PostMessage checks them).
+void markLive(HWND hwnd, bool live);
+bool isLive(HWND hwnd);
+
+// Queue housekeeping done by the other files when a window goes away.
+void dropPostedMessagesFor(HWND hwnd);
+void killTimersOf(HWND hwnd);
+void inputWindowDestroyed(HWND hwnd);
+void paintWindowDestroyed(HWND hwnd);
+
+// Called by the loop: deliver due timers; deliver pending paints.
+bool takeDueTimer(MSG* msg, HWND filter, bool remove);
+bool takePendingPaint(MSG* msg, HWND filter, bool remove);
+std::vector<HWND> pendingPaints();
+void dispatchTimer(const MSG& msg);
+LRESULT dispatchPaint(HWND hwnd);
+void presentDirtySurfaces();
+
+DisplayBackend& display();
+void notifyDisplay(HWND hwnd, WindowChange what);
+
+} // namespace plat::detail

@@ -1,0 +1,294 @@
+#include "WindowFixture.h"
+
+#include "platform/win/Input.h"
+
+using namespace plat;
+
+namespace {
+
+class InputTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        top = makeTopLevel(100, 100, 300, 200);
+        left = makeChild(top, 10, 10, 100, 100);
+        right = makeChild(top, 150, 10, 100, 100);
+        DoEvents();
+        log.clear();
+    }
+
+    std::vector<std::pair<HWND, UINT>> sequence(std::initializer_list<UINT> messages) const
+    {
+        std::vector<std::pair<HWND, UINT>> out;
+        for (const Recorded& r : only(messages))
+            out.emplace_back(r.hwnd, r.message);
+        return out;
+    }
+
+    void click(POINT p)
+    {
+        DeliverMouseButton(MouseButton::Left, true, p);
+        DeliverMouseButton(MouseButton::Left, false, p);
+        DoEvents();
+    }
+
+    HWND top = 0, left = 0, right = 0;
+};
+
+} // namespace
+
+TEST_F(InputTest, FocusAndActivationSequences)
+{
+    const HWND other = makeTopLevel(500, 100, 100, 100);
+    EXPECT_EQ(GetActiveWindow(), other) << "showing a window activates it";
+    DeliverActivation(0);
+    log.clear();
+    EXPECT_EQ(SetFocus(left), 0u);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), left);
+    // The application becomes active, the top-level window is activated (and
+    // focused by default), then the focus moves on to the child.
+    EXPECT_EQ(sequence({WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}),
+              (std::vector<std::pair<HWND, UINT>>{{other, WM_ACTIVATEAPP}, {top, WM_ACTIVATEAPP}, {top, WM_ACTIVATE},
+                                                  {top, WM_SETFOCUS}, {top, WM_KILLFOCUS}, {left, WM_SETFOCUS}}));
+
+    log.clear();
+    EXPECT_EQ(SetFocus(right), left);
+    const auto moves = only({WM_KILLFOCUS, WM_SETFOCUS});
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].hwnd, left);
+    EXPECT_EQ(moves[0].wParam, right);
+    EXPECT_EQ(moves[1].hwnd, right);
+    EXPECT_EQ(moves[1].wParam, left);
+
+    log.clear();
+    SetActiveWindow(other);
+    const auto activations = only({WM_ACTIVATE});
+    ASSERT_EQ(activations.size(), 2u);
+    EXPECT_EQ(activations[0].hwnd, top);
+    EXPECT_EQ(activations[0].wParam, WA_INACTIVE);
+    EXPECT_EQ(static_cast<HWND>(activations[0].lParam), other);
+    EXPECT_EQ(activations[1].hwnd, other);
+    EXPECT_EQ(activations[1].wParam, WA_ACTIVE);
+    EXPECT_EQ(GetFocus(), other);
+
+    log.clear();
+    DeliverActivation(0); // the desktop switched to another program
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    EXPECT_EQ(GetFocus(), 0u);
+    for (const Recorded& r : only({WM_ACTIVATEAPP}))
+        EXPECT_EQ(r.wParam, 0u);
+    EXPECT_EQ(only({WM_ACTIVATEAPP}).size(), 2u);
+
+    // Disabled and destroyed windows lose or never get the focus.
+    EnableWindow(left, false);
+    EXPECT_EQ(SetFocus(left), 0u);
+    EXPECT_NE(GetFocus(), left);
+    SetFocus(right);
+    DestroyWindow(right);
+    EXPECT_EQ(GetFocus(), 0u);
+}
+
+TEST_F(InputTest, CaptureRoutesEveryMouseMessageAndReportsItsLoss)
+{
+    SetCapture(left);
+    log.clear();
+    DeliverMouseMove({400, 300}); // outside every window of ours
+    DoEvents();
+    const auto moves = only({WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].hwnd, left);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 400 - 110);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 300 - 110);
+
+    click({260, 150}); // over the right child, still to the capture
+    EXPECT_EQ(sequence({WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<std::pair<HWND, UINT>>{{left, WM_LBUTTONDOWN}, {left, WM_LBUTTONUP}}));
+
+    log.clear();
+    EXPECT_EQ(SetCapture(right), left);
+    ASSERT_EQ(only({WM_CAPTURECHANGED}).size(), 1u);
+    EXPECT_EQ(only({WM_CAPTURECHANGED})[0].hwnd, left);
+    EXPECT_EQ(static_cast<HWND>(only({WM_CAPTURECHANGED})[0].lParam), right);
+    ReleaseCapture();
+    ASSERT_EQ(only({WM_CAPTURECHANGED}).size(), 2u);
+    EXPECT_EQ(only({WM_CAPTURECHANGED})[1].hwnd, right);
+    EXPECT_EQ(only({WM_CAPTURECHANGED})[1].lParam, 0);
+    EXPECT_EQ(GetCapture(), 0u);
+
+    SetCapture(left);
+    DestroyWindow(left);
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(InputTest, MouseLeaveComesOncePerTracking)
+{
+    DeliverMouseMove({150, 150}); // over the left child
+    DoEvents();
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = left;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    DeliverMouseMove({160, 150});
+    DoEvents();
+    EXPECT_TRUE(only({WM_MOUSELEAVE}).empty());
+    DeliverMouseMove({300, 150}); // over the right child
+    DeliverMouseMove({310, 150});
+    DoEvents();
+    ASSERT_EQ(only({WM_MOUSELEAVE}).size(), 1u);
+    EXPECT_EQ(only({WM_MOUSELEAVE})[0].hwnd, left);
+
+    // Tracking a window the pointer is not over reports the leave at once.
+    TrackMouseEvent(&track);
+    DoEvents();
+    EXPECT_EQ(only({WM_MOUSELEAVE}).size(), 2u);
+
+    // Cancelled tracking reports nothing.
+    track.hwndTrack = right;
+    TrackMouseEvent(&track);
+    track.dwFlags = TME_LEAVE | TME_CANCEL;
+    TrackMouseEvent(&track);
+    DeliverPointerLeft();
+    DoEvents();
+    EXPECT_EQ(only({WM_MOUSELEAVE}).size(), 2u);
+}
+
+TEST_F(InputTest, DoubleClicksNeedTheClassStyleTimeAndDistance)
+{
+    WindowClass cls;
+    cls.name = QStringLiteral("DoubleClicks");
+    cls.style = CS_DBLCLKS;
+    RegisterClass(cls);
+    CreateWindowOptions o;
+    o.className = cls.name;
+    o.style = WS_CHILD | WS_VISIBLE;
+    o.parent = top;
+    o.x = 10;
+    o.y = 120;
+    o.width = 100;
+    o.height = 50;
+    const HWND target = makeWindow(o);
+
+    struct Case {
+        const char* name;
+        HWND window;
+        int delayMs;
+        int dx;
+        UINT secondMessage;
+    };
+    const Case cases[] = {
+        {"quick, same place", target, 100, 0, WM_LBUTTONDBLCLK},
+        {"within two pixels", target, 0, 2, WM_LBUTTONDBLCLK},
+        {"at the double-click time", target, static_cast<int>(GetDoubleClickTime()), 0, WM_LBUTTONDBLCLK},
+        {"too slow", target, static_cast<int>(GetDoubleClickTime()) + 1, 0, WM_LBUTTONDOWN},
+        {"too far", target, 0, 3, WM_LBUTTONDOWN},
+        {"class without CS_DBLCLKS", left, 0, 0, WM_LBUTTONDOWN},
+    };
+    for (const Case& c : cases) {
+        RECT r;
+        GetWindowRect(c.window, &r);
+        const POINT p{r.left + 20, r.top + 20};
+        clock->advance(10000); // forget earlier clicks
+        click(p);
+        clock->advance(c.delayMs);
+        log.clear();
+        click({p.x + c.dx, p.y});
+        const auto downs = only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+        ASSERT_EQ(downs.size(), 1u) << c.name;
+        EXPECT_EQ(downs[0].message, c.secondMessage) << c.name;
+        EXPECT_EQ(downs[0].hwnd, c.window) << c.name;
+    }
+    // A third quick click starts over with a plain press.
+    RECT r;
+    GetWindowRect(target, &r);
+    clock->advance(10000);
+    click({r.left + 5, r.top + 5});
+    click({r.left + 5, r.top + 5});
+    log.clear();
+    click({r.left + 5, r.top + 5});
+    EXPECT_EQ(numbers({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), std::vector<UINT>{WM_LBUTTONDOWN});
+    UnregisterClass(cls.name);
+}
+
+TEST_F(InputTest, HitTestingCursorsAndNonClientMessages)
+{
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT& result) {
+        if (h == right && m == WM_NCHITTEST) {
+            POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+            ScreenToClient(right, &p);
+            result = p.x < 10 ? HTLEFT : HTCLIENT;
+            return true;
+        }
+        return false;
+    };
+    DeliverMouseMove({255, 150}); // left border zone of the right child
+    DoEvents();
+    const auto nc = only({WM_NCMOUSEMOVE});
+    ASSERT_EQ(nc.size(), 1u);
+    EXPECT_EQ(nc[0].hwnd, right);
+    EXPECT_EQ(static_cast<LRESULT>(nc[0].wParam), HTLEFT);
+    EXPECT_EQ(GET_X_LPARAM(nc[0].lParam), 255); // screen coordinates
+    EXPECT_EQ(GetCursor(), IDC_SIZEWE);
+    const auto setCursor = only({WM_SETCURSOR});
+    ASSERT_FALSE(setCursor.empty());
+    EXPECT_EQ(LOWORD(static_cast<std::uint64_t>(setCursor[0].lParam)), HTLEFT);
+    EXPECT_EQ(HIWORD(static_cast<std::uint64_t>(setCursor[0].lParam)), WM_MOUSEMOVE);
+
+    DeliverMouseMove({300, 150});
+    EXPECT_EQ(GetCursor(), IDC_ARROW);
+    EXPECT_EQ(WindowFromPoint({300, 150}), right);
+    EXPECT_EQ(WindowFromPoint({105, 105}), top);
+    EXPECT_EQ(WindowFromPoint({5, 5}), 0u);
+
+    SetOverrideCursor(IDC_WAIT);
+    EXPECT_EQ(EffectiveCursor(), IDC_WAIT);
+    DeliverMouseMove({301, 150});
+    EXPECT_EQ(EffectiveCursor(), IDC_WAIT);
+    SetOverrideCursor(0);
+    EXPECT_EQ(EffectiveCursor(), IDC_ARROW);
+
+    // A disabled child lets its parent take the click; a disabled top-level window takes none.
+    EnableWindow(left, false);
+    log.clear();
+    click({150, 150});
+    EXPECT_EQ(sequence({WM_LBUTTONDOWN}), (std::vector<std::pair<HWND, UINT>>{{top, WM_LBUTTONDOWN}}));
+    EnableWindow(top, false);
+    log.clear();
+    click({300, 150});
+    EXPECT_TRUE(only({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+}
+
+TEST_F(InputTest, KeysGoToTheFocusWithState)
+{
+    SetFocus(left);
+    log.clear();
+    DeliverKey('A', true, QStringLiteral("a"));
+    EXPECT_TRUE(GetKeyState('A') & 0x8000);
+    DeliverKey('A', false);
+    EXPECT_FALSE(GetKeyState('A') & 0x8000);
+    DeliverKey(VK_MENU, true);
+    DeliverKey('F', true, QStringLiteral("f"));
+    DeliverKey('F', false);
+    DeliverKey(VK_MENU, false);
+    DeliverMouseWheel(-WHEEL_DELTA, {300, 150});
+    DoEvents();
+    EXPECT_EQ(numbers({WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
+    const auto keys = only({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
+    EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>('a'));
+    EXPECT_TRUE(keys[2].lParam & (LPARAM(1) << 31));
+    for (const Recorded& r : keys)
+        EXPECT_EQ(r.hwnd, left);
+    const auto wheel = only({WM_MOUSEWHEEL});
+    ASSERT_EQ(wheel.size(), 2u); // the child, then passed up to its parent by default
+    EXPECT_EQ(wheel[0].hwnd, left);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(wheel[1].hwnd, top);
+
+    // Toggle keys flip on each press.
+    DeliverKey(VK_CAPITAL, true);
+    DeliverKey(VK_CAPITAL, false);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+}

@@ -1,0 +1,197 @@
+#include "WindowFixture.h"
+
+#include "platform/gdi/Surface.h"
+#include "platform/win/DisplayBackend.h"
+#include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+
+using namespace plat;
+
+namespace {
+
+class RecordingDisplay : public DisplayBackend {
+public:
+    void present(HWND topLevel, const RECT& dirty) override { presented.emplace_back(topLevel, dirty); }
+    std::vector<std::pair<HWND, RECT>> presented;
+};
+
+class PaintingTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        display = std::make_shared<RecordingDisplay>();
+        SetDisplayBackend(display);
+        handler = [this](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+            if (m != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            paints.push_back({h, ps.region, ps.rcPaint, ps.fErase});
+            // Draw the window's marker colour over what it was asked to paint.
+            const std::uint32_t colour = colours.count(h) ? colours[h] : 0;
+            for (const RECT& r : ps.target.clip.rects())
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        ps.target.surface->setPixel(x, y, colour);
+            EndPaint(h, &ps);
+            result = 0;
+            return true;
+        };
+        top = makeTopLevel(0, 0, 200, 100);
+        child = makeChild(top, 50, 20, 40, 30);
+        colours[top] = 0x00111111;
+        colours[child] = 0x00222222;
+        DoEvents();
+        paints.clear();
+        log.clear();
+        display->presented.clear();
+    }
+
+    struct Paint {
+        HWND hwnd;
+        WindowRegion region;
+        RECT bounds;
+        bool erase;
+    };
+    std::shared_ptr<RecordingDisplay> display;
+    std::map<HWND, std::uint32_t> colours;
+    std::vector<Paint> paints;
+    HWND top = 0, child = 0;
+};
+
+} // namespace
+
+TEST_F(PaintingTest, PaintsComeAfterPostedMessagesParentFirstWithTheUpdateRegion)
+{
+    GetWindowSurface(top)->fill(0);
+    const RECT a{0, 0, 10, 10};
+    const RECT b{60, 30, 80, 40}; // inside the child (child client 10,10 - 30,20)
+    InvalidateRect(top, &a, false);
+    InvalidateRect(top, &b, false);
+    PostMessage(top, WM_USER, 0, 0);
+    RECT bounds;
+    ASSERT_TRUE(GetUpdateRect(top, &bounds));
+    EXPECT_EQ(bounds, (RECT{0, 0, 80, 40}));
+
+    DoEvents();
+    EXPECT_EQ(numbers({WM_USER, WM_PAINT}), (std::vector<UINT>{WM_USER, WM_PAINT, WM_PAINT}));
+    ASSERT_EQ(paints.size(), 2u);
+    EXPECT_EQ(paints[0].hwnd, top);
+    EXPECT_EQ(paints[0].region.area(), 10 * 10 + 20 * 10);
+    EXPECT_TRUE(paints[0].region.contains({5, 5}));
+    EXPECT_FALSE(paints[0].region.contains({40, 20}));
+    EXPECT_EQ(paints[1].hwnd, child);
+    EXPECT_EQ(paints[1].bounds, (RECT{10, 10, 30, 20}));
+    EXPECT_FALSE(GetUpdateRect(top, nullptr));
+
+    // The child painted last, over its parent; outside the region nothing changed.
+    Surface* s = GetWindowSurface(top);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pixel(5, 5), 0x00111111u);
+    EXPECT_EQ(s->pixel(65, 35), 0x00222222u);
+    EXPECT_EQ(s->pixel(100, 50), 0u);
+
+    // The display was given the drawn area once.
+    ASSERT_EQ(display->presented.size(), 1u);
+    EXPECT_EQ(display->presented[0].second, (RECT{0, 0, 80, 40}));
+
+    DoEvents();
+    EXPECT_EQ(paints.size(), 2u) << "nothing left to paint";
+}
+
+TEST_F(PaintingTest, EraseUpdateWindowAndValidation)
+{
+    InvalidateRect(child, nullptr, true);
+    EXPECT_TRUE(UpdateWindow(child)); // at once, without the loop
+    // BeginPaint sends the erase from inside WM_PAINT.
+    EXPECT_EQ(numbers({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_TRUE(paints[0].erase) << "nobody erased: the painter must";
+
+    log.clear();
+    InvalidateRect(child, nullptr, false);
+    const RECT part{0, 0, 40, 20};
+    ValidateRect(child, &part);
+    RECT bounds;
+    ASSERT_TRUE(GetUpdateRect(child, &bounds));
+    EXPECT_EQ(bounds, (RECT{0, 20, 40, 30}));
+    ValidateRect(child, nullptr);
+    DoEvents();
+    EXPECT_TRUE(only({WM_PAINT, WM_ERASEBKGND}).empty());
+
+    // Hidden windows collect nothing; showing them invalidates them whole.
+    ShowWindow(child, SW_HIDE);
+    InvalidateRect(child, nullptr, true);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr));
+    ShowWindow(child, SW_SHOW);
+    ASSERT_TRUE(GetUpdateRect(child, &bounds));
+    EXPECT_EQ(bounds, (RECT{0, 0, 40, 30}));
+}
+
+TEST_F(PaintingTest, DefaultHandlingErasesWithTheClassBackgroundAndValidates)
+{
+    WindowClass cls;
+    cls.name = QStringLiteral("Filled");
+    cls.background = 0x000000FF; // red as 0x00BBGGRR
+    RegisterClass(cls);
+    CreateWindowOptions o;
+    o.className = cls.name;
+    o.style = WS_CHILD | WS_VISIBLE;
+    o.parent = top;
+    o.x = 120;
+    o.y = 10;
+    o.width = 20;
+    o.height = 20;
+    const HWND filled = CreateWindowEx(o); // class procedure: DefWindowProc
+    ASSERT_TRUE(IsWindow(filled));
+    DoEvents();
+    Surface* s = GetWindowSurface(top);
+    EXPECT_EQ(s->pixel(125, 15), 0x00FF0000u) << "BGRA with alpha 0, as GDI fills";
+    EXPECT_FALSE(GetUpdateRect(filled, nullptr));
+    UnregisterClass(cls.name);
+}
+
+TEST_F(PaintingTest, AWindowIgnoringPaintIsNotAskedForeverAndMovesRepaint)
+{
+    handler = nullptr;
+    WNDPROC ignoring = makeWindowProc([](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_PAINT ? 0 : 0; });
+    WNDPROC previous = SetWindowProc(child, ignoring);
+    InvalidateRect(child, nullptr, false);
+    int loops = 0;
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE) && loops < 10) {
+        DispatchMessage(&msg);
+        ++loops;
+    }
+    EXPECT_EQ(loops, 1);
+    SetWindowProc(child, previous);
+
+    // Moving a child repaints its old and new places in the parent.
+    MoveWindow(child, 100, 20, 40, 30, true);
+    WindowRegion pending;
+    ASSERT_TRUE(GetUpdateRgn(top, &pending));
+    EXPECT_TRUE(pending.contains({55, 25}));
+    EXPECT_TRUE(pending.contains({105, 25}));
+    EXPECT_FALSE(pending.contains({5, 5}));
+}
+
+TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
+{
+    WindowRegion shape;
+    shape.unite(RECT{0, 0, 10, 30});
+    shape.unite(RECT{30, 0, 40, 30});
+    ASSERT_TRUE(SetWindowRgn(child, &shape, true));
+    DoEvents();
+    Surface* s = GetWindowSurface(top);
+    EXPECT_EQ(s->pixel(55, 25), 0x00222222u);
+    EXPECT_EQ(s->pixel(70, 25), 0x00111111u) << "the gap belongs to the parent";
+    EXPECT_EQ(WindowFromPoint({70, 25}), top);
+    EXPECT_EQ(WindowFromPoint({55, 25}), child);
+    WindowRegion back;
+    EXPECT_TRUE(GetWindowRgn(child, &back));
+    EXPECT_EQ(back.area(), 600);
+    SetWindowRgn(child, nullptr, true);
+    EXPECT_FALSE(GetWindowRgn(child, nullptr));
+    EXPECT_EQ(WindowFromPoint({70, 25}), child);
+}
