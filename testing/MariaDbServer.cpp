@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -118,6 +119,18 @@ pid_t spawnServer(const QString& program, const QStringList& arguments, const QS
     ::_exit(127);
 }
 
+// The end of a log, for the failure message (the folder goes with the object).
+QString tailOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 keep = 3000;
+    if (file.size() > keep)
+        file.seek(file.size() - keep);
+    return QString::fromLocal8Bit(file.readAll());
+}
+
 } // namespace
 
 int MariaDbServer::runProgram(const QString& program, const QStringList& arguments, const QString& inputFile,
@@ -171,12 +184,17 @@ bool MariaDbServer::start()
     const QString data = m_dir.filePath(QStringLiteral("data"));
     const QString log = m_dir.filePath(QStringLiteral("server.log"));
     // Small log and buffer pool: the tests hold little data and start fast.
-    const QStringList tuning = {QStringLiteral("--innodb-log-file-size=8M"), QStringLiteral("--innodb-buffer-pool-size=64M")};
+    // A private folder for temporary tables: servers of test executables
+    // running side by side would otherwise share /tmp.
+    const QString temporary = m_dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    const QStringList tuning = {QStringLiteral("--innodb-log-file-size=8M"), QStringLiteral("--innodb-buffer-pool-size=64M"),
+                                QStringLiteral("--tmpdir=") + temporary};
     QStringList install = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--user=") + userName(),
                            QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
     install += tuning;
     if (runProgram(QStringLiteral("mariadb-install-db"), install, {}, m_dir.filePath(QStringLiteral("install.log"))) != 0) {
-        m_error = QStringLiteral("mariadb-install-db failed (see %1)").arg(m_dir.filePath(QStringLiteral("install.log")));
+        m_error = QStringLiteral("mariadb-install-db failed:\n") + tailOf(m_dir.filePath(QStringLiteral("install.log")));
         return false;
     }
 
@@ -215,7 +233,7 @@ bool MariaDbServer::start()
             break;
         }
     }
-    m_error = QStringLiteral("mariadbd did not answer (see %1)").arg(log);
+    m_error = QStringLiteral("mariadbd did not answer:\n") + tailOf(log);
     return false;
 }
 
