@@ -6,15 +6,12 @@
 
 #include <QFileInfo>
 
+#include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/CommonDialogs.h"
 #include "platform/win/MessageLoop.h"
 
 namespace vellumark {
-
-namespace detail {
-int32_t commonDialogsSystemColour(int index);
-}
 
 namespace {
 
@@ -35,7 +32,7 @@ VL_COMMONDIALOGS::VL_COMMONDIALOGS()
     m_fullPath = m_path;
     for (int i = 0; i < 16; ++i) {
         plat::DoEvents();
-        m_customColors[static_cast<size_t>(i)] = detail::commonDialogsSystemColour(i);
+        m_customColors[static_cast<size_t>(i)] = static_cast<int32_t>(plat::GetSysColor(i));
     }
 }
 
