@@ -7,6 +7,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/WindowStyles.h"
 #include "testing/HttpFixture.h"
+#include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
 
 using testing_support::HttpFixture;
@@ -127,8 +128,9 @@ TEST(VL_AJAX, InternetOnLineAsksTheConfiguredTestPage)
     qputenv("VIDLARK_ONLINE_TEST_URL", site.url("/index.aspx").c_str());
     EXPECT_TRUE(ajax.AjaxInternetOnLine());
     EXPECT_TRUE(ajax.AjaxResponseText().isEmpty());
+    EXPECT_TRUE(vellumark::VL().VL_InternetOnline());
     qputenv("VIDLARK_ONLINE_TEST_URL", site.url("/blank.aspx").c_str());
     EXPECT_FALSE(ajax.AjaxInternetOnLine());
     qunsetenv("VIDLARK_ONLINE_TEST_URL");
-    EXPECT_EQ(site.requestsFor("/index.aspx").size(), 1u);
+    EXPECT_EQ(site.requestsFor("/index.aspx").size(), 2u);
 }
