@@ -1,5 +1,6 @@
 // VL members that act on the running system: processes, the user, the machine.
 #include "vellumark/util/VL.h"
+#include "vellumark/util/VL_AJAX.h"
 
 #include "vellumark/util/cHDD.h"
 #include "vellumark/util/modAdmin.h"
@@ -41,8 +42,8 @@ bool VL::VL_Windos64Bits()
 
 bool VL::VL_InternetOnline()
 {
-    // Asked of the HTTP request object, which is not part of this library yet.
-    return false;
+    VL_AJAX ajax;
+    return ajax.AjaxInternetOnLine();
 }
 
 QString VL::VL_SerialHD()

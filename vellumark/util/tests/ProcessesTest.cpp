@@ -75,7 +75,10 @@ TEST(VLProcesses, AdministratorAndSystem)
     struct utsname info {};
     ASSERT_EQ(uname(&info), 0);
     EXPECT_EQ(vl.VL_Windos64Bits(), QString::fromLatin1(info.machine).contains(QLatin1String("64")));
+    // A test page nobody answers (the tests reach only loopback servers).
+    qputenv("VIDLARK_ONLINE_TEST_URL", "http://127.0.0.1:1/index.aspx");
     EXPECT_FALSE(vl.VL_InternetOnline());
+    qunsetenv("VIDLARK_ONLINE_TEST_URL");
     vl.VL_IniciarCommonControls();
 }
 
