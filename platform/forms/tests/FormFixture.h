@@ -49,7 +49,7 @@ protected:
     // The sample form and its background picture (a gradient made here).
     QString sampleForm()
     {
-        const QString source = qEnvironmentVariable("VIDLARK_SOURCE_DIR") + QStringLiteral("/platform/forms/tests/data/FrmExemplo.json");
+        const QString source = QStringLiteral(FORMS_TEST_DATA "/FrmExemplo.json");
         const QString target = dir.filePath(QStringLiteral("FrmExemplo.json"));
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
