@@ -127,6 +127,8 @@ public:
     virtual bool wantsKey(int virtualKey) const { (void)virtualKey; return false; }
     // Enter on the default control, Esc on the cancel control.
     virtual void defaultAction(bool cancelKey) { (void)cancelKey; }
+    // The form was shown or hidden (the control's own Visible is unchanged).
+    virtual void formShown(bool shown) { (void)shown; }
 
     // Set by the form when it sites the control.
     void site(Form* form, const QString& className, const QString& name, int32_t index, Control* container);

@@ -209,6 +209,10 @@ void Form::Show(int modal, Form* owner)
     ShowWindow(self, m_windowState == 1 ? SW_MINIMIZE : m_windowState == 2 ? SW_MAXIMIZE : SW_SHOW);
     if (!IsWindow(self))
         return;
+    for (Control* c : Controls())
+        c->formShown(true);
+    if (!IsWindow(self))
+        return;
     SetActiveWindow(self);
     if (m_loaded && !GetFocus())
         focusFirst();
@@ -234,8 +238,11 @@ void Form::Show(int modal, Form* owner)
 
 void Form::Hide()
 {
-    if (m_hwnd)
-        ShowWindow(m_hwnd, SW_HIDE);
+    if (!m_hwnd)
+        return;
+    ShowWindow(m_hwnd, SW_HIDE);
+    for (Control* c : Controls())
+        c->formShown(false);
 }
 
 bool Form::Unload(int16_t unloadMode)
