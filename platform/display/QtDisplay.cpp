@@ -149,7 +149,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
             window->setOpacity(1.0);
     }
     if (what == WindowChange::Created || what == WindowChange::Region) {
-        WindowRegion region;
+        Region region;
         if (GetWindowRgn(topLevel, &region)) {
             QRegion mask;
             for (const RECT& piece : region.rects())

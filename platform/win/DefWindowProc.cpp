@@ -40,13 +40,13 @@ bool eraseBackground(HWND hwnd)
         return false;
     const auto c = static_cast<std::uint32_t>(w->classBackground);
     const std::uint32_t pixel = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    const WindowRegion area = w->updateRegion;
+    const Region area = w->updateRegion;
     PaintTarget target = GetWindowPaintTarget(hwnd);
     if (!target.surface)
         return true;
     for (const RECT& r : area.rects()) {
-        WindowRegion piece = target.clip;
-        piece.intersect(r.translated(target.origin.x, target.origin.y));
+        Region piece = target.clip;
+        regionIntersect(piece, translatedRect(r, target.origin.x, target.origin.y));
         for (const RECT& p : piece.rects())
             for (int y = p.top; y < p.bottom; ++y)
                 for (int x = p.left; x < p.right; ++x)
@@ -79,7 +79,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST: {
         RECT r;
         GetWindowRect(hwnd, &r);
-        return r.contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
+        return rectContains(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETCURSOR: {
         if (!isTopLevel(*w) && w->parent) {

@@ -13,25 +13,25 @@ RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.he
 
 // Adds the area (client coordinates) to the window's update region and to
 // the visible children it covers.
-void invalidate(HWND hwnd, const WindowRegion& area, bool erase)
+void invalidate(HWND hwnd, const Region& area, bool erase)
 {
     WindowData* w = find(hwnd);
     if (!w || !(w->style & WS_VISIBLE) || area.isEmpty())
         return;
-    WindowRegion clipped = area;
-    clipped.intersect(clientRectOf(*w));
+    Region clipped = area;
+    regionIntersect(clipped, clientRectOf(*w));
     if (clipped.isEmpty())
         return;
-    w->updateRegion.unite(clipped);
+    regionUnite(w->updateRegion, clipped);
     w->eraseNeeded = w->eraseNeeded || erase;
     ++w->paintGeneration;
     for (HWND child : std::vector<HWND>(w->children)) {
         WindowData* c = find(child);
         if (!c || !(c->style & WS_VISIBLE) || !clipped.intersects(c->rect))
             continue;
-        WindowRegion inner = clipped;
-        inner.intersect(c->rect);
-        inner.translate(-c->rect.left, -c->rect.top);
+        Region inner = clipped;
+        regionIntersect(inner, c->rect);
+        inner.offset(-c->rect.left, -c->rect.top);
         invalidate(child, inner, erase);
     }
 }
@@ -66,11 +66,11 @@ void markDirty(HWND hwnd, const RECT& clientRect)
 {
     POINT origin;
     const RECT visible = visibleRectInRoot(hwnd, &origin);
-    const RECT inRoot = clientRect.translated(origin.x, origin.y).intersected(visible);
+    const RECT inRoot = intersectedRect(translatedRect(clientRect, origin.x, origin.y), visible);
     if (inRoot.isEmpty())
         return;
     if (WindowData* root = find(rootOf(hwnd)))
-        root->surfaceDirty = root->surfaceDirty.united(inRoot);
+        root->surfaceDirty = unitedRect(root->surfaceDirty, inRoot);
 }
 
 } // namespace
@@ -112,12 +112,12 @@ LRESULT dispatchPaint(HWND hwnd)
     if (!w)
         return 0;
     const std::uint64_t generation = w->paintGeneration;
-    const WindowRegion before = w->updateRegion;
+    const Region before = w->updateRegion;
     const LRESULT result = SendMessage(hwnd, WM_PAINT, 0, 0);
     w = find(hwnd);
     if (w && w->paintGeneration == generation && !w->updateRegion.isEmpty()) {
         for (const RECT& r : before.rects())
-            w->updateRegion.subtract(r);
+            regionSubtract(w->updateRegion, r);
         w->eraseNeeded = false;
     }
     return result;
@@ -140,11 +140,11 @@ PaintTarget GetWindowPaintTarget(HWND hwnd)
     target.origin = origin;
     if (w->hasRegion) {
         for (const RECT& r : w->region.rects()) {
-            const RECT piece = r.translated(origin.x, origin.y).intersected(visible);
-            target.clip.unite(piece);
+            const RECT piece = intersectedRect(translatedRect(r, origin.x, origin.y), visible);
+            regionUnite(target.clip, piece);
         }
     } else {
-        target.clip.unite(visible);
+        regionUnite(target.clip, visible);
     }
     return target;
 }
@@ -175,16 +175,16 @@ bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     paint->region = w->updateRegion;
     paint->rcPaint = w->updateRegion.bounds();
     paint->fErase = !erased;
-    w->updateRegion.clear();
+    w->updateRegion = Region();
     w->eraseNeeded = false;
     ++w->paintGeneration;
     paint->target = GetWindowPaintTarget(hwnd);
     // Clip the drawing to the update region.
-    WindowRegion clip;
+    Region clip;
     for (const RECT& r : paint->region.rects()) {
-        WindowRegion piece = paint->target.clip;
-        piece.intersect(r.translated(paint->target.origin.x, paint->target.origin.y));
-        clip.unite(piece);
+        Region piece = paint->target.clip;
+        regionIntersect(piece, translatedRect(r, paint->target.origin.x, paint->target.origin.y));
+        regionUnite(clip, piece);
     }
     paint->target.clip = clip;
     return true;
@@ -208,11 +208,11 @@ bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase)
     WindowData* w = find(hwnd);
     if (!w)
         return false;
-    invalidate(hwnd, WindowRegion(rect ? *rect : clientRectOf(*w)), erase);
+    invalidate(hwnd, Region::fromRect(rect ? *rect : clientRectOf(*w)), erase);
     return true;
 }
 
-bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase)
+bool InvalidateRgn(HWND hwnd, const Region* region, bool erase)
 {
     if (!region)
         return InvalidateRect(hwnd, nullptr, erase);
@@ -228,9 +228,9 @@ bool ValidateRect(HWND hwnd, const RECT* rect)
     if (!w)
         return false;
     if (rect)
-        w->updateRegion.subtract(*rect);
+        regionSubtract(w->updateRegion, *rect);
     else
-        w->updateRegion.clear();
+        w->updateRegion = Region();
     if (w->updateRegion.isEmpty())
         w->eraseNeeded = false;
     ++w->paintGeneration;
@@ -247,7 +247,7 @@ bool GetUpdateRect(HWND hwnd, RECT* rect)
     return !w->updateRegion.isEmpty();
 }
 
-bool GetUpdateRgn(HWND hwnd, WindowRegion* region)
+bool GetUpdateRgn(HWND hwnd, Region* region)
 {
     WindowData* w = find(hwnd);
     if (!w)
@@ -271,13 +271,13 @@ bool UpdateWindow(HWND hwnd)
     return true;
 }
 
-bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw)
+bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw)
 {
     WindowData* w = find(hwnd);
     if (!w)
         return false;
     w->hasRegion = region != nullptr;
-    w->region = region ? *region : WindowRegion();
+    w->region = region ? *region : Region();
     notifyDisplay(hwnd, WindowChange::Region);
     if (redraw) {
         if (WindowData* again = find(hwnd); again && !isTopLevel(*again))
@@ -287,7 +287,7 @@ bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw)
     return true;
 }
 
-bool GetWindowRgn(HWND hwnd, WindowRegion* region)
+bool GetWindowRgn(HWND hwnd, Region* region)
 {
     WindowData* w = find(hwnd);
     if (!w || !w->hasRegion)

@@ -9,7 +9,8 @@
 // higher ones, so a window's drawing is never lost under its parent's.
 
 #include "platform/win/Types.h"
-#include "platform/win/WindowRegion.h"
+#include "platform/gdi/Region.h"
+#include "platform/win/RegionOps.h"
 
 namespace plat {
 
@@ -21,7 +22,7 @@ class Surface;
 struct PaintTarget {
     Surface* surface = nullptr;
     POINT origin;
-    WindowRegion clip;
+    Region clip;
 };
 
 // The target for drawing into the window's visible client area outside of
@@ -36,7 +37,7 @@ void MarkSurfaceDirty(HWND hwnd, const RECT& clientRect);
 struct PAINTSTRUCT {
     RECT rcPaint;          // bounds of the update region, client coordinates
     bool fErase = false;   // WM_ERASEBKGND was not handled (returned 0)
-    WindowRegion region;   // the update region, client coordinates
+    Region region;   // the update region, client coordinates
     PaintTarget target;    // clipped to the update region
 };
 
@@ -48,19 +49,19 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
 // rect null: the whole client area. `erase`: WM_ERASEBKGND before WM_PAINT.
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
-bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase);
+bool InvalidateRgn(HWND hwnd, const Region* region, bool erase);
 bool ValidateRect(HWND hwnd, const RECT* rect);
 // Bounds of the update region (false when it is empty).
 bool GetUpdateRect(HWND hwnd, RECT* rect);
-bool GetUpdateRgn(HWND hwnd, WindowRegion* region);
+bool GetUpdateRgn(HWND hwnd, Region* region);
 // Sends WM_PAINT at once to the window and then its children while their
 // update regions are not empty.
 bool UpdateWindow(HWND hwnd);
 
 // Window regions (window coordinates): the window's shape for drawing and
 // hit testing; null removes it. The window keeps its own copy.
-bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw);
+bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw);
 // False when the window has no region.
-bool GetWindowRgn(HWND hwnd, WindowRegion* region);
+bool GetWindowRgn(HWND hwnd, Region* region);
 
 } // namespace plat

@@ -16,7 +16,8 @@
 #include "platform/gdi/Surface.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/Window.h"
-#include "platform/win/WindowRegion.h"
+#include "platform/gdi/Region.h"
+#include "platform/win/RegionOps.h"
 
 namespace plat::detail {
 
@@ -46,10 +47,10 @@ struct WindowData {
     DWORD layeredFlags = 0;
     DWORD colorKey = 0;
     bool hasRegion = false;
-    WindowRegion region;         // window coordinates
+    Region region;         // window coordinates
 
     // Painting: the part that needs WM_PAINT, client coordinates.
-    WindowRegion updateRegion;
+    Region updateRegion;
     bool eraseNeeded = false;
     std::uint64_t paintGeneration = 0;
 
