@@ -176,6 +176,11 @@ void QtSurfaceWindow::moveEvent(QMoveEvent* event)
 
 bool QtSurfaceWindow::event(QEvent* event)
 {
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_eventDepth);
     switch (event->type()) {
     case QEvent::Close:
         // The layer decides: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.

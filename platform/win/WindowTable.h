@@ -98,6 +98,8 @@ LRESULT dispatchPaint(HWND hwnd);
 void presentDirtySurfaces();
 
 DisplayBackend& display();
+// Keeps the display alive across a call that may run for long (its events).
+std::shared_ptr<DisplayBackend> displayRef();
 void notifyDisplay(HWND hwnd, WindowChange what);
 
 } // namespace plat::detail
