@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -79,9 +80,14 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
 {
     res.status = reply.status;
     std::string type = reply.contentType;
+    std::optional<std::uint64_t> announced = reply.announcedLength;
     for (const auto& [name, value] : reply.headers) {
+        // Type and length go to the content setters below.
         if (equalsNoCase(name, "Content-Type"))
-            type = value; // given to the content setters below
+            type = value;
+        else if (std::uint64_t n = 0; equalsNoCase(name, "Content-Length")
+                 && std::from_chars(value.data(), value.data() + value.size(), n).ec == std::errc())
+            announced = n;
         else
             res.headers.emplace(name, value);
     }
@@ -92,7 +98,7 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
         body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !reply.announcedLength;
+    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced;
     if (plain) {
         res.set_content(*body, type);
         return;
@@ -102,12 +108,12 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     const auto delay = reply.pieceDelay;
     const std::optional<std::size_t> dropAfter = reply.dropAfter;
     const std::size_t limit = dropAfter ? std::min(*dropAfter, body->size()) : body->size();
-    auto write = [this, body, piece, delay, limit, dropAfter](std::size_t offset, httplib::DataSink& sink) {
-        if (offset >= limit) {
-            if (dropAfter)
-                return false; // closes the connection mid-body
-            return true;
-        }
+    const std::uint64_t length = announced ? *announced : body->size();
+    // A body shorter than announced ends by closing the connection.
+    const bool shortBody = dropAfter.has_value() || length > limit;
+    auto write = [this, body, piece, delay, limit, shortBody](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= limit)
+            return !shortBody;
         if (!pause(delay))
             return false;
         const std::size_t n = std::min(piece, limit - offset);
@@ -124,7 +130,6 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
         });
         return;
     }
-    const std::uint64_t length = reply.announcedLength ? *reply.announcedLength : body->size();
     res.set_content_provider(static_cast<std::size_t>(length), type,
                              [write](std::size_t offset, std::size_t, httplib::DataSink& sink) { return write(offset, sink); });
 }

@@ -26,8 +26,9 @@ namespace testing_support {
 
 struct HttpReply {
     int status = 200;
-    // Extra header lines, sent in this order (a "Location" here makes a
-    // redirect). "Content-Type" defaults to contentType below.
+    // Extra header lines (a "Location" here makes a redirect). A
+    // "Content-Type" here replaces contentType, a "Content-Length" sets
+    // announcedLength.
     std::vector<std::pair<std::string, std::string>> headers{};
     std::string contentType = "text/html; charset=utf-8";
     // The body, from memory or (when bodyFile is set) from that file.
@@ -41,8 +42,9 @@ struct HttpReply {
     // A dropped connection: the server sends the headers (with the full
     // Content-Length) and this many bytes of the body, then closes.
     std::optional<std::size_t> dropAfter{};
-    // The Content-Length announced in place of the real one, for answers
-    // to HEAD that describe a body never sent (sizes beyond 2 GiB).
+    // The Content-Length announced in place of the real one: answers to
+    // HEAD that describe a body never sent (sizes beyond 2 GiB); a GET gets
+    // the body and then a closed connection when it is shorter.
     std::optional<std::uint64_t> announcedLength{};
 };
 

@@ -104,6 +104,12 @@ TEST(HttpFixture, HeadRedirectAndAnnouncedLength)
     EXPECT_EQ(big.length, 3'000'000'000LL);
     EXPECT_NE(big.headers.find("video/x-flv"), std::string::npos);
     EXPECT_EQ(site.requests().back().method, "HEAD");
+
+    site.on("/short", {.headers = {{"Content-Length", "2147483648"}}, .body = "only this"});
+    EXPECT_EQ(fetch(site.url("/short"), "HEAD").length, 2147483648LL);
+    const Fetched shortBody = fetch(site.url("/short"));
+    EXPECT_EQ(shortBody.code, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(shortBody.body, "only this");
 }
 
 TEST(HttpFixture, ChunkedSlowFileAndDroppedBodies)

@@ -787,6 +787,8 @@ QString formatValueImpl(const QVariant& value, const QString& pattern, int first
 
     if (dt && !dt->isValid())
         return QString();
+    if (number && !std::isfinite(*number))
+        return QString();
     if (datePattern) {
         if (!dt && number) {
             dt = plat::fromDateSerial(*number);

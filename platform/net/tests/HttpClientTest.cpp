@@ -279,3 +279,24 @@ TEST(HttpClient, SurvivesBeingDestroyedByItsOwnEvent)
         EXPECT_EQ(http, nullptr);
     }
 }
+
+TEST(HttpClient, TimeOutsAndSizeLimitsEndTheRequest)
+{
+    HttpFixture site;
+    site.on("/slow", {.body = std::string(1000, 's'), .chunkSize = 1, .pieceDelay = std::chrono::milliseconds(50)});
+    site.on("/big", {.contentType = "application/octet-stream", .body = std::string(5000, 'b')});
+
+    HttpClient::Options options;
+    options.requestTimeoutMs = 300;
+    options.maxTextBytes = 1000;
+    HttpClient http(options);
+    EXPECT_EQ(http.getText(q(site.url("/slow"))), QString());
+    EXPECT_TRUE(http.lastError().contains(u"imeout") || http.lastError().contains(u"timed out"))
+        << http.lastError().toStdString();
+    EXPECT_EQ(http.getText(q(site.url("/big"))), QString());
+
+    // Files have no overall limit and no size cap, only the stall limit.
+    QTemporaryDir dir;
+    EXPECT_TRUE(http.downloadToFile(q(site.url("/big")), dir.filePath("big")));
+    EXPECT_EQ(readFile(dir.filePath("big")).size(), 5000);
+}

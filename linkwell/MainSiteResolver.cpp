@@ -1,0 +1,179 @@
+// The main video site's rule: the video identifier, the video-info
+// service's stream map, and the choice of the stream by the caller's wishes.
+#include "linkwell/Plugin.h"
+
+#include <array>
+
+#include <QRegularExpression>
+
+#include "linkwell/SiteTable.h"
+
+namespace linkwell {
+
+namespace {
+
+constexpr int kIdLength = 11;
+constexpr int kMaxRetries = 20;
+constexpr int kSlots = 1000;
+
+// The 11 characters behind the marker at `at` (fewer at the end).
+QString idBehind(const QString& url, qsizetype at, const QString& marker)
+{
+    return at < 0 ? QString() : url.mid(at + marker.size(), kIdLength);
+}
+
+QString idBehindLast(const QString& url, const QString& marker)
+{
+    return idBehind(url, url.lastIndexOf(marker), marker);
+}
+
+const std::vector<int>& hdOrder()
+{
+    static const std::vector<int> order{37, 46, 22, 45, 35, 18, 44, 38, 34, 43, 6, 5};
+    return order;
+}
+
+std::vector<int> orderAfterWalk(bool want3d, bool wantHd)
+{
+    std::vector<int> order;
+    if (want3d)
+        order = {84, 102, 85, 82, 101, 100, 83};
+    else if (!wantHd)
+        order = {18, 35, 34};
+    order.insert(order.end(), hdOrder().begin(), hdOrder().end());
+    return order;
+}
+
+// The format number in front of "|": its leading digits.
+int formatNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{1,4})(?!\\d)"));
+    const auto match = digits.match(text);
+    if (!match.hasMatch())
+        return -1;
+    return match.captured(1).toInt();
+}
+
+} // namespace
+
+QString Plugin::FindVideoId(const QString& Url)
+{
+    const QString host = plat::HttpClient::hostOf(Url);
+    if (hostHasMainSiteName(host) || hostIsDomain(host, mainsite::ApiHost)) {
+        if (Url.contains(u"/watch?") || Url.contains(u"/watch_popup?")) {
+            if (Url.contains(u"?v="))
+                return idBehindLast(Url, QStringLiteral("?v="));
+            if (Url.contains(u"&v="))
+                return idBehindLast(Url, QStringLiteral("&v="));
+            return {};
+        }
+        if (Url.contains(u"/v/"))
+            return idBehindLast(Url, QStringLiteral("/v/"));
+        if (Url.contains(u"/video/"))
+            return idBehindLast(Url, QStringLiteral("/video/"));
+        if (Url.contains(u"/embed/"))
+            return idBehindLast(Url, QStringLiteral("/embed/"));
+        if (Url.contains(u"/user/")) {
+            if (Url.contains(u"?v="))
+                return idBehind(Url, Url.indexOf(u"?v="), QStringLiteral("?v="));
+            const QString page = GetPage(Url);
+            const QString marker = QStringLiteral("\"video_id\": \"");
+            return idBehind(page, page.indexOf(marker), marker);
+        }
+        return {};
+    }
+    if (hostIsDomain(host, mainsite::ShortLinkDomain))
+        return idBehindLast(Url, QStringLiteral("/"));
+    return {};
+}
+
+QString Plugin::GetVideoInfoLink(const QString& Url)
+{
+    const QString id = FindVideoId(Url);
+    const bool want3d = Url.contains(u"&3d=true");
+    const bool wantHd = Url.contains(u"&fmt=");
+    const int atOnce = want3d ? 84 : wantHd ? 37 : 18;
+    const QString infoUrl = endpoint(Endpoint::MainVideoSite)
+        + QStringLiteral("/get_video_info?splay=1&ps=trueview-instream&video_id=") + id
+        + QStringLiteral("&asv=3&adformat=1_2_1&eurl=&el=&hl=pt_BR");
+
+    std::array<QString, kSlots> streams; // by format number
+    auto best = [&] {
+        for (const int format : orderAfterWalk(want3d, wantHd))
+            if (!streams[static_cast<size_t>(format)].isEmpty())
+                return streams[static_cast<size_t>(format)];
+        return QString();
+    };
+
+    const QString mapMarker = QStringLiteral("url_encoded_fmt_stream_map=");
+    for (int retries = 0;; ++retries) {
+        const QString answer = GetPage(infoUrl);
+        const qsizetype at = answer.lastIndexOf(mapMarker);
+        const QString map = at < 0 ? QString() : answer.mid(at + mapMarker.size());
+        bool again = false;
+        for (const QString& piece : map.split(QStringLiteral("url%3D"))) {
+            QString entry = UrlDecode(piece);
+            entry.replace(QStringLiteral("sig="), QStringLiteral("signature="));
+            entry = UrlDecode(entry);
+            if (entry.contains(u"videoplayback?")) {
+                const QString stream = ParseStreamMap(entry);
+                if (stream.isEmpty()) {
+                    // A dead stream: ask the service again. Once the retries
+                    // are spent, the streams already tested still count.
+                    if (retries >= kMaxRetries)
+                        return best();
+                    again = true;
+                    break;
+                }
+                const qsizetype bar = stream.indexOf(u'|');
+                const int format = formatNumber(stream.left(bar));
+                if (format >= 0 && format < kSlots)
+                    streams[static_cast<size_t>(format)] = stream.mid(bar + 1);
+            }
+            if (!streams[static_cast<size_t>(atOnce)].isEmpty())
+                return streams[static_cast<size_t>(atOnce)];
+            pump();
+        }
+        if (!again)
+            return best();
+    }
+}
+
+QString Plugin::ParseStreamMap(const QString& Entry) const
+{
+    const QStringList parts = Entry.split(u'?');
+    const QString base = parts.value(0);
+    const QString query = parts.value(1);
+
+    QString firstFormat;
+    QString secondFormat;
+    QStringList others;
+    if (!query.isEmpty()) {
+        for (const QString& parameter : query.split(u'&')) {
+            const QString lower = parameter.toLower();
+            if (lower.contains(u"itag=")) {
+                if (firstFormat.isEmpty())
+                    firstFormat = parameter;
+                else
+                    secondFormat = parameter;
+            } else if (!lower.contains(u"type=") && !lower.contains(u"fallback_host=")) {
+                others << parameter;
+            }
+        }
+    }
+
+    QString result;
+    for (const QString& format : {firstFormat, secondFormat}) {
+        const QString candidate = base + u'?' + format + u'&' + others.join(u'&');
+        const auto response = freshClient()->head(candidate);
+        if (response && response->statusCode() == 200) {
+            QString number = format;
+            number.remove(QStringLiteral("itag="), Qt::CaseInsensitive);
+            result = number + u'|' + candidate;
+        }
+        pump();
+    }
+    return result;
+}
+
+} // namespace linkwell

@@ -1,0 +1,377 @@
+// Bitmap calls: creation, description, and copying packed rows in and out.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace plat {
+
+using namespace gdi;
+
+namespace {
+
+bool validHeader(const BITMAPINFOHEADER& h)
+{
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<int32_t>::min())
+        return false;
+    if (h.biCompression != BI_RGB)
+        return false;
+    return h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 || h.biBitCount == 32;
+}
+
+size_t paletteCount(const BITMAPINFOHEADER& h)
+{
+    if (h.biBitCount > 8)
+        return 0;
+    const size_t full = size_t(1) << h.biBitCount;
+    return h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full;
+}
+
+uint32_t quadToPixel(const RGBQUAD& q)
+{
+    return uint32_t(q.rgbBlue) | (uint32_t(q.rgbGreen) << 8) | (uint32_t(q.rgbRed) << 16);
+}
+
+RGBQUAD pixelToQuad(uint32_t p)
+{
+    return RGBQUAD{uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 0};
+}
+
+// Reads pixel x of a packed row in the header's format.
+uint32_t packedPixel(const uint8_t* row, int x, int bpp, const std::vector<uint32_t>& pal)
+{
+    size_t i = 0;
+    switch (bpp) {
+    case 32:
+        return uint32_t(row[4 * x]) | (uint32_t(row[4 * x + 1]) << 8) | (uint32_t(row[4 * x + 2]) << 16) | (uint32_t(row[4 * x + 3]) << 24);
+    case 24:
+        return uint32_t(row[3 * x]) | (uint32_t(row[3 * x + 1]) << 8) | (uint32_t(row[3 * x + 2]) << 16);
+    case 8:
+        i = row[x];
+        break;
+    case 4:
+        i = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        break;
+    case 1:
+        i = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        break;
+    default:
+        return 0;
+    }
+    return i < pal.size() ? pal[i] : 0;
+}
+
+std::shared_ptr<Bitmap> selectedSection(HDC dc)
+{
+    auto d = findDc(dc);
+    if (!d || !d->target || !d->target->isSection())
+        return nullptr;
+    return d->target;
+}
+
+} // namespace
+
+} // namespace plat
+
+namespace plat::gdi {
+
+std::shared_ptr<Bitmap> bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startScan, unsigned lines)
+{
+    if (!bits || !info || !validHeader(info->bmiHeader))
+        return nullptr;
+    const auto& h = info->bmiHeader;
+    const int width = h.biWidth;
+    const int height = std::abs(h.biHeight);
+    const bool bottomUp = h.biHeight > 0;
+    auto bmp = Bitmap::create(width, height, 32, false, false);
+    if (!bmp)
+        return nullptr;
+    std::vector<uint32_t> pal;
+    for (size_t i = 0; i < paletteCount(h); ++i)
+        pal.push_back(quadToPixel(info->bmiColors[i]));
+    const int rowBytes = dibRowBytes(width, h.biBitCount);
+    const auto* base = static_cast<const uint8_t*>(bits);
+    const int64_t first = startScan;
+    const int64_t count = std::min<int64_t>(lines, height - first);
+    // Scan n of the block is row n from the bottom (bottom-up) or the top.
+    for (int64_t n = 0; n < count; ++n) {
+        const int64_t scan = first + n;
+        const int y = static_cast<int>(bottomUp ? height - 1 - scan : scan);
+        const uint8_t* row = base + n * rowBytes;
+        uint32_t* out = bmp->row32(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = packedPixel(row, x, h.biBitCount, pal);
+    }
+    return bmp;
+}
+
+} // namespace plat::gdi
+
+namespace plat {
+
+HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitCount, const void* bits)
+{
+    if (planes != 1)
+        return 0;
+    auto bmp = Bitmap::create(width, height, static_cast<int>(bitCount), false, false);
+    if (!bmp)
+        return 0;
+    if (bits) {
+        // Rows of the caller's buffer are padded to 2 bytes.
+        const int srcRow = ((width * static_cast<int>(bitCount) + 15) / 16) * 2;
+        const auto* src = static_cast<const uint8_t*>(bits);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bmp->row(y), src + static_cast<size_t>(y) * srcRow, static_cast<size_t>(srcRow));
+    }
+    return addObject(bmp);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    auto d = findDc(dc);
+    if (!d)
+        return 0;
+    if (width == 0 || height == 0)
+        return CreateBitmap(1, 1, 1, 1, nullptr);
+    const int bpp = d->isMono() ? 1 : 32;
+    auto bmp = Bitmap::create(width, height, bpp, false, false);
+    return bmp ? addObject(bmp) : 0;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bits, void*, uint32_t)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!info || !validHeader(info->bmiHeader) || usage != DIB_RGB_COLORS)
+        return 0;
+    const auto& h = info->bmiHeader;
+    auto bmp = Bitmap::create(h.biWidth, std::abs(h.biHeight), h.biBitCount, true, h.biHeight > 0);
+    if (!bmp)
+        return 0;
+    for (size_t i = 0; i < paletteCount(h) && i < bmp->palette.size(); ++i)
+        bmp->palette[i] = quadToPixel(info->bmiColors[i]);
+    if (bits)
+        *bits = bmp->memory();
+    return addObject(bmp);
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage)
+{
+    if (!header || header->biWidth <= 0 || header->biHeight == 0)
+        return 0;
+    HBITMAP bmp = header->biBitCount == 1 ? CreateBitmap(header->biWidth, std::abs(header->biHeight), 1, 1, nullptr)
+                                          : CreateCompatibleBitmap(dc ? dc : GetScreenDC(), header->biWidth, std::abs(header->biHeight));
+    if (bmp && (init & CBM_INIT) && SetDIBits(dc, bmp, 0, static_cast<unsigned>(std::abs(header->biHeight)), bits, info, usage) == 0) {
+        DeleteObject(bmp);
+        return 0;
+    }
+    return bmp;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, unsigned start, unsigned lines, void* bits, BITMAPINFO* info, unsigned usage)
+{
+    auto bmp = find<Bitmap>(bitmap);
+    if (!bmp || !info || usage != DIB_RGB_COLORS)
+        return 0;
+    auto& h = info->bmiHeader;
+    if (!bits && h.biBitCount == 0) {
+        // Describe the bitmap.
+        h.biWidth = bmp->width();
+        h.biHeight = bmp->height();
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<uint16_t>(bmp->bpp());
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<uint32_t>(dibRowBytes(bmp->width(), bmp->bpp()) * bmp->height());
+        h.biClrUsed = 0;
+        return bmp->height();
+    }
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
+        return 0;
+    if (h.biWidth != bmp->width() && h.biWidth != 0)
+        return 0;
+    h.biWidth = bmp->width();
+    if (h.biHeight == 0)
+        h.biHeight = bmp->height();
+    const bool bottomUp = h.biHeight > 0;
+    const int height = bmp->height();
+    h.biSizeImage = static_cast<uint32_t>(dibRowBytes(bmp->width(), h.biBitCount) * height);
+    // The colour table: the bitmap's own for the same depth, else black and
+    // white for 1 bit and a grey ramp for 4 and 8 bits.
+    std::vector<uint32_t> pal;
+    if (h.biBitCount <= 8) {
+        if (bmp->bpp() == h.biBitCount) {
+            pal = bmp->palette;
+        } else {
+            const size_t n = size_t(1) << h.biBitCount;
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t v = static_cast<uint32_t>(i * 255 / (n - 1));
+                pal.push_back(v | (v << 8) | (v << 16));
+            }
+        }
+        h.biClrUsed = 0;
+        for (size_t i = 0; i < pal.size(); ++i)
+            info->bmiColors[i] = pixelToQuad(pal[i]);
+    }
+    if (!bits)
+        return height;
+    const int64_t count = std::min<int64_t>(lines, int64_t(height) - start);
+    if (count <= 0)
+        return 0;
+    Bitmap scratch; // nearest-colour lookups against the output palette
+    scratch.palette = pal;
+    const int rowBytes = dibRowBytes(bmp->width(), h.biBitCount);
+    auto* base = static_cast<uint8_t*>(bits);
+    for (int64_t n = 0; n < count; ++n) {
+        const int64_t scan = start + n;
+        const int y = static_cast<int>(bottomUp ? height - 1 - scan : scan);
+        uint8_t* out = base + n * rowBytes;
+        std::memset(out, 0, static_cast<size_t>(rowBytes));
+        for (int x = 0; x < bmp->width(); ++x) {
+            const uint32_t p = bmp->getPixel(x, y);
+            switch (h.biBitCount) {
+            case 32:
+                std::memcpy(out + 4 * x, &p, 4);
+                break;
+            case 24:
+                out[3 * x] = uint8_t(p);
+                out[3 * x + 1] = uint8_t(p >> 8);
+                out[3 * x + 2] = uint8_t(p >> 16);
+                break;
+            default: {
+                const int idx = bmp->bpp() == h.biBitCount ? bmp->index(x, y) : scratch.nearestIndex(p & 0xFFFFFF);
+                if (h.biBitCount == 8)
+                    out[x] = uint8_t(idx);
+                else if (h.biBitCount == 4)
+                    out[x >> 1] |= uint8_t((x & 1) ? (idx & 0x0F) : ((idx & 0x0F) << 4));
+                else if (idx & 1)
+                    out[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                break;
+            }
+            }
+        }
+    }
+    return static_cast<int>(count);
+}
+
+int SetDIBits(HDC, HBITMAP bitmap, unsigned start, unsigned lines, const void* bits, const BITMAPINFO* info, unsigned usage)
+{
+    auto bmp = find<Bitmap>(bitmap);
+    if (!bmp || !bits || !info || usage != DIB_RGB_COLORS || !validHeader(info->bmiHeader))
+        return 0;
+    auto src = bitmapFromDib(bits, info, start, lines);
+    if (!src)
+        return 0;
+    const auto& h = info->bmiHeader;
+    const int height = std::abs(h.biHeight);
+    const bool bottomUp = h.biHeight > 0;
+    const int64_t count = std::min<int64_t>(lines, int64_t(height) - start);
+    if (count <= 0)
+        return 0;
+    const int w = std::min(bmp->width(), src->width());
+    for (int64_t n = 0; n < count; ++n) {
+        const int64_t scan = start + n;
+        const int y = static_cast<int>(bottomUp ? height - 1 - scan : scan);
+        // The bitmap's rows line up with the image's rows from the same end.
+        const int by = static_cast<int>(bottomUp ? bmp->height() - 1 - scan : scan);
+        if (by < 0 || by >= bmp->height())
+            continue;
+        for (int x = 0; x < w; ++x)
+            bmp->setPixel(x, by, src->getPixel(x, y));
+    }
+    return static_cast<int>(count);
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, uint32_t width, uint32_t height, int xSrc, int ySrc, unsigned startScan, unsigned lines,
+                      const void* bits, const BITMAPINFO* info, unsigned usage)
+{
+    auto d = findDc(dc);
+    if (!d || usage != DIB_RGB_COLORS || width > INT32_MAX || height > INT32_MAX)
+        return 0;
+    auto src = bitmapFromDib(bits, info, startScan, lines);
+    if (!src)
+        return 0;
+    // For a bottom-up image ySrc counts from the bottom row.
+    const int top = info->bmiHeader.biHeight > 0 ? src->height() - ySrc - static_cast<int>(height) : ySrc;
+    BlitSource bs{src.get(), 0xFFFFFF, {}};
+    if (!stretchBlit(*d, xDest, yDest, int(width), int(height), bs, xSrc, top, int(width), int(height), SRCCOPY, COLORONCOLOR))
+        return 0;
+    return static_cast<int>(std::min<int64_t>(lines, src->height()));
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
+                  const BITMAPINFO* info, unsigned usage, uint32_t rop)
+{
+    auto d = findDc(dc);
+    if (!d || usage != DIB_RGB_COLORS)
+        return 0;
+    auto src = bitmapFromDib(bits, info, 0, static_cast<unsigned>(std::abs(info ? info->bmiHeader.biHeight : 0)));
+    if (!src)
+        return 0;
+    const int top = info->bmiHeader.biHeight > 0 ? src->height() - ySrc - srcHeight : ySrc;
+    BlitSource bs{src.get(), 0xFFFFFF, {}};
+    if (!stretchBlit(*d, xDest, yDest, destWidth, destHeight, bs, xSrc, top, srcWidth, srcHeight, rop, d->s.stretchMode))
+        return 0;
+    return std::abs(srcHeight);
+}
+
+unsigned SetDIBColorTable(HDC dc, unsigned start, unsigned count, const RGBQUAD* colors)
+{
+    auto bmp = selectedSection(dc);
+    if (!bmp || !colors || start >= bmp->palette.size())
+        return 0;
+    const unsigned n = std::min<unsigned>(count, static_cast<unsigned>(bmp->palette.size()) - start);
+    for (unsigned i = 0; i < n; ++i)
+        bmp->palette[start + i] = quadToPixel(colors[i]);
+    return n;
+}
+
+unsigned GetDIBColorTable(HDC dc, unsigned start, unsigned count, RGBQUAD* colors)
+{
+    auto bmp = selectedSection(dc);
+    if (!bmp || !colors || start >= bmp->palette.size())
+        return 0;
+    const unsigned n = std::min<unsigned>(count, static_cast<unsigned>(bmp->palette.size()) - start);
+    for (unsigned i = 0; i < n; ++i)
+        colors[i] = pixelToQuad(bmp->palette[start + i]);
+    return n;
+}
+
+int GetObject(HGDIOBJ obj, BITMAP* out)
+{
+    auto bmp = find<Bitmap>(obj);
+    if (!bmp || !out)
+        return 0;
+    out->bmType = 0;
+    out->bmWidth = bmp->width();
+    out->bmHeight = bmp->height();
+    out->bmWidthBytes = bmp->isSection() ? dibRowBytes(bmp->width(), bmp->bpp()) : ((bmp->width() * bmp->bpp() + 15) / 16) * 2;
+    out->bmPlanes = 1;
+    out->bmBitsPixel = static_cast<uint16_t>(bmp->bpp());
+    out->bmBits = bmp->isSection() ? bmp->memory() : nullptr;
+    return 24;
+}
+
+HBITMAP CreateBitmapFromSurface(const Surface& surface)
+{
+    auto bmp = Bitmap::create(surface.width(), surface.height(), 32, false, false);
+    if (!bmp)
+        return 0;
+    for (int y = 0; y < surface.height(); ++y)
+        std::memcpy(bmp->row32(y), surface.row(y), static_cast<size_t>(surface.width()) * 4);
+    return addObject(bmp);
+}
+
+std::optional<Surface> GetBitmapSurface(HBITMAP bitmap)
+{
+    auto bmp = find<Bitmap>(bitmap);
+    if (!bmp)
+        return std::nullopt;
+    Surface s(bmp->width(), bmp->height());
+    for (int y = 0; y < bmp->height(); ++y)
+        for (int x = 0; x < bmp->width(); ++x)
+            s.setPixel(x, y, bmp->getPixel(x, y));
+    return s;
+}
+
+} // namespace plat

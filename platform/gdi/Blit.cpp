@@ -1,0 +1,480 @@
+// Copies between DCs: BitBlt and StretchBlt with raster operations and
+// stretch modes, AlphaBlend, GradientFill and TransparentBlt.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace plat::gdi {
+
+namespace {
+
+constexpr uint32_t kColorMask = 0x00FFFFFF;
+
+uint8_t div255(uint32_t v)
+{
+    // Exact rounding of v / 255 for v <= 255 * 255.
+    v += 128;
+    return static_cast<uint8_t>((v + (v >> 8)) >> 8);
+}
+
+// Source pixel as a colour for the destination: a mono device bitmap takes
+// the destination's text (0) and background (1) colours; a colour source
+// copied into a mono device bitmap gives white where it matches the source
+// DC's background colour.
+struct SourceReader {
+    const Bitmap* bmp;
+    bool monoToColor = false;
+    bool colorToMono = false;
+    uint32_t text = 0, bk = 0xFFFFFF, srcKey = 0xFFFFFF;
+
+    uint32_t read(int x, int y) const
+    {
+        if (monoToColor)
+            return bmp->index(x, y) ? bk : text;
+        const uint32_t p = bmp->getPixel(x, y);
+        if (colorToMono)
+            return (p & kColorMask) == srcKey ? 0xFFFFFF : 0;
+        return p;
+    }
+};
+
+SourceReader makeReader(const Dc& dest, const BlitSource& src)
+{
+    SourceReader r{src.bitmap};
+    const bool srcMonoDdb = src.bitmap->bpp() == 1 && !src.bitmap->isSection();
+    const bool destMonoDdb = dest.target && dest.target->bpp() == 1 && !dest.target->isSection();
+    if (srcMonoDdb && !destMonoDdb) {
+        r.monoToColor = true;
+        r.text = colorToPixel(dest.s.textColor & kColorMask);
+        r.bk = colorToPixel(dest.s.bkColor & kColorMask);
+    } else if (!srcMonoDdb && destMonoDdb) {
+        r.colorToMono = true;
+        r.srcKey = colorToPixel(src.bk & kColorMask);
+    }
+    return r;
+}
+
+// For each destination column (or row) of `dn` pixels: the source index
+// (nearest) over `sn` source pixels starting at `s0`, reversed when mirrored.
+std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror)
+{
+    std::vector<int> map(static_cast<size_t>(dn));
+    for (int i = 0; i < dn; ++i) {
+        const int j = static_cast<int>(((2 * int64_t(i) + 1) * sn) / (2 * int64_t(dn)));
+        map[static_cast<size_t>(i)] = s0 + (mirror ? sn - 1 - j : j);
+    }
+    return map;
+}
+
+// Area weights for the halftone mode: each destination pixel averages the
+// source pixels it covers, weights in 1/256 summing to 256.
+struct Taps {
+    std::vector<int> first;
+    std::vector<std::vector<int>> weights;
+};
+
+Taps areaTaps(int dn, int s0, int sn, bool mirror)
+{
+    Taps t;
+    t.first.resize(static_cast<size_t>(dn));
+    t.weights.resize(static_cast<size_t>(dn));
+    for (int i = 0; i < dn; ++i) {
+        const double a = double(i) * sn / dn, b = double(i + 1) * sn / dn;
+        int j0 = static_cast<int>(std::floor(a));
+        int j1 = std::min(sn, static_cast<int>(std::ceil(b)));
+        if (j1 <= j0)
+            j1 = j0 + 1;
+        std::vector<int> w;
+        int sum = 0, biggest = 0;
+        for (int j = j0; j < j1; ++j) {
+            const double cover = std::min<double>(b, j + 1) - std::max<double>(a, j);
+            const int v = static_cast<int>(std::lround(cover / (b - a) * 256.0));
+            w.push_back(v);
+            sum += v;
+            if (v > w[static_cast<size_t>(biggest)])
+                biggest = static_cast<int>(w.size()) - 1;
+        }
+        w[static_cast<size_t>(biggest)] += 256 - sum;
+        if (mirror) {
+            std::reverse(w.begin(), w.end());
+            t.first[static_cast<size_t>(i)] = s0 + (sn - j1);
+        } else {
+            t.first[static_cast<size_t>(i)] = s0 + j0;
+        }
+        t.weights[static_cast<size_t>(i)] = std::move(w);
+    }
+    return t;
+}
+
+// Writes destination pixel (device x, y) from source colour s.
+struct Writer {
+    Dc& dc;
+    Paint pattern;
+    uint32_t rop;
+    bool direct;
+
+    void put(int x, int y, uint32_t s)
+    {
+        Bitmap& t = *dc.target;
+        const int tx = dc.tx(x), ty = dc.ty(y);
+        uint32_t r;
+        if (rop == SRCCOPY) {
+            r = s & kColorMask;
+        } else {
+            uint32_t p = 0;
+            if (!pattern.none)
+                paintAt(pattern, x, y, p);
+            const uint32_t d = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
+            r = applyRop3(rop, p, s, d);
+        }
+        if (direct)
+            t.row32(ty)[tx] = r;
+        else
+            t.setPixel(tx, ty, r);
+    }
+};
+
+// A private copy of the source when it is the destination's own pixels.
+std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
+{
+    if (!dest.target || src.bitmap != dest.target.get())
+        return nullptr;
+    auto copy = Bitmap::create(src.bitmap->width(), src.bitmap->height(), src.bitmap->bpp(), src.bitmap->isSection(), false);
+    if (!copy)
+        return nullptr;
+    copy->palette = src.bitmap->palette;
+    for (int y = 0; y < src.bitmap->height(); ++y)
+        std::copy(src.bitmap->row(y), src.bitmap->row(y) + src.bitmap->rowBytes(), copy->row(y));
+    return copy;
+}
+
+} // namespace
+
+bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, int sx, int sy, int sw, int sh, uint32_t rop, int mode)
+{
+    rop &= 0x00FFFFFF;
+    if (!dest.target)
+        return dest.type == Dc::Type::Screen;
+    if (!ropUsesSource(rop)) {
+        // No source needed: a pattern blit.
+        Paint p = ropUsesPattern(rop) ? brushPaint(dest, 0) : Paint{};
+        if (p.none)
+            return true;
+        p.rop3 = rop | 0x01000000;
+        RECT r = dest.toDevice(RECT{x, y, x + w, y + h});
+        fillRect(dest, {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)}, p);
+        return true;
+    }
+    if (!srcIn.bitmap || w == 0 || h == 0 || sw == 0 || sh == 0)
+        return srcIn.bitmap != nullptr;
+    auto detached = detachIfShared(dest, srcIn);
+    BlitSource src = srcIn;
+    if (detached)
+        src.bitmap = detached.get();
+    // Mirroring: the sign of each extent pair.
+    const bool mirrorX = (w < 0) != (sw < 0);
+    const bool mirrorY = (h < 0) != (sh < 0);
+    // A negative extent runs from its start pixel to the left (or up): x
+    // with width -w covers x - w + 1 to x.
+    POINT d0 = dest.toDevice(x, y);
+    int dl = w < 0 ? d0.x + w + 1 : d0.x, dt = h < 0 ? d0.y + h + 1 : d0.y;
+    const int dw = std::abs(w), dh = std::abs(h);
+    int sl = (sw < 0 ? sx + sw + 1 : sx) + src.origin.x, st = (sh < 0 ? sy + sh + 1 : sy) + src.origin.y;
+    const int aw = std::abs(sw), ah = std::abs(sh);
+    const SourceReader reader = makeReader(dest, src);
+    Writer out{dest, ropUsesPattern(rop) ? brushPaint(dest, 0) : Paint{}, rop, dest.target->bpp() == 32};
+    const Region clip = Region::combine(Region::fromRect(dl, dt, dl + dw, dt + dh), dest.drawable(), RegionOp::And);
+    const Bitmap& sb = *src.bitmap;
+    auto inSource = [&](int px, int py) { return px >= 0 && py >= 0 && px < sb.width() && py < sb.height(); };
+
+    const bool sameSize = dw == aw && dh == ah;
+    if (sameSize || mode == COLORONCOLOR || (mode != HALFTONE && dw >= aw && dh >= ah)) {
+        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX);
+        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY);
+        for (const auto& band : clip.bands())
+            for (int yy = band.top; yy < band.bottom; ++yy) {
+                const int syy = rows[static_cast<size_t>(yy - dt)];
+                for (const auto& span : band.spans)
+                    for (int xx = span.left; xx < span.right; ++xx) {
+                        const int sxx = cols[static_cast<size_t>(xx - dl)];
+                        if (inSource(sxx, syy))
+                            out.put(xx, yy, reader.read(sxx, syy));
+                    }
+            }
+        return true;
+    }
+    if (mode == HALFTONE) {
+        const Taps tx = areaTaps(dw, sl, aw, mirrorX);
+        const Taps ty = areaTaps(dh, st, ah, mirrorY);
+        auto clampX = [&](int v) { return std::clamp(v, 0, sb.width() - 1); };
+        auto clampY = [&](int v) { return std::clamp(v, 0, sb.height() - 1); };
+        std::vector<uint32_t> acc(4);
+        for (const auto& band : clip.bands())
+            for (int yy = band.top; yy < band.bottom; ++yy) {
+                const size_t ry = static_cast<size_t>(yy - dt);
+                for (const auto& span : band.spans)
+                    for (int xx = span.left; xx < span.right; ++xx) {
+                        const size_t rx = static_cast<size_t>(xx - dl);
+                        uint64_t b = 0, g = 0, r = 0;
+                        const auto& wy = ty.weights[ry];
+                        const auto& wx = tx.weights[rx];
+                        for (size_t j = 0; j < wy.size(); ++j) {
+                            const int py = clampY(ty.first[ry] + static_cast<int>(j));
+                            for (size_t i = 0; i < wx.size(); ++i) {
+                                const uint32_t p = reader.read(clampX(tx.first[rx] + static_cast<int>(i)), py);
+                                const uint64_t wgt = uint64_t(wy[j]) * uint64_t(wx[i]);
+                                b += (p & 0xFF) * wgt;
+                                g += ((p >> 8) & 0xFF) * wgt;
+                                r += ((p >> 16) & 0xFF) * wgt;
+                            }
+                        }
+                        auto ch = [](uint64_t v) { return static_cast<uint32_t>((v + 32768) >> 16); };
+                        out.put(xx, yy, ch(b) | (ch(g) << 8) | (ch(r) << 16));
+                    }
+            }
+        return true;
+    }
+    // Shrinking in the AND / OR modes: every source pixel that lands on a
+    // destination pixel is merged into it, so thin lines survive.
+    const bool andMode = mode == BLACKONWHITE;
+    const Taps tx = areaTaps(dw, sl, aw, mirrorX);
+    const Taps ty = areaTaps(dh, st, ah, mirrorY);
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const size_t ry = static_cast<size_t>(yy - dt);
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    const size_t rx = static_cast<size_t>(xx - dl);
+                    uint32_t v = andMode ? kColorMask : 0;
+                    bool any = false;
+                    for (size_t j = 0; j < ty.weights[ry].size(); ++j)
+                        for (size_t i = 0; i < tx.weights[rx].size(); ++i) {
+                            const int px = tx.first[rx] + static_cast<int>(i), py = ty.first[ry] + static_cast<int>(j);
+                            if (!inSource(px, py))
+                                continue;
+                            const uint32_t p = reader.read(px, py) & kColorMask;
+                            v = andMode ? (v & p) : (v | p);
+                            any = true;
+                        }
+                    if (any)
+                        out.put(xx, yy, v);
+                }
+        }
+    return true;
+}
+
+} // namespace plat::gdi
+
+namespace plat {
+
+using namespace gdi;
+
+namespace {
+
+bool blitBetween(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy, int sw, int sh, uint32_t rop, std::optional<int> mode)
+{
+    auto dest = findDc(destH);
+    if (!dest)
+        return false;
+    if (!ropUsesSource(rop & 0x00FFFFFF))
+        return stretchBlit(*dest, x, y, w, h, BlitSource{}, 0, 0, 0, 0, rop, COLORONCOLOR);
+    auto src = findDc(srcH);
+    if (!src)
+        return false;
+    if (!src->target)
+        return true; // the screen DC has nothing to read
+    POINT s = src->toDevice(sx, sy);
+    BlitSource bs{src->target.get(), src->s.bkColor, src->surfaceOrigin};
+    auto keep = src->target; // the source stays alive during the copy
+    return stretchBlit(*dest, x, y, w, h, bs, s.x, s.y, sw, sh, rop, mode.value_or(dest->s.stretchMode));
+}
+
+} // namespace
+
+bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, uint32_t rop)
+{
+    return blitBetween(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop, COLORONCOLOR);
+}
+
+bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight, uint32_t rop)
+{
+    return blitBetween(dest, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, rop, std::nullopt);
+}
+
+bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy, int sw, int sh, BLENDFUNCTION bf)
+{
+    auto dest = findDc(destH);
+    auto src = findDc(srcH);
+    if (!dest || !src || bf.BlendOp != AC_SRC_OVER || w < 0 || h < 0 || sw < 0 || sh < 0)
+        return false;
+    if (!dest->target || !src->target || w == 0 || h == 0)
+        return true;
+    POINT s0 = src->toDevice(sx, sy);
+    s0.x += src->surfaceOrigin.x;
+    s0.y += src->surfaceOrigin.y;
+    std::shared_ptr<Bitmap> srcBmp = src->target;
+    if (s0.x < 0 || s0.y < 0 || int64_t(s0.x) + sw > srcBmp->width() || int64_t(s0.y) + sh > srcBmp->height())
+        return false; // the source rectangle must lie inside the source
+    const bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
+    if (perPixel && srcBmp->bpp() != 32)
+        return false;
+    if (sw == 0 || sh == 0)
+        return true;
+    BlitSource probe{srcBmp.get(), 0, {}};
+    if (auto copy = detachIfShared(*dest, probe))
+        srcBmp = copy;
+    POINT d0 = dest->toDevice(x, y);
+    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + w, d0.y + h), dest->drawable(), RegionOp::And);
+    const uint32_t sca = bf.SourceConstantAlpha;
+    Bitmap& t = *dest->target;
+    const bool direct = t.bpp() == 32;
+    std::vector<int> cols(static_cast<size_t>(w)), rows(static_cast<size_t>(h));
+    for (int i = 0; i < w; ++i)
+        cols[static_cast<size_t>(i)] = s0.x + static_cast<int>(((2 * int64_t(i) + 1) * sw) / (2 * int64_t(w)));
+    for (int j = 0; j < h; ++j)
+        rows[static_cast<size_t>(j)] = s0.y + static_cast<int>(((2 * int64_t(j) + 1) * sh) / (2 * int64_t(h)));
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int syy = rows[static_cast<size_t>(yy - d0.y)];
+            const int ty = dest->ty(yy);
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - d0.x)], syy);
+                    const int tx = dest->tx(xx);
+                    const uint32_t dp = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
+                    uint32_t result = 0;
+                    if (perPixel) {
+                        // Premultiplied source over destination.
+                        const uint32_t sa = div255((sp >> 24) * sca);
+                        const uint32_t inv = 255 - sa;
+                        for (int c = 0; c < 32; c += 8) {
+                            const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
+                            const uint32_t dc = (dp >> c) & 0xFF;
+                            result |= std::min<uint32_t>(255, sc + div255(dc * inv)) << c;
+                        }
+                    } else {
+                        for (int c = 0; c < 32; c += 8) {
+                            const uint32_t sc = (sp >> c) & 0xFF, dc = (dp >> c) & 0xFF;
+                            result |= uint32_t(div255(sc * sca + dc * (255 - sca))) << c;
+                        }
+                    }
+                    if (direct)
+                        t.row32(ty)[tx] = result;
+                    else
+                        t.setPixel(tx, ty, result);
+                }
+        }
+    return true;
+}
+
+bool GradientFill(HDC h, const TRIVERTEX* v, uint32_t vertexCount, const void* mesh, uint32_t meshCount, uint32_t mode)
+{
+    auto dc = findDc(h);
+    if (!dc || !v || !mesh || mode > GRADIENT_FILL_TRIANGLE)
+        return false;
+    if (!dc->target)
+        return true;
+    Bitmap& t = *dc->target;
+    const Region& drawable = dc->drawable();
+    auto put = [&](int x, int y, int64_t r, int64_t g, int64_t b) {
+        if (!drawable.contains(x, y))
+            return;
+        const uint32_t px = uint32_t((b >> 8) & 0xFF) | (uint32_t((g >> 8) & 0xFF) << 8) | (uint32_t((r >> 8) & 0xFF) << 16);
+        t.setPixel(dc->tx(x), dc->ty(y), targetPixel(*dc, pixelToColor(px)));
+    };
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+        for (uint32_t k = 0; k < meshCount; ++k) {
+            const uint32_t ids[3] = {tris[k].Vertex1, tris[k].Vertex2, tris[k].Vertex3};
+            if (ids[0] >= vertexCount || ids[1] >= vertexCount || ids[2] >= vertexCount)
+                return false;
+            POINT p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = dc->toDevice(v[ids[i]].x, v[ids[i]].y);
+            const double area = double(p[1].x - p[0].x) * (p[2].y - p[0].y) - double(p[2].x - p[0].x) * (p[1].y - p[0].y);
+            if (area == 0)
+                continue;
+            Region tri = Region::fromPolygon({p[0], p[1], p[2]}, PolyFillMode::Alternate);
+            tri = Region::combine(tri, drawable, RegionOp::And);
+            for (const auto& band : tri.bands())
+                for (int y = band.top; y < band.bottom; ++y)
+                    for (const auto& s : band.spans)
+                        for (int x = s.left; x < s.right; ++x) {
+                            const double px = x + 0.5, py = y + 0.5;
+                            const double w0 = (double(p[1].x - px) * (p[2].y - py) - double(p[2].x - px) * (p[1].y - py)) / area;
+                            const double w1 = (double(p[2].x - px) * (p[0].y - py) - double(p[0].x - px) * (p[2].y - py)) / area;
+                            const double w2 = 1.0 - w0 - w1;
+                            auto mix = [&](uint16_t TRIVERTEX::*c) {
+                                return static_cast<int64_t>(w0 * v[ids[0]].*c + w1 * v[ids[1]].*c + w2 * v[ids[2]].*c);
+                            };
+                            put(x, y, mix(&TRIVERTEX::Red), mix(&TRIVERTEX::Green), mix(&TRIVERTEX::Blue));
+                        }
+        }
+        return true;
+    }
+    const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    for (uint32_t k = 0; k < meshCount; ++k) {
+        if (rects[k].UpperLeft >= vertexCount || rects[k].LowerRight >= vertexCount)
+            return false;
+        const TRIVERTEX& a = v[rects[k].UpperLeft];
+        const TRIVERTEX& b = v[rects[k].LowerRight];
+        POINT pa = dc->toDevice(a.x, a.y), pb = dc->toDevice(b.x, b.y);
+        const int l = std::min(pa.x, pb.x), r = std::max(pa.x, pb.x), tp = std::min(pa.y, pb.y), bt = std::max(pa.y, pb.y);
+        const RECT bounds = drawable.bounds();
+        // Colours run from the first vertex's edge to the second's: the
+        // first pixel has the first colour, the one past the end the second.
+        const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+        const int from = horizontal ? pa.x : pa.y, to = horizontal ? pb.x : pb.y;
+        const int64_t span = to - from;
+        for (int y = std::max(tp, bounds.top); y < std::min(bt, bounds.bottom); ++y)
+            for (int x = std::max(l, bounds.left); x < std::min(r, bounds.right); ++x) {
+                const int pos = horizontal ? x : y;
+                auto lerp = [&](uint16_t c0, uint16_t c1) {
+                    return span == 0 ? int64_t(c0) : int64_t(c0) + (int64_t(c1) - c0) * (pos - from) / span;
+                };
+                put(x, y, lerp(a.Red, b.Red), lerp(a.Green, b.Green), lerp(a.Blue, b.Blue));
+            }
+    }
+    return true;
+}
+
+bool TransparentBlt(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy, int sw, int sh, COLORREF transparent)
+{
+    auto dest = findDc(destH);
+    auto src = findDc(srcH);
+    if (!dest || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return false;
+    if (!dest->target || !src->target)
+        return true;
+    POINT s0 = src->toDevice(sx, sy);
+    s0.x += src->surfaceOrigin.x;
+    s0.y += src->surfaceOrigin.y;
+    std::shared_ptr<Bitmap> sb = src->target;
+    if (s0.x < 0 || s0.y < 0 || int64_t(s0.x) + sw > sb->width() || int64_t(s0.y) + sh > sb->height())
+        return false;
+    BlitSource bs{sb.get(), src->s.bkColor, {}};
+    if (auto copy = detachIfShared(*dest, bs)) {
+        sb = copy;
+        bs.bitmap = copy.get();
+    }
+    const SourceReader reader = makeReader(*dest, bs);
+    const uint32_t key = colorToPixel(transparent & 0xFFFFFF);
+    POINT d0 = dest->toDevice(x, y);
+    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + w, d0.y + h), dest->drawable(), RegionOp::And);
+    Bitmap& t = *dest->target;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int syy = s0.y + static_cast<int>(((2 * int64_t(yy - d0.y) + 1) * sh) / (2 * int64_t(h)));
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    const int sxx = s0.x + static_cast<int>(((2 * int64_t(xx - d0.x) + 1) * sw) / (2 * int64_t(w)));
+                    const uint32_t p = reader.read(sxx, syy) & 0xFFFFFF;
+                    if (p != key)
+                        t.setPixel(dest->tx(xx), dest->ty(yy), p);
+                }
+        }
+    return true;
+}
+
+} // namespace plat

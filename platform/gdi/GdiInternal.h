@@ -1,0 +1,249 @@
+#pragma once
+// Inside the drawing layer: the objects behind the handles, the handle
+// table, and the pixel access every drawing call goes through. Not for use
+// outside platform/gdi.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
+
+namespace plat::gdi {
+
+struct FontObject; // Font.h
+
+enum class Kind { Pen, Brush, Dc, Palette, Font, Bitmap, Region, Icon };
+
+struct Object {
+    virtual ~Object() = default;
+    virtual Kind kind() const = 0;
+    bool stock = false;
+};
+
+// ---- bitmaps ----
+class Bitmap : public Object {
+public:
+    Kind kind() const override { return Kind::Bitmap; }
+
+    // Device bitmaps are top-down; sections follow their header. Palettes of
+    // 1-, 4- and 8-bit bitmaps hold pixels (BGRA, alpha 0).
+    static std::shared_ptr<Bitmap> create(int width, int height, int bpp, bool section, bool bottomUp);
+    static std::shared_ptr<Bitmap> wrap(Surface* surface);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int bpp() const { return m_bpp; }
+    bool isSection() const { return m_section; }
+    bool bottomUp() const { return m_bottomUp; }
+    int rowBytes() const { return m_rowBytes; }
+    // Row y counted from the top.
+    uint8_t* row(int y) { return m_base + static_cast<ptrdiff_t>(y) * m_step; }
+    const uint8_t* row(int y) const { return m_base + static_cast<ptrdiff_t>(y) * m_step; }
+    uint32_t* row32(int y) { return reinterpret_cast<uint32_t*>(row(y)); }
+    const uint32_t* row32(int y) const { return reinterpret_cast<const uint32_t*>(row(y)); }
+    // The memory in its own order (first row at the start), for sections.
+    uint8_t* memory() { return m_storage.empty() ? m_base : m_storage.data(); }
+
+    // Any format as a 32-bit pixel (alpha kept for 32-bit) and back; the
+    // setter picks the nearest palette entry for indexed bitmaps.
+    uint32_t getPixel(int x, int y) const;
+    void setPixel(int x, int y, uint32_t pixel);
+    int index(int x, int y) const; // palette index of indexed formats
+    void setIndex(int x, int y, int index);
+    int nearestIndex(uint32_t pixel) const;
+
+    std::vector<uint32_t> palette;
+    int selectedIn = 0; // DCs it is selected in (at most one)
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_bpp = 32;
+    bool m_section = false;
+    bool m_bottomUp = false;
+    int m_rowBytes = 0;
+    uint8_t* m_base = nullptr; // top row
+    ptrdiff_t m_step = 0;      // from one row to the next one down
+    std::vector<uint8_t> m_storage;
+};
+
+struct Pen : Object {
+    Kind kind() const override { return Kind::Pen; }
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+    bool ext = false;
+    bool dcPen = false; // the stock DC pen: colour from the DC
+};
+
+struct Brush : Object {
+    Kind kind() const override { return Kind::Brush; }
+    int style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
+    std::shared_ptr<Bitmap> pattern; // copy of the pattern bitmap
+    bool dcBrush = false;
+};
+
+struct Palette : Object {
+    Kind kind() const override { return Kind::Palette; }
+    std::vector<COLORREF> entries;
+};
+
+struct RegionObject : Object {
+    Kind kind() const override { return Kind::Region; }
+    Region region;
+};
+
+struct Icon : Object {
+    Kind kind() const override { return Kind::Icon; }
+    ICONINFO info; // bitmap handles are the icon's private copies
+    std::shared_ptr<Bitmap> mask;
+    std::shared_ptr<Bitmap> color;
+};
+
+// ---- device contexts ----
+struct DcState {
+    HGDIOBJ pen = 0, brush = 0, font = 0, palette = 0;
+    std::shared_ptr<Pen> penObj;
+    std::shared_ptr<Brush> brushObj;
+    std::shared_ptr<FontObject> fontObj;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    unsigned textAlign = 0;
+    int rop2 = R2_COPYPEN;
+    int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
+    COLORREF dcBrushColor = 0xFFFFFF;
+    COLORREF dcPenColor = 0;
+    POINT windowOrg, viewportOrg, brushOrg, position;
+    std::optional<Region> clip; // device coordinates
+};
+
+class Dc : public Object {
+public:
+    enum class Type { Memory, Screen, Surface };
+    Kind kind() const override { return Kind::Dc; }
+
+    Type type = Type::Memory;
+    DcState s;
+    std::vector<DcState> saved;
+    HBITMAP bitmap = 0; // memory DCs
+    std::shared_ptr<Bitmap> target;
+    Surface* surface = nullptr;          // surface DCs: what they draw on
+    POINT surfaceOrigin;                 // surface DCs: device (0,0) on the surface
+    std::optional<Region> surfaceVisible; // surface coordinates
+
+    // Logical to device coordinates.
+    POINT toDevice(int x, int y) const { return {x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y}; }
+    RECT toDevice(const RECT& r) const
+    {
+        POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
+        return {a.x, a.y, b.x, b.y};
+    }
+    // Where drawing may land, device coordinates: the bitmap or surface,
+    // the visible part of a surface DC, the clip area.
+    const Region& drawable();
+    void invalidateDrawable() { m_drawableValid = false; }
+    // Device pixel to target pixel.
+    int tx(int x) const { return x + surfaceOrigin.x; }
+    int ty(int y) const { return y + surfaceOrigin.y; }
+    bool isMono() const { return target && target->bpp() == 1; }
+
+private:
+    Region m_drawable;
+    bool m_drawableValid = false;
+};
+
+// ---- the handle table ----
+HGDIOBJ addObject(std::shared_ptr<Object> obj);
+std::shared_ptr<Object> findObject(HGDIOBJ h);
+bool removeObject(HGDIOBJ h);
+
+template <typename T>
+std::shared_ptr<T> find(HGDIOBJ h)
+{
+    return std::dynamic_pointer_cast<T>(findObject(h));
+}
+
+// ---- painting pixels ----
+// What fills a set of pixels: one colour, or a brush pattern aligned to the
+// brush origin, combined with the destination by a binary raster operation.
+struct Paint {
+    bool none = false;
+    uint32_t pixel = 0;                  // solid
+    std::shared_ptr<const Brush> brush;  // hatched or pattern
+    COLORREF text = 0, bk = 0xFFFFFF;    // mono pattern and hatch colours
+    bool bkTransparent = false;          // hatch background left alone
+    POINT origin;                        // brush origin, device coordinates
+    int rop2 = R2_COPYPEN;
+    uint32_t rop3 = 0; // when set, used instead of rop2 (no source)
+};
+
+// The paint's colour at device pixel (x, y); false where a hatch leaves the
+// background alone.
+bool paintAt(const Paint& paint, int x, int y, uint32_t& out);
+bool ropUsesPattern(uint32_t rop);
+bool ropUsesSource(uint32_t rop);
+
+Paint penPaint(Dc& dc);
+Paint brushPaint(Dc& dc, HBRUSH brush); // brush 0: the selected one
+Paint colorPaint(COLORREF color, int rop2 = R2_COPYPEN);
+
+// Fills the pixels of `area` (device coordinates) that are drawable.
+void fillRegion(Dc& dc, const Region& area, const Paint& paint);
+void fillRect(Dc& dc, const RECT& deviceRect, const Paint& paint);
+
+uint32_t applyRop2(int rop2, uint32_t pen, uint32_t dest);
+uint32_t applyRop3(uint32_t rop, uint32_t pattern, uint32_t src, uint32_t dest);
+
+// COLORREF as the nearest colour the target can show, as a pixel.
+uint32_t targetPixel(const Dc& dc, COLORREF color);
+
+} // namespace plat::gdi
+
+namespace plat::gdi {
+
+// A DC by handle, with a surface DC brought up to date with its surface.
+std::shared_ptr<Dc> findDc(HDC h);
+
+// Where blits read from: a bitmap and the colours a monochrome device
+// bitmap's two values take (the source DC's text and background colours
+// matter for colour-to-mono copies).
+struct BlitSource {
+    const Bitmap* bitmap = nullptr;
+    COLORREF bk = 0xFFFFFF; // source DC background: colour-to-mono key
+    POINT origin;           // device (0, 0) on the bitmap
+};
+
+// The one blit routine: source rectangle (device coordinates of the source,
+// extents may be negative) to destination rectangle (logical coordinates of
+// the destination, extents may be negative), with a ternary raster operation
+// in the given stretch mode.
+bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& src, int sx, int sy, int sw, int sh, uint32_t rop, int mode);
+
+// A bitmap from packed rows (top-down copy), or null for a bad header.
+std::shared_ptr<Bitmap> bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startScan, unsigned lines);
+
+} // namespace plat::gdi
+
+namespace plat::gdi {
+
+class FontFace; // a FreeType face at one pixel size (Text.cpp)
+
+struct FontObject : Object {
+    Kind kind() const override { return Kind::Font; }
+    LOGFONT lf;
+    std::shared_ptr<FontFace> face; // loaded on first use
+};
+
+std::shared_ptr<Object> makeStockFont(int which);
+// The face of a font object (loaded on first use); never null.
+FontFace& faceOf(FontObject& font);
+
+} // namespace plat::gdi

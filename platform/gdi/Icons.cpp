@@ -1,0 +1,152 @@
+// Icons: a mask and a colour bitmap drawn together (AND, then XOR), or
+// blended when the colour bitmap carries alpha.
+#include <algorithm>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace plat {
+
+using namespace gdi;
+
+namespace {
+
+std::shared_ptr<Bitmap> copyBitmap(const Bitmap& src)
+{
+    auto copy = Bitmap::create(src.width(), src.height(), src.bpp(), src.isSection(), false);
+    if (!copy)
+        return nullptr;
+    copy->palette = src.palette;
+    for (int y = 0; y < src.height(); ++y)
+        std::copy(src.row(y), src.row(y) + src.rowBytes(), copy->row(y));
+    return copy;
+}
+
+bool hasAlpha(const Bitmap& b)
+{
+    if (b.bpp() != 32)
+        return false;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.row32(y)[x] >> 24)
+                return true;
+    return false;
+}
+
+constexpr int kDefaultIconSize = 32;
+
+} // namespace
+
+HICON CreateIconIndirect(const ICONINFO* info)
+{
+    if (!info)
+        return 0;
+    auto mask = find<Bitmap>(info->hbmMask);
+    auto color = info->hbmColor ? find<Bitmap>(info->hbmColor) : nullptr;
+    if (!mask || (info->hbmColor && !color))
+        return 0;
+    auto icon = std::make_shared<Icon>();
+    icon->info = *info;
+    icon->mask = copyBitmap(*mask);
+    icon->color = color ? copyBitmap(*color) : nullptr;
+    if (!icon->mask || (color && !icon->color))
+        return 0;
+    icon->info.hbmMask = 0;
+    icon->info.hbmColor = 0;
+    return addObject(icon);
+}
+
+bool GetIconInfo(HICON h, ICONINFO* out)
+{
+    auto icon = find<Icon>(h);
+    if (!icon || !out)
+        return false;
+    *out = icon->info;
+    auto m = copyBitmap(*icon->mask);
+    out->hbmMask = m ? addObject(m) : 0;
+    out->hbmColor = 0;
+    if (icon->color) {
+        auto c = copyBitmap(*icon->color);
+        out->hbmColor = c ? addObject(c) : 0;
+    }
+    return out->hbmMask != 0;
+}
+
+bool DestroyIcon(HICON h)
+{
+    if (!find<Icon>(h))
+        return false;
+    return removeObject(h);
+}
+
+HICON CopyIcon(HICON h)
+{
+    auto icon = find<Icon>(h);
+    if (!icon)
+        return 0;
+    auto copy = std::make_shared<Icon>(*icon);
+    return addObject(copy);
+}
+
+bool DrawIconEx(HDC h, int x, int y, HICON hicon, int width, int height, unsigned, HBRUSH, unsigned flags)
+{
+    auto dc = findDc(h);
+    auto icon = find<Icon>(hicon);
+    if (!dc || !icon)
+        return false;
+    if (!dc->target)
+        return true;
+    const Bitmap& mask = *icon->mask;
+    const Bitmap* color = icon->color.get();
+    // Without a colour bitmap the mask holds the AND half over the XOR half.
+    const int iw = mask.width();
+    const int ih = color ? mask.height() : mask.height() / 2;
+    if (width == 0)
+        width = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : iw;
+    if (height == 0)
+        height = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : ih;
+    if (width <= 0 || height <= 0 || iw <= 0 || ih <= 0)
+        return false;
+    if (!(flags & DI_NORMAL))
+        flags |= DI_NORMAL;
+    const bool alpha = color && (flags & DI_IMAGE) && hasAlpha(*color);
+    POINT d0 = dc->toDevice(x, y);
+    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + width, d0.y + height), dc->drawable(), RegionOp::And);
+    Bitmap& t = *dc->target;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int sy = static_cast<int>(((2 * int64_t(yy - d0.y) + 1) * ih) / (2 * int64_t(height)));
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    const int sx = static_cast<int>(((2 * int64_t(xx - d0.x) + 1) * iw) / (2 * int64_t(width)));
+                    const int tx = dc->tx(xx), ty = dc->ty(yy);
+                    uint32_t d = t.getPixel(tx, ty) & 0xFFFFFF;
+                    if (alpha) {
+                        // Icon colours carry straight alpha.
+                        const uint32_t s = color->row32(sy)[sx];
+                        const uint32_t a = s >> 24;
+                        uint32_t r = 0;
+                        for (int c = 0; c < 24; c += 8) {
+                            const uint32_t sc = (s >> c) & 0xFF, dcv = (d >> c) & 0xFF;
+                            r |= ((sc * a + dcv * (255 - a) + 127) / 255) << c;
+                        }
+                        t.setPixel(tx, ty, r);
+                        continue;
+                    }
+                    if (flags & DI_MASK)
+                        d &= mask.index(sx, sy) ? 0xFFFFFF : 0;
+                    if (flags & DI_IMAGE) {
+                        const uint32_t s = color ? (color->getPixel(sx, sy) & 0xFFFFFF) : (mask.index(sx, sy + ih) ? 0xFFFFFF : 0);
+                        d = (flags & DI_MASK) ? (d ^ s) : s;
+                    }
+                    t.setPixel(tx, ty, d);
+                }
+        }
+    return true;
+}
+
+bool DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, 0, DI_NORMAL | DI_DEFAULTSIZE);
+}
+
+} // namespace plat

@@ -1,0 +1,260 @@
+// Filling pixel sets: paints, raster operations, clipping to what a DC may
+// draw on. Every fill writes alpha 0.
+#include <algorithm>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/SystemColors.h"
+
+namespace plat::gdi {
+
+namespace {
+
+constexpr uint32_t kColorMask = 0x00FFFFFF;
+
+int wrap(int v, int n)
+{
+    const int m = v % n;
+    return m < 0 ? m + n : m;
+}
+
+bool hatchBit(int hatch, int x, int y)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return y == 7;
+    case HS_VERTICAL:
+        return x == 7;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+uint32_t applyRop2(int rop2, uint32_t p, uint32_t d)
+{
+    const unsigned idx = static_cast<unsigned>(rop2 - 1) & 15u;
+    uint32_t r = 0;
+    if (idx & 8)
+        r |= p & d;
+    if (idx & 4)
+        r |= p & ~d;
+    if (idx & 2)
+        r |= ~p & d;
+    if (idx & 1)
+        r |= ~p & ~d;
+    return r & kColorMask;
+}
+
+uint32_t applyRop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d)
+{
+    const unsigned idx = (rop >> 16) & 0xFF;
+    uint32_t r;
+    switch (idx) {
+    case 0xCC:
+        r = s;
+        break;
+    case 0x88:
+        r = s & d;
+        break;
+    case 0xEE:
+        r = s | d;
+        break;
+    case 0x66:
+        r = s ^ d;
+        break;
+    case 0x22:
+        r = d & ~s;
+        break;
+    case 0xBB:
+        r = ~s | d;
+        break;
+    case 0x33:
+        r = ~s;
+        break;
+    case 0x44:
+        r = s & ~d;
+        break;
+    case 0x11:
+        r = ~(s | d);
+        break;
+    case 0xC0:
+        r = p & s;
+        break;
+    case 0xF0:
+        r = p;
+        break;
+    case 0x5A:
+        r = p ^ d;
+        break;
+    case 0x55:
+        r = ~d;
+        break;
+    case 0x00:
+        r = 0;
+        break;
+    case 0xFF:
+        r = ~0u;
+        break;
+    default: {
+        // Each set bit of the index is one combination of pattern, source
+        // and destination bits (P weighs 4, S 2, D 1).
+        r = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (!(idx & (1u << i)))
+                continue;
+            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        }
+        break;
+    }
+    }
+    return r & kColorMask;
+}
+
+bool ropUsesPattern(uint32_t rop)
+{
+    const unsigned idx = (rop >> 16) & 0xFF;
+    return ((idx >> 4) & 0x0F) != (idx & 0x0F);
+}
+
+bool ropUsesSource(uint32_t rop)
+{
+    const unsigned idx = (rop >> 16) & 0xFF;
+    return ((idx >> 2) & 0x33) != (idx & 0x33);
+}
+
+uint32_t targetPixel(const Dc& dc, COLORREF color)
+{
+    const uint32_t px = colorToPixel(color & kColorMask);
+    if (dc.target && dc.target->bpp() <= 8 && !dc.target->palette.empty())
+        return dc.target->palette[static_cast<size_t>(dc.target->nearestIndex(px))];
+    return px;
+}
+
+Paint colorPaint(COLORREF color, int rop2)
+{
+    Paint p;
+    p.pixel = colorToPixel(color & kColorMask);
+    p.rop2 = rop2;
+    return p;
+}
+
+Paint penPaint(Dc& dc)
+{
+    Paint p;
+    const Pen* pen = dc.s.penObj.get();
+    if (!pen || pen->style == PS_NULL) {
+        p.none = true;
+        return p;
+    }
+    p.pixel = targetPixel(dc, pen->dcPen ? dc.s.dcPenColor : pen->color);
+    p.rop2 = dc.s.rop2;
+    return p;
+}
+
+Paint brushPaint(Dc& dc, HBRUSH handle)
+{
+    Paint p;
+    p.rop2 = dc.s.rop2;
+    std::shared_ptr<const Brush> brush;
+    if (handle == 0) {
+        brush = dc.s.brushObj;
+    } else if (handle <= 31) {
+        // A system colour index + 1 stands for that colour's brush.
+        p.pixel = targetPixel(dc, GetSysColor(static_cast<int>(handle) - 1));
+        return p;
+    } else {
+        brush = find<Brush>(handle);
+    }
+    if (!brush || brush->style == BS_NULL) {
+        p.none = true;
+        return p;
+    }
+    if (brush->style == BS_SOLID) {
+        p.pixel = targetPixel(dc, brush->dcBrush ? dc.s.dcBrushColor : brush->color);
+        return p;
+    }
+    p.brush = brush;
+    p.pixel = targetPixel(dc, brush->color);
+    p.text = dc.s.textColor;
+    p.bk = dc.s.bkColor;
+    p.bkTransparent = dc.s.bkMode == TRANSPARENT;
+    p.origin = dc.s.brushOrg;
+    return p;
+}
+
+bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
+{
+    const Brush* b = paint.brush.get();
+    if (!b) {
+        out = paint.pixel;
+        return true;
+    }
+    if (b->style == BS_HATCHED) {
+        if (hatchBit(b->hatch, wrap(x - paint.origin.x, 8), wrap(y - paint.origin.y, 8))) {
+            out = paint.pixel;
+            return true;
+        }
+        if (paint.bkTransparent)
+            return false;
+        out = colorToPixel(paint.bk & kColorMask);
+        return true;
+    }
+    const Bitmap& pat = *b->pattern;
+    const int px = wrap(x - paint.origin.x, pat.width());
+    const int py = wrap(y - paint.origin.y, pat.height());
+    if (pat.bpp() == 1 && b->hatch == 1)
+        out = colorToPixel((pat.index(px, py) ? paint.bk : paint.text) & kColorMask);
+    else
+        out = pat.getPixel(px, py) & kColorMask;
+    return true;
+}
+
+void fillRegion(Dc& dc, const Region& area, const Paint& paint)
+{
+    if (paint.none || !dc.target)
+        return;
+    const Region clipped = Region::combine(area, dc.drawable(), RegionOp::And);
+    Bitmap& t = *dc.target;
+    const bool direct = t.bpp() == 32;
+    const bool plainCopy = !paint.brush && paint.rop3 == 0 && paint.rop2 == R2_COPYPEN;
+    for (const auto& band : clipped.bands()) {
+        for (int y = band.top; y < band.bottom; ++y) {
+            const int ty = dc.ty(y);
+            for (const auto& span : band.spans) {
+                const int x0 = dc.tx(span.left), x1 = dc.tx(span.right);
+                if (direct && plainCopy) {
+                    std::fill(t.row32(ty) + x0, t.row32(ty) + x1, paint.pixel & kColorMask);
+                    continue;
+                }
+                for (int x = span.left; x < span.right; ++x) {
+                    uint32_t p;
+                    if (!paintAt(paint, x, y, p))
+                        continue;
+                    const int tx = dc.tx(x);
+                    const uint32_t d = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
+                    const uint32_t r = paint.rop3 ? applyRop3(paint.rop3, p, 0, d) : applyRop2(paint.rop2, p, d);
+                    if (direct)
+                        t.row32(ty)[tx] = r;
+                    else
+                        t.setPixel(tx, ty, r);
+                }
+            }
+        }
+    }
+}
+
+void fillRect(Dc& dc, const RECT& r, const Paint& paint)
+{
+    fillRegion(dc, Region::fromRect(r), paint);
+}
+
+} // namespace plat::gdi

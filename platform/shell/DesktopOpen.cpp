@@ -1,0 +1,65 @@
+#include "DesktopOpen.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace plat {
+
+namespace {
+
+DesktopLauncher g_launcher;
+
+Result<bool> launch(const QString& target)
+{
+    ChildProcessOptions options;
+    options.program = QStringLiteral("xdg-open");
+    options.arguments = {target};
+    auto started = g_launcher ? g_launcher(options) : ChildProcess::startDetached(options);
+    if (!started)
+        return started.error();
+    return true;
+}
+
+bool hasControl(const QString& text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Result<bool> openUrlWithDesktop(const QString& address)
+{
+    const Error refused(ErrorNumber::InvalidCall, QStringLiteral("not an http or https address: %1").arg(address));
+    if (address.isEmpty() || address.startsWith(u'-') || address.front().isSpace() || hasControl(address))
+        return refused;
+    // Tolerant: a blank or a stray character inside is percent-encoded, as a
+    // browser does with what the user types.
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return refused;
+    // The encoded form starts with the scheme, never with "-".
+    return launch(url.toString(QUrl::FullyEncoded));
+}
+
+Result<bool> openFileWithDesktop(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(u'-') || path.contains(QChar(u'\0')))
+        return Error(ErrorNumber::InvalidCall, QStringLiteral("not a file name: %1").arg(path));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error(ErrorNumber::FileNotFound, QStringLiteral("file not found: %1").arg(path));
+    return launch(info.absoluteFilePath());
+}
+
+DesktopLauncher setDesktopLauncher(DesktopLauncher launcher)
+{
+    DesktopLauncher previous = std::move(g_launcher);
+    g_launcher = std::move(launcher);
+    return previous;
+}
+
+} // namespace plat

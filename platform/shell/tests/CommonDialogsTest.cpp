@@ -1,0 +1,124 @@
+#include "platform/shell/CommonDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ModalTestSupport.h"
+
+using namespace plat;
+
+namespace {
+
+FileDialogOptions mediaOptions()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Abrir Arquivo");
+    options.filters = {{QStringLiteral("Áudio"), QStringLiteral("*.mp3;*.wav")}, {QStringLiteral("Todos"), QStringLiteral("*.*")}};
+    options.filterIndex = 2;
+    return options;
+}
+
+} // namespace
+
+TEST(CommonDialogs, HeadlessDialogsTakeTheirAnswers)
+{
+    ModalScope scope;
+    queueModalAnswer(ModalAnswer::openFiles({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}, 1));
+    queueModalAnswer(ModalAnswer::openFiles({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}));
+    queueModalAnswer(ModalAnswer::cancel(ModalKind::SaveFile));
+    queueModalAnswer(ModalAnswer::saveFile(QStringLiteral("/m/lista.Tb")));
+    queueModalAnswer(ModalAnswer::folder(QStringLiteral("/m/saida")));
+    queueModalAnswer(ModalAnswer::chosenColour(0xFF123456u));
+    FontChoice tahoma{QStringLiteral("Tahoma"), 8.25, true, false, false, false};
+    queueModalAnswer(ModalAnswer::chosenFont(tahoma));
+
+    FileDialogOptions multiple = mediaOptions();
+    multiple.allowMultiple = true;
+    auto several = showOpenFileDialog(multiple);
+    EXPECT_TRUE(several.accepted);
+    EXPECT_EQ(several.paths, (QStringList{QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}));
+    EXPECT_EQ(several.filterIndex, 1);
+
+    // A dialog for one file gives one file, and keeps the filter it opened with.
+    auto single = showOpenFileDialog(mediaOptions());
+    EXPECT_EQ(single.paths, QStringList{QStringLiteral("/m/a.mp3")});
+    EXPECT_EQ(single.filterIndex, 2);
+
+    FileDialogOptions save = mediaOptions();
+    save.title = QStringLiteral("Salvar Arquivo");
+    auto cancelled = showSaveFileDialog(save);
+    EXPECT_FALSE(cancelled.accepted);
+    EXPECT_TRUE(cancelled.paths.isEmpty());
+    EXPECT_EQ(showSaveFileDialog(save).paths, QStringList{QStringLiteral("/m/lista.Tb")});
+
+    FolderDialogOptions folder;
+    folder.title = QStringLiteral("Pasta");
+    EXPECT_EQ(showFolderDialog(folder), QStringLiteral("/m/saida"));
+    EXPECT_EQ(showColourDialog({}), 0x123456u);
+    EXPECT_EQ(showFontDialog({}), tahoma);
+    EXPECT_TRUE(scope.m_unanswered.empty());
+    EXPECT_EQ(modalRequests().size(), 7u);
+    EXPECT_EQ(modalRequests()[2].title, QStringLiteral("Salvar Arquivo"));
+
+    // Nothing queued: each ends at once as cancelled, and says so.
+    EXPECT_FALSE(showOpenFileDialog(mediaOptions()).accepted);
+    EXPECT_FALSE(showFolderDialog({}).has_value());
+    EXPECT_FALSE(showColourDialog({}).has_value());
+    EXPECT_FALSE(showFontDialog({}).has_value());
+    ASSERT_EQ(scope.m_unanswered.size(), 4u);
+    EXPECT_EQ(scope.m_unanswered[0].kind, ModalKind::OpenFile);
+    EXPECT_EQ(scope.m_unanswered[3].kind, ModalKind::Font);
+}
+
+TEST(CommonDialogs, QtDialogsRunModally)
+{
+    ModalScope scope;
+    DisplayScope qt("qt");
+    QTemporaryDir dir;
+    const QString wanted = dir.filePath(QStringLiteral("b.wav"));
+    QFile(dir.filePath(QStringLiteral("a.mp3"))).open(QIODevice::WriteOnly);
+    QFile(wanted).open(QIODevice::WriteOnly);
+
+    QString filterShown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filterShown = dialog->selectedNameFilter();
+        dialog->selectNameFilter(dialog->nameFilters().at(0));
+        dialog->selectFile(wanted);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileDialogOptions options = mediaOptions();
+    options.initialFolder = dir.path();
+    auto chosen = showOpenFileDialog(options);
+    EXPECT_EQ(filterShown, QStringLiteral("Todos (*.*)"));
+    EXPECT_TRUE(chosen.accepted);
+    EXPECT_EQ(chosen.paths, QStringList{wanted});
+    EXPECT_EQ(chosen.filterIndex, 1);
+
+    QColor shownColour;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownColour = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    // 0x00BBGGRR in, 0x00BBGGRR out.
+    ColourDialogOptions colour;
+    colour.initialColour = 0x00FF8000u;
+    EXPECT_EQ(showColourDialog(colour), 0x00563412u);
+    EXPECT_EQ(shownColour, QColor(0x00, 0x80, 0xFF));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_FALSE(showColourDialog({}).has_value());
+    EXPECT_TRUE(scope.m_unanswered.empty());
+    EXPECT_EQ(modalRequests().size(), 3u);
+}

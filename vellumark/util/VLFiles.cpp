@@ -1,0 +1,342 @@
+// VL members of the files, folders and drives family.
+#include "vellumark/util/VL.h"
+
+#include "platform/runtime/Errors.h"
+#include "platform/runtime/Windows1252.h"
+#include "platform/shell/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/statvfs.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vellumark {
+
+namespace {
+
+bool hasWildcard(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Windows wildcard rules for one name: "*" any run, "?" one character, case
+// ignored, "*.*" every name, every other character (including "[") literal.
+bool wildcardMatch(const QString& pattern, const QString& name)
+{
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    QString re;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            re += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            re += QLatin1Char('.');
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return rx.match(name).hasMatch();
+}
+
+// The files (not folders; hidden ones included) a path names. A file of
+// exactly that name is the only match; otherwise "*" and "?" in the last
+// path element are expanded.
+QStringList matchingFiles(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo exact(path);
+    if ((exact.exists() || exact.isSymLink()) && !exact.isDir())
+        return {path};
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (!hasWildcard(name))
+        return {};
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    if (hasWildcard(folder))
+        return {};
+    QStringList found;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!entry.isDir() && wildcardMatch(name, entry.fileName()))
+            found << (slash < 0 ? entry.fileName() : path.left(slash + 1) + entry.fileName());
+    return found;
+}
+
+// One line of an INI file as its parts.
+QString iniSectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return QString();
+    const qsizetype end = t.indexOf(QLatin1Char(']'));
+    return end < 0 ? t.mid(1).trimmed() : t.mid(1, end - 1).trimmed();
+}
+
+bool isSectionLine(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
+
+struct IniFile {
+    QStringList lines;
+    QString newline = QStringLiteral("\n");
+    bool utf8 = true;
+};
+
+bool readIni(const QString& path, IniFile& ini)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        text = plat::fromWindows1252(bytes);
+        ini.utf8 = false;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    ini.newline = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ini.lines = text.split(QLatin1Char('\n'));
+    if (!ini.lines.isEmpty() && ini.lines.back().isEmpty())
+        ini.lines.removeLast();
+    return true;
+}
+
+// Index of the first line of the section's body and one past its end, or -1.
+std::pair<qsizetype, qsizetype> findSection(const IniFile& ini, const QString& section)
+{
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        if (isSectionLine(ini.lines[i]) && iniSectionName(ini.lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
+            qsizetype end = i + 1;
+            while (end < ini.lines.size() && !isSectionLine(ini.lines[end]))
+                ++end;
+            return {i + 1, end};
+        }
+    }
+    return {-1, -1};
+}
+
+// The line of a key within [begin, end), or -1.
+qsizetype findKey(const IniFile& ini, qsizetype begin, qsizetype end, const QString& key)
+{
+    for (qsizetype i = begin; i < end; ++i) {
+        const QString& line = ini.lines[i];
+        if (line.trimmed().startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString VL::AddTrailingBackslash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+bool VL::VL_ArquivoExiste(const QString& CaminhoArquivo, bool SomenteDiretorio)
+{
+    return plat::guard(false, [&] {
+        if (CaminhoArquivo.trimmed().isEmpty())
+            return false;
+        if (SomenteDiretorio)
+            return VL_DiretorioExiste(CaminhoArquivo);
+        return !matchingFiles(CaminhoArquivo).isEmpty();
+    });
+}
+
+bool VL::VL_DiretorioExiste(const QString& Caminho)
+{
+    return plat::guard(false, [&] { return QFileInfo(AddTrailingBackslash(Caminho)).isDir(); });
+}
+
+bool VL::VL_DriveExiste(const QString& Drive)
+{
+    return plat::guard(false, [&] { return !Drive.isEmpty() && QFileInfo(Drive).isDir(); });
+}
+
+bool VL::VL_CriarDiretorio(const QString& Caminho)
+{
+    return plat::guard(false, [&] {
+        if (!VL_ArquivoExiste(Caminho, true) && !Caminho.trimmed().isEmpty())
+            QDir().mkdir(Caminho);
+        return VL_ArquivoExiste(Caminho, true);
+    });
+}
+
+bool VL::VL_ApagarArquivo(const QString& Arquivo)
+{
+    return plat::guard(false, [&] {
+        if (!VL_ArquivoExiste(Arquivo))
+            return false;
+        const QStringList targets = matchingFiles(Arquivo);
+        bool allGone = true;
+        for (const QString& file : targets) {
+            QFile::remove(file);
+            const QFileInfo after(file);
+            if (after.exists() || after.isSymLink())
+                allGone = false;
+        }
+        return allGone;
+    });
+}
+
+QString VL::VL_ArquivoExtensao(const QString& Arquivo)
+{
+    // The extension of the last path element only: a dot in a folder name is
+    // no extension of the file.
+    const QString name = Arquivo.mid(Arquivo.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString VL::VL_ArquivoCaminho(const QString& Arquivo)
+{
+    const qsizetype slash = Arquivo.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : Arquivo.left(slash);
+}
+
+bool VL::VL_CompararArquivos(const QString& Arquivo1, const QString& Arquivo2)
+{
+    return plat::guard(false, [&] {
+        // Only plain visible files are found.
+        auto found = [](const QString& path) {
+            const QFileInfo info(path);
+            return !path.isEmpty() && info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+        };
+        if (!found(Arquivo1) || !found(Arquivo2))
+            return false;
+        QFile a(Arquivo1), b(Arquivo2);
+        if (a.size() != b.size())
+            return false;
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+            return false;
+        // Block by block, so large files are never held in memory whole.
+        std::vector<char> ba(65536), bb(65536);
+        for (;;) {
+            const qint64 na = a.read(ba.data(), qint64(ba.size()));
+            const qint64 nb = b.read(bb.data(), qint64(bb.size()));
+            if (na < 0 || nb < 0 || na != nb)
+                return false;
+            if (na == 0)
+                return a.atEnd() && b.atEnd();
+            if (std::memcmp(ba.data(), bb.data(), size_t(na)) != 0)
+                return false;
+        }
+    });
+}
+
+QString VL::VL_INILer(const QString& Arquivo, const QString& NomeAplicacao, const QString& Chave)
+{
+    return plat::guard(QString(), [&]() -> QString {
+        IniFile ini;
+        if (!readIni(Arquivo, ini))
+            return QString();
+        const auto [begin, end] = findSection(ini, NomeAplicacao.trimmed());
+        if (begin < 0)
+            return QString();
+        const qsizetype line = findKey(ini, begin, end, Chave.trimmed());
+        if (line < 0)
+            return QString();
+        const QString& text = ini.lines[line];
+        QString value = text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (value.size() >= 2
+            && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    });
+}
+
+bool VL::VL_INIGravar(const QString& Arquivo, const QString& NomeAplicacao, const QString& Chave,
+                      const QString& Valor)
+{
+    return plat::guard(false, [&] {
+        const QString section = NomeAplicacao.trimmed();
+        const QString key = Chave.trimmed();
+        if (Arquivo.isEmpty() || section.isEmpty() || key.isEmpty())
+            return false;
+        // A line break would end the line early and could start a new
+        // section: such a value cannot be written so that it reads back.
+        for (const QString* part : {&section, &key, &Valor})
+            if (part->contains(QLatin1Char('\n')) || part->contains(QLatin1Char('\r')))
+                return false;
+        if (key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+            return false;
+
+        IniFile ini;
+        if (QFileInfo::exists(Arquivo) && !readIni(Arquivo, ini))
+            return false;
+        const QString entry = key + QLatin1Char('=') + Valor;
+        const auto [begin, end] = findSection(ini, section);
+        if (begin < 0) {
+            if (!ini.lines.isEmpty() && !ini.lines.back().trimmed().isEmpty())
+                ini.lines << QString();
+            ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+        } else {
+            const qsizetype line = findKey(ini, begin, end, key);
+            if (line >= 0) {
+                ini.lines[line] = entry;
+            } else {
+                qsizetype at = end;
+                while (at > begin && ini.lines[at - 1].trimmed().isEmpty())
+                    --at;
+                ini.lines.insert(at, entry);
+            }
+        }
+        const QString text = ini.lines.join(ini.newline) + ini.newline;
+        QSaveFile file(Arquivo);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(ini.utf8 ? text.toUtf8() : plat::toWindows1252(text));
+        return file.commit();
+    });
+}
+
+double VL::VL_DiscoEspacoLivre(const QString& strDrive)
+{
+    return plat::guard(0.0, [&] {
+        struct statvfs st {};
+        if (::statvfs(QFile::encodeName(AddTrailingBackslash(strDrive)).constData(), &st) != 0)
+            return 0.0;
+        return double(st.f_bfree) * double(st.f_frsize);
+    });
+}
+
+QString VL::VL_DiretorioWindows()
+{
+    // The system's own programs, libraries and fonts live under /usr.
+    return QStringLiteral("/usr");
+}
+
+QString VL::VL_DiretorioTemporario()
+{
+    // Work files go to the user's private work folder, never to a shared
+    // temporary folder where another user could place a file or link under
+    // the expected name first.
+    return plat::guard(QString(), [] { return plat::workFolder().valueOr(QString()); });
+}
+
+QString VL::VL_DiretorioUsuario()
+{
+    return qEnvironmentVariable("HOME");
+}
+
+} // namespace vellumark

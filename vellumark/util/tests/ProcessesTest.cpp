@@ -1,0 +1,92 @@
+#include "vellumark/util/VL.h"
+#include "vellumark/util/tests/Printers.h"
+
+#include "platform/shell/ChildProcess.h"
+#include "testing/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+using vellumark::VL;
+
+namespace {
+
+// A copy of sleep under a name no other process has.
+QString uniqueSleeper(const testing_support::TempHome& home, const QString& suffix)
+{
+    const QString name = QStringLiteral("vl%1%2").arg(QUuid::createUuid().toString(QUuid::Id128).left(10), suffix);
+    const QString path = home.filePath(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(VLProcesses, RunningAndEndingByName)
+{
+    testing_support::TempHome home;
+    VL vl;
+    const QString path = uniqueSleeper(home, QStringLiteral("player"));
+    const QString name = QFileInfo(path).fileName();
+
+    plat::ChildProcess child;
+    plat::ChildProcessOptions options;
+    options.program = path;
+    options.arguments = {QStringLiteral("30")};
+    ASSERT_TRUE(child.start(options));
+    EXPECT_TRUE(vl.VL_AplicativoSendoExecutado(name));
+    EXPECT_TRUE(vl.VL_AplicativoSendoExecutado(name.toUpper()));
+    EXPECT_FALSE(vl.VL_AplicativoSendoExecutado(name.left(name.size() - 2)));
+    EXPECT_FALSE(vl.VL_AplicativoSendoExecutado(QString()));
+
+    vl.VL_FinalizarProcesso(QString()); // ends nothing
+    EXPECT_TRUE(child.isRunning());
+
+    // The end of the name is enough to end it, whatever the case.
+    vl.VL_FinalizarProcesso(name.right(12).toUpper());
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitKind(), plat::ExitKind::Signalled);
+    EXPECT_FALSE(vl.VL_AplicativoSendoExecutado(name));
+}
+
+TEST(VLProcesses, AdministratorAndSystem)
+{
+    VL vl;
+    bool expected = geteuid() == 0;
+    for (const char* group : {"sudo", "wheel"}) {
+        if (const struct group* g = getgrnam(group)) {
+            gid_t groups[256];
+            const int n = getgroups(256, groups);
+            for (int i = 0; i < n; ++i)
+                expected = expected || groups[i] == g->gr_gid;
+        }
+    }
+    EXPECT_EQ(vl.VL_WindowsAdministrador(), expected);
+
+    struct utsname info {};
+    ASSERT_EQ(uname(&info), 0);
+    EXPECT_EQ(vl.VL_Windos64Bits(), QString::fromLatin1(info.machine).contains(QLatin1String("64")));
+    EXPECT_FALSE(vl.VL_InternetOnline());
+    vl.VL_IniciarCommonControls();
+}
+
+TEST(VLProcesses, TemporaryFolderIsPrivate)
+{
+    testing_support::TempHome home;
+    VL vl;
+    const QString folder = vl.VL_DiretorioTemporario();
+    ASSERT_FALSE(folder.isEmpty());
+    const QFileInfo info(folder);
+    EXPECT_TRUE(info.isDir());
+    EXPECT_TRUE(folder.startsWith(home.path()));
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
