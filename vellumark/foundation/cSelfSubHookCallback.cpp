@@ -87,7 +87,7 @@ struct cSelfSubHookCallback::Record : std::enable_shared_from_this<Record> {
                 callOwner(target, true, bHandled, lReturn, uMsg, wParam, lParam);
             if (!bHandled) {
                 lReturn = callPrevious(window, uMsg, wParam, lParam);
-                if (after.matches(uMsg) && shutdown == kActive)
+                if (after.matches(uMsg))
                     callOwner(target, false, bHandled, lReturn, uMsg, wParam, lParam);
             }
         }
