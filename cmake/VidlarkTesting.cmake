@@ -27,16 +27,6 @@ function(vidlark_add_test name)
       LABELS "${label_property}"
       TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  # Discovery flattens the properties, so only the first of several labels
-  # would stick ("LABELS unit asan" reads as LABELS=unit, asan=...): a second
-  # include file, read after the discovered tests, sets the whole list.
-  list(LENGTH labels label_count)
-  if(label_count GREATER 1)
-    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${label_file}"
-      "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
-  endif()
 endfunction()
 
 # vidlark_folder_library(<name> [SHARED] [RECURSE] LIBS <targets...>)
