@@ -217,14 +217,14 @@ namespace detail {
 
 void inputWindowDestroyed(HWND hwnd) { leaveWindow(hwnd); }
 
+void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
+
 void resetInputForTesting()
 {
     state() = InputState();
 }
 
 } // namespace detail
-
-void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
 
 HWND SetFocus(HWND hwnd)
 {

@@ -87,6 +87,7 @@ bool isLive(HWND hwnd);
 void dropPostedMessagesFor(HWND hwnd);
 void killTimersOf(HWND hwnd);
 void inputWindowDestroyed(HWND hwnd);
+void inputWindowHidden(HWND hwnd);
 void paintWindowDestroyed(HWND hwnd);
 
 // Called by the loop: deliver due timers; deliver pending paints.
