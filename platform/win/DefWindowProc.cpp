@@ -62,6 +62,7 @@ bool eraseBackground(HWND hwnd)
 // asks the parent first, then sets the class cursor in the client area and
 // the sizing shapes on borders; WM_MOUSEACTIVATE MA_ACTIVATE; WM_MOUSEWHEEL
 // and WM_CONTEXTMENU go up to the parent; WM_CLOSE destroys the window;
+// WM_SETREDRAW switches the collection of invalid areas off and on;
 // WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH keep the text; WM_PAINT
 // validates; WM_ERASEBKGND fills with the class background; WM_ACTIVATE
 // focuses the activated window; WM_WINDOWPOSCHANGED sends WM_MOVE and
@@ -107,6 +108,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_SETREDRAW:
+        setRedraw(hwnd, wParam != 0);
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? *reinterpret_cast<const QString*>(lParam) : QString();

@@ -13,10 +13,14 @@ RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.he
 
 // Adds the area (client coordinates) to the window's update region and to
 // the visible children it covers.
+HWND g_locked = 0;
+
+bool lockedOut(HWND hwnd) { return g_locked && (hwnd == g_locked || IsChild(g_locked, hwnd)); }
+
 void invalidate(HWND hwnd, const Region& area, bool erase)
 {
     WindowData* w = find(hwnd);
-    if (!w || !(w->style & WS_VISIBLE) || area.isEmpty())
+    if (!w || !(w->style & WS_VISIBLE) || w->redrawOff || area.isEmpty())
         return;
     Region clipped = area;
     regionIntersect(clipped, clientRectOf(*w));
@@ -41,7 +45,7 @@ void invalidate(HWND hwnd, const Region& area, bool erase)
 void collectPending(HWND hwnd, std::vector<HWND>& out)
 {
     WindowData* w = find(hwnd);
-    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE))
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || lockedOut(hwnd))
         return;
     if (!w->updateRegion.isEmpty())
         out.push_back(hwnd);
@@ -90,7 +94,17 @@ bool takePendingPaint(MSG* msg, HWND filter, bool)
     return false;
 }
 
-void paintWindowDestroyed(HWND) {}
+void paintWindowDestroyed(HWND hwnd)
+{
+    if (g_locked == hwnd)
+        g_locked = 0;
+}
+
+void setRedraw(HWND hwnd, bool on)
+{
+    if (WindowData* w = find(hwnd))
+        w->redrawOff = !on;
+}
 
 void presentDirtySurfaces()
 {
@@ -268,6 +282,38 @@ bool UpdateWindow(HWND hwnd)
         if (WindowData* p = find(h); p && !p->updateRegion.isEmpty())
             detail::dispatchPaint(h);
     presentDirtySurfaces();
+    return true;
+}
+
+bool RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
+{
+    if (!find(hwnd))
+        return false;
+    if (flags & RDW_INVALIDATE) {
+        if (region)
+            InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
+        else
+            InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
+    } else if (flags & RDW_VALIDATE) {
+        if (region)
+            for (const RECT& r : region->rects())
+                ValidateRect(hwnd, &r);
+        else
+            ValidateRect(hwnd, rect);
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateWindow(hwnd);
+    return true;
+}
+
+bool LockWindowUpdate(HWND hwnd)
+{
+    if (hwnd && (!find(hwnd) || (g_locked && g_locked != hwnd)))
+        return false;
+    const HWND previous = g_locked;
+    g_locked = hwnd;
+    if (!hwnd && previous)
+        InvalidateRect(previous, nullptr, true);
     return true;
 }
 

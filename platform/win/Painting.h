@@ -4,6 +4,9 @@
 // timers. A window draws with BeginPaint / EndPaint into its top-level
 // window's surface; the GDI layer wraps a PaintTarget in a device context.
 //
+// WM_SETREDRAW FALSE (DefWindowProc) stops a window collecting invalid
+// areas until WM_SETREDRAW TRUE; the caller then invalidates what changed.
+//
 // Invalidating a window invalidates the visible children it covers too, and
 // paints go to a parent before its children and to lower siblings before
 // higher ones, so a window's drawing is never lost under its parent's.
@@ -57,6 +60,21 @@ bool GetUpdateRgn(HWND hwnd, Region* region);
 // Sends WM_PAINT at once to the window and then its children while their
 // update regions are not empty.
 bool UpdateWindow(HWND hwnd);
+
+// RedrawWindow flags.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_VALIDATE = 0x0008;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+// Invalidates (or validates) the rectangle, the region or the whole client
+// area, then paints at once with RDW_UPDATENOW / RDW_ERASENOW.
+bool RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags);
+
+// While a window is locked it and its children are not painted; unlocking
+// (0) repaints it whole. One window at a time: false when another is locked.
+bool LockWindowUpdate(HWND hwnd);
 
 // Window regions (window coordinates): the window's shape for drawing and
 // hit testing; null removes it. The window keeps its own copy.

@@ -52,6 +52,7 @@ struct WindowData {
     // Painting: the part that needs WM_PAINT, client coordinates.
     Region updateRegion;
     bool eraseNeeded = false;
+    bool redrawOff = false;      // WM_SETREDRAW FALSE: no painting until switched on
     std::uint64_t paintGeneration = 0;
 
     Surface surface;             // top-level windows only
@@ -89,6 +90,7 @@ void killTimersOf(HWND hwnd);
 void inputWindowDestroyed(HWND hwnd);
 void inputWindowHidden(HWND hwnd);
 void paintWindowDestroyed(HWND hwnd);
+void setRedraw(HWND hwnd, bool on);
 
 // Called by the loop: deliver due timers; deliver pending paints.
 bool takeDueTimer(MSG* msg, HWND filter, bool remove);

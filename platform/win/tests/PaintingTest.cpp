@@ -193,3 +193,30 @@ TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
     EXPECT_FALSE(GetWindowRgn(child, nullptr));
     EXPECT_EQ(WindowFromPoint({70, 25}), child);
 }
+
+TEST_F(PaintingTest, RedrawSwitchLockAndRedrawWindow)
+{
+    SendMessage(child, WM_SETREDRAW, 0, 0);
+    InvalidateRect(child, nullptr, false);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr)) << "nothing collected while redraw is off";
+    SendMessage(child, WM_SETREDRAW, 1, 0);
+    InvalidateRect(child, nullptr, false);
+    EXPECT_TRUE(GetUpdateRect(child, nullptr));
+    ValidateRect(child, nullptr);
+
+    ASSERT_TRUE(LockWindowUpdate(top));
+    EXPECT_FALSE(LockWindowUpdate(child)) << "one locked window at a time";
+    InvalidateRect(top, nullptr, false);
+    DoEvents();
+    EXPECT_TRUE(paints.empty()) << "a locked window and its children wait";
+    ASSERT_TRUE(LockWindowUpdate(0));
+    DoEvents();
+    ASSERT_EQ(paints.size(), 2u);
+    EXPECT_EQ(paints[0].hwnd, top);
+
+    paints.clear();
+    const RECT part{0, 0, 5, 5};
+    EXPECT_TRUE(RedrawWindow(child, &part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+    ASSERT_EQ(paints.size(), 1u) << "painted at once";
+    EXPECT_EQ(paints[0].bounds, part);
+}
