@@ -18,11 +18,13 @@ function(vidlark_add_test name)
   if("asan" IN_LIST labels)
     add_dependencies(asan-tests ${name})
   endif()
+  # gtest_discover_tests flattens lists in PROPERTIES; escape the separators.
+  string(REPLACE ";" "\\;" label_property "${labels}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      LABELS "${labels}"
+      LABELS "${label_property}"
       TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
@@ -39,7 +41,7 @@ function(vidlark_folder_library name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  list(FILTER sources EXCLUDE REGEX "/tests/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
   set(type STATIC)
   if(ARG_SHARED)
     set(type SHARED)

@@ -147,6 +147,9 @@ public:
 protected:
     void loadRow(qint64 index) override
     {
+        if (index == m_loaded && m_row != nullptr)
+            return;
+        // Seeking walks the rows from the first: moving on by one does not.
         if (index != m_loaded + 1)
             mysql_data_seek(m_result, static_cast<unsigned long long>(index));
         m_row = mysql_fetch_row(m_result);

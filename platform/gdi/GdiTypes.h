@@ -1,12 +1,11 @@
 #pragma once
-// Plain value types of the drawing layer: colour values in the layout the
-// controls pass around, and the rectangle helpers. Points, sizes and
-// rectangles (half-open: `right` and `bottom` lie just outside) are the
-// window layer's own value types, shared so that both layers speak the same.
+// Plain value types shared by the drawing and the window layers: points,
+// sizes and rectangles (half-open: `right` and `bottom` lie just outside),
+// colour values in the layout the controls pass around, and the rectangle
+// helpers.
 
 #include <cstdint>
 
-#include "platform/win/Types.h"
 
 namespace plat {
 
@@ -33,6 +32,48 @@ constexpr COLORREF pixelToColor(uint32_t p)
 }
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+struct POINT {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+struct SIZE {
+    int32_t cx = 0;
+    int32_t cy = 0;
+    friend bool operator==(const SIZE&, const SIZE&) = default;
+};
+
+struct RECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    int32_t width() const { return right - left; }
+    int32_t height() const { return bottom - top; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    bool contains(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    RECT translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    RECT intersected(const RECT& o) const
+    {
+        RECT r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+               bottom < o.bottom ? bottom : o.bottom};
+        return r.isEmpty() ? RECT{} : r;
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    RECT united(const RECT& o) const
+    {
+        if (isEmpty())
+            return o;
+        if (o.isEmpty())
+            return *this;
+        return {left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
+                bottom > o.bottom ? bottom : o.bottom};
+    }
+    friend bool operator==(const RECT&, const RECT&) = default;
+};
 
 inline bool SetRect(RECT* r, int left, int top, int right, int bottom)
 {

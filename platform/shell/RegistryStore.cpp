@@ -21,6 +21,8 @@ namespace plat {
 namespace {
 
 constexpr int kMaxKeyNameLength = 255;
+// Keys nest at most this deep, so walking a tree stays bounded.
+constexpr int kMaxKeyDepth = 512;
 
 // Names compare as Windows compares them: without regard to case.
 QString fold(const QString& name)
@@ -47,6 +49,8 @@ std::optional<QStringList> splitPath(const QString& path)
     if (p.isEmpty())
         return QStringList();
     const QStringList names = p.split(u'\\');
+    if (names.size() > kMaxKeyDepth)
+        return std::nullopt;
     for (const QString& n : names) {
         if (n.isEmpty() || n.size() > kMaxKeyNameLength)
             return std::nullopt;
@@ -203,6 +207,7 @@ std::shared_ptr<RegistryStore> RegistryStore::userStore()
     static std::map<QString, std::weak_ptr<RegistryStore>> open;
     const QString path = defaultPath();
     std::lock_guard lock(mutex);
+    std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
     if (auto existing = open[path].lock())
         return existing;
     auto store = RegistryStore::open({path, false, 10000});

@@ -10,7 +10,8 @@
 //
 // Key paths are the sub-key names below a hive joined by "\" ("Software\X");
 // the empty path is the hive itself. A key name is 1 to 255 characters and
-// holds no "\"; one trailing "\" on a path is ignored.
+// holds no "\"; keys nest at most 512 deep; one trailing "\" on a path is
+// ignored.
 
 #include <memory>
 #include <mutex>

@@ -6,11 +6,6 @@ namespace plat {
 
 namespace {
 
-Region toRegion(const WindowRegion& r)
-{
-    return Region::fromRects(r.rects());
-}
-
 // Where the window's client area is now, limited to `within` (client
 // coordinates) when given.
 SurfaceSource windowSource(HWND hwnd, std::optional<Region> within)
@@ -21,7 +16,7 @@ SurfaceSource windowSource(HWND hwnd, std::optional<Region> within)
             return false;
         *surface = t.surface;
         *origin = t.origin;
-        Region clip = toRegion(t.clip);
+        Region clip = t.clip;
         if (within) {
             Region w = *within;
             w.offset(t.origin.x, t.origin.y);
@@ -64,7 +59,7 @@ HDC BeginPaintDC(HWND hwnd, PAINTSTRUCT* paint)
 {
     if (!paint || !BeginPaint(hwnd, paint))
         return 0;
-    return CreateSourcedSurfaceDC(windowSource(hwnd, toRegion(paint->region)));
+    return CreateSourcedSurfaceDC(windowSource(hwnd, paint->region));
 }
 
 bool EndPaintDC(HWND hwnd, const PAINTSTRUCT* paint, HDC dc)

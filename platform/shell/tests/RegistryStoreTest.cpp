@@ -165,6 +165,10 @@ TEST_F(RegistryStoreTest, HivesAndMalformedPaths)
     EXPECT_FALSE(store->createKey(RegistryHive::CurrentUser, "\\a"));
     EXPECT_FALSE(store->createKey(RegistryHive::CurrentUser, QString(256, 'k')));
     EXPECT_TRUE(store->createKey(RegistryHive::CurrentUser, QString(255, 'k')));
+    QStringList deep(512, "d");
+    EXPECT_TRUE(store->createKey(RegistryHive::CurrentUser, deep.join('\\')));
+    deep << "d";
+    EXPECT_FALSE(store->createKey(RegistryHive::CurrentUser, deep.join('\\')));
 }
 
 TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesChanges)

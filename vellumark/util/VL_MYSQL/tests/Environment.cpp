@@ -1,0 +1,3 @@
+#include "testing/MariaDbTestEnvironment.h"
+
+VIDLARK_MARIADB_TEST_ENVIRONMENT();
