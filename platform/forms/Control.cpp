@@ -1,5 +1,11 @@
 #include "platform/forms/Control.h"
 
+#include "platform/forms/Form.h"
+#include "platform/forms/Units.h"
+#include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
 namespace plat::forms {
 
 QString Control::displayName() const
@@ -9,20 +15,149 @@ QString Control::displayName() const
     return QStringLiteral("%1(%2)").arg(m_name).arg(m_index);
 }
 
-void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+void Control::site(Form* form, const QString& className, const QString& name, int32_t index, Control* container)
 {
-    m_left = left;
-    m_top = top;
-    m_width = width < 0 ? 0 : width;
-    m_height = height < 0 ? 0 : height;
-}
-
-void Control::site(const QString& className, const QString& name, int32_t index, Control* container)
-{
+    m_form = form;
     m_className = className;
     m_name = name;
     m_index = index;
     m_container = container;
+}
+
+void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const paint::Box before = pixelBox();
+    m_left = left;
+    m_top = top;
+    m_width = width < 0 ? 0 : width;
+    m_height = height < 0 ? 0 : height;
+    if (!hWnd()) {
+        // Windowless: repaint where it was and where it is.
+        const uint64_t window = containerWindow();
+        RECT r{before.left, before.top, before.right, before.bottom};
+        InvalidateRect(window, &r, true);
+        invalidateInContainer();
+    }
+    geometryChanged();
+}
+
+void Control::ZOrder(int position)
+{
+    if (hWnd())
+        SetWindowPos(hWnd(), position == 0 ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (m_form)
+        m_form->moveInZOrder(this, position == 0);
+    invalidateInContainer();
+}
+
+void Control::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    invalidateInContainer();
+    visibilityChanged();
+}
+
+void Control::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    invalidateInContainer();
+    enabledChanged();
+}
+
+bool Control::isEffectivelyVisible() const
+{
+    for (const Control* c = this; c; c = c->m_container)
+        if (!c->m_visible)
+            return false;
+    return true;
+}
+
+bool Control::isEffectivelyEnabled() const
+{
+    for (const Control* c = this; c; c = c->m_container)
+        if (!c->m_enabled)
+            return false;
+    return true;
+}
+
+uint64_t Control::containerWindow() const
+{
+    if (m_container)
+        return m_container->hWnd();
+    return m_form ? m_form->hWnd() : 0;
+}
+
+paint::Box Control::pixelBox() const
+{
+    const int x = twipsToPixels(m_left);
+    const int y = twipsToPixels(m_top);
+    return {x, y, x + twipsToPixels(m_width), y + twipsToPixels(m_height)};
+}
+
+bool Control::hitTest(int x, int y) const
+{
+    if (hWnd() || !isEffectivelyVisible())
+        return false;
+    const paint::Box b = pixelBox();
+    return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
+void Control::mouseEvent(unsigned message, int16_t button, int16_t shift, int x, int y)
+{
+    (void)message;
+    (void)button;
+    (void)shift;
+    (void)x;
+    (void)y;
+}
+
+bool Control::SetFocus()
+{
+    if (!hWnd() || !canFocus() || !isEffectivelyVisible() || !isEffectivelyEnabled())
+        return false;
+    plat::SetFocus(hWnd());
+    return GetFocus() == hWnd();
+}
+
+void Control::invalidateInContainer() const
+{
+    const uint64_t window = containerWindow();
+    if (!window)
+        return;
+    const paint::Box b = pixelBox();
+    RECT r{b.left, b.top, b.right, b.bottom};
+    InvalidateRect(window, &r, true);
+}
+
+QChar accessKeyOf(const QString& caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return {};
+}
+
+QString captionWithoutPrefix(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+        }
+        out += caption[i];
+    }
+    return out;
 }
 
 } // namespace plat::forms

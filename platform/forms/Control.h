@@ -1,16 +1,26 @@
 #pragma once
 // A control sited on a form: the extender part that the container keeps for
 // every control (name, index in a control array, container, position and
-// size in twips, tab order, tag, visibility, ...) and the lifecycle calls
-// through which the control restores and saves its own properties.
+// size in twips, tab order, tag, visibility, ...), the lifecycle calls
+// through which the control restores and saves its own properties, and the
+// hooks through which its form draws it, routes keys to it and moves the
+// focus.
+//
+// Positions are twips relative to the container's client area. Windowless
+// controls (labels, images, shapes, lines) draw into their container's
+// window; windowed ones own a child window.
 
 #include <cstdint>
 
 #include <QString>
 
+#include "platform/forms/Event.h"
+#include "platform/forms/Painter.h"
 #include "platform/forms/PropertyBag.h"
 
 namespace plat::forms {
+
+class Form;
 
 // Docking of a control along an edge of its container.
 enum class AlignMode : int16_t {
@@ -21,6 +31,14 @@ enum class AlignMode : int16_t {
     Right = 4,
 };
 
+// Mouse buttons and shift state as the events give them.
+constexpr int16_t vbLeftButton = 1;
+constexpr int16_t vbRightButton = 2;
+constexpr int16_t vbMiddleButton = 4;
+constexpr int16_t vbShiftMask = 1;
+constexpr int16_t vbCtrlMask = 2;
+constexpr int16_t vbAltMask = 4;
+
 class Control {
 public:
     virtual ~Control() = default;
@@ -30,12 +48,14 @@ public:
     // The class name it was created by ("VB.Label", "Vellumark2013.USButton").
     const QString& className() const { return m_className; }
 
-    // Extender.
+    // ---- Extender ----
     const QString& Name() const { return m_name; }
     // -1 when the control is no element of a control array.
     int32_t Index() const { return m_index; }
     // "Name" or, for an array element, "Name(Index)".
     QString displayName() const;
+    // The form (Parent) and the container (null: the form itself).
+    Form* Parent() const { return m_form; }
     Control* Container() const { return m_container; }
     int32_t Left() const { return m_left; }
     int32_t Top() const { return m_top; }
@@ -44,37 +64,89 @@ public:
     const QString& Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
     int32_t TabIndex() const { return m_tabIndex; }
+    void setTabIndex(int32_t index) { m_tabIndex = index; }
     bool TabStop() const { return m_tabStop; }
     void setTabStop(bool tabStop) { m_tabStop = tabStop; }
     const QString& ToolTipText() const { return m_toolTipText; }
     void setToolTipText(const QString& text) { m_toolTipText = text; }
     AlignMode Align() const { return m_align; }
+    void setAlign(AlignMode align) { m_align = align; }
+    // The default (Enter) and cancel (Esc) control of the form.
+    bool Default() const { return m_default; }
+    void setDefault(bool value) { m_default = value; }
+    bool Cancel() const { return m_cancel; }
+    void setCancel(bool value) { m_cancel = value; }
+    bool Visible() const { return m_visible; }
+    void setVisible(bool visible);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // Visible and enabled, with every container up to the form.
+    bool isEffectivelyVisible() const;
+    bool isEffectivelyEnabled() const;
 
-    // Moves and sizes (twips); the runtime's controls override to follow.
-    virtual void Move(int32_t left, int32_t top, int32_t width, int32_t height);
-    virtual bool Visible() const { return m_visible; }
-    virtual void setVisible(bool visible) { m_visible = visible; }
-    virtual bool Enabled() const { return m_enabled; }
-    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
-    virtual void setTabIndex(int32_t index) { m_tabIndex = index; }
-    virtual void setAlign(AlignMode align) { m_align = align; }
+    // Moves and sizes (twips); a negative size counts as 0.
+    void Move(int32_t left, int32_t top, int32_t width, int32_t height);
+    void setLeft(int32_t v) { Move(v, m_top, m_width, m_height); }
+    void setTop(int32_t v) { Move(m_left, v, m_width, m_height); }
+    void setWidth(int32_t v) { Move(m_left, m_top, v, m_height); }
+    void setHeight(int32_t v) { Move(m_left, m_top, m_width, v); }
+    // 0 brings it to the front of its siblings, 1 sends it to the back.
+    virtual void ZOrder(int position = 0);
 
-    // Lifecycle: a new instance without saved properties gets InitProperties,
-    // a restored one ReadProperties; WriteProperties saves.
+    // ---- Lifecycle ----
+    // A new instance without saved properties gets InitProperties, a
+    // restored one ReadProperties; WriteProperties saves.
     virtual void InitProperties() {}
     virtual void ReadProperties(const PropertyBag& bag) { (void)bag; }
     virtual void WriteProperties(PropertyBag& bag) const { (void)bag; }
 
-    // Set by the container when it sites the control.
-    void site(const QString& className, const QString& name, int32_t index, Control* container);
+    // ---- Windows, drawing, focus and keys (for the form) ----
+    // The control's own window; 0 for windowless controls.
+    virtual uint64_t hWnd() const { return 0; }
+    // The window the control's contents lie in: its own, or its container's.
+    uint64_t containerWindow() const;
+    // Position in the container window's client area, in pixels.
+    paint::Box pixelBox() const;
+    // Called once the control is sited on its form (windows are made here)
+    // and before it is destroyed.
+    virtual void attach() {}
+    virtual void detach() {}
+    // Whether the control holds other controls (its window is their container window).
+    virtual bool isContainer() const { return false; }
+    // Windowless controls draw into their container's paint (client pixels).
+    virtual void paintWindowless(paint::Dc dc) { (void)dc; }
+    // A windowless control under a point of its container: the mouse goes to it.
+    virtual bool hitTest(int x, int y) const;
+    virtual void mouseEvent(unsigned message, int16_t button, int16_t shift, int x, int y);
+    virtual bool canFocus() const { return false; }
+    bool SetFocus();
+    // Lower-case characters of the control's access keys ("&Nome" -> "n").
+    virtual QString accessKeys() const { return {}; }
+    virtual void accessKeyPressed(QChar key) { (void)key; }
+    // Keys the control handles itself (a multi-line text box takes Enter).
+    virtual bool wantsKey(int virtualKey) const { (void)virtualKey; return false; }
+    // Enter on the default control, Esc on the cancel control.
+    virtual void defaultAction(bool cancelKey) { (void)cancelKey; }
+    // The form was shown or hidden (the control's own Visible is unchanged).
+    virtual void formShown(bool shown) { (void)shown; }
+
+    // Set by the form when it sites the control.
+    void site(Form* form, const QString& className, const QString& name, int32_t index, Control* container);
 
 protected:
     Control() = default;
+    // After Move, setVisible or setEnabled changed the extender.
+    virtual void geometryChanged() {}
+    virtual void visibilityChanged() {}
+    virtual void enabledChanged() {}
+    // Asks the container window to repaint the control's box.
+    void invalidateInContainer() const;
 
 private:
     QString m_className;
     QString m_name;
     int32_t m_index = -1;
+    Form* m_form = nullptr;
     Control* m_container = nullptr;
     int32_t m_left = 0;
     int32_t m_top = 0;
@@ -85,8 +157,16 @@ private:
     bool m_tabStop = true;
     bool m_visible = true;
     bool m_enabled = true;
+    bool m_default = false;
+    bool m_cancel = false;
     QString m_toolTipText;
     AlignMode m_align = AlignMode::None;
 };
+
+// The access key of a caption: the character after the first single "&"
+// ("&&" is a literal ampersand), lower-cased; none when there is none.
+QChar accessKeyOf(const QString& caption);
+// The caption as drawn: "&&" becomes "&" and a single "&" disappears.
+QString captionWithoutPrefix(const QString& caption);
 
 } // namespace plat::forms

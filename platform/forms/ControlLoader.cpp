@@ -38,7 +38,7 @@ plat::Result<ControlList> loadControls(const FormDefinition& form, const Control
         if (!control)
             return plat::Error(plat::ErrorNumber::CannotCreateObject, QStringLiteral("Unknown control class %1").arg(d.className),
                                QStringLiteral("FormFile"));
-        control->site(d.className, d.name, d.index, container);
+        control->site(nullptr, d.className, d.name, d.index, container);
         applyExtender(*control, d);
         control->ReadProperties(d.properties);
         byName[display.toLower()] = control.get();

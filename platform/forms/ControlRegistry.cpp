@@ -1,10 +1,16 @@
 #include "platform/forms/ControlRegistry.h"
 
+#include "platform/forms/StandardControls.h"
+
 namespace plat::forms {
 
 ControlRegistry& ControlRegistry::global()
 {
-    static ControlRegistry registry;
+    static ControlRegistry registry = [] {
+        ControlRegistry r;
+        registerStandardControls(r);
+        return r;
+    }();
     return registry;
 }
 

@@ -46,7 +46,7 @@ bool eraseBackground(HWND hwnd)
         return true;
     for (const RECT& r : area.rects()) {
         Region piece = target.clip;
-        regionIntersect(piece, translatedRect(r, target.origin.x, target.origin.y));
+        regionIntersect(piece, r.translated(target.origin.x, target.origin.y));
         for (const RECT& p : piece.rects())
             for (int y = p.top; y < p.bottom; ++y)
                 for (int x = p.left; x < p.right; ++x)
@@ -80,7 +80,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST: {
         RECT r;
         GetWindowRect(hwnd, &r);
-        return rectContains(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
+        return r.contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETCURSOR: {
         if (!isTopLevel(*w) && w->parent) {

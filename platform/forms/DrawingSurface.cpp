@@ -1,0 +1,245 @@
+#include "platform/forms/DrawingSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/Numbers.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat::forms {
+
+DrawingSurface::DrawingSurface() : m_font(StdFont::create()) {}
+
+DrawingSurface::~DrawingSurface()
+{
+    releaseWindowDC();
+    if (m_imageDc)
+        paint::deleteDC(m_imageDc);
+}
+
+void DrawingSurface::setWindow(uint64_t hwnd)
+{
+    releaseWindowDC();
+    m_window = hwnd;
+    RECT r;
+    if (GetClientRect(hwnd, &r))
+        resized(r.width(), r.height());
+}
+
+void DrawingSurface::releaseWindowDC()
+{
+    if (m_windowDc)
+        paint::deleteDC(m_windowDc);
+    m_windowDc = 0;
+}
+
+void DrawingSurface::resized(int width, int height)
+{
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    releaseWindowDC();
+    if (!m_autoRedraw)
+        return;
+    // The persistent image follows the size, keeping what fits.
+    plat::Surface grown(m_width, m_height, colorToBackPixel());
+    for (int y = 0; y < std::min(m_height, m_image.height()); ++y)
+        std::copy_n(m_image.row(y), std::min(m_width, m_image.width()), grown.row(y));
+    if (m_imageDc)
+        paint::deleteDC(m_imageDc);
+    m_imageDc = 0;
+    m_image = std::move(grown);
+}
+
+uint32_t DrawingSurface::colorToBackPixel() const
+{
+    const uint32_t c = paint::rgb(m_backColor);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+void DrawingSurface::setBackColor(OleColor color)
+{
+    m_backColor = color;
+    Cls();
+}
+
+void DrawingSurface::setFont(const FontRef& font)
+{
+    if (font)
+        m_font = font;
+}
+
+void DrawingSurface::setAutoRedraw(bool on)
+{
+    if (on == m_autoRedraw)
+        return;
+    m_autoRedraw = on;
+    if (on) {
+        m_image = plat::Surface(m_width, m_height, colorToBackPixel());
+    }
+}
+
+float DrawingSurface::ScaleWidth() const
+{
+    return static_cast<float>(convertScale(m_width, ScaleMode::Pixels, m_scaleMode, false));
+}
+
+float DrawingSurface::ScaleHeight() const
+{
+    return static_cast<float>(convertScale(m_height, ScaleMode::Pixels, m_scaleMode, true));
+}
+
+float DrawingSurface::ScaleX(float value, ScaleMode from, ScaleMode to) const
+{
+    if (from == ScaleMode::User)
+        from = m_scaleMode;
+    if (to == ScaleMode::User)
+        to = m_scaleMode;
+    return static_cast<float>(convertScale(value, from, to, false));
+}
+
+float DrawingSurface::ScaleY(float value, ScaleMode from, ScaleMode to) const
+{
+    if (from == ScaleMode::User)
+        from = m_scaleMode;
+    if (to == ScaleMode::User)
+        to = m_scaleMode;
+    return static_cast<float>(convertScale(value, from, to, true));
+}
+
+int DrawingSurface::toPixelsX(float value) const
+{
+    return plat::roundToInt32(convertScale(value, m_scaleMode, ScaleMode::Pixels, false)).value_or(0);
+}
+
+int DrawingSurface::toPixelsY(float value) const
+{
+    return plat::roundToInt32(convertScale(value, m_scaleMode, ScaleMode::Pixels, true)).value_or(0);
+}
+
+paint::Dc DrawingSurface::hDC()
+{
+    if (m_autoRedraw) {
+        if (!m_imageDc && !m_image.isNull())
+            m_imageDc = paint::surfaceDC(&m_image, 0, 0);
+        return m_imageDc;
+    }
+    if (!m_windowDc) {
+        const PaintTarget target = GetWindowPaintTarget(m_window);
+        if (!target.surface)
+            return 0;
+        std::vector<paint::Box> visible;
+        for (const RECT& r : target.clip.rects())
+            visible.push_back({r.left, r.top, r.right, r.bottom});
+        if (visible.empty())
+            return 0;
+        m_windowDc = paint::surfaceDC(target.surface, target.origin.x, target.origin.y, visible);
+    }
+    return m_windowDc;
+}
+
+void DrawingSurface::drew()
+{
+    if (!m_autoRedraw && m_window) {
+        RECT all{0, 0, m_width, m_height};
+        MarkSurfaceDirty(m_window, all);
+    }
+}
+
+void DrawingSurface::Cls()
+{
+    CurrentX = 0;
+    CurrentY = 0;
+    if (m_autoRedraw) {
+        m_image.fill(colorToBackPixel());
+        if (m_window)
+            InvalidateRect(m_window, nullptr, false);
+        return;
+    }
+    if (m_window)
+        InvalidateRect(m_window, nullptr, true);
+}
+
+void DrawingSurface::Line(float x1, float y1, float x2, float y2, OleColor color, bool box, bool fill)
+{
+    const paint::Dc dc = hDC();
+    CurrentX = x2;
+    CurrentY = y2;
+    if (!dc)
+        return;
+    const int px1 = toPixelsX(x1), py1 = toPixelsY(y1), px2 = toPixelsX(x2), py2 = toPixelsY(y2);
+    if (box) {
+        const paint::Box b{std::min(px1, px2), std::min(py1, py2), std::max(px1, px2) + 1, std::max(py1, py2) + 1};
+        if (fill) {
+            paint::fillRect(dc, b, color);
+        } else {
+            paint::ShapeStyle style;
+            style.borderColor = color;
+            style.borderWidth = m_drawWidth;
+            style.borderStyle = m_drawStyle;
+            style.filled = m_fillStyle == 0;
+            style.fillColor = m_fillColor;
+            paint::shape(dc, paint::ShapeKind::Rectangle, b, style);
+        }
+    } else {
+        paint::line(dc, px1, py1, px2, py2, color, m_drawWidth, m_drawStyle, m_drawMode);
+    }
+    drew();
+}
+
+void DrawingSurface::PSet(float x, float y, OleColor color)
+{
+    const paint::Dc dc = hDC();
+    CurrentX = x;
+    CurrentY = y;
+    if (!dc)
+        return;
+    paint::setPixel(dc, toPixelsX(x), toPixelsY(y), color);
+    drew();
+}
+
+void DrawingSurface::PaintPicture(const PictureRef& picture, float x, float y, float width, float height)
+{
+    const paint::Dc dc = hDC();
+    if (!dc || !picture || picture->Type() == PictureType::None)
+        return;
+    const int w = width < 0 ? picture->widthPixels() : toPixelsX(width);
+    const int h = height < 0 ? picture->heightPixels() : toPixelsY(height);
+    paint::copySurface(dc, toPixelsX(x), toPixelsY(y), w, h, picture->pixels(), 0, 0, picture->widthPixels(),
+                       picture->heightPixels(), picture->Type() == PictureType::Icon);
+    drew();
+}
+
+float DrawingSurface::TextWidth(const QString& text) const
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, paint::textWidth(*m_font, QString(line).remove(QLatin1Char('\r'))));
+    return static_cast<float>(convertScale(widest, ScaleMode::Pixels, m_scaleMode, false));
+}
+
+float DrawingSurface::TextHeight(const QString& text) const
+{
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    return static_cast<float>(convertScale(lines * paint::lineHeight(*m_font), ScaleMode::Pixels, m_scaleMode, true));
+}
+
+void DrawingSurface::Refresh()
+{
+    if (!m_window)
+        return;
+    InvalidateRect(m_window, nullptr, false);
+    UpdateWindow(m_window);
+}
+
+void DrawingSurface::paintBackground(paint::Dc target)
+{
+    if (m_autoRedraw && !m_image.isNull()) {
+        paint::copySurface(target, 0, 0, m_image.width(), m_image.height(), m_image, 0, 0, m_image.width(), m_image.height(),
+                           false);
+        return;
+    }
+    paint::fillRect(target, {0, 0, m_width, m_height}, m_backColor);
+}
+
+} // namespace plat::forms

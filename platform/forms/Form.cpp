@@ -1,0 +1,794 @@
+#include "platform/forms/Form.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/forms/ControlLoader.h"
+#include "platform/forms/FormFile.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/Units.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat::forms {
+
+namespace {
+
+const QString FormWindowClass = QStringLiteral("PlatFormsForm");
+
+std::vector<Form*>& loadedForms()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+void registerFormClass()
+{
+    if (IsClassRegistered(FormWindowClass))
+        return;
+    WindowClass c;
+    c.name = FormWindowClass;
+    c.style = CS_DBLCLKS;
+    RegisterClass(c);
+}
+
+DWORD styleFor(int16_t borderStyle)
+{
+    switch (borderStyle) {
+    case 0:
+        return WS_POPUP | WS_CLIPCHILDREN;
+    case 1:
+    case 3:
+    case 4:
+        return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    default:
+        return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    }
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::vector<Form*> Forms()
+{
+    return loadedForms();
+}
+
+Form::Form(QString formFile, const ControlRegistry& registry) : m_file(std::move(formFile)), m_registry(registry) {}
+
+Form::~Form()
+{
+    if (m_loaded) {
+        // A form that goes away unloads without asking.
+        m_loaded = false;
+        auto& forms = loadedForms();
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+        destroyControls();
+        if (m_hwnd && IsWindow(m_hwnd)) {
+            SetWindowProc(m_hwnd, makeWindowProc([](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }));
+            DestroyWindow(m_hwnd);
+        }
+    }
+}
+
+// ---- Loading ----
+
+bool Form::Load()
+{
+    if (m_loaded)
+        return true;
+    m_loadError = {};
+    if (!m_file.isEmpty()) {
+        auto definition = FormFile::read(m_file);
+        if (!definition) {
+            m_loadError = definition.error();
+            return false;
+        }
+        m_definition = std::move(definition).value();
+    }
+    if (!m_initialized) {
+        m_initialized = true;
+        Form_Initialize();
+    }
+    const PropertyBag& p = m_definition.properties;
+    m_name = m_definition.name;
+    m_caption = p.readString(QStringLiteral("Caption"), m_name);
+    m_borderStyle = p.readInteger(QStringLiteral("BorderStyle"), 2);
+    m_showInTaskbar = p.readBoolean(QStringLiteral("ShowInTaskbar"), true);
+    m_startUpPosition = p.readInteger(QStringLiteral("StartUpPosition"), 3);
+    m_windowState = p.readInteger(QStringLiteral("WindowState"), 0);
+    m_keyPreview = p.readBoolean(QStringLiteral("KeyPreview"), false);
+    m_icon = p.readPicture(QStringLiteral("Icon"));
+    m_left = p.readLong(QStringLiteral("Left"), 0);
+    m_top = p.readLong(QStringLiteral("Top"), 0);
+    m_width = p.readLong(QStringLiteral("Width"), 4800);
+    m_height = p.readLong(QStringLiteral("Height"), 3600);
+    m_surface.setFont(p.readFont(QStringLiteral("Font"), StdFont::create()));
+    m_surface.setBackColor(p.readColor(QStringLiteral("BackColor"), 0x8000000Fu));
+    m_surface.setForeColor(p.readColor(QStringLiteral("ForeColor"), 0x80000012u));
+    m_surface.setScaleMode(static_cast<ScaleMode>(p.readInteger(QStringLiteral("ScaleMode"), 1)));
+    m_surface.setAutoRedraw(p.readBoolean(QStringLiteral("AutoRedraw"), false));
+    if (!createWindow()) {
+        m_loadError = plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Cannot create the window"), m_name);
+        return false;
+    }
+    m_loaded = true;
+    loadedForms().push_back(this);
+
+    std::map<QString, Control*> byName;
+    for (const ControlDefinition& d : m_definition.controls) {
+        const QString display = d.index >= 0 ? QStringLiteral("%1(%2)").arg(d.name).arg(d.index) : d.name;
+        Control* container = nullptr;
+        if (!d.container.isEmpty()) {
+            auto it = byName.find(d.container.toLower());
+            container = it == byName.end() ? nullptr : it->second;
+        }
+        std::unique_ptr<Control> control = m_registry.create(d.className);
+        if (!control || byName.count(display.toLower())) {
+            m_loadError = plat::Error(plat::ErrorNumber::CannotCreateObject,
+                                      QStringLiteral("Cannot create %1 (%2)").arg(display, d.className), m_name);
+            continue; // the rest of the form still loads
+        }
+        Control* sited = siteControl(std::move(control), d, container);
+        sited->ReadProperties(d.properties);
+        byName[display.toLower()] = sited;
+    }
+    connectEvents();
+    Form_Load();
+    return m_loaded;
+}
+
+bool Form::createWindow()
+{
+    registerFormClass();
+    CreateWindowOptions o;
+    o.className = FormWindowClass;
+    o.text = m_caption;
+    o.style = styleFor(m_borderStyle);
+    o.exStyle = m_showInTaskbar ? WS_EX_APPWINDOW : 0;
+    if (m_borderStyle == 4 || m_borderStyle == 5)
+        o.exStyle |= WS_EX_TOOLWINDOW;
+    o.x = twipsToPixels(m_left);
+    o.y = twipsToPixels(m_top);
+    o.width = twipsToPixels(m_width);
+    o.height = twipsToPixels(m_height);
+    o.procedure = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        // Messages of the creation come before CreateWindowEx returns the handle.
+        if (!m_hwnd)
+            m_hwnd = h;
+        return handleMessage(m, w, l);
+    };
+    m_hwnd = CreateWindowEx(o);
+    if (!m_hwnd)
+        return false;
+    m_surface.setWindow(m_hwnd);
+    return true;
+}
+
+Control* Form::siteControl(std::unique_ptr<Control> control, const ControlDefinition& d, Control* container)
+{
+    control->site(this, d.className, d.name, d.index, container);
+    applyExtender(*control, d);
+    control->attach();
+    m_controls.push_back(std::move(control));
+    return m_controls.back().get();
+}
+
+// ---- Showing ----
+
+void Form::placeOnFirstShow()
+{
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    RECT r;
+    GetWindowRect(m_hwnd, &r);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (m_startUpPosition == 1 && m_owner && m_owner->hWnd())
+        GetWindowRect(m_owner->hWnd(), &area);
+    else if (m_startUpPosition != 2)
+        return;
+    MoveWindow(m_hwnd, area.left + (area.width() - r.width()) / 2, area.top + (area.height() - r.height()) / 2, r.width(),
+               r.height(), true);
+}
+
+void Form::Show(int modal, Form* owner)
+{
+    if (!Load())
+        return;
+    if (owner && owner != this)
+        m_owner = owner;
+    placeOnFirstShow();
+    const HWND self = m_hwnd;
+    ShowWindow(self, m_windowState == 1 ? SW_MINIMIZE : m_windowState == 2 ? SW_MAXIMIZE : SW_SHOW);
+    if (!IsWindow(self))
+        return;
+    for (Control* c : Controls())
+        c->formShown(true);
+    if (!IsWindow(self))
+        return;
+    SetActiveWindow(self);
+    if (m_loaded && !GetFocus())
+        focusFirst();
+    if (modal != vbModal || !m_loaded)
+        return;
+
+    // The other forms wait while this one is shown.
+    std::vector<HWND> disabled;
+    for (Form* f : loadedForms())
+        if (f != this && f->hWnd() && IsWindowEnabled(f->hWnd())) {
+            EnableWindow(f->hWnd(), false);
+            disabled.push_back(f->hWnd());
+        }
+    ModalLoopOptions options;
+    options.window = self;
+    options.done = [self] { return !IsWindow(self) || !IsWindowVisible(self); };
+    RunModalLoop(options);
+    for (HWND h : disabled)
+        EnableWindow(h, true);
+    if (m_owner && m_owner->isLoaded() && m_owner->hWnd())
+        SetActiveWindow(m_owner->hWnd());
+}
+
+void Form::Hide()
+{
+    if (!m_hwnd)
+        return;
+    ShowWindow(m_hwnd, SW_HIDE);
+    for (Control* c : Controls())
+        c->formShown(false);
+}
+
+bool Form::Unload(int16_t unloadMode)
+{
+    if (!m_loaded)
+        return true;
+    int16_t cancel = 0;
+    int16_t mode = unloadMode;
+    Form_QueryUnload(cancel, mode);
+    if (cancel != 0)
+        return false;
+    Form_Unload(cancel);
+    if (cancel != 0 || !m_loaded)
+        return cancel == 0;
+    m_loaded = false;
+    auto& forms = loadedForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    destroyControls();
+    const HWND h = m_hwnd;
+    m_hwnd = 0;
+    m_surface.setWindow(0);
+    m_activeControl = nullptr;
+    m_shownOnce = false;
+    if (h && IsWindow(h)) {
+        SetWindowProc(h, makeWindowProc([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }));
+        DestroyWindow(h);
+    }
+    if (m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
+        SetActiveWindow(m_owner->hWnd());
+    return true;
+}
+
+void Form::destroyControls()
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
+        (*it)->detach();
+    // A control's own handler may be running (a timer unloading its form):
+    // the objects go once the loop is back at the top.
+    auto graveyard = std::make_shared<std::vector<std::unique_ptr<Control>>>(std::move(m_controls));
+    m_controls.clear();
+    m_runtimeElements.clear();
+    PostTask([graveyard] { graveyard->clear(); });
+}
+
+// ---- Properties ----
+
+void Form::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    if (m_hwnd)
+        SetWindowText(m_hwnd, caption);
+}
+
+void Form::setBorderStyle(int16_t style)
+{
+    m_borderStyle = style;
+    applyStyles();
+}
+
+void Form::setShowInTaskbar(bool show)
+{
+    m_showInTaskbar = show;
+    applyStyles();
+}
+
+void Form::applyStyles()
+{
+    if (!m_hwnd)
+        return;
+    const DWORD visible = IsWindowVisible(m_hwnd) ? WS_VISIBLE : 0;
+    SetWindowLongPtr(m_hwnd, GWL_STYLE, styleFor(m_borderStyle) | visible);
+    LONG_PTR ex = GetWindowLongPtr(m_hwnd, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
+    if (m_showInTaskbar)
+        ex |= WS_EX_APPWINDOW;
+    if (m_borderStyle == 4 || m_borderStyle == 5)
+        ex |= WS_EX_TOOLWINDOW;
+    SetWindowLongPtr(m_hwnd, GWL_EXSTYLE, ex);
+}
+
+int16_t Form::WindowState() const
+{
+    if (m_hwnd) {
+        if (IsIconic(m_hwnd))
+            return 1;
+        if (IsZoomed(m_hwnd))
+            return 2;
+        return 0;
+    }
+    return m_windowState;
+}
+
+void Form::setWindowState(int16_t state)
+{
+    m_windowState = state;
+    if (m_hwnd && IsWindowVisible(m_hwnd))
+        ShowWindow(m_hwnd, state == 1 ? SW_MINIMIZE : state == 2 ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+bool Form::Visible() const
+{
+    return m_hwnd && IsWindowVisible(m_hwnd);
+}
+
+bool Form::Enabled() const
+{
+    return m_hwnd && IsWindowEnabled(m_hwnd);
+}
+
+void Form::setEnabled(bool enabled)
+{
+    if (m_hwnd)
+        EnableWindow(m_hwnd, enabled);
+}
+
+int32_t Form::Left() const
+{
+    RECT r;
+    return m_hwnd && GetWindowRect(m_hwnd, &r) ? pixelsToTwips(r.left) : m_left;
+}
+
+int32_t Form::Top() const
+{
+    RECT r;
+    return m_hwnd && GetWindowRect(m_hwnd, &r) ? pixelsToTwips(r.top) : m_top;
+}
+
+int32_t Form::Width() const
+{
+    RECT r;
+    return m_hwnd && GetWindowRect(m_hwnd, &r) ? pixelsToTwips(r.width()) : m_width;
+}
+
+int32_t Form::Height() const
+{
+    RECT r;
+    return m_hwnd && GetWindowRect(m_hwnd, &r) ? pixelsToTwips(r.height()) : m_height;
+}
+
+void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    m_left = left;
+    m_top = top;
+    if (width >= 0)
+        m_width = width;
+    if (height >= 0)
+        m_height = height;
+    if (m_hwnd)
+        MoveWindow(m_hwnd, twipsToPixels(m_left), twipsToPixels(m_top), twipsToPixels(width >= 0 ? width : Width()),
+                   twipsToPixels(height >= 0 ? height : Height()), true);
+}
+
+// ---- Controls ----
+
+std::vector<Control*> Form::Controls() const
+{
+    std::vector<Control*> out;
+    for (const auto& c : m_controls)
+        out.push_back(c.get());
+    return out;
+}
+
+Control* Form::control(const QString& name, int32_t index) const
+{
+    for (const auto& c : m_controls)
+        if (sameName(c->Name(), name) && c->Index() == index)
+            return c.get();
+    return nullptr;
+}
+
+Control* Form::ControlsAdd(const QString& className, const QString& name, Control* container)
+{
+    if (!m_loaded || name.isEmpty() || control(name))
+        return nullptr;
+    std::unique_ptr<Control> c = m_registry.create(className);
+    if (!c)
+        return nullptr;
+    ControlDefinition d;
+    d.className = className;
+    d.name = name;
+    d.extender.WriteProperty(QStringLiteral("Visible"), false, true);
+    Control* sited = siteControl(std::move(c), d, container);
+    sited->InitProperties();
+    return sited;
+}
+
+Control* Form::LoadElement(const QString& name, int32_t index)
+{
+    if (!m_loaded || index < 0 || index > 32767 || control(name, index))
+        return nullptr;
+    Control* model = nullptr;
+    for (const auto& c : m_controls)
+        if (sameName(c->Name(), name) && c->Index() >= 0 && (!model || c->Index() < model->Index()))
+            model = c.get();
+    if (!model)
+        return nullptr;
+    ControlDefinition d = describeControl(*model);
+    d.index = index;
+    d.extender.WriteProperty(QStringLiteral("Visible"), false, true);
+    std::unique_ptr<Control> c = m_registry.create(model->className());
+    if (!c)
+        return nullptr;
+    Control* sited = siteControl(std::move(c), d, model->Container());
+    sited->ReadProperties(d.properties);
+    m_runtimeElements.push_back(sited);
+    return sited;
+}
+
+bool Form::UnloadElement(const QString& name, int32_t index)
+{
+    Control* target = control(name, index);
+    auto rt = std::find(m_runtimeElements.begin(), m_runtimeElements.end(), target);
+    if (!target || rt == m_runtimeElements.end())
+        return false;
+    m_runtimeElements.erase(rt);
+    if (m_activeControl == target)
+        m_activeControl = nullptr;
+    target->setVisible(false);
+    target->detach();
+    auto it = std::find_if(m_controls.begin(), m_controls.end(), [target](const auto& p) { return p.get() == target; });
+    auto doomed = std::make_shared<std::unique_ptr<Control>>(std::move(*it));
+    m_controls.erase(it);
+    PostTask([doomed] { doomed->reset(); });
+    return true;
+}
+
+void Form::moveInZOrder(Control* c, bool toFront)
+{
+    auto it = std::find_if(m_controls.begin(), m_controls.end(), [c](const auto& p) { return p.get() == c; });
+    if (it == m_controls.end())
+        return;
+    std::unique_ptr<Control> held = std::move(*it);
+    m_controls.erase(it);
+    if (toFront)
+        m_controls.push_back(std::move(held));
+    else
+        m_controls.insert(m_controls.begin(), std::move(held));
+}
+
+FormDefinition Form::describe() const
+{
+    FormDefinition d;
+    d.name = m_name;
+    d.properties = m_definition.properties;
+    for (const auto& c : m_controls)
+        if (std::find(m_runtimeElements.begin(), m_runtimeElements.end(), c.get()) == m_runtimeElements.end())
+            d.controls.push_back(describeControl(*c));
+    return d;
+}
+
+// ---- Focus and keys ----
+
+std::vector<Control*> Form::tabOrder() const
+{
+    std::vector<Control*> order;
+    for (const auto& c : m_controls)
+        if (c->canFocus() && c->TabStop() && c->isEffectivelyVisible() && c->isEffectivelyEnabled())
+            order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    return order;
+}
+
+void Form::focusFirst()
+{
+    if (m_activeControl && m_activeControl->SetFocus())
+        return;
+    const auto order = tabOrder();
+    if (!order.empty())
+        order.front()->SetFocus();
+    else if (m_hwnd)
+        plat::SetFocus(m_hwnd);
+}
+
+void Form::navigate(bool forward)
+{
+    const auto order = tabOrder();
+    if (order.empty())
+        return;
+    auto it = std::find(order.begin(), order.end(), m_activeControl);
+    size_t i = 0;
+    if (it == order.end())
+        i = forward ? 0 : order.size() - 1;
+    else if (forward)
+        i = (static_cast<size_t>(it - order.begin()) + 1) % order.size();
+    else
+        i = (static_cast<size_t>(it - order.begin()) + order.size() - 1) % order.size();
+    order[i]->SetFocus();
+}
+
+void Form::focusNextAfter(const Control* after)
+{
+    std::vector<Control*> order;
+    for (const auto& c : m_controls)
+        if (c->canFocus() && c->isEffectivelyVisible() && c->isEffectivelyEnabled())
+            order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    for (Control* c : order)
+        if (c->TabIndex() > after->TabIndex() && c->SetFocus())
+            return;
+}
+
+void Form::noteFocus(Control* control)
+{
+    m_activeControl = control;
+}
+
+bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    (void)lParam;
+    int16_t shift = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        shift |= vbShiftMask;
+    if (GetKeyState(VK_CONTROL) & 0x8000)
+        shift |= vbCtrlMask;
+    if (GetKeyState(VK_MENU) & 0x8000)
+        shift |= vbAltMask;
+    const HWND self = m_hwnd;
+    auto gone = [&] { return !IsWindow(self) || !m_loaded; };
+
+    switch (message) {
+    case WM_KEYDOWN: {
+        int16_t code = static_cast<int16_t>(wParam);
+        if (m_keyPreview) {
+            Form_KeyDown(code, shift);
+            if (gone())
+                return true;
+            if (code == 0) {
+                return true;
+            }
+        }
+        const bool ctrl = (shift & vbCtrlMask) != 0;
+        if (code == VK_TAB && !ctrl && !(source && source->wantsKey(VK_TAB))) {
+            m_eatChar = true;
+            navigate((shift & vbShiftMask) == 0);
+            return true;
+        }
+        if ((code == VK_RETURN || code == VK_ESCAPE) && !(source && source->wantsKey(code))) {
+            const bool cancelKey = code == VK_ESCAPE;
+            for (const auto& c : m_controls) {
+                if ((cancelKey ? c->Cancel() : c->Default()) && c->isEffectivelyVisible() && c->isEffectivelyEnabled()) {
+                    m_eatChar = true;
+                    c->defaultAction(cancelKey);
+                    return true;
+                }
+            }
+        }
+        m_eatChar = false;
+        return false;
+    }
+    case WM_CHAR: {
+        if (m_eatChar) {
+            m_eatChar = false;
+            return true;
+        }
+        if (m_keyPreview) {
+            int16_t ascii = static_cast<int16_t>(wParam);
+            Form_KeyPress(ascii);
+            if (gone() || ascii == 0)
+                return true;
+        }
+        return false;
+    }
+    case WM_KEYUP: {
+        if (m_keyPreview) {
+            int16_t code = static_cast<int16_t>(wParam);
+            Form_KeyUp(code, shift);
+            if (gone() || code == 0)
+                return true;
+        }
+        return false;
+    }
+    case WM_SYSKEYDOWN: {
+        const QChar key = QChar(static_cast<char16_t>(wParam)).toLower();
+        if (!key.isLetterOrNumber())
+            return false;
+        for (const auto& c : m_controls) {
+            if (c->isEffectivelyVisible() && c->isEffectivelyEnabled() && c->accessKeys().contains(key)) {
+                m_eatChar = true;
+                c->accessKeyPressed(key);
+                return true;
+            }
+        }
+        return false;
+    }
+    case WM_SYSCHAR:
+        if (m_eatChar) {
+            m_eatChar = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---- Painting and the mouse ----
+
+void Form::paintWindowlessChildren(Control* container, paint::Dc dc)
+{
+    for (const auto& c : m_controls)
+        if (c->Container() == container && !c->hWnd() && c->Visible())
+            c->paintWindowless(dc);
+}
+
+Control* Form::windowlessAt(Control* container, int x, int y) const
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
+        if ((*it)->Container() == container && (*it)->hitTest(x, y))
+            return it->get();
+    return nullptr;
+}
+
+void Form::PopupMenu(Menu* menu, int flags, float x, float y)
+{
+    (void)flags;
+    (void)x;
+    (void)y;
+    if (!menu || !m_loaded)
+        return;
+    recordPopupMenuRequest(menu->displayName());
+    QString answer;
+    if (!takePopupMenuAnswer(&answer) || answer.isEmpty())
+        return;
+    for (Menu* item : menu->items()) {
+        // The top menu of a popup is usually hidden: only the entry's own state counts.
+        if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator()) {
+            item->Click.raise();
+            return;
+        }
+    }
+}
+
+int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    const HWND self = m_hwnd;
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (!BeginPaint(self, &ps))
+            return 0;
+        std::vector<paint::Box> visible;
+        for (const RECT& r : ps.target.clip.rects())
+            visible.push_back({r.left, r.top, r.right, r.bottom});
+        if (ps.target.surface && !visible.empty()) {
+            const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+            m_surface.paintBackground(dc);
+            paintWindowlessChildren(nullptr, dc);
+            paint::deleteDC(dc);
+        }
+        EndPaint(self, &ps);
+        if (!m_surface.AutoRedraw())
+            Form_Paint();
+        return 0;
+    }
+    case WM_SIZE:
+        m_surface.resized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+        if (m_loaded)
+            Form_Resize();
+        return 0;
+    case WM_ACTIVATE:
+        if (!m_loaded)
+            return 0;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            Form_Deactivate();
+        } else {
+            Form_Activate();
+            if (IsWindow(self) && m_loaded && (GetFocus() == 0 || GetFocus() == self))
+                focusFirst();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        return 0;
+    case WM_CLOSE:
+        Unload(vbFormControlMenu);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: {
+        // The form itself has the focus (no control takes it).
+        if (routeKey(nullptr, message, wParam, lParam))
+            return 0;
+        if (!m_keyPreview) {
+            int16_t shift = 0;
+            int16_t code = static_cast<int16_t>(wParam);
+            if (message == WM_KEYDOWN)
+                Form_KeyDown(code, shift);
+            else if (message == WM_KEYUP)
+                Form_KeyUp(code, shift);
+            else if (message == WM_CHAR)
+                Form_KeyPress(code);
+        }
+        if (message == WM_SYSKEYDOWN || message == WM_SYSCHAR)
+            return DefWindowProc(self, message, wParam, lParam);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        int16_t button = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK ? vbLeftButton
+                         : message == WM_MOUSEMOVE                                                              ? 0
+                                                                                                                : vbRightButton;
+        int16_t shift = 0;
+        if (GetKeyState(VK_SHIFT) & 0x8000)
+            shift |= vbShiftMask;
+        if (GetKeyState(VK_CONTROL) & 0x8000)
+            shift |= vbCtrlMask;
+        if (Control* child = windowlessAt(nullptr, x, y)) {
+            child->mouseEvent(message, button, shift, x, y);
+            return 0;
+        }
+        const float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+        const float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+        switch (message) {
+        case WM_MOUSEMOVE:
+            Form_MouseMove(button, shift, fx, fy);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            m_pressedButton = button;
+            Form_MouseDown(button, shift, fx, fy);
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            Form_MouseUp(button, shift, fx, fy);
+            if (IsWindow(self) && m_pressedButton == button)
+                Form_Click();
+            m_pressedButton = 0;
+            break;
+        case WM_LBUTTONDBLCLK:
+            Form_DblClick();
+            break;
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProc(self, message, wParam, lParam);
+}
+
+} // namespace plat::forms

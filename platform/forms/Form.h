@@ -1,0 +1,203 @@
+#pragma once
+// A form: one top-level window with its controls, made from its form file.
+//
+// The form's own class derives from Form and overrides the Form_... event
+// members it handles; connectEvents() is where it connects the events of
+// its controls (control<TextBox>("txtNome")->Change.connect(...)), once they
+// exist and before Form_Load.
+//
+// Loading (Load, or Show of a form not loaded) reads the form file, makes the
+// window and every control (extender values, then ReadProperties), calls
+// connectEvents and Form_Load. Unload asks Form_QueryUnload and Form_Unload,
+// either of which may cancel; then the controls and the window go, and the
+// form object stays, ready to load again. Show with vbModal runs the message
+// loop until the form is hidden or unloaded, with the other forms disabled.
+//
+// Keys: with KeyPreview the form sees every key before its controls; Tab and
+// Shift+Tab move the focus in TabIndex order; Alt with an access key goes to
+// the control that has it (a label hands the focus to the next control);
+// Enter and Esc go to the Default and Cancel controls.
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/ControlRegistry.h"
+#include "platform/forms/DrawingSurface.h"
+#include "platform/forms/FormDefinition.h"
+#include "platform/runtime/Errors.h"
+
+namespace plat::forms {
+
+class Menu;
+
+constexpr int vbModeless = 0;
+constexpr int vbModal = 1;
+// Why a form unloads (UnloadMode of QueryUnload).
+constexpr int16_t vbFormControlMenu = 0;
+constexpr int16_t vbFormCode = 1;
+constexpr int16_t vbAppWindows = 2;
+
+class Form {
+public:
+    // `formFile`: the JSON form file (empty: a form without controls).
+    explicit Form(QString formFile = {}, const ControlRegistry& registry = ControlRegistry::global());
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // ---- Life ----
+    bool Load();
+    bool isLoaded() const { return m_loaded; }
+    // Why the last Load failed.
+    const plat::Error& loadError() const { return m_loadError; }
+    // vbModal returns after the form was hidden or unloaded.
+    void Show(int modal = vbModeless, Form* owner = nullptr);
+    void Hide();
+    // False when QueryUnload or Unload cancelled.
+    bool Unload(int16_t unloadMode = vbFormCode);
+    Form* owner() const { return m_owner; }
+
+    // ---- Properties ----
+    uint64_t hWnd() const { return m_hwnd; }
+    const QString& Name() const { return m_name; }
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window, 5 sizable tool window.
+    int16_t BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int16_t style);
+    bool ShowInTaskbar() const { return m_showInTaskbar; }
+    void setShowInTaskbar(bool show);
+    // 0 normal, 1 minimised, 2 maximised.
+    int16_t WindowState() const;
+    void setWindowState(int16_t state);
+    // 0 manual, 1 centre on the owner, 2 centre on the screen, 3 the system's place.
+    int16_t StartUpPosition() const { return m_startUpPosition; }
+    void setStartUpPosition(int16_t position) { m_startUpPosition = position; }
+    bool KeyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+    const PictureRef& Icon() const { return m_icon; }
+    void setIcon(const PictureRef& icon) { m_icon = icon; }
+    bool Visible() const;
+    bool Enabled() const;
+    void setEnabled(bool enabled);
+    // Twips, in screen coordinates.
+    int32_t Left() const;
+    int32_t Top() const;
+    int32_t Width() const;
+    int32_t Height() const;
+    void Move(int32_t left, int32_t top, int32_t width = -1, int32_t height = -1);
+    int16_t MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int16_t pointer) { m_mousePointer = pointer; }
+    // Back colour, font, scale mode, AutoRedraw and the drawing methods.
+    DrawingSurface& surface() { return m_surface; }
+    const FontRef& Font() const { return m_surface.Font(); }
+    OleColor BackColor() const { return m_surface.BackColor(); }
+    void setBackColor(OleColor color) { m_surface.setBackColor(color); }
+
+    // ---- Controls ----
+    std::vector<Control*> Controls() const;
+    // By name, or name and index for an element of a control array; null if none.
+    Control* control(const QString& name, int32_t index = -1) const;
+    template <typename T>
+    T* control(const QString& name, int32_t index = -1) const
+    {
+        return dynamic_cast<T*>(control(name, index));
+    }
+    // Controls.Add: a new control of the class, with InitProperties; null for
+    // an unknown class or a name in use.
+    Control* ControlsAdd(const QString& className, const QString& name, Control* container = nullptr);
+    // Load of a new element of a control array: it copies the properties of
+    // the array's lowest element and starts hidden. Null when the index is in
+    // use or no element exists.
+    Control* LoadElement(const QString& name, int32_t index);
+    // Unload of an element loaded at run time; false for others.
+    bool UnloadElement(const QString& name, int32_t index);
+    // The control with the focus (or the one that will get it back).
+    Control* ActiveControl() const { return m_activeControl; }
+    // Shows the menu's items as a popup menu at (x, y) (scale units; -1:
+    // the pointer) and returns after it closed; the chosen item's Click is
+    // raised before. See PopupMenuAnswers.h for the headless display.
+    void PopupMenu(Menu* menu, int flags = 0, float x = -1, float y = -1);
+
+    // The definition the form was loaded from, and the form as a form file
+    // would hold it now (the controls' WriteProperties).
+    const FormDefinition& definition() const { return m_definition; }
+    FormDefinition describe() const;
+
+    // ---- For the runtime's controls ----
+    bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
+    void paintWindowlessChildren(Control* container, paint::Dc dc);
+    Control* windowlessAt(Control* container, int x, int y) const;
+    void noteFocus(Control* control);
+    void moveInZOrder(Control* control, bool toFront);
+    // The controls that take the focus, in tab order.
+    std::vector<Control*> tabOrder() const;
+    // Moves the focus to the next (or previous) control of the tab order.
+    void navigate(bool forward);
+    // Hands the focus to the first control after `after` in tab order.
+    void focusNextAfter(const Control* after);
+
+protected:
+    // Connect the events of the controls here.
+    virtual void connectEvents() {}
+
+    virtual void Form_Initialize() {}
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Paint() {}
+    virtual void Form_Click() {}
+    virtual void Form_DblClick() {}
+    virtual void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
+    virtual void Form_KeyPress(int16_t& KeyAscii) { (void)KeyAscii; }
+    virtual void Form_KeyUp(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
+    virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
+    virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
+
+private:
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam);
+    bool createWindow();
+    Control* siteControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
+    void applyStyles();
+    void placeOnFirstShow();
+    void destroyControls();
+    void focusFirst();
+
+    QString m_file;
+    const ControlRegistry& m_registry;
+    FormDefinition m_definition;
+    plat::Error m_loadError;
+    QString m_name;
+    QString m_caption;
+    uint64_t m_hwnd = 0;
+    DrawingSurface m_surface;
+    std::vector<std::unique_ptr<Control>> m_controls; // z-order, bottom first
+    std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
+    Control* m_activeControl = nullptr;
+    Form* m_owner = nullptr;
+    PictureRef m_icon;
+    int32_t m_left = 0, m_top = 0, m_width = 4800, m_height = 3600; // twips, before the window exists
+    int16_t m_borderStyle = 2;
+    int16_t m_startUpPosition = 3;
+    int16_t m_windowState = 0;
+    int16_t m_mousePointer = 0;
+    bool m_showInTaskbar = true;
+    bool m_keyPreview = false;
+    bool m_loaded = false;
+    bool m_shownOnce = false;
+    bool m_initialized = false;
+    bool m_eatChar = false;
+    int16_t m_pressedButton = 0;
+};
+
+// The loaded forms, in the order they were loaded.
+std::vector<Form*> Forms();
+
+} // namespace plat::forms

@@ -1,0 +1,72 @@
+#include "platform/forms/Menu.h"
+
+#include <deque>
+
+#include "platform/forms/Form.h"
+
+namespace plat::forms {
+
+namespace {
+std::deque<QString> g_answers;
+std::vector<QString> g_requests;
+} // namespace
+
+std::vector<Menu*> Menu::items() const
+{
+    std::vector<Menu*> out;
+    if (!Parent())
+        return out;
+    for (Control* c : Parent()->Controls())
+        if (c->Container() == this)
+            if (auto* m = dynamic_cast<Menu*>(c))
+                out.push_back(m);
+    return out;
+}
+
+void Menu::ReadProperties(const PropertyBag& bag)
+{
+    bag.ReadProperty(QStringLiteral("Caption"), m_caption, QString());
+    bag.ReadProperty(QStringLiteral("Checked"), m_checked, false);
+}
+
+void Menu::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("Caption"), m_caption, QString());
+    bag.WriteProperty(QStringLiteral("Checked"), m_checked, false);
+}
+
+void queuePopupMenuAnswer(const QString& entry)
+{
+    g_answers.push_back(entry);
+}
+
+void clearPopupMenuAnswers()
+{
+    g_answers.clear();
+}
+
+std::vector<QString> popupMenuRequests()
+{
+    return g_requests;
+}
+
+void clearPopupMenuRequests()
+{
+    g_requests.clear();
+}
+
+bool takePopupMenuAnswer(QString* entry)
+{
+    if (g_answers.empty())
+        return false;
+    *entry = g_answers.front();
+    g_answers.pop_front();
+    return true;
+}
+
+void recordPopupMenuRequest(const QString& menu)
+{
+    g_requests.push_back(menu);
+}
+
+} // namespace plat::forms

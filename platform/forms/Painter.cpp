@@ -1,0 +1,230 @@
+#include "platform/forms/Painter.h"
+
+#include <map>
+#include <tuple>
+
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/SystemColors.h"
+
+namespace plat::forms::paint {
+
+namespace {
+
+RECT toRect(const Box& b)
+{
+    return RECT{b.left, b.top, b.right, b.bottom};
+}
+
+// One GDI font per distinct description, kept for the life of the process
+// (the forms of a program use a handful).
+HFONT fontHandle(const StdFont& font)
+{
+    using Key = std::tuple<QString, float, int, bool, bool, bool, int>;
+    static std::map<Key, HFONT> cache;
+    const Key key{font.Name().toLower(), font.Size(), font.Weight(), font.Italic(), font.Underline(), font.Strikethrough(),
+                  font.Charset()};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    LOGFONT lf;
+    lf.lfHeight = fontHeightFromPoints(font.Size());
+    lf.lfWeight = font.Weight();
+    lf.lfItalic = font.Italic() ? 1 : 0;
+    lf.lfUnderline = font.Underline() ? 1 : 0;
+    lf.lfStrikeOut = font.Strikethrough() ? 1 : 0;
+    lf.lfCharSet = static_cast<uint8_t>(font.Charset());
+    lf.lfFaceName = font.Name();
+    const HFONT handle = CreateFontIndirect(&lf);
+    cache.emplace(key, handle);
+    return handle;
+}
+
+struct Selected {
+    HDC dc;
+    HGDIOBJ old;
+    Selected(HDC d, HGDIOBJ obj) : dc(d), old(SelectObject(d, obj)) {}
+    ~Selected()
+    {
+        if (old)
+            SelectObject(dc, old);
+    }
+};
+
+int rop2For(int drawMode)
+{
+    return drawMode >= R2_BLACK && drawMode <= R2_WHITE ? drawMode : R2_COPYPEN;
+}
+
+} // namespace
+
+uint32_t rgb(uint32_t oleColor)
+{
+    COLORREF out = 0;
+    if (!OleTranslateColor(oleColor, 0, &out))
+        return 0;
+    return out;
+}
+
+Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector<Box>& visible)
+{
+    if (!surface)
+        return 0;
+    std::optional<Region> clip;
+    if (!visible.empty()) {
+        Region r;
+        for (const Box& b : visible)
+            r = Region::combine(r, Region::fromRect(toRect(b)), RegionOp::Or);
+        clip = r;
+    }
+    return CreateSurfaceDC(surface, POINT{originX, originY}, clip);
+}
+
+bool deleteDC(Dc dc)
+{
+    return DeleteDC(dc);
+}
+
+void fillRect(Dc dc, const Box& box, uint32_t oleColor)
+{
+    const HBRUSH brush = CreateSolidBrush(rgb(oleColor));
+    const RECT r = toRect(box);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void frameRect(Dc dc, const Box& box, uint32_t oleColor)
+{
+    const HBRUSH brush = CreateSolidBrush(rgb(oleColor));
+    const RECT r = toRect(box);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void invertRect(Dc dc, const Box& box)
+{
+    const RECT r = toRect(box);
+    InvertRect(dc, &r);
+}
+
+void focusRect(Dc dc, const Box& box)
+{
+    const RECT r = toRect(box);
+    DrawFocusRect(dc, &r);
+}
+
+void line(Dc dc, int x1, int y1, int x2, int y2, uint32_t oleColor, int width, int style, int drawMode)
+{
+    const HPEN pen = CreatePen(style, width, rgb(oleColor));
+    {
+        Selected s(dc, pen);
+        const int oldRop = SetROP2(dc, rop2For(drawMode));
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+        SetROP2(dc, oldRop);
+    }
+    DeleteObject(pen);
+}
+
+void setPixel(Dc dc, int x, int y, uint32_t oleColor)
+{
+    SetPixelV(dc, x, y, rgb(oleColor));
+}
+
+void shape(Dc dc, ShapeKind kind, const Box& box, const ShapeStyle& style)
+{
+    const HPEN pen = style.borderStyle == PS_NULL ? GetStockObject(NULL_PEN)
+                                                  : CreatePen(style.borderStyle, style.borderWidth, rgb(style.borderColor));
+    const HBRUSH brush = style.filled ? CreateSolidBrush(rgb(style.fillColor)) : GetStockObject(NULL_BRUSH);
+    {
+        Selected p(dc, pen);
+        Selected b(dc, brush);
+        switch (kind) {
+        case ShapeKind::Rectangle:
+            Rectangle(dc, box.left, box.top, box.right, box.bottom);
+            break;
+        case ShapeKind::Ellipse:
+            Ellipse(dc, box.left, box.top, box.right, box.bottom);
+            break;
+        case ShapeKind::RoundRectangle: {
+            const int corner = std::min(box.width(), box.height()) / 4;
+            RoundRect(dc, box.left, box.top, box.right, box.bottom, corner, corner);
+            break;
+        }
+        }
+    }
+    if (style.borderStyle != PS_NULL)
+        DeleteObject(pen);
+    if (style.filled)
+        DeleteObject(brush);
+}
+
+void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface& source, int sx, int sy, int sw, int sh,
+                 bool blendAlpha)
+{
+    if (source.isNull() || width == 0 || height == 0)
+        return;
+    const HBITMAP bitmap = CreateBitmapFromSurface(source);
+    const HDC memory = CreateCompatibleDC(dc);
+    {
+        Selected s(memory, bitmap);
+        if (blendAlpha) {
+            BLENDFUNCTION blend;
+            blend.AlphaFormat = AC_SRC_ALPHA;
+            AlphaBlend(dc, x, y, width, height, memory, sx, sy, sw, sh, blend);
+        } else if (width == sw && height == sh) {
+            BitBlt(dc, x, y, width, height, memory, sx, sy, SRCCOPY);
+        } else {
+            const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+            StretchBlt(dc, x, y, width, height, memory, sx, sy, sw, sh, SRCCOPY);
+            SetStretchBltMode(dc, oldMode);
+        }
+    }
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+int drawText(Dc dc, const QString& text, Box& box, unsigned flags, const StdFont& font, uint32_t oleColor)
+{
+    Selected f(dc, fontHandle(font));
+    const COLORREF oldColor = SetTextColor(dc, rgb(oleColor));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT r = toRect(box);
+    const int height = DrawText(dc, text, -1, &r, flags);
+    box = {r.left, r.top, r.right, r.bottom};
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+    return height;
+}
+
+void textOut(Dc dc, int x, int y, const QString& text, const StdFont& font, uint32_t oleColor)
+{
+    Selected f(dc, fontHandle(font));
+    const COLORREF oldColor = SetTextColor(dc, rgb(oleColor));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, x, y, text);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+}
+
+int textWidth(const StdFont& font, const QString& text)
+{
+    const HDC dc = GetScreenDC();
+    Selected f(dc, fontHandle(font));
+    SIZE size;
+    if (!GetTextExtentPoint32(dc, text, static_cast<int>(text.size()), &size))
+        return 0;
+    return size.cx;
+}
+
+int lineHeight(const StdFont& font)
+{
+    const HDC dc = GetScreenDC();
+    Selected f(dc, fontHandle(font));
+    TEXTMETRIC tm;
+    if (!GetTextMetrics(dc, &tm))
+        return 0;
+    return tm.tmHeight;
+}
+
+} // namespace plat::forms::paint

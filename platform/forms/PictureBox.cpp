@@ -1,0 +1,129 @@
+#include "platform/forms/PictureBox.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Units.h"
+#include "platform/win/Messages.h"
+
+namespace plat::forms {
+
+PictureBox::PictureBox()
+{
+    m_surface.setBackColor(0x8000000Fu);
+}
+
+void PictureBox::attach()
+{
+    WindowedControl::attach();
+    m_surface.setWindow(hWnd());
+}
+
+void PictureBox::setPicture(const PictureRef& picture)
+{
+    m_picture = picture;
+    fit();
+    invalidate();
+}
+
+void PictureBox::setBorderStyle(int16_t style)
+{
+    m_borderStyle = style;
+    invalidate();
+}
+
+void PictureBox::fit()
+{
+    if (m_autoSize && m_picture && m_picture->Type() != PictureType::None)
+        Move(Left(), Top(), pixelsToTwips(m_picture->widthPixels() + (m_borderStyle ? 2 : 0)),
+             pixelsToTwips(m_picture->heightPixels() + (m_borderStyle ? 2 : 0)));
+}
+
+void PictureBox::paintContents(paint::Dc dc)
+{
+    m_surface.paintBackground(dc);
+    if (m_picture && m_picture->Type() != PictureType::None)
+        paint::copySurface(dc, 0, 0, m_picture->widthPixels(), m_picture->heightPixels(), m_picture->pixels(), 0, 0,
+                           m_picture->widthPixels(), m_picture->heightPixels(), true);
+    if (m_borderStyle == 1)
+        paint::frameRect(dc, {0, 0, m_surface.widthPixels(), m_surface.heightPixels()}, 0x80000010u);
+    if (!m_surface.AutoRedraw())
+        Paint.raise();
+}
+
+void PictureBox::onResized(int width, int height)
+{
+    m_surface.resized(width, height);
+    Resize.raise();
+}
+
+void PictureBox::onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y)
+{
+    const float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+    const float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+    switch (message) {
+    case WM_MOUSEMOVE:
+        MouseMove.raise(button, shift, fx, fy);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        m_pressed = button;
+        MouseDown.raise(button, shift, fx, fy);
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const bool click = m_pressed == button && button == vbLeftButton;
+        m_pressed = 0;
+        MouseUp.raise(button, shift, fx, fy);
+        if (click)
+            Click.raise();
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+        DblClick.raise();
+        break;
+    default:
+        break;
+    }
+}
+
+void PictureBox::onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
+{
+    int16_t code = static_cast<int16_t>(virtualKey);
+    if (message == WM_KEYDOWN)
+        KeyDown.raise(code, shift);
+    else if (message == WM_KEYUP)
+        KeyUp.raise(code, shift);
+    else if (message == WM_CHAR) {
+        int16_t ascii = static_cast<int16_t>(character.unicode());
+        KeyPress.raise(ascii);
+    }
+}
+
+void PictureBox::ReadProperties(const PropertyBag& bag)
+{
+    FontRef font;
+    bag.ReadProperty(QStringLiteral("Font"), font, Parent() ? Parent()->Font() : FontRef());
+    m_surface.setFont(font);
+    m_surface.setForeColor(bag.readColor(QStringLiteral("ForeColor"), 0x80000012u));
+    m_surface.setScaleMode(static_cast<ScaleMode>(bag.readInteger(QStringLiteral("ScaleMode"), 1)));
+    m_surface.setAutoRedraw(bag.readBoolean(QStringLiteral("AutoRedraw"), false));
+    m_surface.setBackColor(bag.readColor(QStringLiteral("BackColor"), 0x8000000Fu));
+    bag.ReadProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
+    bag.ReadProperty(QStringLiteral("AutoSize"), m_autoSize, false);
+    bag.ReadProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+    fit();
+    invalidate();
+}
+
+void PictureBox::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("Font"), m_surface.Font(), Parent() ? Parent()->Font() : FontRef());
+    bag.WriteProperty(QStringLiteral("ForeColor"), m_surface.ForeColor(), OleColor(0x80000012u));
+    bag.WriteProperty(QStringLiteral("ScaleMode"), static_cast<int16_t>(m_surface.scaleMode()), int16_t(1));
+    bag.WriteProperty(QStringLiteral("AutoRedraw"), m_surface.AutoRedraw(), false);
+    bag.WriteProperty(QStringLiteral("BackColor"), m_surface.BackColor(), OleColor(0x8000000Fu));
+    bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
+    bag.WriteProperty(QStringLiteral("AutoSize"), m_autoSize, false);
+    bag.WriteProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+}
+
+} // namespace plat::forms

@@ -1,0 +1,26 @@
+#include "platform/forms/StandardControls.h"
+
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/LineControl.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
+
+namespace plat::forms {
+
+void registerStandardControls(ControlRegistry& registry)
+{
+    registry.add(QStringLiteral("VB.PictureBox"), [] { return std::make_unique<PictureBox>(); });
+    registry.add(QStringLiteral("VB.Label"), [] { return std::make_unique<Label>(); });
+    registry.add(QStringLiteral("VB.Image"), [] { return std::make_unique<Image>(); });
+    registry.add(QStringLiteral("VB.Timer"), [] { return std::make_unique<Timer>(); });
+    registry.add(QStringLiteral("VB.Shape"), [] { return std::make_unique<Shape>(); });
+    registry.add(QStringLiteral("VB.Line"), [] { return std::make_unique<LineControl>(); });
+    registry.add(QStringLiteral("VB.Menu"), [] { return std::make_unique<Menu>(); });
+    registry.add(QStringLiteral("VB.TextBox"), [] { return std::make_unique<TextBox>(); });
+}
+
+} // namespace plat::forms

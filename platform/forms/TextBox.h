@@ -1,0 +1,143 @@
+#pragma once
+// The text box ("VB.TextBox"): single- or multi-line editing with a caret,
+// selection by mouse and keyboard (Shift with the arrows, Home, End; Ctrl
+// for words and the ends; Ctrl+A), the clipboard (Ctrl+C/X/V, Ctrl+Insert,
+// Shift+Delete, Shift+Insert), one level of undo that a second undo takes
+// back (Ctrl+Z), a password character, a maximum length for what the user
+// enters, a locked (read-only) mode and scrolling that keeps the caret in
+// view. Lines of a multi-line box end with "\r\n" and are not wrapped.
+//
+// Change is raised whenever the text really changes, by the user or by
+// code. Key events come first: KeyDown (a KeyCode set to 0 keeps the key
+// from the box, its character still comes), KeyPress (a KeyAscii set to 0,
+// or changed, is what the box gets), KeyUp.
+
+#include "platform/forms/EditText.h"
+#include "platform/forms/WindowedControl.h"
+
+namespace plat::forms {
+
+class TextBox : public WindowedControl, public EditText {
+public:
+    TextBox();
+
+    QString Text() const override { return m_text; }
+    void setText(const QString& text) override;
+    int32_t SelStart() const override;
+    void setSelStart(int32_t start) override;
+    int32_t SelLength() const override;
+    void setSelLength(int32_t length) override;
+    QString SelText() const override;
+    void setSelText(const QString& text) override;
+
+    bool MultiLine() const { return m_multiLine; }
+    QChar PasswordChar() const { return m_passwordChar; }
+    void setPasswordChar(QChar c);
+    // 0: no limit. Limits what the user enters, not what code assigns.
+    int32_t MaxLength() const { return m_maxLength; }
+    void setMaxLength(int32_t length) { m_maxLength = length < 0 ? 0 : length; }
+    bool Locked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor color);
+    OleColor ForeColor() const { return m_foreColor; }
+    void setForeColor(OleColor color);
+    const FontRef& Font() const { return m_font; }
+    void setFont(const FontRef& font);
+    // 0 left, 1 right, 2 centre (shown while the text fits).
+    int16_t Alignment() const { return m_alignment; }
+
+    // Editing commands, as the keys and the edit messages run them.
+    void Cut();
+    void Copy() const;
+    void Paste();
+    void Undo();
+    bool CanUndo() const { return m_hasUndo; }
+    void SelectAll();
+    // The first line and the horizontal offset (pixels) shown.
+    int firstVisibleLine() const { return m_firstLine; }
+    int horizontalOffset() const { return m_scrollX; }
+
+    void InitProperties() override;
+    void ReadProperties(const PropertyBag& bag) override;
+    void WriteProperties(PropertyBag& bag) const override;
+    bool canFocus() const override { return true; }
+    bool wantsKey(int virtualKey) const override;
+
+    Event<> Change;
+    Event<> Click;
+    Event<> DblClick;
+    Event<> GotFocus;
+    Event<> LostFocus;
+    Event<int16_t&, int16_t> KeyDown; // KeyCode, Shift
+    Event<int16_t&> KeyPress;         // KeyAscii
+    Event<int16_t&, int16_t> KeyUp;
+    Event<int16_t, int16_t, float, float> MouseDown; // Button, Shift, X, Y (twips)
+    Event<int16_t, int16_t, float, float> MouseUp;
+    Event<int16_t, int16_t, float, float> MouseMove;
+
+protected:
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
+    void paintContents(paint::Dc dc) override;
+    void onResized(int width, int height) override;
+    void onGotFocus() override;
+    void onLostFocus() override;
+    void onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y) override;
+    void onKey(uint32_t message, int virtualKey, int16_t shift, QChar character) override;
+
+private:
+    struct LineSpan {
+        int start; // index of the first character
+        int length; // without the line break
+    };
+    std::vector<LineSpan> lines() const;
+    int lineOf(int index) const;
+    QString shown(const QString& part) const; // the password character in place of each character
+    int xOf(int index) const;                 // pixels from the text's left edge
+    int indexAt(int x, int y) const;          // client pixels
+    int textLeft() const;
+    int textTop() const;
+    int visibleLineCount() const;
+
+    // Replaces the selection with `text` as the user does (MaxLength, single line).
+    void typeText(const QString& text, bool groupWithLast);
+    void replaceSelection(const QString& text);
+    void setCaret(int index, bool extend);
+    void remember(bool groupWithLast);
+    void changed(const QString& before);
+    void keepCaretVisible();
+    void keyCommand(int virtualKey, int16_t shift);
+    int wordStart(int index) const;
+    int wordEnd(int index) const;
+
+    QString m_text;
+    int m_anchor = 0;
+    int m_caret = 0;
+    bool m_multiLine = false;
+    QChar m_passwordChar;
+    int32_t m_maxLength = 0;
+    bool m_locked = false;
+    bool m_hideSelection = true;
+    int16_t m_alignment = 0;
+    int16_t m_borderStyle = 1;
+    int16_t m_scrollBars = 0;
+    OleColor m_backColor = 0x80000005u;
+    OleColor m_foreColor = 0x80000008u;
+    FontRef m_font;
+    bool m_focused = false;
+    int m_firstLine = 0;
+    int m_scrollX = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_dragging = false;
+    int16_t m_pressed = 0;
+    bool m_keyDownEaten = false;
+    // Undo: the text and selection before the last edit.
+    bool m_hasUndo = false;
+    QString m_undoText;
+    int m_undoAnchor = 0;
+    int m_undoCaret = 0;
+    bool m_lastWasTyping = false;
+};
+
+} // namespace plat::forms

@@ -1,0 +1,263 @@
+#include "platform/forms/UserControl.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat::forms {
+
+UserControl::UserControl() = default;
+
+UserControl::~UserControl()
+{
+    if (m_iconCursor)
+        DestroyCursor(m_iconCursor);
+}
+
+AmbientProperties UserControl::Ambient() const
+{
+    AmbientProperties a;
+    a.DisplayName = displayName();
+    a.DisplayAsDefault = Default();
+    if (Form* f = Parent()) {
+        a.Font = f->Font();
+        a.BackColor = f->BackColor();
+        a.ForeColor = f->surface().ForeColor();
+    } else {
+        a.Font = StdFont::create();
+    }
+    return a;
+}
+
+void UserControl::attach()
+{
+    WindowedControl::attach();
+    m_surface.setWindow(hWnd());
+    m_surface.setFont(Ambient().Font);
+    if (!m_initialized) {
+        m_initialized = true;
+        UserControl_Initialize();
+    }
+}
+
+void UserControl::detach()
+{
+    if (hWnd()) {
+        setShown(false);
+        UserControl_Terminate();
+    }
+    WindowedControl::detach();
+}
+
+void UserControl::InitProperties()
+{
+    UserControl_InitProperties();
+    m_propertiesSet = true;
+    UserControl_Resize();
+}
+
+void UserControl::ReadProperties(const PropertyBag& bag)
+{
+    UserControl_ReadProperties(bag);
+    m_propertiesSet = true;
+    UserControl_Resize();
+}
+
+void UserControl::WriteProperties(PropertyBag& bag) const
+{
+    UserControl_WriteProperties(bag);
+}
+
+void UserControl::Refresh()
+{
+    invalidate();
+    if (hWnd())
+        UpdateWindow(hWnd());
+}
+
+void UserControl::setBackColor(OleColor color)
+{
+    m_surface.setBackColor(color);
+    invalidate();
+}
+
+void UserControl::setBackStyle(int16_t style)
+{
+    m_backStyle = style;
+    applyMask();
+}
+
+void UserControl::setMaskColor(OleColor color)
+{
+    m_maskColor = color;
+    applyMask();
+}
+
+void UserControl::setMaskPicture(const PictureRef& picture)
+{
+    m_maskPicture = picture;
+    applyMask();
+}
+
+void UserControl::applyMask()
+{
+    if (!hWnd())
+        return;
+    if (m_backStyle != 0 || !m_maskPicture || m_maskPicture->Type() == PictureType::None) {
+        SetWindowRgn(hWnd(), nullptr, true);
+        return;
+    }
+    // The window's shape: every pixel of the mask picture that is not the mask colour.
+    const uint32_t key = paint::rgb(m_maskColor);
+    const uint32_t keyPixel = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+    const plat::Surface& mask = m_maskPicture->pixels();
+    WindowRegion region;
+    for (int y = 0; y < mask.height(); ++y) {
+        int x = 0;
+        while (x < mask.width()) {
+            while (x < mask.width() && (mask.pixel(x, y) & 0xFFFFFF) == keyPixel)
+                ++x;
+            const int start = x;
+            while (x < mask.width() && (mask.pixel(x, y) & 0xFFFFFF) != keyPixel)
+                ++x;
+            if (x > start)
+                region.unite(RECT{start, y, x, y + 1});
+        }
+    }
+    SetWindowRgn(hWnd(), &region, true);
+}
+
+void UserControl::setMousePointer(int16_t pointer)
+{
+    m_mousePointer = pointer;
+}
+
+void UserControl::setMouseIcon(const PictureRef& icon)
+{
+    m_mouseIcon = icon;
+    if (m_iconCursor)
+        DestroyCursor(m_iconCursor);
+    m_iconCursor = 0;
+    if (icon && icon->Type() != PictureType::None)
+        m_iconCursor = CreateCursor(icon->pixels(), 0, 0);
+}
+
+void UserControl::accessKeyPressed(QChar key)
+{
+    if (canFocus())
+        SetFocus();
+    int16_t ascii = static_cast<int16_t>(key.unicode());
+    UserControl_AccessKeyPress(ascii);
+}
+
+void UserControl::defaultAction(bool cancelKey)
+{
+    int16_t ascii = cancelKey ? 27 : 13;
+    UserControl_AccessKeyPress(ascii);
+}
+
+void UserControl::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (shown)
+        UserControl_Show();
+    else
+        UserControl_Hide();
+}
+
+void UserControl::formShown(bool shown)
+{
+    setShown(shown && isEffectivelyVisible());
+}
+
+void UserControl::visibilityChanged()
+{
+    WindowedControl::visibilityChanged();
+    setShown(Visible() && Parent() && Parent()->Visible() && isEffectivelyVisible());
+}
+
+void UserControl::paintContents(paint::Dc dc)
+{
+    m_surface.paintBackground(dc);
+    if (!m_surface.AutoRedraw())
+        UserControl_Paint();
+}
+
+void UserControl::onResized(int width, int height)
+{
+    m_surface.resized(width, height);
+    // The first Resize comes after the properties are in place.
+    if (m_propertiesSet)
+        UserControl_Resize();
+}
+
+int64_t UserControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    if (message == WM_SETCURSOR) {
+        const HCURSOR cursor = m_mousePointer == 99 ? m_iconCursor : cursorForPointer(m_mousePointer);
+        if (cursor) {
+            SetCursor(cursor);
+            return 1;
+        }
+    }
+    return WindowedControl::handleMessage(message, wParam, lParam);
+}
+
+void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y)
+{
+    const HWND self = hWnd();
+    float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+    float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+    switch (message) {
+    case WM_MOUSEMOVE:
+        UserControl_MouseMove(button, shift, fx, fy);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        m_pressed = button;
+        UserControl_MouseDown(button, shift, fx, fy);
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const int16_t pressed = m_pressed;
+        const int16_t released = button;
+        m_pressed = 0;
+        UserControl_MouseUp(button, shift, fx, fy);
+        const bool inside = x >= 0 && y >= 0 && x < m_surface.widthPixels() && y < m_surface.heightPixels();
+        if (IsWindow(self) && pressed == released && released == vbLeftButton && inside)
+            UserControl_Click();
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+        // The release after a double click is no click of its own.
+        m_pressed = 0;
+        UserControl_DblClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void UserControl::onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
+{
+    int16_t s = shift;
+    if (message == WM_KEYDOWN) {
+        int16_t code = static_cast<int16_t>(virtualKey);
+        UserControl_KeyDown(code, s);
+    } else if (message == WM_KEYUP) {
+        int16_t code = static_cast<int16_t>(virtualKey);
+        UserControl_KeyUp(code, s);
+    } else if (message == WM_CHAR) {
+        int16_t ascii = static_cast<int16_t>(character.unicode());
+        UserControl_KeyPress(ascii);
+    }
+}
+
+} // namespace plat::forms

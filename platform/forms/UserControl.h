@@ -1,0 +1,148 @@
+#pragma once
+// The base of the control library's controls: a windowed user control with
+// the lifecycle the controls are written against, its drawing surface, the
+// ambient properties of its container and the extender (Control).
+//
+// Lifecycle, in the runtime's order: UserControl_Initialize when the control
+// is made; then either UserControl_InitProperties (a new instance) or
+// UserControl_ReadProperties (restored from the form file), then
+// UserControl_Resize, and again whenever the size changes; UserControl_Show and
+// UserControl_Hide as it becomes visible or hidden (with its form);
+// UserControl_WriteProperties when saved; UserControl_Terminate before it
+// goes. Mouse: MouseDown, MouseUp, Click (released over the control); a
+// double click gives MouseDown, MouseUp, Click, DblClick, MouseUp. Keys:
+// KeyDown (a KeyCode set to 0 stops the key; its character still comes),
+// KeyPress (a KeyAscii set to 0 stops the character), KeyUp.
+//
+// With BackStyle 0 and a MaskPicture, the control is see-through (and takes
+// no mouse input) wherever the mask picture holds MaskColor.
+
+#include "platform/forms/DrawingSurface.h"
+#include "platform/forms/WindowedControl.h"
+
+namespace plat::forms {
+
+struct AmbientProperties {
+    bool UserMode = true;
+    QString DisplayName;
+    FontRef Font;
+    OleColor BackColor = 0x8000000Fu;
+    OleColor ForeColor = 0x80000012u;
+    bool DisplayAsDefault = false;
+};
+
+class UserControl : public WindowedControl {
+public:
+    UserControl();
+    ~UserControl() override;
+
+    // ---- Container side ----
+    AmbientProperties Ambient() const;
+    Control& Extender() { return *this; }
+    // Tells the container that a property changed (saved forms need writing).
+    void PropertyChanged(const QString& name) { PropertyChangedEvent.raise(name); }
+    Event<const QString&> PropertyChangedEvent;
+
+    // ---- Surface ----
+    DrawingSurface& surface() { return m_surface; }
+    paint::Dc hDC() { return m_surface.hDC(); }
+    void Cls() { m_surface.Cls(); }
+    void Refresh();
+    OleColor BackColor() const { return m_surface.BackColor(); }
+    void setBackColor(OleColor color);
+    OleColor ForeColor() const { return m_surface.ForeColor(); }
+    void setForeColor(OleColor color) { m_surface.setForeColor(color); }
+    const FontRef& Font() const { return m_surface.Font(); }
+    void setFont(const FontRef& font) { m_surface.setFont(font); }
+    ScaleMode scaleMode() const { return m_surface.scaleMode(); }
+    void setScaleMode(ScaleMode mode) { m_surface.setScaleMode(mode); }
+    float ScaleWidth() const { return m_surface.ScaleWidth(); }
+    float ScaleHeight() const { return m_surface.ScaleHeight(); }
+    float ScaleX(float v, ScaleMode from, ScaleMode to) const { return m_surface.ScaleX(v, from, to); }
+    float ScaleY(float v, ScaleMode from, ScaleMode to) const { return m_surface.ScaleY(v, from, to); }
+    float TextWidth(const QString& text) const { return m_surface.TextWidth(text); }
+    float TextHeight(const QString& text) const { return m_surface.TextHeight(text); }
+    bool AutoRedraw() const { return m_surface.AutoRedraw(); }
+    void setAutoRedraw(bool on) { m_surface.setAutoRedraw(on); }
+    // 0 transparent (with MaskPicture), 1 opaque.
+    int16_t BackStyle() const { return m_backStyle; }
+    void setBackStyle(int16_t style);
+    OleColor MaskColor() const { return m_maskColor; }
+    void setMaskColor(OleColor color);
+    const PictureRef& MaskPicture() const { return m_maskPicture; }
+    void setMaskPicture(const PictureRef& picture);
+    // 0 default, 99 MouseIcon, else a system pointer number.
+    int16_t MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int16_t pointer);
+    const PictureRef& MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const PictureRef& icon);
+    // The characters (any case) whose Alt+key reaches AccessKeyPress.
+    QString AccessKeys() const { return m_accessKeys; }
+    void setAccessKeys(const QString& keys) { m_accessKeys = keys; }
+    bool CanGetFocus() const { return m_canGetFocus; }
+    void setCanGetFocus(bool can) { m_canGetFocus = can; }
+
+    // ---- Control ----
+    void attach() override;
+    void detach() override;
+    void InitProperties() override;
+    void ReadProperties(const PropertyBag& bag) override;
+    void WriteProperties(PropertyBag& bag) const override;
+    bool canFocus() const override { return m_canGetFocus; }
+    QString accessKeys() const override { return m_accessKeys.toLower(); }
+    void accessKeyPressed(QChar key) override;
+    void defaultAction(bool cancelKey) override;
+    void formShown(bool shown) override;
+
+protected:
+    virtual void UserControl_Initialize() {}
+    virtual void UserControl_InitProperties() {}
+    virtual void UserControl_ReadProperties(const PropertyBag& PropBag) { (void)PropBag; }
+    virtual void UserControl_WriteProperties(PropertyBag& PropBag) const { (void)PropBag; }
+    virtual void UserControl_Resize() {}
+    virtual void UserControl_Show() {}
+    virtual void UserControl_Hide() {}
+    virtual void UserControl_Paint() {}
+    virtual void UserControl_Terminate() {}
+    virtual void UserControl_AmbientChanged(const QString& PropertyName) { (void)PropertyName; }
+    virtual void UserControl_GotFocus() {}
+    virtual void UserControl_LostFocus() {}
+    virtual void UserControl_AccessKeyPress(int16_t& KeyAscii) { (void)KeyAscii; }
+    virtual void UserControl_Click() {}
+    virtual void UserControl_DblClick() {}
+    virtual void UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+    virtual void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
+    virtual void UserControl_KeyPress(int16_t& KeyAscii) { (void)KeyAscii; }
+    virtual void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
+
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
+    void paintContents(paint::Dc dc) override;
+    void onResized(int width, int height) override;
+    void onGotFocus() override { UserControl_GotFocus(); }
+    void onLostFocus() override { UserControl_LostFocus(); }
+    void onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y) override;
+    void onKey(uint32_t message, int virtualKey, int16_t shift, QChar character) override;
+    void visibilityChanged() override;
+
+private:
+    void applyMask();
+    void setShown(bool shown);
+
+    DrawingSurface m_surface;
+    int16_t m_backStyle = 1;
+    OleColor m_maskColor = 0xC0C0C0u;
+    PictureRef m_maskPicture;
+    int16_t m_mousePointer = 0;
+    PictureRef m_mouseIcon;
+    uint64_t m_iconCursor = 0;
+    QString m_accessKeys;
+    bool m_canGetFocus = true;
+    bool m_initialized = false;
+    bool m_propertiesSet = false;
+    bool m_shown = false;
+    int16_t m_pressed = 0;
+};
+
+} // namespace plat::forms

@@ -1,0 +1,219 @@
+#include "platform/forms/WindowedControl.h"
+
+#include "platform/forms/Form.h"
+#include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat::forms {
+
+namespace {
+
+const QString ControlWindowClass = QStringLiteral("PlatFormsControl");
+
+void registerControlClass()
+{
+    if (IsClassRegistered(ControlWindowClass))
+        return;
+    WindowClass c;
+    c.name = ControlWindowClass;
+    c.style = CS_DBLCLKS;
+    c.cursor = IDC_ARROW;
+    RegisterClass(c);
+}
+
+int16_t buttonOf(uint32_t message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return vbLeftButton;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return vbRightButton;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return vbMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+WindowedControl::~WindowedControl()
+{
+    detach();
+}
+
+int16_t WindowedControl::currentShift()
+{
+    int16_t shift = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        shift |= vbShiftMask;
+    if (GetKeyState(VK_CONTROL) & 0x8000)
+        shift |= vbCtrlMask;
+    if (GetKeyState(VK_MENU) & 0x8000)
+        shift |= vbAltMask;
+    return shift;
+}
+
+void WindowedControl::attach()
+{
+    if (m_hwnd)
+        return;
+    registerControlClass();
+    const paint::Box box = pixelBox();
+    CreateWindowOptions o;
+    o.className = ControlWindowClass;
+    o.style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);
+    o.parent = containerWindow();
+    o.x = box.left;
+    o.y = box.top;
+    o.width = box.width();
+    o.height = box.height();
+    o.procedure = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        // Messages of the creation come before CreateWindowEx returns the handle.
+        if (!m_hwnd)
+            m_hwnd = h;
+        return handleMessage(m, w, l);
+    };
+    m_hwnd = CreateWindowEx(o);
+}
+
+void WindowedControl::detach()
+{
+    const HWND h = m_hwnd;
+    m_hwnd = 0;
+    if (h && IsWindow(h)) {
+        // The window may outlive this object inside a message: send it to the default.
+        SetWindowProc(h, makeWindowProc([](HWND hw, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hw, m, w, l); }));
+        DestroyWindow(h);
+    }
+}
+
+void WindowedControl::invalidate() const
+{
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, false);
+}
+
+void WindowedControl::geometryChanged()
+{
+    if (!m_hwnd)
+        return;
+    const paint::Box box = pixelBox();
+    MoveWindow(m_hwnd, box.left, box.top, box.width(), box.height(), true);
+}
+
+void WindowedControl::visibilityChanged()
+{
+    if (m_hwnd)
+        ShowWindow(m_hwnd, Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void WindowedControl::enabledChanged()
+{
+    if (m_hwnd)
+        EnableWindow(m_hwnd, Enabled());
+}
+
+int64_t WindowedControl::defaultHandling(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    return m_hwnd ? DefWindowProc(m_hwnd, message, wParam, lParam) : 0;
+}
+
+int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    Form* form = Parent();
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (!BeginPaint(m_hwnd, &ps))
+            return 0;
+        std::vector<paint::Box> visible;
+        for (const RECT& r : ps.target.clip.rects())
+            visible.push_back({r.left, r.top, r.right, r.bottom});
+        if (ps.target.surface && !visible.empty()) {
+            const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+            paintContents(dc);
+            if (form)
+                form->paintWindowlessChildren(this, dc);
+            paint::deleteDC(dc);
+        }
+        EndPaint(m_hwnd, &ps);
+        return 0;
+    }
+    case WM_SIZE:
+        onResized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+        return 0;
+    case WM_SETFOCUS:
+        if (form)
+            form->noteFocus(this);
+        onGotFocus();
+        return 0;
+    case WM_KILLFOCUS:
+        onLostFocus();
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: {
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        int16_t button = buttonOf(message);
+        if (message == WM_MOUSEMOVE)
+            button = static_cast<int16_t>(((wParam & MK_LBUTTON) ? vbLeftButton : 0) | ((wParam & MK_RBUTTON) ? vbRightButton : 0)
+                                          | ((wParam & MK_MBUTTON) ? vbMiddleButton : 0));
+        const int16_t shift = currentShift();
+        if (form && isContainer() && GetCapture() != m_hwnd) {
+            if (Control* child = form->windowlessAt(this, x, y)) {
+                child->mouseEvent(message, button, shift, x, y);
+                return 0;
+            }
+        }
+        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+            if (canFocus() && GetFocus() != m_hwnd)
+                plat::SetFocus(m_hwnd);
+            SetCapture(m_hwnd);
+        } else if ((message == WM_LBUTTONUP || message == WM_RBUTTONUP) && GetCapture() == m_hwnd) {
+            ReleaseCapture();
+        }
+        // The handler may unload the form and this control with it.
+        onMouse(message, button, shift, x, y);
+        return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: {
+        if (form && form->routeKey(this, message, wParam, lParam))
+            return 0;
+        if (message == WM_KEYDOWN || message == WM_KEYUP)
+            onKey(message, static_cast<int>(wParam), currentShift(), QChar());
+        else if (message == WM_CHAR)
+            onKey(message, 0, currentShift(), QChar(static_cast<char16_t>(wParam)));
+        else
+            return defaultHandling(message, wParam, lParam);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+} // namespace plat::forms

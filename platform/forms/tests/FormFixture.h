@@ -1,0 +1,70 @@
+#pragma once
+// Shared set-up of the form tests: a Qt application (the clipboard needs
+// one), a fresh window layer with the headless display, and the sample form
+// copied with its picture into a private folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/forms/StdPicture.h"
+#include "platform/shell/ModalAnswers.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+
+namespace formtest {
+
+inline QGuiApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "platform_forms_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = new QGuiApplication(argc, argv);
+    return *instance;
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        plat::testing::resetWindowLayer();
+        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        ASSERT_TRUE(display);
+        ASSERT_TRUE(dir.isValid());
+        plat::clearModalAnswers();
+    }
+    void TearDown() override
+    {
+        plat::DoEvents();
+        plat::testing::resetWindowLayer();
+    }
+
+    // The sample form and its background picture (a gradient made here).
+    QString sampleForm()
+    {
+        const QString source = QStringLiteral(FORMS_TEST_DATA "/FrmExemplo.json");
+        const QString target = dir.filePath(QStringLiteral("FrmExemplo.json"));
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
+        plat::Surface gradient(160, 120);
+        for (int y = 0; y < 160 && y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                gradient.setPixel(x, y, 0xFF000000u | (uint32_t(x * 255 / 159) << 16) | (uint32_t(y * 200 / 119) << 8) | 180u);
+        QFile png(dir.filePath(QStringLiteral("FrmExemplo.picFundo.png")));
+        EXPECT_TRUE(png.open(QIODevice::WriteOnly));
+        png.write(plat::forms::StdPicture::fromSurface(gradient)->toPng());
+        return target;
+    }
+
+    std::shared_ptr<plat::HeadlessDisplay> display;
+    QTemporaryDir dir;
+};
+
+} // namespace formtest

@@ -1,0 +1,219 @@
+#include "FormFixture.h"
+
+#include <QFile>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/UserControl.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+
+using namespace plat::forms;
+
+namespace {
+
+QStringList g_log;
+
+// A control of the library's kind, logging what the runtime does to it.
+class Probe : public UserControl {
+public:
+    QString caption;
+    OleColor border = 0xDBC9BA;
+
+    void setCaption(const QString& c)
+    {
+        caption = c;
+        const QChar key = accessKeyOf(c);
+        setAccessKeys(key.isNull() ? QString() : QString(key));
+        PropertyChanged(QStringLiteral("Caption"));
+    }
+
+protected:
+    void note(const QString& what) { g_log << QStringLiteral("%1:%2").arg(displayName(), what); }
+    void UserControl_Initialize() override { note(QStringLiteral("Initialize")); }
+    void UserControl_InitProperties() override
+    {
+        note(QStringLiteral("InitProperties"));
+        caption = Ambient().DisplayName;
+    }
+    void UserControl_ReadProperties(const PropertyBag& bag) override
+    {
+        note(QStringLiteral("ReadProperties"));
+        bag.ReadProperty(QStringLiteral("Caption"), caption, Ambient().DisplayName);
+        bag.ReadProperty(QStringLiteral("BorderColor"), border, OleColor(0xDBC9BAu));
+        setAccessKeys(QString(accessKeyOf(caption)));
+    }
+    void UserControl_WriteProperties(PropertyBag& bag) const override
+    {
+        bag.WriteProperty(QStringLiteral("Caption"), caption, Ambient().DisplayName);
+        bag.WriteProperty(QStringLiteral("BorderColor"), border, OleColor(0xDBC9BAu));
+    }
+    void UserControl_Resize() override { note(QStringLiteral("Resize")); }
+    void UserControl_Show() override { note(QStringLiteral("Show")); }
+    void UserControl_Hide() override { note(QStringLiteral("Hide")); }
+    void UserControl_Terminate() override { note(QStringLiteral("Terminate")); }
+    void UserControl_GotFocus() override { note(QStringLiteral("GotFocus")); }
+    void UserControl_LostFocus() override { note(QStringLiteral("LostFocus")); }
+    void UserControl_Click() override { note(QStringLiteral("Click")); }
+    void UserControl_DblClick() override { note(QStringLiteral("DblClick")); }
+    void UserControl_MouseDown(int16_t& b, int16_t&, float& x, float&) override
+    {
+        note(QStringLiteral("MouseDown %1 %2").arg(b).arg(x));
+    }
+    void UserControl_MouseUp(int16_t& b, int16_t&, float&, float&) override { note(QStringLiteral("MouseUp %1").arg(b)); }
+    void UserControl_KeyDown(int16_t& code, int16_t&) override
+    {
+        note(QStringLiteral("KeyDown %1").arg(code));
+        if (code == 'Q')
+            code = 0;
+    }
+    void UserControl_KeyPress(int16_t& ascii) override { note(QStringLiteral("KeyPress %1").arg(ascii)); }
+    void UserControl_KeyUp(int16_t& code, int16_t&) override { note(QStringLiteral("KeyUp %1").arg(code)); }
+    void UserControl_AccessKeyPress(int16_t& ascii) override { note(QStringLiteral("AccessKeyPress %1").arg(ascii)); }
+};
+
+const char* const ProbeForm = R"({
+  "name": "FrmProbe",
+  "properties": { "Caption": "Probe", "Width": 4500, "Height": 3000 },
+  "controls": [
+    { "class": "Test.Probe", "name": "Botao", "index": 0, "left": 150, "top": 150, "width": 1200, "height": 450,
+      "extender": { "TabIndex": 0 }, "properties": { "Caption": "&Enviar", "BorderColor": 0 } },
+    { "class": "Test.Probe", "name": "Botao", "index": 1, "left": 1500, "top": 150, "width": 1200, "height": 450,
+      "extender": { "TabIndex": 1 } },
+    { "class": "VB.TextBox", "name": "txtSenha", "left": 150, "top": 900, "width": 2000, "height": 300,
+      "extender": { "TabIndex": 2 }, "properties": { "PasswordChar": "*", "MaxLength": 4, "Text": "" } }
+  ] })";
+
+class UserControls : public formtest::FormTest {
+protected:
+    void SetUp() override
+    {
+        formtest::FormTest::SetUp();
+        registry.add(QStringLiteral("Test.Probe"), [] { return std::make_unique<Probe>(); });
+        registry.add(QStringLiteral("VB.TextBox"), [] { return std::make_unique<TextBox>(); });
+        QFile file(dir.filePath(QStringLiteral("FrmProbe.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ProbeForm);
+        g_log.clear();
+    }
+    void withKey(int modifier, int vk, const QString& text = QString())
+    {
+        display->key(modifier, true);
+        plat::DoEvents();
+        display->typeKey(vk, text);
+        plat::DoEvents();
+        display->key(modifier, false);
+        plat::DoEvents();
+    }
+
+    ControlRegistry registry;
+};
+
+} // namespace
+
+TEST_F(UserControls, LifecycleMouseKeysAccessKeysAndDefaultButtons)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    auto* first = form.control<Probe>(QStringLiteral("Botao"), 0);
+    auto* second = form.control<Probe>(QStringLiteral("Botao"), 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->caption, QStringLiteral("&Enviar"));
+    EXPECT_EQ(second->caption, QStringLiteral("Botao(1)")); // the ambient display name of an element
+    EXPECT_EQ(first->border, 0u);                         // black survives the defaults
+    EXPECT_EQ(g_log.mid(0, 3), (QStringList{QStringLiteral("Botao(0):Initialize"), QStringLiteral("Botao(0):ReadProperties"),
+                                            QStringLiteral("Botao(0):Resize")}));
+    form.Show();
+    plat::DoEvents();
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):Show")));
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):GotFocus")));
+
+    // Mouse: down, up, click; a double click adds DblClick and a second up.
+    g_log.clear();
+    display->click(first->hWnd(), {10, 5});
+    display->click(first->hWnd(), {10, 5});
+    plat::DoEvents();
+    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):MouseDown 1 150"), QStringLiteral("Botao(0):MouseUp 1"),
+                                  QStringLiteral("Botao(0):Click"), QStringLiteral("Botao(0):DblClick"),
+                                  QStringLiteral("Botao(0):MouseUp 1")}));
+
+    // Keys: KeyCode 0 stops the key, not its character.
+    g_log.clear();
+    display->typeKey('Q', QStringLiteral("q"));
+    plat::DoEvents();
+    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):KeyDown 81"), QStringLiteral("Botao(0):KeyPress 113"),
+                                  QStringLiteral("Botao(0):KeyUp 81")}));
+
+    // Access key, then Enter and Esc reach the default and cancel controls.
+    g_log.clear();
+    second->SetFocus();
+    withKey(plat::VK_MENU, 'E', QStringLiteral("e"));
+    EXPECT_EQ(form.ActiveControl(), first);
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AccessKeyPress 101")));
+    first->setDefault(true);
+    second->setCancel(true);
+    EXPECT_TRUE(first->Ambient().DisplayAsDefault);
+    auto* senha = form.control<TextBox>(QStringLiteral("txtSenha"));
+    senha->SetFocus();
+    g_log.clear();
+    display->typeKey(plat::VK_RETURN, QStringLiteral("\r"));
+    display->typeKey(plat::VK_ESCAPE, QStringLiteral("\x1b"));
+    plat::DoEvents();
+    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):AccessKeyPress 13"), QStringLiteral("Botao(1):AccessKeyPress 27")}));
+
+    // The password box: its maximum length holds for typing, and its text is not copied.
+    for (QChar c : QStringLiteral("123456"))
+        display->typeKey(c.unicode(), QString(c));
+    plat::DoEvents();
+    EXPECT_EQ(senha->Text(), QStringLiteral("1234"));
+    plat::setClipboardText(QStringLiteral("antes"));
+    senha->SelectAll();
+    senha->Copy();
+    EXPECT_EQ(plat::clipboardText(), QStringLiteral("antes"));
+
+    // PropertyChanged and the saved form.
+    QStringList changed;
+    first->PropertyChangedEvent.connect([&](const QString& name) { changed << name; });
+    first->setCaption(QStringLiteral("Confirmar e &baixar"));
+    EXPECT_EQ(changed, QStringList{QStringLiteral("Caption")});
+    EXPECT_EQ(first->AccessKeys(), QStringLiteral("b"));
+    const FormDefinition saved = form.describe();
+    ASSERT_EQ(saved.controls.size(), 3u);
+    EXPECT_EQ(saved.controls[0].properties.readString(QStringLiteral("Caption"), QString()), QStringLiteral("Confirmar e &baixar"));
+    EXPECT_FALSE(saved.controls[1].properties.contains(QStringLiteral("Caption")));
+    EXPECT_TRUE(saved.controls[0].properties.contains(QStringLiteral("BorderColor")));
+
+    g_log.clear();
+    EXPECT_TRUE(form.Unload());
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):Hide")));
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(1):Terminate")));
+}
+
+TEST_F(UserControls, ControlsAddAndControlArrays)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    g_log.clear();
+    auto* added = dynamic_cast<Probe*>(form.ControlsAdd(QStringLiteral("test.probe"), QStringLiteral("Novo")));
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(added->Visible());
+    EXPECT_EQ(g_log.filter(QStringLiteral("InitProperties")), QStringList{QStringLiteral("Novo:InitProperties")});
+    EXPECT_EQ(added->caption, QStringLiteral("Novo"));
+    EXPECT_EQ(form.ControlsAdd(QStringLiteral("Test.Probe"), QStringLiteral("novo")), nullptr); // name in use
+    EXPECT_EQ(form.ControlsAdd(QStringLiteral("No.Such"), QStringLiteral("x")), nullptr);
+
+    auto* third = dynamic_cast<Probe*>(form.LoadElement(QStringLiteral("Botao"), 2));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->caption, QStringLiteral("&Enviar")); // copied from element 0
+    EXPECT_FALSE(third->Visible());
+    EXPECT_EQ(third->Width(), 1200);
+    EXPECT_EQ(form.LoadElement(QStringLiteral("Botao"), 1), nullptr);
+    EXPECT_FALSE(form.UnloadElement(QStringLiteral("Botao"), 0)); // from the form file
+    EXPECT_TRUE(form.UnloadElement(QStringLiteral("Botao"), 2));
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 2), nullptr);
+    EXPECT_EQ(form.describe().controls.size(), 4u); // the added control is saved, the element not
+    form.Unload();
+}

@@ -1,0 +1,95 @@
+// Runs under Xvfb with the qt display: the sample form appears as a real
+// window, Qt key presses reach its text box and Qt's close asks the form.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/StdPicture.h"
+#include "platform/forms/TextBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+
+using namespace plat::forms;
+
+namespace {
+
+class FrmExemplo : public Form {
+public:
+    using Form::Form;
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    void Form_QueryUnload(int16_t& Cancel, int16_t&) override
+    {
+        ++asked;
+        if (refuse)
+            Cancel = -1;
+    }
+};
+
+void pump(int times = 5)
+{
+    for (int i = 0; i < times; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plat::DoEvents();
+    }
+}
+
+} // namespace
+
+TEST(QtForm, SampleFormOnTheQtDisplay)
+{
+    static int argc = 1;
+    static char name[] = "platform_forms_qt_tests";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    plat::testing::resetWindowLayer();
+    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FORMS_TEST_DATA "/FrmExemplo.json"), dir.filePath(QStringLiteral("FrmExemplo.json"))));
+    QFile png(dir.filePath(QStringLiteral("FrmExemplo.picFundo.png")));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(StdPicture::fromSurface(plat::Surface(160, 120, 0xFF3366CCu))->toPng());
+    png.close();
+
+    {
+        FrmExemplo frm(dir.filePath(QStringLiteral("FrmExemplo.json")));
+        frm.Show();
+        ASSERT_TRUE(frm.isLoaded()) << frm.loadError().description.toStdString();
+        pump();
+        plat::QtSurfaceWindow* window = display->qtWindow(frm.hWnd());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->title(), QStringLiteral("Exemplo de formulário"));
+        EXPECT_EQ(window->size(), QSize(420, 280));
+
+        auto* txtNome = frm.control<TextBox>(QStringLiteral("txtNome"));
+        ASSERT_TRUE(txtNome);
+        EXPECT_EQ(frm.ActiveControl(), txtNome);
+        for (char c : {'O', 'l', 'a'})
+            QTest::keyClick(window, c);
+        pump();
+        EXPECT_EQ(txtNome->Text(), QStringLiteral("Ola"));
+
+        window->close(); // refused by QueryUnload
+        pump();
+        EXPECT_EQ(frm.asked, 1);
+        EXPECT_TRUE(frm.isLoaded());
+        frm.refuse = false;
+        EXPECT_TRUE(frm.Unload());
+        pump();
+        EXPECT_EQ(display->qtWindow(frm.hWnd()), nullptr);
+    }
+    plat::testing::resetWindowLayer();
+}
