@@ -62,6 +62,8 @@ std::vector<Form*> Forms()
 
 Form::Form(QString formFile, const ControlRegistry& registry) : m_file(std::move(formFile)), m_registry(registry) {}
 
+Form::Form(FormDefinition definition, const ControlRegistry& registry) : m_registry(registry), m_definition(std::move(definition)) {}
+
 Form::~Form()
 {
     if (m_loaded) {
@@ -292,6 +294,8 @@ void Form::destroyControls()
 void Form::setCaption(const QString& caption)
 {
     m_caption = caption;
+    if (!m_hwnd)
+        m_definition.properties.WriteProperty(QStringLiteral("Caption"), caption);
     if (m_hwnd)
         SetWindowText(m_hwnd, caption);
 }
@@ -389,6 +393,14 @@ void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
         m_width = width;
     if (height >= 0)
         m_height = height;
+    if (!m_hwnd) {
+        // Before loading: the place the form will load at.
+        PropertyBag& p = m_definition.properties;
+        p.WriteProperty(QStringLiteral("Left"), m_left);
+        p.WriteProperty(QStringLiteral("Top"), m_top);
+        p.WriteProperty(QStringLiteral("Width"), m_width);
+        p.WriteProperty(QStringLiteral("Height"), m_height);
+    }
     if (m_hwnd)
         MoveWindow(m_hwnd, twipsToPixels(m_left), twipsToPixels(m_top), twipsToPixels(width >= 0 ? width : Width()),
                    twipsToPixels(height >= 0 ? height : Height()), true);

@@ -44,6 +44,8 @@ class Form {
 public:
     // `formFile`: the JSON form file (empty: a form without controls).
     explicit Form(QString formFile = {}, const ControlRegistry& registry = ControlRegistry::global());
+    // A form made in code from its definition (no file, no pictures to find).
+    explicit Form(FormDefinition definition, const ControlRegistry& registry = ControlRegistry::global());
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
