@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 extern char** environ;
 
@@ -39,12 +43,12 @@ quint16 freeLoopbackPort()
     return port;
 }
 
+// The account the server runs as: this process's own (mariadbd refuses to
+// run as root unless told so).
 QString userName()
 {
-    const QByteArray user = qgetenv("USER");
-    if (!user.isEmpty() && ::geteuid() != 0)
-        return QString::fromLocal8Bit(user);
-    return ::geteuid() == 0 ? QStringLiteral("root") : QString::fromLocal8Bit(user);
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
 }
 
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& inputFile, const QString& outputFile,
@@ -74,6 +78,57 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+// Starts the server so that it gets SIGTERM when this process dies without
+// stopping it (a crashed test leaves no server behind).
+pid_t spawnServer(const QString& program, const QStringList& arguments, const QString& outputFile)
+{
+    QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) // the server lives in sbin, which a user's PATH may lack
+        found = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    const QByteArray path = found.toLocal8Bit();
+    if (path.isEmpty())
+        return -1;
+    std::vector<QByteArray> storage;
+    storage.push_back(path);
+    for (const QString& a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const QByteArray out = outputFile.toLocal8Bit();
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // Child: only async-signal-safe calls from here on.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(127);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int log = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in >= 0)
+        ::dup2(in, 0);
+    if (log >= 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// The end of a log, for the failure message (the folder goes with the object).
+QString tailOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 keep = 3000;
+    if (file.size() > keep)
+        file.seek(file.size() - keep);
+    return QString::fromLocal8Bit(file.readAll());
 }
 
 } // namespace
@@ -129,12 +184,17 @@ bool MariaDbServer::start()
     const QString data = m_dir.filePath(QStringLiteral("data"));
     const QString log = m_dir.filePath(QStringLiteral("server.log"));
     // Small log and buffer pool: the tests hold little data and start fast.
-    const QStringList tuning = {QStringLiteral("--innodb-log-file-size=8M"), QStringLiteral("--innodb-buffer-pool-size=64M")};
+    // A private folder for temporary tables: servers of test executables
+    // running side by side would otherwise share /tmp.
+    const QString temporary = m_dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    const QStringList tuning = {QStringLiteral("--innodb-log-file-size=8M"), QStringLiteral("--innodb-buffer-pool-size=64M"),
+                                QStringLiteral("--tmpdir=") + temporary};
     QStringList install = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--user=") + userName(),
                            QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")};
     install += tuning;
     if (runProgram(QStringLiteral("mariadb-install-db"), install, {}, m_dir.filePath(QStringLiteral("install.log"))) != 0) {
-        m_error = QStringLiteral("mariadb-install-db failed (see %1)").arg(m_dir.filePath(QStringLiteral("install.log")));
+        m_error = QStringLiteral("mariadb-install-db failed:\n") + tailOf(m_dir.filePath(QStringLiteral("install.log")));
         return false;
     }
 
@@ -150,7 +210,7 @@ bool MariaDbServer::start()
                             QStringLiteral("--log-error=") + log,
                             QStringLiteral("--skip-log-bin")};
         args += tuning;
-        m_pid = spawn(QStringLiteral("mariadbd"), args, {}, m_dir.filePath(QStringLiteral("server.out")), {});
+        m_pid = spawnServer(QStringLiteral("mariadbd"), args, m_dir.filePath(QStringLiteral("server.out")));
         if (m_pid <= 0) {
             m_pid = -1;
             m_error = QStringLiteral("mariadbd could not be started");
@@ -173,7 +233,7 @@ bool MariaDbServer::start()
             break;
         }
     }
-    m_error = QStringLiteral("mariadbd did not answer (see %1)").arg(log);
+    m_error = QStringLiteral("mariadbd did not answer:\n") + tailOf(log);
     return false;
 }
 

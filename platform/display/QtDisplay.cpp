@@ -102,7 +102,10 @@ void QtDisplay::destroyWindow(HWND topLevel)
     m_windows.erase(it);
     window->m_syncing = true;
     window->hide();
-    window.reset();
+    if (window->m_eventDepth > 0)
+        window.release()->deleteLater(); // closed from inside its own event
+    else
+        window.reset();
 }
 
 void QtDisplay::sync(HWND topLevel, WindowChange what)
@@ -149,7 +152,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
             window->setOpacity(1.0);
     }
     if (what == WindowChange::Created || what == WindowChange::Region) {
-        WindowRegion region;
+        Region region;
         if (GetWindowRgn(topLevel, &region)) {
             QRegion mask;
             for (const RECT& piece : region.rects())

@@ -1,7 +1,7 @@
 #pragma once
 // The qt display: every visible top-level window is a Qt window that shows
-// the window's surface. Qt's pointer, key, focus, move, resize and close
-// events become the layer's input; the window's styles map to Qt: frameless
+// the window's surface. Qt's pointer, key, focus, move, resize, close and
+// file-drop events become the layer's input; the window's styles map to Qt: frameless
 // without WS_CAPTION, tool windows (no taskbar button) for
 // WS_EX_TOOLWINDOW, stay-on-top for WS_EX_TOPMOST, opacity of layered
 // windows, masks from window regions, the owner as transient parent, and the

@@ -1,12 +1,15 @@
 #include "platform/display/QtSurfaceWindow.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include "platform/gdi/Surface.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -16,6 +19,17 @@
 namespace plat {
 
 namespace {
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
 
 bool buttonOf(Qt::MouseButton qt, MouseButton* out)
 {
@@ -162,12 +176,34 @@ void QtSurfaceWindow::moveEvent(QMoveEvent* event)
 
 bool QtSurfaceWindow::event(QEvent* event)
 {
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_eventDepth);
     switch (event->type()) {
     case QEvent::Close:
         // The layer decides: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
         event->ignore();
         DeliverCloseRequest(m_hwnd);
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!localFiles(drag->mimeData()).isEmpty() && DropTargetAt(screenPoint(drag->position())))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DeliverFileDrop(screenPoint(drop->position()), localFiles(drop->mimeData())))
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
     case QEvent::Leave:
         DeliverPointerLeft();
         break;

@@ -15,6 +15,9 @@ public:
     // Set while the layer itself changes the Qt window, so its echo is not
     // taken for the desktop's doing.
     bool m_syncing = false;
+    // Depth of Qt events being handled: a window closed from inside one of
+    // its own events must not be deleted before that event returns.
+    int m_eventDepth = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -52,6 +52,24 @@ struct RECT {
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
+    bool contains(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    RECT translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    RECT intersected(const RECT& o) const
+    {
+        RECT r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+               bottom < o.bottom ? bottom : o.bottom};
+        return r.isEmpty() ? RECT{} : r;
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    RECT united(const RECT& o) const
+    {
+        if (isEmpty())
+            return o;
+        if (o.isEmpty())
+            return *this;
+        return {left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
+                bottom > o.bottom ? bottom : o.bottom};
+    }
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 

@@ -544,6 +544,32 @@ std::optional<HttpResponse> HttpClient::postForm(const QString& url, const HttpF
     return std::move(t.response);
 }
 
+std::optional<HttpResponse> HttpClient::sendBody(const QString& url, const QByteArray& body, const HttpForm& headers, bool post)
+{
+    Transfer t;
+    t.kind = post ? Transfer::Kind::Post : Transfer::Kind::Text;
+    t.easy = curl_easy_init();
+    if (!t.easy)
+        return std::nullopt;
+    prepare(t, url);
+    if (post) {
+        t.postBody = body.toStdString();
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+    }
+    for (const auto& [name, value] : headers.headers()) {
+        // A line break in a value would add header lines of its own.
+        if (name.contains(u'\r') || name.contains(u'\n') || value.contains(u'\r') || value.contains(u'\n') || name.contains(u':'))
+            continue;
+        t.headers = curl_slist_append(t.headers, (name + QStringLiteral(": ") + value).toUtf8().constData());
+    }
+    if (t.headers)
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    if (run(t) != Outcome::Done)
+        return std::nullopt;
+    return std::move(t.response);
+}
+
 bool HttpClient::downloadToFile(const QString& url, const QString& path)
 {
     Transfer t;

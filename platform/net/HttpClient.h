@@ -120,6 +120,10 @@ public:
     std::optional<HttpResponse> head(const QString& url);
     // An urlencoded form post (UTF-8 fields); redirects followed.
     std::optional<HttpResponse> postForm(const QString& url, const HttpForm& form);
+    // A GET (empty body) or POST of a body the caller encoded itself, with
+    // the caller's header lines (those of the form's headers()); redirects
+    // followed. None when no answer came.
+    std::optional<HttpResponse> sendBody(const QString& url, const QByteArray& body, const HttpForm& headers, bool post);
     // GET into a file (created or truncated only when a 2xx answer begins;
     // a link at the path is not followed). True when the whole body of a
     // 2xx answer was written.

@@ -367,10 +367,11 @@ struct ChildProcess::State {
         do {
             n = ::write(inFd, piece.constData(), static_cast<size_t>(piece.size()));
         } while (n < 0 && errno == EINTR);
+        const int writeError = n < 0 ? errno : 0;
         std::lock_guard lock(mutex);
         if (n > 0) {
             input.remove(0, static_cast<qsizetype>(n));
-        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        } else if (n < 0 && writeError != EAGAIN && writeError != EWOULDBLOCK) {
             // The child no longer reads its input.
             input.clear();
             inputOpen = false;

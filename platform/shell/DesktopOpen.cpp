@@ -3,18 +3,29 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/display/DisplayKind.h"
+
 namespace plat {
 
 namespace {
 
 DesktopLauncher g_launcher;
+std::vector<QStringList> g_opens;
+
+Result<qint64> defaultLauncher(const ChildProcessOptions& options)
+{
+    if (currentDisplayKind() != DisplayKind::Qt)
+        return qint64(0);
+    return ChildProcess::startDetached(options);
+}
 
 Result<bool> launch(const QString& target)
 {
     ChildProcessOptions options;
     options.program = QStringLiteral("xdg-open");
     options.arguments = {target};
-    auto started = g_launcher ? g_launcher(options) : ChildProcess::startDetached(options);
+    g_opens.push_back(QStringList{options.program} + options.arguments);
+    auto started = g_launcher ? g_launcher(options) : defaultLauncher(options);
     if (!started)
         return started.error();
     return true;
@@ -53,6 +64,16 @@ Result<bool> openFileWithDesktop(const QString& path)
     if (!info.exists())
         return Error(ErrorNumber::FileNotFound, QStringLiteral("file not found: %1").arg(path));
     return launch(info.absoluteFilePath());
+}
+
+std::vector<QStringList> recordedDesktopOpens()
+{
+    return g_opens;
+}
+
+void clearRecordedDesktopOpens()
+{
+    g_opens.clear();
 }
 
 DesktopLauncher setDesktopLauncher(DesktopLauncher launcher)

@@ -5,10 +5,16 @@
 // Only http and https addresses and existing local files or folders are
 // handed on; nothing that starts with "-" ever is (xdg-open would read it as
 // an option). Files are passed as absolute paths.
+//
+// Every launch is recorded (its argument vector). On the headless display
+// (the tests' display) nothing is started: a test run on a desktop opens no
+// browser. User-interface thread only.
 
 #include <functional>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/runtime/Errors.h"
 #include "platform/shell/ChildProcess.h"
@@ -22,9 +28,14 @@ Result<bool> openUrlWithDesktop(const QString& address);
 // nothing of that name exists; otherwise the launcher's result.
 Result<bool> openFileWithDesktop(const QString& path);
 
-// How the handler is started: ChildProcess::startDetached by default. Tests
-// put a recorder here so that nothing is really opened. Returns the
-// previous launcher; an empty one restores the default.
+// The argument vectors handed on so far, program first ("xdg-open", target).
+std::vector<QStringList> recordedDesktopOpens();
+void clearRecordedDesktopOpens();
+
+// How the handler is started: ChildProcess::startDetached on the qt
+// display, nothing on the headless one. A test may put its own here (to
+// make the start fail, say). Returns the previous launcher; an empty one
+// restores the default.
 using DesktopLauncher = std::function<Result<qint64>(const ChildProcessOptions&)>;
 DesktopLauncher setDesktopLauncher(DesktopLauncher launcher);
 

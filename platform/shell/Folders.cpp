@@ -20,9 +20,11 @@ namespace {
 
 constexpr int kFileAlreadyExists = 58;
 
+// Absolute, so that paths handed out compare equal to what callers build from them.
 QString home()
 {
-    return qEnvironmentVariable("VIDLARK_HOME");
+    const QString value = qEnvironmentVariable("VIDLARK_HOME");
+    return value.isEmpty() ? value : QDir::cleanPath(QDir::current().absoluteFilePath(value));
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the

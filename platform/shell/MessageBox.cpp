@@ -16,13 +16,13 @@ namespace plat {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
     const char16_t* caption;
     MessageBoxResult result;
     QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> buttonsOf(MessageBoxButtons buttons)
+std::vector<ButtonChoice> buttonsOf(MessageBoxButtons buttons)
 {
     using R = MessageBoxResult;
     using Role = QMessageBox::ButtonRole;
@@ -74,10 +74,10 @@ int showQtMessageBox(const MessageBoxOptions& options)
     box.setText(options.prompt);
     box.setIcon(qtIcon(messageBoxIcon(options.style)));
 
-    const std::vector<ButtonSpec> specs = buttonsOf(messageBoxButtons(options.style));
+    const std::vector<ButtonChoice> choices = buttonsOf(messageBoxButtons(options.style));
     std::vector<std::pair<QPushButton*, MessageBoxResult>> buttons;
-    for (const ButtonSpec& spec : specs)
-        buttons.emplace_back(box.addButton(QString::fromUtf16(spec.caption), spec.role), spec.result);
+    for (const ButtonChoice& choice : choices)
+        buttons.emplace_back(box.addButton(QString::fromUtf16(choice.caption), choice.role), choice.result);
     const int defaultIndex = messageBoxDefaultButton(options.style) - 1;
     box.setDefaultButton(buttons[static_cast<size_t>(defaultIndex) < buttons.size() ? static_cast<size_t>(defaultIndex) : 0].first);
     // Esc answers as the runtime's box does: Cancel where there is one, OK in a one-button box.

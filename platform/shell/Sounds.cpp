@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/display/DisplayKind.h"
+
 namespace plat {
 
 namespace {
@@ -46,6 +48,8 @@ bool playSoundFile(const QString& path)
     const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     std::lock_guard lock(g_mutex);
     g_requests.push_back({SoundKind::File, path});
+    if (currentDisplayKind() != DisplayKind::Qt)
+        return true;
     if (ca_context* c = context()) {
         ca_context_cancel(c, kFileSoundId);
         // The result is not a failure of ours: no device, no sound.
@@ -77,6 +81,8 @@ void playMessageBoxSound(MessageBoxIcon icon)
     const QByteArray bytes = id.toUtf8();
     std::lock_guard lock(g_mutex);
     g_requests.push_back({SoundKind::Event, id});
+    if (currentDisplayKind() != DisplayKind::Qt)
+        return;
     if (ca_context* c = context())
         ca_context_play(c, kEventSoundId, CA_PROP_EVENT_ID, bytes.constData(), CA_PROP_EVENT_DESCRIPTION,
                         "message box", nullptr);

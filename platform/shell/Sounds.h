@@ -4,7 +4,8 @@
 // theme. Where there is no audio device nothing is heard and nothing fails.
 //
 // Every request is recorded, in order, so tests can see what would have been
-// heard.
+// heard. On the headless display (the tests' display) requests are only
+// recorded: a test run on a desktop makes no noise.
 
 #include <vector>
 

@@ -40,13 +40,13 @@ bool eraseBackground(HWND hwnd)
         return false;
     const auto c = static_cast<std::uint32_t>(w->classBackground);
     const std::uint32_t pixel = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    const WindowRegion area = w->updateRegion;
+    const Region area = w->updateRegion;
     PaintTarget target = GetWindowPaintTarget(hwnd);
     if (!target.surface)
         return true;
     for (const RECT& r : area.rects()) {
-        WindowRegion piece = target.clip;
-        piece.intersect(r.translated(target.origin.x, target.origin.y));
+        Region piece = target.clip;
+        regionIntersect(piece, translatedRect(r, target.origin.x, target.origin.y));
         for (const RECT& p : piece.rects())
             for (int y = p.top; y < p.bottom; ++y)
                 for (int x = p.left; x < p.right; ++x)
@@ -62,6 +62,7 @@ bool eraseBackground(HWND hwnd)
 // asks the parent first, then sets the class cursor in the client area and
 // the sizing shapes on borders; WM_MOUSEACTIVATE MA_ACTIVATE; WM_MOUSEWHEEL
 // and WM_CONTEXTMENU go up to the parent; WM_CLOSE destroys the window;
+// WM_SETREDRAW switches the collection of invalid areas off and on;
 // WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH keep the text; WM_PAINT
 // validates; WM_ERASEBKGND fills with the class background; WM_ACTIVATE
 // focuses the activated window; WM_WINDOWPOSCHANGED sends WM_MOVE and
@@ -79,7 +80,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST: {
         RECT r;
         GetWindowRect(hwnd, &r);
-        return r.contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
+        return rectContains(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETCURSOR: {
         if (!isTopLevel(*w) && w->parent) {
@@ -107,6 +108,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_SETREDRAW:
+        setRedraw(hwnd, wParam != 0);
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? *reinterpret_cast<const QString*>(lParam) : QString();

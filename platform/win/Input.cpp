@@ -91,7 +91,7 @@ bool enabledChain(HWND hwnd)
 
 bool regionAllows(const WindowData& w, POINT windowPoint)
 {
-    return !w.hasRegion || w.region.contains(windowPoint);
+    return !w.hasRegion || w.region.contains(windowPoint.x, windowPoint.y);
 }
 
 // The deepest visible, enabled window at the point inside `hwnd` (client point).
@@ -102,7 +102,7 @@ HWND deepestAt(HWND hwnd, POINT clientPoint)
         return 0;
     for (HWND child : w->children) {
         WindowData* c = find(child);
-        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !c->rect.contains(clientPoint))
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !rectContains(c->rect, clientPoint))
             continue;
         const POINT inner{clientPoint.x - c->rect.left, clientPoint.y - c->rect.top};
         if (!regionAllows(*c, inner))
@@ -116,7 +116,7 @@ HWND topLevelAt(POINT screenPoint)
 {
     for (HWND top : table().topLevels) {
         WindowData* w = find(top);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->rect.contains(screenPoint))
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !rectContains(w->rect, screenPoint))
             continue;
         if (!regionAllows(*w, {screenPoint.x - w->rect.left, screenPoint.y - w->rect.top}))
             continue;
@@ -217,14 +217,14 @@ namespace detail {
 
 void inputWindowDestroyed(HWND hwnd) { leaveWindow(hwnd); }
 
+void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
+
 void resetInputForTesting()
 {
     state() = InputState();
 }
 
 } // namespace detail
-
-void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
 
 HWND SetFocus(HWND hwnd)
 {
@@ -468,11 +468,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
     WindowData* w = find(parent);
     if (!w)
         return 0;
-    if (!RECT{0, 0, w->rect.width(), w->rect.height()}.contains(clientPoint))
+    if (!rectContains(RECT{0, 0, w->rect.width(), w->rect.height()}, clientPoint))
         return 0;
     for (HWND child : w->children) {
         WindowData* c = find(child);
-        if (c && c->rect.contains(clientPoint))
+        if (c && rectContains(c->rect, clientPoint))
             return child;
     }
     return parent;

@@ -100,7 +100,4 @@ void DeliverActivation(HWND topLevel);
 // The pointer left every window of the application.
 void DeliverPointerLeft();
 
-// ---- For the window layer ----
-void inputWindowHidden(HWND hwnd);
-
 } // namespace plat

@@ -130,6 +130,14 @@ DisplayBackend& display()
     return g_backend ? *g_backend : g_noDisplay;
 }
 
+std::shared_ptr<DisplayBackend> displayRef()
+{
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend)
+        return g_backend;
+    return std::shared_ptr<DisplayBackend>(std::shared_ptr<DisplayBackend>(), &g_noDisplay);
+}
+
 void dropPostedMessagesFor(HWND hwnd)
 {
     Queue& q = queue();
@@ -202,7 +210,7 @@ bool PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlag)
 {
     if (!msg || !detail::isOnUiThread())
         return false;
-    detail::display().processEvents();
+    detail::displayRef()->processEvents();
     const bool remove = (removeFlag & PM_REMOVE) != 0;
     if (takePosted(msg, hwnd, first, last, remove, UINT64_MAX, false) == Take::Message)
         return true;
@@ -264,7 +272,7 @@ void DoEvents()
     if (!detail::isOnUiThread())
         return;
     DepthGuard depth;
-    detail::display().processEvents();
+    detail::displayRef()->processEvents();
 
     std::uint64_t last = 0;
     {
@@ -322,7 +330,7 @@ void WaitMessageTimeout(int milliseconds)
         const std::int64_t toTimer = MillisecondsToNextTimer();
         if (toTimer >= 0 && toTimer < milliseconds)
             milliseconds = static_cast<int>(toTimer);
-        if (detail::display().waitForEvents(milliseconds)) {
+        if (detail::displayRef()->waitForEvents(milliseconds)) {
             std::lock_guard lock(queue().mutex);
             queue().woken = false;
             return;

@@ -13,25 +13,29 @@ RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.he
 
 // Adds the area (client coordinates) to the window's update region and to
 // the visible children it covers.
-void invalidate(HWND hwnd, const WindowRegion& area, bool erase)
+HWND g_locked = 0;
+
+bool lockedOut(HWND hwnd) { return g_locked && (hwnd == g_locked || IsChild(g_locked, hwnd)); }
+
+void invalidate(HWND hwnd, const Region& area, bool erase)
 {
     WindowData* w = find(hwnd);
-    if (!w || !(w->style & WS_VISIBLE) || area.isEmpty())
+    if (!w || !(w->style & WS_VISIBLE) || w->redrawOff || area.isEmpty())
         return;
-    WindowRegion clipped = area;
-    clipped.intersect(clientRectOf(*w));
+    Region clipped = area;
+    regionIntersect(clipped, clientRectOf(*w));
     if (clipped.isEmpty())
         return;
-    w->updateRegion.unite(clipped);
+    regionUnite(w->updateRegion, clipped);
     w->eraseNeeded = w->eraseNeeded || erase;
     ++w->paintGeneration;
     for (HWND child : std::vector<HWND>(w->children)) {
         WindowData* c = find(child);
         if (!c || !(c->style & WS_VISIBLE) || !clipped.intersects(c->rect))
             continue;
-        WindowRegion inner = clipped;
-        inner.intersect(c->rect);
-        inner.translate(-c->rect.left, -c->rect.top);
+        Region inner = clipped;
+        regionIntersect(inner, c->rect);
+        inner.offset(-c->rect.left, -c->rect.top);
         invalidate(child, inner, erase);
     }
 }
@@ -41,7 +45,7 @@ void invalidate(HWND hwnd, const WindowRegion& area, bool erase)
 void collectPending(HWND hwnd, std::vector<HWND>& out)
 {
     WindowData* w = find(hwnd);
-    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE))
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || lockedOut(hwnd))
         return;
     if (!w->updateRegion.isEmpty())
         out.push_back(hwnd);
@@ -66,11 +70,11 @@ void markDirty(HWND hwnd, const RECT& clientRect)
 {
     POINT origin;
     const RECT visible = visibleRectInRoot(hwnd, &origin);
-    const RECT inRoot = clientRect.translated(origin.x, origin.y).intersected(visible);
+    const RECT inRoot = intersectedRect(translatedRect(clientRect, origin.x, origin.y), visible);
     if (inRoot.isEmpty())
         return;
     if (WindowData* root = find(rootOf(hwnd)))
-        root->surfaceDirty = root->surfaceDirty.united(inRoot);
+        root->surfaceDirty = unitedRect(root->surfaceDirty, inRoot);
 }
 
 } // namespace
@@ -90,7 +94,17 @@ bool takePendingPaint(MSG* msg, HWND filter, bool)
     return false;
 }
 
-void paintWindowDestroyed(HWND) {}
+void paintWindowDestroyed(HWND hwnd)
+{
+    if (g_locked == hwnd)
+        g_locked = 0;
+}
+
+void setRedraw(HWND hwnd, bool on)
+{
+    if (WindowData* w = find(hwnd))
+        w->redrawOff = !on;
+}
 
 void presentDirtySurfaces()
 {
@@ -112,12 +126,12 @@ LRESULT dispatchPaint(HWND hwnd)
     if (!w)
         return 0;
     const std::uint64_t generation = w->paintGeneration;
-    const WindowRegion before = w->updateRegion;
+    const Region before = w->updateRegion;
     const LRESULT result = SendMessage(hwnd, WM_PAINT, 0, 0);
     w = find(hwnd);
     if (w && w->paintGeneration == generation && !w->updateRegion.isEmpty()) {
         for (const RECT& r : before.rects())
-            w->updateRegion.subtract(r);
+            regionSubtract(w->updateRegion, r);
         w->eraseNeeded = false;
     }
     return result;
@@ -140,11 +154,11 @@ PaintTarget GetWindowPaintTarget(HWND hwnd)
     target.origin = origin;
     if (w->hasRegion) {
         for (const RECT& r : w->region.rects()) {
-            const RECT piece = r.translated(origin.x, origin.y).intersected(visible);
-            target.clip.unite(piece);
+            const RECT piece = intersectedRect(translatedRect(r, origin.x, origin.y), visible);
+            regionUnite(target.clip, piece);
         }
     } else {
-        target.clip.unite(visible);
+        regionUnite(target.clip, visible);
     }
     return target;
 }
@@ -175,16 +189,16 @@ bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     paint->region = w->updateRegion;
     paint->rcPaint = w->updateRegion.bounds();
     paint->fErase = !erased;
-    w->updateRegion.clear();
+    w->updateRegion = Region();
     w->eraseNeeded = false;
     ++w->paintGeneration;
     paint->target = GetWindowPaintTarget(hwnd);
     // Clip the drawing to the update region.
-    WindowRegion clip;
+    Region clip;
     for (const RECT& r : paint->region.rects()) {
-        WindowRegion piece = paint->target.clip;
-        piece.intersect(r.translated(paint->target.origin.x, paint->target.origin.y));
-        clip.unite(piece);
+        Region piece = paint->target.clip;
+        regionIntersect(piece, translatedRect(r, paint->target.origin.x, paint->target.origin.y));
+        regionUnite(clip, piece);
     }
     paint->target.clip = clip;
     return true;
@@ -208,11 +222,11 @@ bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase)
     WindowData* w = find(hwnd);
     if (!w)
         return false;
-    invalidate(hwnd, WindowRegion(rect ? *rect : clientRectOf(*w)), erase);
+    invalidate(hwnd, Region::fromRect(rect ? *rect : clientRectOf(*w)), erase);
     return true;
 }
 
-bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase)
+bool InvalidateRgn(HWND hwnd, const Region* region, bool erase)
 {
     if (!region)
         return InvalidateRect(hwnd, nullptr, erase);
@@ -228,9 +242,9 @@ bool ValidateRect(HWND hwnd, const RECT* rect)
     if (!w)
         return false;
     if (rect)
-        w->updateRegion.subtract(*rect);
+        regionSubtract(w->updateRegion, *rect);
     else
-        w->updateRegion.clear();
+        w->updateRegion = Region();
     if (w->updateRegion.isEmpty())
         w->eraseNeeded = false;
     ++w->paintGeneration;
@@ -247,7 +261,7 @@ bool GetUpdateRect(HWND hwnd, RECT* rect)
     return !w->updateRegion.isEmpty();
 }
 
-bool GetUpdateRgn(HWND hwnd, WindowRegion* region)
+bool GetUpdateRgn(HWND hwnd, Region* region)
 {
     WindowData* w = find(hwnd);
     if (!w)
@@ -271,13 +285,45 @@ bool UpdateWindow(HWND hwnd)
     return true;
 }
 
-bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw)
+bool RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
+{
+    if (!find(hwnd))
+        return false;
+    if (flags & RDW_INVALIDATE) {
+        if (region)
+            InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
+        else
+            InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
+    } else if (flags & RDW_VALIDATE) {
+        if (region)
+            for (const RECT& r : region->rects())
+                ValidateRect(hwnd, &r);
+        else
+            ValidateRect(hwnd, rect);
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateWindow(hwnd);
+    return true;
+}
+
+bool LockWindowUpdate(HWND hwnd)
+{
+    if (hwnd && (!find(hwnd) || (g_locked && g_locked != hwnd)))
+        return false;
+    const HWND previous = g_locked;
+    g_locked = hwnd;
+    if (!hwnd && previous)
+        InvalidateRect(previous, nullptr, true);
+    return true;
+}
+
+bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw)
 {
     WindowData* w = find(hwnd);
     if (!w)
         return false;
     w->hasRegion = region != nullptr;
-    w->region = region ? *region : WindowRegion();
+    w->region = region ? *region : Region();
     notifyDisplay(hwnd, WindowChange::Region);
     if (redraw) {
         if (WindowData* again = find(hwnd); again && !isTopLevel(*again))
@@ -287,7 +333,7 @@ bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw)
     return true;
 }
 
-bool GetWindowRgn(HWND hwnd, WindowRegion* region)
+bool GetWindowRgn(HWND hwnd, Region* region)
 {
     WindowData* w = find(hwnd);
     if (!w || !w->hasRegion)

@@ -4,12 +4,16 @@
 // timers. A window draws with BeginPaint / EndPaint into its top-level
 // window's surface; the GDI layer wraps a PaintTarget in a device context.
 //
+// WM_SETREDRAW FALSE (DefWindowProc) stops a window collecting invalid
+// areas until WM_SETREDRAW TRUE; the caller then invalidates what changed.
+//
 // Invalidating a window invalidates the visible children it covers too, and
 // paints go to a parent before its children and to lower siblings before
 // higher ones, so a window's drawing is never lost under its parent's.
 
 #include "platform/win/Types.h"
-#include "platform/win/WindowRegion.h"
+#include "platform/gdi/Region.h"
+#include "platform/win/RegionOps.h"
 
 namespace plat {
 
@@ -21,7 +25,7 @@ class Surface;
 struct PaintTarget {
     Surface* surface = nullptr;
     POINT origin;
-    WindowRegion clip;
+    Region clip;
 };
 
 // The target for drawing into the window's visible client area outside of
@@ -36,7 +40,7 @@ void MarkSurfaceDirty(HWND hwnd, const RECT& clientRect);
 struct PAINTSTRUCT {
     RECT rcPaint;          // bounds of the update region, client coordinates
     bool fErase = false;   // WM_ERASEBKGND was not handled (returned 0)
-    WindowRegion region;   // the update region, client coordinates
+    Region region;   // the update region, client coordinates
     PaintTarget target;    // clipped to the update region
 };
 
@@ -48,19 +52,34 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
 // rect null: the whole client area. `erase`: WM_ERASEBKGND before WM_PAINT.
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
-bool InvalidateRgn(HWND hwnd, const WindowRegion* region, bool erase);
+bool InvalidateRgn(HWND hwnd, const Region* region, bool erase);
 bool ValidateRect(HWND hwnd, const RECT* rect);
 // Bounds of the update region (false when it is empty).
 bool GetUpdateRect(HWND hwnd, RECT* rect);
-bool GetUpdateRgn(HWND hwnd, WindowRegion* region);
+bool GetUpdateRgn(HWND hwnd, Region* region);
 // Sends WM_PAINT at once to the window and then its children while their
 // update regions are not empty.
 bool UpdateWindow(HWND hwnd);
 
+// RedrawWindow flags.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_VALIDATE = 0x0008;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+// Invalidates (or validates) the rectangle, the region or the whole client
+// area, then paints at once with RDW_UPDATENOW / RDW_ERASENOW.
+bool RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags);
+
+// While a window is locked it and its children are not painted; unlocking
+// (0) repaints it whole. One window at a time: false when another is locked.
+bool LockWindowUpdate(HWND hwnd);
+
 // Window regions (window coordinates): the window's shape for drawing and
 // hit testing; null removes it. The window keeps its own copy.
-bool SetWindowRgn(HWND hwnd, const WindowRegion* region, bool redraw);
+bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw);
 // False when the window has no region.
-bool GetWindowRgn(HWND hwnd, WindowRegion* region);
+bool GetWindowRgn(HWND hwnd, Region* region);
 
 } // namespace plat

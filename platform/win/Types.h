@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/gdi/GdiTypes.h"
+
 namespace plat {
 
 // A window: a 64-bit id looked up in the window table; 0 is "no window".
@@ -23,47 +25,21 @@ using UINT_PTR = std::uint64_t;
 // A cursor: a standard shape (its IDC_* number) or one made by CreateCursor.
 using HCURSOR = std::uint64_t;
 
-struct POINT {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const POINT&, const POINT&) = default;
-};
-
-struct SIZE {
-    int cx = 0;
-    int cy = 0;
-    friend bool operator==(const SIZE&, const SIZE&) = default;
-};
-
-struct RECT {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    RECT translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    RECT intersected(const RECT& o) const
-    {
-        RECT r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
-               bottom < o.bottom ? bottom : o.bottom};
-        return r.isEmpty() ? RECT{} : r;
-    }
-    // The smallest rectangle holding both; an empty one adds nothing.
-    RECT united(const RECT& o) const
-    {
-        if (isEmpty())
-            return o;
-        if (o.isEmpty())
-            return *this;
-        return {left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
-                bottom > o.bottom ? bottom : o.bottom};
-    }
-    friend bool operator==(const RECT&, const RECT&) = default;
-};
+// Rectangle arithmetic on the drawing layer's RECT (right and bottom outside).
+inline bool rectContains(const RECT& r, POINT p) { return PtInRect(&r, p); }
+inline RECT translatedRect(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT intersectedRect(const RECT& a, const RECT& b)
+{
+    RECT out;
+    IntersectRect(&out, &a, &b);
+    return out;
+}
+inline RECT unitedRect(const RECT& a, const RECT& b)
+{
+    RECT out;
+    UnionRect(&out, &a, &b);
+    return out;
+}
 
 // A message as it is queued and retrieved.
 struct MSG {

@@ -20,10 +20,8 @@ namespace {
 
 std::mutex g_liveMutex;
 std::unordered_set<HWND> g_live;
+// The thread that loads the layer: the program's main thread.
 const std::thread::id g_uiThread = std::this_thread::get_id();
-
-// The pseudo handle of the screen; never in the table.
-constexpr HWND kDesktop = 0x10000;
 
 } // namespace
 
@@ -82,12 +80,12 @@ RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot)
         WindowData* p = find(w->parent);
         if (!p)
             return {};
-        clip = clip.intersected(RECT{-offset.x, -offset.y, p->rect.width() - offset.x, p->rect.height() - offset.y});
+        clip = intersectedRect(clip, RECT{-offset.x, -offset.y, p->rect.width() - offset.x, p->rect.height() - offset.y});
         w = p;
     }
     if (originInRoot)
         *originInRoot = offset;
-    return clip.translated(offset.x, offset.y);
+    return translatedRect(clip, offset.x, offset.y);
 }
 
 bool isOnUiThread() { return std::this_thread::get_id() == g_uiThread; }
@@ -120,6 +118,7 @@ using namespace detail;
 
 namespace {
 
+// The pseudo handle of the screen; never in the table.
 HWND desktopHandle() { return 0x10000; }
 
 std::vector<HWND>& siblingList(WindowData& w)
@@ -404,7 +403,7 @@ HWND SetParent(HWND hwnd, HWND newParent)
     else if (!wasTop && !newParent)
         notifyDisplay(hwnd, WindowChange::Created);
     InvalidateRect(hwnd, nullptr, true);
-    return previous ? previous : (wasTop ? 0 : desktopHandle());
+    return wasTop ? desktopHandle() : previous;
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags)
@@ -711,7 +710,7 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, int count)
         points[i].x += dx;
         points[i].y += dy;
     }
-    return MAKELPARAM(dx, dy) ? static_cast<int>(MAKELPARAM(dx, dy)) : 1;
+    return static_cast<int>(MAKELPARAM(dx, dy));
 }
 
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint)

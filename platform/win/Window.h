@@ -102,7 +102,8 @@ QString GetClassName(HWND hwnd);
 
 // Tree and z-order: children are kept top first.
 HWND GetParent(HWND hwnd);          // parent of a child, owner of a top-level window
-HWND SetParent(HWND hwnd, HWND newParent);  // returns the previous parent or 0
+// Returns the previous parent (GetDesktopWindow() for a top-level window), 0 on failure.
+HWND SetParent(HWND hwnd, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);    // GA_PARENT, GA_ROOT, GA_ROOTOWNER
 HWND GetWindow(HWND hwnd, UINT command);    // GW_*
 bool IsChild(HWND parent, HWND hwnd);       // any depth

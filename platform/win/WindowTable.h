@@ -16,7 +16,8 @@
 #include "platform/gdi/Surface.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/Window.h"
-#include "platform/win/WindowRegion.h"
+#include "platform/gdi/Region.h"
+#include "platform/win/RegionOps.h"
 
 namespace plat::detail {
 
@@ -46,11 +47,12 @@ struct WindowData {
     DWORD layeredFlags = 0;
     DWORD colorKey = 0;
     bool hasRegion = false;
-    WindowRegion region;         // window coordinates
+    Region region;         // window coordinates
 
     // Painting: the part that needs WM_PAINT, client coordinates.
-    WindowRegion updateRegion;
+    Region updateRegion;
     bool eraseNeeded = false;
+    bool redrawOff = false;      // WM_SETREDRAW FALSE: no painting until switched on
     std::uint64_t paintGeneration = 0;
 
     Surface surface;             // top-level windows only
@@ -86,7 +88,9 @@ bool isLive(HWND hwnd);
 void dropPostedMessagesFor(HWND hwnd);
 void killTimersOf(HWND hwnd);
 void inputWindowDestroyed(HWND hwnd);
+void inputWindowHidden(HWND hwnd);
 void paintWindowDestroyed(HWND hwnd);
+void setRedraw(HWND hwnd, bool on);
 
 // Called by the loop: deliver due timers; deliver pending paints.
 bool takeDueTimer(MSG* msg, HWND filter, bool remove);
@@ -97,6 +101,8 @@ LRESULT dispatchPaint(HWND hwnd);
 void presentDirtySurfaces();
 
 DisplayBackend& display();
+// Keeps the display alive across a call that may run for long (its events).
+std::shared_ptr<DisplayBackend> displayRef();
 void notifyDisplay(HWND hwnd, WindowChange what);
 
 } // namespace plat::detail

@@ -227,10 +227,9 @@ void SqlStatementSplitter::addLine(const QString& line, const QString& ending, Q
     qsizetype from = 0;
     if (!m_open) {
         if (m_commentBetween) {
-            from = skipComment(line, 0);
-            if (from < 0)
-                return;
-            return; // the rest of a line that closes a comment is not a statement
+            // The rest of a line that closes a comment is not taken as a statement.
+            skipComment(line, 0);
+            return;
         }
         if (line.startsWith(QLatin1String("/*"))) {
             skipComment(line, 2);

@@ -67,8 +67,8 @@ private:
     // index just past the delimiter that ends it, or -1.
     qsizetype scan(const QString& text, qsizetype from);
     void noteWord(const QString& text, qsizetype start, qsizetype& end);
-    // Skips a "/* ... */" comment between statements; returns where the line
-    // goes on, or -1 when the comment runs past it.
+    // Looks for the end of a "/* ... */" comment between statements from
+    // `from`; returns where the line goes on, or -1 when the comment runs past it.
     qsizetype skipComment(const QString& line, qsizetype from);
 
     QString m_delimiter = QStringLiteral(";");

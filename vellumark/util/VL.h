@@ -11,6 +11,8 @@
 
 #include "vellumark/foundation/modMain.h"
 
+#include "platform/win/Types.h"
+
 #include <cstdint>
 
 #include <QDate>
@@ -25,7 +27,7 @@ class StdPicture;
 namespace vellumark {
 
 // A window of the platform layer, as the window members take it (0: none).
-using VLWindowHandle = uint64_t;
+using VLWindowHandle = plat::HWND;
 
 // Recognition languages of VL_LerOCR.
 enum class ENUM_MI_LANGUAGE : int32_t {

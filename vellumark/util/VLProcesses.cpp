@@ -1,6 +1,8 @@
 // VL members that act on the running system: processes, the user, the machine.
 #include "vellumark/util/VL.h"
+#include "vellumark/util/VL_AJAX.h"
 
+#include "vellumark/util/cHDD.h"
 #include "vellumark/util/modAdmin.h"
 #include "vellumark/util/modProcess.h"
 
@@ -40,14 +42,16 @@ bool VL::VL_Windos64Bits()
 
 bool VL::VL_InternetOnline()
 {
-    // Asked of the HTTP request object, which is not part of this library yet.
-    return false;
+    VL_AJAX ajax;
+    return ajax.AjaxInternetOnLine();
 }
 
 QString VL::VL_SerialHD()
 {
-    // The drive-serial reader is not part of the library yet.
-    return QString();
+    return plat::guard(QString(), [] {
+        const cHDD drive; // drive 0, the first disk
+        return drive.GetSerialNumber();
+    });
 }
 
 void VL::VL_IniciarCommonControls()

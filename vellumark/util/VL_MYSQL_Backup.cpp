@@ -299,12 +299,13 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                             if (rows.isNull(c)) {
                                 line += "NULL";
                             } else if (plat::data::isBinaryType(type)) {
+                                raiseStatus(QStringLiteral("Preparando campo blob..."));
                                 const QByteArray bytes = rows.rawValue(c);
                                 if (bytes.isEmpty()) {
+                                    // "0x" alone is no literal: an empty value is an empty string.
                                     line += "''";
                                     continue;
                                 }
-                                raiseStatus(QStringLiteral("Preparando campo blob..."));
                                 line += "0x";
                                 for (qsizetype at = 0; at < bytes.size(); at += BlobChunk) {
                                     mysql::appendHex(line, QByteArrayView(bytes).sliced(at, std::min(BlobChunk, bytes.size() - at)));

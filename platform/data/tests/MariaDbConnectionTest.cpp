@@ -56,6 +56,26 @@ TEST(MariaDbConnection, ReportsColumnTypesAndTypedValues)
     EXPECT_FALSE(rs.isNull(10));
     EXPECT_TRUE(rs.rawValue(10).isEmpty());
     EXPECT_EQ(rs.rawValue(11), QByteArray("\x05", 1));
+
+    // Moving back and to any row seeks in the rows the client holds.
+    auto many = db->execute(QStringLiteral("SELECT seq FROM seq_1_to_25"));
+    ASSERT_TRUE(many);
+    Recordset& seq = *many.value();
+    EXPECT_EQ(seq.recordCount(), 25);
+    ASSERT_TRUE(seq.moveTo(20));
+    EXPECT_EQ(seq.text(0), QStringLiteral("20"));
+    ASSERT_TRUE(seq.moveTo(3));
+    EXPECT_EQ(seq.text(0), QStringLiteral("3"));
+    ASSERT_TRUE(seq.movePrevious());
+    EXPECT_EQ(seq.text(0), QStringLiteral("2"));
+    ASSERT_TRUE(seq.moveLast());
+    EXPECT_EQ(seq.text(0), QStringLiteral("25"));
+    seq.setPageSize(10);
+    ASSERT_TRUE(seq.setAbsolutePage(2));
+    EXPECT_EQ(seq.text(0), QStringLiteral("11"));
+    EXPECT_FALSE(seq.moveTo(26));
+    EXPECT_TRUE(seq.eof());
+    EXPECT_TRUE(seq.isNull(0));
     ASSERT_TRUE(db->execute(QStringLiteral("DROP DATABASE conn_types")));
 }
 

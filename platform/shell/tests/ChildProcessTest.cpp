@@ -1,4 +1,6 @@
 #include "platform/shell/ChildProcess.h"
+#include "platform/shell/Folders.h"
+#include "platform/win/MessageLoop.h"
 
 #include <atomic>
 #include <csignal>
@@ -245,6 +247,25 @@ TEST(ChildProcess, OutputArrivesInChunksWhileTheChildRunsAndAHandlerCanEndIt)
     EXPECT_EQ(child.exitSignal(), SIGKILL);
 }
 
+TEST(ChildProcess, TheWaitRunsTheMessageLoop)
+{
+    // A cancel that arrives as a message (a click on a cancel button) is
+    // handled while the owner waits, and ends the wait.
+    ChildProcess child;
+    ASSERT_TRUE(child.start(shell(QStringLiteral("exec sleep 30"))).ok());
+    int ran = 0;
+    PostTask([&] {
+        ++ran;
+        PostTask([&] {
+            ++ran;
+            child.kill();
+        });
+    });
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(child.exitSignal(), SIGKILL);
+}
+
 TEST(ChildProcess, LargeOutputOnBothPipesDoesNotDeadlock)
 {
     // Standard error is filled first: a reader that only reads standard output
@@ -358,4 +379,33 @@ TEST(ChildProcess, DetachedChildIsReapedInTheBackground)
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(reaped(pid.value()));
     EXPECT_EQ(ChildProcess::startDetached(ChildProcessOptions{}).error().number, static_cast<int>(ErrorNumber::InvalidCall));
+}
+
+TEST(ChildProcess, ConverterProgressArrivesWhileItRunsAndItCanBeEnded)
+{
+    // The converter the engines run: its progress lines ("time=") must reach
+    // the owner while it works, and ending it leaves nothing behind.
+    const QString ffmpeg = findHelperProgram(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "ffmpeg not installed";
+    ChildProcessOptions options;
+    options.program = ffmpeg;
+    options.arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("testsrc=duration=30:size=160x120"), QStringLiteral("-f"),
+                         QStringLiteral("null"), QStringLiteral("-")};
+    options.output = OutputRouting::Merged;
+    ChildProcess child;
+    bool endedOnProgress = false;
+    child.setOutputHandler([&](OutputChannel, const QByteArray&) {
+        if (!endedOnProgress && child.standardOutput().contains("time=")) {
+            endedOnProgress = true;
+            child.kill();
+        }
+    });
+    const qint64 pid = child.start(options).valueOr(0);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(endedOnProgress);
+    EXPECT_EQ(child.exitSignal(), SIGKILL);
+    EXPECT_TRUE(reaped(pid));
 }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModalTestSupport.h"
+#include "ShellTestSupport.h"
 
 using namespace plat;
 

@@ -76,6 +76,17 @@ TEST(Folders, VidlarkHomeHoldsEverything)
     EXPECT_EQ(engine.value(), work.value() + QStringLiteral("/download"));
     EXPECT_EQ(modeOf(engine.value()), 0700u);
 
+    // A relative VIDLARK_HOME is taken from the current folder.
+    {
+        const QString previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(home.path()));
+        ScopedEnv relative("VIDLARK_HOME", QStringLiteral("sub/../portable"));
+        const QString expected = QDir::current().absoluteFilePath(QStringLiteral("portable"));
+        EXPECT_EQ(userDataFolder(), expected);
+        EXPECT_EQ(workFolder().valueOr(QString()), expected + QStringLiteral("/work"));
+        QDir::setCurrent(previous);
+    }
+
     for (const char* bad : {"", ".", "..", "a/b"})
         EXPECT_EQ(engineWorkFolder(QString::fromLatin1(bad)).error().number, static_cast<int>(ErrorNumber::InvalidCall)) << bad;
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModalTestSupport.h"
+#include "ShellTestSupport.h"
 
 using namespace plat;
 

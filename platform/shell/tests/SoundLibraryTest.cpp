@@ -52,6 +52,15 @@ TEST(SoundLibrary, LibcanberraIsCalledWithEachRequest)
     QTemporaryDir dir;
     const QString wav = writeShortWav(dir.filePath(QStringLiteral("aviso.wav")));
 
+    // The headless display only records.
+    qputenv("VIDLARK_DISPLAY", "headless");
+    ASSERT_TRUE(plat::playSoundFile(wav));
+    plat::playMessageBoxSound(plat::MessageBoxIcon::Information);
+    EXPECT_TRUE(g_plays.empty());
+    EXPECT_EQ(plat::recordedSoundRequests().size(), 2u);
+
+    qputenv("VIDLARK_DISPLAY", "qt");
+
     ASSERT_TRUE(plat::playSoundFile(wav));
     plat::playMessageBoxSound(plat::MessageBoxIcon::Critical);
     ASSERT_TRUE(plat::playSoundFile(wav));

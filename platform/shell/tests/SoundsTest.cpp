@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellTestSupport.h"
 #include "SoundFixture.h"
 
 using namespace plat;
 
-// Real libcanberra here: the test machines have no audio device, and that
-// must not turn into a failure.
+// Real libcanberra here (the qt display plays what it records): the test
+// machines have no audio device, and that must not turn into a failure.
 TEST(Sounds, RequestsAreRecordedWithOrWithoutADevice)
 {
+    DisplayScope qt("qt");
     QTemporaryDir dir;
     const QString wav = writeShortWav(dir.filePath(QStringLiteral("101.wav")));
     clearRecordedSoundRequests();

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 
 using namespace plat;
@@ -291,4 +292,26 @@ TEST_F(InputTest, KeysGoToTheFocusWithState)
     DeliverKey(VK_CAPITAL, true);
     DeliverKey(VK_CAPITAL, false);
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+}
+
+TEST_F(InputTest, FileDropsReachOnlyWindowsThatAcceptThem)
+{
+    EXPECT_FALSE(DeliverFileDrop({150, 150}, {QStringLiteral("/tmp/a.flv")}));
+    DragAcceptFiles(top, true);
+    ASSERT_TRUE(DeliverFileDrop({150, 150}, {QStringLiteral("/tmp/a.flv"), QStringLiteral("/tmp/b c.mp3")}));
+    DoEvents();
+    const auto dropped = only({WM_DROPFILES});
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].hwnd, top) << "the child passes the drop to its accepting parent";
+    const HDROP drop = dropped[0].wParam;
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr), 2u);
+    QString name;
+    EXPECT_EQ(DragQueryFile(drop, 1, &name), 12u);
+    EXPECT_EQ(name, QStringLiteral("/tmp/b c.mp3"));
+    EXPECT_EQ(DragQueryFile(drop, 2, &name), 0u);
+    POINT p;
+    ASSERT_TRUE(DragQueryPoint(drop, &p));
+    EXPECT_EQ(p, (POINT{50, 50}));
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr), 0u);
 }

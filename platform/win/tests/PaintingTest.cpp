@@ -50,7 +50,7 @@ protected:
 
     struct Paint {
         HWND hwnd;
-        WindowRegion region;
+        Region region;
         RECT bounds;
         bool erase;
     };
@@ -78,9 +78,9 @@ TEST_F(PaintingTest, PaintsComeAfterPostedMessagesParentFirstWithTheUpdateRegion
     EXPECT_EQ(numbers({WM_USER, WM_PAINT}), (std::vector<UINT>{WM_USER, WM_PAINT, WM_PAINT}));
     ASSERT_EQ(paints.size(), 2u);
     EXPECT_EQ(paints[0].hwnd, top);
-    EXPECT_EQ(paints[0].region.area(), 10 * 10 + 20 * 10);
-    EXPECT_TRUE(paints[0].region.contains({5, 5}));
-    EXPECT_FALSE(paints[0].region.contains({40, 20}));
+    EXPECT_EQ(regionArea(paints[0].region), 10 * 10 + 20 * 10);
+    EXPECT_TRUE(paints[0].region.contains(5, 5));
+    EXPECT_FALSE(paints[0].region.contains(40, 20));
     EXPECT_EQ(paints[1].hwnd, child);
     EXPECT_EQ(paints[1].bounds, (RECT{10, 10, 30, 20}));
     EXPECT_FALSE(GetUpdateRect(top, nullptr));
@@ -169,18 +169,16 @@ TEST_F(PaintingTest, AWindowIgnoringPaintIsNotAskedForeverAndMovesRepaint)
 
     // Moving a child repaints its old and new places in the parent.
     MoveWindow(child, 100, 20, 40, 30, true);
-    WindowRegion pending;
+    Region pending;
     ASSERT_TRUE(GetUpdateRgn(top, &pending));
-    EXPECT_TRUE(pending.contains({55, 25}));
-    EXPECT_TRUE(pending.contains({105, 25}));
-    EXPECT_FALSE(pending.contains({5, 5}));
+    EXPECT_TRUE(pending.contains(55, 25));
+    EXPECT_TRUE(pending.contains(105, 25));
+    EXPECT_FALSE(pending.contains(5, 5));
 }
 
 TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
 {
-    WindowRegion shape;
-    shape.unite(RECT{0, 0, 10, 30});
-    shape.unite(RECT{30, 0, 40, 30});
+    const Region shape = Region::fromRects({RECT{0, 0, 10, 30}, RECT{30, 0, 40, 30}});
     ASSERT_TRUE(SetWindowRgn(child, &shape, true));
     DoEvents();
     Surface* s = GetWindowSurface(top);
@@ -188,10 +186,37 @@ TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
     EXPECT_EQ(s->pixel(70, 25), 0x00111111u) << "the gap belongs to the parent";
     EXPECT_EQ(WindowFromPoint({70, 25}), top);
     EXPECT_EQ(WindowFromPoint({55, 25}), child);
-    WindowRegion back;
+    Region back;
     EXPECT_TRUE(GetWindowRgn(child, &back));
-    EXPECT_EQ(back.area(), 600);
+    EXPECT_EQ(regionArea(back), 600);
     SetWindowRgn(child, nullptr, true);
     EXPECT_FALSE(GetWindowRgn(child, nullptr));
     EXPECT_EQ(WindowFromPoint({70, 25}), child);
+}
+
+TEST_F(PaintingTest, RedrawSwitchLockAndRedrawWindow)
+{
+    SendMessage(child, WM_SETREDRAW, 0, 0);
+    InvalidateRect(child, nullptr, false);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr)) << "nothing collected while redraw is off";
+    SendMessage(child, WM_SETREDRAW, 1, 0);
+    InvalidateRect(child, nullptr, false);
+    EXPECT_TRUE(GetUpdateRect(child, nullptr));
+    ValidateRect(child, nullptr);
+
+    ASSERT_TRUE(LockWindowUpdate(top));
+    EXPECT_FALSE(LockWindowUpdate(child)) << "one locked window at a time";
+    InvalidateRect(top, nullptr, false);
+    DoEvents();
+    EXPECT_TRUE(paints.empty()) << "a locked window and its children wait";
+    ASSERT_TRUE(LockWindowUpdate(0));
+    DoEvents();
+    ASSERT_EQ(paints.size(), 2u);
+    EXPECT_EQ(paints[0].hwnd, top);
+
+    paints.clear();
+    const RECT part{0, 0, 5, 5};
+    EXPECT_TRUE(RedrawWindow(child, &part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+    ASSERT_EQ(paints.size(), 1u) << "painted at once";
+    EXPECT_EQ(paints[0].bounds, part);
 }

@@ -178,8 +178,9 @@ TEST_F(WindowTest, ZOrderTopmostAndTree)
     EXPECT_EQ(GetWindow(a, GW_CHILD), c1);
 
     EXPECT_EQ(SetParent(c1, b), a);
+    EXPECT_EQ(SetParent(b, 0), GetDesktopWindow()) << "a top-level window's parent is the screen";
     EXPECT_EQ(GetParent(c1), b);
-    EXPECT_EQ(SetParent(a, c1), 0u) << "a window cannot go under its own descendant";
+    EXPECT_EQ(SetParent(b, c1), 0u) << "a window cannot go under its own descendant";
 }
 
 TEST_F(WindowTest, GeometryAndPositionMessages)

@@ -4,6 +4,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "testing/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -74,7 +75,10 @@ TEST(VLProcesses, AdministratorAndSystem)
     struct utsname info {};
     ASSERT_EQ(uname(&info), 0);
     EXPECT_EQ(vl.VL_Windos64Bits(), QString::fromLatin1(info.machine).contains(QLatin1String("64")));
+    // A test page nobody answers (the tests reach only loopback servers).
+    qputenv("VIDLARK_ONLINE_TEST_URL", "http://127.0.0.1:1/index.aspx");
     EXPECT_FALSE(vl.VL_InternetOnline());
+    qunsetenv("VIDLARK_ONLINE_TEST_URL");
     vl.VL_IniciarCommonControls();
 }
 
@@ -89,4 +93,18 @@ TEST(VLProcesses, TemporaryFolderIsPrivate)
     EXPECT_TRUE(folder.startsWith(home.path()));
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST(VLProcesses, SerialOfTheFirstDisk)
+{
+    testing_support::TempHome home;
+    home.writeOptions(QStringLiteral("VIDLARK_SYSFS_ROOT=") + home.filePath(QStringLiteral("sys")) + QLatin1Char('\n'));
+    VL vl;
+    EXPECT_EQ(vl.VL_SerialHD(), QString());
+    QDir().mkpath(home.filePath(QStringLiteral("sys/block/sda/device")));
+    QFile serial(home.filePath(QStringLiteral("sys/block/sda/device/serial")));
+    ASSERT_TRUE(serial.open(QIODevice::WriteOnly));
+    serial.write(" S3Z9NB0K123456 \n");
+    serial.close();
+    EXPECT_EQ(vl.VL_SerialHD(), QStringLiteral("S3Z9NB0K123456"));
 }

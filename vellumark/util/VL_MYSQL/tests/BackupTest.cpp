@@ -103,7 +103,7 @@ TEST(VL_MYSQL_Backup, WritesValuesByColumnType)
               QStringLiteral("('1', 'O\\'Brien', 0xff, '12.5', '2013-06-07'),('2', 'C:\\\\dir', '', NULL, NULL),"
                              "('3', 'a\\r\\nb', NULL, NULL, NULL),('4', 'a\\nb', NULL, NULL, NULL),('5', '1,5', NULL, NULL, NULL),"
                              "('6', 'NULL', NULL, NULL, NULL),('7', 'True', NULL, NULL, NULL),('8', '', NULL, NULL, NULL);"));
-    EXPECT_EQ(events.status.count(QStringLiteral("Preparando campo blob...")), 1);
+    EXPECT_EQ(events.status.count(QStringLiteral("Preparando campo blob...")), 2); // 0xff and the empty value
 }
 
 TEST(VL_MYSQL_Backup, StructureOnlyAndFailures)

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the message-box and dialog tests: a clean answer queue and a
-// handler that collects the boxes that found no answer.
+// Helpers for the shell tests: a clean answer queue with a handler that
+// collects the boxes that found no answer, and the choice of display.
 
 #include <optional>
 #include <vector>

@@ -1,0 +1,51 @@
+#pragma once
+// VL_AJAX: plain HTTP requests for the programs: a GET of one address or a
+// POST of form fields collected beforehand, waiting for the answer while the
+// message loop keeps running (with the busy pointer), on the platform's HTTP
+// component. No member throws.
+//
+// A request that runs past AjaxReadyStateWait seconds is aborted and fails;
+// AjaxResponseText then keeps its earlier value.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+namespace vellumark {
+
+class VL_AJAX {
+public:
+    VL_AJAX() = default;
+    VL_AJAX(const VL_AJAX&) = delete;
+    VL_AJAX& operator=(const VL_AJAX&) = delete;
+
+    // True when the test page (option VIDLARK_ONLINE_TEST_URL) answers with
+    // a text within 10 seconds. AjaxResponseText is not changed.
+    bool AjaxInternetOnLine();
+    int16_t AjaxReadyStateWait() const { return m_readyStateWait; }
+    void setAjaxReadyStateWait(int16_t seconds) { m_readyStateWait = seconds; }
+    bool AjaxGET(const QString& Url, const QString& Charset = {});
+    bool AjaxPOST(const QString& Url, const QString& Charset = {}, bool EncodeValue = false);
+    QString AjaxResponseText() const { return m_responseText; }
+    // Every character as "%XX" bytes: the character's byte when `Charset`
+    // names a Latin-1 or Windows-1252 set, its UTF-8 bytes otherwise; a
+    // character the set cannot hold gives "%3F".
+    QString URLEncode(const QString& Texto, const QString& Charset = {}) const;
+    // AjaxResponseText with HTML character references decoded (one pass).
+    QString AjaxResponseURLDecoded() const;
+    bool IsAjaxInitialized() const { return true; }
+    void AddAjaxField(const QString& Field, const QString& Value);
+    void ClearAjax();
+
+private:
+    bool request(const QString& url, const QByteArray* body, const QString& contentType);
+
+    std::vector<std::pair<QString, QString>> m_fields;
+    QString m_responseText;
+    int16_t m_readyStateWait = 30;
+};
+
+} // namespace vellumark
