@@ -5,8 +5,11 @@
 
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/FormFile.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/PopupMenuWindow.h"
 #include "platform/forms/Units.h"
+#include "platform/win/DisplayBackend.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -669,21 +672,30 @@ Control* Form::windowlessAt(Control* container, int x, int y) const
 void Form::PopupMenu(Menu* menu, int flags, float x, float y)
 {
     (void)flags;
-    (void)x;
-    (void)y;
     if (!menu || !m_loaded)
         return;
     recordPopupMenuRequest(menu->displayName());
+    Menu* chosen = nullptr;
     QString answer;
-    if (!takePopupMenuAnswer(&answer) || answer.isEmpty())
-        return;
-    for (Menu* item : menu->items()) {
-        // The top menu of a popup is usually hidden: only the entry's own state counts.
-        if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator()) {
-            item->Click.raise();
-            return;
+    if (takePopupMenuAnswer(&answer)) {
+        for (Menu* item : menu->items()) {
+            // The top menu of a popup is usually hidden: only the entry's own state counts.
+            if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator())
+                chosen = item;
         }
+    } else if (!dynamic_cast<HeadlessDisplay*>(CurrentDisplayBackend())) {
+        POINT at{};
+        if (x < 0 || y < 0) {
+            GetCursorPos(&at);
+        } else {
+            at = {m_surface.toPixelsX(x), m_surface.toPixelsY(y)};
+            ClientToScreen(m_hwnd, &at);
+        }
+        chosen = runPopupMenu(menu, m_hwnd, at.x, at.y);
     }
+    // The choice is handled before PopupMenu returns.
+    if (chosen)
+        chosen->Click.raise();
 }
 
 int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
