@@ -144,6 +144,7 @@ bool Form::Load()
         sited->ReadProperties(d.properties);
         byName[display.toLower()] = sited;
     }
+    arrangeDocked();
     connectEvents();
     Form_Load();
     return m_loaded;
@@ -407,6 +408,58 @@ void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     if (m_hwnd)
         MoveWindow(m_hwnd, twipsToPixels(m_left), twipsToPixels(m_top), twipsToPixels(width >= 0 ? width : Width()),
                    twipsToPixels(height >= 0 ? height : Height()), true);
+}
+
+void Form::setBackColor(OleColor color)
+{
+    m_surface.setBackColor(color);
+    for (Control* c : Controls())
+        c->ambientChanged(QStringLiteral("BackColor"));
+}
+
+void Form::setFont(const FontRef& font)
+{
+    if (!font)
+        return;
+    m_surface.setFont(font);
+    for (Control* c : Controls())
+        c->ambientChanged(QStringLiteral("Font"));
+}
+
+void Form::arrangeDocked()
+{
+    if (m_arranging || !m_hwnd)
+        return;
+    m_arranging = true;
+    // What is left of the client area, in twips.
+    int32_t left = 0, top = 0;
+    int32_t right = pixelsToTwips(m_surface.widthPixels());
+    int32_t bottom = pixelsToTwips(m_surface.heightPixels());
+    for (const auto& c : m_controls) {
+        if (c->Container() || !c->Visible())
+            continue;
+        switch (c->Align()) {
+        case AlignMode::Top:
+            c->Move(left, top, right - left, c->Height());
+            top += c->Height();
+            break;
+        case AlignMode::Bottom:
+            c->Move(left, bottom - c->Height(), right - left, c->Height());
+            bottom -= c->Height();
+            break;
+        case AlignMode::Left:
+            c->Move(left, top, c->Width(), bottom - top);
+            left += c->Width();
+            break;
+        case AlignMode::Right:
+            c->Move(right - c->Width(), top, c->Width(), bottom - top);
+            right -= c->Width();
+            break;
+        case AlignMode::None:
+            break;
+        }
+    }
+    m_arranging = false;
 }
 
 // ---- Controls ----
@@ -724,6 +777,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     }
     case WM_SIZE:
         m_surface.resized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+        arrangeDocked();
         if (m_loaded)
             Form_Resize();
         return 0;
