@@ -31,6 +31,11 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     m_top = top;
     m_width = width < 0 ? 0 : width;
     m_height = height < 0 ? 0 : height;
+    if (m_align != AlignMode::None && m_form && !m_form->isArranging()) {
+        geometryChanged();
+        m_form->arrangeDocked();
+        return;
+    }
     if (!hWnd()) {
         // Windowless: repaint where it was and where it is.
         const uint64_t window = containerWindow();
@@ -39,6 +44,13 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
         invalidateInContainer();
     }
     geometryChanged();
+}
+
+void Control::setAlign(AlignMode align)
+{
+    m_align = align;
+    if (m_form)
+        m_form->arrangeDocked();
 }
 
 void Control::ZOrder(int position)

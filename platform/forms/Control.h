@@ -70,7 +70,9 @@ public:
     const QString& ToolTipText() const { return m_toolTipText; }
     void setToolTipText(const QString& text) { m_toolTipText = text; }
     AlignMode Align() const { return m_align; }
-    void setAlign(AlignMode align) { m_align = align; }
+    // A docked control fills the width (top, bottom) or height (left, right)
+    // of the form along that edge, after the controls docked before it.
+    void setAlign(AlignMode align);
     // The default (Enter) and cancel (Esc) control of the form.
     bool Default() const { return m_default; }
     void setDefault(bool value) { m_default = value; }
@@ -129,6 +131,8 @@ public:
     virtual void defaultAction(bool cancelKey) { (void)cancelKey; }
     // The form was shown or hidden (the control's own Visible is unchanged).
     virtual void formShown(bool shown) { (void)shown; }
+    // An ambient property of the form changed ("Font", "BackColor", "ForeColor").
+    virtual void ambientChanged(const QString& name) { (void)name; }
 
     // Set by the form when it sites the control.
     void site(Form* form, const QString& className, const QString& name, int32_t index, Control* container);

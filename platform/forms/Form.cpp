@@ -5,8 +5,11 @@
 
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/FormFile.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/PopupMenuWindow.h"
 #include "platform/forms/Units.h"
+#include "platform/win/DisplayBackend.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -61,6 +64,8 @@ std::vector<Form*> Forms()
 }
 
 Form::Form(QString formFile, const ControlRegistry& registry) : m_file(std::move(formFile)), m_registry(registry) {}
+
+Form::Form(FormDefinition definition, const ControlRegistry& registry) : m_registry(registry), m_definition(std::move(definition)) {}
 
 Form::~Form()
 {
@@ -139,6 +144,7 @@ bool Form::Load()
         sited->ReadProperties(d.properties);
         byName[display.toLower()] = sited;
     }
+    arrangeDocked();
     connectEvents();
     Form_Load();
     return m_loaded;
@@ -292,6 +298,8 @@ void Form::destroyControls()
 void Form::setCaption(const QString& caption)
 {
     m_caption = caption;
+    if (!m_hwnd)
+        m_definition.properties.WriteProperty(QStringLiteral("Caption"), caption);
     if (m_hwnd)
         SetWindowText(m_hwnd, caption);
 }
@@ -389,9 +397,69 @@ void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
         m_width = width;
     if (height >= 0)
         m_height = height;
+    if (!m_hwnd) {
+        // Before loading: the place the form will load at.
+        PropertyBag& p = m_definition.properties;
+        p.WriteProperty(QStringLiteral("Left"), m_left);
+        p.WriteProperty(QStringLiteral("Top"), m_top);
+        p.WriteProperty(QStringLiteral("Width"), m_width);
+        p.WriteProperty(QStringLiteral("Height"), m_height);
+    }
     if (m_hwnd)
         MoveWindow(m_hwnd, twipsToPixels(m_left), twipsToPixels(m_top), twipsToPixels(width >= 0 ? width : Width()),
                    twipsToPixels(height >= 0 ? height : Height()), true);
+}
+
+void Form::setBackColor(OleColor color)
+{
+    m_surface.setBackColor(color);
+    for (Control* c : Controls())
+        c->ambientChanged(QStringLiteral("BackColor"));
+}
+
+void Form::setFont(const FontRef& font)
+{
+    if (!font)
+        return;
+    m_surface.setFont(font);
+    for (Control* c : Controls())
+        c->ambientChanged(QStringLiteral("Font"));
+}
+
+void Form::arrangeDocked()
+{
+    if (m_arranging || !m_hwnd)
+        return;
+    m_arranging = true;
+    // What is left of the client area, in twips.
+    int32_t left = 0, top = 0;
+    int32_t right = pixelsToTwips(m_surface.widthPixels());
+    int32_t bottom = pixelsToTwips(m_surface.heightPixels());
+    for (const auto& c : m_controls) {
+        if (c->Container() || !c->Visible())
+            continue;
+        switch (c->Align()) {
+        case AlignMode::Top:
+            c->Move(left, top, right - left, c->Height());
+            top += c->Height();
+            break;
+        case AlignMode::Bottom:
+            c->Move(left, bottom - c->Height(), right - left, c->Height());
+            bottom -= c->Height();
+            break;
+        case AlignMode::Left:
+            c->Move(left, top, c->Width(), bottom - top);
+            left += c->Width();
+            break;
+        case AlignMode::Right:
+            c->Move(right - c->Width(), top, c->Width(), bottom - top);
+            right -= c->Width();
+            break;
+        case AlignMode::None:
+            break;
+        }
+    }
+    m_arranging = false;
 }
 
 // ---- Controls ----
@@ -657,21 +725,30 @@ Control* Form::windowlessAt(Control* container, int x, int y) const
 void Form::PopupMenu(Menu* menu, int flags, float x, float y)
 {
     (void)flags;
-    (void)x;
-    (void)y;
     if (!menu || !m_loaded)
         return;
     recordPopupMenuRequest(menu->displayName());
+    Menu* chosen = nullptr;
     QString answer;
-    if (!takePopupMenuAnswer(&answer) || answer.isEmpty())
-        return;
-    for (Menu* item : menu->items()) {
-        // The top menu of a popup is usually hidden: only the entry's own state counts.
-        if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator()) {
-            item->Click.raise();
-            return;
+    if (takePopupMenuAnswer(&answer)) {
+        for (Menu* item : menu->items()) {
+            // The top menu of a popup is usually hidden: only the entry's own state counts.
+            if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator())
+                chosen = item;
         }
+    } else if (!dynamic_cast<HeadlessDisplay*>(CurrentDisplayBackend())) {
+        POINT at{};
+        if (x < 0 || y < 0) {
+            GetCursorPos(&at);
+        } else {
+            at = {m_surface.toPixelsX(x), m_surface.toPixelsY(y)};
+            ClientToScreen(m_hwnd, &at);
+        }
+        chosen = runPopupMenu(menu, m_hwnd, at.x, at.y);
     }
+    // The choice is handled before PopupMenu returns.
+    if (chosen)
+        chosen->Click.raise();
 }
 
 int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
@@ -700,6 +777,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     }
     case WM_SIZE:
         m_surface.resized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+        arrangeDocked();
         if (m_loaded)
             Form_Resize();
         return 0;

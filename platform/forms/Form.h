@@ -44,6 +44,8 @@ class Form {
 public:
     // `formFile`: the JSON form file (empty: a form without controls).
     explicit Form(QString formFile = {}, const ControlRegistry& registry = ControlRegistry::global());
+    // A form made in code from its definition (no file, no pictures to find).
+    explicit Form(FormDefinition definition, const ControlRegistry& registry = ControlRegistry::global());
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -95,7 +97,8 @@ public:
     DrawingSurface& surface() { return m_surface; }
     const FontRef& Font() const { return m_surface.Font(); }
     OleColor BackColor() const { return m_surface.BackColor(); }
-    void setBackColor(OleColor color) { m_surface.setBackColor(color); }
+    void setBackColor(OleColor color);
+    void setFont(const FontRef& font);
 
     // ---- Controls ----
     std::vector<Control*> Controls() const;
@@ -139,6 +142,9 @@ public:
     void navigate(bool forward);
     // Hands the focus to the first control after `after` in tab order.
     void focusNextAfter(const Control* after);
+    // Places the docked controls (Align) along the form's edges.
+    void arrangeDocked();
+    bool isArranging() const { return m_arranging; }
 
 protected:
     // Connect the events of the controls here.
@@ -194,6 +200,7 @@ private:
     bool m_shownOnce = false;
     bool m_initialized = false;
     bool m_eatChar = false;
+    bool m_arranging = false;
     int16_t m_pressedButton = 0;
 };
 

@@ -93,6 +93,7 @@ public:
     void accessKeyPressed(QChar key) override;
     void defaultAction(bool cancelKey) override;
     void formShown(bool shown) override;
+    void ambientChanged(const QString& name) override { UserControl_AmbientChanged(name); }
 
 protected:
     virtual void UserControl_Initialize() {}

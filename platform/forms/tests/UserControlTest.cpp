@@ -55,6 +55,7 @@ protected:
     void UserControl_Show() override { note(QStringLiteral("Show")); }
     void UserControl_Hide() override { note(QStringLiteral("Hide")); }
     void UserControl_Terminate() override { note(QStringLiteral("Terminate")); }
+    void UserControl_AmbientChanged(const QString& name) override { note(QStringLiteral("AmbientChanged ") + name); }
     void UserControl_GotFocus() override { note(QStringLiteral("GotFocus")); }
     void UserControl_LostFocus() override { note(QStringLiteral("LostFocus")); }
     void UserControl_Click() override { note(QStringLiteral("Click")); }
@@ -215,5 +216,33 @@ TEST_F(UserControls, ControlsAddAndControlArrays)
     EXPECT_TRUE(form.UnloadElement(QStringLiteral("Botao"), 2));
     EXPECT_EQ(form.control(QStringLiteral("Botao"), 2), nullptr);
     EXPECT_EQ(form.describe().controls.size(), 4u); // the added control is saved, the element not
+    form.Unload();
+}
+
+TEST_F(UserControls, DockingAndAmbientChanges)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* top = form.control<Probe>(QStringLiteral("Botao"), 0);
+    auto* bottom = form.control<Probe>(QStringLiteral("Botao"), 1);
+    top->setAlign(AlignMode::Top);
+    bottom->setAlign(AlignMode::Bottom);
+    EXPECT_EQ(top->Left(), 0);
+    EXPECT_EQ(top->Top(), 0);
+    EXPECT_EQ(top->Width(), 4500);
+    EXPECT_EQ(bottom->Top(), 3000 - 450);
+    top->setHeight(600); // a docked control keeps its own height
+    EXPECT_EQ(top->Height(), 600);
+    EXPECT_EQ(top->Width(), 4500);
+    form.Move(0, 0, 6000, 4500);
+    plat::DoEvents();
+    EXPECT_EQ(top->Width(), 6000);
+    EXPECT_EQ(bottom->Top(), 4500 - 450);
+
+    g_log.clear();
+    form.setFont(StdFont::create(QStringLiteral("Verdana"), 10));
+    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AmbientChanged Font")));
+    EXPECT_EQ(top->Ambient().Font->Name(), QStringLiteral("Verdana"));
     form.Unload();
 }

@@ -12,10 +12,14 @@
 #include "platform/display/QtDisplay.h"
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Testing.h"
+#include "platform/win/Timers.h"
 
 using namespace plat::forms;
 
@@ -81,6 +85,17 @@ TEST(QtForm, SampleFormOnTheQtDisplay)
             QTest::keyClick(window, c);
         pump();
         EXPECT_EQ(txtNome->Text(), QStringLiteral("Ola"));
+
+        // A real popup menu: its entry is chosen by its access key while the menu runs.
+        int opened = 0;
+        frm.control<Menu>(QStringLiteral("mnuAbrir"))->Click.connect([&] { ++opened; });
+        plat::SetTimer(0, 0, 50, [](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            plat::KillTimer(0, id);
+            plat::PostMessage(plat::GetCapture(), plat::WM_CHAR, 'a', 0);
+        });
+        frm.PopupMenu(frm.control<Menu>(QStringLiteral("mnuArquivo")), 0, 600, 600);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(plat::GetCapture(), 0u);
 
         window->close(); // refused by QueryUnload
         pump();

@@ -1,0 +1,204 @@
+#include "platform/forms/PopupMenuWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/Menu.h"
+#include "platform/forms/Painter.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+namespace plat::forms {
+
+namespace {
+
+const QString PopupClass = QStringLiteral("PlatFormsPopupMenu");
+
+struct PopupState {
+    std::vector<Menu*> items;
+    std::vector<int> tops; // y of each item
+    int width = 0;
+    int height = 0;
+    int itemHeight = 0;
+    int hot = -1;
+    bool done = false;
+    Menu* chosen = nullptr;
+    FontRef font = StdFont::create(QStringLiteral("Tahoma"), 8.25f);
+
+    int itemAt(int y) const
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int h = items[i]->isSeparator() ? 7 : itemHeight;
+            if (y >= tops[i] && y < tops[i] + h)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    bool selectable(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(items.size()) && !items[static_cast<size_t>(i)]->isSeparator()
+            && items[static_cast<size_t>(i)]->Enabled();
+    }
+    void choose(int i)
+    {
+        if (!selectable(i))
+            return;
+        chosen = items[static_cast<size_t>(i)];
+        done = true;
+    }
+    void step(int direction)
+    {
+        const int n = static_cast<int>(items.size());
+        for (int k = 1; k <= n; ++k) {
+            const int i = ((hot < 0 ? (direction > 0 ? -1 : 0) : hot) + direction * k + n * 2) % n;
+            if (selectable(i)) {
+                hot = i;
+                return;
+            }
+        }
+    }
+};
+
+void paintPopup(HWND hwnd, PopupState& s)
+{
+    PAINTSTRUCT ps;
+    if (!BeginPaint(hwnd, &ps))
+        return;
+    std::vector<paint::Box> visible;
+    for (const RECT& r : ps.target.clip.rects())
+        visible.push_back({r.left, r.top, r.right, r.bottom});
+    if (ps.target.surface && !visible.empty()) {
+        const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+        paint::fillRect(dc, {0, 0, s.width, s.height}, 0x80000004u);
+        paint::frameRect(dc, {0, 0, s.width, s.height}, 0x80000010u);
+        for (size_t i = 0; i < s.items.size(); ++i) {
+            Menu* item = s.items[i];
+            const int top = s.tops[i];
+            if (item->isSeparator()) {
+                paint::line(dc, 4, top + 3, s.width - 4, top + 3, 0x80000010u);
+                continue;
+            }
+            const bool hot = static_cast<int>(i) == s.hot;
+            if (hot)
+                paint::fillRect(dc, {2, top, s.width - 2, top + s.itemHeight}, 0x8000000Du);
+            const uint32_t color = !item->Enabled() ? 0x80000011u : hot ? 0x8000000Eu : 0x80000007u;
+            if (item->Checked())
+                paint::fillRect(dc, {8, top + s.itemHeight / 2 - 2, 13, top + s.itemHeight / 2 + 3}, color);
+            paint::Box box{22, top, s.width - 8, top + s.itemHeight};
+            paint::drawText(dc, item->Caption(), box, paint::DrawSingleLine | paint::DrawVCenter, *s.font, color);
+        }
+        paint::deleteDC(dc);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY)
+{
+    if (!menu)
+        return nullptr;
+    PopupState s;
+    for (Menu* item : menu->items())
+        if (item->Visible())
+            s.items.push_back(item);
+    if (s.items.empty())
+        return nullptr;
+    s.itemHeight = paint::lineHeight(*s.font) + 6;
+    int y = 3;
+    int widest = 0;
+    for (Menu* item : s.items) {
+        s.tops.push_back(y);
+        y += item->isSeparator() ? 7 : s.itemHeight;
+        widest = std::max(widest, paint::textWidth(*s.font, captionWithoutPrefix(item->Caption())));
+    }
+    s.width = widest + 40;
+    s.height = y + 3;
+
+    if (!IsClassRegistered(PopupClass)) {
+        WindowClass c;
+        c.name = PopupClass;
+        RegisterClass(c);
+    }
+    CreateWindowOptions o;
+    o.className = PopupClass;
+    o.style = WS_POPUP;
+    o.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    o.parent = owner;
+    o.x = screenX;
+    o.y = screenY;
+    o.width = s.width;
+    o.height = s.height;
+    o.procedure = [&s](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        switch (m) {
+        case WM_PAINT:
+            paintPopup(h, s);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEMOVE: {
+            const int x = GET_X_LPARAM(l), yy = GET_Y_LPARAM(l);
+            const int item = x >= 0 && x < s.width ? s.itemAt(yy) : -1;
+            if (item != s.hot) {
+                s.hot = s.selectable(item) ? item : -1;
+                InvalidateRect(h, nullptr, false);
+            }
+            return 0;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
+            const int x = GET_X_LPARAM(l), yy = GET_Y_LPARAM(l);
+            if (x < 0 || yy < 0 || x >= s.width || yy >= s.height)
+                s.done = true; // a click elsewhere closes the menu
+            else
+                s.choose(s.itemAt(yy));
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (w == VK_ESCAPE)
+                s.done = true;
+            else if (w == VK_DOWN || w == VK_UP)
+                s.step(w == VK_DOWN ? 1 : -1), InvalidateRect(h, nullptr, false);
+            else if (w == VK_RETURN)
+                s.choose(s.hot);
+            return 0;
+        case WM_CHAR: {
+            const QChar key = QChar(static_cast<char16_t>(w)).toLower();
+            for (size_t i = 0; i < s.items.size(); ++i)
+                if (accessKeyOf(s.items[i]->Caption()) == key)
+                    s.choose(static_cast<int>(i));
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+        case WM_CANCELMODE:
+            s.done = true;
+            return 0;
+        default:
+            return DefWindowProc(h, m, w, l);
+        }
+    };
+    const HWND popup = CreateWindowEx(o);
+    if (!popup)
+        return nullptr;
+    ShowWindow(popup, SW_SHOW);
+    const HWND previousFocus = GetFocus();
+    SetFocus(popup);
+    SetCapture(popup);
+    ModalLoopOptions loop;
+    loop.window = popup;
+    loop.done = [&s] { return s.done; };
+    RunModalLoop(loop);
+    if (GetCapture() == popup)
+        ReleaseCapture();
+    if (IsWindow(popup)) {
+        SetWindowProc(popup, makeWindowProc([](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }));
+        DestroyWindow(popup);
+    }
+    if (previousFocus && IsWindow(previousFocus))
+        SetFocus(previousFocus);
+    return s.chosen;
+}
+
+} // namespace plat::forms

@@ -1,0 +1,85 @@
+#include "FormFixture.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Screen.h"
+#include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Window.h"
+
+using namespace plat::forms;
+
+namespace {
+
+const char* const DrawForm = R"({
+  "name": "FrmDesenho",
+  "properties": { "Width": 3000, "Height": 2250, "BackColor": 16777215 },
+  "controls": [
+    { "class": "VB.PictureBox", "name": "picDesenho", "left": 0, "top": 0, "width": 1500, "height": 1500,
+      "properties": { "AutoRedraw": true, "ScaleMode": 3, "BorderStyle": 0, "BackColor": 16777215 } },
+    { "class": "VB.Label", "name": "lblClique", "left": 1800, "top": 150, "width": 900, "height": 300,
+      "properties": { "Caption": "Clique", "BackColor": 65280 } }
+  ] })";
+
+using Surfaces = formtest::FormTest;
+
+QRgb at(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
+{
+    auto def = FormFile::parse(DrawForm, dir.path());
+    ASSERT_TRUE(def);
+    Form form(def.value());
+    form.Show();
+    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    auto* label = form.control<Label>(QStringLiteral("lblClique"));
+    ASSERT_TRUE(pic && label);
+    EXPECT_FLOAT_EQ(pic->surface().ScaleWidth(), 100.0f);
+
+    // AutoRedraw: drawn once, kept through repaints.
+    pic->surface().Line(10, 10, 29, 19, 0x0000FF, true, true);
+    pic->surface().PSet(50, 50, 0xFF0000);
+    pic->surface().Line(60, 0, 60, 40, 0x00FF00);
+    pic->Refresh();
+    plat::InvalidateRect(form.hWnd(), nullptr, true);
+    plat::DoEvents();
+    QImage image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 10, 10), 0xFF0000u); // RGB red (OLE 0x0000FF)
+    EXPECT_EQ(at(image, 29, 19), 0xFF0000u); // a filled box includes its far corner
+    EXPECT_EQ(at(image, 30, 20), 0xFFFFFFu);
+    EXPECT_EQ(at(image, 50, 50), 0x0000FFu);
+    EXPECT_EQ(at(image, 60, 20), 0x00FF00u);
+    EXPECT_EQ(at(image, 60, 40), 0xFFFFFFu); // a line leaves out its end point
+    EXPECT_EQ(at(image, 170, 27), 0x00FF00u); // the label's opaque back colour
+    pic->Cls();
+    plat::DoEvents();
+    image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 10, 10), 0xFFFFFFu);
+
+    // A windowless label gets its clicks from the form's window.
+    int clicks = 0;
+    label->Click.connect([&] { ++clicks; });
+    display->click(form.hWnd(), {130, 15});
+    plat::DoEvents();
+    EXPECT_EQ(clicks, 1);
+    label->setVisible(false);
+    display->click(form.hWnd(), {130, 15});
+    plat::DoEvents();
+    EXPECT_EQ(clicks, 1);
+
+    // Screen.MousePointer puts the busy pointer above every window.
+    Screen().setMousePointer(11);
+    EXPECT_EQ(plat::GetOverrideCursor(), plat::HCURSOR(plat::IDC_WAIT));
+    Screen().setMousePointer(0);
+    EXPECT_EQ(plat::GetOverrideCursor(), 0u);
+    EXPECT_EQ(Screen().TwipsPerPixelX(), 15);
+    EXPECT_EQ(Screen().Width(), 1366 * 15);
+    form.Unload();
+}
