@@ -33,9 +33,11 @@ std::optional<QDateTime> fromDateSerial(double serial)
     const double days = std::trunc(serial);
     auto ms = static_cast<qint64>(std::llround(std::fabs(serial - days) * kMsPerDay));
     qint64 wholeDays = static_cast<qint64>(days);
-    if (ms >= 86400000) { // a fraction that rounds up to the next midnight
+    // A fraction that rounds up to a whole day is the next midnight, also
+    // before day zero: the time of a negative serial still runs forward.
+    if (ms >= 86400000) {
         ms -= 86400000;
-        wholeDays += serial >= 0 ? 1 : -1;
+        ++wholeDays;
     }
     return QDateTime(kDayZero.addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }

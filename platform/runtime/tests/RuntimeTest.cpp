@@ -21,6 +21,9 @@ TEST(DateSerial, DayZeroAndFractions)
     EXPECT_EQ(fromDateSerial(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(fromDateSerial(41275.75), QDateTime(QDate(2013, 1, 1), QTime(18, 0)));
     EXPECT_EQ(fromDateSerial(1.9999999999), QDateTime(QDate(1900, 1, 1), QTime(0, 0))); // rounds to the next midnight
+    // Before day zero the whole part is the date and the fraction its time.
+    EXPECT_EQ(fromDateSerial(-1.9999999999), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(fromDateSerial(-0.9999999999), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
     EXPECT_EQ(fromDateSerial(std::nan("")), std::nullopt);
     EXPECT_EQ(fromDateSerial(1e9), std::nullopt);
 }
