@@ -141,6 +141,24 @@ private:
     bool m_open;
 };
 
+// One snapshot for several reads; ended however the reads end.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db), m_open(exec(db, "BEGIN")) {}
+    ~ReadTransaction()
+    {
+        if (m_open)
+            exec(m_db, "COMMIT");
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    bool ok() const { return m_open; }
+
+private:
+    sqlite3* m_db;
+    bool m_open;
+};
+
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys("
     " id INTEGER PRIMARY KEY,"
@@ -436,19 +454,15 @@ std::optional<QStringList> RegistryStore::subkeyNames(qint64 key)
     return guard(std::optional<QStringList>(), [&]() -> std::optional<QStringList> {
         std::lock_guard lock(m_mutex);
         // One snapshot for the existence test and the list.
-        if (!exec(m_db, "BEGIN"))
+        ReadTransaction snapshot(m_db);
+        if (!snapshot.ok() || !keyAlive(key))
             return std::nullopt;
-        std::optional<QStringList> result;
-        if (keyAlive(key)) {
-            Statement q(m_db, "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold, name");
-            q.bind(1, key);
-            QStringList names;
-            while (q.step() == SQLITE_ROW)
-                names.append(q.text(0));
-            result = names;
-        }
-        exec(m_db, "COMMIT");
-        return result;
+        Statement q(m_db, "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold, name");
+        q.bind(1, key);
+        QStringList names;
+        while (q.step() == SQLITE_ROW)
+            names.append(q.text(0));
+        return names;
     });
 }
 
@@ -457,20 +471,16 @@ std::optional<std::vector<RegistryValue>> RegistryStore::values(qint64 key)
     using List = std::vector<RegistryValue>;
     return guard(std::optional<List>(), [&]() -> std::optional<List> {
         std::lock_guard lock(m_mutex);
-        if (!exec(m_db, "BEGIN"))
+        ReadTransaction snapshot(m_db);
+        if (!snapshot.ok() || !keyAlive(key))
             return std::nullopt;
-        std::optional<List> result;
-        if (keyAlive(key)) {
-            Statement q(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY id");
-            q.bind(1, key);
-            List list;
-            while (q.step() == SQLITE_ROW)
-                list.push_back({q.text(0), static_cast<RegistryValueType>(static_cast<std::uint32_t>(q.int64(1))),
-                                q.blob(2)});
-            result = std::move(list);
-        }
-        exec(m_db, "COMMIT");
-        return result;
+        Statement q(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY id");
+        q.bind(1, key);
+        List list;
+        while (q.step() == SQLITE_ROW)
+            list.push_back({q.text(0), static_cast<RegistryValueType>(static_cast<std::uint32_t>(q.int64(1))),
+                            q.blob(2)});
+        return list;
     });
 }
 
