@@ -10,9 +10,9 @@
 #include "platform/runtime/Errors.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -59,11 +59,19 @@ QString VL::VL_ArquivoCRC32(const QString& Arquivo)
             return QString();
         // A file that cannot be read has no checksum: empty text, never the
         // checksum of an empty file.
-        if (Arquivo.isEmpty() || QFileInfo(Arquivo).isDir())
+        if (Arquivo.isEmpty())
             return QString();
-        const int fd = ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_CLOEXEC);
+        // Only a regular file has an end: a FIFO or a device would block the
+        // caller or be read forever. O_NONBLOCK keeps the open of a FIFO from
+        // waiting; it changes nothing for a regular file.
+        const int fd = ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             return QString();
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return QString();
+        }
         std::vector<unsigned char> block(65536);
         unsigned long crc = 0;
         bool failed = false;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 using vellumark::VL;
 
 namespace {
@@ -155,6 +157,11 @@ TEST_F(VLArquivoCRC32, UnreadableFileHasNoChecksum)
     EXPECT_EQ(vl.VL_ArquivoCRC32(home.filePath(QStringLiteral("missing.bin"))), QString());
     EXPECT_EQ(vl.VL_ArquivoCRC32(home.path()), QString());
     EXPECT_EQ(vl.VL_ArquivoCRC32(QString()), QString());
+    // Neither waits for a writer nor reads without end.
+    const QString fifo = home.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(vl.VL_ArquivoCRC32(fifo), QString());
+    EXPECT_EQ(vl.VL_ArquivoCRC32(QStringLiteral("/dev/zero")), QString());
 }
 
 TEST_F(VLArquivoCRC32, EmptyTextWithoutZlib)
