@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -146,9 +147,13 @@ bool VL::VL_ArquivoParaHTML(const QString& Arquivo, const QString& ArquivoHTML)
         const QString produced = outDir + QLatin1Char('/') + source.completeBaseName() + QStringLiteral(".html");
         if (!QFileInfo(produced).isFile())
             return false;
-        if (QFileInfo::exists(ArquivoHTML) && !QFile::remove(ArquivoHTML))
+        // Replaced in one step: a copy that fails half-way leaves the old page.
+        QFile page(produced);
+        QSaveFile target(ArquivoHTML);
+        if (!page.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
             return false;
-        return QFile::copy(produced, ArquivoHTML);
+        const QByteArray bytes = page.readAll();
+        return target.write(bytes) == bytes.size() && target.commit();
     });
 }
 
