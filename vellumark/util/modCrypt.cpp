@@ -1,6 +1,7 @@
 #include "vellumark/util/modCrypt.h"
 
 #include "platform/runtime/Windows1252.h"
+#include "vellumark/util/VL_REGISTRY_Detail.h"
 
 namespace vellumark::modCrypt {
 
@@ -160,12 +161,7 @@ QString DecryptText(const QString& Texto, const QString& Chave)
             bytes.truncate(nul);
         out += plat::fromWindows1252(bytes);
     }
-    qsizetype start = 0, end = out.size();
-    while (start < end && out[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && out[end - 1] == QLatin1Char(' '))
-        --end;
-    return out.mid(start, end - start);
+    return registry_detail::trimSpaces(out);
 }
 
 } // namespace vellumark::modCrypt
