@@ -98,12 +98,14 @@ QString VL::VL_HoraAtual()
 QString VL::VL_DataAtual()
 {
     // The current date and time as their plain text, rewritten in the pattern.
-    return VL_FormatarData(modMain::FormatValue(Now(), QString(), 1, 1), QStringLiteral("DD/MM/YYYY"));
+    return plat::guard(QString(), [&] {
+        return VL_FormatarData(modMain::FormatValue(Now(), QString(), 1, 1), QStringLiteral("DD/MM/YYYY"));
+    });
 }
 
 QString VL::VL_DataHoraAtual()
 {
-    return VL_DataAtual() + QLatin1Char(' ') + VL_HoraAtual();
+    return plat::guard(QString(), [&] { return VL_DataAtual() + QLatin1Char(' ') + VL_HoraAtual(); });
 }
 
 QString VL::VL_NomeDia(const QDate& DataInformada, bool Abreviado)

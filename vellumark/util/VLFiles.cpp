@@ -200,17 +200,21 @@ bool VL::VL_ApagarArquivo(const QString& Arquivo)
 
 QString VL::VL_ArquivoExtensao(const QString& Arquivo)
 {
-    // The extension of the last path element only: a dot in a folder name is
-    // no extension of the file.
-    const QString name = Arquivo.mid(Arquivo.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
+    return plat::guard(QString(), [&] {
+        // The extension of the last path element only: a dot in a folder
+        // name is no extension of the file.
+        const QString name = Arquivo.mid(Arquivo.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? QString() : name.mid(dot);
+    });
 }
 
 QString VL::VL_ArquivoCaminho(const QString& Arquivo)
 {
-    const qsizetype slash = Arquivo.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : Arquivo.left(slash);
+    return plat::guard(QString(), [&] {
+        const qsizetype slash = Arquivo.lastIndexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : Arquivo.left(slash);
+    });
 }
 
 bool VL::VL_CompararArquivos(const QString& Arquivo1, const QString& Arquivo2)
@@ -336,7 +340,7 @@ QString VL::VL_DiretorioTemporario()
 
 QString VL::VL_DiretorioUsuario()
 {
-    return qEnvironmentVariable("HOME");
+    return plat::guard(QString(), [] { return qEnvironmentVariable("HOME"); });
 }
 
 } // namespace vellumark

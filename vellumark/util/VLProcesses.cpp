@@ -33,17 +33,21 @@ bool VL::VL_WindowsAdministrador()
 bool VL::VL_Windos64Bits()
 {
     // Whether the system is a 64-bit one (a 64-bit program on it included).
-    struct utsname info {};
-    if (::uname(&info) != 0)
-        return sizeof(void*) == 8;
-    const QString machine = QString::fromLatin1(info.machine);
-    return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
+    return plat::guard(sizeof(void*) == 8, [] {
+        struct utsname info {};
+        if (::uname(&info) != 0)
+            return sizeof(void*) == 8;
+        const QString machine = QString::fromLatin1(info.machine);
+        return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
+    });
 }
 
 bool VL::VL_InternetOnline()
 {
-    VL_AJAX ajax;
-    return ajax.AjaxInternetOnLine();
+    return plat::guard(false, [] {
+        VL_AJAX ajax;
+        return ajax.AjaxInternetOnLine();
+    });
 }
 
 QString VL::VL_SerialHD()

@@ -91,11 +91,13 @@ bool VL::VL_ValidarCPFCNPJ(const QString& Texto)
 
 QString VL::VL_RetornarNumeros(const QString& Texto)
 {
-    QString out;
-    for (QChar c : Texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
+    return plat::guard(QString(), [&] {
+        QString out;
+        for (QChar c : Texto)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                out += c;
+        return out;
+    });
 }
 
 bool VL::VL_ValidarNomeArquivo(const QString& Texto)
@@ -116,30 +118,34 @@ bool VL::VL_ValidarNomeArquivo(const QString& Texto)
 
 QString VL::VL_PegaConteudoTexto(const QString& Texto, const QString& TextoIN, const QString& TextoOUT)
 {
-    const qsizetype in = Texto.indexOf(TextoIN, 0, Qt::CaseInsensitive);
-    if (in < 0)
-        return QString();
-    const QString rest = Texto.mid(in + TextoIN.size());
-    const qsizetype out = rest.indexOf(TextoOUT, 0, Qt::CaseInsensitive);
-    if (out < 0)
-        return QString();
-    return rest.left(out);
+    return plat::guard(QString(), [&] {
+        const qsizetype in = Texto.indexOf(TextoIN, 0, Qt::CaseInsensitive);
+        if (in < 0)
+            return QString();
+        const QString rest = Texto.mid(in + TextoIN.size());
+        const qsizetype out = rest.indexOf(TextoOUT, 0, Qt::CaseInsensitive);
+        if (out < 0)
+            return QString();
+        return rest.left(out);
+    });
 }
 
 QString VL::VL_RemoverAcentos(const QString& Texto)
 {
-    QString out = Texto;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const qsizetype k = kAccented.indexOf(out[i]);
-        if (k >= 0)
-            out[i] = kPlain[k];
-    }
-    return out;
+    return plat::guard(QString(), [&] {
+        QString out = Texto;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const qsizetype k = kAccented.indexOf(out[i]);
+            if (k >= 0)
+                out[i] = kPlain[k];
+        }
+        return out;
+    });
 }
 
 QString VL::VL_ZeroEsquerda(const QString& Texto, int16_t QuantidadeZeros)
 {
-    return modMain::PadLeftZeros(Texto, QuantidadeZeros);
+    return plat::guard(QString(), [&] { return modMain::PadLeftZeros(Texto, QuantidadeZeros); });
 }
 
 QString VL::VL_GerarNumeroAleatorio(const QString& Delimitador, int16_t Casas, int16_t FormatoCasas)
