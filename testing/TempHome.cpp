@@ -7,6 +7,10 @@ namespace testing_support {
 TempHome::TempHome()
     : m_dir(QDir::tempPath() + QStringLiteral("/vidlark-home-XXXXXX"))
 {
+    // Without the folder VIDLARK_HOME would be empty, and the code under test
+    // would read and write the real user's settings instead.
+    if (!m_dir.isValid())
+        qFatal("TempHome: cannot create a temporary home folder: %s", qPrintable(m_dir.errorString()));
     m_hadPrevious = qEnvironmentVariableIsSet("VIDLARK_HOME");
     m_previous = qgetenv("VIDLARK_HOME");
     qputenv("VIDLARK_HOME", m_dir.path().toLocal8Bit());
