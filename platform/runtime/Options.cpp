@@ -12,7 +12,9 @@ QString optionsFilePath()
     if (!home.isEmpty())
         return QDir(home).filePath(QStringLiteral("options.ini"));
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
+    // A relative value is ignored, as the XDG rules say and as the user
+    // config folder (which holds this file too) does.
+    if (!QDir::isAbsolutePath(config))
         config = QDir::home().filePath(QStringLiteral(".config"));
     return QDir(config).filePath(QStringLiteral("vidlark/options.ini"));
 }

@@ -2,6 +2,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -67,6 +68,23 @@ TEST(Options, EnvironmentComesBeforeTheIniFile)
     EXPECT_TRUE(optionFlag("VIDLARK_TEST_A", true));
     qunsetenv("VIDLARK_TEST_A");
     qunsetenv("VIDLARK_HOME");
+}
+
+TEST(Options, FileFollowsTheConfigFolderWithoutAHome)
+{
+    const QByteArray savedHome = qgetenv("VIDLARK_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("VIDLARK_HOME");
+    qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+    EXPECT_EQ(optionsFilePath(), QStringLiteral("/somewhere/config/vidlark/options.ini"));
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(optionsFilePath(), QDir::home().filePath(QStringLiteral(".config/vidlark/options.ini")));
+    if (!savedHome.isNull())
+        qputenv("VIDLARK_HOME", savedHome);
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST(Errors, GuardTurnsExceptionsIntoTheFailureValueAndResultCarriesTheReason)
