@@ -127,18 +127,18 @@ double Val(const QString& text)
     const int n = static_cast<int>(s.size());
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         number += static_cast<char>(s[i++].unicode());
-    bool anyDigit = false;
-    while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
-        number += static_cast<char>(s[i++].unicode());
-        anyDigit = true;
-    }
+    // Moves the decimal digits at `at` into `into`; true when there was one.
+    auto takeDigits = [&](int& at, std::string& into) {
+        const int from = at;
+        while (at < n && s[at].unicode() >= '0' && s[at].unicode() <= '9')
+            into += static_cast<char>(s[at++].unicode());
+        return at > from;
+    };
+    bool anyDigit = takeDigits(i, number);
     if (i < n && s[i] == u'.') {
         number += '.';
         ++i;
-        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
-            number += static_cast<char>(s[i++].unicode());
-            anyDigit = true;
-        }
+        anyDigit = takeDigits(i, number) || anyDigit;
     }
     if (!anyDigit)
         return 0;
@@ -147,12 +147,7 @@ double Val(const QString& text)
         std::string exponent = "e";
         if (j < n && (s[j] == u'+' || s[j] == u'-'))
             exponent += static_cast<char>(s[j++].unicode());
-        bool expDigit = false;
-        while (j < n && s[j].unicode() >= '0' && s[j].unicode() <= '9') {
-            exponent += static_cast<char>(s[j++].unicode());
-            expDigit = true;
-        }
-        if (expDigit)
+        if (takeDigits(j, exponent))
             number += exponent;
     }
     // from_chars ignores the process locale, which Qt sets from the user's.
