@@ -189,8 +189,9 @@ QString VL::VL_TraduzirDescricaoErro(int32_t NumeroErro)
 
 QString VL::FormatUnitValue(double value)
 {
+    // Written from the double: a count of Yb can exceed every integer type.
     if (value > 99)
-        return QString::number(qint64(plat::roundHalfEven(value)));
+        return QString::number(plat::roundHalfEven(value), 'f', 0);
     if (value > 9)
         return modMain::FormatValue(value, QStringLiteral("0.0"), 1, 1);
     return modMain::FormatValue(value, QStringLiteral("0.00"), 1, 1);

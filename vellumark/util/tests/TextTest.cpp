@@ -108,7 +108,7 @@ TEST(VLText, ByteCounts)
         {1536, "1,50 Kb"},        {10 * 1024, "10,0 Kb"},   {1022976, "999 Kb"},
         {1022977, "0,98 Mb"},     {700.0 * 1024 * 1024, "700 Mb"},
         {1047527424, "999 Mb"},   {1047527425, "0,98 Gb"},  {5.5 * 1024 * 1024 * 1024 * 1024, "5,50 Tb"},
-        {1e30, "827181 Yb"},
+        {1e30, "827181 Yb"},       {1e50, "82718061255302773798338560 Yb"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(vl.VL_FormatarBytes(value), QString::fromUtf8(text)) << value;
