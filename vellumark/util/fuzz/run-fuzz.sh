@@ -27,6 +27,7 @@ $cxx -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-r
     "$src/vellumark/util/fuzz/VL_REGISTRY_ImportFuzz.cpp" \
     "$src"/vellumark/util/VL_REGISTRY*.cpp \
     "$src"/platform/shell/Registry*.cpp \
+    "$src/platform/shell/Folders.cpp" \
     "$src/platform/runtime/Windows1252.cpp" \
     "$qt_lib" "$sqlite_lib" \
     -o "$work/registry_import_fuzz"
