@@ -104,6 +104,16 @@ std::optional<std::uint32_t> leadingHex(const QString& text, int maxDigits)
     return v;
 }
 
+std::optional<std::uint32_t> littleEndian(const QByteArray& bytes)
+{
+    if (bytes.size() > 4)
+        return std::nullopt;
+    std::uint32_t v = 0;
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return v;
+}
+
 } // namespace registry_detail
 
 namespace {
@@ -270,13 +280,8 @@ std::int32_t VL_REGISTRY::ReadDWORD(const QString& Caminho, const QString& Nome,
         const auto value = key ? key->queryValue(Nome) : std::nullopt;
         if (!value)
             return Padrao;
-        const QByteArray bytes = narrowData(*value);
-        if (bytes.size() > 4)
-            return Padrao;
-        std::uint32_t v = 0;
-        for (qsizetype i = bytes.size() - 1; i >= 0; --i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[i]);
-        return static_cast<std::int32_t>(v);
+        const auto number = registry_detail::littleEndian(narrowData(*value));
+        return number ? static_cast<std::int32_t>(*number) : Padrao;
     });
 }
 

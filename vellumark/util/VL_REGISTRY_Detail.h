@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace vellumark::registry_detail {
@@ -25,5 +26,7 @@ QString trimSpaces(const QString& text);
 // The value of the leading hexadecimal digits of a text (none: 0); nullopt
 // when they hold more than `maxDigits` significant digits.
 std::optional<std::uint32_t> leadingHex(const QString& text, int maxDigits);
+// Up to four bytes, least significant first, as a number; nullopt for more.
+std::optional<std::uint32_t> littleEndian(const QByteArray& bytes);
 
 } // namespace vellumark::registry_detail

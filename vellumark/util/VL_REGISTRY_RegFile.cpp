@@ -130,14 +130,12 @@ bool VL_REGISTRY::exportKey(const QString& Caminho, const QString& Arquivo, bool
         for (const RegistryValue& v : *values) {
             if (v.type != RegistryValueType::DWord)
                 continue;
-            if (v.data.size() > 4) {
+            const auto n = registry_detail::littleEndian(v.data);
+            if (!n) {
                 complete = false;
                 continue;
             }
-            std::uint32_t n = 0;
-            for (qsizetype i = v.data.size() - 1; i >= 0; --i)
-                n = (n << 8) | static_cast<unsigned char>(v.data[i]);
-            add(u'"' + v.name + QStringLiteral("\"=dword:") + QStringLiteral("%1").arg(n, 8, 16, QChar(u'0')).toUpper());
+            add(u'"' + v.name + QStringLiteral("\"=dword:") + QStringLiteral("%1").arg(*n, 8, 16, QChar(u'0')).toUpper());
         }
     }
     lines << QString();
