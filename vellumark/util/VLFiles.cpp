@@ -94,9 +94,10 @@ struct IniFile {
 
 bool readIni(const QString& path, IniFile& ini)
 {
-    QFile file(path);
-    if (!file.exists())
+    // Only a regular file: a FIFO would block the open, a device never end.
+    if (!QFileInfo(path).isFile())
         return false;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();

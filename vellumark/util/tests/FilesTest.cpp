@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vellumark::VL;
@@ -172,6 +173,12 @@ TEST_F(VLFiles, IniFiles)
     // A value with a line break cannot be written so that it reads back.
     EXPECT_FALSE(vl.VL_INIGravar(ini, QStringLiteral("Geral"), QStringLiteral("X"), QStringLiteral("a\n[Hack]\nb=c")));
     EXPECT_FALSE(vl.VL_INIGravar(path(QStringLiteral("no/such/folder.ini")), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
+    // Neither waits for a writer nor reads a device without end.
+    const QString fifo = path(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(vl.VL_INILer(fifo, QStringLiteral("Geral"), QStringLiteral("Pasta")), QString());
+    EXPECT_FALSE(vl.VL_INIGravar(fifo, QStringLiteral("Geral"), QStringLiteral("Pasta"), QStringLiteral("x")));
+    EXPECT_EQ(vl.VL_INILer(QStringLiteral("/dev/zero"), QStringLiteral("Geral"), QStringLiteral("Pasta")), QString());
 
     // Python's INI reader reads the file the same way.
     QProcess py;
