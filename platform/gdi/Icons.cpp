@@ -10,16 +10,7 @@ using namespace gdi;
 
 namespace {
 
-std::shared_ptr<Bitmap> copyBitmap(const Bitmap& src)
-{
-    auto copy = Bitmap::create(src.width(), src.height(), src.bpp(), src.isSection(), false);
-    if (!copy)
-        return nullptr;
-    copy->palette = src.palette;
-    for (int y = 0; y < src.height(); ++y)
-        std::copy(src.row(y), src.row(y) + src.rowBytes(), copy->row(y));
-    return copy;
-}
+std::shared_ptr<Bitmap> copyBitmap(const Bitmap& src) { return Bitmap::copyOf(src, src.isSection()); }
 
 bool hasAlpha(const Bitmap& b)
 {
