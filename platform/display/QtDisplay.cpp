@@ -68,6 +68,8 @@ Qt::Edges edgesOf(int hitTest)
     }
 }
 
+RECT rectOf(const QRect& g) { return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}; }
+
 } // namespace
 
 QtDisplay::QtDisplay()
@@ -211,19 +213,13 @@ bool QtDisplay::expectsInput() const { return QGuiApplication::mouseButtons() !=
 RECT QtDisplay::screenRect() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return DisplayBackend::screenRect();
-    const QRect g = screen->geometry();
-    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return screen ? rectOf(screen->geometry()) : DisplayBackend::screenRect();
 }
 
 RECT QtDisplay::workArea() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return DisplayBackend::workArea();
-    const QRect g = screen->availableGeometry();
-    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return screen ? rectOf(screen->availableGeometry()) : DisplayBackend::workArea();
 }
 
 void QtDisplay::setCursor(HCURSOR cursor)

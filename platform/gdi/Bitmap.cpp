@@ -70,6 +70,17 @@ std::shared_ptr<Bitmap> Bitmap::wrap(Surface* surface)
     return b;
 }
 
+std::shared_ptr<Bitmap> Bitmap::copyOf(const Bitmap& src, bool section)
+{
+    auto copy = create(src.width(), src.height(), src.bpp(), section, false);
+    if (!copy)
+        return nullptr;
+    copy->palette = src.palette;
+    for (int y = 0; y < src.height(); ++y)
+        std::copy(src.row(y), src.row(y) + src.rowBytes(), copy->row(y));
+    return copy;
+}
+
 int Bitmap::index(int x, int y) const
 {
     const uint8_t* r = row(y);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -68,6 +69,17 @@ std::shared_ptr<Bitmap> selectedSection(HDC dc)
     if (!d || !d->target || !d->target->isSection())
         return nullptr;
     return d->target;
+}
+
+// The top row of a band `height` rows high whose bottom row lies `fromBottom`
+// rows above the image's last row; nothing when the caller's numbers put it
+// beyond any coordinate.
+std::optional<int> topFromBottom(int imageHeight, int fromBottom, int height)
+{
+    const int64_t top = int64_t(imageHeight) - fromBottom - height;
+    if (top < std::numeric_limits<int>::min() || top > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(top);
 }
 
 } // namespace
@@ -158,7 +170,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bit
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage)
 {
-    if (!header || header->biWidth <= 0 || header->biHeight == 0)
+    if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == std::numeric_limits<int32_t>::min())
         return 0;
     HBITMAP bmp = header->biBitCount == 1 ? CreateBitmap(header->biWidth, std::abs(header->biHeight), 1, 1, nullptr)
                                           : CreateCompatibleBitmap(dc ? dc : GetScreenDC(), header->biWidth, std::abs(header->biHeight));
@@ -292,9 +304,11 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, uint32_t width, uint32_t hei
     if (!src)
         return 0;
     // For a bottom-up image ySrc counts from the bottom row.
-    const int top = info->bmiHeader.biHeight > 0 ? src->height() - ySrc - static_cast<int>(height) : ySrc;
+    const std::optional<int> top = info->bmiHeader.biHeight > 0 ? topFromBottom(src->height(), ySrc, static_cast<int>(height)) : ySrc;
+    if (!top)
+        return 0;
     BlitSource bs{src.get(), 0xFFFFFF, {}};
-    if (!stretchBlit(*d, xDest, yDest, int(width), int(height), bs, xSrc, top, int(width), int(height), SRCCOPY, COLORONCOLOR))
+    if (!stretchBlit(*d, xDest, yDest, int(width), int(height), bs, xSrc, *top, int(width), int(height), SRCCOPY, COLORONCOLOR))
         return 0;
     return static_cast<int>(std::min<int64_t>(lines, src->height()));
 }
@@ -305,12 +319,14 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     auto d = findDc(dc);
     if (!d || usage != DIB_RGB_COLORS)
         return 0;
-    auto src = bitmapFromDib(bits, info, 0, static_cast<unsigned>(std::abs(info ? info->bmiHeader.biHeight : 0)));
+    auto src = bitmapFromDib(bits, info, 0, std::numeric_limits<unsigned>::max());
     if (!src)
         return 0;
-    const int top = info->bmiHeader.biHeight > 0 ? src->height() - ySrc - srcHeight : ySrc;
+    const std::optional<int> top = info->bmiHeader.biHeight > 0 ? topFromBottom(src->height(), ySrc, srcHeight) : ySrc;
+    if (!top)
+        return 0;
     BlitSource bs{src.get(), 0xFFFFFF, {}};
-    if (!stretchBlit(*d, xDest, yDest, destWidth, destHeight, bs, xSrc, top, srcWidth, srcHeight, rop, d->s.stretchMode))
+    if (!stretchBlit(*d, xDest, yDest, destWidth, destHeight, bs, xSrc, *top, srcWidth, srcHeight, rop, d->s.stretchMode))
         return 0;
     return std::abs(srcHeight);
 }

@@ -33,6 +33,8 @@ public:
     // 1-, 4- and 8-bit bitmaps hold pixels (BGRA, alpha 0).
     static std::shared_ptr<Bitmap> create(int width, int height, int bpp, bool section, bool bottomUp);
     static std::shared_ptr<Bitmap> wrap(Surface* surface);
+    // A top-down copy with its own pixels and palette.
+    static std::shared_ptr<Bitmap> copyOf(const Bitmap& src, bool section);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

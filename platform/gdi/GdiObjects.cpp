@@ -884,12 +884,9 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     if (!src)
         return 0;
     // The brush keeps its own copy: the bitmap may be deleted afterwards.
-    auto copy = Bitmap::create(src->width(), src->height(), src->bpp(), false, false);
+    auto copy = Bitmap::copyOf(*src, false);
     if (!copy)
         return 0;
-    copy->palette = src->palette;
-    for (int y = 0; y < src->height(); ++y)
-        std::copy(src->row(y), src->row(y) + src->rowBytes(), copy->row(y));
     auto b = std::make_shared<Brush>();
     b->style = BS_PATTERN;
     b->pattern = copy;

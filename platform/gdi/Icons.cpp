@@ -10,16 +10,7 @@ using namespace gdi;
 
 namespace {
 
-std::shared_ptr<Bitmap> copyBitmap(const Bitmap& src)
-{
-    auto copy = Bitmap::create(src.width(), src.height(), src.bpp(), src.isSection(), false);
-    if (!copy)
-        return nullptr;
-    copy->palette = src.palette;
-    for (int y = 0; y < src.height(); ++y)
-        std::copy(src.row(y), src.row(y) + src.rowBytes(), copy->row(y));
-    return copy;
-}
+std::shared_ptr<Bitmap> copyBitmap(const Bitmap& src) { return Bitmap::copyOf(src, src.isSection()); }
 
 bool hasAlpha(const Bitmap& b)
 {
@@ -109,20 +100,28 @@ bool DrawIconEx(HDC h, int x, int y, HICON hicon, int width, int height, unsigne
     if (!(flags & DI_NORMAL))
         flags |= DI_NORMAL;
     const bool alpha = color && (flags & DI_IMAGE) && hasAlpha(*color);
+    // The caller's colour bitmap may differ in size from the mask: each is
+    // sampled by its own size.
+    const int cw = color ? color->width() : iw;
+    const int ch = color ? color->height() : ih;
+    // The source pixel under the centre of destination pixel `offset`.
+    auto sample = [](int64_t offset, int source, int dest) { return static_cast<int>(((2 * offset + 1) * source) / (2 * int64_t(dest))); };
     POINT d0 = dc->toDevice(x, y);
     const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + width, d0.y + height), dc->drawable(), RegionOp::And);
     Bitmap& t = *dc->target;
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
-            const int sy = static_cast<int>(((2 * int64_t(yy - d0.y) + 1) * ih) / (2 * int64_t(height)));
+            const int sy = sample(int64_t(yy) - d0.y, ih, height);
+            const int cy = sample(int64_t(yy) - d0.y, ch, height);
             for (const auto& span : band.spans)
                 for (int xx = span.left; xx < span.right; ++xx) {
-                    const int sx = static_cast<int>(((2 * int64_t(xx - d0.x) + 1) * iw) / (2 * int64_t(width)));
+                    const int sx = sample(int64_t(xx) - d0.x, iw, width);
+                    const int cx = sample(int64_t(xx) - d0.x, cw, width);
                     const int tx = dc->tx(xx), ty = dc->ty(yy);
                     uint32_t d = t.getPixel(tx, ty) & 0xFFFFFF;
                     if (alpha) {
                         // Icon colours carry straight alpha.
-                        const uint32_t s = color->row32(sy)[sx];
+                        const uint32_t s = color->row32(cy)[cx];
                         const uint32_t a = s >> 24;
                         uint32_t r = 0;
                         for (int c = 0; c < 24; c += 8) {
@@ -135,7 +134,7 @@ bool DrawIconEx(HDC h, int x, int y, HICON hicon, int width, int height, unsigne
                     if (flags & DI_MASK)
                         d &= mask.index(sx, sy) ? 0xFFFFFF : 0;
                     if (flags & DI_IMAGE) {
-                        const uint32_t s = color ? (color->getPixel(sx, sy) & 0xFFFFFF) : (mask.index(sx, sy + ih) ? 0xFFFFFF : 0);
+                        const uint32_t s = color ? (color->getPixel(cx, cy) & 0xFFFFFF) : (mask.index(sx, sy + ih) ? 0xFFFFFF : 0);
                         d = (flags & DI_MASK) ? (d ^ s) : s;
                     }
                     t.setPixel(tx, ty, d);

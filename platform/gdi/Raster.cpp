@@ -11,10 +11,11 @@ namespace {
 
 constexpr uint32_t kColorMask = 0x00FFFFFF;
 
-int wrap(int v, int n)
+// v modulo n, never negative; v is a difference of two caller coordinates.
+int wrap(int64_t v, int n)
 {
-    const int m = v % n;
-    return m < 0 ? m + n : m;
+    const int64_t m = v % n;
+    return static_cast<int>(m < 0 ? m + n : m);
 }
 
 bool hatchBit(int hatch, int x, int y)
@@ -199,7 +200,7 @@ bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
         return true;
     }
     if (b->style == BS_HATCHED) {
-        if (hatchBit(b->hatch, wrap(x - paint.origin.x, 8), wrap(y - paint.origin.y, 8))) {
+        if (hatchBit(b->hatch, wrap(int64_t(x) - paint.origin.x, 8), wrap(int64_t(y) - paint.origin.y, 8))) {
             out = paint.pixel;
             return true;
         }
@@ -209,8 +210,8 @@ bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
         return true;
     }
     const Bitmap& pat = *b->pattern;
-    const int px = wrap(x - paint.origin.x, pat.width());
-    const int py = wrap(y - paint.origin.y, pat.height());
+    const int px = wrap(int64_t(x) - paint.origin.x, pat.width());
+    const int py = wrap(int64_t(y) - paint.origin.y, pat.height());
     if (pat.bpp() == 1 && b->hatch == 1)
         out = colorToPixel((pat.index(px, py) ? paint.bk : paint.text) & kColorMask);
     else

@@ -97,8 +97,8 @@ bool ellipseRowLeft(double l, double t, double r, double b, int y, int32_t& left
         return false;
     const double half = rx * std::sqrt(q);
     left = static_cast<int32_t>(std::ceil(cx - half - 0.5));
-    const int32_t right = static_cast<int32_t>(l + r) - 1 - left;
-    return right >= left;
+    // In doubles: boxes near the end of the range have l + r beyond int32.
+    return l + r - 1 - left >= left;
 }
 
 } // namespace

@@ -444,45 +444,41 @@ Region logicalRegion(const Dc& dc, HRGN rgn, bool& ok)
     return out;
 }
 
+// Fills the region with the paint `paintOf` makes for the DC.
+template <class PaintOf>
+bool fillLogicalRegion(HDC h, HRGN rgn, PaintOf paintOf)
+{
+    auto dc = findDc(h);
+    if (!dc)
+        return false;
+    bool ok = false;
+    const Region area = logicalRegion(*dc, rgn, ok);
+    if (ok)
+        fillRegion(*dc, area, paintOf(*dc));
+    return ok;
+}
+
 } // namespace
 
 bool FillRgn(HDC h, HRGN rgn, HBRUSH brush)
 {
-    auto dc = findDc(h);
-    bool ok = false;
-    if (!dc || !brush)
+    if (!brush)
         return false;
-    Region area = logicalRegion(*dc, rgn, ok);
-    if (!ok)
-        return false;
-    Paint p = brushPaint(*dc, brush);
-    p.rop2 = R2_COPYPEN;
-    fillRegion(*dc, area, p);
-    return true;
+    return fillLogicalRegion(h, rgn, [brush](Dc& dc) {
+        Paint p = brushPaint(dc, brush);
+        p.rop2 = R2_COPYPEN;
+        return p;
+    });
 }
 
 bool PaintRgn(HDC h, HRGN rgn)
 {
-    auto dc = findDc(h);
-    bool ok = false;
-    if (!dc)
-        return false;
-    Region area = logicalRegion(*dc, rgn, ok);
-    if (ok)
-        fillRegion(*dc, area, brushPaint(*dc, 0));
-    return ok;
+    return fillLogicalRegion(h, rgn, [](Dc& dc) { return brushPaint(dc, 0); });
 }
 
 bool InvertRgn(HDC h, HRGN rgn)
 {
-    auto dc = findDc(h);
-    bool ok = false;
-    if (!dc)
-        return false;
-    Region area = logicalRegion(*dc, rgn, ok);
-    if (ok)
-        fillRegion(*dc, area, colorPaint(0, R2_NOT));
-    return ok;
+    return fillLogicalRegion(h, rgn, [](Dc&) { return colorPaint(0, R2_NOT); });
 }
 
 bool FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int width, int height)

@@ -169,7 +169,10 @@ std::shared_ptr<FontFace> FontFace::open(const LOGFONT& lf)
     std::lock_guard lock(textMutex());
     const bool bold = lf.lfWeight >= FW_SEMIBOLD;
     const bool italic = lf.lfItalic != 0;
-    const int height = lf.lfHeight == 0 ? -fontHeightFromPoints(9) : lf.lfHeight;
+    // Heights beyond any real font are held to a size whose metrics still
+    // add up without overflow.
+    constexpr int kMaxHeight = 32767;
+    const int height = lf.lfHeight == 0 ? -fontHeightFromPoints(9) : std::clamp(lf.lfHeight, -kMaxHeight, kMaxHeight);
     const QString family = mappedFontFamily(lf.lfFaceName);
     static std::map<std::tuple<QString, bool, bool, int>, std::shared_ptr<FontFace>> faces;
     const auto key = std::make_tuple(family, bold, italic, height);
@@ -517,7 +520,8 @@ bool ExtTextOut(HDC h, int x, int y, unsigned options, const RECT* rect, const Q
     FontFace& f = dcFace(*dc);
     int width = 0;
     if (dx) {
-        for (qsizetype i = 0; i < static_cast<qsizetype>(codePoints(s).size()); ++i)
+        const size_t characters = codePoints(s).size();
+        for (size_t i = 0; i < characters; ++i)
             width += dx[i];
     } else {
         width = runWidth(f, s);

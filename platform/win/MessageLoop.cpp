@@ -294,6 +294,9 @@ void DoEvents()
     while (detail::takeDueTimer(&msg, 0, true))
         due.push_back(msg);
     for (const MSG& timer : due) {
+        // An earlier handler of this pass may have killed it.
+        if (!detail::timerStillSet(timer))
+            continue;
         if (timer.lParam != 0)
             detail::dispatchTimer(timer);
         else if (IsWindow(timer.hwnd))

@@ -11,12 +11,13 @@ namespace {
 
 RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.height()}; }
 
-// Adds the area (client coordinates) to the window's update region and to
-// the visible children it covers.
+// The window LockWindowUpdate holds: it and its children are not painted.
 HWND g_locked = 0;
 
 bool lockedOut(HWND hwnd) { return g_locked && (hwnd == g_locked || IsChild(g_locked, hwnd)); }
 
+// Adds the area (client coordinates) to the window's update region and to
+// the visible children it covers.
 void invalidate(HWND hwnd, const Region& area, bool erase)
 {
     WindowData* w = find(hwnd);

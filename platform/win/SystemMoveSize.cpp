@@ -38,7 +38,9 @@ MINMAXINFO queryMinMax(HWND hwnd)
 }
 
 // Moves a top-level window and sends WM_SIZE even when only its state changed.
-void placeWithState(HWND hwnd, const RECT& rect, WPARAM sizeKind)
+// The rectangle is a copy: callers pass the window's own, which a procedure
+// run meanwhile may free.
+void placeWithState(HWND hwnd, RECT rect, WPARAM sizeKind)
 {
     RECT before;
     GetWindowRect(hwnd, &before);

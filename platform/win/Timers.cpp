@@ -146,6 +146,12 @@ bool takeDueTimer(MSG* msg, HWND filter, bool remove)
     return true;
 }
 
+bool timerStillSet(const MSG& msg)
+{
+    const Timer* t = findTimer(msg.hwnd, msg.wParam);
+    return t && t->key == msg.lParam;
+}
+
 void dispatchTimer(const MSG& msg)
 {
     Timer* t = findTimer(msg.hwnd, msg.wParam);

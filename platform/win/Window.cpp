@@ -256,7 +256,9 @@ HWND CreateWindowEx(const CreateWindowOptions& options)
         return 0;
     const bool child = (options.style & WS_CHILD) != 0;
     WindowData* parent = options.parent ? find(options.parent) : nullptr;
-    if (options.parent && !parent)
+    // A window on its way out takes no new children or owned windows: its
+    // destruction has already listed the ones it takes with it.
+    if (options.parent && (!parent || parent->destroying))
         return 0;
     if (child && !parent)
         return 0;
@@ -376,7 +378,7 @@ HWND SetParent(HWND hwnd, HWND newParent)
     if (!w || w->destroying)
         return 0;
     WindowData* p = newParent ? find(newParent) : nullptr;
-    if (newParent && !p)
+    if (newParent && (!p || p->destroying))
         return 0;
     // A window cannot become a child of itself or of its own descendant.
     for (HWND a = newParent; a; a = find(a) && !isTopLevel(*find(a)) ? find(a)->parent : 0)

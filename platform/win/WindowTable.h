@@ -97,6 +97,8 @@ bool takeDueTimer(MSG* msg, HWND filter, bool remove);
 bool takePendingPaint(MSG* msg, HWND filter, bool remove);
 std::vector<HWND> pendingPaints();
 void dispatchTimer(const MSG& msg);
+// False once the timer of a taken WM_TIMER was killed.
+bool timerStillSet(const MSG& msg);
 LRESULT dispatchPaint(HWND hwnd);
 void presentDirtySurfaces();
 

@@ -5,10 +5,15 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 
 namespace vellumark {
+
+// The key of a subclassed window in the classes' registries.
+inline QString subclassKey(plat::HWND hwnd) { return QString::number(static_cast<qint64>(hwnd)) + QLatin1Char('h'); }
 
 // When a message reaches the owner: a bit set (1 before, 2 after the
 // window's previous procedure).

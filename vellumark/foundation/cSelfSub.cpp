@@ -11,8 +11,6 @@ using namespace plat;
 
 namespace {
 
-QString keyOf(HWND hwnd) { return QString::number(static_cast<qint64>(hwnd)) + QLatin1Char('h'); }
-
 class EventRaiser : public ISubclassOwner {
 public:
     explicit EventRaiser(cSelfSub& object) : m_object(object) {}
@@ -104,7 +102,7 @@ bool cSelfSub::sc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, std::int32_t 
         GetWindowThreadProcessId(lng_hWnd, &process);
         if (process != static_cast<DWORD>(::getpid()) || nOrdinal != 1)
             return false;
-        const QString key = keyOf(lng_hWnd);
+        const QString key = subclassKey(lng_hWnd);
         for (const auto& entry : m_registry)
             if (entry.first == key)
                 return false;
@@ -131,7 +129,7 @@ bool cSelfSub::sc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, std::int32_t 
 
 std::shared_ptr<cSelfSub::Record> cSelfSub::lookup(HWND lng_hWnd) const
 {
-    const QString key = keyOf(lng_hWnd);
+    const QString key = subclassKey(lng_hWnd);
     for (const auto& entry : m_registry)
         if (entry.first == key) {
             std::shared_ptr<Record> record = entry.second.lock();

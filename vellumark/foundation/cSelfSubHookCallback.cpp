@@ -25,8 +25,6 @@ public:
     void SubclassCallback(bool, bool&, LRESULT&, HWND, UINT, WPARAM, LPARAM, std::int32_t&) override {}
 };
 
-QString keyOf(HWND hwnd) { return QString::number(static_cast<qint64>(hwnd)) + QLatin1Char('h'); }
-
 } // namespace
 
 // One subclassed window. Owned by the procedure installed in the window (and
@@ -152,7 +150,7 @@ bool cSelfSubHookCallback::ssc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, 
             return false;
         }
         auto record = std::make_shared<Record>();
-        const QString key = keyOf(lng_hWnd);
+        const QString key = subclassKey(lng_hWnd);
         m_hasRegistry = true;
         for (const auto& entry : m_registry)
             if (entry.first == key) {
@@ -192,7 +190,7 @@ bool cSelfSubHookCallback::ssc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, 
 
 void cSelfSubHookCallback::removeKey(HWND lng_hWnd)
 {
-    const QString key = keyOf(lng_hWnd);
+    const QString key = subclassKey(lng_hWnd);
     for (auto it = m_registry.begin(); it != m_registry.end(); ++it)
         if (it->first == key) {
             m_registry.erase(it);
@@ -208,7 +206,7 @@ std::shared_ptr<cSelfSubHookCallback::Record> cSelfSubHookCallback::zMap_VFuncti
     }
     if (m_registry.empty())
         return nullptr;
-    const QString key = keyOf(lng_hWnd);
+    const QString key = subclassKey(lng_hWnd);
     for (const auto& entry : m_registry)
         if (entry.first == key) {
             std::shared_ptr<Record> record = entry.second.lock();

@@ -817,6 +817,16 @@ std::optional<int16_t> toInt16(const QString& part)
     return plat::roundToInt16(*v);
 }
 
+// The whole part of a number read from the user's text; digits beyond the
+// 64-bit range stay digits rather than wrapping.
+QString wholeNumberText(double value)
+{
+    const double whole = std::trunc(value);
+    if (std::fabs(whole) < 9.2e18)
+        return QString::number(static_cast<qint64>(whole));
+    return QString::number(whole, 'f', 0);
+}
+
 QStringList splitAt(const QString& text, const QString& separator)
 {
     if (separator.isEmpty())
@@ -900,7 +910,7 @@ QString FormatDateText(const QString& Text, const QString& Pattern)
             return QString();
         QStringList parts;
         for (int i = 0; i < count; ++i)
-            parts << QString::number(qint64(plat::Val(values[i])));
+            parts << wholeNumberText(plat::Val(values[i]));
         auto width = [&](int i) { return int16_t(patternParts[i].size()); };
         auto pad = [&](int i) { return PadLeftZeros(parts[i], width(i)); };
         auto year = [&](int i) { return ExpandYear(parts[i], width(i)); };

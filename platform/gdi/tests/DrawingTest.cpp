@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "Canvas.h"
@@ -365,4 +367,27 @@ TEST(Drawing, ShapesScreenshot)
     QImage img(reinterpret_cast<const uchar*>(c.bits), c.w, c.h, c.w * 4, QImage::Format_RGB32);
     const QString dir = qEnvironmentVariableIsSet("VIDLARK_SCREENSHOT_DIR") ? qEnvironmentVariable("VIDLARK_SCREENSHOT_DIR") : QDir::currentPath();
     EXPECT_TRUE(img.copy().save(dir + QStringLiteral("/gdi-shapes.png")));
+}
+
+// A pattern three pixels wide repeats from the brush origin even when the
+// origin lies at the far end of the coordinate range.
+TEST(Drawing, PatternBrushRepeatsFromAFarOrigin)
+{
+    Surface stripe(3, 1);
+    stripe.setPixel(0, 0, 0x00FF0000);
+    stripe.setPixel(1, 0, 0x0000FF00);
+    stripe.setPixel(2, 0, 0x000000FF);
+    HBITMAP bmp = CreateBitmapFromSurface(stripe);
+    HBRUSH brush = CreatePatternBrush(bmp);
+    ASSERT_NE(brush, 0u);
+    Canvas c(3, 1, 0);
+    // Origin INT_MIN: pixel 0 lies 2^31 pixels on, which is 2 modulo 3.
+    SetBrushOrgEx(c.dc, INT_MIN, 0, nullptr);
+    const RECT all{0, 0, 3, 1};
+    FillRect(c.dc, &all, brush);
+    EXPECT_EQ(c.px(0, 0), 0x000000FFu);
+    EXPECT_EQ(c.px(1, 0), 0x00FF0000u);
+    EXPECT_EQ(c.px(2, 0), 0x0000FF00u);
+    DeleteObject(brush);
+    DeleteObject(bmp);
 }

@@ -89,6 +89,19 @@ TEST(Region, EllipseIsSymmetricAndInsideItsBox)
     EXPECT_TRUE(e.contains(0, 4));
 }
 
+TEST(Region, EllipseAtTheEndOfTheCoordinateRangeKeepsItsShape)
+{
+    // The same ellipse moved to the far right and bottom, where the sum of its
+    // edges no longer fits a coordinate.
+    const RECT near{0, 0, 9, 5};
+    const int dx = INT32_MAX - 9, dy = INT32_MAX - 5;
+    Region far = Region::fromEllipse({near.left + dx, near.top + dy, near.right + dx, near.bottom + dy});
+    Region expected = Region::fromEllipse(near);
+    expected.offset(dx, dy);
+    EXPECT_FALSE(far.isEmpty());
+    EXPECT_EQ(far, expected);
+}
+
 TEST(Region, RoundRectCornersOnly)
 {
     Region r = Region::fromRoundRect({0, 0, 20, 10}, 6, 6);

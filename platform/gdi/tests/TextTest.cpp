@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -86,6 +88,18 @@ TEST(Text, FaceTableAndMetrics)
     // A positive height asks for the cell height itself.
     FontCanvas cell(10, 10, QStringLiteral("Arial"), 20);
     EXPECT_EQ(cell.lineHeight(), 20);
+}
+
+TEST(Text, HeightsBeyondAnyFontStillMeasureWithoutOverflow)
+{
+    for (int height : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(height);
+        FontCanvas c(10, 10, QStringLiteral("Arial"), height);
+        const int lh = c.lineHeight();
+        EXPECT_GT(lh, 0);
+        RECT r{0, 0, 0, 0};
+        EXPECT_EQ(DrawText(c.dc, QStringLiteral("a\nb\nc"), -1, &r, DT_CALCRECT), 3 * static_cast<int64_t>(lh));
+    }
 }
 
 TEST(Text, CalcRectMeasuresLinesAndWrapsWords)

@@ -169,6 +169,22 @@ TEST_F(MessageLoopTest, TimerProcedureMayKillItsOwnTimerAndWindowTimersDieWithTh
     EXPECT_EQ(MillisecondsToNextTimer(), -1);
 }
 
+TEST_F(MessageLoopTest, ATimerKilledByAnotherDueInTheSamePassDoesNotFire)
+{
+    const HWND w = makeWindow();
+    SetTimer(w, 1, 50);
+    SetTimer(w, 2, 50);
+    handler = [&](HWND h, UINT m, WPARAM id, LPARAM, LRESULT&) {
+        if (m == WM_TIMER)
+            KillTimer(h, id == 1 ? 2 : 1);
+        return false;
+    };
+    log.clear();
+    clock->advance(50);
+    DoEvents();
+    EXPECT_EQ(only({WM_TIMER}).size(), 1u);
+}
+
 TEST_F(MessageLoopTest, GetMessageDispatchLoopEndsWithQuit)
 {
     const HWND w = makeWindow();

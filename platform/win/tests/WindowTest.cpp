@@ -157,6 +157,29 @@ TEST_F(WindowTest, AProcedureSurvivesItsWindowsDestructionWhileItRuns)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(WindowTest, AWindowBeingDestroyedTakesNoNewChildren)
+{
+    const HWND top = makeTopLevel(0, 0, 50, 50);
+    const HWND other = makeTopLevel(0, 0, 50, 50);
+    const HWND loose = makeChild(other, 0, 0, 5, 5);
+    HWND late = 0;
+    HWND moved = 0;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (h == top && m == WM_NCDESTROY) {
+            late = makeChild(top, 0, 0, 5, 5);
+            moved = SetParent(loose, top);
+        }
+        return false;
+    };
+    DestroyWindow(top);
+    handler = nullptr;
+    EXPECT_EQ(late, 0u);
+    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(GetParent(loose), other);
+    EXPECT_EQ(GetWindow(loose, GW_HWNDNEXT), 0u);
+    EXPECT_EQ(ChildWindows(other), std::vector<HWND>{loose});
+}
+
 TEST_F(WindowTest, ZOrderTopmostAndTree)
 {
     const HWND a = makeTopLevel(0, 0, 10, 10);

@@ -1,0 +1,39 @@
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "Canvas.h"
+#include "platform/gdi/Gdi.h"
+
+using namespace plat;
+
+// Source positions far outside any image, counted from the bottom of a
+// bottom-up image, fail cleanly instead of wrapping round into the image.
+TEST(BitmapApi, BottomUpSourceRowsBeyondAnyCoordinateFail)
+{
+    Canvas c(2, 2, 0x00ABCDEF);
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = 2; // bottom-up
+    bi.bmiHeader.biBitCount = 32;
+    const uint32_t pixels[4] = {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000};
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, INT_MIN, 0, 2, pixels, &bi, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 2, 2, 0, INT_MIN, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(c.mask(0x00ABCDEF), "##\n##\n");
+    // The same image in range still draws.
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 0, 2, pixels, &bi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.mask(0x00FF0000), "##\n##\n");
+}
+
+TEST(BitmapApi, HeaderWithTheMostNegativeHeightIsRefused)
+{
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 2;
+    bi.bmiHeader.biHeight = INT_MIN;
+    bi.bmiHeader.biBitCount = 32;
+    const uint32_t pixels[4] = {};
+    Canvas c(2, 2);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 2, 2, 0, 0, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(CreateDIBitmap(c.dc, &bi.bmiHeader, CBM_INIT, pixels, &bi, DIB_RGB_COLORS), 0u);
+    EXPECT_EQ(CreateDIBSection(c.dc, &bi, DIB_RGB_COLORS, nullptr, nullptr, 0), 0u);
+}
