@@ -342,13 +342,14 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         tables.moveNext();
         plat::DoEvents();
     }
+    const bool anyView = !views.empty();
     for (const ViewBlock& view : inDependencyOrder(std::move(views))) {
         for (const QString& line : view.lines) {
             out.line(line);
             plat::DoEvents();
         }
     }
-    if (!views.empty())
+    if (anyView)
         out.line(QByteArrayView());
     out.line(QByteArrayView());
     out.line(QStringLiteral("--  Fim do arquivo: ") + now());
