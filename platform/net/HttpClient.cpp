@@ -350,8 +350,11 @@ QString HttpClient::urlDecode(const QString& text)
 
 // ---------------------------------------------------------------------------
 
-void HttpClient::prepare(Transfer& t, const QString& url)
+bool HttpClient::prepare(Transfer& t, const QString& url)
 {
+    t.easy = curl_easy_init();
+    if (!t.easy)
+        return false;
     CURL* e = t.easy;
     const QByteArray address = url.trimmed().toUtf8();
     curl_easy_setopt(e, CURLOPT_URL, address.constData()); // libcurl copies it
@@ -392,6 +395,7 @@ void HttpClient::prepare(Transfer& t, const QString& url)
         t.connectTo = curl_slist_append(t.connectTo, entry.toUtf8().constData());
     if (t.connectTo)
         curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
+    return true;
 }
 
 HttpClient::Outcome HttpClient::run(Transfer& t)
@@ -522,10 +526,8 @@ QString HttpClient::getText(const QString& url)
     m_finalUrl.clear();
     Transfer t;
     t.kind = Transfer::Kind::Text;
-    t.easy = curl_easy_init();
-    if (!t.easy)
+    if (!prepare(t, url))
         return {};
-    prepare(t, url);
     const std::shared_ptr<bool> alive = m_alive;
     const Outcome outcome = run(t);
     if (!*alive)
@@ -545,10 +547,8 @@ std::optional<HttpResponse> HttpClient::head(const QString& url)
 {
     Transfer t;
     t.kind = Transfer::Kind::Head;
-    t.easy = curl_easy_init();
-    if (!t.easy)
+    if (!prepare(t, url))
         return std::nullopt;
-    prepare(t, url);
     if (run(t) != Outcome::Done)
         return std::nullopt;
     return std::move(t.response);
@@ -558,10 +558,8 @@ std::optional<HttpResponse> HttpClient::postForm(const QString& url, const HttpF
 {
     Transfer t;
     t.kind = Transfer::Kind::Post;
-    t.easy = curl_easy_init();
-    if (!t.easy)
+    if (!prepare(t, url))
         return std::nullopt;
-    prepare(t, url);
     std::string body;
     for (const auto& [name, value] : form.params()) {
         if (!body.empty())
@@ -579,10 +577,8 @@ std::optional<HttpResponse> HttpClient::sendBody(const QString& url, const QByte
 {
     Transfer t;
     t.kind = post ? Transfer::Kind::Post : Transfer::Kind::Text;
-    t.easy = curl_easy_init();
-    if (!t.easy)
+    if (!prepare(t, url))
         return std::nullopt;
-    prepare(t, url);
     if (post)
         t.setPostBody(body.toStdString());
     t.setHeaderLines(headers);
@@ -596,10 +592,8 @@ bool HttpClient::downloadToFile(const QString& url, const QString& path)
     Transfer t;
     t.kind = Transfer::Kind::File;
     t.path = QFile::encodeName(path);
-    t.easy = curl_easy_init();
-    if (!t.easy || t.path.isEmpty())
+    if (t.path.isEmpty() || !prepare(t, url))
         return false;
-    prepare(t, url);
     if (run(t) != Outcome::Done || t.writeFailed)
         return false;
     const long code = t.status();

@@ -143,7 +143,9 @@ private:
     // Never throws: a handler's exception ends the request as failed.
     Outcome run(Transfer& transfer);
     Outcome perform(Transfer& transfer);
-    void prepare(Transfer& transfer, const QString& url);
+    // Creates the transfer's handle and sets its options; false when libcurl
+    // has no handle to give.
+    bool prepare(Transfer& transfer, const QString& url);
 
     Options m_options;
     int m_heartbeatMs = 50;
