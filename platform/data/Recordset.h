@@ -76,6 +76,8 @@ protected:
     void start();
     // Makes the 0-based row `index` (always in range) the current one.
     virtual void loadRow(qint64 index) = 0;
+    // The 0-based current row: -1 before the first, recordCount() after the last.
+    qint64 currentIndex() const { return m_index; }
 
 private:
     bool place(qint64 index);
