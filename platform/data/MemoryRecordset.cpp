@@ -25,9 +25,10 @@ FieldType MemoryRecordset::fieldType(int column) const
 
 const QVariant* MemoryRecordset::cell(int column) const
 {
-    if (bof() || eof() || m_current < 0 || m_current >= recordCount() || column < 0)
+    const qint64 index = currentIndex();
+    if (index < 0 || index >= recordCount() || column < 0)
         return nullptr;
-    const auto& row = m_rows[static_cast<size_t>(m_current)];
+    const auto& row = m_rows[static_cast<size_t>(index)];
     if (static_cast<size_t>(column) >= row.size())
         return nullptr;
     return &row[static_cast<size_t>(column)];

@@ -28,14 +28,13 @@ public:
     QByteArray rawValue(int column) const override;
 
 protected:
-    void loadRow(qint64 index) override { m_current = index; }
+    void loadRow(qint64) override {}
 
 private:
     const QVariant* cell(int column) const;
 
     std::vector<Column> m_columns;
     std::vector<std::vector<QVariant>> m_rows;
-    qint64 m_current = -1;
 };
 
 } // namespace plat::data

@@ -18,7 +18,8 @@ namespace plat::data {
 
 class Recordset {
 public:
-    // ADO's position values for "before the first row" and "after the last".
+    // The data-access component's position values for "before the first row"
+    // and "after the last".
     static constexpr qint64 PositionBof = -2;
     static constexpr qint64 PositionEof = -3;
 
@@ -75,6 +76,8 @@ protected:
     void start();
     // Makes the 0-based row `index` (always in range) the current one.
     virtual void loadRow(qint64 index) = 0;
+    // The 0-based current row: -1 before the first, recordCount() after the last.
+    qint64 currentIndex() const { return m_index; }
 
 private:
     bool place(qint64 index);

@@ -140,8 +140,12 @@ public:
 private:
     struct Transfer;
     enum class Outcome { Done, Failed, Aborted };
+    // Never throws: a handler's exception ends the request as failed.
     Outcome run(Transfer& transfer);
-    void prepare(Transfer& transfer, const QString& url);
+    Outcome perform(Transfer& transfer);
+    // Creates the transfer's handle and sets its options; false when libcurl
+    // has no handle to give.
+    bool prepare(Transfer& transfer, const QString& url);
 
     Options m_options;
     int m_heartbeatMs = 50;
