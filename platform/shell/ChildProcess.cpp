@@ -126,7 +126,7 @@ bool hasNul(const QString& text)
     return text.contains(QChar(u'\0'));
 }
 
-std::optional<Error> prepareRequest(const ChildProcessOptions& options, SpawnRequest& request)
+std::optional<Error> prepareRequestUnguarded(const ChildProcessOptions& options, SpawnRequest& request)
 {
     if (options.program.isEmpty())
         return Error(ErrorNumber::InvalidCall, QStringLiteral("no program given"));
@@ -159,6 +159,16 @@ std::optional<Error> prepareRequest(const ChildProcessOptions& options, SpawnReq
     if (!options.workingFolder.isEmpty())
         request.workingFolder = QFile::encodeName(options.workingFolder);
     return std::nullopt;
+}
+
+// Nothing is started yet, so running out of memory here is just a failure.
+std::optional<Error> prepareRequest(const ChildProcessOptions& options, SpawnRequest& request)
+{
+    try {
+        return prepareRequestUnguarded(options, request);
+    } catch (...) {
+        return Error(ErrorNumber::OutOfMemory, QString());
+    }
 }
 
 // Descriptors the child gets as 0, 1 and 2; -1 means /dev/null.
@@ -607,11 +617,11 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
         std::lock_guard lock(s.mutex);
         s.started = true;
     }
-    registerChild(m_state);
     try {
+        registerChild(m_state);
         s.worker = std::thread([state = &s] { state->run(); });
     } catch (...) {
-        // No thread: nobody would read or reap it.
+        // Unlisted or without a thread: nobody would read or reap it.
         s.shutdown();
         return Error(ErrorNumber::OutOfMemory, QStringLiteral("cannot start a reader for %1").arg(options.program));
     }

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/runtime/Errors.h"
+
 namespace plat {
 
 namespace {
@@ -109,14 +111,17 @@ std::optional<Surface> clipboardPicture(ClipboardFormat format)
     QClipboard* c = clipboard();
     if (!c || !isPictureFormat(format))
         return std::nullopt;
-    const QImage image = c->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return std::nullopt;
-    // Same memory layout as the surface: one 0xAARRGGBB word per pixel.
-    Surface surface(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(surface.row(y), image.constScanLine(y), static_cast<size_t>(image.width()) * sizeof(uint32_t));
-    return surface;
+    // Another program's picture may be larger than the memory left for a copy.
+    return guard(std::optional<Surface>(), [&]() -> std::optional<Surface> {
+        const QImage image = c->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return std::nullopt;
+        // Same memory layout as the surface: one 0xAARRGGBB word per pixel.
+        Surface surface(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(surface.row(y), image.constScanLine(y), static_cast<size_t>(image.width()) * sizeof(uint32_t));
+        return surface;
+    });
 }
 
 bool setClipboardPicture(const Surface& picture, ClipboardFormat format)
