@@ -14,7 +14,7 @@ void HeadlessDisplay::setScreenSize(int width, int height)
     m_workArea = m_screen;
 }
 
-void HeadlessDisplay::setWorkArea(const RECT& area) { m_workArea = intersectedRect(area, m_screen); }
+void HeadlessDisplay::setWorkArea(const RECT& area) { m_workArea = area.intersected(m_screen); }
 
 void HeadlessDisplay::mouseMove(POINT screenPoint) { DeliverMouseMove(screenPoint); }
 

@@ -57,12 +57,14 @@ SourceReader makeReader(const Dc& dest, const BlitSource& src)
 
 // For each destination column (or row) of `dn` pixels: the source index
 // (nearest) over `sn` source pixels starting at `s0`, reversed when mirrored.
-std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror)
+std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror, int from, int count)
 {
-    std::vector<int> map(static_cast<size_t>(dn));
-    for (int i = 0; i < dn; ++i) {
-        const int j = static_cast<int>(((2 * int64_t(i) + 1) * sn) / (2 * int64_t(dn)));
-        map[static_cast<size_t>(i)] = s0 + (mirror ? sn - 1 - j : j);
+    // Only the destination pixels [from, from + count) that can be drawn.
+    std::vector<int> map(static_cast<size_t>(std::max(0, count)));
+    for (int k = 0; k < count; ++k) {
+        const int64_t i = int64_t(from) + k;
+        const int j = static_cast<int>(((2 * i + 1) * sn) / (2 * int64_t(dn)));
+        map[static_cast<size_t>(k)] = s0 + (mirror ? sn - 1 - j : j);
     }
     return map;
 }
@@ -74,12 +76,13 @@ struct Taps {
     std::vector<std::vector<int>> weights;
 };
 
-Taps areaTaps(int dn, int s0, int sn, bool mirror)
+Taps areaTaps(int dn, int s0, int sn, bool mirror, int from, int count)
 {
     Taps t;
-    t.first.resize(static_cast<size_t>(dn));
-    t.weights.resize(static_cast<size_t>(dn));
-    for (int i = 0; i < dn; ++i) {
+    t.first.resize(static_cast<size_t>(std::max(0, count)));
+    t.weights.resize(static_cast<size_t>(std::max(0, count)));
+    for (int k = 0; k < count; ++k) {
+        const int i = from + k;
         const double a = double(i) * sn / dn, b = double(i + 1) * sn / dn;
         int j0 = static_cast<int>(std::floor(a));
         int j1 = std::min(sn, static_cast<int>(std::ceil(b)));
@@ -98,11 +101,11 @@ Taps areaTaps(int dn, int s0, int sn, bool mirror)
         w[static_cast<size_t>(biggest)] += 256 - sum;
         if (mirror) {
             std::reverse(w.begin(), w.end());
-            t.first[static_cast<size_t>(i)] = s0 + (sn - j1);
+            t.first[static_cast<size_t>(k)] = s0 + (sn - j1);
         } else {
-            t.first[static_cast<size_t>(i)] = s0 + j0;
+            t.first[static_cast<size_t>(k)] = s0 + j0;
         }
-        t.weights[static_cast<size_t>(i)] = std::move(w);
+        t.weights[static_cast<size_t>(k)] = std::move(w);
     }
     return t;
 }
@@ -149,6 +152,90 @@ std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
     return copy;
 }
 
+// The halftone average for 32-bit sources, done in two passes: each source
+// row is first averaged across into a row of the destination's width, then
+// the rows are averaged down. The sums are exact integers, so the result
+// equals the one-pass average.
+void halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, const Taps& ty, int dl, int dt, int dw)
+{
+    // Column taps flattened: for column i, taps [offset[i], offset[i + 1]) of
+    // `index` (clamped source columns) and `weight`.
+    std::vector<int> offset(static_cast<size_t>(dw) + 1, 0), index, weight;
+    const int last = sb.width() - 1;
+    for (int i = 0; i < dw; ++i) {
+        const auto& w = tx.weights[static_cast<size_t>(i)];
+        for (size_t k = 0; k < w.size(); ++k) {
+            index.push_back(std::clamp(tx.first[static_cast<size_t>(i)] + static_cast<int>(k), 0, last));
+            weight.push_back(w[k]);
+        }
+        offset[static_cast<size_t>(i) + 1] = static_cast<int>(index.size());
+    }
+    struct Row {
+        int source = -1;
+        std::vector<uint32_t> ch; // b, g, r per destination column, times 256
+    };
+    size_t maxTaps = 1;
+    for (const auto& w : ty.weights)
+        maxTaps = std::max(maxTaps, w.size());
+    std::vector<Row> cache(maxTaps + 2);
+    size_t next = 0;
+    auto horizontal = [&](int sy) -> const uint32_t* {
+        for (const Row& r : cache)
+            if (r.source == sy)
+                return r.ch.data();
+        Row& r = cache[next];
+        next = (next + 1) % cache.size();
+        r.source = sy;
+        r.ch.resize(static_cast<size_t>(dw) * 3);
+        const uint32_t* src = sb.row32(sy);
+        uint32_t* out = r.ch.data();
+        const int* idx = index.data();
+        const int* wt = weight.data();
+        for (int i = 0; i < dw; ++i) {
+            uint32_t b = 0, g = 0, rr = 0;
+            for (int k = offset[static_cast<size_t>(i)]; k < offset[static_cast<size_t>(i) + 1]; ++k) {
+                const uint32_t p = src[idx[k]];
+                const uint32_t w = static_cast<uint32_t>(wt[k]);
+                b += (p & 0xFF) * w;
+                g += ((p >> 8) & 0xFF) * w;
+                rr += ((p >> 16) & 0xFF) * w;
+            }
+            out[3 * i] = b;
+            out[3 * i + 1] = g;
+            out[3 * i + 2] = rr;
+        }
+        return out;
+    };
+    Bitmap& t = *dest.target;
+    // At most 255 * 256 * 256 per channel: fits 32 bits.
+    std::vector<uint32_t> acc(static_cast<size_t>(dw) * 3);
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const size_t ry = static_cast<size_t>(yy - dt);
+            const auto& wy = ty.weights[ry];
+            std::fill(acc.begin(), acc.end(), 0u);
+            for (size_t j = 0; j < wy.size(); ++j) {
+                const int sy = std::clamp(ty.first[ry] + static_cast<int>(j), 0, sb.height() - 1);
+                const uint32_t* h = horizontal(sy);
+                const uint32_t wgt = static_cast<uint32_t>(wy[j]);
+                uint32_t* a = acc.data();
+                for (const auto& span : band.spans) {
+                    const int k0 = 3 * (span.left - dl), k1 = 3 * (span.right - dl);
+                    for (int k = k0; k < k1; ++k)
+                        a[k] += h[k] * wgt;
+                }
+            }
+            uint32_t* row = t.row32(dest.ty(yy));
+            const int ox = dest.tx(0);
+            const uint32_t* a = acc.data();
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    const int k = 3 * (xx - dl);
+                    row[xx + ox] = ((a[k] + 32768) >> 16) | (((a[k + 1] + 32768) >> 16) << 8) | (((a[k + 2] + 32768) >> 16) << 16);
+                }
+        }
+}
+
 } // namespace
 
 bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, int sx, int sy, int sw, int sh, uint32_t rop, int mode)
@@ -185,19 +272,24 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     const SourceReader reader = makeReader(dest, src);
     Writer out{dest, ropUsesPattern(rop) ? brushPaint(dest, 0) : Paint{}, rop, dest.target->bpp() == 32};
     const Region clip = Region::combine(Region::fromRect(dl, dt, dl + dw, dt + dh), dest.drawable(), RegionOp::And);
+    if (clip.isEmpty())
+        return true;
+    // Maps and weights only for the part that can be drawn.
+    const RECT cb = clip.bounds();
+    const int cx0 = cb.left - dl, cy0 = cb.top - dt, cw = cb.right - cb.left, ch = cb.bottom - cb.top;
     const Bitmap& sb = *src.bitmap;
     auto inSource = [&](int px, int py) { return px >= 0 && py >= 0 && px < sb.width() && py < sb.height(); };
 
     const bool sameSize = dw == aw && dh == ah;
     if (sameSize || mode == COLORONCOLOR || (mode != HALFTONE && dw >= aw && dh >= ah)) {
-        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX);
-        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY);
+        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX, cx0, cw);
+        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY, cy0, ch);
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
-                const int syy = rows[static_cast<size_t>(yy - dt)];
+                const int syy = rows[static_cast<size_t>(yy - cb.top)];
                 for (const auto& span : band.spans)
                     for (int xx = span.left; xx < span.right; ++xx) {
-                        const int sxx = cols[static_cast<size_t>(xx - dl)];
+                        const int sxx = cols[static_cast<size_t>(xx - cb.left)];
                         if (inSource(sxx, syy))
                             out.put(xx, yy, reader.read(sxx, syy));
                     }
@@ -205,17 +297,21 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
         return true;
     }
     if (mode == HALFTONE) {
-        const Taps tx = areaTaps(dw, sl, aw, mirrorX);
-        const Taps ty = areaTaps(dh, st, ah, mirrorY);
+        const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
+        const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
         auto clampX = [&](int v) { return std::clamp(v, 0, sb.width() - 1); };
         auto clampY = [&](int v) { return std::clamp(v, 0, sb.height() - 1); };
+        if (sb.bpp() == 32 && !reader.colorToMono && rop == SRCCOPY && out.direct) {
+            halftone32(dest, clip, sb, tx, ty, cb.left, cb.top, cw);
+            return true;
+        }
         std::vector<uint32_t> acc(4);
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
-                const size_t ry = static_cast<size_t>(yy - dt);
+                const size_t ry = static_cast<size_t>(yy - cb.top);
                 for (const auto& span : band.spans)
                     for (int xx = span.left; xx < span.right; ++xx) {
-                        const size_t rx = static_cast<size_t>(xx - dl);
+                        const size_t rx = static_cast<size_t>(xx - cb.left);
                         uint64_t b = 0, g = 0, r = 0;
                         const auto& wy = ty.weights[ry];
                         const auto& wx = tx.weights[rx];
@@ -238,14 +334,14 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     // Shrinking in the AND / OR modes: every source pixel that lands on a
     // destination pixel is merged into it, so thin lines survive.
     const bool andMode = mode == BLACKONWHITE;
-    const Taps tx = areaTaps(dw, sl, aw, mirrorX);
-    const Taps ty = areaTaps(dh, st, ah, mirrorY);
+    const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
+    const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
-            const size_t ry = static_cast<size_t>(yy - dt);
+            const size_t ry = static_cast<size_t>(yy - cb.top);
             for (const auto& span : band.spans)
                 for (int xx = span.left; xx < span.right; ++xx) {
-                    const size_t rx = static_cast<size_t>(xx - dl);
+                    const size_t rx = static_cast<size_t>(xx - cb.left);
                     uint32_t v = andMode ? kColorMask : 0;
                     bool any = false;
                     for (size_t j = 0; j < ty.weights[ry].size(); ++j)
@@ -329,18 +425,58 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     const uint32_t sca = bf.SourceConstantAlpha;
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
-    std::vector<int> cols(static_cast<size_t>(w)), rows(static_cast<size_t>(h));
-    for (int i = 0; i < w; ++i)
-        cols[static_cast<size_t>(i)] = s0.x + static_cast<int>(((2 * int64_t(i) + 1) * sw) / (2 * int64_t(w)));
-    for (int j = 0; j < h; ++j)
-        rows[static_cast<size_t>(j)] = s0.y + static_cast<int>(((2 * int64_t(j) + 1) * sh) / (2 * int64_t(h)));
+    if (direct && perPixel && sca == 255 && sw == w && sh == h) {
+        // The common case: premultiplied source over, 1:1. Two channels at a
+        // time; (t + (t >> 8) + 0x80) >> 8 is t / 255 rounded for t <= 255 * 255.
+        for (const auto& band : clip.bands())
+            for (int yy = band.top; yy < band.bottom; ++yy) {
+                const uint32_t* srow = srcBmp->row32(s0.y + (yy - d0.y));
+                uint32_t* drow = t.row32(dest->ty(yy));
+                for (const auto& span : band.spans) {
+                    // Local pointers: stores through them cannot alias the DC's fields.
+                    const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
+                    uint32_t* dptr = drow + dest->tx(span.left);
+                    const int n = span.right - span.left;
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t sp = sptr[i];
+                        const uint32_t sa = sp >> 24;
+                        if (sa == 255) {
+                            dptr[i] = sp;
+                            continue;
+                        }
+                        const uint32_t dp = dptr[i];
+                        const uint32_t inv = 255 - sa;
+                        uint32_t rb = (dp & 0x00FF00FF) * inv;
+                        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
+                        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+                        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+                        const uint32_t d = rb | ag;
+                        // Valid premultiplied colours never carry past 255; others saturate.
+                        if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
+                            dptr[i] = sp + d;
+                        } else {
+                            uint32_t r = 0;
+                            for (int c = 0; c < 32; c += 8)
+                                r |= std::min<uint32_t>(255, ((sp >> c) & 0xFF) + ((d >> c) & 0xFF)) << c;
+                            dptr[i] = r;
+                        }
+                    }
+                }
+            }
+        return true;
+    }
+    if (clip.isEmpty())
+        return true;
+    const RECT cb = clip.bounds();
+    const std::vector<int> cols = nearestMap(w, s0.x, sw, false, cb.left - d0.x, cb.right - cb.left);
+    const std::vector<int> rows = nearestMap(h, s0.y, sh, false, cb.top - d0.y, cb.bottom - cb.top);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
-            const int syy = rows[static_cast<size_t>(yy - d0.y)];
+            const int syy = rows[static_cast<size_t>(yy - cb.top)];
             const int ty = dest->ty(yy);
             for (const auto& span : band.spans)
                 for (int xx = span.left; xx < span.right; ++xx) {
-                    const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - d0.x)], syy);
+                    const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - cb.left)], syy);
                     const int tx = dest->tx(xx);
                     const uint32_t dp = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
                     uint32_t result = 0;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -278,6 +279,12 @@ bool DeleteDC(HDC dc);
 HDC CreateSurfaceDC(Surface* surface, POINT origin = {}, const std::optional<Region>& visible = std::nullopt);
 // Changes where a surface DC draws (windows moved or resized).
 bool SetSurfaceDCOrigin(HDC dc, POINT origin, const std::optional<Region>& visible);
+// A surface DC that asks where to draw before every call (window DCs: the
+// window may have moved, changed size or gone). The source fills the surface,
+// the origin and the visible area (surface coordinates), or returns false
+// when there is nothing to draw on: the DC then draws nowhere.
+using SurfaceSource = std::function<bool(Surface** surface, POINT* origin, std::optional<Region>* visible)>;
+HDC CreateSourcedSurfaceDC(SurfaceSource source);
 // The screen DC (GetDC of no window): draws nowhere, measures like the screen.
 HDC GetScreenDC();
 int SaveDC(HDC dc);

@@ -136,6 +136,7 @@ public:
     HBITMAP bitmap = 0; // memory DCs
     std::shared_ptr<Bitmap> target;
     Surface* surface = nullptr;          // surface DCs: what they draw on
+    SurfaceSource source;                // asked before every call when set
     POINT surfaceOrigin;                 // surface DCs: device (0,0) on the surface
     std::optional<Region> surfaceVisible; // surface coordinates
 

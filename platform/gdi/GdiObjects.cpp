@@ -4,6 +4,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/runtime/Errors.h"
 
 namespace plat::gdi {
 
@@ -162,6 +163,20 @@ bool removeObject(HGDIOBJ h)
 std::shared_ptr<Dc> findDc(HDC h)
 {
     auto dc = find<Dc>(h);
+    if (dc && dc->type == Dc::Type::Surface && dc->source) {
+        Surface* surface = nullptr;
+        POINT origin;
+        std::optional<Region> visible;
+        if (!plat::guard(false, [&] { return dc->source(&surface, &origin, &visible); }))
+            surface = nullptr;
+        if (surface != dc->surface || !(origin == dc->surfaceOrigin) || visible != dc->surfaceVisible) {
+            dc->surface = surface;
+            dc->surfaceOrigin = origin;
+            dc->surfaceVisible = std::move(visible);
+            dc->target = surface ? Bitmap::wrap(surface) : nullptr;
+            dc->invalidateDrawable();
+        }
+    }
     if (dc && dc->type == Dc::Type::Surface && dc->surface) {
         // The owner may have resized the surface since the last call.
         Surface* s = dc->surface;
@@ -399,6 +414,17 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, const std::optional<Region>&
     dc->target = Bitmap::wrap(surface);
     dc->surfaceOrigin = origin;
     dc->surfaceVisible = visible;
+    return addObject(dc);
+}
+
+HDC CreateSourcedSurfaceDC(SurfaceSource source)
+{
+    if (!source)
+        return 0;
+    auto dc = std::make_shared<Dc>();
+    dc->type = Dc::Type::Surface;
+    setDefaults(*dc);
+    dc->source = std::move(source);
     return addObject(dc);
 }
 

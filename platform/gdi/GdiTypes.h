@@ -1,9 +1,11 @@
 #pragma once
-// Plain value types of the drawing layer: points, sizes, rectangles and
-// colour values in the layouts the controls pass around. Rectangles are
-// half-open: `right` and `bottom` lie just outside.
+// Plain value types shared by the drawing and the window layers: points,
+// sizes and rectangles (half-open: `right` and `bottom` lie just outside),
+// colour values in the layout the controls pass around, and the rectangle
+// helpers.
 
 #include <cstdint>
+
 
 namespace plat {
 

@@ -2,6 +2,7 @@
 // text measuring calls.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -35,6 +36,19 @@ FT_Library library()
     return lib;
 }
 
+// A configuration of our own, freed at exit (the shared default one is
+// never freed and shows as a leak in sanitizer runs).
+FcConfig* fontConfig()
+{
+    static FcConfig* config = [] {
+        FcConfig* c = FcInitLoadConfigAndFonts();
+        if (c)
+            std::atexit([] { FcConfigDestroy(fontConfig()); });
+        return c;
+    }();
+    return config;
+}
+
 struct FaceFile {
     std::string path;
     int index = 0;
@@ -56,10 +70,10 @@ FaceFile matchFile(const QString& family, bool bold, bool italic)
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(fontConfig(), pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPattern* match = FcFontMatch(fontConfig(), pat, &result);
     if (match) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)

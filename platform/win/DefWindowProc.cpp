@@ -46,7 +46,7 @@ bool eraseBackground(HWND hwnd)
         return true;
     for (const RECT& r : area.rects()) {
         Region piece = target.clip;
-        regionIntersect(piece, translatedRect(r, target.origin.x, target.origin.y));
+        regionIntersect(piece, r.translated(target.origin.x, target.origin.y));
         for (const RECT& p : piece.rects())
             for (int y = p.top; y < p.bottom; ++y)
                 for (int x = p.left; x < p.right; ++x)
@@ -58,7 +58,8 @@ bool eraseBackground(HWND hwnd)
 } // namespace
 
 // The default handling of messages:
-// WM_NCCREATE true; WM_NCHITTEST HTCLIENT inside the window; WM_SETCURSOR
+// WM_NCCREATE, WM_NCACTIVATE, WM_QUERYENDSESSION and WM_QUERYOPEN true;
+// WM_NCHITTEST HTCLIENT inside the window; WM_SETCURSOR
 // asks the parent first, then sets the class cursor in the client area and
 // the sizing shapes on borders; WM_MOUSEACTIVATE MA_ACTIVATE; WM_MOUSEWHEEL
 // and WM_CONTEXTMENU go up to the parent; WM_CLOSE destroys the window;
@@ -76,11 +77,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_NCCREATE:
+    case WM_NCACTIVATE:
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
         return 1;
     case WM_NCHITTEST: {
         RECT r;
         GetWindowRect(hwnd, &r);
-        return rectContains(r, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
+        return r.contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETCURSOR: {
         if (!isTopLevel(*w) && w->parent) {

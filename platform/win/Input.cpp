@@ -102,7 +102,7 @@ HWND deepestAt(HWND hwnd, POINT clientPoint)
         return 0;
     for (HWND child : w->children) {
         WindowData* c = find(child);
-        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !rectContains(c->rect, clientPoint))
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !c->rect.contains(clientPoint))
             continue;
         const POINT inner{clientPoint.x - c->rect.left, clientPoint.y - c->rect.top};
         if (!regionAllows(*c, inner))
@@ -116,7 +116,7 @@ HWND topLevelAt(POINT screenPoint)
 {
     for (HWND top : table().topLevels) {
         WindowData* w = find(top);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !rectContains(w->rect, screenPoint))
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->rect.contains(screenPoint))
             continue;
         if (!regionAllows(*w, {screenPoint.x - w->rect.left, screenPoint.y - w->rect.top}))
             continue;
@@ -468,11 +468,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
     WindowData* w = find(parent);
     if (!w)
         return 0;
-    if (!rectContains(RECT{0, 0, w->rect.width(), w->rect.height()}, clientPoint))
+    if (!RECT{0, 0, w->rect.width(), w->rect.height()}.contains(clientPoint))
         return 0;
     for (HWND child : w->children) {
         WindowData* c = find(child);
-        if (c && rectContains(c->rect, clientPoint))
+        if (c && c->rect.contains(clientPoint))
             return child;
     }
     return parent;

@@ -66,8 +66,9 @@ HCURSOR EffectiveCursor();
 
 bool GetCursorPos(POINT* point);
 bool SetCursorPos(int x, int y);
-// The deepest visible window at the screen point (disabled windows included,
-// windows answering HTTRANSPARENT skipped); 0 over no window.
+// The deepest visible window at the screen point, after WM_NCHITTEST:
+// disabled children and windows answering HTTRANSPARENT give the point to
+// their parent; window regions count. 0 over no window.
 HWND WindowFromPoint(POINT screenPoint);
 // The direct child of `parent` at the client point, or `parent` itself.
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);

@@ -70,11 +70,11 @@ void markDirty(HWND hwnd, const RECT& clientRect)
 {
     POINT origin;
     const RECT visible = visibleRectInRoot(hwnd, &origin);
-    const RECT inRoot = intersectedRect(translatedRect(clientRect, origin.x, origin.y), visible);
+    const RECT inRoot = clientRect.translated(origin.x, origin.y).intersected(visible);
     if (inRoot.isEmpty())
         return;
     if (WindowData* root = find(rootOf(hwnd)))
-        root->surfaceDirty = unitedRect(root->surfaceDirty, inRoot);
+        root->surfaceDirty = root->surfaceDirty.united(inRoot);
 }
 
 } // namespace
@@ -154,7 +154,7 @@ PaintTarget GetWindowPaintTarget(HWND hwnd)
     target.origin = origin;
     if (w->hasRegion) {
         for (const RECT& r : w->region.rects()) {
-            const RECT piece = intersectedRect(translatedRect(r, origin.x, origin.y), visible);
+            const RECT piece = r.translated(origin.x, origin.y).intersected(visible);
             regionUnite(target.clip, piece);
         }
     } else {
@@ -197,7 +197,7 @@ bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     Region clip;
     for (const RECT& r : paint->region.rects()) {
         Region piece = paint->target.clip;
-        regionIntersect(piece, translatedRect(r, paint->target.origin.x, paint->target.origin.y));
+        regionIntersect(piece, r.translated(paint->target.origin.x, paint->target.origin.y));
         regionUnite(clip, piece);
     }
     paint->target.clip = clip;

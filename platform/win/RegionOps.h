@@ -26,3 +26,15 @@ inline long long regionArea(const Region& region)
 }
 
 } // namespace plat
+
+namespace plat {
+
+// A Region built rectangle by rectangle, for callers written when the
+// window layer had its own region type; new code uses Region directly
+// (Region::fromRects builds one in a single step).
+class WindowRegion : public Region {
+public:
+    void unite(const RECT& rect) { regionUnite(*this, rect); }
+};
+
+} // namespace plat

@@ -110,7 +110,7 @@ RECT proposedRect(POINT pointer)
     const int dy = pointer.y - g_loop.start.y;
     RECT r = g_loop.startRect;
     if (g_loop.hitTest == HTCAPTION)
-        return translatedRect(r, dx, dy);
+        return r.translated(dx, dy);
     const LRESULT ht = g_loop.hitTest;
     const bool left = ht == HTLEFT || ht == HTTOPLEFT || ht == HTBOTTOMLEFT;
     const bool right = ht == HTRIGHT || ht == HTTOPRIGHT || ht == HTBOTTOMRIGHT;

@@ -6,6 +6,7 @@
 // fired; it fires at most once per pass of the loop however late it is, and
 // its next interval counts from the moment it fired.
 
+#include <atomic>
 #include <memory>
 
 #include "platform/win/Types.h"
@@ -20,15 +21,16 @@ public:
     virtual std::int64_t milliseconds() const = 0;
 };
 
-// A clock that only moves when told to; for tests.
+// A clock that only moves when told to; for tests. Safe to read while
+// worker threads post (posting stamps each message with the time).
 class ManualClock : public Clock {
 public:
     explicit ManualClock(std::int64_t start = 1000) : m_now(start) {}
-    std::int64_t milliseconds() const override { return m_now; }
+    std::int64_t milliseconds() const override { return m_now.load(); }
     void advance(std::int64_t ms) { m_now += ms > 0 ? ms : 0; }
 
 private:
-    std::int64_t m_now;
+    std::atomic<std::int64_t> m_now;
 };
 
 // Replaces the clock (null: the system's steady clock again). The layer

@@ -25,21 +25,7 @@ using UINT_PTR = std::uint64_t;
 // A cursor: a standard shape (its IDC_* number) or one made by CreateCursor.
 using HCURSOR = std::uint64_t;
 
-// Rectangle arithmetic on the drawing layer's RECT (right and bottom outside).
-inline bool rectContains(const RECT& r, POINT p) { return PtInRect(&r, p); }
-inline RECT translatedRect(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-inline RECT intersectedRect(const RECT& a, const RECT& b)
-{
-    RECT out;
-    IntersectRect(&out, &a, &b);
-    return out;
-}
-inline RECT unitedRect(const RECT& a, const RECT& b)
-{
-    RECT out;
-    UnionRect(&out, &a, &b);
-    return out;
-}
+// POINT, SIZE and RECT are the drawing layer's (platform/gdi/GdiTypes.h).
 
 // A message as it is queued and retrieved.
 struct MSG {

@@ -80,12 +80,12 @@ RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot)
         WindowData* p = find(w->parent);
         if (!p)
             return {};
-        clip = intersectedRect(clip, RECT{-offset.x, -offset.y, p->rect.width() - offset.x, p->rect.height() - offset.y});
+        clip = clip.intersected(RECT{-offset.x, -offset.y, p->rect.width() - offset.x, p->rect.height() - offset.y});
         w = p;
     }
     if (originInRoot)
         *originInRoot = offset;
-    return translatedRect(clip, offset.x, offset.y);
+    return clip.translated(offset.x, offset.y);
 }
 
 bool isOnUiThread() { return std::this_thread::get_id() == g_uiThread; }

@@ -83,8 +83,9 @@ struct MINMAXINFO {
 };
 
 // Sends WM_NCCREATE (false result: the window is destroyed, 0 returned) and
-// WM_CREATE (-1: likewise), then WM_SHOWWINDOW/WM_SIZE/WM_MOVE as Windows
-// does for WS_VISIBLE. Returns the new handle or 0.
+// WM_CREATE (-1: likewise), then WM_SIZE and WM_MOVE; a WS_VISIBLE window is
+// then shown (WM_SHOWWINDOW, WM_WINDOWPOSCHANGED; a top-level window is
+// activated). Returns the new handle or 0.
 HWND CreateWindowEx(const CreateWindowOptions& options);
 
 // Destroys the window, its owned windows and its children: WM_DESTROY goes to

@@ -160,6 +160,14 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     EXPECT_EQ(GET_Y_LPARAM(log[0].lParam), 30);
     EXPECT_EQ(log[1].message, WM_LBUTTONUP);
 
+    // Keys typed into the Qt window go to the focus window.
+    SetFocus(form);
+    log.clear();
+    QTest::keyClick(window, Qt::Key_A, Qt::NoModifier);
+    DoEvents();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].message, WM_KEYDOWN);
+
     // Layer changes reach the Qt window.
     MoveWindow(form, 50, 60, 120, 80, true);
     EXPECT_EQ(window->geometry(), QRect(50, 60, 120, 80));

@@ -260,3 +260,63 @@ TEST(Icons, MaskAndImageModes)
     DestroyIcon(icon);
     EXPECT_FALSE(DrawIconEx(dst.dc, 0, 0, icon, 0, 0, 0, 0, DI_NORMAL));
 }
+
+TEST(Blit, FastPathsMatchThePlainRules)
+{
+    // Halftone from a 32-bit source (the two-pass path) equals the same
+    // pixels from a 24-bit source (the general path).
+    Canvas src32(37, 23, 0);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 37 * 23; ++i)
+        src32.bits[i] = next() & 0x00FFFFFF;
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 37;
+    bi.bmiHeader.biHeight = -23;
+    bi.bmiHeader.biBitCount = 24;
+    HDC dc24 = CreateCompatibleDC(0);
+    void* p = nullptr;
+    HBITMAP bmp24 = CreateDIBSection(dc24, &bi, DIB_RGB_COLORS, &p);
+    HGDIOBJ old = SelectObject(dc24, bmp24);
+    BitBlt(dc24, 0, 0, 37, 23, src32.dc, 0, 0, SRCCOPY);
+    Canvas a(15, 11), b(15, 11);
+    SetStretchBltMode(a.dc, HALFTONE);
+    SetStretchBltMode(b.dc, HALFTONE);
+    StretchBlt(a.dc, 14, 0, -15, 11, src32.dc, 1, 2, 35, 20, SRCCOPY);
+    StretchBlt(b.dc, 14, 0, -15, 11, dc24, 1, 2, 35, 20, SRCCOPY);
+    EXPECT_TRUE(std::equal(a.bits, a.bits + 15 * 11, b.bits));
+    SelectObject(dc24, old);
+    DeleteObject(bmp24);
+    DeleteDC(dc24);
+
+    // The 1:1 per-pixel blend against the formula, pixel by pixel.
+    Canvas s(64, 4, 0), d(64, 4, 0);
+    std::vector<uint32_t> want(64 * 4);
+    for (int i = 0; i < 64 * 4; ++i) {
+        const uint32_t a8 = next() & 0xFF;
+        auto ch = [&] { return a8 ? (next() % (a8 + 1)) : 0u; };
+        s.bits[i] = (a8 << 24) | (ch() << 16) | (ch() << 8) | ch();
+        d.bits[i] = next();
+        uint32_t r = 0;
+        for (int c = 0; c < 32; c += 8) {
+            const uint32_t sc = (s.bits[i] >> c) & 0xFF, dc = (d.bits[i] >> c) & 0xFF;
+            r |= (sc + (dc * (255 - a8) + 127) / 255) << c;
+        }
+        want[static_cast<size_t>(i)] = r;
+    }
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(d.dc, 0, 0, 64, 4, s.dc, 0, 0, 64, 4, bf));
+    EXPECT_EQ(std::vector<uint32_t>(d.bits, d.bits + 64 * 4), want);
+}
+
+TEST(Blit, HugeExtentsOnlyWorkOnWhatCanBeDrawn)
+{
+    Canvas src(4, 4, 0x00FF0000), dst(8, 8, 0);
+    SetStretchBltMode(dst.dc, HALFTONE);
+    EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 1 << 30, 1 << 30, src.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(dst.px(7, 7), 0x00FF0000u);
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    EXPECT_TRUE(StretchBlt(dst.dc, -(1 << 29), 0, 1 << 30, 8, src.dc, 0, 0, 4, 4, SRCCOPY));
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, INT32_MAX, INT32_MAX, src.dc, 0, 0, 4, 4, bf));
+}

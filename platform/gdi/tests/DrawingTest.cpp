@@ -266,3 +266,103 @@ TEST(SystemColors, TranslationOfOleColours)
     EXPECT_EQ(c, 7u);
     EXPECT_EQ(GetSysColor(99), 0u);
 }
+
+TEST(Drawing, RoundRectPatBltAndPatternBrushes)
+{
+    Canvas c(12, 8, kWhite);
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(c.dc, 0, 0, 12, 8, 6, 6);
+    EXPECT_EQ(c.px(0, 0), kWhite); // rounded corners
+    EXPECT_EQ(c.px(11, 7), kWhite);
+    EXPECT_EQ(c.px(6, 0), kBlack);
+    EXPECT_EQ(c.px(0, 4), kBlack);
+    EXPECT_EQ(c.px(6, 4), kBlack);
+
+    // PatBlt with the selected brush, and inverting what is there.
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+    c.fillAll(kWhite);
+    PatBlt(c.dc, 2, 2, -2, 3, PATCOPY); // negative width runs left of x
+    EXPECT_EQ(c.px(0, 2), 0x00FF0000u);
+    EXPECT_EQ(c.px(1, 4), 0x00FF0000u);
+    EXPECT_EQ(c.px(2, 2), kWhite);
+    PatBlt(c.dc, 0, 0, 1, 1, DSTINVERT);
+    EXPECT_EQ(c.px(0, 0), kBlack);
+
+    // Hatched brush: lines in the brush colour, the gaps in the background
+    // colour when opaque, untouched when transparent.
+    HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 255));
+    RECT r{0, 0, 12, 8};
+    c.fillAll(0x00123456);
+    SetBkColor(c.dc, RGB(0, 255, 0));
+    FillRect(c.dc, &r, hatch);
+    EXPECT_EQ(c.px(7, 3), 0x000000FFu);
+    EXPECT_EQ(c.px(6, 3), 0x0000FF00u);
+    c.fillAll(0x00123456);
+    SetBkMode(c.dc, TRANSPARENT);
+    FillRect(c.dc, &r, hatch);
+    EXPECT_EQ(c.px(6, 3), 0x00123456u);
+    EXPECT_EQ(c.px(7, 3), 0x000000FFu);
+    SetBkMode(c.dc, OPAQUE);
+
+    // A mono pattern takes the text colour for 0 and the background for 1,
+    // repeating from the brush origin.
+    const uint8_t checker[4] = {0x40, 0, 0x80, 0}; // rows "01" and "10"
+    HBITMAP pat = CreateBitmap(2, 2, 1, 1, checker);
+    HBRUSH brush = CreatePatternBrush(pat);
+    DeleteObject(pat); // the brush keeps its own copy
+    SetTextColor(c.dc, RGB(255, 0, 0));
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    FillRect(c.dc, &r, brush);
+    EXPECT_EQ(c.px(0, 0), 0x00FF0000u);
+    EXPECT_EQ(c.px(1, 0), 0x000000FFu);
+    EXPECT_EQ(c.px(2, 0), 0x00FF0000u);
+    EXPECT_EQ(c.px(0, 1), 0x000000FFu);
+    SetBrushOrgEx(c.dc, 1, 0, nullptr);
+    FillRect(c.dc, &r, brush);
+    EXPECT_EQ(c.px(0, 0), 0x000000FFu);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(hatch);
+    DeleteObject(brush);
+}
+
+#include <QDir>
+#include <QImage>
+
+TEST(Drawing, ShapesScreenshot)
+{
+    Canvas c(300, 140, kWhite);
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
+    HPEN thick = CreatePen(PS_SOLID, 4, RGB(160, 0, 0));
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    HBRUSH face = CreateSolidBrush(RGB(255, 230, 150));
+    HGDIOBJ oldPen = SelectObject(c.dc, blue);
+    HGDIOBJ oldBrush = SelectObject(c.dc, face);
+    Ellipse(c.dc, 10, 10, 90, 60);
+    RoundRect(c.dc, 100, 10, 190, 60, 16, 16);
+    Rectangle(c.dc, 200, 10, 290, 60);
+    POINT star[] = {{50, 70}, {79, 130}, {2, 92}, {98, 92}, {21, 130}};
+    SetPolyFillMode(c.dc, WINDING);
+    Polygon(c.dc, star, 5);
+    SelectObject(c.dc, thick);
+    MoveToEx(c.dc, 110, 75, nullptr);
+    LineTo(c.dc, 180, 130);
+    SelectObject(c.dc, dash);
+    MoveToEx(c.dc, 110, 130, nullptr);
+    LineTo(c.dc, 180, 75);
+    TRIVERTEX v[2] = {{200, 75, 0x3300, 0x6600, 0xCC00, 0}, {290, 130, 0xFF00, 0xFF00, 0xFF00, 0}};
+    GRADIENT_RECT gr{0, 1};
+    GradientFill(c.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V);
+    RECT focus{205, 80, 285, 125};
+    DrawFocusRect(c.dc, &focus);
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldBrush);
+    DeleteObject(blue);
+    DeleteObject(thick);
+    DeleteObject(dash);
+    DeleteObject(face);
+    QImage img(reinterpret_cast<const uchar*>(c.bits), c.w, c.h, c.w * 4, QImage::Format_RGB32);
+    const QString dir = qEnvironmentVariableIsSet("VIDLARK_SCREENSHOT_DIR") ? qEnvironmentVariable("VIDLARK_SCREENSHOT_DIR") : QDir::currentPath();
+    EXPECT_TRUE(img.copy().save(dir + QStringLiteral("/gdi-shapes.png")));
+}

@@ -256,3 +256,26 @@ TEST(Text, PortugueseSampleScreenshot)
     EXPECT_TRUE(img.copy().save(dir + QStringLiteral("/gdi-text-sample.png")));
     EXPECT_GT(inkOf(c).count, 2000);
 }
+
+TEST(Text, ExtTextOutOptionsAndBottomAlignment)
+{
+    FontCanvas c(60, 30);
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    RECT box{0, 0, 50, 20};
+    ExtTextOut(c.dc, 2, 2, ETO_OPAQUE | ETO_CLIPPED, &box, QStringLiteral("WWWWWWWWWW"));
+    EXPECT_EQ(c.px(49, 19), 0x000000FFu); // the rectangle filled
+    EXPECT_EQ(c.px(50, 5), kWhite);       // nothing past it
+    EXPECT_EQ(inkOf(c).right, 50);
+
+    c.fillAll(kWhite);
+    const int lh = c.lineHeight();
+    RECT r{0, 0, 60, 30};
+    EXPECT_EQ(DrawText(c.dc, QStringLiteral("Fim"), -1, &r, DT_SINGLELINE | DT_BOTTOM), 30);
+    EXPECT_GE(inkOf(c).top, 30 - lh);
+    // Right-aligned text output ends at x.
+    c.fillAll(kWhite);
+    SetTextAlign(c.dc, TA_RIGHT | TA_TOP);
+    TextOut(c.dc, 40, 0, QStringLiteral("ab"));
+    EXPECT_LE(inkOf(c).right, 41);
+    EXPECT_GE(inkOf(c).left, 40 - c.textWidth(QStringLiteral("ab")));
+}

@@ -1,0 +1,12 @@
+CREATE TABLE t (a INT);
+DELIMITER //
+CREATE PROCEDURE p()
+BEGIN
+  SELECT 1; -- x
+END //
+DELIMITER ;
+INSERT INTO `t` VALUES 
+(1),(2);
+/* c
+*/
+SELECT 'a\';b';
