@@ -197,6 +197,14 @@ TEST_F(UserControls, ControlsAddAndControlArrays)
 {
     Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
     ASSERT_TRUE(form.Load());
+    // Assigning TabIndex moves the control in the order and renumbers the rest.
+    form.control(QStringLiteral("txtSenha"))->setTabIndex(0);
+    EXPECT_EQ(form.control(QStringLiteral("txtSenha"))->TabIndex(), 0);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 0)->TabIndex(), 1);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 1)->TabIndex(), 2);
+    form.control(QStringLiteral("Botao"), 0)->setTabIndex(99);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 0)->TabIndex(), 2);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 1)->TabIndex(), 1);
     g_log.clear();
     auto* added = dynamic_cast<Probe*>(form.ControlsAdd(QStringLiteral("test.probe"), QStringLiteral("Novo")));
     ASSERT_TRUE(added);
