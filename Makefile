@@ -32,7 +32,8 @@ test-unit: build
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVIDLARK_SANITIZE=ON -DVIDLARK_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS) --target asan-tests
-	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L asan --no-tests=ignore
+	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
+		ctest --output-on-failure -j $(JOBS) -L asan --no-tests=ignore
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench

@@ -18,15 +18,20 @@ function(vidlark_add_test name)
   if("asan" IN_LIST labels)
     add_dependencies(asan-tests ${name})
   endif()
-  # gtest_discover_tests flattens lists in PROPERTIES; escape the separators.
-  string(REPLACE ";" "\\;" label_property "${labels}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${label_property}"
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    DISCOVERY_TIMEOUT 60)
+  # Test discovery flattens list-valued properties (labels, environment), so
+  # a second include file, read after the discovered cases, sets them.
+  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES\n"
+    "    LABELS \"${labels}\"\n"
+    "    TIMEOUT 300\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
 # vidlark_folder_library(<name> [SHARED] [RECURSE] LIBS <targets...>)

@@ -51,17 +51,30 @@ QString userName()
     return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
 }
 
+// A program and its arguments as the null-ended array exec takes.
+class ArgumentVector {
+public:
+    ArgumentVector(const QByteArray& program, const QStringList& arguments)
+    {
+        m_storage.push_back(program);
+        for (const QString& a : arguments)
+            m_storage.push_back(a.toLocal8Bit());
+        for (QByteArray& s : m_storage)
+            m_pointers.push_back(s.data());
+        m_pointers.push_back(nullptr);
+    }
+    char** data() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_storage;
+    std::vector<char*> m_pointers;
+};
+
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& inputFile, const QString& outputFile,
             const QString& errorFile)
 {
-    std::vector<QByteArray> storage;
-    storage.push_back(program.toLocal8Bit());
-    for (const QString& a : arguments)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    ArgumentVector args(program.toLocal8Bit(), arguments);
+    char** argv = args.data();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -75,7 +88,7 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
     else
         posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -90,14 +103,8 @@ pid_t spawnServer(const QString& program, const QStringList& arguments, const QS
     const QByteArray path = found.toLocal8Bit();
     if (path.isEmpty())
         return -1;
-    std::vector<QByteArray> storage;
-    storage.push_back(path);
-    for (const QString& a : arguments)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    ArgumentVector args(path, arguments);
+    char** argv = args.data();
     const QByteArray out = outputFile.toLocal8Bit();
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
@@ -115,7 +122,7 @@ pid_t spawnServer(const QString& program, const QStringList& arguments, const QS
         ::dup2(log, 1);
         ::dup2(log, 2);
     }
-    ::execv(argv[0], argv.data());
+    ::execv(argv[0], argv);
     ::_exit(127);
 }
 

@@ -184,7 +184,8 @@ plat::Result<std::unique_ptr<MariaDbConnection>> MariaDbConnection::open(const M
         return plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory"));
     const unsigned timeout = static_cast<unsigned>(options.connectTimeoutSeconds > 0 ? options.connectTimeoutSeconds : 10);
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    const my_bool noLocalInfile = 0;
+    // The client library reads this option as an unsigned int.
+    const unsigned int noLocalInfile = 0;
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray host = options.host.toUtf8();

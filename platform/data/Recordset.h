@@ -18,7 +18,8 @@ namespace plat::data {
 
 class Recordset {
 public:
-    // ADO's position values for "before the first row" and "after the last".
+    // The data-access component's position values for "before the first row"
+    // and "after the last".
     static constexpr qint64 PositionBof = -2;
     static constexpr qint64 PositionEof = -3;
 

@@ -164,6 +164,8 @@ RecordsetResult SqliteConnection::run(const QString& sql, const QVariantList& pa
     if (m_db == nullptr)
         return plat::Error(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
     const QByteArray text = sql.toUtf8();
+    if (text.size() > std::numeric_limits<int>::max())
+        return plat::Error(SQLITE_TOOBIG, QStringLiteral("The statement is too long"));
     StatementGuard guard;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &guard.stmt, &tail) != SQLITE_OK)

@@ -114,7 +114,7 @@ void UserControl::applyMask()
     const uint32_t key = paint::rgb(m_maskColor);
     const uint32_t keyPixel = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
     const plat::Surface& mask = m_maskPicture->pixels();
-    std::vector<RECT> runs;
+    std::vector<RECT> rows;
     for (int y = 0; y < mask.height(); ++y) {
         int x = 0;
         while (x < mask.width()) {
@@ -124,10 +124,10 @@ void UserControl::applyMask()
             while (x < mask.width() && (mask.pixel(x, y) & 0xFFFFFF) != keyPixel)
                 ++x;
             if (x > start)
-                runs.push_back(RECT{start, y, x, y + 1});
+                rows.push_back(RECT{start, y, x, y + 1});
         }
     }
-    const Region region = Region::fromRects(runs);
+    const Region region = Region::fromRects(rows);
     SetWindowRgn(hWnd(), &region, true);
 }
 

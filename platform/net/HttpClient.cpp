@@ -114,6 +114,25 @@ struct HttpClient::Transfer {
             ::close(fd);
     }
 
+    void setPostBody(std::string body)
+    {
+        postBody = std::move(body);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
+    }
+
+    void setHeaderLines(const HttpForm& form)
+    {
+        for (const auto& [name, value] : form.headers()) {
+            // A line break in a value would add header lines of its own.
+            if (name.contains(u'\r') || name.contains(u'\n') || value.contains(u'\r') || value.contains(u'\n') || name.contains(u':'))
+                continue;
+            headers = curl_slist_append(headers, (name + QStringLiteral(": ") + value).toUtf8().constData());
+        }
+        if (headers)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+
     long status() const
     {
         long code = 0;
@@ -377,6 +396,25 @@ void HttpClient::prepare(Transfer& t, const QString& url)
 
 HttpClient::Outcome HttpClient::run(Transfer& t)
 {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        return perform(t);
+    } catch (...) {
+        // An event handler threw: the request ends as failed and the object
+        // stays usable.
+        if (*alive) {
+            if (m_running == &t) {
+                curl_multi_remove_handle(static_cast<CURLM*>(m_multi), t.easy);
+                m_running = nullptr;
+            }
+            m_lastError = QStringLiteral("an event handler failed");
+        }
+        return Outcome::Failed;
+    }
+}
+
+HttpClient::Outcome HttpClient::perform(Transfer& t)
+{
     m_lastStatus = 0;
     m_lastError.clear();
     if (m_running || !m_multi) {
@@ -524,21 +562,14 @@ std::optional<HttpResponse> HttpClient::postForm(const QString& url, const HttpF
     if (!t.easy)
         return std::nullopt;
     prepare(t, url);
+    std::string body;
     for (const auto& [name, value] : form.params()) {
-        if (!t.postBody.empty())
-            t.postBody += '&';
-        t.postBody += urlEncode(name).toStdString() + '=' + urlEncode(value).toStdString();
+        if (!body.empty())
+            body += '&';
+        body += urlEncode(name).toStdString() + '=' + urlEncode(value).toStdString();
     }
-    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
-    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-    for (const auto& [name, value] : form.headers()) {
-        // A line break in a value would add header lines of its own.
-        if (name.contains(u'\r') || name.contains(u'\n') || value.contains(u'\r') || value.contains(u'\n') || name.contains(u':'))
-            continue;
-        t.headers = curl_slist_append(t.headers, (name + QStringLiteral(": ") + value).toUtf8().constData());
-    }
-    if (t.headers)
-        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    t.setPostBody(std::move(body));
+    t.setHeaderLines(form);
     if (run(t) != Outcome::Done)
         return std::nullopt;
     return std::move(t.response);
@@ -552,19 +583,9 @@ std::optional<HttpResponse> HttpClient::sendBody(const QString& url, const QByte
     if (!t.easy)
         return std::nullopt;
     prepare(t, url);
-    if (post) {
-        t.postBody = body.toStdString();
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-    }
-    for (const auto& [name, value] : headers.headers()) {
-        // A line break in a value would add header lines of its own.
-        if (name.contains(u'\r') || name.contains(u'\n') || value.contains(u'\r') || value.contains(u'\n') || name.contains(u':'))
-            continue;
-        t.headers = curl_slist_append(t.headers, (name + QStringLiteral(": ") + value).toUtf8().constData());
-    }
-    if (t.headers)
-        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    if (post)
+        t.setPostBody(body.toStdString());
+    t.setHeaderLines(headers);
     if (run(t) != Outcome::Done)
         return std::nullopt;
     return std::move(t.response);

@@ -140,7 +140,9 @@ public:
 private:
     struct Transfer;
     enum class Outcome { Done, Failed, Aborted };
+    // Never throws: a handler's exception ends the request as failed.
     Outcome run(Transfer& transfer);
+    Outcome perform(Transfer& transfer);
     void prepare(Transfer& transfer, const QString& url);
 
     Options m_options;

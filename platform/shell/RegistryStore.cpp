@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "platform/runtime/Errors.h"
+#include "platform/shell/Folders.h"
 
 namespace plat {
 
@@ -160,13 +161,7 @@ const char* const kSchema =
 
 QString RegistryStore::defaultPath()
 {
-    const QString home = qEnvironmentVariable("VIDLARK_HOME");
-    if (!home.isEmpty())
-        return QDir(home).filePath(QStringLiteral("registry.sqlite3"));
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::home().filePath(QStringLiteral(".config"));
-    return QDir(config).filePath(QStringLiteral("vidlark/registry.sqlite3"));
+    return QDir(userConfigFolder()).filePath(QStringLiteral("registry.sqlite3"));
 }
 
 std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options)

@@ -138,11 +138,12 @@ bool VL_AJAX::AjaxPOST(const QString& Url, const QString& Charset, bool EncodeVa
 bool VL_AJAX::request(const QString& url, const QByteArray* body, const QString& contentType)
 {
     plat::HttpClient client;
+    const std::shared_ptr<bool> alive = m_alive;
     const auto limit = std::chrono::seconds(m_readyStateWait < 0 ? 0 : m_readyStateWait);
     const auto start = std::chrono::steady_clock::now();
     // Past the wait limit the request is given up, not taken half-done.
     client.onAbortCheck = [&](bool& abort) {
-        if (std::chrono::steady_clock::now() - start > limit)
+        if (!*alive || std::chrono::steady_clock::now() - start > limit)
             abort = true;
     };
     plat::HttpForm headers;
@@ -162,7 +163,7 @@ bool VL_AJAX::request(const QString& url, const QByteArray* body, const QString&
     }
     plat::SetOverrideCursor(previous);
 
-    if (!response)
+    if (!*alive || !response)
         return false;
     m_responseText = response->bodyText();
     return !m_responseText.isEmpty();

@@ -5,9 +5,11 @@
 // component. No member throws.
 //
 // A request that runs past AjaxReadyStateWait seconds is aborted and fails;
-// AjaxResponseText then keeps its earlier value.
+// AjaxResponseText then keeps its earlier value. The object may be destroyed
+// by a handler that runs during the wait: the request then ends as failed.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace vellumark {
 class VL_AJAX {
 public:
     VL_AJAX() = default;
+    ~VL_AJAX() { *m_alive = false; }
     VL_AJAX(const VL_AJAX&) = delete;
     VL_AJAX& operator=(const VL_AJAX&) = delete;
 
@@ -46,6 +49,7 @@ private:
     std::vector<std::pair<QString, QString>> m_fields;
     QString m_responseText;
     int16_t m_readyStateWait = 30;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vellumark

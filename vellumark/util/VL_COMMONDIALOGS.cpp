@@ -93,7 +93,10 @@ void VL_COMMONDIALOGS::DialogFile(int32_t Modo, const QString& TituloDialogo)
             extension.remove(0, 1);
         options.defaultExtension = extension;
 
+        const std::shared_ptr<bool> alive = m_alive;
         const plat::FileDialogResult result = open ? plat::showOpenFileDialog(options) : plat::showSaveFileDialog(options);
+        if (!*alive)
+            return;
         if (!result.accepted || result.paths.isEmpty()) {
             m_fullPath.clear();
             m_cancel = true;
@@ -111,6 +114,8 @@ void VL_COMMONDIALOGS::DialogFile(int32_t Modo, const QString& TituloDialogo)
             QStringList names;
             for (const QString& path : result.paths) {
                 plat::DoEvents();
+                if (!*alive)
+                    return;
                 names << QFileInfo(path).fileName();
             }
             m_path = QFileInfo(result.paths.front()).path();

@@ -6,10 +6,13 @@
 // are only stored. No member throws.
 //
 // Paths use "/". Any number of chosen files is returned; FilterIndex is
-// checked against the number of filter pairs.
+// checked against the number of filter pairs. The object may be destroyed
+// by a handler that runs while DialogFile waits; DialogFile then returns
+// without touching it.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
@@ -124,6 +127,9 @@ constexpr int32_t WYSIWYG = -32768;
 class VL_COMMONDIALOGS {
 public:
     VL_COMMONDIALOGS();
+    ~VL_COMMONDIALOGS() { *m_alive = false; }
+    VL_COMMONDIALOGS(const VL_COMMONDIALOGS&) = delete;
+    VL_COMMONDIALOGS& operator=(const VL_COMMONDIALOGS&) = delete;
 
     // Shows the Open dialog for Modo 1 and the Save As dialog for any other
     // value; the outcome is read from the properties.
@@ -193,6 +199,7 @@ private:
     int32_t m_fontFlags = CFType::BOTH;
     int32_t m_printerFlags = 0;
     int32_t m_max = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vellumark

@@ -18,19 +18,53 @@ constexpr int ItemNotFound = 3265;
 
 } // namespace
 
+template <typename T, typename F>
+T VL_MYSQL::guarded(T failure, bool report, F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const Destroyed&) {
+        return failure;
+    } catch (...) {
+        if (report) {
+            try {
+                fail(plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory")));
+            } catch (...) {
+            }
+        }
+        return failure;
+    }
+}
+
+void VL_MYSQL::pump()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    plat::DoEvents();
+    if (!*alive)
+        throw Destroyed{};
+}
+
 void VL_MYSQL::raiseStatus(const QString& text)
 {
     if (Status) {
+        const std::shared_ptr<bool> alive = m_alive;
+        const auto handler = Status; // destroyed with the object
         QString mensagem = text;
-        Status(mensagem);
+        handler(mensagem);
+        if (!*alive)
+            throw Destroyed{};
     }
 }
 
 void VL_MYSQL::raiseComandoSql(const QString& sql)
 {
     if (ComandoSqlOnRestore) {
+        const std::shared_ptr<bool> alive = m_alive;
+        const auto handler = ComandoSqlOnRestore;
         QString comando = sql;
-        ComandoSqlOnRestore(comando);
+        handler(comando);
+        if (!*alive)
+            throw Destroyed{};
     }
 }
 
@@ -68,46 +102,32 @@ void VL_MYSQL::updateProgress(IProgressBar* progress, int64_t max, int64_t value
 
 bool VL_MYSQL::Backup(const QString& LocalDestino, Connection& CurrentDb, IProgressBar* Progress, const VL_MYSQL_BackupOptions& options)
 {
-    try {
-        return backup(LocalDestino, CurrentDb, Progress, options);
-    } catch (...) {
-        fail(plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory")));
-        return false;
-    }
+    return guarded(false, true, [&] { return backup(LocalDestino, CurrentDb, Progress, options); });
 }
 
 bool VL_MYSQL::Restore(const QString& LocalFile, Connection& CurrentDb, IProgressBar* Progress, bool IgnoreError)
 {
-    try {
-        return restore(LocalFile, CurrentDb, Progress, IgnoreError);
-    } catch (...) {
-        fail(plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory")));
-        return false;
-    }
+    return guarded(false, true, [&] { return restore(LocalFile, CurrentDb, Progress, IgnoreError); });
 }
 
 int32_t VL_MYSQL::ExecuteSqlByLine(const QString& LocalFile, Connection& CurrentDb, IProgressBar* Progress)
 {
-    try {
-        return executeSqlByLine(LocalFile, CurrentDb, Progress);
-    } catch (...) {
-        return 0;
-    }
+    return guarded<int32_t>(0, false, [&] { return executeSqlByLine(LocalFile, CurrentDb, Progress); });
 }
 
 bool VL_MYSQL::AlterTablesEngine(Connection& CurrentDb, MYSQL_TABLE_ENGINE TableEngine, IProgressBar* Progress)
 {
-    return plat::guard(false, [&] { return walkTables(CurrentDb, TableWalk::AlterEngine, Progress, static_cast<int32_t>(TableEngine)); });
+    return guarded(false, false, [&] { return walkTables(CurrentDb, TableWalk::AlterEngine, Progress, static_cast<int32_t>(TableEngine)); });
 }
 
 bool VL_MYSQL::OptimizeTables(Connection& CurrentDb, IProgressBar* Progress)
 {
-    return plat::guard(false, [&] { return walkTables(CurrentDb, TableWalk::Optimize, Progress, 0); });
+    return guarded(false, false, [&] { return walkTables(CurrentDb, TableWalk::Optimize, Progress, 0); });
 }
 
 bool VL_MYSQL::RepairTables(Connection& CurrentDb, IProgressBar* Progress, MYSQL_TYPE_REPAIR CurrentType)
 {
-    return plat::guard(false, [&] { return walkTables(CurrentDb, TableWalk::Repair, Progress, static_cast<int32_t>(CurrentType)); });
+    return guarded(false, false, [&] { return walkTables(CurrentDb, TableWalk::Repair, Progress, static_cast<int32_t>(CurrentType)); });
 }
 
 bool VL_MYSQL::walkTables(Connection& db, TableWalk walk, IProgressBar* progress, int32_t option)
@@ -133,7 +153,7 @@ bool VL_MYSQL::walkTables(Connection& db, TableWalk walk, IProgressBar* progress
         return failWalk(plat::Error(ItemNotFound, QStringLiteral("Item cannot be found in the collection: Name")));
     const qint64 count = tables.recordCount();
     while (!tables.bof() && !tables.eof()) {
-        plat::DoEvents();
+        pump();
         const qint64 position = tables.absolutePosition();
         updateProgress(progress, count, position);
         const QString name = tables.text(nameColumn);
@@ -186,11 +206,11 @@ bool VL_MYSQL::walkTables(Connection& db, TableWalk walk, IProgressBar* progress
 void VL_MYSQL::Flush(Connection& CurrentDb, MYSQL_FLUSH FlushType)
 {
     static const char* const kinds[] = {nullptr, "HOSTS", "LOGS", "PRIVILEGES", "STATUS", "TABLES", "TABLES WITH READ LOCK", "QUERY CACHE"};
-    try {
+    guarded(true, true, [&] {
         const auto type = static_cast<int32_t>(FlushType);
         if (type < 0 || type > 7) {
             raiseStatus(QStringLiteral("Erro: %1").arg(FlushTypeOutOfRange));
-            return;
+            return true;
         }
         // The server takes no list that joins TABLES with other kinds, so
         // "all" runs the kinds one by one, in the order of the list.
@@ -201,12 +221,11 @@ void VL_MYSQL::Flush(Connection& CurrentDb, MYSQL_FLUSH FlushType)
             auto done = CurrentDb.execute(statement);
             if (!done) {
                 fail(done.error());
-                return;
+                return false;
             }
         }
-    } catch (...) {
-        fail(plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory")));
-    }
+        return true;
+    });
 }
 
 } // namespace vellumark

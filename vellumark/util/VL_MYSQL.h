@@ -9,9 +9,13 @@
 //
 // Events are plain callbacks, raised synchronously; their arguments are
 // references the host may change (changes have no effect on the member).
+// The object may be destroyed by an event handler or by a message handled
+// while a member pumps the loop: the member then stops and returns its
+// failure value.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QString>
 
@@ -51,6 +55,7 @@ public:
     using Connection = plat::data::Connection;
 
     VL_MYSQL() = default;
+    ~VL_MYSQL() { *m_alive = false; }
     VL_MYSQL(const VL_MYSQL&) = delete;
     VL_MYSQL& operator=(const VL_MYSQL&) = delete;
 
@@ -77,7 +82,13 @@ public:
 
 private:
     enum class TableWalk { AlterEngine, Optimize, Repair };
-    struct Failure;
+    // Thrown when the object was destroyed during an event or a pump; the
+    // public members catch it and touch nothing of the object.
+    struct Destroyed {};
+    template <typename T, typename F>
+    T guarded(T failure, bool report, F&& body) noexcept;
+    // Pumps the message loop; throws Destroyed when the object went away.
+    void pump();
 
     bool backup(const QString& destination, Connection& db, IProgressBar* progress, const VL_MYSQL_BackupOptions& options);
     bool restore(const QString& file, Connection& db, IProgressBar* progress, bool ignoreError);
@@ -92,6 +103,7 @@ private:
     static void updateProgress(IProgressBar* progress, int64_t max, int64_t value);
 
     QString m_errDescription;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vellumark

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QSaveFile>
 
-#include "platform/win/MessageLoop.h"
 #include "vellumark/util/MySqlText.h"
 
 namespace vellumark {
@@ -220,13 +219,13 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                        QLatin1String(routine.structure) + quoted, QStringLiteral("--"), QString()});
             for (const QString& line : createStatementLines(createText.value(), QLatin1String(routine.kind))) {
                 out.line(line);
-                plat::DoEvents();
+                pump();
             }
             out.line(QByteArrayView());
             rs.moveNext();
             if (!rs.bof() && !rs.eof())
                 out.line(QByteArrayView());
-            plat::DoEvents();
+            pump();
         }
     }
 
@@ -255,7 +254,7 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
             block += createStatementLines(createText.value(), QStringLiteral("VIEW"));
             views.push_back({quoted, createText.value(), std::move(block)});
             tables.moveNext();
-            plat::DoEvents();
+            pump();
             continue;
         }
         raiseStatus(QStringLiteral("Efetuando backup da tabela (%1 de %2): ").arg(position).arg(tableCount) + name);
@@ -269,7 +268,7 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         out.lines({QStringLiteral("--"), QStringLiteral("--  Estrutura da tabela: ") + quoted, QStringLiteral("--"), QString()});
         for (const QString& line : createStatementLines(createText.value(), QStringLiteral("TABLE"))) {
             out.line(line);
-            plat::DoEvents();
+            pump();
         }
         out.line(QByteArrayView());
         if (!options.OnlyTableStructure) {
@@ -309,7 +308,7 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                                 line += "0x";
                                 for (qsizetype at = 0; at < bytes.size(); at += BlobChunk) {
                                     mysql::appendHex(line, QByteArrayView(bytes).sliced(at, std::min(BlobChunk, bytes.size() - at)));
-                                    plat::DoEvents();
+                                    pump();
                                 }
                             } else if (type == FieldType::Boolean) {
                                 line += rows.value(c).toBool() ? "True" : "False";
@@ -326,12 +325,12 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                             break;
                         }
                         line += r == rows.pageSize() ? ");" : "),";
-                        plat::DoEvents();
+                        pump();
                     }
                     out.line(QByteArrayView());
                     // The row line ends with the CR LF just written.
                     out.line(QByteArrayView("COMMIT;"));
-                    plat::DoEvents();
+                    pump();
                 }
                 out.line(QByteArrayView("UNLOCK TABLES;"));
             }
@@ -340,15 +339,16 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         if (out.failed())
             return failed(fileError(file));
         tables.moveNext();
-        plat::DoEvents();
+        pump();
     }
+    const bool anyView = !views.empty();
     for (const ViewBlock& view : inDependencyOrder(std::move(views))) {
         for (const QString& line : view.lines) {
             out.line(line);
-            plat::DoEvents();
+            pump();
         }
     }
-    if (!views.empty())
+    if (anyView)
         out.line(QByteArrayView());
     out.line(QByteArrayView());
     out.line(QStringLiteral("--  Fim do arquivo: ") + now());

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/win/MessageLoop.h"
 #include "vellumark/util/SqlScriptReader.h"
 
 namespace vellumark {
@@ -61,11 +60,11 @@ bool VL_MYSQL::restore(const QString& path, Connection& db, IProgressBar* progre
                 fail(done.error(), &statement);
                 return false;
             }
-            plat::DoEvents();
+            pump();
         }
         ready.clear();
         if (splitter.hasOpenStatement())
-            plat::DoEvents();
+            pump();
     }
     if (reader.failed()) {
         const QString open = splitter.openStatement();
@@ -95,7 +94,7 @@ int32_t VL_MYSQL::executeSqlByLine(const QString& path, Connection& db, IProgres
         mysql::ScriptLineReader reader(file);
         QString line;
         for (;;) {
-            plat::DoEvents();
+            pump();
             if (!reader.readLine(line))
                 break;
             updateProgress(progress, size, reader.bytesRead());

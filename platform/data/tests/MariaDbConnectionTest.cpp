@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/data/MariaDbConnection.h"
 #include "testing/MariaDbTestEnvironment.h"
@@ -122,4 +124,23 @@ TEST(MariaDbConnection, ReportsServerErrorsAndRefusesSeveralStatements)
     auto refused = MariaDbConnection::open(wrong);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().number, 1045);
+}
+
+TEST(MariaDbConnection, RefusesLoadDataLocal)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("rows.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n2\n");
+    file.close();
+    auto db = connect();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE DATABASE conn_local")));
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TABLE conn_local.t (x INT)")));
+    EXPECT_FALSE(db->execute(QStringLiteral("LOAD DATA LOCAL INFILE ? INTO TABLE conn_local.t"), {file.fileName()}));
+    auto count = db->execute(QStringLiteral("SELECT COUNT(*) FROM conn_local.t"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count.value()->value(0).toLongLong(), 0);
+    ASSERT_TRUE(db->execute(QStringLiteral("DROP DATABASE conn_local")));
 }

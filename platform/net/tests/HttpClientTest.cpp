@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -277,6 +280,30 @@ TEST(HttpClient, SurvivesBeingDestroyedByItsOwnEvent)
             raw->setMessagePump([&] { http.reset(); });
         EXPECT_EQ(raw->getText(q(site.url("/page"))), QString());
         EXPECT_EQ(http, nullptr);
+    }
+}
+
+TEST(HttpClient, AThrowingHandlerFailsTheRequestAndLeavesTheObjectUsable)
+{
+    HttpFixture site;
+    site.on("/page", {.body = "text"});
+
+    for (int where = 0; where < 3; ++where) {
+        HttpClient http;
+        bool armed = true;
+        auto maybeThrow = [&] {
+            if (std::exchange(armed, false))
+                throw std::runtime_error("handler");
+        };
+        if (where == 0)
+            http.onProgressInfo = [&](const QString&, const QString&) { maybeThrow(); };
+        else if (where == 1)
+            http.onAbortCheck = [&](bool&) { maybeThrow(); };
+        else
+            http.setMessagePump([&] { maybeThrow(); });
+        EXPECT_EQ(http.getText(q(site.url("/page"))), QString()) << where;
+        EXPECT_FALSE(http.lastError().isEmpty()) << where;
+        EXPECT_EQ(http.getText(q(site.url("/page"))), QStringLiteral("text")) << where;
     }
 }
 

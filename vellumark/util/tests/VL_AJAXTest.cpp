@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/win/Input.h"
@@ -116,6 +117,20 @@ TEST(VL_AJAX, ShowsTheBusyPointerWhileWaitingAndGivesUpAtTheLimit)
     ajax.setAjaxReadyStateWait(1);
     EXPECT_FALSE(ajax.AjaxGET(address(site, "/stalled")));
     EXPECT_EQ(ajax.AjaxResponseText().size(), 4000); // the earlier answer stays
+    EXPECT_EQ(plat::GetOverrideCursor(), 0u);
+}
+
+TEST(VL_AJAX, SurvivesBeingDestroyedWhileItWaits)
+{
+    HttpFixture site;
+    site.on("/slow", {.body = std::string(4000, 'a'), .chunked = true, .chunkSize = 1000,
+                      .pieceDelay = std::chrono::milliseconds(100)});
+    auto ajax = std::make_unique<VL_AJAX>();
+    VL_AJAX* raw = ajax.get();
+    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) { ajax.reset(); });
+    EXPECT_FALSE(raw->AjaxGET(address(site, "/slow")));
+    plat::KillTimer(0, timer);
+    EXPECT_EQ(ajax, nullptr);
     EXPECT_EQ(plat::GetOverrideCursor(), 0u);
 }
 

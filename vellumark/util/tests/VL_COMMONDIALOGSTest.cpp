@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <QDir>
 
 #include "platform/gdi/SystemColors.h"
 #include "platform/shell/ModalAnswers.h"
+#include "platform/win/Timers.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 
 using namespace vellumark;
@@ -79,6 +84,22 @@ TEST_F(VL_COMMONDIALOGSTest, MultipleChoiceReturnsEveryFileAndCancelKeepsTheLast
     EXPECT_TRUE(dialogs.MultipleFiles());
     EXPECT_EQ(dialogs.Path(), QStringLiteral("/música"));
     EXPECT_EQ(dialogs.FileName(), names.join(QLatin1Char('|')));
+}
+
+TEST_F(VL_COMMONDIALOGSTest, SurvivesBeingDestroyedWhileItPumps)
+{
+    auto dialogs = std::make_unique<VL_COMMONDIALOGS>();
+    VL_COMMONDIALOGS* raw = dialogs.get();
+    raw->setFileFlags(OFNtype::ALLOWMULTISELECT);
+    QStringList paths;
+    for (int i = 0; i < 300; ++i)
+        paths << QStringLiteral("/pasta/arquivo %1.mp3").arg(i);
+    plat::queueModalAnswer(ModalAnswer::openFiles(paths));
+    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 1, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) { dialogs.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // due at the dialog's first pump
+    raw->DialogFile(1);
+    plat::KillTimer(0, timer);
+    EXPECT_EQ(dialogs, nullptr);
 }
 
 TEST_F(VL_COMMONDIALOGSTest, SaveDialogForEveryOtherModeAndFilterIndexChecks)

@@ -106,6 +106,22 @@ TEST(VL_MYSQL_Backup, WritesValuesByColumnType)
     EXPECT_EQ(events.status.count(QStringLiteral("Preparando campo blob...")), 2); // 0xff and the empty value
 }
 
+TEST(VL_MYSQL_Backup, ViewBlocksEndWithAnEmptyLineBeforeTheFooter)
+{
+    auto db = freshDatabase(QStringLiteral("bk_views"));
+    ASSERT_TRUE(db);
+    run(*db, {QStringLiteral("CREATE TABLE t (id INT)"), QStringLiteral("CREATE VIEW w AS SELECT id FROM t")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("views.sql"));
+    VL_MYSQL mysql;
+    ASSERT_TRUE(mysql.Backup(path, *db)) << mysql.ErrDescription().toStdString();
+    const QStringList lines = dumpLines(path);
+    ASSERT_GT(lines.size(), 4);
+    const QString create = lines[lines.size() - 4];
+    EXPECT_TRUE(create.contains(QStringLiteral("VIEW `w`")) && create.endsWith(QLatin1Char(';'))) << create.toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 3, 2), QStringList({QString(), QString()})); // after the views, the footer's
+}
+
 TEST(VL_MYSQL_Backup, StructureOnlyAndFailures)
 {
     auto db = freshDatabase(QStringLiteral("bk_struct"));

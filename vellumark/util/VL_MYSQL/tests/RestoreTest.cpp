@@ -1,4 +1,6 @@
 // Restore and ExecuteSqlByLine on scripts written by hand.
+#include <memory>
+
 #include <QTemporaryDir>
 
 #include "MySqlTestSupport.h"
@@ -101,6 +103,30 @@ TEST(VL_MYSQL_Restore, StopsAtTheFirstFailureUnlessToldToIgnoreIt)
     events.commands.clear();
     EXPECT_TRUE(mysql.Restore(empty, *db, nullptr));
     EXPECT_TRUE(events.commands.isEmpty());
+}
+
+TEST(VL_MYSQL_Restore, StopsWhenAHandlerDestroysTheObject)
+{
+    auto db = freshDatabase(QStringLiteral("rs_gone"));
+    ASSERT_TRUE(db);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gone.sql"));
+    writeFile(path, "CREATE TABLE a (x INT);\r\nCREATE TABLE b (x INT);\r\n");
+    for (int where = 0; where < 2; ++where) {
+        run(*db, {QStringLiteral("DROP TABLE IF EXISTS a"), QStringLiteral("DROP TABLE IF EXISTS b")});
+        auto mysql = std::make_unique<VL_MYSQL>();
+        VL_MYSQL* raw = mysql.get();
+        if (where == 0)
+            raw->ComandoSqlOnRestore = [&](QString&) { mysql.reset(); };
+        else
+            raw->Status = [&](QString&) { mysql.reset(); };
+        EXPECT_FALSE(raw->Restore(path, *db, nullptr)) << where;
+        EXPECT_EQ(mysql, nullptr);
+        // Nothing runs after the object is gone.
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'rs_gone'")),
+                  QStringLiteral("0"))
+            << where;
+    }
 }
 
 TEST(VL_MYSQL_ExecuteSqlByLine, RunsEachLineAloneAndCountsFailures)
