@@ -254,3 +254,27 @@ TEST_F(UserControls, DockingAndAmbientChanges)
     EXPECT_EQ(top->Ambient().Font->Name(), QStringLiteral("Verdana"));
     form.Unload();
 }
+
+TEST_F(UserControls, MaskPictureMakesTheControlSeeThrough)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* probe = form.control<Probe>(QStringLiteral("Botao"), 0); // 80 x 30 pixels at (10, 10)
+    // The left half of the mask holds the mask colour: see-through there.
+    plat::Surface mask(80, 30, 0xFF000000u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            mask.setPixel(x, y, 0xFFFF00FFu);
+    probe->setMaskColor(0xFF00FF);
+    probe->setMaskPicture(StdPicture::fromSurface(mask));
+    probe->setBackStyle(0);
+    plat::POINT inside{60, 15}, through{20, 15};
+    plat::ClientToScreen(probe->hWnd(), &inside);
+    plat::ClientToScreen(probe->hWnd(), &through);
+    EXPECT_EQ(plat::WindowFromPoint(inside), probe->hWnd());
+    EXPECT_EQ(plat::WindowFromPoint(through), form.hWnd());
+    probe->setBackStyle(1);
+    EXPECT_EQ(plat::WindowFromPoint(through), probe->hWnd());
+    form.Unload();
+}
