@@ -46,6 +46,14 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     geometryChanged();
 }
 
+void Control::setTabIndex(int32_t index)
+{
+    if (m_form && m_form->isLoaded())
+        m_form->assignTabIndex(this, index);
+    else
+        m_tabIndex = index;
+}
+
 void Control::setAlign(AlignMode align)
 {
     m_align = align;

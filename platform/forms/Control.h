@@ -64,7 +64,11 @@ public:
     const QString& Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
     int32_t TabIndex() const { return m_tabIndex; }
-    void setTabIndex(int32_t index) { m_tabIndex = index; }
+    // On a loaded form the control takes that place in the tab order and the
+    // others are numbered again from 0, as assigning TabIndex does.
+    void setTabIndex(int32_t index);
+    // Only the number, for the form's renumbering and for loading.
+    void storeTabIndex(int32_t index) { m_tabIndex = index; }
     bool TabStop() const { return m_tabStop; }
     void setTabStop(bool tabStop) { m_tabStop = tabStop; }
     const QString& ToolTipText() const { return m_toolTipText; }

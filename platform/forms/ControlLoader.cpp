@@ -8,7 +8,7 @@ void applyExtender(Control& control, const ControlDefinition& d)
 {
     const PropertyBag& e = d.extender;
     control.Move(d.left, d.top, d.width, d.height);
-    control.setTabIndex(e.readLong(QStringLiteral("TabIndex"), 0));
+    control.storeTabIndex(e.readLong(QStringLiteral("TabIndex"), 0));
     control.setTabStop(e.readBoolean(QStringLiteral("TabStop"), true));
     control.setTag(e.readString(QStringLiteral("Tag"), QString()));
     control.setToolTipText(e.readString(QStringLiteral("ToolTipText"), QString()));

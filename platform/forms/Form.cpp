@@ -426,6 +426,19 @@ void Form::setFont(const FontRef& font)
         c->ambientChanged(QStringLiteral("Font"));
 }
 
+void Form::assignTabIndex(Control* control, int32_t index)
+{
+    std::vector<Control*> order;
+    for (const auto& c : m_controls)
+        if (c.get() != control)
+            order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    const size_t at = static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(order.size())));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), control);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i]->storeTabIndex(static_cast<int32_t>(i));
+}
+
 void Form::arrangeDocked()
 {
     if (m_arranging || !m_hwnd)

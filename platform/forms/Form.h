@@ -142,6 +142,9 @@ public:
     void navigate(bool forward);
     // Hands the focus to the first control after `after` in tab order.
     void focusNextAfter(const Control* after);
+    // Moves the control to place `index` of the tab order (clamped) and
+    // numbers every control again from 0.
+    void assignTabIndex(Control* control, int32_t index);
     // Places the docked controls (Align) along the form's edges.
     void arrangeDocked();
     bool isArranging() const { return m_arranging; }

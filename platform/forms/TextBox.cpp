@@ -543,7 +543,6 @@ void TextBox::onKey(uint32_t message, int virtualKey, int16_t shift, QChar chara
     if (message == WM_KEYDOWN) {
         int16_t code = static_cast<int16_t>(virtualKey);
         KeyDown.raise(code, shift);
-        m_keyDownEaten = code == 0;
         if (code != 0 && IsWindow(hWnd()))
             keyCommand(code, shift);
         return;

@@ -131,7 +131,6 @@ private:
     int m_height = 0;
     bool m_dragging = false;
     int16_t m_pressed = 0;
-    bool m_keyDownEaten = false;
     // Undo: the text and selection before the last edit.
     bool m_hasUndo = false;
     QString m_undoText;

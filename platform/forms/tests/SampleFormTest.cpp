@@ -1,8 +1,10 @@
 #include "FormFixture.h"
 
+#include <QDir>
 #include <QImage>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
 #include "platform/forms/Interaction.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Menu.h"
@@ -207,8 +209,24 @@ TEST_F(SampleForm, TabOrderAccessKeysEditingMenusModalChildAndUnload)
     EXPECT_EQ(image.size(), QSize(420, 280));
     EXPECT_EQ(image.pixel(300, 270), qRgb(0xF0, 0xF0, 0xF0)); // the form's back colour
 
+    // Written back from the controls and loaded again.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("copia")));
+    const QString copy = dir.filePath(QStringLiteral("copia/FrmExemplo.json"));
+    ASSERT_TRUE(FormFile::write(copy, frm.describe()));
+    Form again(copy);
+    ASSERT_TRUE(again.Load()) << again.loadError().description.toStdString();
+    EXPECT_EQ(again.control<TextBox>(QStringLiteral("txtNome"))->Text(), QStringLiteral("larkVid"));
+    EXPECT_TRUE(again.control<TextBox>(QStringLiteral("txtObs"))->MultiLine());
+    auto* picAgain = again.control<PictureBox>(QStringLiteral("picFundo"));
+    ASSERT_TRUE(picAgain->Picture());
+    EXPECT_EQ(picAgain->Picture()->pixels().pixel(5, 5), pic->Picture()->pixels().pixel(5, 5));
+    EXPECT_EQ(again.control<Label>(QStringLiteral("lblObs"))->Caption(), QStringLiteral("&Observação:"));
+    EXPECT_EQ(again.control(QStringLiteral("mnuSair"))->Container(), again.control(QStringLiteral("mnuArquivo")));
+    again.Unload();
+
     frm.refuseUnload = false;
+    const plat::HWND window = frm.hWnd();
     EXPECT_TRUE(frm.Unload());
     EXPECT_TRUE(Forms().empty());
-    EXPECT_FALSE(plat::IsWindow(shot.isNull() ? 0 : frm.hWnd()));
+    EXPECT_FALSE(plat::IsWindow(window));
 }

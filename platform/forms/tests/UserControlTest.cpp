@@ -197,6 +197,14 @@ TEST_F(UserControls, ControlsAddAndControlArrays)
 {
     Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
     ASSERT_TRUE(form.Load());
+    // Assigning TabIndex moves the control in the order and renumbers the rest.
+    form.control(QStringLiteral("txtSenha"))->setTabIndex(0);
+    EXPECT_EQ(form.control(QStringLiteral("txtSenha"))->TabIndex(), 0);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 0)->TabIndex(), 1);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 1)->TabIndex(), 2);
+    form.control(QStringLiteral("Botao"), 0)->setTabIndex(99);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 0)->TabIndex(), 2);
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 1)->TabIndex(), 1);
     g_log.clear();
     auto* added = dynamic_cast<Probe*>(form.ControlsAdd(QStringLiteral("test.probe"), QStringLiteral("Novo")));
     ASSERT_TRUE(added);
@@ -244,5 +252,29 @@ TEST_F(UserControls, DockingAndAmbientChanges)
     form.setFont(StdFont::create(QStringLiteral("Verdana"), 10));
     EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AmbientChanged Font")));
     EXPECT_EQ(top->Ambient().Font->Name(), QStringLiteral("Verdana"));
+    form.Unload();
+}
+
+TEST_F(UserControls, MaskPictureMakesTheControlSeeThrough)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* probe = form.control<Probe>(QStringLiteral("Botao"), 0); // 80 x 30 pixels at (10, 10)
+    // The left half of the mask holds the mask colour: see-through there.
+    plat::Surface mask(80, 30, 0xFF000000u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            mask.setPixel(x, y, 0xFFFF00FFu);
+    probe->setMaskColor(0xFF00FF);
+    probe->setMaskPicture(StdPicture::fromSurface(mask));
+    probe->setBackStyle(0);
+    plat::POINT inside{60, 15}, through{20, 15};
+    plat::ClientToScreen(probe->hWnd(), &inside);
+    plat::ClientToScreen(probe->hWnd(), &through);
+    EXPECT_EQ(plat::WindowFromPoint(inside), probe->hWnd());
+    EXPECT_EQ(plat::WindowFromPoint(through), form.hWnd());
+    probe->setBackStyle(1);
+    EXPECT_EQ(plat::WindowFromPoint(through), probe->hWnd());
     form.Unload();
 }
