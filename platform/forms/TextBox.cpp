@@ -271,6 +271,58 @@ void TextBox::WriteProperties(PropertyBag& bag) const
 
 // ---- Layout ----
 
+bool TextBox::wraps() const
+{
+    // Only a horizontal scroll bar (1 or 3) lets the lines run past the edge.
+    return m_multiLine && (m_scrollBars == 0 || m_scrollBars == 2) && m_width > 0;
+}
+
+int TextBox::wrapWidth() const
+{
+    return std::max(1, m_width - 2 * ((m_borderStyle ? 1 : 0) + Margin));
+}
+
+void TextBox::wrapLine(int start, int end, std::vector<LineSpan>& out) const
+{
+    const int room = wrapWidth();
+    auto width = [&](int from, int count) { return paint::textWidth(*m_font, shown(m_text.mid(from, count))); };
+    auto isSpace = [&](int i) { return m_text[i] == QLatin1Char(' ') || m_text[i] == QLatin1Char('\t'); };
+    int pos = start;
+    while (true) {
+        if (pos >= end || width(pos, end - pos) <= room) {
+            out.push_back({pos, end - pos, false});
+            return;
+        }
+        // The longest start that fits, at least one character so every line moves on.
+        int lo = 1, hi = end - pos;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (width(pos, mid) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        int cut = pos + lo;
+        // Break after the last space that fits; a word longer than the line is cut where it must be.
+        if (!isSpace(cut)) {
+            int j = cut;
+            while (j > pos && !isSpace(j - 1))
+                --j;
+            if (j > pos)
+                cut = j;
+        }
+        // Spaces at the break stay on the line they end, past its edge.
+        while (cut < end && isSpace(cut))
+            ++cut;
+        if (cut >= end) {
+            out.push_back({pos, end - pos, false});
+            return;
+        }
+        out.push_back({pos, cut - pos, true});
+        pos = cut;
+    }
+}
+
 std::vector<TextBox::LineSpan> TextBox::lines() const
 {
     std::vector<LineSpan> out;
@@ -278,16 +330,23 @@ std::vector<TextBox::LineSpan> TextBox::lines() const
         out.push_back({0, static_cast<int>(m_text.size())});
         return out;
     }
+    const bool wrap = wraps();
+    auto add = [&](int start, int end) {
+        if (wrap)
+            wrapLine(start, end, out);
+        else
+            out.push_back({start, end - start});
+    };
     int start = 0;
     const int n = static_cast<int>(m_text.size());
     for (int i = 0; i < n; ++i) {
         if (m_text[i] == QLatin1Char('\n')) {
             const int end = i > start && m_text[i - 1] == QLatin1Char('\r') ? i - 1 : i;
-            out.push_back({start, end - start});
+            add(start, end);
             start = i + 1;
         }
     }
-    out.push_back({start, n - start});
+    add(start, n);
     return out;
 }
 
@@ -295,7 +354,7 @@ int TextBox::lineOf(int index) const
 {
     const auto ls = lines();
     for (size_t i = 0; i < ls.size(); ++i)
-        if (index <= ls[i].start + ls[i].length)
+        if (index <= lineEnd(ls[i]))
             return static_cast<int>(i);
     return static_cast<int>(ls.size()) - 1;
 }
@@ -350,7 +409,7 @@ int TextBox::indexAt(int x, int y) const
     const int target = x - textLeft();
     int best = l.start;
     int bestDistance = std::abs(target);
-    for (int i = 1; i <= l.length; ++i) {
+    for (int i = 1; i <= lineEnd(l) - l.start; ++i) {
         const int d = std::abs(paint::textWidth(*m_font, shown(m_text.mid(l.start, i))) - target);
         if (d < bestDistance) {
             bestDistance = d;
@@ -367,13 +426,17 @@ void TextBox::keepCaretVisible()
     const int border = m_borderStyle ? 1 : 0;
     const int room = std::max(1, m_width - 2 * (border + Margin));
     const int x = xOf(m_caret);
-    if (x - m_scrollX > room)
+    if (wraps())
+        m_scrollX = 0; // wrapped lines never run past the edge
+    else if (x - m_scrollX > room)
         m_scrollX = x - room;
     else if (x < m_scrollX)
         m_scrollX = x;
     if (m_multiLine) {
+        const int count = static_cast<int>(lines().size());
         const int line = lineOf(m_caret);
         const int visible = visibleLineCount();
+        m_firstLine = std::clamp(m_firstLine, 0, std::max(0, count - visible));
         if (line < m_firstLine)
             m_firstLine = line;
         else if (line >= m_firstLine + visible)
@@ -607,7 +670,7 @@ void TextBox::keyCommand(int vk, int16_t shift)
         break;
     case VK_END: {
         const LineSpan& l = ls[static_cast<size_t>(lineOf(m_caret))];
-        setCaret(ctrl ? static_cast<int>(m_text.size()) : l.start + l.length, extend);
+        setCaret(ctrl ? static_cast<int>(m_text.size()) : lineEnd(l), extend);
         break;
     }
     case VK_UP:

@@ -5,7 +5,9 @@
 // Shift+Delete, Shift+Insert), one level of undo that a second undo takes
 // back (Ctrl+Z), a password character, a maximum length for what the user
 // enters, a locked (read-only) mode and scrolling that keeps the caret in
-// view. Lines of a multi-line box end with "\r\n" and are not wrapped.
+// view. Lines of a multi-line box end with "\r\n"; without a horizontal
+// scroll bar (ScrollBars 0 or 2) they also wrap at the box's width on word
+// boundaries. Text, SelStart and SelLength always speak of the unwrapped text.
 //
 // Change is raised whenever the text really changes, by the user or by
 // code. Key events come first: KeyDown (a KeyCode set to 0 keeps the key
@@ -89,7 +91,13 @@ private:
     struct LineSpan {
         int start; // index of the first character
         int length; // without the line break
+        bool wrapped = false; // the line goes on in the next one (no line break)
     };
+    bool wraps() const;
+    int wrapWidth() const;
+    void wrapLine(int start, int end, std::vector<LineSpan>& out) const;
+    // The last caret position on a line: a wrapped line's end is the next one's start.
+    static int lineEnd(const LineSpan& l) { return l.wrapped ? l.start + std::max(0, l.length - 1) : l.start + l.length; }
     std::vector<LineSpan> lines() const;
     int lineOf(int index) const;
     QString shown(const QString& part) const; // the password character in place of each character

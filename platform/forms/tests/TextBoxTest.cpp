@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
+#include "platform/forms/Painter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Input.h"
@@ -19,7 +20,11 @@ const char* const EditForm = R"({
     { "class": "VB.TextBox", "name": "txtLinha", "left": 150, "top": 150, "width": 1500, "height": 300,
       "properties": { "Text": "" } },
     { "class": "VB.TextBox", "name": "txtLinhas", "left": 150, "top": 600, "width": 3000, "height": 600,
-      "extender": { "TabIndex": 1 }, "properties": { "MultiLine": true, "Text": "" } }
+      "extender": { "TabIndex": 1 }, "properties": { "MultiLine": true, "Text": "" } },
+    { "class": "VB.TextBox", "name": "txtQuebra", "left": 150, "top": 1350, "width": 1500, "height": 600,
+      "extender": { "TabIndex": 2 }, "properties": { "MultiLine": true, "ScrollBars": 2, "Text": "" } },
+    { "class": "VB.TextBox", "name": "txtLarga", "left": 1800, "top": 1350, "width": 1500, "height": 600,
+      "extender": { "TabIndex": 3 }, "properties": { "MultiLine": true, "ScrollBars": 3, "Text": "" } }
   ] })";
 
 class TextBoxes : public formtest::FormTest {
@@ -157,4 +162,65 @@ TEST_F(TextBoxes, MultipleLinesScrollAndMouseSelection)
     display->click(h, {60, 8});
     plat::DoEvents();
     EXPECT_EQ(line->SelText(), QStringLiteral("beta"));
+}
+
+TEST_F(TextBoxes, MultipleLinesWrapAtWordsWithoutHorizontalScrollBar)
+{
+    auto* wrapped = form->control<TextBox>(QStringLiteral("txtQuebra"));
+    auto* wide = form->control<TextBox>(QStringLiteral("txtLarga"));
+    ASSERT_TRUE(wrapped && wide);
+    const QString text = QStringLiteral("alfa beta gama delta epsilon zeta eta teta iota capa lambda\r\nmi");
+    const int n = static_cast<int>(text.size());
+
+    // With a horizontal scroll bar the line runs on and the box scrolls sideways.
+    wide->SetFocus();
+    wide->setText(text);
+    key(plat::VK_END);
+    EXPECT_EQ(wide->SelStart(), text.indexOf(QLatin1Char('\r')));
+    EXPECT_GT(wide->horizontalOffset(), 0);
+
+    wrapped->SetFocus();
+    wrapped->setText(text);
+    EXPECT_EQ(wrapped->Text(), text); // wrapping adds nothing to the text
+    // End stops at the first shown line, after a whole word.
+    key(plat::VK_END);
+    const int firstEnd = wrapped->SelStart();
+    ASSERT_GT(firstEnd, 0);
+    ASSERT_LT(firstEnd, text.indexOf(QLatin1Char('\r')));
+    EXPECT_EQ(text[firstEnd], QLatin1Char(' '));
+    EXPECT_LE(plat::forms::paint::textWidth(*wrapped->Font(), text.left(firstEnd)), 94); // the box less its border and margins
+    // Down goes to the next shown line, Home to its start, just after the space.
+    key(plat::VK_DOWN);
+    EXPECT_GT(wrapped->SelStart(), firstEnd + 1);
+    key(plat::VK_HOME);
+    EXPECT_EQ(wrapped->SelStart(), firstEnd + 1);
+    key(plat::VK_END, plat::VK_SHIFT);
+    const QString second = wrapped->SelText();
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_FALSE(second.endsWith(QLatin1Char(' ')));
+    key(plat::VK_UP);
+    EXPECT_LE(wrapped->SelStart(), firstEnd);
+    EXPECT_EQ(wrapped->horizontalOffset(), 0);
+
+    // The end of the text lies several shown lines down: the box scrolls to it and back.
+    EXPECT_EQ(wrapped->firstVisibleLine(), 0);
+    key(plat::VK_END, plat::VK_CONTROL);
+    EXPECT_EQ(wrapped->SelStart(), n);
+    EXPECT_GT(wrapped->firstVisibleLine(), 1);
+    key(plat::VK_HOME);
+    EXPECT_EQ(wrapped->SelStart(), n - 2);
+    key(plat::VK_UP);
+    key(plat::VK_HOME);
+    EXPECT_EQ(text[wrapped->SelStart() - 1], QLatin1Char(' ')); // a shown line, not the hard one
+    key(plat::VK_HOME, plat::VK_CONTROL);
+    EXPECT_EQ(wrapped->firstVisibleLine(), 0);
+
+    // A click on the second shown line puts the caret there, in the unwrapped text.
+    const int h = plat::forms::paint::lineHeight(*wrapped->Font());
+    display->click(wrapped->hWnd(), {3, 2 + h + h / 2});
+    plat::DoEvents();
+    EXPECT_EQ(wrapped->SelStart(), firstEnd + 1);
+    EXPECT_EQ(wrapped->SelLength(), 0);
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-wrap.png"));
 }
