@@ -1,9 +1,12 @@
 #include "platform/display/QtDisplay.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegion>
@@ -51,6 +54,22 @@ QCursor qtCursor(HCURSOR cursor)
         return QCursor(QPixmap::fromImage(image.copy()), hot.x, hot.y);
     }
     return QCursor(shapeOf(cursor));
+}
+
+QIcon qtIcon(const Surface& picture)
+{
+    if (picture.isNull())
+        return QIcon();
+    QImage image(picture.width(), picture.height(), QImage::Format_ARGB32_Premultiplied);
+    // Pictures drawn by GDI leave alpha at 0: such a picture is opaque, not invisible.
+    const bool anyAlpha = std::any_of(picture.bits(), picture.bits() + picture.pixelCount(), [](std::uint32_t p) { return (p >> 24) != 0; });
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const std::uint32_t* in = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x)
+            out[x] = anyAlpha ? in[x] : in[x] | 0xFF000000u;
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 Qt::Edges edgesOf(int hitTest)
@@ -166,6 +185,8 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
     }
     if (what == WindowChange::Text)
         window->setTitle(GetWindowText(topLevel));
+    if (what == WindowChange::Created || what == WindowChange::Icon)
+        window->setIcon(qtIcon(GetWindowIcon(topLevel)));
     if (what == WindowChange::Created || what == WindowChange::Visibility || what == WindowChange::State) {
         const bool visible = (style & WS_VISIBLE) != 0;
         if (!visible)

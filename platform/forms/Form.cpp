@@ -174,6 +174,8 @@ bool Form::createWindow()
     if (!m_hwnd)
         return false;
     m_surface.setWindow(m_hwnd);
+    if (m_icon)
+        SetWindowIcon(m_hwnd, m_icon->pixels());
     return true;
 }
 
@@ -302,6 +304,13 @@ void Form::setCaption(const QString& caption)
         m_definition.properties.WriteProperty(QStringLiteral("Caption"), caption);
     if (m_hwnd)
         SetWindowText(m_hwnd, caption);
+}
+
+void Form::setIcon(const PictureRef& icon)
+{
+    m_icon = icon;
+    if (m_hwnd)
+        SetWindowIcon(m_hwnd, m_icon ? m_icon->pixels() : plat::Surface());
 }
 
 void Form::setBorderStyle(int16_t style)

@@ -81,7 +81,7 @@ public:
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
     const PictureRef& Icon() const { return m_icon; }
-    void setIcon(const PictureRef& icon) { m_icon = icon; }
+    void setIcon(const PictureRef& icon);
     bool Visible() const;
     bool Enabled() const;
     void setEnabled(bool enabled);

@@ -24,6 +24,7 @@ enum class WindowChange {
     Region,
     Text,
     Activation, // the layer activated the window
+    Icon,
 };
 
 class DisplayBackend {

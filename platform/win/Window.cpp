@@ -878,6 +878,22 @@ bool GetLayeredWindowAttributes(HWND hwnd, DWORD* colorKey, std::uint8_t* alpha,
     return true;
 }
 
+bool SetWindowIcon(HWND hwnd, const Surface& icon)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    w->icon = icon;
+    notifyDisplay(hwnd, WindowChange::Icon);
+    return true;
+}
+
+Surface GetWindowIcon(HWND hwnd)
+{
+    const WindowData* w = find(hwnd);
+    return w ? w->icon : Surface();
+}
+
 int GetSystemMetrics(int index)
 {
     const RECT screen = display().screenRect();

@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include "platform/gdi/Surface.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 #include "platform/win/WindowStyles.h"
@@ -168,6 +169,11 @@ bool BringWindowToTop(HWND hwnd);
 // Layered windows: opacity 0-255 (LWA_ALPHA) of a WS_EX_LAYERED window.
 bool SetLayeredWindowAttributes(HWND hwnd, DWORD colorKey, std::uint8_t alpha, DWORD flags);
 bool GetLayeredWindowAttributes(HWND hwnd, DWORD* colorKey, std::uint8_t* alpha, DWORD* flags);
+
+// The picture the desktop shows for a window in its title and task bar
+// (a null surface: none). Kept on any window; only a top-level one's shows.
+bool SetWindowIcon(HWND hwnd, const Surface& icon);
+Surface GetWindowIcon(HWND hwnd);   // null for an unknown window or none set
 
 // Screen facts from the display (headless: 1366 x 768 unless a test sets another).
 int GetSystemMetrics(int index);

@@ -56,6 +56,7 @@ struct WindowData {
     std::uint64_t paintGeneration = 0;
 
     Surface surface;             // top-level windows only
+    Surface icon;                // what the desktop shows for the window (null: none)
     RECT surfaceDirty;           // drawn since the last present
 
     bool destroying = false;

@@ -174,6 +174,14 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     SetWindowLongPtr(form, GWL_EXSTYLE, WS_EX_LAYERED);
     SetLayeredWindowAttributes(form, 0, 128, LWA_ALPHA);
     EXPECT_NEAR(window->opacity(), 128 / 255.0, 0.01);
+    const Surface icon(16, 16, 0xFF0000FFu); // opaque blue
+    SetWindowIcon(form, icon);
+    ASSERT_FALSE(window->icon().isNull());
+    EXPECT_EQ(window->icon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(0, 0, 255));
+    SetWindowIcon(form, Surface(16, 16, 0x000000FFu)); // drawn by GDI: alpha 0, still opaque
+    EXPECT_EQ(window->icon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(0, 0, 255));
+    SetWindowIcon(form, Surface());
+    EXPECT_TRUE(window->icon().isNull());
 
     // Closing through Qt asks the layer: WM_SYSCOMMAND SC_CLOSE, WM_CLOSE, destroyed.
     log.clear();
