@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <variant>
+#include <vector>
 
 #include <QImage>
 #include <QString>
@@ -45,9 +46,15 @@ public:
     // What the layer asked the display to show.
     HCURSOR cursor() const { return m_cursor; }
     int presentCount() const { return m_presents; }
+    struct Flash {
+        HWND window;
+        bool invert;
+    };
+    const std::vector<Flash>& flashes() const { return m_flashes; }
 
     // DisplayBackend
     void present(HWND topLevel, const RECT& dirty) override;
+    void flash(HWND topLevel, bool invert) override { m_flashes.push_back({topLevel, invert}); }
     void processEvents() override;
     bool expectsInput() const override { return !m_queue.empty(); }
     RECT screenRect() const override { return m_screen; }
@@ -75,6 +82,7 @@ private:
     std::deque<Event> m_queue;
     HCURSOR m_cursor = 0;
     int m_presents = 0;
+    std::vector<Flash> m_flashes;
 };
 
 } // namespace plat

@@ -56,6 +56,8 @@ QCursor qtCursor(HCURSOR cursor)
     return QCursor(shapeOf(cursor));
 }
 
+constexpr int FlashMilliseconds = 1000;
+
 QIcon qtIcon(const Surface& picture)
 {
     if (picture.isNull())
@@ -209,6 +211,15 @@ void QtDisplay::present(HWND topLevel, const RECT& dirty)
 {
     if (QtSurfaceWindow* window = qtWindow(topLevel))
         window->update(QRect(dirty.left, dirty.top, dirty.width(), dirty.height()));
+}
+
+void QtDisplay::flash(HWND topLevel, bool invert)
+{
+    // One flash asks for attention for a moment and then ends by itself, so
+    // a caller repeating the call keeps it going and "return to normal" needs nothing.
+    QtSurfaceWindow* window = qtWindow(topLevel);
+    if (invert && window && window->isVisible())
+        window->alert(FlashMilliseconds);
 }
 
 void QtDisplay::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

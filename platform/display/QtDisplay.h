@@ -32,6 +32,7 @@ public:
 
     void windowChanged(HWND topLevel, WindowChange what) override;
     void present(HWND topLevel, const RECT& dirty) override;
+    void flash(HWND topLevel, bool invert) override;
     void processEvents() override;
     bool waitForEvents(int ms) override;
     void wake() override;

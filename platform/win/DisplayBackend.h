@@ -33,6 +33,9 @@ public:
 
     // A top-level window changed.
     virtual void windowChanged(HWND /*topLevel*/, WindowChange /*what*/) {}
+    // FlashWindow: draw the user's attention to the window (`invert` false:
+    // stop asking for it, where the desktop can).
+    virtual void flash(HWND /*topLevel*/, bool /*invert*/) {}
     // The part `dirty` (window coordinates) of the window's surface was drawn.
     virtual void present(HWND /*topLevel*/, const RECT& /*dirty*/) {}
 

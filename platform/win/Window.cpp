@@ -894,6 +894,16 @@ Surface GetWindowIcon(HWND hwnd)
     return w ? w->icon : Surface();
 }
 
+bool FlashWindow(HWND hwnd, bool invert)
+{
+    if (!find(hwnd))
+        return false;
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    const bool wasActive = GetActiveWindow() == top;
+    display().flash(top ? top : hwnd, invert);
+    return wasActive;
+}
+
 int GetSystemMetrics(int index)
 {
     const RECT screen = display().screenRect();

@@ -175,6 +175,10 @@ bool GetLayeredWindowAttributes(HWND hwnd, DWORD* colorKey, std::uint8_t* alpha,
 bool SetWindowIcon(HWND hwnd, const Surface& icon);
 Surface GetWindowIcon(HWND hwnd);   // null for an unknown window or none set
 
+// Asks the desktop to draw the user's attention to the window's top-level
+// window (`invert` false: to stop). Returns whether it was the active window.
+bool FlashWindow(HWND hwnd, bool invert);
+
 // Screen facts from the display (headless: 1366 x 768 unless a test sets another).
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA with a RECT* in `data`. False for anything else.

@@ -17,9 +17,7 @@ void VL::VL_FormularioSempreVisivel(VLWindowHandle hWnd, bool SempreVisivel)
 
 void VL::VL_FormularioPiscar(VLWindowHandle hWnd, bool Piscar)
 {
-    // The window layer has no caption flashing; the call only checks the window.
-    Q_UNUSED(Piscar);
-    plat::guard(false, [&] { return plat::IsWindow(hWnd); });
+    plat::guard(false, [&] { return plat::IsWindow(hWnd) && plat::FlashWindow(hWnd, Piscar); });
 }
 
 void VL::VL_FormularioNaBarraTarefas(VLWindowHandle hWnd)

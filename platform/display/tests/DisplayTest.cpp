@@ -182,6 +182,9 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     EXPECT_EQ(window->icon().pixmap(16, 16).toImage().pixel(8, 8), qRgb(0, 0, 255));
     SetWindowIcon(form, Surface());
     EXPECT_TRUE(window->icon().isNull());
+    FlashWindow(form, true); // the desktop's business; it must only not upset the window
+    FlashWindow(form, false);
+    EXPECT_TRUE(window->isVisible());
 
     // Closing through Qt asks the layer: WM_SYSCOMMAND SC_CLOSE, WM_CLOSE, destroyed.
     log.clear();
