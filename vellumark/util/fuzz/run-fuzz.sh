@@ -21,11 +21,20 @@ if command -v ccache >/dev/null 2>&1; then
     cxx="ccache clang++"
 fi
 
+# The registry class alone: the text-box adapter would pull in the form runtime.
+registry_sources=""
+for f in "$src"/vellumark/util/VL_REGISTRY*.cpp; do
+    case "$f" in
+    *_TextBoxOutput.cpp) ;;
+    *) registry_sources="$registry_sources $f" ;;
+    esac
+done
+
 # shellcheck disable=SC2086
 $cxx -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" $includes \
     "$src/vellumark/util/fuzz/VL_REGISTRY_ImportFuzz.cpp" \
-    "$src"/vellumark/util/VL_REGISTRY*.cpp \
+    $registry_sources \
     "$src"/platform/shell/Registry*.cpp \
     "$src/platform/shell/Folders.cpp" \
     "$src/platform/runtime/Windows1252.cpp" \
