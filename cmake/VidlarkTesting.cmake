@@ -89,3 +89,26 @@ function(vidlark_test_folders prefix)
     endif()
   endforeach()
 endfunction()
+
+# vidlark_add_fuzz_test(<name> CORPUS <dir> SOURCES <files...> [LIBS <files...>] [SECONDS <n>])
+#
+# A libFuzzer target built with clang from the given sources (the main build
+# may use another compiler) and run by ctest for a bounded time (label
+# `fuzz`). Left out when clang++ is missing.
+function(vidlark_add_fuzz_test name)
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  find_program(VIDLARK_CLANGXX clang++)
+  if(NOT VIDLARK_CLANGXX)
+    message(STATUS "clang++ not found: the fuzz test ${name} is left out")
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  set(includes "${PROJECT_SOURCE_DIR};$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>")
+  set(libs "$<TARGET_LINKER_FILE:Qt6::Core>;${ARG_LIBS}")
+  add_test(NAME ${name}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-fuzz.sh ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}
+      ${ARG_SECONDS} ${ARG_CORPUS} "${includes}" "${libs}" ${ARG_SOURCES})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

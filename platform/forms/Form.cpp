@@ -780,19 +780,12 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (!BeginPaint(self, &ps))
-            return 0;
-        std::vector<paint::Box> visible;
-        for (const RECT& r : ps.target.clip.rects())
-            visible.push_back({r.left, r.top, r.right, r.bottom});
-        if (ps.target.surface && !visible.empty()) {
-            const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+        const bool painted = paint::paintWindow(self, [this](paint::Dc dc) {
             m_surface.paintBackground(dc);
             paintWindowlessChildren(nullptr, dc);
-            paint::deleteDC(dc);
-        }
-        EndPaint(self, &ps);
+        });
+        if (!painted)
+            return 0;
         if (!m_surface.AutoRedraw())
             Form_Paint();
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/win/Painting.h"
 
 namespace plat::forms::paint {
 
@@ -83,6 +84,20 @@ Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector
 bool deleteDC(Dc dc)
 {
     return DeleteDC(dc);
+}
+
+bool paintWindow(std::uint64_t hwnd, const std::function<void(Dc)>& draw)
+{
+    PAINTSTRUCT ps;
+    if (!BeginPaint(hwnd, &ps))
+        return false;
+    if (ps.target.surface && !ps.target.clip.isEmpty()) {
+        const Dc dc = CreateSurfaceDC(ps.target.surface, ps.target.origin, ps.target.clip);
+        draw(dc);
+        DeleteDC(dc);
+    }
+    EndPaint(hwnd, &ps);
+    return true;
 }
 
 void fillRect(Dc dc, const Box& box, uint32_t oleColor)

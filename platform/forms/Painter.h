@@ -5,6 +5,7 @@
 // rectangle types.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -32,6 +33,11 @@ uint32_t rgb(uint32_t oleColor);
 // clipped to `visible` (surface coordinates; empty: unclipped). Delete with deleteDC.
 Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector<Box>& visible = {});
 bool deleteDC(Dc dc);
+
+// Answers WM_PAINT for a window: `draw` gets a DC clipped to the visible part
+// of the update region (not called when nothing of it is visible). False when
+// the window cannot be painted.
+bool paintWindow(std::uint64_t hwnd, const std::function<void(Dc)>& draw);
 
 void fillRect(Dc dc, const Box& box, uint32_t oleColor);
 void frameRect(Dc dc, const Box& box, uint32_t oleColor);

@@ -1,6 +1,7 @@
 #include "platform/forms/PictureBox.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/MouseEvents.h"
 #include "platform/forms/Units.h"
 #include "platform/win/Messages.h"
 
@@ -59,30 +60,7 @@ void PictureBox::onMouse(uint32_t message, int16_t button, int16_t shift, int x,
 {
     const float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
     const float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
-    switch (message) {
-    case WM_MOUSEMOVE:
-        MouseMove.raise(button, shift, fx, fy);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        m_pressed = button;
-        MouseDown.raise(button, shift, fx, fy);
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        const bool click = m_pressed == button && button == vbLeftButton;
-        m_pressed = 0;
-        MouseUp.raise(button, shift, fx, fy);
-        if (click)
-            Click.raise();
-        break;
-    }
-    case WM_LBUTTONDBLCLK:
-        DblClick.raise();
-        break;
-    default:
-        break;
-    }
+    raiseMouseEvents(*this, m_pressed, message, button, shift, fx, fy);
 }
 
 void PictureBox::onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)

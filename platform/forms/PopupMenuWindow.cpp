@@ -63,14 +63,7 @@ struct PopupState {
 
 void paintPopup(HWND hwnd, PopupState& s)
 {
-    PAINTSTRUCT ps;
-    if (!BeginPaint(hwnd, &ps))
-        return;
-    std::vector<paint::Box> visible;
-    for (const RECT& r : ps.target.clip.rects())
-        visible.push_back({r.left, r.top, r.right, r.bottom});
-    if (ps.target.surface && !visible.empty()) {
-        const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+    paint::paintWindow(hwnd, [&s](paint::Dc dc) {
         paint::fillRect(dc, {0, 0, s.width, s.height}, 0x80000004u);
         paint::frameRect(dc, {0, 0, s.width, s.height}, 0x80000010u);
         for (size_t i = 0; i < s.items.size(); ++i) {
@@ -89,9 +82,7 @@ void paintPopup(HWND hwnd, PopupState& s)
             paint::Box box{22, top, s.width - 8, top + s.itemHeight};
             paint::drawText(dc, item->Caption(), box, paint::DrawSingleLine | paint::DrawVCenter, *s.font, color);
         }
-        paint::deleteDC(dc);
-    }
-    EndPaint(hwnd, &ps);
+    });
 }
 
 } // namespace

@@ -133,20 +133,11 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (!BeginPaint(m_hwnd, &ps))
-            return 0;
-        std::vector<paint::Box> visible;
-        for (const RECT& r : ps.target.clip.rects())
-            visible.push_back({r.left, r.top, r.right, r.bottom});
-        if (ps.target.surface && !visible.empty()) {
-            const paint::Dc dc = paint::surfaceDC(ps.target.surface, ps.target.origin.x, ps.target.origin.y, visible);
+        paint::paintWindow(m_hwnd, [this, form](paint::Dc dc) {
             paintContents(dc);
             if (form)
                 form->paintWindowlessChildren(this, dc);
-            paint::deleteDC(dc);
-        }
-        EndPaint(m_hwnd, &ps);
+        });
         return 0;
     }
     case WM_SIZE:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Canvas.h"
+#include "testing/GdiCanvas.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace plat;

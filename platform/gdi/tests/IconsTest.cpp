@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Canvas.h"
+#include "testing/GdiCanvas.h"
 #include "platform/gdi/Gdi.h"
 
 using namespace plat;

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "Canvas.h"
+#include "testing/GdiCanvas.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 

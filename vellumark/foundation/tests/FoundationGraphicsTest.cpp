@@ -19,40 +19,13 @@
 #include "vellumark/foundation/modGraphics.h"
 #include "vellumark/foundation/modMainGraphics.h"
 #include "vellumark/foundation/pcMemDC.h"
+#include "testing/GdiCanvas.h"
 
 using namespace plat;
 using namespace vellumark;
 
 namespace {
 
-// A memory DC over a top-down 32-bit section the test reads directly.
-struct Canvas {
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-    uint32_t* bits = nullptr;
-    int w, h;
-    Canvas(int width, int height, uint32_t fill) : w(width), h(height)
-    {
-        BITMAPINFO bi;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(0);
-        void* p = nullptr;
-        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p);
-        bits = static_cast<uint32_t*>(p);
-        old = SelectObject(dc, bmp);
-        std::fill(bits, bits + w * h, fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    uint32_t px(int x, int y) const { return bits[y * w + x]; }
-};
 
 class WindowsTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/gdiplus/GdiPlus.h"
+#include "testing/GdiCanvas.h"
 
 using namespace plat;
 using namespace plat::gdiplus;
@@ -40,34 +41,6 @@ GUID encoderFor(const char16_t* mime)
     return {};
 }
 
-// A 32-bit memory DC on a top-down section.
-struct Target {
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-    uint32_t* bits = nullptr;
-    int w, h;
-    Target(int width, int height, uint32_t fill) : w(width), h(height)
-    {
-        BITMAPINFO bi;
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(0);
-        void* p = nullptr;
-        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p);
-        bits = static_cast<uint32_t*>(p);
-        old = SelectObject(dc, bmp);
-        std::fill(bits, bits + w * h, fill);
-    }
-    ~Target()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    uint32_t px(int x, int y) const { return bits[y * w + x]; }
-};
 
 struct EnvGuard {
     explicit EnvGuard(const char* value) { setenv("VIDLARK_GDIPLUS", value, 1); }
@@ -164,7 +137,7 @@ TEST(GdiPlus, JpegQualityAndFiles)
     };
     // Noise shows the quality in the size.
     {
-        Target noise(64, 64, 0);
+        Canvas noise(64, 64, 0);
         for (int i = 0; i < 64 * 64; ++i)
             noise.bits[i] = 0xFF000000u | (uint32_t(i * 2654435761u) & 0xFFFFFF);
         GdipDisposeImage(bmp);
@@ -212,7 +185,7 @@ TEST(GdiPlus, DrawingWithRotationMirrorAndColourMatrix)
     std::fill(src, src + 8, 0xFFFF0000u);
     src[0] = 0xFF00FF00u;
     ASSERT_EQ(GdipCreateBitmapFromScan0(4, 2, 16, PixelFormat32bppPARGB, reinterpret_cast<uint8_t*>(src), &bmp), Status::Ok);
-    Target dst(20, 20, 0x00FFFFFF);
+    Canvas dst(20, 20, 0x00FFFFFF);
     GpGraphics* g = nullptr;
     ASSERT_EQ(GdipCreateFromHDC(dst.dc, &g), Status::Ok);
     GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);

@@ -1,6 +1,6 @@
 #pragma once
 // A memory DC drawing into a top-down 32-bit section whose pixels the test
-// reads directly.
+// reads directly (header only: tests that use it link the GDI layer).
 #include <cstdint>
 #include <string>
 
@@ -41,6 +41,7 @@ struct Canvas {
             bits[i] = v;
     }
     uint32_t& px(int x, int y) { return bits[y * w + x]; }
+    uint32_t px(int x, int y) const { return bits[y * w + x]; }
     // One character per pixel: '#' where the pixel equals `on`, '.' elsewhere.
     std::string mask(uint32_t on) const
     {
