@@ -148,6 +148,18 @@ void PropertyBag::writeUnlessDefault(const QString& key, PropertyValue value, bo
 
 // Reads.
 
+// Values that keep their kind: the stored one, an empty value for an
+// empty entry, nothing for any other kind.
+template <typename T>
+std::optional<T> sameKindOrEmpty(const PropertyValue& v)
+{
+    if (const auto* value = std::get_if<T>(&v))
+        return *value;
+    if (std::holds_alternative<std::monostate>(v))
+        return T();
+    return std::nullopt;
+}
+
 bool PropertyBag::ReadProperty(const QString& key, int32_t& field, int32_t defaultValue) const
 {
     return readInto(lookup(key), field, defaultValue, [](const PropertyValue& v) -> std::optional<int32_t> {
@@ -220,35 +232,17 @@ bool PropertyBag::ReadProperty(const QString& key, OleColor& field, OleColor def
 
 bool PropertyBag::ReadProperty(const QString& key, QByteArray& field, const QByteArray& defaultValue) const
 {
-    return readInto(lookup(key), field, defaultValue, [](const PropertyValue& v) -> std::optional<QByteArray> {
-        if (const auto* b = std::get_if<QByteArray>(&v))
-            return *b;
-        if (std::holds_alternative<std::monostate>(v))
-            return QByteArray();
-        return std::nullopt;
-    });
+    return readInto(lookup(key), field, defaultValue, sameKindOrEmpty<QByteArray>);
 }
 
 bool PropertyBag::ReadProperty(const QString& key, FontRef& field, const FontRef& defaultValue) const
 {
-    return readInto(lookup(key), field, defaultValue, [](const PropertyValue& v) -> std::optional<FontRef> {
-        if (const auto* f = std::get_if<FontRef>(&v))
-            return *f;
-        if (std::holds_alternative<std::monostate>(v))
-            return FontRef();
-        return std::nullopt;
-    });
+    return readInto(lookup(key), field, defaultValue, sameKindOrEmpty<FontRef>);
 }
 
 bool PropertyBag::ReadProperty(const QString& key, PictureRef& field, const PictureRef& defaultValue) const
 {
-    return readInto(lookup(key), field, defaultValue, [](const PropertyValue& v) -> std::optional<PictureRef> {
-        if (const auto* p = std::get_if<PictureRef>(&v))
-            return *p;
-        if (std::holds_alternative<std::monostate>(v))
-            return PictureRef();
-        return std::nullopt;
-    });
+    return readInto(lookup(key), field, defaultValue, sameKindOrEmpty<PictureRef>);
 }
 
 int32_t PropertyBag::readLong(const QString& key, int32_t defaultValue) const
