@@ -31,13 +31,14 @@ FileDialogOptions mediaOptions()
     return options;
 }
 
-HWND makeWindow(HWND owner = 0)
+// A top-level window, or a child of `parent` when the style says WS_CHILD.
+HWND makeWindow(HWND parent = 0, DWORD style = WS_POPUP | WS_VISIBLE)
 {
     CreateWindowOptions o;
-    o.style = WS_POPUP | WS_VISIBLE;
+    o.style = style;
     o.width = 200;
     o.height = 100;
-    o.parent = owner;
+    o.parent = parent;
     o.procedure = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
     return CreateWindowEx(o);
 }
@@ -168,13 +169,7 @@ TEST(CommonDialogs, QtDialogsRunModally)
     auto display = std::dynamic_pointer_cast<QtDisplay>(installDisplay(DisplayKind::Qt));
     ASSERT_TRUE(display);
     const HWND form = makeWindow();
-    CreateWindowOptions child;
-    child.style = WS_CHILD | WS_VISIBLE;
-    child.width = 20;
-    child.height = 20;
-    child.parent = form;
-    child.procedure = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
-    const HWND button = CreateWindowEx(child);
+    const HWND button = makeWindow(form, WS_CHILD | WS_VISIBLE);
     DoEvents();
     ASSERT_NE(display->qtWindow(form), nullptr);
     QWindow* parentShown = nullptr;
