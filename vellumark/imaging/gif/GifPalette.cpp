@@ -18,15 +18,19 @@ inline int32_t colorValue(uint32_t red, uint32_t green, uint32_t blue)
 }
 } // namespace
 
-void cGIFparser::BuildPixelMap(const GifSourceImage& image, uint8_t OpaquenessTolerance)
+void cGIFparser::BuildPixelMap(const modParsers::PixelView& image, uint8_t OpaquenessTolerance)
 {
     MapWidth = image.width;
     MapHeight = image.height;
-    AlphaKind = image.alphaKind;
+    ENUM_ALPHA_TYPE kind = ENUM_ALPHA_TYPE::AlphaNone;
+    ENUM_IMAGE_FORMAT type = ENUM_IMAGE_FORMAT::ImageNone;
+    modParsers::CheckAlphaChannel(image, false, kind, type);
+    AlphaKind = static_cast<int32_t>(kind);
     PixelMap.assign(size_t(MapWidth) * size_t(MapHeight), -1);
     bool anyTransparent = false;
-    const uint8_t* p = image.bits;
-    for (int32_t& cell : PixelMap) {
+    for (size_t i = 0; i < PixelMap.size(); ++i) {
+        int32_t& cell = PixelMap[i];
+        const uint8_t* p = image.row(int(i / size_t(MapWidth))) + 4 * (i % size_t(MapWidth));
         const uint32_t a = p[3];
         if (a == 255) {
             cell = colorValue(p[2], p[1], p[0]);
@@ -37,7 +41,6 @@ void cGIFparser::BuildPixelMap(const GifSourceImage& image, uint8_t OpaquenessTo
             cell = colorValue(std::min<uint32_t>(p[2] * 255 / a, 255), std::min<uint32_t>(p[1] * 255 / a, 255),
                               std::min<uint32_t>(p[0] * 255 / a, 255));
         }
-        p += 4;
     }
     // A picture whose alpha is 0 throughout counts as one without alpha, yet
     // every cell is transparent: it gets the transparent entry all the same.

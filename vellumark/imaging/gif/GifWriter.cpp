@@ -23,11 +23,11 @@ void putWord(std::vector<uint8_t>& out, int32_t value)
 }
 } // namespace
 
-bool cGIFparser::EncodeGIF(const GifSourceImage& image, bool& UseAdaptivePalette, uint8_t OpaquenessTolerance, std::vector<uint8_t>& out)
+bool cGIFparser::EncodeGIF(const modParsers::PixelView& image, bool& UseAdaptivePalette, uint8_t OpaquenessTolerance, std::vector<uint8_t>& out)
 {
     out.clear();
     // The screen and image sizes are 16-bit fields.
-    if (!image.bits || image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535)
+    if (image.isNull() || image.rowBytes < 4 * image.width || image.width > 65535 || image.height > 65535)
         return false;
     bool ok = false;
     try {

@@ -28,20 +28,11 @@
 #include <QString>
 
 #include "vellumark/imaging/DecodeTarget.h"
+#include "vellumark/imaging/modParsers.h"
 
 namespace vellumark {
 
 class c32bppDIB;
-
-// The pixels a save encodes: premultiplied blue, green, red, alpha, rows of
-// 4 x width bytes, the bottom row first, with the alpha kind the bitmap's
-// alpha check gives them (0 none, 1 simple, 2 complex).
-struct GifSourceImage {
-    const uint8_t* bits = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t alphaKind = 0;
-};
 
 class cGIFparser {
 public:
@@ -51,13 +42,15 @@ public:
     bool SaveAsGIF(const c32bppDIB& SourceDIB, const QString& FileName, QByteArray& OutBytes, bool& UseAdaptivePalette,
                    uint8_t OpaquenessTolerance);
 
-    // The byte work of both.
+    // The byte work of both; a save reads premultiplied blue, green, red,
+    // alpha, bottom row first.
     bool ParseGIF(std::span<const uint8_t> gif, DecodeTarget& target);
-    bool EncodeGIF(const GifSourceImage& image, bool& UseAdaptivePalette, uint8_t OpaquenessTolerance, std::vector<uint8_t>& out);
+    bool EncodeGIF(const modParsers::PixelView& image, bool& UseAdaptivePalette, uint8_t OpaquenessTolerance, std::vector<uint8_t>& out);
 
     // ---- palette reduction, open for its tests ----
-    // Colour values are 0x00BBGGRR; -1 marks a transparent cell.
-    void BuildPixelMap(const GifSourceImage& image, uint8_t OpaquenessTolerance);
+    // Colour values are 0x00BBGGRR; -1 marks a transparent cell. AlphaKind
+    // comes from the bitmap's alpha check (0 none, 1 simple, 2 complex).
+    void BuildPixelMap(const modParsers::PixelView& image, uint8_t OpaquenessTolerance);
     bool CountColors();
     bool BuildAdaptivePalette(uint8_t depth);
     void BuildFixedPalette();

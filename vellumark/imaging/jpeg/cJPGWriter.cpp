@@ -68,10 +68,10 @@ bool cJPGWriter::SetSamplingFactors(int32_t H0, int32_t V0, int32_t H1, int32_t 
     return true;
 }
 
-void cJPGWriter::ReadPixelBlock(const JpegSourceImage& image, int32_t X, int32_t Y, const uint8_t fillBGR[3], uint8_t block[8][24]) const
+void cJPGWriter::ReadPixelBlock(const modParsers::PixelView& image, int32_t X, int32_t Y, const uint8_t fillBGR[3], uint8_t block[8][24]) const
 {
     const int32_t columns = std::min(X + 8, ImageWidth) - X;
-    const size_t rowBytes = size_t(image.width) * 4;
+    const size_t rowBytes = size_t(image.rowBytes);
     int32_t rows = 0;
     for (; rows < 8 && Y + rows < ImageHeight; ++rows) {
         // Picture row Y lies at memory row height - 1 - Y.
@@ -104,9 +104,9 @@ void cJPGWriter::ReadPixelBlock(const JpegSourceImage& image, int32_t X, int32_t
         std::copy(block[rows - 1], block[rows - 1] + 24, block[r]);
 }
 
-bool cJPGWriter::ComputeCoefficients(const JpegSourceImage& image, uint32_t TransparentFillColor)
+bool cJPGWriter::ComputeCoefficients(const modParsers::PixelView& image, uint32_t TransparentFillColor)
 {
-    if (!image.bits || image.width <= 0 || image.height <= 0)
+    if (image.isNull() || image.rowBytes < 4 * image.width)
         return false;
     Precision = 8;
     ImageHeight = image.height;
@@ -149,11 +149,11 @@ bool cJPGWriter::ComputeCoefficients(const JpegSourceImage& image, uint32_t Tran
     return true;
 }
 
-bool cJPGWriter::EncodeJPEG(const JpegSourceImage& image, uint8_t Quality, uint32_t TransparentFillColor, std::vector<uint8_t>& out)
+bool cJPGWriter::EncodeJPEG(const modParsers::PixelView& image, uint8_t Quality, uint32_t TransparentFillColor, std::vector<uint8_t>& out)
 {
     out.clear();
     // The frame header holds 16 bits for each dimension.
-    if (!image.bits || image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535)
+    if (image.isNull() || image.width > 65535 || image.height > 65535)
         return false;
     bool ok = false;
     try {

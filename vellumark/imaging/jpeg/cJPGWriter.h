@@ -22,17 +22,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vellumark/imaging/modParsers.h"
+
 namespace vellumark {
 
 class c32bppDIB;
-
-// The pixels an encode reads: premultiplied blue, green, red, alpha, rows of
-// 4 x width bytes, the bottom row first.
-struct JpegSourceImage {
-    const uint8_t* bits = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
 
 class cJPGWriter {
 public:
@@ -64,7 +58,8 @@ public:
     bool WriteJPEGFile(const QString& FileName, QByteArray& OutBytes, const c32bppDIB& SourceDIB, uint8_t Quality, uint32_t TransparentFillColor);
     // The byte work of a save: the whole file into `out`; false (and `out`
     // empty) for an empty picture or one wider or taller than 65535 pixels.
-    bool EncodeJPEG(const JpegSourceImage& image, uint8_t Quality, uint32_t TransparentFillColor, std::vector<uint8_t>& out);
+    // The pixels are premultiplied blue, green, red, alpha, bottom row first.
+    bool EncodeJPEG(const modParsers::PixelView& image, uint8_t Quality, uint32_t TransparentFillColor, std::vector<uint8_t>& out);
 
     // ---- transform and quantisation ----
     void SetQuality(uint8_t quality);
@@ -89,12 +84,12 @@ public:
     // False ("Invalid Sampling Value") for a factor outside 1..4; zeros for
     // the last four factors give the greyscale configuration.
     bool SetSamplingFactors(int32_t H0, int32_t V0, int32_t H1, int32_t V1, int32_t H2, int32_t V2);
-    bool ComputeCoefficients(const JpegSourceImage& image, uint32_t TransparentFillColor);
+    bool ComputeCoefficients(const modParsers::PixelView& image, uint32_t TransparentFillColor);
     // The 8 x 8 pixels (rows of blue, green, red) whose top left corner is
     // (X, Y) from the top left, flattened over the fill colour, the last
     // column and row repeated past the picture's edges. Needs ImageWidth and
     // ImageHeight of `image`.
-    void ReadPixelBlock(const JpegSourceImage& image, int32_t X, int32_t Y, const uint8_t fillBGR[3], uint8_t block[8][24]) const;
+    void ReadPixelBlock(const modParsers::PixelView& image, int32_t X, int32_t Y, const uint8_t fillBGR[3], uint8_t block[8][24]) const;
 
     // ---- markers and scans ----
     void WriteMarker(int32_t code);

@@ -21,7 +21,7 @@ namespace gif_test {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> bits;
-    vellumark::GifSourceImage source(int32_t alphaKind) const { return {bits.data(), width, height, alphaKind}; }
+    vellumark::modParsers::PixelView source() const { return {const_cast<uint8_t*>(bits.data()), width, height, 4 * width}; }
 };
 
 inline Picture makePicture(int w, int h, const std::function<uint32_t(int, int)>& argb)

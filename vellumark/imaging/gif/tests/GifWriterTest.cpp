@@ -18,12 +18,12 @@ struct Written {
     int transparent = -1;   // index of the graphic control extension
 };
 
-Written write(const Picture& p, int alphaKind, bool adaptive = true, uint8_t tolerance = 0)
+Written write(const Picture& p, bool adaptive = true, uint8_t tolerance = 0)
 {
     cGIFparser parser;
     Written w;
     w.reduced = adaptive;
-    w.ok = parser.EncodeGIF(p.source(alphaKind), w.reduced, tolerance, w.gif);
+    w.ok = parser.EncodeGIF(p.source(), w.reduced, tolerance, w.gif);
     if (w.ok) {
         w.bits = (w.gif[10] & 7) + 1;
         const size_t gce = 13 + size_t(3 << w.bits);
@@ -72,7 +72,7 @@ std::vector<uint32_t> giflibColours(const QString& path)
 
 TEST(GifWriter, OnePixelGivesTheWorkedBytes)
 {
-    const Written w = write(makePicture(1, 1, [](int, int) { return 0xFF336699u; }), 0);
+    const Written w = write(makePicture(1, 1, [](int, int) { return 0xFF336699u; }));
     ASSERT_TRUE(w.ok);
     const std::vector<uint8_t> expected{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x81, 0, 0, 0x33, 0x66, 0x99, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                         0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
@@ -85,7 +85,6 @@ TEST(GifWriter, PaletteChoiceAndTransparentEntry)
     struct Case {
         const char* name;
         Picture picture;
-        int alphaKind;
         bool adaptive;
         bool reduced;
         int bits;
@@ -93,18 +92,18 @@ TEST(GifWriter, PaletteChoiceAndTransparentEntry)
     };
     const Picture fourWithHole = makePicture(2, 2, [](int x, int y) { return x + y == 2 ? 0u : 0xFF000000u | uint32_t(x * 100 + y * 50); });
     const Case cases[] = {
-        {"256 opaque colours", distinct(255, false), 0, true, false, 8, -1},
-        {"257 opaque colours", distinct(257, false), 0, true, true, 8, -1},
-        {"255 colours and transparency", distinct(255, true), 1, true, false, 8, 255},
-        {"256 colours and transparency", distinct(256, true), 1, true, true, 8, -2},
-        {"fixed palette asked for", distinct(300, false), 0, false, true, 8, -1},
-        {"fixed palette with transparency", distinct(300, true), 1, false, true, 8, 247},
-        {"four entries with the transparent one", fourWithHole, 1, true, false, 2, 3},
-        {"alpha 0 throughout", makePicture(3, 2, [](int, int) { return 0u; }), 0, true, false, 2, 0},
+        {"256 opaque colours", distinct(256, false), true, false, 8, -1},
+        {"257 opaque colours", distinct(257, false), true, true, 8, -1},
+        {"255 colours and transparency", distinct(255, true), true, false, 8, 255},
+        {"256 colours and transparency", distinct(256, true), true, true, 8, -2},
+        {"fixed palette asked for", distinct(300, false), false, true, 8, -1},
+        {"fixed palette with transparency", distinct(300, true), false, true, 8, 247},
+        {"four entries with the transparent one", fourWithHole, true, false, 2, 3},
+        {"alpha 0 throughout", makePicture(3, 2, [](int, int) { return 0u; }), true, false, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Written w = write(c.picture, c.alphaKind, c.adaptive);
+        const Written w = write(c.picture, c.adaptive);
         ASSERT_TRUE(w.ok);
         EXPECT_EQ(w.reduced, c.reduced);
         EXPECT_EQ(w.bits, c.bits);
@@ -131,11 +130,11 @@ TEST(GifWriter, PixelMapOctreeAndFixedPalette)
     Picture p = makePicture(4, 1, [](int, int) { return 0u; });
     const uint8_t px[4][4] = {{0, 0, 64, 128}, {0, 0, 60, 127}, {1, 2, 3, 255}, {9, 9, 9, 0}};
     std::memcpy(p.bits.data(), px, sizeof px);
-    parser.BuildPixelMap(p.source(2), 128);
+    parser.BuildPixelMap(p.source(), 128);
     EXPECT_EQ(parser.PixelMap, (std::vector<int32_t>{127, -1, 3 | 2 << 8 | 1 << 16, -1}));
-    parser.BuildPixelMap(p.source(2), 255);
+    parser.BuildPixelMap(p.source(), 255);
     EXPECT_EQ(parser.PixelMap[2], 3 | 2 << 8 | 1 << 16); // alpha 255 is always a colour
-    parser.BuildPixelMap(p.source(2), 0);
+    parser.BuildPixelMap(p.source(), 0);
     EXPECT_EQ(parser.PixelMap[1], 60 * 255 / 127);
 
     // The first split of 0..255 is at 128: 128 goes low, 129 high.
@@ -170,7 +169,6 @@ TEST(GifWriter, ImageMagickAndGiflibReadOurFiles)
     struct Case {
         const char* name;
         Picture picture;
-        int alphaKind;
         bool exact;
     };
     uint32_t seed = 7;
@@ -183,17 +181,15 @@ TEST(GifWriter, ImageMagickAndGiflibReadOurFiles)
         noise.push_back(palette[(rnd() >> 20) % (i % 5 ? 256 : 7)]);
     const Case cases[] = {
         {"transparent shapes",
-         makePicture(33, 21, [](int x, int y) { return (x - 16) * (x - 16) + (y - 10) * (y - 10) < 80 ? 0xFF20A0E0u - uint32_t(x) : 0u; }), 1, true},
-        {"256 colours, many table clears", makePicture(300, 170, [&](int x, int y) { return noise[size_t(y * 300 + x)]; }), 0, true},
-        {"gradient reduced", makePicture(120, 90, [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40; }),
-         0, false},
+         makePicture(33, 21, [](int x, int y) { return (x - 16) * (x - 16) + (y - 10) * (y - 10) < 80 ? 0xFF20A0E0u - uint32_t(x) : 0u; }), true},
+        {"256 colours, many table clears", makePicture(300, 170, [&](int x, int y) { return noise[size_t(y * 300 + x)]; }), true},
+        {"gradient reduced", makePicture(120, 90, [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40; }), false},
         {"half-transparent gradient reduced",
-         makePicture(64, 64, [](int x, int y) { return uint32_t(x < 32 ? 0xFF : 0x90) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4); }), 2,
-         false},
+         makePicture(64, 64, [](int x, int y) { return uint32_t(x < 32 ? 0xFF : 0x90) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 4); }), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Written w = write(c.picture, c.alphaKind);
+        const Written w = write(c.picture);
         ASSERT_TRUE(w.ok);
         const QString path = writeFile(dir.filePath(QStringLiteral("out.gif")), w.gif);
         const Decoded ours = decodeOurs(w.gif);
@@ -225,6 +221,6 @@ TEST(GifWriter, SizesBeyondSixteenBitsAreRefused)
     const Picture wide = makePicture(65536, 1, [](int, int) { return 0xFF000000u; });
     bool adaptive = true;
     std::vector<uint8_t> out{1};
-    EXPECT_FALSE(parser.EncodeGIF(wide.source(0), adaptive, 0, out));
+    EXPECT_FALSE(parser.EncodeGIF(wide.source(), adaptive, 0, out));
     EXPECT_TRUE(out.empty());
 }

@@ -10,7 +10,7 @@
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
 
 using vellumark::cJPGWriter;
-using vellumark::JpegSourceImage;
+using vellumark::modParsers::PixelView;
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> bits;
-    JpegSourceImage source() const { return {bits.data(), width, height}; }
+    PixelView source() const { return {const_cast<uint8_t*>(bits.data()), width, height, 4 * width}; }
 };
 
 template <typename F>
