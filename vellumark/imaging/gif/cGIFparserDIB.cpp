@@ -1,6 +1,7 @@
 // cGIFparser on the bitmap object, and its place in the bitmap's load and
 // save dispatch: the reader after PNG, the only GIF writer.
 #include "vellumark/imaging/DibDecodeTarget.h"
+#include "vellumark/imaging/EncodedOutput.h"
 #include "vellumark/imaging/PictureCodecs.h"
 #include "vellumark/imaging/gif/cGIFparser.h"
 
@@ -18,11 +19,7 @@ bool cGIFparser::SaveAsGIF(const c32bppDIB& SourceDIB, const QString& FileName, 
     std::vector<uint8_t> gif;
     if (!SourceDIB.Handle() || !EncodeGIF(modParsers::OverlayDIBBits(SourceDIB), UseAdaptivePalette, OpaquenessTolerance, gif))
         return false;
-    const QByteArray bytes(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size()));
-    if (!FileName.isEmpty())
-        return c32bppDIB::PrepareTargetFile(FileName, bytes);
-    OutBytes = bytes;
-    return true;
+    return deliverEncoded(gif, FileName, OutBytes);
 }
 
 namespace {

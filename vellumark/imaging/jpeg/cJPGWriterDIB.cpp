@@ -1,5 +1,6 @@
 // cJPGWriter on the bitmap object, and its place behind the GDI+ encoder in
 // the bitmap's JPEG file saves.
+#include "vellumark/imaging/EncodedOutput.h"
 #include "vellumark/imaging/PictureCodecs.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
@@ -12,11 +13,7 @@ bool cJPGWriter::WriteJPEGFile(const QString& FileName, QByteArray& OutBytes, co
     std::vector<uint8_t> jpeg;
     if (!SourceDIB.Handle() || !EncodeJPEG(modParsers::OverlayDIBBits(SourceDIB), Quality, TransparentFillColor, jpeg))
         return false;
-    const QByteArray bytes(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
-    if (!FileName.isEmpty())
-        return c32bppDIB::PrepareTargetFile(FileName, bytes);
-    OutBytes = bytes;
-    return true;
+    return deliverEncoded(jpeg, FileName, OutBytes);
 }
 
 namespace {

@@ -105,3 +105,33 @@ TEST_F(CodecDispatch, JpegFilesGoToGdiPlusFirstWhenItIsThere)
     ASSERT_TRUE(dib.SaveToFile_JPG(path, 50));
     EXPECT_EQ(lumaQuantiser1(readAll(path)), 11);
 }
+
+TEST_F(CodecDispatch, TgaIsTriedLastAndSavesToFilesAndArrays)
+{
+    const QString path = dir.filePath(QStringLiteral("p.tga"));
+    QByteArray stream;
+    ASSERT_TRUE(picture->SaveToStream_TGA(stream, true, false, true));
+    ASSERT_TRUE(picture->SaveToFile_TGA(path, true, false, true));
+    EXPECT_EQ(readAll(path), stream);
+    EXPECT_TRUE(stream.endsWith(QByteArray("TRUEVISION-XFILE.", 17) + '\0'));
+
+    c32bppDIB back;
+    ASSERT_TRUE(back.LoadPicture_File(path));
+    EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImageTGA);
+    EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaSimple);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            EXPECT_EQ(px(back, x, y), px(*picture, x, y)) << x << "," << y;
+    // The same bytes 100 into an array.
+    const QByteArray array = QByteArray(100, 'x') + stream;
+    ASSERT_TRUE(back.LoadPicture_Stream(array, 0, 0, 100, int32_t(stream.size())));
+    EXPECT_EQ(px(back, 22, 16), px(*picture, 22, 16));
+    // Data no reader takes.
+    EXPECT_FALSE(back.LoadPicture_Stream(QByteArray(40, '\x07')));
+    EXPECT_EQ(back.Handle(), 0);
+
+    auto wide = makeDib(65536, 1, [](int, int) { return bgra(1, 2, 3, 255); });
+    stream = "untouched";
+    EXPECT_FALSE(wide->SaveToStream_TGA(stream));
+    EXPECT_EQ(stream, "untouched");
+}
