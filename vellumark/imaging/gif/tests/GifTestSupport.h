@@ -3,7 +3,6 @@
 // files built block by block, and decoding with our reader.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -11,62 +10,23 @@
 #include <QString>
 
 #include "testing/ImageTools.h"
+#include "vellumark/imaging/tests/CodecPictures.h"
 #include "vellumark/imaging/DecodeTarget.h"
 #include "vellumark/imaging/gif/GifLzw.h"
 #include "vellumark/imaging/gif/cGIFparser.h"
 
 namespace gif_test {
 
-// Premultiplied BGRA, bottom row first, from straight 0xAARRGGBB values given top-down.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bits;
-    vellumark::modParsers::PixelView source() const { return {const_cast<uint8_t*>(bits.data()), width, height, 4 * width}; }
-};
-
-inline Picture makePicture(int w, int h, const std::function<uint32_t(int, int)>& argb)
-{
-    Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = argb(x, y), a = c >> 24;
-            uint8_t* o = &p.bits[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
-            o[0] = uint8_t((c & 255) * a / 255);
-            o[1] = uint8_t((c >> 8 & 255) * a / 255);
-            o[2] = uint8_t((c >> 16 & 255) * a / 255);
-            o[3] = uint8_t(a);
-        }
-    return p;
-}
-
-// A decoded picture, top-down, as 0xAARRGGBB with straight colours; 0 for transparent.
-struct Decoded {
-    bool answer = false;
-    bool picture = false;
-    int width = 0, height = 0;
-    int alphaKind = -1;
-    std::vector<uint32_t> argb;
-    uint32_t at(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using codec_test::Decoded;
+using codec_test::makePicture;
+using codec_test::Picture;
 
 inline Decoded decodeOurs(const std::vector<uint8_t>& gif)
 {
     vellumark::cGIFparser parser;
     vellumark::MemoryDecodeTarget target;
-    Decoded d;
-    d.answer = parser.ParseGIF(gif, target);
-    d.picture = target.hasPicture();
-    if (!d.picture)
-        return d;
-    d.width = target.width();
-    d.height = target.height();
-    d.alphaKind = target.alphaKind();
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x) {
-            const uint8_t* p = &target.pixels()[(size_t(d.height - 1 - y) * size_t(d.width) + size_t(x)) * 4];
-            d.argb.push_back(p[3] == 0 ? 0 : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        }
-    return d;
+    const bool answer = parser.ParseGIF(gif, target);
+    return codec_test::topDown(answer, target);
 }
 
 // ImageMagick's decoding in the same form (transparent pixels 0).

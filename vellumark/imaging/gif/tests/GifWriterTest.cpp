@@ -23,7 +23,7 @@ Written write(const Picture& p, bool adaptive = true, uint8_t tolerance = 0)
     cGIFparser parser;
     Written w;
     w.reduced = adaptive;
-    w.ok = parser.EncodeGIF(p.source(), w.reduced, tolerance, w.gif);
+    w.ok = parser.EncodeGIF(p.view(), w.reduced, tolerance, w.gif);
     if (w.ok) {
         w.bits = (w.gif[10] & 7) + 1;
         const size_t gce = 13 + size_t(3 << w.bits);
@@ -130,11 +130,11 @@ TEST(GifWriter, PixelMapOctreeAndFixedPalette)
     Picture p = makePicture(4, 1, [](int, int) { return 0u; });
     const uint8_t px[4][4] = {{0, 0, 64, 128}, {0, 0, 60, 127}, {1, 2, 3, 255}, {9, 9, 9, 0}};
     std::memcpy(p.bits.data(), px, sizeof px);
-    parser.BuildPixelMap(p.source(), 128);
+    parser.BuildPixelMap(p.view(), 128);
     EXPECT_EQ(parser.PixelMap, (std::vector<int32_t>{127, -1, 3 | 2 << 8 | 1 << 16, -1}));
-    parser.BuildPixelMap(p.source(), 255);
+    parser.BuildPixelMap(p.view(), 255);
     EXPECT_EQ(parser.PixelMap[2], 3 | 2 << 8 | 1 << 16); // alpha 255 is always a colour
-    parser.BuildPixelMap(p.source(), 0);
+    parser.BuildPixelMap(p.view(), 0);
     EXPECT_EQ(parser.PixelMap[1], 60 * 255 / 127);
 
     // The first split of 0..255 is at 128: 128 goes low, 129 high.
@@ -221,6 +221,6 @@ TEST(GifWriter, SizesBeyondSixteenBitsAreRefused)
     const Picture wide = makePicture(65536, 1, [](int, int) { return 0xFF000000u; });
     bool adaptive = true;
     std::vector<uint8_t> out{1};
-    EXPECT_FALSE(parser.EncodeGIF(wide.source(), adaptive, 0, out));
+    EXPECT_FALSE(parser.EncodeGIF(wide.view(), adaptive, 0, out));
     EXPECT_TRUE(out.empty());
 }

@@ -7,36 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "testing/ImageTools.h"
+#include "vellumark/imaging/tests/CodecPictures.h"
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
 
 using vellumark::cJPGWriter;
-using vellumark::modParsers::PixelView;
 
 namespace {
 
-// Premultiplied BGRA, bottom row first, from a top-down generator of straight RGBA.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bits;
-    PixelView source() const { return {const_cast<uint8_t*>(bits.data()), width, height, 4 * width}; }
-};
-
-template <typename F>
-Picture makePicture(int w, int h, F rgba)
-{
-    Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = rgba(x, y); // 0xAARRGGBB
-            const uint32_t a = c >> 24;
-            uint8_t* o = &p.bits[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
-            o[0] = uint8_t((c & 0xFF) * a / 255);
-            o[1] = uint8_t(((c >> 8) & 0xFF) * a / 255);
-            o[2] = uint8_t(((c >> 16) & 0xFF) * a / 255);
-            o[3] = uint8_t(a);
-        }
-    return p;
-}
+using codec_test::makePicture;
+using codec_test::Picture;
 
 // A scene with gradients, edges and fine detail.
 uint32_t scene(int x, int y)
@@ -52,7 +31,7 @@ uint32_t scene(int x, int y)
 std::vector<uint8_t> encode(cJPGWriter& w, const Picture& p, uint8_t quality, uint32_t fill = 0xFFFFFF)
 {
     std::vector<uint8_t> out;
-    EXPECT_TRUE(w.EncodeJPEG(p.source(), quality, fill, out));
+    EXPECT_TRUE(w.EncodeJPEG(p.view(), quality, fill, out));
     return out;
 }
 
@@ -357,17 +336,17 @@ TEST(JpegEncoder, PixelBlocksFlattenOverTheFillAndRepeatTheEdges)
     w.ImageHeight = 10;
     const uint8_t white[3] = {255, 255, 255};
     uint8_t block[8][24];
-    w.ReadPixelBlock(p.source(), 0, 0, white, block);
+    w.ReadPixelBlock(p.view(), 0, 0, white, block);
     EXPECT_EQ((std::vector<int>{block[0][0], block[0][1], block[0][2]}), (std::vector<int>{191, 127, 127}));
     EXPECT_EQ((std::vector<int>{block[0][3], block[0][4], block[0][5]}), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(block[7][3 * 7], 7);
     EXPECT_EQ(block[7][3 * 7 + 1], 7);
 
     const uint8_t red[3] = {0, 0, 255}; // the colour value 255 as B, G, R
-    w.ReadPixelBlock(p.source(), 0, 0, red, block);
+    w.ReadPixelBlock(p.view(), 0, 0, red, block);
     EXPECT_EQ((std::vector<int>{block[0][3], block[0][4], block[0][5]}), (std::vector<int>{0, 0, 255}));
 
-    w.ReadPixelBlock(p.source(), 8, 8, white, block);
+    w.ReadPixelBlock(p.view(), 8, 8, white, block);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
             EXPECT_EQ(block[r][3 * c], 8) << r << "," << c;
@@ -506,7 +485,7 @@ TEST(JpegEncoder, TransparencyFlattensAndLimitsRefuse)
 
     std::vector<uint8_t> out{1};
     const Picture wide = makePicture(65536, 1, [](int, int) { return 0xFF000000u; });
-    EXPECT_FALSE(w.EncodeJPEG(wide.source(), 90, 0, out));
+    EXPECT_FALSE(w.EncodeJPEG(wide.view(), 90, 0, out));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(w.EncodeJPEG({}, 90, 0, out));
 }

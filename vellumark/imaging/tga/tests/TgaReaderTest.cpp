@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TgaTestSupport.h"
+#include "vellumark/imaging/tests/CodecPictures.h"
 #include "vellumark/imaging/DecodeTarget.h"
 #include "vellumark/imaging/tga/cTGAparser.h"
 
@@ -12,31 +13,14 @@ using vellumark::MemoryDecodeTarget;
 
 namespace {
 
-// A decoded picture top-down as 0xAARRGGBB, premultiplied as the bitmap holds it.
-struct Decoded {
-    bool ok = false;
-    int width = 0, height = 0, alphaKind = -1;
-    std::vector<uint32_t> argb;
-    uint32_t at(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using codec_test::Decoded;
 
 Decoded decode(const std::vector<uint8_t>& tga)
 {
     cTGAparser parser;
     MemoryDecodeTarget target;
-    Decoded d;
-    d.ok = parser.ParseTGA(tga, target);
-    if (!d.ok || !target.hasPicture())
-        return d;
-    d.width = target.width();
-    d.height = target.height();
-    d.alphaKind = target.alphaKind();
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x) {
-            const uint8_t* p = &target.pixels()[(size_t(d.height - 1 - y) * size_t(d.width) + size_t(x)) * 4];
-            d.argb.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        }
-    return d;
+    const bool answer = parser.ParseTGA(tga, target);
+    return codec_test::topDown(answer, target);
 }
 
 // Straight 0xAARRGGBB to the bitmap's premultiplied form (truncating).
@@ -164,7 +148,7 @@ TEST(TgaReader, ImageMagickFilesOfEveryKindLoad)
                 EXPECT_EQ((bytes[17] & 0x20) != 0, topFirst);
 
                 const Decoded d = decode(bytes);
-                ASSERT_TRUE(d.ok);
+                ASSERT_TRUE(d.answer);
                 ASSERT_EQ(d.width, w);
                 ASSERT_EQ(d.height, h);
                 const auto image = tga_test::magickDecodeOriented(out);
@@ -229,7 +213,7 @@ TEST(TgaReader, LayoutRulesOfTheFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Decoded d = decode(c.tga);
-        ASSERT_TRUE(d.ok);
+        ASSERT_TRUE(d.answer);
         EXPECT_EQ(d.argb, c.expected);
         EXPECT_EQ(d.alphaKind, c.alphaKind);
     }
@@ -281,5 +265,5 @@ TEST(TgaReader, RefusesWhatIsNotAReadableTga)
         EXPECT_FALSE(target.hasPicture());
         EXPECT_TRUE(target.pixels().empty());
     }
-    EXPECT_TRUE(decode(exact).ok);
+    EXPECT_TRUE(decode(exact).answer);
 }

@@ -6,32 +6,21 @@
 #include <gtest/gtest.h>
 
 #include "TgaTestSupport.h"
+#include "vellumark/imaging/tests/CodecPictures.h"
 #include "vellumark/imaging/DecodeTarget.h"
 #include "vellumark/imaging/tga/cTGAparser.h"
 
 using vellumark::cTGAparser;
-using vellumark::modParsers::PixelView;
 
 namespace {
 
-// Premultiplied BGRA rows, bottom row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bits;
-    PixelView view() const { return {const_cast<uint8_t*>(bits.data()), width, height, 4 * width}; }
-};
+using codec_test::Picture;
 
 // From premultiplied 0xAARRGGBB values given top-down.
 template <typename F>
 Picture makePicture(int w, int h, F argb)
 {
-    Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = argb(x, y);
-            std::memcpy(&p.bits[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4], &c, 4);
-        }
-    return p;
+    return codec_test::makePicture(w, h, argb, true);
 }
 
 std::vector<uint8_t> build(const Picture& p, bool premultiplied, bool compress, bool reduce)
