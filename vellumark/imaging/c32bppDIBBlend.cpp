@@ -161,6 +161,25 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
     if (destHostDIB) {
         destWidth = std::min(destWidth, destHostDIB->Width());
         destHeight = std::min(destHeight, destHostDIB->Height());
+    } else {
+        // Only what the DC can show is captured and written back.
+        plat::RECT box;
+        if (plat::GetClipBox(DC, &box) == plat::ERROR)
+            box = {};
+        if (destX < box.left) {
+            const int32_t cut = int32_t(std::min<int64_t>(int64_t(box.left) - destX, destWidth));
+            src.col += cut;
+            destWidth -= cut;
+            destX += cut;
+        }
+        if (destY < box.top) {
+            const int32_t cut = int32_t(std::min<int64_t>(int64_t(box.top) - destY, destHeight));
+            src.top += cut;
+            destHeight -= cut;
+            destY += cut;
+        }
+        destWidth = int32_t(std::min<int64_t>(destWidth, int64_t(box.right) - destX));
+        destHeight = int32_t(std::min<int64_t>(destHeight, int64_t(box.bottom) - destY));
     }
     if (destWidth < 1 || destHeight < 1) {
         if (pixels)
