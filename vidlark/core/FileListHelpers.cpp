@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <new>
 
 #include <QFileInfo>
 #include <QStringList>
@@ -24,11 +23,6 @@ namespace vidlark {
 namespace {
 
 constexpr int kHighestCopyNumber = 32767;
-
-int32_t errorNumberOf(const std::exception& e)
-{
-    return dynamic_cast<const std::bad_alloc*>(&e) ? 7 : 5;
-}
 
 // The grid's name for error reports (the control's, when it is one).
 QString nameOf(const vellumark::IFlexGrid& grid)
@@ -69,8 +63,7 @@ void AtualizarLista(vellumark::IFlexGrid& Grid)
             media.CloseFile();
         }
     } catch (const std::exception& e) {
-        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarLista(") + nameOf(Grid) + QLatin1Char(')'),
-                   errorNumberOf(e), QString::fromLocal8Bit(e.what()), 0);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarLista(") + nameOf(Grid) + QLatin1Char(')'), e);
     }
 }
 
@@ -99,17 +92,15 @@ QString ExtensaoArquivo(const QString& Caminho)
     try {
         clsMediaInfoFile media;
         media.OpenFile(Caminho);
-        QString list = media.General_CodecExtensions().trimmed();
+        const QString codecList = media.General_CodecExtensions().trimmed();
         // Today's library leaves the codec extensions empty for every
-        // container; the format's own list names them.
-        if (list.isEmpty())
-            list = media.General_FormatExtensions().trimmed();
+        // container; the format's own list names them, rare names first.
+        const QString extension = !codecList.isEmpty() ? codecList.section(QLatin1Char(' '), 0, 0).trimmed()
+                                                       : preferredExtension(media.General_FormatExtensions().trimmed());
         media.CloseFile();
-        const QString extension = preferredExtension(list).trimmed();
         return extension.isEmpty() ? QStringLiteral("flv") : extension;
     } catch (const std::exception& e) {
-        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("ExtensaoArquivo(") + Caminho + QLatin1Char(')'),
-                   errorNumberOf(e), QString::fromLocal8Bit(e.what()), 0);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("ExtensaoArquivo(") + Caminho + QLatin1Char(')'), e);
         return QString();
     }
 }

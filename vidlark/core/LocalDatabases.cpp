@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
-#include <new>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -203,8 +202,7 @@ void AtualizarSitesSuportados(const QString& path)
         vl.VL_ApagarArquivo(path);
     } catch (const std::exception& e) {
         sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
-        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarSitesSuportados(") + path + QLatin1Char(')'),
-                   dynamic_cast<const std::bad_alloc*>(&e) ? 7 : 5, QString::fromLocal8Bit(e.what()), 0);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarSitesSuportados(") + path + QLatin1Char(')'), e);
     }
 }
 

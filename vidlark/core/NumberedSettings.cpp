@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <exception>
-#include <new>
 
 #include <QDir>
 
@@ -75,12 +74,6 @@ bool isFolder(const QString& path)
     return vl.VL_ArquivoExiste(path, true);
 }
 
-// The error number an unexpected failure is reported with.
-int32_t numberOf(const std::exception& e)
-{
-    return dynamic_cast<const std::bad_alloc*>(&e) ? 7 : 5;
-}
-
 } // namespace
 
 QString settingsKeyPath(const QString& key)
@@ -137,8 +130,7 @@ QVariant CarregarPropriedade(int32_t n)
         }
         return {};
     } catch (const std::exception& e) {
-        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("CarregarPropriedade(%1)").arg(n), numberOf(e),
-                   QString::fromLocal8Bit(e.what()), 0);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("CarregarPropriedade(%1)").arg(n), e);
         return {};
     }
 }
@@ -166,9 +158,7 @@ void SalvarPropriedade(int32_t n, const QVariant& value)
         }
         GravarValor(HKEY_CURRENT_USER, settingsKeyPath(text(s->key)), text(s->name), stored);
     } catch (const std::exception& e) {
-        TratarErro(QStringLiteral("modGeneral"),
-                   QStringLiteral("SalvarPropriedade(%1,%2)").arg(n).arg(value.toString()), numberOf(e),
-                   QString::fromLocal8Bit(e.what()), 0);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("SalvarPropriedade(%1,%2)").arg(n).arg(value.toString()), e);
     }
 }
 

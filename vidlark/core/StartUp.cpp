@@ -117,8 +117,13 @@ void Main()
         return true;
     });
     plat::guard(false, [&] {
+        // Asked through an object of its own: the library keeps its answer
+        // to handle 0 for the rest of the process.
         clsMediaInfo mediaInfo;
-        values().mediaInfo = libraryVersion(mediaInfo.MediaInfo_Option(nullptr, QStringLiteral("Info_Version"), QString()));
+        const MediaInfoHandle handle = mediaInfo.MediaInfo_New();
+        values().mediaInfo = libraryVersion(mediaInfo.MediaInfo_Option(handle, QStringLiteral("Info_Version"), QString()));
+        if (handle)
+            mediaInfo.MediaInfo_Delete(handle);
         return true;
     });
     plat::guard(false, [&] {

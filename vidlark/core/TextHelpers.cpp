@@ -1,5 +1,7 @@
 #include "vidlark/core/TextHelpers.h"
 
+#include <algorithm>
+
 #include <QRandomGenerator>
 
 #include "platform/forms/App.h"
@@ -11,6 +13,7 @@
 #include "vellumark/controls/checkbox/ICheckBox.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/controls/textbox/ITextBox.h"
+#include "vellumark/util/VL_AJAX.h"
 
 namespace vidlark {
 
@@ -103,19 +106,8 @@ QString DecodificarEntidadesHTML(const QString& Texto)
 
 QString CodificarUrl(const QString& Texto)
 {
-    return plat::guard(QString(), [&] {
-        static const char digits[] = "0123456789ABCDEF";
-        const QByteArray bytes = Texto.left(kLongestWalk).toUtf8();
-        QString out;
-        out.reserve(bytes.size() * 3);
-        for (const char byte : bytes) {
-            const auto b = static_cast<unsigned char>(byte);
-            out += QLatin1Char('%');
-            out += QLatin1Char(digits[b >> 4]);
-            out += QLatin1Char(digits[b & 0x0F]);
-        }
-        return out;
-    });
+    vellumark::VL_AJAX ajax;
+    return ajax.URLEncode(Texto.left(kLongestWalk), QString()); // every UTF-8 byte as "%XX"
 }
 
 QString TituloJanela(bool SomenteNome)

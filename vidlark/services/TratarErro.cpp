@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace vidlark {
 
@@ -37,6 +38,12 @@ void TratarErro(const QString& Modulo, const QString& Procedimento, int32_t Nume
     if (!handler)
         reportAndEnd(Modulo, Procedimento, Numero, Descricao, Linha);
     handler(Modulo, Procedimento, Numero, Descricao, Linha);
+}
+
+void TratarErro(const QString& Modulo, const QString& Procedimento, const std::exception& Erro)
+{
+    const int32_t number = dynamic_cast<const std::bad_alloc*>(&Erro) ? 7 : 5;
+    TratarErro(Modulo, Procedimento, number, QString::fromLocal8Bit(Erro.what()), 0);
 }
 
 ErrorHandler setErrorHandler(ErrorHandler handler)

@@ -9,6 +9,7 @@
 // install a handler of their own (a recorder) with setErrorHandler.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include <QString>
@@ -17,6 +18,10 @@ namespace vidlark {
 
 void TratarErro(const QString& Modulo, const QString& Procedimento, int32_t Numero, const QString& Descricao,
                 int32_t Linha);
+
+// An exception caught at a procedure's edge, as the error it stands for:
+// out of memory is error 7, anything else error 5, with the exception's text.
+void TratarErro(const QString& Modulo, const QString& Procedimento, const std::exception& Erro);
 
 using ErrorHandler = std::function<void(const QString& Modulo, const QString& Procedimento, int32_t Numero,
                                         const QString& Descricao, int32_t Linha)>;

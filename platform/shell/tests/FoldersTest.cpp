@@ -15,37 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 
 using namespace plat;
 
 namespace {
 
-// Sets (or unsets) one environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        m_had = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had = false;
-};
+using testing_support::ScopedEnv;
 
 mode_t modeOf(const QString& path)
 {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QString>
 
 #include "platform/display/Display.h"
@@ -17,39 +16,14 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 #include "vellumark/foundation/Now.h"
 #include "vidlark/services/TratarErro.h"
 
 namespace coretest {
 
-// Sets (or unsets) one environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        m_had = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had = false;
-};
+using testing_support::ScopedEnv;
 
 class CoreTest : public ::testing::Test {
 protected:

@@ -1,5 +1,8 @@
 #include "vidlark/services/TratarErro.h"
 
+#include <new>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using vidlark::TratarErro;
@@ -22,4 +25,15 @@ TEST(TratarErro, AnInstalledHandlerGetsTheFiveValuesAndTheCallerGoesOn)
     vidlark::setErrorHandler(previous);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], QStringLiteral("modGeneral|ExtensaoArquivo(a.flv)|5|x|3"));
+}
+
+TEST(TratarErro, AnExceptionStandsForItsErrorNumber)
+{
+    std::vector<int32_t> numbers;
+    const auto previous = vidlark::setErrorHandler(
+        [&](const QString&, const QString&, int32_t n, const QString&, int32_t) { numbers.push_back(n); });
+    TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::bad_alloc());
+    TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::runtime_error("x"));
+    vidlark::setErrorHandler(previous);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{7, 5}));
 }
