@@ -15,19 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-// A straight-alpha pixel as the alpha check premultiplies it.
-uint32_t premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    if (a == 0)
-        return 0;
-    if (a == 255)
-        return p;
-    uint32_t out = a << 24;
-    for (int c = 0; c < 24; c += 8)
-        out |= ((((p >> c) & 0xFF) * a) / 255) << c;
-    return out;
-}
 
 int differences(const c32bppDIB& dib, const ToolImage& theirs, uint32_t (*expected)(uint32_t))
 {
@@ -126,7 +113,7 @@ TEST_F(BmpFiles, EveryDepthAndCompressionLoadsWithThePixelsImageMagickReads)
         EXPECT_EQ(dib.ImageType(), c.type);
         const bool alpha = c.type == ENUM_IMAGE_FORMAT::ImageBitmapARGB;
         EXPECT_EQ(dib.Alpha(), alpha ? ENUM_ALPHA_TYPE::AlphaComplex : ENUM_ALPHA_TYPE::AlphaNone);
-        EXPECT_EQ(differences(dib, *theirs, alpha ? premultiplied : opaque), 0);
+        EXPECT_EQ(differences(dib, *theirs, alpha ? premultipliedPixel : opaque), 0);
     }
 
     // RLE4 (ImageMagick writes none): a run of 1, 2 below a literal 3, 4, 3, 4.

@@ -16,18 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-// What the reader makes of ImageMagick's straight pixel: 32-bit entries
-// premultiplied by their alpha, masked ones clear or opaque.
-uint32_t premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    if (a == 0)
-        return 0;
-    uint32_t out = a << 24;
-    for (int c = 0; c < 24; c += 8)
-        out |= ((((p >> c) & 0xFF) * a) / 255) << c;
-    return out;
-}
 
 int differences(const c32bppDIB& dib, const ToolImage& theirs)
 {
@@ -36,7 +24,7 @@ int differences(const c32bppDIB& dib, const ToolImage& theirs)
     int wrong = 0;
     for (int y = 0; y < dib.Height(); ++y)
         for (int x = 0; x < dib.Width(); ++x)
-            wrong += px(dib, x, y) != premultiplied(theirs.at(x, y));
+            wrong += px(dib, x, y) != premultipliedPixel(theirs.at(x, y));
     return wrong;
 }
 
