@@ -45,24 +45,23 @@ void put32(QByteArray& b, int at, uint32_t v)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-// 24-bit rows of the pixels as stored: blue, green, red, each row padded to
-// 4 bytes, bottom row first (the memory's own order).
-QByteArray rows24(const c32bppDIB& image)
+// 24-bit rows of the pixels as stored into `out`: blue, green, red, each
+// row padded to 4 bytes, bottom row first (the memory's own order).
+void rows24(const c32bppDIB& image, uint8_t* out)
 {
     const int w = image.Width(), h = image.Height();
     const int row = modParsers::RowByteWidth(24, w);
-    QByteArray out(qsizetype(row) * h, '\0');
     const uint8_t* src = image.BitsPointer();
     for (int y = 0; y < h; ++y) {
-        uint8_t* d = reinterpret_cast<uint8_t*>(out.data()) + qsizetype(y) * row;
+        uint8_t* d = out + qsizetype(y) * row;
         const uint8_t* s = src + qsizetype(y) * image.scanWidth();
         for (int x = 0; x < w; ++x, d += 3, s += 4) {
             d[0] = s[0];
             d[1] = s[1];
             d[2] = s[2];
         }
+        std::memset(d, 0, size_t(row - 3 * w));
     }
-    return out;
 }
 
 } // namespace
@@ -208,21 +207,24 @@ bool cBMPparser::SaveAsBMP(const c32bppDIB& cHost, const QString& FileName, QByt
     modParsers::CheckAlphaChannel(modParsers::OverlayDIBBits(cHost), false, kind, type);
 
     const int w = cHost.Width(), h = cHost.Height();
-    QByteArray pixels;
-    uint16_t bits = 24;
-    if (kind == ENUM_ALPHA_TYPE::AlphaNone) {
-        pixels = rows24(cHost);
-    } else if (!keep32) {
-        pixels = modParsers::FlattenToBackColor(cHost, fillColor, true);
-    } else {
-        bits = 32;
-        pixels = QByteArray(reinterpret_cast<const char*>(cHost.BitsPointer()), qsizetype(cHost.scanWidth()) * h);
-    }
+    const uint16_t bits = kind != ENUM_ALPHA_TYPE::AlphaNone && keep32 ? 32 : 24;
     const int64_t pixelBytes = int64_t(modParsers::RowByteWidth(uint8_t(bits), w)) * h;
-    if (pixels.size() != pixelBytes || pixelBytes + kHeaderBytes > std::numeric_limits<int32_t>::max())
+    if (pixelBytes <= 0 || pixelBytes + kHeaderBytes > std::numeric_limits<int32_t>::max())
         return false;
-
-    QByteArray file(kHeaderBytes, '\0');
+    // The pixels go straight into the file's bytes behind the headers.
+    QByteArray file(qsizetype(pixelBytes + kHeaderBytes), Qt::Uninitialized);
+    std::memset(file.data(), 0, kHeaderBytes);
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(file.data()) + kHeaderBytes;
+    if (kind == ENUM_ALPHA_TYPE::AlphaNone) {
+        rows24(cHost, pixels);
+    } else if (!keep32) {
+        const QByteArray flat = modParsers::FlattenToBackColor(cHost, fillColor, true);
+        if (flat.size() != pixelBytes)
+            return false;
+        std::memcpy(pixels, flat.constData(), size_t(pixelBytes));
+    } else {
+        std::memcpy(pixels, cHost.BitsPointer(), size_t(pixelBytes));
+    }
     put16(file, 0, kBmpSignature);
     put32(file, 2, uint32_t(pixelBytes + kHeaderBytes));
     put32(file, 10, kHeaderBytes);
@@ -232,7 +234,6 @@ bool cBMPparser::SaveAsBMP(const c32bppDIB& cHost, const QString& FileName, QByt
     put16(file, 26, 1);
     put16(file, 28, bits);
     put32(file, 34, uint32_t(pixelBytes));
-    file += pixels;
     if (!FileName.isEmpty())
         return c32bppDIB::PrepareTargetFile(FileName, file);
     outStream = file;
