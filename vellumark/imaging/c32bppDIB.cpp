@@ -230,6 +230,30 @@ std::unique_ptr<c32bppDIB> c32bppDIB::makeSibling(int32_t width, int32_t height,
     return made;
 }
 
+c32bppDIB::SourceDC::SourceDC(c32bppDIB& dib) : m_dib(dib)
+{
+    if (!dib.m_hDC) {
+        dib.m_hDC = plat::CreateCompatibleDC(0);
+        m_madeDC = true;
+    }
+    if (dib.m_hDC && !dib.m_prevObj) {
+        dib.m_prevObj = plat::SelectObject(dib.m_hDC, dib.m_Handle);
+        m_selected = true;
+    }
+}
+
+c32bppDIB::SourceDC::~SourceDC()
+{
+    if (m_selected && m_dib.m_hDC) {
+        plat::SelectObject(m_dib.m_hDC, m_dib.m_prevObj);
+        m_dib.m_prevObj = 0;
+    }
+    if (m_madeDC && m_dib.m_hDC) {
+        plat::DeleteDC(m_dib.m_hDC);
+        m_dib.m_hDC = 0;
+    }
+}
+
 intptr_t c32bppDIB::CreateGDIplusToken()
 {
     std::unique_ptr<cGDIPlus> temporary;

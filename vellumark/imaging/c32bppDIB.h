@@ -221,12 +221,29 @@ private:
     cGDIPlus& bridge(std::unique_ptr<cGDIPlus>& temporary);
     bool saveThrough(PictureWriterKind kind, PictureWriteOptions& options, QByteArray& out) const;
     bool savePng(QByteArray* outStream, const QString& FileName);
+    bool saveToStreamThrough(PictureWriterKind kind, PictureWriteOptions& options, QByteArray& outStream) const;
     bool saveToFileThrough(PictureWriterKind kind, PictureWriteOptions& options, const QString& FileName) const;
+    // This picture drawn into `target` at the new size (negative: mirrored
+    // on that axis), through GDI+ or the own mirror and resampling stages.
+    bool drawScaledInto(c32bppDIB& target, int32_t newWidth, int32_t newHeight, bool viaGdiplus);
     // A new bitmap of the given size carrying this object's state, as
     // Resize and TrimImage build their result.
     std::unique_ptr<c32bppDIB> makeSibling(int32_t width, int32_t height, bool withSwitches) const;
-    // Selects this object's DIB into a DC for one drawing call and back.
-    class SourceDC;
+    // This object's DIB selected into its DC for one drawing call; whatever
+    // the call selected or made is put back on every way out.
+    class SourceDC {
+    public:
+        explicit SourceDC(c32bppDIB& dib);
+        ~SourceDC();
+        SourceDC(const SourceDC&) = delete;
+        SourceDC& operator=(const SourceDC&) = delete;
+        plat::HDC dc() const { return m_dib.m_hDC; }
+
+    private:
+        c32bppDIB& m_dib;
+        bool m_madeDC = false;
+        bool m_selected = false;
+    };
 
     QVariant m_Tag;
     std::unique_ptr<PngPropertyStore> m_PngProps;

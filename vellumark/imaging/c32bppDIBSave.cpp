@@ -37,6 +37,15 @@ bool c32bppDIB::saveThrough(PictureWriterKind kind, PictureWriteOptions& options
     return true;
 }
 
+bool c32bppDIB::saveToStreamThrough(PictureWriterKind kind, PictureWriteOptions& options, QByteArray& outStream) const
+{
+    QByteArray bytes;
+    if (!saveThrough(kind, options, bytes))
+        return false;
+    outStream = bytes; // a failed save leaves the caller's array as it was
+    return true;
+}
+
 bool c32bppDIB::saveToFileThrough(PictureWriterKind kind, PictureWriteOptions& options, const QString& FileName) const
 {
     if (FileName.isEmpty() || !m_Handle)
@@ -58,11 +67,7 @@ bool c32bppDIB::SaveToStream_Bitmap(QByteArray& outStream, bool SaveAs32bpp, pla
     PictureWriteOptions options;
     options.keep32Bit = SaveAs32bpp;
     options.fillColor = FillColor;
-    QByteArray bytes;
-    if (!saveThrough(PictureWriterKind::Bmp, options, bytes))
-        return false;
-    outStream = bytes;
-    return true;
+    return saveToStreamThrough(PictureWriterKind::Bmp, options, outStream);
 }
 
 // PNG: GDI+ first unless properties wait for the own writer, which carries them.
@@ -158,11 +163,8 @@ bool c32bppDIB::SaveToStream_GIF(QByteArray& outStream, bool& PaletteFlag, uint8
     PictureWriteOptions options;
     options.gifPalette = PaletteFlag;
     options.alphaTolerance = AlphaTolerance;
-    QByteArray bytes;
-    const bool ok = saveThrough(PictureWriterKind::Gif, options, bytes);
+    const bool ok = saveToStreamThrough(PictureWriterKind::Gif, options, outStream);
     PaletteFlag = options.gifPalette;
-    if (ok)
-        outStream = bytes;
     return ok;
 }
 
@@ -181,11 +183,7 @@ bool c32bppDIB::SaveToStream_TGA(QByteArray& outStream, bool RLE, bool ReduceCol
     options.rle = RLE;
     options.colorReduction = ReduceColors;
     options.premultiplied = PreMultiplied;
-    QByteArray bytes;
-    if (!saveThrough(PictureWriterKind::Tga, options, bytes))
-        return false;
-    outStream = bytes;
-    return true;
+    return saveToStreamThrough(PictureWriterKind::Tga, options, outStream);
 }
 
 bool c32bppDIB::PngPropertySet(int32_t PropertyID, const QVariant& Value, const QString& Keyword)
