@@ -412,6 +412,7 @@ bool cICOparser::LoadStream(std::span<const uint8_t> bytes, int32_t cx, int32_t 
             const std::span<const uint8_t> png = m_Bytes.subspan(e.dwImageOffset, e.dwBytesInRes);
             PictureLoadRequest request;
             request.gdiToken = gdiToken;
+            // The PNG reader as it is plugged into the load dispatch.
             if (const PictureReader* reader = PictureCodecs::reader(PictureReaderKind::Png)) {
                 result = (*reader)(png, *cHost, request);
             } else {
