@@ -1,7 +1,7 @@
 // The GIF and JPEG codecs beside the libraries a user would otherwise use:
 // JPEG encoding of a 1920 x 1080 picture beside libjpeg-turbo at the same
-// quality (4:4:4, optimised Huffman tables, as ours writes), GIF encoding
-// and decoding beside giflib.
+// quality (4:4:4; optimised Huffman tables as ours writes, and libjpeg's
+// standard ones), GIF encoding and decoding beside giflib.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +109,7 @@ void JpegEncode_LibjpegTurbo(benchmark::State& state)
         cinfo.in_color_space = JCS_EXT_BGRA;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, int(state.range(0)), TRUE);
-        cinfo.optimize_coding = TRUE;
+        cinfo.optimize_coding = state.range(1) ? TRUE : FALSE;
         for (int c = 0; c < 3; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
         jpeg_start_compress(&cinfo, TRUE);
@@ -248,7 +248,8 @@ void GifDecode_Giflib(benchmark::State& state)
 } // namespace
 
 BENCHMARK(JpegEncode_Ours)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(JpegEncode_LibjpegTurbo)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond);
+// Second argument: optimised Huffman tables (as ours always writes), or libjpeg's standard ones.
+BENCHMARK(JpegEncode_LibjpegTurbo)->Args({75, 1})->Args({90, 1})->Args({75, 0})->Args({90, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(GifEncode_OursLzw)->Unit(benchmark::kMillisecond);
 BENCHMARK(GifEncode_OursFromPixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(GifEncode_Giflib)->Unit(benchmark::kMillisecond);

@@ -34,6 +34,15 @@ int lumaQuantiser1(const QByteArray& jpeg)
     return dqt < 0 ? -1 : uint8_t(jpeg[dqt + 6]);
 }
 
+void expectSamePixels(const c32bppDIB& a, const c32bppDIB& b)
+{
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            EXPECT_EQ(px(a, x, y), px(b, x, y)) << x << "," << y;
+}
+
 class CodecDispatch : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -59,9 +68,7 @@ TEST_F(CodecDispatch, GifLoadsAfterPngAndSavesThroughItsOwnWriter)
     ASSERT_TRUE(back.LoadPicture_File(path));
     EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImageGIF);
     EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaSimple);
-    for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 23; ++x)
-            EXPECT_EQ(px(back, x, y), px(*picture, x, y)) << x << "," << y;
+    expectSamePixels(back, *picture);
 
     // Cut short, the data is a GIF without picture.
     EXPECT_FALSE(back.LoadPicture_Stream(stream.left(stream.size() - 4)));
@@ -119,9 +126,7 @@ TEST_F(CodecDispatch, TgaIsTriedLastAndSavesToFilesAndArrays)
     ASSERT_TRUE(back.LoadPicture_File(path));
     EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImageTGA);
     EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaSimple);
-    for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 23; ++x)
-            EXPECT_EQ(px(back, x, y), px(*picture, x, y)) << x << "," << y;
+    expectSamePixels(back, *picture);
     // The same bytes 100 into an array.
     const QByteArray array = QByteArray(100, 'x') + stream;
     ASSERT_TRUE(back.LoadPicture_Stream(array, 0, 0, 100, int32_t(stream.size())));
