@@ -5,6 +5,7 @@
 #include "vellumark/controls/imagelists/ImageListErrors.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/foundation/cCrossComm.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
 namespace vellumark {
@@ -188,6 +189,11 @@ void cImageLists::MoveList(int32_t from, int32_t to)
     m_lists.insert(m_lists.begin() + (to - 1), std::move(list));
 }
 
+plat::HWND cImageLists::AttachGDIplusGuard(plat::HWND hWnd)
+{
+    return cCrossComm::AttachGDIplusMarker(hWnd, m_gdiToken);
+}
+
 std::shared_ptr<IEnumVARIANT> cImageLists::xcom_IEnum()
 {
     return modIEnum::CreateEnumVariant(shared_from_this());
@@ -214,7 +220,7 @@ int32_t cImageLists::ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID)
     case ENUM_DATA_NAMES::Data_Index:
         return ListIndexOf(oID);
     case ENUM_DATA_NAMES::Data_GDI_Token:
-        return m_gdiToken;
+        return static_cast<int32_t>(m_gdiToken);
     case ENUM_DATA_NAMES::Data_Max_Image_Count: {
         const int32_t idx = ListIndexOf(oID);
         return idx ? MaxImages(m_lists[size_t(idx - 1)]->Width(), m_lists[size_t(idx - 1)]->Height()) : 0;

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/win/Types.h"
 #include "vellumark/foundation/IItemData.h"
 #include "vellumark/foundation/modIEnum.h"
 
@@ -52,9 +53,12 @@ public:
     // height, bit depth and colour count.
     int32_t ImageSizesFromStream(const QByteArray& inStream, std::vector<std::array<int32_t, 4>>& arraySizes) const;
 
-    // Library-internal: the GDI+ token marker handed to the lists' pictures.
-    int32_t gdiToken() const { return m_gdiToken; }
-    void gdiToken(int32_t value) { m_gdiToken = value; }
+    // Library-internal: the GDI+ token marker handed to the lists' pictures
+    // (0 none, -1 GDI+ runs under another object's marker).
+    intptr_t gdiToken() const { return m_gdiToken; }
+    // GDI+ for the top-level window of `hWnd`, under the marker window that
+    // the alpha-image group uses too: the marker, 0 when there is none.
+    plat::HWND AttachGDIplusGuard(plat::HWND hWnd);
 
     int32_t ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID) override;
     void setClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID, int32_t value) override;
@@ -85,7 +89,7 @@ private:
 
     std::vector<std::shared_ptr<cImageList>> m_lists;
     std::vector<KeyEntry> m_listKeys;
-    int32_t m_gdiToken = 0;
+    intptr_t m_gdiToken = 0;
     int32_t m_enumPos = 0;
     bool m_compression = true;
 };
