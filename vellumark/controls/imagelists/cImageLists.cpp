@@ -24,25 +24,7 @@ cImageLists::~cImageLists()
 
 cImageLists::KeySearch cImageLists::FindKeyPosition(const QString& key, int32_t n) const
 {
-    KeySearch r;
-    if (n <= 0)
-        return r;
-    int32_t lo = 1, hi = n, mid = 1, c = 0;
-    while (hi >= lo) {
-        mid = lo + (hi - lo) / 2;
-        c = plat::compareKeys(key, m_listKeys[size_t(mid - 1)].key);
-        if (c == 0) {
-            r.position = mid;
-            r.isNew = false;
-            return r;
-        }
-        if (c < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    r.position = c <= 0 ? mid : mid + 1;
-    return r;
+    return halvingSearch(n, [&](int32_t i) { return plat::compareKeys(key, m_listKeys[size_t(i - 1)].key); });
 }
 
 int32_t cImageLists::ListIndexOf(int32_t identity) const
@@ -226,8 +208,7 @@ int32_t cImageLists::ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID)
         return idx ? MaxImages(m_lists[size_t(idx - 1)]->Width(), m_lists[size_t(idx - 1)]->Height()) : 0;
     }
     case ENUM_DATA_NAMES::Data_Next:
-        ++m_enumPos;
-        return m_enumPos >= 1 && m_enumPos <= Count() ? -1 : 0;
+        return m_enum.next(Count());
     default:
         return 0;
     }
@@ -236,7 +217,7 @@ int32_t cImageLists::ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID)
 void cImageLists::setClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID, int32_t value)
 {
     if (DataName == ENUM_DATA_NAMES::Data_Reset) {
-        m_enumPos = 0;
+        m_enum.reset();
     } else if (DataName == ENUM_DATA_NAMES::Data_Index) {
         // A refused move changes nothing and leaves no error behind.
         if (const int32_t from = ListIndexOf(oID)) {
@@ -267,9 +248,9 @@ void cImageLists::setClassDataString(ENUM_DATA_NAMES DataName, int32_t oID, cons
 ObjectRef cImageLists::ClassDataObject(ENUM_DATA_NAMES DataName, int32_t oID)
 {
     (void)oID;
-    if (DataName != ENUM_DATA_NAMES::Data_Item || m_enumPos < 1 || m_enumPos > Count())
+    if (DataName != ENUM_DATA_NAMES::Data_Item || !m_enum.onItem(Count()))
         return nullptr;
-    return m_lists[size_t(m_enumPos - 1)];
+    return m_lists[size_t(m_enum.position - 1)];
 }
 
 } // namespace vellumark

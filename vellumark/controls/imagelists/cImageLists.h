@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include "platform/win/Types.h"
+#include "vellumark/controls/imagelists/SortedSearch.h"
 #include "vellumark/foundation/IItemData.h"
 #include "vellumark/foundation/modIEnum.h"
 
@@ -73,10 +74,7 @@ private:
         QString key;
         int32_t listId = 0;
     };
-    struct KeySearch {
-        int32_t position = 1; // 1-based: where the key is or belongs
-        bool isNew = true;
-    };
+    using KeySearch = imagelists::TableSearch;
 
     KeySearch FindKeyPosition(const QString& key, int32_t n) const;
     // The list and its Index (0 when none).
@@ -90,7 +88,7 @@ private:
     std::vector<std::shared_ptr<cImageList>> m_lists;
     std::vector<KeyEntry> m_listKeys;
     intptr_t m_gdiToken = 0;
-    int32_t m_enumPos = 0;
+    imagelists::EnumCursor m_enum;
     bool m_compression = true;
 };
 

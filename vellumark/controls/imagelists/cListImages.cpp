@@ -56,48 +56,15 @@ int32_t cListImages::MaxImages() const
 
 cListImages::Search cListImages::FindImageKey(const QString& key) const
 {
-    Search r;
-    int32_t lo = 1, hi = static_cast<int32_t>(m_keys.size()), mid = 1, c = 0;
-    if (hi == 0)
-        return r;
-    while (lo <= hi) {
-        mid = lo + (hi - lo) / 2;
-        c = plat::compareKeys(key, m_keys[size_t(mid - 1)].key);
-        if (c == 0) {
-            r.position = mid;
-            r.isNew = false;
-            return r;
-        }
-        if (c < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    r.position = c <= 0 ? mid : mid + 1;
-    return r;
+    return halvingSearch(static_cast<int32_t>(m_keys.size()), [&](int32_t i) { return plat::compareKeys(key, m_keys[size_t(i - 1)].key); });
 }
 
 cListImages::Search cListImages::FindIdentity(int32_t identity, int32_t n) const
 {
-    Search r;
-    int32_t lo = 1, hi = n, mid = 1;
-    if (n <= 0)
-        return r;
-    while (lo <= hi) {
-        mid = lo + (hi - lo) / 2;
-        const int32_t here = m_positions[size_t(mid - 1)].identity;
-        if (identity == here) {
-            r.position = mid;
-            r.isNew = false;
-            return r;
-        }
-        if (identity < here)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    r.position = identity < m_positions[size_t(mid - 1)].identity ? mid : mid + 1;
-    return r;
+    return halvingSearch(n, [&](int32_t i) {
+        const int32_t here = m_positions[size_t(i - 1)].identity;
+        return identity < here ? -1 : identity > here ? 1 : 0;
+    });
 }
 
 int32_t cListImages::PositionFromIdentity(int32_t identity) const
@@ -543,8 +510,7 @@ int32_t cListImages::ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID)
     case ENUM_DATA_NAMES::Data_Height:
         return m_height;
     case ENUM_DATA_NAMES::Data_Next:
-        ++m_enumPos;
-        return m_enumPos >= 1 && m_enumPos <= Count() ? -1 : 0;
+        return m_enum.next(Count());
     default:
         return 0;
     }
@@ -553,7 +519,7 @@ int32_t cListImages::ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID)
 void cListImages::setClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID, int32_t value)
 {
     if (DataName == ENUM_DATA_NAMES::Data_Reset) {
-        m_enumPos = 0;
+        m_enum.reset();
     } else if (DataName == ENUM_DATA_NAMES::Data_Index) {
         if (const int32_t from = PositionFromIdentity(oID)) {
             MoveImage(from, value);
@@ -589,9 +555,9 @@ void cListImages::setClassDataString(ENUM_DATA_NAMES DataName, int32_t oID, cons
 ObjectRef cListImages::ClassDataObject(ENUM_DATA_NAMES DataName, int32_t oID)
 {
     (void)oID;
-    if (DataName != ENUM_DATA_NAMES::Data_Item || m_enumPos < 1 || m_enumPos > Count())
+    if (DataName != ENUM_DATA_NAMES::Data_Item || !m_enum.onItem(Count()))
         return nullptr;
-    return m_images[size_t(m_enumPos - 1)].entry;
+    return m_images[size_t(m_enum.position - 1)].entry;
 }
 
 } // namespace vellumark

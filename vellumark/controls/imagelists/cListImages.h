@@ -22,6 +22,7 @@
 
 #include "platform/forms/StdPicture.h"
 #include "platform/gdi/Gdi.h"
+#include "vellumark/controls/imagelists/SortedSearch.h"
 #include "vellumark/foundation/IItemData.h"
 #include "vellumark/foundation/modIEnum.h"
 #include "vellumark/imaging/ImagingEnums.h"
@@ -131,10 +132,7 @@ private:
         int32_t position = 0;
         int32_t identity = 0;
     };
-    struct Search {
-        int32_t position = 1; // 1-based: where it is or belongs
-        bool isNew = true;
-    };
+    using Search = imagelists::TableSearch;
 
     Search FindImageKey(const QString& key) const;
     Search FindIdentity(int32_t identity, int32_t n) const;
@@ -166,7 +164,7 @@ private:
     int32_t m_width = 0;
     int32_t m_height = 0;
     bool m_delayLoaded = false;
-    int32_t m_enumPos = 0;
+    imagelists::EnumCursor m_enum;
 };
 
 } // namespace vellumark
