@@ -315,7 +315,14 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
         ox = (m_width - w) / 2;
         oy = (m_height - h) / 2;
     }
-    picture.Render(0, (p - 1) * m_width + ox, oy, w, h, 0, 0, 0, 0, 100, true, true, m_strip.get());
+    // Drawn into a picture of one cell, then copied: the cell is blank, and
+    // drawing straight into the strip would cost work over the whole strip.
+    c32bppDIB cell;
+    if (cell.InitializeDIB(m_width, m_height)) {
+        picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, &cell);
+        for (int32_t y = 0; y < m_height; ++y)
+            std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(cell, y), size_t(m_width) * 4);
+    }
     entry->InitListImage(shared_from_this());
     return entry;
 }
