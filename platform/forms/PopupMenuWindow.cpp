@@ -192,4 +192,15 @@ Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY)
     return s.chosen;
 }
 
+bool EndMenu()
+{
+    bool any = false;
+    for (HWND top : TopLevelWindows())
+        if (GetClassName(top) == PopupClass) {
+            SendMessage(top, WM_CANCELMODE, 0, 0);
+            any = true;
+        }
+    return any;
+}
+
 } // namespace plat::forms

@@ -13,4 +13,8 @@ class Menu;
 
 Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY);
 
+// EndMenu: closes every popup menu window that is open (choosing nothing);
+// false when none was.
+bool EndMenu();
+
 } // namespace plat::forms
