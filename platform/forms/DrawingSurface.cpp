@@ -41,9 +41,11 @@ void DrawingSurface::resized(int width, int height)
     if (!m_autoRedraw)
         return;
     // The persistent image follows the size, keeping what fits.
-    plat::Surface grown(m_width, m_height, colorToBackPixel());
-    for (int y = 0; y < std::min(m_height, m_image.height()); ++y)
-        std::copy_n(m_image.row(y), std::min(m_width, m_image.width()), grown.row(y));
+    plat::Surface grown = makeCappedSurface(m_width, m_height, colorToBackPixel());
+    const int rows = std::min(grown.height(), m_image.height());
+    const int columns = std::min(grown.width(), m_image.width());
+    for (int y = 0; y < rows; ++y)
+        std::copy_n(m_image.row(y), columns, grown.row(y));
     const int oldWidth = m_image.width(), oldHeight = m_image.height();
     if (m_imageDc)
         paint::deleteDC(m_imageDc);
@@ -107,7 +109,7 @@ void DrawingSurface::setAutoRedraw(bool on)
         return;
     m_autoRedraw = on;
     if (on) {
-        m_image = plat::Surface(m_width, m_height, colorToBackPixel());
+        m_image = makeCappedSurface(m_width, m_height, colorToBackPixel());
         if (m_picture)
             paintUnderlay(hDC());
     }
