@@ -5,6 +5,7 @@
 // results must be MPEG-1.
 #include "vidlark/engines/FFMPEG.h"
 
+#include <cctype>
 #include <ostream>
 
 #include <QDir>
@@ -36,9 +37,12 @@ struct Expected {
     Disc disc;
 };
 
+// Test names carry the printed value: only letters, digits and blanks, so
+// the test runner's lists do not split it.
 void PrintTo(const Expected& e, std::ostream* os)
 {
-    *os << e.preset;
+    for (const char* c = e.preset; *c; ++c)
+        *os << (std::isalnum(static_cast<unsigned char>(*c)) || *c == ' ' ? *c : '_');
 }
 
 // The 320 x 240 source keeps its 4:3 shape wherever a preset scales by height.
