@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/gdi/Surface.h"
 
 namespace plat::forms::paint {
@@ -36,6 +37,10 @@ Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector
 // the window may draw on: its visible area less its child windows). Delete with deleteDC.
 Dc windowDC(std::uint64_t hwnd);
 bool deleteDC(Dc dc);
+
+// Makes the font, the text colour and a transparent background the DC's
+// own, as a surface's hDC carries its Font and ForeColor.
+void selectTextAttributes(Dc dc, const StdFont& font, uint32_t oleColor);
 
 // Answers WM_PAINT for a window: `draw` gets a DC clipped to the visible part
 // of the update region (not called when nothing of it is visible). False when
@@ -65,6 +70,11 @@ void shape(Dc dc, ShapeKind kind, const Box& box, const ShapeStyle& style);
 // `blendAlpha` the premultiplied source is blended over the target.
 void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface& source, int sx, int sy, int sw, int sh,
                  bool blendAlpha);
+
+// A picture at its own size with its top-left at (x, y), only the part
+// inside `within` when given: icons and pictures with alpha are blended, a
+// bitmap whose pixels carry no alpha (drawn by GDI) is copied.
+void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within = nullptr);
 
 // Text in the font, colour and alignment given. DrawText flags are the
 // GDI's (DT_CENTER 1, DT_RIGHT 2, DT_VCENTER 4, DT_WORDBREAK 0x10,

@@ -497,6 +497,10 @@ bool GetIconInfo(HICON icon, ICONINFO* out);
 // desired sizes 0 keep the resource's own. 0 for bytes that hold none.
 HICON CreateIconFromResourceEx(const uint8_t* bits, uint32_t size, bool icon, uint32_t version, int cxDesired, int cyDesired, unsigned flags);
 constexpr unsigned LR_DEFAULTCOLOR = 0;
+// The picture of an icon as the desktop shows it: its colour bitmap, made
+// see-through by the mask when the colours carry no alpha of their own
+// (premultiplied BGRA); a null surface for anything that is no icon.
+Surface GetIconPicture(HICON icon);
 bool DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step, HBRUSH flicker, unsigned flags);
