@@ -3,6 +3,8 @@
 // beside cp, and a conversion by FFMPEG beside the same ffmpeg command run
 // directly. The tools run through the platform launcher, so both sides pay
 // for starting a process where they start one.
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,8 +88,12 @@ void Download_DownloadCls(benchmark::State& state)
     const QString target = folder().filePath(QStringLiteral("down.bin"));
     for (auto _ : state) {
         vidlark::DownloadCls engine;
+        std::string failure = "download failed";
+        engine.Erros.connect([&](const QString& text, int32_t code) {
+            failure = std::to_string(code) + " " + text.toStdString();
+        });
         if (!engine.Baixar(url, target))
-            state.SkipWithError("download failed");
+            state.SkipWithError(failure.c_str());
     }
     setBytes(state, kBigFile);
     QFile::remove(target);
