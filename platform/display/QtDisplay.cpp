@@ -170,12 +170,19 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         // WS_EX_TRANSPARENT: the mouse goes through to what lies beneath.
         if (exStyle & WS_EX_TRANSPARENT)
             flags |= Qt::WindowTransparentForInput;
-        if (window->flags() != flags)
+        if (window->flags() != flags) {
+            // A shown window takes new flags (its frame dropped at once) when shown again.
+            const bool wasVisible = window->isVisible();
             window->setFlags(flags);
+            if (wasVisible && what == WindowChange::Style)
+                window->setVisible(true);
+        }
     }
     if (what == WindowChange::Created || what == WindowChange::Style) {
+        // A window with a taskbar button of its own (WS_EX_APPWINDOW) stands
+        // alone; owned windows without it ride on their owner's button.
         const HWND owner = GetWindow(topLevel, GW_OWNER);
-        QtSurfaceWindow* parent = owner ? qtWindow(owner) : nullptr;
+        QtSurfaceWindow* parent = owner && !(exStyle & WS_EX_APPWINDOW) ? qtWindow(owner) : nullptr;
         window->setTransientParent(parent);
         window->setTitle(GetWindowText(topLevel));
         window->setCursor(qtCursor(EffectiveCursor()));
