@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "platform/win/Types.h"
 #include "vellumark/dialogs/MsgBoxButtons.h"
 
 namespace plat {
@@ -84,6 +85,16 @@ public:
     // Plays only when the call asked for sound.
     virtual void playMessageSound(MsgSound sound) = 0;
     virtual void setUnloadInterval(int32_t milliseconds) = 0;
+
+    // ---- life ----
+    virtual plat::HWND hWnd() const = 0;
+    // trmUnload's Enabled; its Timer event is MsgBoxLife's UnloadTimer.
+    virtual void setUnloadTimerEnabled(bool enabled) = 0;
+    // Shows the window modally, with no owner, centred on the screen;
+    // returns once it has been unloaded.
+    virtual void showModal() = 0;
+    // Unloads the window (its Unload event runs first).
+    virtual void unload() = 0;
 };
 
 } // namespace vellumark::dialogs

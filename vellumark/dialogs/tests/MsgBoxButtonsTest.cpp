@@ -5,7 +5,7 @@
 
 using namespace vellumark;
 using namespace vellumark::dialogs;
-using vellumark::dialogs::testing::RecordingMsgBoxWindow;
+using vellumark::dialogs::standin::RecordingMsgBoxWindow;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "vellumark/dialogs/IMsgBoxWindow.h"
 
-namespace vellumark::dialogs::testing {
+namespace vellumark::dialogs::standin {
 
 class RecordingMsgBoxWindow : public IMsgBoxWindow {
 public:
@@ -152,6 +152,10 @@ public:
         calls << QStringLiteral("sound %1").arg(sound);
     }
     void setUnloadInterval(int32_t ms) override { calls << QStringLiteral("interval %1").arg(ms); }
+    plat::HWND hWnd() const override { return 0; }
+    void setUnloadTimerEnabled(bool on) override { calls << QStringLiteral("timer %1").arg(on); }
+    void showModal() override { calls << QStringLiteral("show modal"); }
+    void unload() override { calls << QStringLiteral("unload"); }
 };
 
-} // namespace vellumark::dialogs::testing
+} // namespace vellumark::dialogs::standin
