@@ -7,6 +7,19 @@ namespace vellumark {
 
 using namespace plat;
 
+void addTipTool(HWND tip, const TOOLINFO& tool, const TipSettings& s)
+{
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!s.title.isEmpty() || s.icon != 0)
+        SendMessage(tip, TTM_SETTITLE, static_cast<WPARAM>(s.icon), reinterpret_cast<LPARAM>(&s.title));
+    if (s.foreColor != 0)
+        SendMessage(tip, TTM_SETTIPTEXTCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(s.foreColor)), 0);
+    if (s.backColor != 0)
+        SendMessage(tip, TTM_SETTIPBKCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(s.backColor)), 0);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, s.autoPop);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, s.initial);
+}
+
 CTooltip::CTooltip()
 {
     RegisterToolTipClass();
@@ -31,15 +44,7 @@ void CTooltip::Create(HWND ownerWindow)
     m_tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | (m_Centered ? TTF_CENTERTIP : 0);
     m_tool.hwnd = ownerWindow;
     m_tool.uId = static_cast<UINT_PTR>(ownerWindow);
-    SendMessage(m_tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&m_tool));
-    if (!m_Title.isEmpty() || m_Icon != 0)
-        SendMessage(m_tip, TTM_SETTITLE, static_cast<WPARAM>(m_Icon), reinterpret_cast<LPARAM>(&m_Title));
-    if (m_ForeColor != 0)
-        SendMessage(m_tip, TTM_SETTIPTEXTCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(m_ForeColor)), 0);
-    if (m_BackColor != 0)
-        SendMessage(m_tip, TTM_SETTIPBKCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(m_BackColor)), 0);
-    SendMessage(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, m_VisibleTime);
-    SendMessage(m_tip, TTM_SETDELAYTIME, TTDT_INITIAL, m_DelayTime);
+    addTipTool(m_tip, m_tool, {m_Title, m_Icon, m_ForeColor, m_BackColor, m_VisibleTime, m_DelayTime});
 }
 
 void CTooltip::sendTitle()

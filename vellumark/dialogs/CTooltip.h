@@ -14,6 +14,19 @@
 
 namespace vellumark {
 
+// What both the control tip and the balloon tell a new tip window, in the
+// order they tell it: the tool, the title (when there is a title or an
+// icon), the colours (those not 0) and the two delays.
+struct TipSettings {
+    QString title;
+    int32_t icon = 0;
+    int32_t foreColor = 0;
+    int32_t backColor = 0;
+    int32_t autoPop = 0;
+    int32_t initial = 0;
+};
+void addTipTool(plat::HWND tip, const plat::TOOLINFO& tool, const TipSettings& settings);
+
 class CTooltip {
 public:
     CTooltip();

@@ -1,6 +1,7 @@
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 
 #include "platform/forms/Control.h"
+#include "vellumark/dialogs/CTooltip.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 
@@ -55,15 +56,8 @@ void VL_TOOLTIP::create(HWND control)
     m_tool.uFlags = m_Centered ? (TTF_IDISHWND | TTF_CENTERTIP | TTF_TRACK) : (TTF_IDISHWND | TTF_TRACK | TTF_TRANSPARENT);
     m_tool.hwnd = control;
     m_tool.uId = static_cast<UINT_PTR>(control);
-    SendMessage(m_tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&m_tool));
-    if (!m_Title.isEmpty() || m_Icon != 0)
-        SendMessage(m_tip, TTM_SETTITLE, static_cast<WPARAM>(m_Icon), reinterpret_cast<LPARAM>(&m_Title));
-    if (m_ForeColor != 0)
-        SendMessage(m_tip, TTM_SETTIPTEXTCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(m_ForeColor)), 0);
-    if (m_BackColor != 0)
-        SendMessage(m_tip, TTM_SETTIPBKCOLOR, static_cast<WPARAM>(static_cast<uint32_t>(m_BackColor)), 0);
-    SendMessage(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 0);
-    SendMessage(m_tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    // The delays stay 0: a tracked tip takes no notice of them.
+    addTipTool(m_tip, m_tool, {m_Title, m_Icon, m_ForeColor, m_BackColor, 0, 0});
 }
 
 void VL_TOOLTIP::trackAt(HWND control, POINT point)
