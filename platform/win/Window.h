@@ -179,7 +179,8 @@ Surface GetWindowIcon(HWND hwnd);   // null for an unknown window or none set
 // window (`invert` false: to stop). Returns whether it was the active window.
 bool FlashWindow(HWND hwnd, bool invert);
 
-// Screen facts from the display (headless: 1366 x 768 unless a test sets another).
+// Screen facts from the display (headless: the default screen of
+// platform/gdi/Screen.h unless a test sets another).
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA with a RECT* in `data`. False for anything else.
 bool SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
