@@ -726,6 +726,25 @@ QString formatDate(const QDateTime& dt, const QString& pattern, int firstDayOfWe
     return out;
 }
 
+// The unquoted, unescaped characters of a pattern, for telling its kind.
+QString patternSymbols(const QString& pattern)
+{
+    QString symbols;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\'))
+            ++i;
+        else
+            symbols += c;
+    }
+    return symbols;
+}
+
 bool isNamedNumberFormat(const QString& lower)
 {
     static const char* const names[] = {"general number", "fixed", "standard", "percent", "scientific",
@@ -744,19 +763,7 @@ bool isDatePattern(const QString& pattern)
         return false;
     if (lower.endsWith(QLatin1String(" date")) || lower.endsWith(QLatin1String(" time")))
         return true;
-    bool quoted = false;
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        const QChar c = lower[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
+    for (const QChar c : patternSymbols(lower)) {
         if (QStringLiteral("dmyhnswqc").contains(c))
             return true;
         if (c == QLatin1Char('0') || c == QLatin1Char('#'))
@@ -766,23 +773,6 @@ bool isDatePattern(const QString& pattern)
 }
 
 // ------------------------------------------------------------ text
-
-// The unquoted, unescaped characters of a pattern, for telling its kind.
-QString patternSymbols(const QString& pattern)
-{
-    QString symbols;
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char('\\'))
-            ++i;
-        else if (!quoted)
-            symbols += c;
-    }
-    return symbols;
-}
 
 // True when the pattern formats text: it holds a character placeholder (@
 // or &), or a case marker (< or >) and nothing of a number or date.
