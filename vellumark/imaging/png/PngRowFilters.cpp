@@ -76,11 +76,13 @@ bool cPNGwriter::BuildIDATData(int32_t method)
     if (method == 0)
         method = m_ColorType == 0 || m_ColorType == 3 ? 1 : 5;
 
-    // The rows go top row first; the pixel bytes hold the bottom row first.
+    // The rows go top row first; the pixel bytes hold them in the source's
+    // order, mostly the bottom row first.
     std::vector<uint8_t> filtered((rowBytes + 1) * height);
+    const ptrdiff_t step = m_source.topDown ? ptrdiff_t(rowBytes) : -ptrdiff_t(rowBytes);
     for (size_t r = 0; r < height; ++r) {
-        const uint8_t* row = m_PixelBytes.data() + (height - 1 - r) * rowBytes;
-        const uint8_t* above = r ? row + rowBytes : nullptr;
+        const uint8_t* row = m_PixelBytes.data() + (m_source.topDown ? r : height - 1 - r) * rowBytes;
+        const uint8_t* above = r ? row - step : nullptr;
         uint8_t* out = filtered.data() + r * (rowBytes + 1);
         const int type = method == 6 ? chooseFilter(row, above, rowBytes, bytesPerPixel) : method - 1;
         out[0] = uint8_t(type);

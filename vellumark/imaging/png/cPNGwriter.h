@@ -31,13 +31,14 @@ namespace vellumark {
 class c32bppDIB;
 
 // The pixels a save encodes: premultiplied blue, green, red, alpha, rows of
-// 4 x width bytes, the bottom row first.
+// 4 x width bytes, the bottom row first (a bitmap) or the top row (a surface).
 struct PngSourceImage {
     const uint8_t* bits = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     // 0 none (every pixel taken as opaque), 1 simple, 2 complex.
     int32_t alphaKind = 0;
+    bool topDown = false;
 };
 
 // Row filter choices of a save.
@@ -124,7 +125,7 @@ private:
     int32_t m_TransColor = -1;
     std::vector<uint8_t> m_PaletteBytes; // red, green, blue per entry
     std::vector<uint8_t> m_TransBytes;   // one alpha per leading palette entry
-    std::vector<uint8_t> m_PixelBytes;   // unfiltered rows, bottom row first, no padding
+    std::vector<uint8_t> m_PixelBytes;   // unfiltered rows in the source's order, no padding
     uint8_t m_BkgPaletteIndex = 0;
     QByteArray m_out;
     PngZlib ZlibCaller;
