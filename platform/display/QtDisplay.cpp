@@ -101,6 +101,12 @@ std::vector<QtDisplay*>& liveDisplays()
     return *displays;
 }
 
+// A window's place on the desktop: no side beyond what a surface can have.
+QRect qtGeometry(const RECT& r)
+{
+    return QRect(r.left, r.top, std::min(r.width(), MaxSurfaceSide), std::min(r.height(), MaxSurfaceSide));
+}
+
 } // namespace
 
 QtDisplay::QtDisplay()
@@ -204,7 +210,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         window->setCursor(qtCursor(EffectiveCursor()));
     }
     if (what == WindowChange::Created || what == WindowChange::Geometry)
-        window->setGeometry(r.left, r.top, r.width(), r.height());
+        window->setGeometry(qtGeometry(r));
     if (what == WindowChange::Created || what == WindowChange::Opacity || what == WindowChange::Style) {
         std::uint8_t alpha = 255;
         DWORD flags = 0;
@@ -239,7 +245,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         else if (window->visibility() != QWindow::Windowed || !window->isVisible())
             window->showNormal();
         if (visible && !(style & WS_MINIMIZE))
-            window->setGeometry(r.left, r.top, r.width(), r.height());
+            window->setGeometry(qtGeometry(r));
     }
     if (what == WindowChange::Activation && window->isVisible())
         window->requestActivate();
