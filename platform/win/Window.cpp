@@ -930,6 +930,12 @@ int GetSystemMetrics(int index)
     case SM_CXDRAG:
     case SM_CYDRAG:
         return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
     default:
         return 0;
     }
