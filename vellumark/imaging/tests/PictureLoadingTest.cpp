@@ -211,7 +211,8 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
     const QString jpgFile = dir.filePath(QStringLiteral("round.jpg"));
     ASSERT_TRUE(dib.SaveToFile_JPG(jpgFile, 100, plat::RGB(0, 255, 0)));
     ASSERT_TRUE(back.LoadPicture_File(jpgFile));
-    EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+    // JPEG is the BMP reader's picture loader's before it is GDI+'s.
+    EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImageBitmap);
     EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaNone);
     const uint32_t corner = px(back, 0, 0); // transparent: the fill colour (JPEG blurs its colours a little)
     EXPECT_NEAR(int((corner >> 8) & 0xFF), 255, 30);
