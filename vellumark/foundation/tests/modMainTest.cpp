@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "vellumark/foundation/modMain.h"
@@ -70,11 +71,12 @@ TEST_F(PtBrLocale, FormatValueTextPatternsAndNumberLikeText)
     EXPECT_EQ(modMain::FormatDateText(QStringLiteral("7.3"), QStringLiteral("dd.mm")), QStringLiteral("07.03"));
 }
 
-// The taskbar asks before anything has probed the system.
+// The taskbar asks before anything has probed the system: asked in a fresh
+// process, so no earlier test has probed it.
 TEST(modMainSystem, FactsHoldFromTheFirstCall)
 {
-    EXPECT_FALSE(modMain::IsVistaOrOlder());
-    EXPECT_TRUE(modMain::IsNT());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(!modMain::IsVistaOrOlder() && modMain::IsNT() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // Values at the ends of the double range are written in full; NaN and the
