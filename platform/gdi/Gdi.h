@@ -251,9 +251,7 @@ constexpr int C1_TRANSPARENT = 1;
 constexpr int NEWTRANSPARENT = 3;
 constexpr int RC_PALETTE = 0x0100;
 
-// The virtual screen every display DC describes.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+// Display DCs describe the screen of platform/gdi/Screen.h at this density.
 constexpr int kScreenDpi = 96;
 
 // ==== objects ====

@@ -115,6 +115,8 @@ QString VL::VL_LerOCR(const QString& Arquivo, ENUM_MI_LANGUAGE Linguagem)
         const plat::ChildProcessResult& r = run.value();
         if (r.timedOut)
             return QStringLiteral("Tempo esgotado no reconhecimento de texto.");
+        if (r.collectError) // a text cut short is no result
+            return r.collectError->description;
         if (r.exitKind != plat::ExitKind::Exited || r.exitCode != 0) {
             const QString why = lastLine(r.standardError);
             return why.isEmpty() ? QStringLiteral("Falha no reconhecimento de texto.") : why;
