@@ -1,6 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/UserControl.h"
 #include "platform/forms/Units.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
@@ -15,13 +16,47 @@ QString Control::displayName() const
     return QStringLiteral("%1(%2)").arg(m_name).arg(m_index);
 }
 
-void Control::site(Form* form, const QString& className, const QString& name, int32_t index, Control* container)
+void Control::site(Form* form, const QString& className, const QString& name, int32_t index, Control* container,
+                   UserControl* host)
 {
     m_form = form;
     m_className = className;
     m_name = name;
     m_index = index;
     m_container = container;
+    m_host = host;
+}
+
+ControlCollection* Control::siblings() const
+{
+    if (m_host)
+        return m_host->constituents();
+    return m_form ? &m_form->collection() : nullptr;
+}
+
+FontRef Control::ambientFont() const
+{
+    if (m_host)
+        return m_host->Font();
+    return m_form ? m_form->Font() : FontRef();
+}
+
+void Control::paintWindowlessChildren(paint::Dc dc)
+{
+    if (ControlCollection* own = constituents())
+        own->paintWindowless(this, dc);
+    if (ControlCollection* mine = siblings())
+        mine->paintWindowless(this, dc);
+}
+
+Control* Control::windowlessChildAt(int x, int y) const
+{
+    if (ControlCollection* mine = siblings())
+        if (Control* child = mine->windowlessAt(this, x, y))
+            return child;
+    if (ControlCollection* own = constituents())
+        return own->windowlessAt(this, x, y);
+    return nullptr;
 }
 
 void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -31,7 +66,7 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     m_top = top;
     m_width = width < 0 ? 0 : width;
     m_height = height < 0 ? 0 : height;
-    if (m_align != AlignMode::None && m_form && !m_form->isArranging()) {
+    if (m_align != AlignMode::None && m_form && !m_host && !m_form->isArranging()) {
         geometryChanged();
         m_form->arrangeDocked();
         return;
@@ -56,6 +91,8 @@ void Control::setTabIndex(int32_t index)
 
 void Control::setAlign(AlignMode align)
 {
+    if (m_host)
+        return;
     m_align = align;
     if (m_form)
         m_form->arrangeDocked();
@@ -65,8 +102,8 @@ void Control::ZOrder(int position)
 {
     if (hWnd())
         SetWindowPos(hWnd(), position == 0 ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (m_form)
-        m_form->moveInZOrder(this, position == 0);
+    if (ControlCollection* mine = siblings())
+        mine->moveInZOrder(this, position == 0);
     invalidateInContainer();
 }
 

@@ -9,6 +9,9 @@
 // Positions are twips relative to the container's client area. Windowless
 // controls (labels, images, shapes, lines) draw into their container's
 // window; windowed ones own a child window.
+//
+// A control is either one of its form's controls or a constituent of a user
+// control (its Host): see UserControl.h.
 
 #include <cstdint>
 
@@ -20,7 +23,9 @@
 
 namespace plat::forms {
 
+class ControlCollection;
 class Form;
+class UserControl;
 
 // Docking of a control along an edge of its container.
 enum class AlignMode : int16_t {
@@ -54,9 +59,16 @@ public:
     int32_t Index() const { return m_index; }
     // "Name" or, for an array element, "Name(Index)".
     QString displayName() const;
-    // The form (Parent) and the container (null: the form itself).
+    // The form (Parent) and the container (null: the form itself; for a
+    // constituent, its user control or a constituent holding it).
     Form* Parent() const { return m_form; }
     Control* Container() const { return m_container; }
+    // The user control this one is a constituent of; null for the form's own controls.
+    UserControl* Host() const { return m_host; }
+    // The collection the control belongs to: its host's constituents or its form's controls.
+    ControlCollection* siblings() const;
+    // The font a control without a font of its own takes: its host's or its form's.
+    FontRef ambientFont() const;
     int32_t Left() const { return m_left; }
     int32_t Top() const { return m_top; }
     int32_t Width() const { return m_width; }
@@ -76,6 +88,7 @@ public:
     AlignMode Align() const { return m_align; }
     // A docked control fills the width (top, bottom) or height (left, right)
     // of the form along that edge, after the controls docked before it.
+    // Constituents do not dock.
     void setAlign(AlignMode align);
     // The default (Enter) and cancel (Esc) control of the form.
     bool Default() const { return m_default; }
@@ -121,6 +134,12 @@ public:
     virtual bool isContainer() const { return false; }
     // Windowless controls draw into their container's paint (client pixels).
     virtual void paintWindowless(paint::Dc dc) { (void)dc; }
+    // A container's windowless children: those of its own collection and, for
+    // a user control, its constituents.
+    void paintWindowlessChildren(paint::Dc dc);
+    Control* windowlessChildAt(int x, int y) const;
+    // The constituents of a user control; null for other controls.
+    virtual ControlCollection* constituents() const { return nullptr; }
     // A windowless control under a point of its container: the mouse goes to it.
     virtual bool hitTest(int x, int y) const;
     virtual void mouseEvent(unsigned message, int16_t button, int16_t shift, int x, int y);
@@ -138,8 +157,9 @@ public:
     // An ambient property of the form changed ("Font", "BackColor", "ForeColor").
     virtual void ambientChanged(const QString& name) { (void)name; }
 
-    // Set by the form when it sites the control.
-    void site(Form* form, const QString& className, const QString& name, int32_t index, Control* container);
+    // Set by the form (or the host) when it sites the control.
+    void site(Form* form, const QString& className, const QString& name, int32_t index, Control* container,
+              UserControl* host = nullptr);
 
 protected:
     Control() = default;
@@ -156,6 +176,7 @@ private:
     int32_t m_index = -1;
     Form* m_form = nullptr;
     Control* m_container = nullptr;
+    UserControl* m_host = nullptr;
     int32_t m_left = 0;
     int32_t m_top = 0;
     int32_t m_width = 0;

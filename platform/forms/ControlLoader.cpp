@@ -17,6 +17,17 @@ void applyExtender(Control& control, const ControlDefinition& d)
     control.setVisible(e.readBoolean(QStringLiteral("Visible"), true));
 }
 
+Control* siteInto(ControlCollection& into, std::unique_ptr<Control> control, const ControlDefinition& d, Form* form,
+                  Control* container, UserControl* host)
+{
+    if (!control)
+        return nullptr;
+    control->site(form, d.className, d.name, d.index, container, host);
+    applyExtender(*control, d);
+    control->attach();
+    return into.add(std::move(control));
+}
+
 plat::Result<ControlList> loadControls(const FormDefinition& form, const ControlRegistry& registry)
 {
     ControlList controls;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ControlCollection.h"
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/FormDefinition.h"
 #include "platform/runtime/Errors.h"
@@ -21,6 +22,12 @@ plat::Result<ControlList> loadControls(const FormDefinition& form, const Control
 
 // Applies the extender values of a definition to a sited control.
 void applyExtender(Control& control, const ControlDefinition& definition);
+
+// Sites a new control of a form (host null) or a constituent of `host`:
+// its name, index and container, its extender values, its window; then adds
+// it on top of `into`. Its properties come next (InitProperties or ReadProperties).
+Control* siteInto(ControlCollection& into, std::unique_ptr<Control> control, const ControlDefinition& definition, Form* form,
+                  Control* container, UserControl* host = nullptr);
 
 // The definition of a sited control as a form file holds it: extender values
 // with their defaults left out (TabIndex always) and the control's

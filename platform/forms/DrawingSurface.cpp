@@ -38,7 +38,6 @@ void DrawingSurface::resized(int width, int height)
 {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
-    releaseWindowDC();
     if (!m_autoRedraw)
         return;
     // The persistent image follows the size, keeping what fits.
@@ -124,17 +123,8 @@ paint::Dc DrawingSurface::hDC()
             m_imageDc = paint::surfaceDC(&m_image, 0, 0);
         return m_imageDc;
     }
-    if (!m_windowDc) {
-        const PaintTarget target = GetWindowPaintTarget(m_window);
-        if (!target.surface)
-            return 0;
-        std::vector<paint::Box> visible;
-        for (const RECT& r : target.clip.rects())
-            visible.push_back({r.left, r.top, r.right, r.bottom});
-        if (visible.empty())
-            return 0;
-        m_windowDc = paint::surfaceDC(target.surface, target.origin.x, target.origin.y, visible);
-    }
+    if (!m_windowDc && m_window)
+        m_windowDc = paint::windowDC(m_window);
     return m_windowDc;
 }
 

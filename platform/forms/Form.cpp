@@ -1,13 +1,13 @@
 #include "platform/forms/Form.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/FormFile.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/PopupMenuWindow.h"
+#include "platform/forms/UserControl.h"
 #include "platform/forms/Units.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/Input.h"
@@ -126,23 +126,16 @@ bool Form::Load()
     m_loaded = true;
     loadedForms().push_back(this);
 
-    std::map<QString, Control*> byName;
     for (const ControlDefinition& d : m_definition.controls) {
-        const QString display = d.index >= 0 ? QStringLiteral("%1(%2)").arg(d.name).arg(d.index) : d.name;
-        Control* container = nullptr;
-        if (!d.container.isEmpty()) {
-            auto it = byName.find(d.container.toLower());
-            container = it == byName.end() ? nullptr : it->second;
-        }
-        std::unique_ptr<Control> control = m_registry.create(d.className);
-        if (!control || byName.count(display.toLower())) {
+        Control* container = d.container.isEmpty() ? nullptr : m_controls.findDisplayName(d.container);
+        std::unique_ptr<Control> control = m_controls.find(d.name, d.index) ? nullptr : m_registry.create(d.className);
+        if (!control) {
+            const QString display = d.index >= 0 ? QStringLiteral("%1(%2)").arg(d.name).arg(d.index) : d.name;
             m_loadError = plat::Error(plat::ErrorNumber::CannotCreateObject,
                                       QStringLiteral("Cannot create %1 (%2)").arg(display, d.className), m_name);
             continue; // the rest of the form still loads
         }
-        Control* sited = siteControl(std::move(control), d, container);
-        sited->ReadProperties(d.properties);
-        byName[display.toLower()] = sited;
+        siteControl(std::move(control), d, container)->ReadProperties(d.properties);
     }
     arrangeDocked();
     connectEvents();
@@ -181,11 +174,7 @@ bool Form::createWindow()
 
 Control* Form::siteControl(std::unique_ptr<Control> control, const ControlDefinition& d, Control* container)
 {
-    control->site(this, d.className, d.name, d.index, container);
-    applyExtender(*control, d);
-    control->attach();
-    m_controls.push_back(std::move(control));
-    return m_controls.back().get();
+    return siteInto(m_controls, std::move(control), d, this, container);
 }
 
 // ---- Showing ----
@@ -285,12 +274,9 @@ bool Form::Unload(int16_t unloadMode)
 
 void Form::destroyControls()
 {
-    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
-        (*it)->detach();
     // A control's own handler may be running (a timer unloading its form):
     // the objects go once the loop is back at the top.
-    auto graveyard = std::make_shared<std::vector<std::unique_ptr<Control>>>(std::move(m_controls));
-    m_controls.clear();
+    auto graveyard = std::make_shared<std::vector<std::unique_ptr<Control>>>(m_controls.detachAll());
     m_runtimeElements.clear();
     PostTask([graveyard] { graveyard->clear(); });
 }
@@ -438,9 +424,9 @@ void Form::setFont(const FontRef& font)
 void Form::assignTabIndex(Control* control, int32_t index)
 {
     std::vector<Control*> order;
-    for (const auto& c : m_controls)
-        if (c.get() != control)
-            order.push_back(c.get());
+    for (Control* c : m_controls.all())
+        if (c != control)
+            order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
     const size_t at = static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(order.size())));
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), control);
@@ -457,7 +443,7 @@ void Form::arrangeDocked()
     int32_t left = 0, top = 0;
     int32_t right = pixelsToTwips(m_surface.widthPixels());
     int32_t bottom = pixelsToTwips(m_surface.heightPixels());
-    for (const auto& c : m_controls) {
+    for (Control* c : m_controls.all()) {
         if (c->Container() || !c->Visible())
             continue;
         switch (c->Align()) {
@@ -488,18 +474,12 @@ void Form::arrangeDocked()
 
 std::vector<Control*> Form::Controls() const
 {
-    std::vector<Control*> out;
-    for (const auto& c : m_controls)
-        out.push_back(c.get());
-    return out;
+    return m_controls.all();
 }
 
 Control* Form::control(const QString& name, int32_t index) const
 {
-    for (const auto& c : m_controls)
-        if (sameName(c->Name(), name) && c->Index() == index)
-            return c.get();
-    return nullptr;
+    return m_controls.find(name, index);
 }
 
 Control* Form::ControlsAdd(const QString& className, const QString& name, Control* container)
@@ -522,10 +502,7 @@ Control* Form::LoadElement(const QString& name, int32_t index)
 {
     if (!m_loaded || index < 0 || index > 32767 || control(name, index))
         return nullptr;
-    Control* model = nullptr;
-    for (const auto& c : m_controls)
-        if (sameName(c->Name(), name) && c->Index() >= 0 && (!model || c->Index() < model->Index()))
-            model = c.get();
+    Control* model = m_controls.lowestElement(name);
     if (!model)
         return nullptr;
     ControlDefinition d = describeControl(*model);
@@ -549,26 +526,7 @@ bool Form::UnloadElement(const QString& name, int32_t index)
     m_runtimeElements.erase(rt);
     if (m_activeControl == target)
         m_activeControl = nullptr;
-    target->setVisible(false);
-    target->detach();
-    auto it = std::find_if(m_controls.begin(), m_controls.end(), [target](const auto& p) { return p.get() == target; });
-    auto doomed = std::make_shared<std::unique_ptr<Control>>(std::move(*it));
-    m_controls.erase(it);
-    PostTask([doomed] { doomed->reset(); });
-    return true;
-}
-
-void Form::moveInZOrder(Control* c, bool toFront)
-{
-    auto it = std::find_if(m_controls.begin(), m_controls.end(), [c](const auto& p) { return p.get() == c; });
-    if (it == m_controls.end())
-        return;
-    std::unique_ptr<Control> held = std::move(*it);
-    m_controls.erase(it);
-    if (toFront)
-        m_controls.push_back(std::move(held));
-    else
-        m_controls.insert(m_controls.begin(), std::move(held));
+    return m_controls.unload(target);
 }
 
 FormDefinition Form::describe() const
@@ -576,22 +534,27 @@ FormDefinition Form::describe() const
     FormDefinition d;
     d.name = m_name;
     d.properties = m_definition.properties;
-    for (const auto& c : m_controls)
-        if (std::find(m_runtimeElements.begin(), m_runtimeElements.end(), c.get()) == m_runtimeElements.end())
+    for (Control* c : m_controls.all())
+        if (std::find(m_runtimeElements.begin(), m_runtimeElements.end(), c) == m_runtimeElements.end())
             d.controls.push_back(describeControl(*c));
     return d;
 }
 
 // ---- Focus and keys ----
 
-std::vector<Control*> Form::tabOrder() const
+std::vector<Control*> Form::focusable(bool withTabStopOnly) const
 {
     std::vector<Control*> order;
-    for (const auto& c : m_controls)
-        if (c->canFocus() && c->TabStop() && c->isEffectivelyVisible() && c->isEffectivelyEnabled())
-            order.push_back(c.get());
+    for (Control* c : m_controls.all())
+        if (c->canFocus() && (c->TabStop() || !withTabStopOnly) && c->isEffectivelyVisible() && c->isEffectivelyEnabled())
+            order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
     return order;
+}
+
+std::vector<Control*> Form::tabOrder() const
+{
+    return focusable(true);
 }
 
 void Form::focusFirst()
@@ -623,18 +586,16 @@ void Form::navigate(bool forward)
 
 void Form::focusNextAfter(const Control* after)
 {
-    std::vector<Control*> order;
-    for (const auto& c : m_controls)
-        if (c->canFocus() && c->isEffectivelyVisible() && c->isEffectivelyEnabled())
-            order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
-    for (Control* c : order)
+    for (Control* c : focusable(false))
         if (c->TabIndex() > after->TabIndex() && c->SetFocus())
             return;
 }
 
 void Form::noteFocus(Control* control)
 {
+    // A constituent's focus is its user control's, as far as the form goes.
+    while (control && control->Host())
+        control = control->Host();
     m_activeControl = control;
 }
 
@@ -670,7 +631,7 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
         }
         if ((code == VK_RETURN || code == VK_ESCAPE) && !(source && source->wantsKey(code))) {
             const bool cancelKey = code == VK_ESCAPE;
-            for (const auto& c : m_controls) {
+            for (Control* c : m_controls.all()) {
                 if ((cancelKey ? c->Cancel() : c->Default()) && c->isEffectivelyVisible() && c->isEffectivelyEnabled()) {
                     m_eatChar = true;
                     c->defaultAction(cancelKey);
@@ -707,7 +668,7 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
         const QChar key = QChar(static_cast<char16_t>(wParam)).toLower();
         if (!key.isLetterOrNumber())
             return false;
-        for (const auto& c : m_controls) {
+        for (Control* c : m_controls.all()) {
             if (c->isEffectivelyVisible() && c->isEffectivelyEnabled() && c->accessKeys().contains(key)) {
                 m_eatChar = true;
                 c->accessKeyPressed(key);
@@ -728,21 +689,6 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
 }
 
 // ---- Painting and the mouse ----
-
-void Form::paintWindowlessChildren(Control* container, paint::Dc dc)
-{
-    for (const auto& c : m_controls)
-        if (c->Container() == container && !c->hWnd() && c->Visible())
-            c->paintWindowless(dc);
-}
-
-Control* Form::windowlessAt(Control* container, int x, int y) const
-{
-    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
-        if ((*it)->Container() == container && (*it)->hitTest(x, y))
-            return it->get();
-    return nullptr;
-}
 
 void Form::PopupMenu(Menu* menu, int flags, float x, float y)
 {
@@ -782,7 +728,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_PAINT: {
         const bool painted = paint::paintWindow(self, [this](paint::Dc dc) {
             m_surface.paintBackground(dc);
-            paintWindowlessChildren(nullptr, dc);
+            m_controls.paintWindowless(nullptr, dc);
         });
         if (!painted)
             return 0;
@@ -850,7 +796,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             shift |= vbShiftMask;
         if (GetKeyState(VK_CONTROL) & 0x8000)
             shift |= vbCtrlMask;
-        if (Control* child = windowlessAt(nullptr, x, y)) {
+        if (Control* child = m_controls.windowlessAt(nullptr, x, y)) {
             child->mouseEvent(message, button, shift, x, y);
             return 0;
         }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ControlCollection.h"
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/DrawingSurface.h"
 #include "platform/forms/FormDefinition.h"
@@ -131,11 +132,12 @@ public:
     FormDefinition describe() const;
 
     // ---- For the runtime's controls ----
+    const ControlRegistry& registry() const { return m_registry; }
+    // The form's own controls (not the constituents of its user controls).
+    ControlCollection& collection() { return m_controls; }
     bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
-    void paintWindowlessChildren(Control* container, paint::Dc dc);
-    Control* windowlessAt(Control* container, int x, int y) const;
+    // The control took the focus (a constituent counts as its user control).
     void noteFocus(Control* control);
-    void moveInZOrder(Control* control, bool toFront);
     // The controls that take the focus, in tab order.
     std::vector<Control*> tabOrder() const;
     // Moves the focus to the next (or previous) control of the tab order.
@@ -175,6 +177,8 @@ private:
     bool createWindow();
     Control* siteControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
     void applyStyles();
+    // The controls that can take the focus, in TabIndex order.
+    std::vector<Control*> focusable(bool withTabStopOnly) const;
     void placeOnFirstShow();
     void destroyControls();
     void focusFirst();
@@ -187,7 +191,7 @@ private:
     QString m_caption;
     uint64_t m_hwnd = 0;
     DrawingSurface m_surface;
-    std::vector<std::unique_ptr<Control>> m_controls; // z-order, bottom first
+    ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
     Form* m_owner = nullptr;

@@ -132,8 +132,8 @@ void Label::ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("ForeColor"), m_foreColor, OleColor(0x80000012u));
     bag.ReadProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
     bag.ReadProperty(QStringLiteral("UseMnemonic"), m_useMnemonic, true);
-    FontRef ambient = Parent() ? Parent()->Font() : m_font;
-    bag.ReadProperty(QStringLiteral("Font"), m_font, ambient);
+    const FontRef ambient = ambientFont();
+    bag.ReadProperty(QStringLiteral("Font"), m_font, ambient ? ambient : m_font);
     if (!m_font)
         m_font = StdFont::create();
     bag.ReadProperty(QStringLiteral("AutoSize"), m_autoSize, false);
@@ -150,7 +150,7 @@ void Label::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, OleColor(0x80000012u));
     bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
     bag.WriteProperty(QStringLiteral("UseMnemonic"), m_useMnemonic, true);
-    bag.WriteProperty(QStringLiteral("Font"), m_font, Parent() ? Parent()->Font() : FontRef());
+    bag.WriteProperty(QStringLiteral("Font"), m_font, ambientFont());
     bag.WriteProperty(QStringLiteral("AutoSize"), m_autoSize, false);
 }
 

@@ -14,9 +14,10 @@ std::vector<QString> g_requests;
 std::vector<Menu*> Menu::items() const
 {
     std::vector<Menu*> out;
-    if (!Parent())
+    const ControlCollection* mine = siblings();
+    if (!mine)
         return out;
-    for (Control* c : Parent()->Controls())
+    for (Control* c : mine->all())
         if (c->Container() == this)
             if (auto* m = dynamic_cast<Menu*>(c))
                 out.push_back(m);

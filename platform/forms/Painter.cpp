@@ -81,6 +81,19 @@ Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector
     return CreateSurfaceDC(surface, POINT{originX, originY}, clip);
 }
 
+Dc windowDC(std::uint64_t hwnd)
+{
+    return CreateSourcedSurfaceDC([hwnd](plat::Surface** surface, POINT* origin, std::optional<Region>* visible) {
+        PaintTarget target = GetWindowPaintTarget(hwnd);
+        if (!target.surface)
+            return false;
+        *surface = target.surface;
+        *origin = target.origin;
+        *visible = std::move(target.clip);
+        return true;
+    });
+}
+
 bool deleteDC(Dc dc)
 {
     return DeleteDC(dc);

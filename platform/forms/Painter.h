@@ -32,6 +32,9 @@ uint32_t rgb(uint32_t oleColor);
 // A DC drawing onto `surface` with its (0, 0) at `origin` of the surface,
 // clipped to `visible` (surface coordinates; empty: unclipped). Delete with deleteDC.
 Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector<Box>& visible = {});
+// A DC on the window's client area as it is at each drawing call (the part
+// the window may draw on: its visible area less its child windows). Delete with deleteDC.
+Dc windowDC(std::uint64_t hwnd);
 bool deleteDC(Dc dc);
 
 // Answers WM_PAINT for a window: `draw` gets a DC clipped to the visible part

@@ -79,7 +79,7 @@ void PictureBox::onKey(uint32_t message, int virtualKey, int16_t shift, QChar ch
 void PictureBox::ReadProperties(const PropertyBag& bag)
 {
     FontRef font;
-    bag.ReadProperty(QStringLiteral("Font"), font, Parent() ? Parent()->Font() : FontRef());
+    bag.ReadProperty(QStringLiteral("Font"), font, ambientFont());
     m_surface.setFont(font);
     m_surface.setForeColor(bag.readColor(QStringLiteral("ForeColor"), 0x80000012u));
     m_surface.setScaleMode(static_cast<ScaleMode>(bag.readInteger(QStringLiteral("ScaleMode"), 1)));
@@ -94,7 +94,7 @@ void PictureBox::ReadProperties(const PropertyBag& bag)
 
 void PictureBox::WriteProperties(PropertyBag& bag) const
 {
-    bag.WriteProperty(QStringLiteral("Font"), m_surface.Font(), Parent() ? Parent()->Font() : FontRef());
+    bag.WriteProperty(QStringLiteral("Font"), m_surface.Font(), ambientFont());
     bag.WriteProperty(QStringLiteral("ForeColor"), m_surface.ForeColor(), OleColor(0x80000012u));
     bag.WriteProperty(QStringLiteral("ScaleMode"), static_cast<int16_t>(m_surface.scaleMode()), int16_t(1));
     bag.WriteProperty(QStringLiteral("AutoRedraw"), m_surface.AutoRedraw(), false);

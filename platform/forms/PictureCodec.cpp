@@ -7,10 +7,16 @@
 
 namespace plat::forms {
 
-std::optional<plat::Surface> decodePictureFile(const QByteArray& bytes)
+namespace {
+
+PictureCodec& installed()
 {
-    if (bytes.isEmpty())
-        return std::nullopt;
+    static PictureCodec codec;
+    return codec;
+}
+
+std::optional<plat::Surface> qtDecode(const QByteArray& bytes)
+{
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull())
         return std::nullopt;
@@ -23,6 +29,34 @@ std::optional<plat::Surface> decodePictureFile(const QByteArray& bytes)
     return surface;
 }
 
+QByteArray qtEncodePng(const plat::Surface& surface, bool opaque)
+{
+    QImage image(surface.width(), surface.height(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < surface.height(); ++y)
+        std::memcpy(image.scanLine(y), surface.row(y), static_cast<size_t>(surface.width()) * 4);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+void setPictureCodec(PictureCodec codec)
+{
+    installed() = std::move(codec);
+}
+
+std::optional<plat::Surface> decodePictureFile(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (installed().decodePictureFile)
+        return installed().decodePictureFile(bytes);
+    return qtDecode(bytes);
+}
+
 QByteArray encodePng(const plat::Surface& surface)
 {
     if (surface.isNull())
@@ -30,19 +64,13 @@ QByteArray encodePng(const plat::Surface& surface)
     bool anyAlpha = false;
     for (size_t i = 0; i < surface.pixelCount() && !anyAlpha; ++i)
         anyAlpha = (surface.bits()[i] >> 24) != 0;
-    QImage image(surface.width(), surface.height(),
-                 anyAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    for (int y = 0; y < surface.height(); ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const uint32_t* in = surface.row(y);
-        for (int x = 0; x < surface.width(); ++x)
-            out[x] = anyAlpha ? in[x] : (in[x] | 0xFF000000u);
+    if (!anyAlpha) {
+        plat::Surface opaque = surface;
+        for (size_t i = 0; i < opaque.pixelCount(); ++i)
+            opaque.bits()[i] |= 0xFF000000u;
+        return installed().encodePng ? installed().encodePng(opaque) : qtEncodePng(opaque, true);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
+    return installed().encodePng ? installed().encodePng(surface) : qtEncodePng(surface, false);
 }
 
 } // namespace plat::forms

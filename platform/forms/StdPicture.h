@@ -2,13 +2,16 @@
 // The picture object of forms and controls (Picture, Icon, MouseIcon, ...).
 // Shared by reference (PictureRef); an absent picture is a null PictureRef,
 // and a picture object may also be empty (type None). Width and Height are
-// in HIMETRIC, as the picture object reports them.
+// in HIMETRIC, as the picture object reports them. Its GDI handle (a bitmap,
+// or an icon for icon pictures) is made on first use and owned by the
+// picture; a copy of a picture makes its own.
 
 #include <memory>
 
 #include <QByteArray>
 #include <QString>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
 
 namespace plat::forms {
@@ -46,9 +49,42 @@ public:
     // The picture as a PNG file (empty for an empty picture).
     QByteArray toPng() const;
 
+    // The picture's GDI handle: a 32-bit bitmap of its pixels (alpha as
+    // held), or for icons an icon whose mask marks the transparent pixels.
+    // 0 for an empty picture. The picture owns it.
+    plat::HGDIOBJ Handle() const;
+
+    // Draws the picture onto `dc` into (x, y, cx, cy) device pixels from the
+    // source rectangle (xSrc, ySrc, cxSrc, cySrc) in HIMETRIC, whose y axis
+    // runs upwards from the picture's bottom edge: (0, Height, Width,
+    // -Height) is the whole picture upright, a positive height draws it
+    // upside down, negative widths mirror. Bitmaps are copied in the DC's
+    // stretch mode (colours only, as GDI copies); icons are drawn with their
+    // mask. False for an empty picture or a bad DC.
+    bool Render(plat::HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc,
+                const plat::RECT* bounds = nullptr) const;
+
 private:
+    friend PictureRef PictureFromHandle(plat::HGDIOBJ handle, PictureType type);
+
+    // Owns one GDI object; a copy starts without one.
+    struct OwnedHandle {
+        OwnedHandle() = default;
+        OwnedHandle(const OwnedHandle&) {}
+        OwnedHandle& operator=(const OwnedHandle&) { return *this; }
+        ~OwnedHandle();
+        plat::HGDIOBJ value = 0;
+    };
+
     plat::Surface m_pixels;
     PictureType m_type = PictureType::None;
+    mutable OwnedHandle m_handle;
 };
+
+// A picture made from a bitmap (type Bitmap) or icon (type Icon) handle,
+// which it then owns and destroys with itself; null (the handle left with
+// the caller) when the handle is no such object. Metafiles have no loader
+// here and are refused.
+PictureRef PictureFromHandle(plat::HGDIOBJ handle, PictureType type);
 
 } // namespace plat::forms

@@ -245,7 +245,7 @@ void TextBox::ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("BackColor"), m_backColor, OleColor(0x80000005u));
     bag.ReadProperty(QStringLiteral("ForeColor"), m_foreColor, OleColor(0x80000008u));
     FontRef font;
-    if (bag.ReadProperty(QStringLiteral("Font"), font, Parent() ? Parent()->Font() : FontRef()) && font)
+    if (bag.ReadProperty(QStringLiteral("Font"), font, ambientFont()) && font)
         m_font = font;
     const QString password = bag.readString(QStringLiteral("PasswordChar"), QString());
     m_passwordChar = password.isEmpty() ? QChar() : password[0];
@@ -264,7 +264,7 @@ void TextBox::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("ScrollBars"), m_scrollBars, int16_t(0));
     bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, OleColor(0x80000005u));
     bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, OleColor(0x80000008u));
-    bag.WriteProperty(QStringLiteral("Font"), m_font, Parent() ? Parent()->Font() : FontRef());
+    bag.WriteProperty(QStringLiteral("Font"), m_font, ambientFont());
     bag.WriteProperty(QStringLiteral("PasswordChar"), m_passwordChar.isNull() ? QString() : QString(m_passwordChar), QString());
     bag.WriteProperty(QStringLiteral("Text"), m_text, displayName());
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/UserControl.h"
 
+#include "platform/forms/ControlLoader.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Input.h"
@@ -22,7 +23,12 @@ AmbientProperties UserControl::Ambient() const
     AmbientProperties a;
     a.DisplayName = displayName();
     a.DisplayAsDefault = Default();
-    if (Form* f = Parent()) {
+    if (const UserControl* host = Host()) {
+        a.UserMode = host->Ambient().UserMode;
+        a.Font = host->Font();
+        a.BackColor = host->BackColor();
+        a.ForeColor = host->ForeColor();
+    } else if (Form* f = Parent()) {
         a.Font = f->Font();
         a.BackColor = f->BackColor();
         a.ForeColor = f->surface().ForeColor();
@@ -49,7 +55,59 @@ void UserControl::detach()
         setShown(false);
         UserControl_Terminate();
     }
+    for (auto& ended : m_constituents->detachAll())
+        m_endedConstituents.push_back(std::move(ended));
     WindowedControl::detach();
+}
+
+// ---- Constituents ----
+
+Control* UserControl::addConstituent(const ControlDefinition& d, Control* container, bool restore)
+{
+    if (!hWnd() || d.name.isEmpty() || m_constituents->find(d.name, d.index))
+        return nullptr;
+    const ControlRegistry& registry = Parent() ? Parent()->registry() : ControlRegistry::global();
+    Control* sited = siteInto(*m_constituents, registry.create(d.className), d, Parent(), container ? container : this, this);
+    if (!sited)
+        return nullptr;
+    if (restore)
+        sited->ReadProperties(d.properties);
+    else
+        sited->InitProperties();
+    return sited;
+}
+
+Control* UserControl::ControlsAdd(const QString& className, const QString& name, Control* container)
+{
+    if (container && !m_constituents->contains(container))
+        return nullptr;
+    ControlDefinition d;
+    d.className = className;
+    d.name = name;
+    d.extender.WriteProperty(QStringLiteral("Visible"), false, true);
+    return addConstituent(d, container, false);
+}
+
+Control* UserControl::ControlsAdd(const ControlDefinition& definition)
+{
+    Control* container = nullptr;
+    if (!definition.container.isEmpty()) {
+        container = m_constituents->findDisplayName(definition.container);
+        if (!container)
+            return nullptr;
+    }
+    return addConstituent(definition, container, true);
+}
+
+bool UserControl::ControlsRemove(const QString& name, int32_t index)
+{
+    return m_constituents->unload(m_constituents->find(name, index));
+}
+
+void UserControl::tellConstituents(const QString& ambientName)
+{
+    for (Control* c : m_constituents->all())
+        c->ambientChanged(ambientName);
 }
 
 void UserControl::InitProperties()
@@ -82,6 +140,19 @@ void UserControl::setBackColor(OleColor color)
 {
     m_surface.setBackColor(color);
     invalidate();
+    tellConstituents(QStringLiteral("BackColor"));
+}
+
+void UserControl::setForeColor(OleColor color)
+{
+    m_surface.setForeColor(color);
+    tellConstituents(QStringLiteral("ForeColor"));
+}
+
+void UserControl::setFont(const FontRef& font)
+{
+    m_surface.setFont(font);
+    tellConstituents(QStringLiteral("Font"));
 }
 
 void UserControl::setBackStyle(int16_t style)
@@ -169,6 +240,8 @@ void UserControl::setShown(bool shown)
         UserControl_Show();
     else
         UserControl_Hide();
+    for (Control* c : m_constituents->all())
+        c->formShown(m_shown);
 }
 
 void UserControl::formShown(bool shown)

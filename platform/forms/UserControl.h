@@ -16,8 +16,25 @@
 //
 // With BackStyle 0 and a MaskPicture, the control is see-through (and takes
 // no mouse input) wherever the mask picture holds MaskColor.
+//
+// Constituent controls: the controls a user control places on itself
+// (Controls, ControlsAdd, ControlsRemove). They are private to it:
+// - sited in its window (or in a constituent that holds controls) and named
+//   within it only, so every control of a form may have its own "USSubClass1";
+// - never in the form's Controls, tab order or saved form file (the user
+//   control saves what it needs in its own properties);
+// - their ambient properties (UserMode, Font, BackColor, ForeColor) are the
+//   user control's, and they hear AmbientChanged when it changes those;
+// - shown and hidden with it (UserControl_Show/Hide follow the host's), and
+//   ended with it: after its UserControl_Terminate, before its window goes.
+// A user control adds them once it is sited: in UserControl_Initialize or later.
 
+#include <memory>
+#include <vector>
+
+#include "platform/forms/ControlCollection.h"
 #include "platform/forms/DrawingSurface.h"
+#include "platform/forms/FormDefinition.h"
 #include "platform/forms/WindowedControl.h"
 
 namespace plat::forms {
@@ -43,6 +60,30 @@ public:
     void PropertyChanged(const QString& name) { PropertyChangedEvent.raise(name); }
     Event<const QString&> PropertyChangedEvent;
 
+    // ---- Constituent controls ----
+    // Bottom of the z-order first.
+    std::vector<Control*> Controls() const { return m_constituents->all(); }
+    // By name, or name and index for an element of a control array; null if none.
+    Control* control(const QString& name, int32_t index = -1) const { return m_constituents->find(name, index); }
+    template <typename T>
+    T* control(const QString& name, int32_t index = -1) const
+    {
+        return dynamic_cast<T*>(control(name, index));
+    }
+    // Controls.Add: a new constituent of the class, hidden until made
+    // visible, with InitProperties. `container`: a constituent that holds
+    // controls (null: this control). Null for an unknown class, a name in use,
+    // a container that is no constituent, or a control not yet sited.
+    Control* ControlsAdd(const QString& className, const QString& name, Control* container = nullptr);
+    // A constituent as a form file places a control: position, extender
+    // values and container (a constituent's "Name" or "Name(Index)"), then
+    // ReadProperties of its bag. Null on the same failures.
+    Control* ControlsAdd(const ControlDefinition& definition);
+    // Controls.Remove: the constituent goes (freed once the loop is back at
+    // the top). False for a name that is no constituent.
+    bool ControlsRemove(const QString& name, int32_t index = -1);
+    ControlCollection* constituents() const override { return m_constituents.get(); }
+
     // ---- Surface ----
     DrawingSurface& surface() { return m_surface; }
     paint::Dc hDC() { return m_surface.hDC(); }
@@ -51,9 +92,9 @@ public:
     OleColor BackColor() const { return m_surface.BackColor(); }
     void setBackColor(OleColor color);
     OleColor ForeColor() const { return m_surface.ForeColor(); }
-    void setForeColor(OleColor color) { m_surface.setForeColor(color); }
+    void setForeColor(OleColor color);
     const FontRef& Font() const { return m_surface.Font(); }
-    void setFont(const FontRef& font) { m_surface.setFont(font); }
+    void setFont(const FontRef& font);
     ScaleMode scaleMode() const { return m_surface.scaleMode(); }
     void setScaleMode(ScaleMode mode) { m_surface.setScaleMode(mode); }
     float ScaleWidth() const { return m_surface.ScaleWidth(); }
@@ -130,8 +171,13 @@ protected:
 private:
     void applyMask();
     void setShown(bool shown);
+    Control* addConstituent(const ControlDefinition& definition, Control* container, bool restore);
+    void tellConstituents(const QString& ambientName);
 
     DrawingSurface m_surface;
+    std::unique_ptr<ControlCollection> m_constituents = std::make_unique<ControlCollection>();
+    // Constituents detached with this control, freed with it.
+    std::vector<std::unique_ptr<Control>> m_endedConstituents;
     int16_t m_backStyle = 1;
     OleColor m_maskColor = 0xC0C0C0u;
     PictureRef m_maskPicture;

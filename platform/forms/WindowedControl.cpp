@@ -133,10 +133,9 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        paint::paintWindow(m_hwnd, [this, form](paint::Dc dc) {
+        paint::paintWindow(m_hwnd, [this](paint::Dc dc) {
             paintContents(dc);
-            if (form)
-                form->paintWindowlessChildren(this, dc);
+            paintWindowlessChildren(dc);
         });
         return 0;
     }
@@ -168,8 +167,8 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
             button = static_cast<int16_t>(((wParam & MK_LBUTTON) ? vbLeftButton : 0) | ((wParam & MK_RBUTTON) ? vbRightButton : 0)
                                           | ((wParam & MK_MBUTTON) ? vbMiddleButton : 0));
         const int16_t shift = currentShift();
-        if (form && isContainer() && GetCapture() != m_hwnd) {
-            if (Control* child = form->windowlessAt(this, x, y)) {
+        if (GetCapture() != m_hwnd) {
+            if (Control* child = windowlessChildAt(x, y)) {
                 child->mouseEvent(message, button, shift, x, y);
                 return 0;
             }

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
+#include "platform/gdi/BmpDecoder.h"
 #include "platform/gdi/GdiInternal.h"
 
 namespace plat {
@@ -39,30 +41,6 @@ RGBQUAD pixelToQuad(uint32_t p)
     return RGBQUAD{uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 0};
 }
 
-// Reads pixel x of a packed row in the header's format.
-uint32_t packedPixel(const uint8_t* row, int x, int bpp, const std::vector<uint32_t>& pal)
-{
-    size_t i = 0;
-    switch (bpp) {
-    case 32:
-        return uint32_t(row[4 * x]) | (uint32_t(row[4 * x + 1]) << 8) | (uint32_t(row[4 * x + 2]) << 16) | (uint32_t(row[4 * x + 3]) << 24);
-    case 24:
-        return uint32_t(row[3 * x]) | (uint32_t(row[3 * x + 1]) << 8) | (uint32_t(row[3 * x + 2]) << 16);
-    case 8:
-        i = row[x];
-        break;
-    case 4:
-        i = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-        break;
-    case 1:
-        i = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        break;
-    default:
-        return 0;
-    }
-    return i < pal.size() ? pal[i] : 0;
-}
-
 std::shared_ptr<Bitmap> selectedSection(HDC dc)
 {
     auto d = findDc(dc);
@@ -82,43 +60,53 @@ std::optional<int> topFromBottom(int imageHeight, int fromBottom, int height)
     return static_cast<int>(top);
 }
 
+// Rows of a DIB as a top-down 32-bit bitmap: the scans a call hands over
+// (every scan of compressed rows), the rest of the bitmap left 0.
+struct DibBand {
+    std::shared_ptr<Bitmap> bitmap;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool bottomUp = true;
+};
+
+DibBand bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startScan, unsigned lines)
+{
+    if (!bits || !info)
+        return {};
+    const auto& h = info->bmiHeader;
+    const auto table = std::span(reinterpret_cast<const uint8_t*>(info->bmiColors.data()), sizeof(info->bmiColors));
+    const auto format = describeDib(h, table);
+    if (!format)
+        return {};
+    DibBand band;
+    band.first = format->isRle() ? 0 : startScan;
+    if (int64_t(band.first) >= format->height || lines == 0)
+        return {};
+    band.count = static_cast<uint32_t>(format->isRle() ? format->height : std::min<int64_t>(lines, int64_t(format->height) - band.first));
+    // The caller's buffer has no length of its own: compressed rows are as
+    // long as the header says, and a size given for plain rows must hold them.
+    size_t length = format->rowsBytes(band.count);
+    if (format->isRle()) {
+        if (h.biSizeImage == 0)
+            return {};
+        length = h.biSizeImage;
+    } else if (h.biSizeImage != 0 && h.biSizeImage < length) {
+        return {};
+    }
+    auto bmp = Bitmap::create(format->width, format->height, 32, false, false);
+    if (!bmp)
+        return {};
+    if (!decodeDibRows(*format, std::span(static_cast<const uint8_t*>(bits), length), band.first, band.count, bmp->row32(0)))
+        return {};
+    band.bitmap = std::move(bmp);
+    band.bottomUp = !format->topDown;
+    return band;
+}
+
 } // namespace
 
 } // namespace plat
 
-namespace plat::gdi {
-
-std::shared_ptr<Bitmap> bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startScan, unsigned lines)
-{
-    if (!bits || !info || !validHeader(info->bmiHeader))
-        return nullptr;
-    const auto& h = info->bmiHeader;
-    const int width = h.biWidth;
-    const int height = std::abs(h.biHeight);
-    const bool bottomUp = h.biHeight > 0;
-    auto bmp = Bitmap::create(width, height, 32, false, false);
-    if (!bmp)
-        return nullptr;
-    std::vector<uint32_t> pal;
-    for (size_t i = 0; i < paletteCount(h); ++i)
-        pal.push_back(quadToPixel(info->bmiColors[i]));
-    const int rowBytes = dibRowBytes(width, h.biBitCount);
-    const auto* base = static_cast<const uint8_t*>(bits);
-    const int64_t first = startScan;
-    const int64_t count = std::min<int64_t>(lines, height - first);
-    // Scan n of the block is row n from the bottom (bottom-up) or the top.
-    for (int64_t n = 0; n < count; ++n) {
-        const int64_t scan = first + n;
-        const int y = static_cast<int>(bottomUp ? height - 1 - scan : scan);
-        const uint8_t* row = base + n * rowBytes;
-        uint32_t* out = bmp->row32(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = packedPixel(row, x, h.biBitCount, pal);
-    }
-    return bmp;
-}
-
-} // namespace plat::gdi
 
 namespace plat {
 
@@ -269,20 +257,18 @@ int GetDIBits(HDC, HBITMAP bitmap, unsigned start, unsigned lines, void* bits, B
 int SetDIBits(HDC, HBITMAP bitmap, unsigned start, unsigned lines, const void* bits, const BITMAPINFO* info, unsigned usage)
 {
     auto bmp = find<Bitmap>(bitmap);
-    if (!bmp || !bits || !info || usage != DIB_RGB_COLORS || !validHeader(info->bmiHeader))
+    if (!bmp || usage != DIB_RGB_COLORS)
         return 0;
-    auto src = bitmapFromDib(bits, info, start, lines);
-    if (!src)
+    const auto band = bitmapFromDib(bits, info, start, lines);
+    if (!band.bitmap)
         return 0;
-    const auto& h = info->bmiHeader;
-    const int height = std::abs(h.biHeight);
-    const bool bottomUp = h.biHeight > 0;
-    const int64_t count = std::min<int64_t>(lines, int64_t(height) - start);
-    if (count <= 0)
-        return 0;
+    const Bitmap* src = band.bitmap.get();
+    const int height = src->height();
+    const bool bottomUp = band.bottomUp;
+    const int64_t count = band.count;
     const int w = std::min(bmp->width(), src->width());
     for (int64_t n = 0; n < count; ++n) {
-        const int64_t scan = start + n;
+        const int64_t scan = int64_t(band.first) + n;
         const int y = static_cast<int>(bottomUp ? height - 1 - scan : scan);
         // The bitmap's rows line up with the image's rows from the same end.
         const int by = static_cast<int>(bottomUp ? bmp->height() - 1 - scan : scan);
@@ -300,17 +286,18 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, uint32_t width, uint32_t hei
     auto d = findDc(dc);
     if (!d || usage != DIB_RGB_COLORS || width > INT32_MAX || height > INT32_MAX)
         return 0;
-    auto src = bitmapFromDib(bits, info, startScan, lines);
-    if (!src)
+    const auto band = bitmapFromDib(bits, info, startScan, lines);
+    if (!band.bitmap)
         return 0;
+    const Bitmap* src = band.bitmap.get();
     // For a bottom-up image ySrc counts from the bottom row.
-    const std::optional<int> top = info->bmiHeader.biHeight > 0 ? topFromBottom(src->height(), ySrc, static_cast<int>(height)) : ySrc;
+    const std::optional<int> top = band.bottomUp ? topFromBottom(src->height(), ySrc, static_cast<int>(height)) : ySrc;
     if (!top)
         return 0;
-    BlitSource bs{src.get(), 0xFFFFFF, {}};
+    BlitSource bs{src, 0xFFFFFF, {}};
     if (!stretchBlit(*d, xDest, yDest, int(width), int(height), bs, xSrc, *top, int(width), int(height), SRCCOPY, COLORONCOLOR))
         return 0;
-    return static_cast<int>(std::min<int64_t>(lines, src->height()));
+    return static_cast<int>(band.count);
 }
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
@@ -319,13 +306,14 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     auto d = findDc(dc);
     if (!d || usage != DIB_RGB_COLORS)
         return 0;
-    auto src = bitmapFromDib(bits, info, 0, std::numeric_limits<unsigned>::max());
-    if (!src)
+    const auto band = bitmapFromDib(bits, info, 0, std::numeric_limits<unsigned>::max());
+    if (!band.bitmap)
         return 0;
-    const std::optional<int> top = info->bmiHeader.biHeight > 0 ? topFromBottom(src->height(), ySrc, srcHeight) : ySrc;
+    const Bitmap* src = band.bitmap.get();
+    const std::optional<int> top = band.bottomUp ? topFromBottom(src->height(), ySrc, srcHeight) : ySrc;
     if (!top)
         return 0;
-    BlitSource bs{src.get(), 0xFFFFFF, {}};
+    BlitSource bs{src, 0xFFFFFF, {}};
     if (!stretchBlit(*d, xDest, yDest, destWidth, destHeight, bs, xSrc, *top, srcWidth, srcHeight, rop, d->s.stretchMode))
         return 0;
     return std::abs(srcHeight);

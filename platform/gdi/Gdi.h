@@ -183,6 +183,8 @@ struct LOGBRUSH {
 
 // ---- bitmaps ----
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 constexpr unsigned DIB_RGB_COLORS = 0;
 constexpr unsigned DIB_PAL_COLORS = 1;

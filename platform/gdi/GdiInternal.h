@@ -258,9 +258,6 @@ struct BlitSource {
 // in the given stretch mode.
 bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& src, int sx, int sy, int sw, int sh, uint32_t rop, int mode);
 
-// A bitmap from packed rows (top-down copy), or null for a bad header.
-std::shared_ptr<Bitmap> bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startScan, unsigned lines);
-
 } // namespace plat::gdi
 
 namespace plat::gdi {

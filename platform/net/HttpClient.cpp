@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <curl/curl.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -98,8 +100,10 @@ struct HttpClient::Transfer {
     bool writeFailed = false;
     std::vector<std::pair<QString, QString>> stages; // raised from the loop, not from libcurl
 
-    // File downloads.
+    // File downloads: the body goes to a temporary file beside the target,
+    // which takes the target's place only once the whole body is in.
     QByteArray path;
+    QByteArray partPath;
     int fd = -1;
 
     std::int64_t lastReported = -1;
@@ -112,6 +116,8 @@ struct HttpClient::Transfer {
         curl_slist_free_all(headers);
         if (fd >= 0)
             ::close(fd);
+        if (!partPath.isEmpty())
+            ::unlink(partPath.constData());
     }
 
     void setPostBody(std::string body)
@@ -207,10 +213,38 @@ struct HttpClient::Transfer {
 
     bool openFile()
     {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // A link planted at the target is refused, not followed or replaced.
+        struct stat target {};
+        if (::lstat(path.constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
+            writeFailed = true;
+            return false;
+        }
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = path.left(slash + 1);
+        // Short enough for any name limit, and hidden: ".<name>.<random>.part".
+        const QByteArray name = path.mid(slash + 1).left(96);
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+            const QByteArray candidate = folder + '.' + name + '.'
+                                         + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+            fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                partPath = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
         if (fd < 0)
             writeFailed = true;
         return fd >= 0;
+    }
+
+    // Closes the temporary file and puts it in the target's place.
+    bool commitFile()
+    {
+        const bool closed = ::close(std::exchange(fd, -1)) == 0;
+        if (!closed || ::rename(partPath.constData(), path.constData()) != 0)
+            return false;
+        partPath.clear();
+        return true;
     }
 
     static curl_socket_t onOpenSocket(void* self, curlsocktype, curl_sockaddr* address)
@@ -601,7 +635,7 @@ bool HttpClient::downloadToFile(const QString& url, const QString& path)
         return false;
     if (t.fd < 0 && !t.openFile()) // an empty body still makes the file
         return false;
-    return ::close(std::exchange(t.fd, -1)) == 0;
+    return t.commitFile();
 }
 
 } // namespace plat

@@ -124,9 +124,11 @@ public:
     // the caller's header lines (those of the form's headers()); redirects
     // followed. None when no answer came.
     std::optional<HttpResponse> sendBody(const QString& url, const QByteArray& body, const HttpForm& headers, bool post);
-    // GET into a file (created or truncated only when a 2xx answer begins;
-    // a link at the path is not followed). True when the whole body of a
-    // 2xx answer was written.
+    // GET into a file. The body is written to a temporary file in the same
+    // folder that replaces the file at `path` only when the whole body of a
+    // 2xx answer is in, so a failed or cancelled download leaves an earlier
+    // file as it was; a link at the path is refused. True when the file was
+    // written.
     bool downloadToFile(const QString& url, const QString& path);
 
     // Closes the connections kept open for reuse.

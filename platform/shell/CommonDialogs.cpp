@@ -6,7 +6,14 @@
 #include <QFileDialog>
 #include <QFontDialog>
 
+#include <QWindow>
+
 #include "platform/display/DisplayKind.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/win/DisplayBackend.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 
 namespace plat {
 
@@ -25,12 +32,58 @@ bool haveWidgets()
     return false;
 }
 
-ModalRequest requestOf(ModalKind kind, const QString& title)
+ModalRequest requestOf(ModalKind kind, const QString& title, HWND owner)
 {
     ModalRequest request;
     request.kind = kind;
     request.title = title;
+    request.owner = owner;
     return request;
+}
+
+// Shows a dialog modally, kept above the Qt window of its owner's top-level
+// window when that has one.
+int execAbove(QDialog& dialog, HWND topLevel)
+{
+    auto* display = dynamic_cast<QtDisplay*>(CurrentDisplayBackend());
+    QWindow* owner = display != nullptr && topLevel != 0 ? display->qtWindow(topLevel) : nullptr;
+    if (owner != nullptr) {
+        dialog.winId(); // the dialog's own window, to attach it
+        if (QWindow* window = dialog.windowHandle())
+            window->setTransientParent(owner);
+    }
+    return dialog.exec();
+}
+
+// One dialog from start to end. `fromAnswer` takes a headless answer that
+// chose something, `showQt` runs the Qt dialog over the owner's top-level
+// window; both fill in `result` and set `accepted` when there is a choice.
+template <typename Result, typename FromAnswer, typename ShowQt>
+Result runDialog(Result result, ModalKind kind, HWND owner, const QString& title, FromAnswer fromAnswer, ShowQt showQt)
+{
+    const ModalRequest request = requestOf(kind, title, owner);
+    // An owner handle that names no window: the dialog cannot be shown.
+    if (owner != 0 && !IsWindow(owner)) {
+        recordModalRequest(request);
+        result.failed = true;
+        return result;
+    }
+    if (!onQtDisplay()) {
+        ModalAnswer storage;
+        const ModalAnswer* answer = takeModalAnswer(request, storage);
+        if (answer != nullptr && answer->failed)
+            result.failed = true;
+        else if (answer != nullptr && answer->accepted)
+            fromAnswer(*answer, result);
+        return result;
+    }
+    recordModalRequest(request);
+    if (!haveWidgets()) {
+        result.failed = true;
+        return result;
+    }
+    showQt(owner != 0 ? GetAncestor(owner, GA_ROOT) : HWND(0), result);
+    return result;
 }
 
 int validFilterIndex(const FileDialogOptions& options)
@@ -49,62 +102,56 @@ QString qtFilter(const FileFilter& filter)
 
 FileDialogResult showFileDialog(ModalKind kind, const FileDialogOptions& options)
 {
-    FileDialogResult result;
-    result.filterIndex = validFilterIndex(options);
     const bool open = kind == ModalKind::OpenFile;
-
-    if (!onQtDisplay()) {
-        ModalAnswer storage;
-        const ModalAnswer* answer = takeModalAnswer(requestOf(kind, options.title), storage);
-        if (!answer || !answer->accepted || answer->paths.isEmpty())
-            return result;
+    auto fromAnswer = [&](const ModalAnswer& answer, FileDialogResult& result) {
+        if (answer.paths.isEmpty())
+            return;
         result.accepted = true;
-        result.paths = answer->paths;
+        result.paths = answer.paths;
         if (!(open && options.allowMultiple))
             result.paths = result.paths.mid(0, 1);
-        if (answer->filterIndex > 0)
-            result.filterIndex = answer->filterIndex;
-        return result;
-    }
-
-    recordModalRequest(requestOf(kind, options.title));
-    if (!haveWidgets())
-        return result;
-    QFileDialog dialog;
-    dialog.setWindowTitle(options.title);
-    if (!options.initialFolder.isEmpty())
-        dialog.setDirectory(options.initialFolder);
-    if (!options.initialFileName.isEmpty())
-        dialog.selectFile(options.initialFileName);
-    QStringList filters;
-    for (const FileFilter& filter : options.filters)
-        filters.append(qtFilter(filter));
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters[result.filterIndex - 1]);
-    }
-    QString suffix = options.defaultExtension;
-    if (suffix.startsWith(u'.'))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
-    if (open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(options.allowMultiple   ? QFileDialog::ExistingFiles
-                           : options.fileMustExist ? QFileDialog::ExistingFile
-                                                   : QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return result;
-    result.accepted = true;
-    result.paths = dialog.selectedFiles();
-    const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
-    if (chosenFilter >= 0)
-        result.filterIndex = static_cast<int>(chosenFilter) + 1;
-    return result;
+        if (answer.filterIndex > 0)
+            result.filterIndex = answer.filterIndex;
+    };
+    auto showQt = [&](HWND owner, FileDialogResult& result) {
+        QFileDialog dialog;
+        dialog.setWindowTitle(options.title);
+        if (!options.initialFolder.isEmpty())
+            dialog.setDirectory(options.initialFolder);
+        if (!options.initialFileName.isEmpty())
+            dialog.selectFile(options.initialFileName);
+        QStringList filters;
+        for (const FileFilter& filter : options.filters)
+            filters.append(qtFilter(filter));
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters[result.filterIndex - 1]);
+        }
+        QString suffix = options.defaultExtension;
+        if (suffix.startsWith(u'.'))
+            suffix.remove(0, 1);
+        dialog.setDefaultSuffix(suffix);
+        if (open) {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(options.allowMultiple   ? QFileDialog::ExistingFiles
+                               : options.fileMustExist ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+        }
+        if (execAbove(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        result.accepted = true;
+        result.paths = dialog.selectedFiles();
+        const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+        if (chosenFilter >= 0)
+            result.filterIndex = static_cast<int>(chosenFilter) + 1;
+    };
+    FileDialogResult start;
+    start.filterIndex = validFilterIndex(options);
+    return runDialog(start, kind, options.owner, options.title, fromAnswer, showQt);
 }
 
 QColor toQColor(uint32_t bgr)
@@ -130,84 +177,74 @@ FileDialogResult showSaveFileDialog(const FileDialogOptions& options)
     return showFileDialog(ModalKind::SaveFile, options);
 }
 
-std::optional<QString> showFolderDialog(const FolderDialogOptions& options)
+DialogChoice<QString> showFolderDialog(const FolderDialogOptions& options)
 {
-    const ModalRequest request = requestOf(ModalKind::Folder, options.title);
-    if (!onQtDisplay()) {
-        ModalAnswer storage;
-        const ModalAnswer* answer = takeModalAnswer(request, storage);
-        if (!answer || !answer->accepted || answer->paths.isEmpty())
-            return std::nullopt;
-        return answer->paths.first();
-    }
-    recordModalRequest(request);
-    if (!haveWidgets())
-        return std::nullopt;
-    QFileDialog dialog;
-    dialog.setWindowTitle(options.title);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::ReadOnly, !options.allowNewFolder);
-    if (!options.initialFolder.isEmpty())
-        dialog.setDirectory(options.initialFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
+    return runDialog(
+        DialogChoice<QString>(), ModalKind::Folder, options.owner, options.title,
+        [](const ModalAnswer& answer, DialogChoice<QString>& result) {
+            if (answer.paths.isEmpty())
+                return;
+            result.accepted = true;
+            result.value = answer.paths.first();
+        },
+        [&](HWND owner, DialogChoice<QString>& result) {
+            QFileDialog dialog;
+            dialog.setWindowTitle(options.title);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            dialog.setOption(QFileDialog::ReadOnly, !options.allowNewFolder);
+            if (!options.initialFolder.isEmpty())
+                dialog.setDirectory(options.initialFolder);
+            if (execAbove(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            result.accepted = true;
+            result.value = dialog.selectedFiles().first();
+        });
 }
 
-std::optional<uint32_t> showColourDialog(const ColourDialogOptions& options)
+DialogChoice<uint32_t> showColourDialog(const ColourDialogOptions& options)
 {
-    const ModalRequest request = requestOf(ModalKind::Colour, options.title);
-    if (!onQtDisplay()) {
-        ModalAnswer storage;
-        const ModalAnswer* answer = takeModalAnswer(request, storage);
-        if (!answer || !answer->accepted)
-            return std::nullopt;
-        return answer->colour & 0x00FFFFFFu;
-    }
-    recordModalRequest(request);
-    if (!haveWidgets())
-        return std::nullopt;
-    QColorDialog dialog(toQColor(options.initialColour));
-    dialog.setWindowTitle(options.title);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return fromQColor(dialog.selectedColor());
+    return runDialog(
+        DialogChoice<uint32_t>(), ModalKind::Colour, options.owner, options.title,
+        [](const ModalAnswer& answer, DialogChoice<uint32_t>& result) {
+            result.accepted = true;
+            result.value = answer.colour & 0x00FFFFFFu;
+        },
+        [&](HWND owner, DialogChoice<uint32_t>& result) {
+            QColorDialog dialog(toQColor(options.initialColour));
+            dialog.setWindowTitle(options.title);
+            if (execAbove(dialog, owner) != QDialog::Accepted)
+                return;
+            result.accepted = true;
+            result.value = fromQColor(dialog.selectedColor());
+        });
 }
 
-std::optional<FontChoice> showFontDialog(const FontDialogOptions& options)
+DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options)
 {
-    const ModalRequest request = requestOf(ModalKind::Font, options.title);
-    if (!onQtDisplay()) {
-        ModalAnswer storage;
-        const ModalAnswer* answer = takeModalAnswer(request, storage);
-        if (!answer || !answer->accepted)
-            return std::nullopt;
-        return answer->font;
-    }
-    recordModalRequest(request);
-    if (!haveWidgets())
-        return std::nullopt;
-    QFont initial(options.initial.family);
-    if (options.initial.pointSize > 0)
-        initial.setPointSizeF(options.initial.pointSize);
-    initial.setBold(options.initial.bold);
-    initial.setItalic(options.initial.italic);
-    initial.setUnderline(options.initial.underline);
-    initial.setStrikeOut(options.initial.strikeOut);
-    QFontDialog dialog(initial);
-    dialog.setWindowTitle(options.title);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QFont chosen = dialog.selectedFont();
-    FontChoice choice;
-    choice.family = chosen.family();
-    choice.pointSize = chosen.pointSizeF();
-    choice.bold = chosen.bold();
-    choice.italic = chosen.italic();
-    choice.underline = chosen.underline();
-    choice.strikeOut = chosen.strikeOut();
-    return choice;
+    return runDialog(
+        DialogChoice<FontChoice>(), ModalKind::Font, options.owner, options.title,
+        [](const ModalAnswer& answer, DialogChoice<FontChoice>& result) {
+            result.accepted = true;
+            result.value = answer.font;
+        },
+        [&](HWND owner, DialogChoice<FontChoice>& result) {
+            QFont initial(options.initial.family);
+            if (options.initial.pointSize > 0)
+                initial.setPointSizeF(options.initial.pointSize);
+            initial.setBold(options.initial.bold);
+            initial.setItalic(options.initial.italic);
+            initial.setUnderline(options.initial.underline);
+            initial.setStrikeOut(options.initial.strikeOut);
+            QFontDialog dialog(initial);
+            dialog.setWindowTitle(options.title);
+            if (execAbove(dialog, owner) != QDialog::Accepted)
+                return;
+            const QFont chosen = dialog.selectedFont();
+            result.accepted = true;
+            result.value = FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline(),
+                                      chosen.strikeOut()};
+        });
 }
 
 } // namespace plat

@@ -1,17 +1,21 @@
 #pragma once
 // The common dialogs: open, save, folder, colour and font. On the qt display
-// they are Qt's dialogs run modally; on the headless display the answer
-// comes from the queue of ModalAnswers.h (a dialog with no answer given ends
-// at once as cancelled and says so loudly).
+// they are Qt's dialogs run modally, kept above their owner window; on the
+// headless display the answer comes from the queue of ModalAnswers.h (a
+// dialog with no answer given ends at once as cancelled and says so loudly).
+//
+// A dialog that cannot be shown fails, which its caller can tell from a
+// cancel: an owner handle that names no window, or no widget application
+// on the qt display.
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "platform/shell/ModalAnswers.h"
+#include "platform/win/Types.h"
 
 namespace plat {
 
@@ -21,6 +25,8 @@ struct FileFilter {
 };
 
 struct FileDialogOptions {
+    // The window the dialog belongs to (0: none).
+    HWND owner = 0;
     QString title;
     QString initialFolder;
     QString initialFileName;
@@ -38,6 +44,8 @@ struct FileDialogOptions {
 
 struct FileDialogResult {
     bool accepted = false;
+    // The dialog could not be shown (accepted is then false).
+    bool failed = false;
     // Full paths, in the order chosen; one for the save dialog.
     QStringList paths;
     // The 1-based filter left selected.
@@ -47,28 +55,39 @@ struct FileDialogResult {
 FileDialogResult showOpenFileDialog(const FileDialogOptions& options);
 FileDialogResult showSaveFileDialog(const FileDialogOptions& options);
 
+// What the folder, colour and font dialogs give back: the choice when
+// accepted.
+template <typename T>
+struct DialogChoice {
+    bool accepted = false;
+    bool failed = false;
+    T value{};
+};
+
 struct FolderDialogOptions {
+    HWND owner = 0;
     QString title;
     QString initialFolder;
     bool allowNewFolder = true;
 };
 
-// The chosen folder; nothing when cancelled.
-std::optional<QString> showFolderDialog(const FolderDialogOptions& options);
+DialogChoice<QString> showFolderDialog(const FolderDialogOptions& options);
 
 struct ColourDialogOptions {
+    HWND owner = 0;
     QString title;
     uint32_t initialColour = 0; // 0x00BBGGRR
 };
 
-// The chosen colour as 0x00BBGGRR; nothing when cancelled.
-std::optional<uint32_t> showColourDialog(const ColourDialogOptions& options);
+// The colour as 0x00BBGGRR.
+DialogChoice<uint32_t> showColourDialog(const ColourDialogOptions& options);
 
 struct FontDialogOptions {
+    HWND owner = 0;
     QString title;
     FontChoice initial;
 };
 
-std::optional<FontChoice> showFontDialog(const FontDialogOptions& options);
+DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options);
 
 } // namespace plat

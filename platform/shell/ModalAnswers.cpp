@@ -104,6 +104,13 @@ ModalAnswer ModalAnswer::cancel(ModalKind kind)
     return a;
 }
 
+ModalAnswer ModalAnswer::failure(ModalKind kind)
+{
+    ModalAnswer a = cancel(kind);
+    a.failed = true;
+    return a;
+}
+
 void queueModalAnswer(const ModalAnswer& answer)
 {
     g_answers.push_back(answer);

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/win/Types.h"
+
 namespace plat {
 
 enum class ModalKind {
@@ -48,6 +50,8 @@ struct ModalAnswer {
     ModalKind kind = ModalKind::MessageBox;
     // False: the user cancelled (dialogs) or closed the box without an answer.
     bool accepted = true;
+    // A dialog that could not be shown.
+    bool failed = false;
     // Message box: the result code (1 OK ... 7 No).
     int result = 0;
     // Open (one or more), save (one) or folder (one) dialog.
@@ -66,6 +70,7 @@ struct ModalAnswer {
     static ModalAnswer chosenColour(uint32_t colour);
     static ModalAnswer chosenFont(const FontChoice& font);
     static ModalAnswer cancel(ModalKind kind);
+    static ModalAnswer failure(ModalKind kind);
 };
 
 // What was shown: the title and the text (prompt) of a message box, the
@@ -74,6 +79,8 @@ struct ModalRequest {
     ModalKind kind = ModalKind::MessageBox;
     QString title;
     QString text;
+    // The owner window of a dialog.
+    HWND owner = 0;
     // The style number of a message box.
     int style = 0;
     int timeoutMs = 0;

@@ -67,6 +67,52 @@ std::vector<HWND> detail::pendingPaints()
 
 namespace {
 
+// The window's shape (its window region, else its rectangle) with its
+// client (0, 0) at `origin` of the root surface.
+Region shapeInRoot(const WindowData& w, POINT origin)
+{
+    Region shape = Region::fromRect(clientRectOf(w));
+    if (w.hasRegion)
+        shape = Region::combine(shape, w.region, RegionOp::And);
+    shape.offset(origin.x, origin.y);
+    return shape;
+}
+
+// Takes out of `clip` (root coordinates) what lies over the window: its
+// visible child windows, always (a parent never paints over its children;
+// see-through children stay part of it: WS_EX_TRANSPARENT, and the parts
+// outside a child's window region), and, where the window or an ancestor
+// has WS_CLIPSIBLINGS, the visible siblings above it.
+void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
+{
+    auto exclude = [&clip](const WindowData& other, POINT otherOrigin) {
+        if (!(other.style & WS_VISIBLE) || (other.exStyle & WS_EX_TRANSPARENT))
+            return;
+        regionSubtract(clip, shapeInRoot(other, otherOrigin));
+    };
+    const WindowData* w = find(hwnd);
+    if (!w)
+        return;
+    for (HWND child : w->children)
+        if (const WindowData* c = find(child))
+            exclude(*c, POINT{origin.x + c->rect.left, origin.y + c->rect.top});
+    // Up the tree: `origin` becomes each level's parent client origin.
+    for (; w && !isTopLevel(*w) && !clip.isEmpty(); w = find(w->parent)) {
+        origin = POINT{origin.x - w->rect.left, origin.y - w->rect.top};
+        const WindowData* parent = find(w->parent);
+        if (!parent)
+            return;
+        if (!(w->style & WS_CLIPSIBLINGS))
+            continue;
+        for (HWND sibling : parent->children) {
+            if (sibling == w->handle)
+                break; // the rest lie below
+            if (const WindowData* s = find(sibling))
+                exclude(*s, POINT{origin.x + s->rect.left, origin.y + s->rect.top});
+        }
+    }
+}
+
 void markDirty(HWND hwnd, const RECT& clientRect)
 {
     POINT origin;
@@ -153,14 +199,9 @@ PaintTarget GetWindowPaintTarget(HWND hwnd)
         return target;
     target.surface = &root->surface;
     target.origin = origin;
-    if (w->hasRegion) {
-        for (const RECT& r : w->region.rects()) {
-            const RECT piece = r.translated(origin.x, origin.y).intersected(visible);
-            regionUnite(target.clip, piece);
-        }
-    } else {
-        regionUnite(target.clip, visible);
-    }
+    target.clip = shapeInRoot(*w, origin);
+    regionIntersect(target.clip, visible);
+    excludeCoveringWindows(hwnd, origin, target.clip);
     return target;
 }
 

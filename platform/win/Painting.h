@@ -9,7 +9,10 @@
 //
 // Invalidating a window invalidates the visible children it covers too, and
 // paints go to a parent before its children and to lower siblings before
-// higher ones, so a window's drawing is never lost under its parent's.
+// higher ones. A window never draws over its visible child windows (every
+// window clips its children; a WS_EX_TRANSPARENT child is see-through), nor,
+// with WS_CLIPSIBLINGS, over the siblings above it: a child that painted at
+// once (UpdateWindow) keeps its drawing when its parent's paint comes later.
 
 #include "platform/win/Types.h"
 #include "platform/gdi/Region.h"
@@ -20,8 +23,9 @@ namespace plat {
 class Surface;
 
 // Where a window draws: its top-level window's surface, the surface
-// position of the window's client (0, 0), and the visible part of the window
-// in surface coordinates (the update region while painting).
+// position of the window's client (0, 0), and the part of the window it may
+// draw on in surface coordinates (visible, less its children and covering
+// siblings; within the update region while painting).
 struct PaintTarget {
     Surface* surface = nullptr;
     POINT origin;

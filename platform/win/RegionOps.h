@@ -16,6 +16,7 @@ inline void regionSubtract(Region& region, const RECT& rect)
 {
     region = Region::combine(region, Region::fromRect(rect), RegionOp::Diff);
 }
+inline void regionSubtract(Region& region, const Region& other) { region = Region::combine(region, other, RegionOp::Diff); }
 // Number of pixels in the region.
 inline long long regionArea(const Region& region)
 {

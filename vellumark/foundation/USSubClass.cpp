@@ -43,6 +43,7 @@ void USSubClass::UserControl_InitProperties()
 {
     // The default size of a new instance.
     Move(Left(), Top(), 585, 300);
+    m_runMode = Ambient().UserMode;
 }
 
 void USSubClass::UserControl_ReadProperties(const plat::forms::PropertyBag&)

@@ -1,9 +1,10 @@
 #pragma once
-// The control that other controls of the library place on themselves (as
-// USSubClass1) to receive raw window messages as an event: it wraps one
-// subclassing engine and raises WndProc for every message the engine hands
-// it. It paints nothing but its back colour (red) and subclasses only at run
-// time, once it has read its properties.
+// The control that other controls of the library place on themselves, as
+// the constituent USSubClass1 (UserControl::ControlsAdd), to receive raw
+// window messages as an event: it wraps one subclassing engine and raises
+// WndProc for every message the engine hands it. It paints nothing but its
+// back colour (red) and subclasses only in its host's run mode (the ambient
+// UserMode), taken once its properties are set: new (InitProperties) or read.
 
 #include <initializer_list>
 #include <memory>

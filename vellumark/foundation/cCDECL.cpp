@@ -42,6 +42,11 @@ intptr_t callUncompress(void* f, const intptr_t* a)
                                             reinterpret_cast<const unsigned char*>(a[2]), static_cast<unsigned long>(a[3]));
 }
 
+intptr_t callCompressBound(void* f, const intptr_t* a)
+{
+    return static_cast<intptr_t>(as<ZlibBinding::CompressBoundFn>(f)(static_cast<unsigned long>(a[0])));
+}
+
 } // namespace
 
 const cCDECL::Signature* cCDECL::knownSignature(const QString& name)
@@ -50,6 +55,7 @@ const cCDECL::Signature* cCDECL::knownSignature(const QString& name)
         {"crc32", 3, callCrc32},
         {"compress2", 5, callCompress2},
         {"uncompress", 4, callUncompress},
+        {"compressBound", 1, callCompressBound},
     };
     for (const Signature& s : table)
         if (name == QLatin1String(s.name))

@@ -2,8 +2,8 @@
 // Calls into libraries loaded at run time by name: CallFunc loads the
 // library (dlopen), finds the function by name (dlsym) and calls it. A call
 // needs the function's signature, so only the functions of a table of known
-// signatures can be called: zlib's crc32, compress2 and uncompress, with
-// pointer-sized arguments (addresses passed as values).
+// signatures can be called: zlib's crc32, compress2, uncompress and
+// compressBound, with pointer-sized arguments (addresses passed as values).
 //
 // Errors never reach the caller: CallFunc gives an empty value. tryCallFunc
 // gives the error instead, with the numbers of the table below (source

@@ -8,10 +8,11 @@
 
 namespace vellumark::modAPIs {
 
-QString OpenFileDialog(plat::HWND, const QString& InitialFolder, const QString& Filter)
+QString OpenFileDialog(plat::HWND Owner, const QString& InitialFolder, const QString& Filter)
 {
     return plat::guard(QString(), [&] {
         plat::FileDialogOptions options;
+        options.owner = Owner;
         options.title = QStringLiteral("Open File");
         options.initialFolder = InitialFolder;
         options.fileMustExist = false; // no dialog options are asked for

@@ -25,7 +25,8 @@ const ZlibBinding* loadOnce()
         binding.crc32 = reinterpret_cast<ZlibBinding::Crc32Fn>(dlsym(handle, "crc32"));
         binding.compress2 = reinterpret_cast<ZlibBinding::Compress2Fn>(dlsym(handle, "compress2"));
         binding.uncompress = reinterpret_cast<ZlibBinding::UncompressFn>(dlsym(handle, "uncompress"));
-        if (binding.crc32 && binding.compress2 && binding.uncompress)
+        binding.compressBound = reinterpret_cast<ZlibBinding::CompressBoundFn>(dlsym(handle, "compressBound"));
+        if (binding.crc32 && binding.compress2 && binding.uncompress && binding.compressBound)
             loaded = true;
         else
             dlclose(handle);

@@ -17,6 +17,7 @@ public:
                                 unsigned long sourceLen, int level);
     using UncompressFn = int (*)(unsigned char* dest, unsigned long* destLen, const unsigned char* source,
                                  unsigned long sourceLen);
+    using CompressBoundFn = unsigned long (*)(unsigned long sourceLen);
 
     // The library file the binding loads.
     static QString libraryFile();
@@ -31,6 +32,8 @@ public:
     Crc32Fn crc32 = nullptr;
     Compress2Fn compress2 = nullptr;
     UncompressFn uncompress = nullptr;
+    // The largest output compress2 can give for a source of that size.
+    CompressBoundFn compressBound = nullptr;
 };
 
 } // namespace vellumark

@@ -113,7 +113,9 @@ public:
     QString VL_DataHoraAtual();
     void VL_FormularioSempreVisivel(VLWindowHandle hWnd, bool SempreVisivel);
     void VL_FinalizarProcesso(const QString& NomeProcesso);
-    // Formulario: the window the picker belongs to (0 for none).
+    // Formulario: the window the picker belongs to (0 for none). The chosen
+    // folder as text, empty text when cancelled, an empty variant when the
+    // picker could not be shown.
     QVariant VL_SelecionarPasta(VLWindowHandle Formulario = 0, const QString& Titulo = QString(),
                                 const QString& DiretorioInicial = QString(), bool CriarPasta = true);
     bool VL_AplicativoSendoExecutado(const QString& NomeProcesso);

@@ -12,8 +12,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -90,7 +95,10 @@ struct IniFile {
     QStringList lines;
     QString newline = QStringLiteral("\n");
     bool utf8 = true;
+    bool byteOrderMark = false;
 };
+
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool readIni(const QString& path, IniFile& ini)
 {
@@ -101,14 +109,15 @@ bool readIni(const QString& path, IniFile& ini)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
+    // The decoder drops a leading byte-order mark; the file keeps it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         text = plat::fromWindows1252(bytes);
         ini.utf8 = false;
+    } else {
+        ini.byteOrderMark = bytes.startsWith(Utf8ByteOrderMark);
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     ini.newline = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     ini.lines = text.split(QLatin1Char('\n'));
@@ -116,6 +125,53 @@ bool readIni(const QString& path, IniFile& ini)
         ini.lines.removeLast();
     return true;
 }
+
+// An advisory lock on "<file>.lock" beside an INI file, held for one
+// read-modify-write. Waits a bounded time for another writer.
+class IniWriteLock {
+public:
+    explicit IniWriteLock(const QString& path)
+    {
+        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+        // Not through a planted link, and no waiting on a FIFO.
+        m_fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            release();
+            return;
+        }
+        for (int waited = 0; waited < LockWaitMs; waited += LockPollMs) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            ::usleep(LockPollMs * 1000);
+        }
+        release();
+    }
+    ~IniWriteLock() { release(); }
+    IniWriteLock(const IniWriteLock&) = delete;
+    IniWriteLock& operator=(const IniWriteLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    static constexpr int LockWaitMs = 10'000;
+    static constexpr int LockPollMs = 2;
+
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock too
+        m_fd = -1;
+        m_held = false;
+    }
+
+    int m_fd = -1;
+    bool m_held = false;
+};
 
 // Index of the first line of the section's body and one past its end, or -1.
 std::pair<qsizetype, qsizetype> findSection(const IniFile& ini, const QString& section)
@@ -283,9 +339,17 @@ bool VL::VL_INIGravar(const QString& Arquivo, const QString& NomeAplicacao, cons
         for (const QString* part : {&section, &key, &Valor})
             if (part->contains(QLatin1Char('\n')) || part->contains(QLatin1Char('\r')))
                 return false;
-        if (key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+        // A key starting with ";" reads as a comment, one starting with "[" as
+        // a section.
+        if (key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('['))
+            || section.contains(QLatin1Char(']')))
             return false;
 
+        // Writers in other processes wait for each other, so none of them
+        // writes back a file without another's change.
+        const IniWriteLock lock(Arquivo);
+        if (!lock.held())
+            return false;
         IniFile ini;
         if (QFileInfo::exists(Arquivo) && !readIni(Arquivo, ini))
             return false;
@@ -307,10 +371,19 @@ bool VL::VL_INIGravar(const QString& Arquivo, const QString& NomeAplicacao, cons
             }
         }
         const QString text = ini.lines.join(ini.newline) + ini.newline;
+        // A code-page file that is to hold text outside its code page becomes
+        // UTF-8, marked as such.
+        if (!ini.utf8 && !plat::fitsWindows1252(text)) {
+            ini.utf8 = true;
+            ini.byteOrderMark = true;
+        }
+        QByteArray bytes = ini.utf8 ? text.toUtf8() : plat::toWindows1252(text);
+        if (ini.byteOrderMark)
+            bytes.prepend(Utf8ByteOrderMark);
         QSaveFile file(Arquivo);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        file.write(ini.utf8 ? text.toUtf8() : plat::toWindows1252(text));
+        file.write(bytes);
         return file.commit();
     });
 }

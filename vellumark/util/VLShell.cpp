@@ -97,14 +97,18 @@ void VL::VL_AbrirPasta(const QString& Caminho)
 QVariant VL::VL_SelecionarPasta(VLWindowHandle Formulario, const QString& Titulo, const QString& DiretorioInicial,
                                 bool CriarPasta)
 {
-    Q_UNUSED(Formulario);
-    return plat::guard(QVariant(QString()), [&] {
+    // A dialog that could not be shown gives an empty variant, a cancel an
+    // empty text.
+    return plat::guard(QVariant(), [&] {
         plat::FolderDialogOptions options;
+        options.owner = Formulario;
         options.title = Titulo;
         options.initialFolder = DiretorioInicial;
         options.allowNewFolder = CriarPasta;
         const auto chosen = plat::showFolderDialog(options);
-        return QVariant(chosen ? *chosen : QString());
+        if (chosen.failed)
+            return QVariant();
+        return QVariant(chosen.accepted ? chosen.value : QString());
     });
 }
 

@@ -137,9 +137,16 @@ bool VL_AJAX::AjaxPOST(const QString& Url, const QString& Charset, bool EncodeVa
 
 bool VL_AJAX::request(const QString& url, const QByteArray* body, const QString& contentType)
 {
-    plat::HttpClient client;
-    const std::shared_ptr<bool> alive = m_alive;
     const auto limit = std::chrono::seconds(m_readyStateWait < 0 ? 0 : m_readyStateWait);
+    // The caller's wait is the request's limit: the client's own limits lie
+    // just beyond it, so neither cuts a longer wait short.
+    plat::HttpClient::Options options;
+    const int limitMs = static_cast<int>(std::chrono::milliseconds(limit).count()) + 1000;
+    options.connectTimeoutMs = limitMs;
+    options.requestTimeoutMs = limitMs;
+    options.stallTimeoutSeconds = limitMs / 1000;
+    plat::HttpClient client(options);
+    const std::shared_ptr<bool> alive = m_alive;
     const auto start = std::chrono::steady_clock::now();
     // Past the wait limit the request is given up, not taken half-done.
     client.onAbortCheck = [&](bool& abort) {

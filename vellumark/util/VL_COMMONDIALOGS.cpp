@@ -87,6 +87,7 @@ void VL_COMMONDIALOGS::DialogFile(int32_t Modo, const QString& TituloDialogo)
         options.allowMultiple = open && (flags & OFNtype::ALLOWMULTISELECT) != 0;
         options.fileMustExist = open && (flags & OFNtype::FILEMUSTEXIST) != 0;
         options.overwritePrompt = !open && (flags & OFNtype::OVERWRITEPROMPT) != 0;
+        options.owner = m_hWnd;
         options.initialFolder = m_path;
         QString extension = m_defaultExt;
         while (extension.startsWith(QLatin1Char('.')))
@@ -97,6 +98,7 @@ void VL_COMMONDIALOGS::DialogFile(int32_t Modo, const QString& TituloDialogo)
         const plat::FileDialogResult result = open ? plat::showOpenFileDialog(options) : plat::showSaveFileDialog(options);
         if (!*alive)
             return;
+        m_dialogFailed = result.failed;
         if (!result.accepted || result.paths.isEmpty()) {
             m_fullPath.clear();
             m_cancel = true;
@@ -126,6 +128,7 @@ void VL_COMMONDIALOGS::DialogFile(int32_t Modo, const QString& TituloDialogo)
     } catch (...) {
         m_fullPath.clear();
         m_cancel = true;
+        m_dialogFailed = true;
     }
 }
 

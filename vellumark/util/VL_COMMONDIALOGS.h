@@ -136,6 +136,9 @@ public:
     void DialogFile(int32_t Modo, const QString& TituloDialogo = {});
 
     bool Cancel() const { return m_cancel; }
+    // True when the last DialogFile could not show its dialog (an owner that
+    // is no window, no display for it); Cancel is then True as well.
+    bool DialogFailed() const { return m_dialogFailed; }
     int32_t Color() const { return m_color; }
     void setColor(int32_t value) { m_color = value; }
     // -1 outside 0 to 15; assignments outside are ignored.
@@ -190,6 +193,7 @@ private:
     int32_t m_fileFlags = 0;
     bool m_multipleFiles = false;
     bool m_cancel = false;
+    bool m_dialogFailed = false;
     int32_t m_color = 0;
     std::array<int32_t, 16> m_customColors{};
     QString m_font = QStringLiteral("Arial");

@@ -215,8 +215,12 @@ void VL_MYSQL::Flush(Connection& CurrentDb, MYSQL_FLUSH FlushType)
         // The server takes no list that joins TABLES with other kinds, so
         // "all" runs the kinds one by one, in the order of the list.
         QStringList statements;
-        for (int kind = type == 0 ? 1 : type; kind <= (type == 0 ? 7 : type); ++kind)
+        for (int kind = type == 0 ? 1 : type; kind <= (type == 0 ? 7 : type); ++kind) {
             statements << QStringLiteral("FLUSH ") + QLatin1String(kinds[kind]);
+            // "All" must not leave the whole server read-locked for everyone else.
+            if (type == 0 && kind == 6)
+                statements << QStringLiteral("UNLOCK TABLES");
+        }
         for (const QString& statement : statements) {
             auto done = CurrentDb.execute(statement);
             if (!done) {

@@ -44,7 +44,8 @@ struct VL_MYSQL_BackupOptions {
     bool DropDatabase = false;
     bool DropTableIfExists = true;
     bool OnlyTableStructure = false;
-    // Rows per INSERT statement, 1 to 32767.
+    // Rows per INSERT statement, 1 to 32767; a statement also holds no more
+    // rows than fit the server's packet limit.
     int16_t RecordsInBlock = 250;
     QString ApplicationTitle = QStringLiteral("Vellumark 2013");
     QString AdditionalInformation = QStringLiteral("Vellumark 2013 - Interface gráfica de objetos");
@@ -67,6 +68,8 @@ public:
     QString ErrDescription() const { return m_errDescription; }
     // Runs every statement line of LocalFile alone; returns the number that failed.
     int32_t ExecuteSqlByLine(const QString& LocalFile, Connection& CurrentDb, IProgressBar* Progress = nullptr);
+    // FLUSH_ALL releases the global read lock it takes on its way;
+    // FLUSH_TABLES_WITH_READ_LOCK alone keeps it for the caller to release.
     void Flush(Connection& CurrentDb, MYSQL_FLUSH FlushType);
     bool OptimizeTables(Connection& CurrentDb, IProgressBar* Progress = nullptr);
     bool RepairTables(Connection& CurrentDb, IProgressBar* Progress = nullptr,

@@ -1,6 +1,7 @@
 // VL_MYSQL::Backup: the dump of the connection's default database.
 #include "vellumark/util/VL_MYSQL.h"
 
+#include <optional>
 #include <vector>
 
 #include <QDateTime>
@@ -17,8 +18,11 @@ namespace {
 
 constexpr int NoCurrentRecord = 3021;
 constexpr int InvalidUseOfNull = 94;
+constexpr int ItemNotFound = 3265;
 constexpr qsizetype FlushSize = 1 << 20;
 constexpr qsizetype BlobChunk = 4096;
+// Room left in a packet besides the statement text.
+constexpr qint64 PacketReserve = 1024;
 
 QString now()
 {
@@ -33,6 +37,11 @@ plat::Error fileError(const QFileDevice& file)
     case QFileDevice::ResourceError: return plat::Error(plat::ErrorNumber::DiskFull, file.errorString());
     default: return plat::Error(plat::ErrorNumber::PathFileAccessError, file.errorString());
     }
+}
+
+plat::Error itemNotFound()
+{
+    return plat::Error(ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 // Buffered CR LF lines into the dump file; the first failure sticks.
@@ -54,7 +63,6 @@ public:
         for (const QString& t : texts)
             line(t);
     }
-    QByteArray& buffer() { return m_buffer; }
     bool flush()
     {
         if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
@@ -80,10 +88,38 @@ plat::Result<QString> replyText(plat::data::RecordsetResult& reply, int column)
     if (rs.bof() || rs.eof())
         return plat::Error(NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (column >= rs.fieldCount())
-        return plat::Error(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        return itemNotFound();
     if (rs.isNull(column))
         return plat::Error(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     return rs.text(column);
+}
+
+// The quoted names of the columns a restore can give values to, in table
+// order: invisible columns included, generated columns left out.
+plat::Result<QStringList> insertableColumns(plat::data::Connection& db, const QString& table)
+{
+    auto reply = db.execute(QStringLiteral("SELECT * FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"
+                                           " ORDER BY ORDINAL_POSITION;"),
+                            {table});
+    if (!reply)
+        return reply.error();
+    Recordset& rs = *reply.value();
+    const int nameColumn = rs.fieldIndex(QStringLiteral("COLUMN_NAME"));
+    const int extraColumn = rs.fieldIndex(QStringLiteral("EXTRA"));
+    // Not every server has this column.
+    const int generatedColumn = rs.fieldIndex(QStringLiteral("IS_GENERATED"));
+    if (nameColumn < 0 || extraColumn < 0)
+        return itemNotFound();
+    QStringList names;
+    for (; !rs.bof() && !rs.eof(); rs.moveNext()) {
+        const QString extra = rs.text(extraColumn).toUpper();
+        const bool generated = extra.contains(QLatin1String("GENERATED")) || extra.contains(QLatin1String("VIRTUAL"))
+                               || extra.contains(QLatin1String("PERSISTENT"))
+                               || (generatedColumn >= 0 && rs.text(generatedColumn).toUpper() == QLatin1String("ALWAYS"));
+        if (!generated)
+            names << mysql::quoteName(rs.text(nameColumn));
+    }
+    return names;
 }
 
 // The server's create statement made ready for the dump: ";" appended, and
@@ -183,37 +219,44 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         out.line(QStringLiteral("USE %1;").arg(mysql::quoteName(nameText.value())));
     }
 
-    // Stored procedures and functions of this database only.
+    // Stored procedures and functions of this database only; triggers come
+    // after every table's rows, so restoring the rows does not fire them.
     struct RoutineKind {
         const char* list;
         const char* show;
         const char* kind;
+        const char* status;
         const char* dropComment;
         const char* drop;
         const char* structure;
     };
-    static const RoutineKind routines[] = {
-        {"SHOW PROCEDURE STATUS WHERE Db = DATABASE();", "SHOW CREATE PROCEDURE ", "PROCEDURE", "--  Exclui a procedure: ",
-         "DROP PROCEDURE IF EXISTS ", "--  Estrutura da procedure: "},
-        {"SHOW FUNCTION STATUS WHERE Db = DATABASE();", "SHOW CREATE FUNCTION ", "FUNCTION", "--  Exclui a function: ",
-         "DROP FUNCTION IF EXISTS ", "--  Estrutura da function: "},
-    };
-    for (const RoutineKind& routine : routines) {
+    static const RoutineKind procedures = {"SHOW PROCEDURE STATUS WHERE Db = DATABASE();", "SHOW CREATE PROCEDURE ", "PROCEDURE",
+                                           "Efetuando backup da procedure (", "--  Exclui a procedure: ", "DROP PROCEDURE IF EXISTS ",
+                                           "--  Estrutura da procedure: "};
+    static const RoutineKind functions = {"SHOW FUNCTION STATUS WHERE Db = DATABASE();", "SHOW CREATE FUNCTION ", "FUNCTION",
+                                          "Efetuando backup da procedure (", "--  Exclui a function: ", "DROP FUNCTION IF EXISTS ",
+                                          "--  Estrutura da function: "};
+    // In the order the server runs them, so each is created after those it follows.
+    static const RoutineKind triggers = {"SELECT TRIGGER_NAME AS Name FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"
+                                         " ORDER BY EVENT_OBJECT_TABLE, EVENT_MANIPULATION, ACTION_TIMING, ACTION_ORDER;",
+                                         "SHOW CREATE TRIGGER ", "TRIGGER", "Efetuando backup da trigger (", "--  Exclui a trigger: ",
+                                         "DROP TRIGGER IF EXISTS ", "--  Estrutura da trigger: "};
+    auto writeRoutines = [&](const RoutineKind& routine) -> std::optional<plat::Error> {
         auto list = db.execute(QLatin1String(routine.list));
         if (!list)
-            return failed(list.error());
+            return list.error();
         Recordset& rs = *list.value();
         const int nameColumn = rs.fieldIndex(QStringLiteral("Name"));
         const qint64 count = rs.recordCount();
         while (!rs.bof() && !rs.eof()) {
             const QString name = rs.text(nameColumn);
             const QString quoted = mysql::quoteName(name);
-            raiseStatus(QStringLiteral("Efetuando backup da procedure (%1 de %2): ").arg(rs.absolutePosition()).arg(count) + name);
+            raiseStatus(QLatin1String(routine.status) + QStringLiteral("%1 de %2): ").arg(rs.absolutePosition()).arg(count) + name);
             updateProgress(progress, count, 0);
             auto create = db.execute(QLatin1String(routine.show) + quoted + QLatin1Char(';'));
             auto createText = replyText(create, 2);
             if (!createText)
-                return failed(createText.error());
+                return createText.error();
             out.lines({QStringLiteral("--"), QLatin1String(routine.dropComment) + quoted, QStringLiteral("--"), QString(),
                        QLatin1String(routine.drop) + quoted + QLatin1Char(';'), QString(), QStringLiteral("--"),
                        QLatin1String(routine.structure) + quoted, QStringLiteral("--"), QString()});
@@ -227,7 +270,100 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
                 out.line(QByteArrayView());
             pump();
         }
+        return std::nullopt;
+    };
+    for (const RoutineKind* routine : {&procedures, &functions}) {
+        if (const auto error = writeRoutines(*routine))
+            return failed(*error);
     }
+
+    // A statement must fit the server's packet limit to be restored: blocks
+    // of rows are cut by size as well as by count.
+    auto packet = db.execute(QStringLiteral("SELECT @@max_allowed_packet;"));
+    auto packetText = replyText(packet, 0);
+    if (!packetText)
+        return failed(packetText.error());
+    const qint64 packetLimit = packetText.value().toLongLong();
+
+    // The written form of one value of the current row.
+    auto appendValue = [&](QByteArray& line, Recordset& rows, int c) {
+        const FieldType type = rows.fieldType(c);
+        if (rows.isNull(c)) {
+            line += "NULL";
+        } else if (plat::data::isBinaryType(type)) {
+            raiseStatus(QStringLiteral("Preparando campo blob..."));
+            const QByteArray bytes = rows.rawValue(c);
+            if (bytes.isEmpty()) {
+                // "0x" alone is no literal: an empty value is an empty string.
+                line += "''";
+                return;
+            }
+            line += "0x";
+            for (qsizetype at = 0; at < bytes.size(); at += BlobChunk) {
+                mysql::appendHex(line, QByteArrayView(bytes).sliced(at, std::min(BlobChunk, bytes.size() - at)));
+                pump();
+            }
+        } else if (type == FieldType::Boolean) {
+            line += rows.value(c).toBool() ? "True" : "False";
+        } else {
+            // Texts, numbers and dates as the server writes them, quoted.
+            line += '\'';
+            mysql::appendEscaped(line, rows.rawValue(c));
+            line += '\'';
+        }
+    };
+
+    // The data block of a table. Columns by name: "SELECT *" leaves invisible
+    // columns out, and a generated column takes no value.
+    auto writeRows = [&](const QString& quoted, const QString& columnList) -> std::optional<plat::Error> {
+        auto data = db.execute(QStringLiteral("SELECT %1 FROM %2;").arg(columnList, quoted));
+        if (!data)
+            return data.error();
+        Recordset& rows = *data.value();
+        if (rows.bof() || rows.eof())
+            return std::nullopt;
+        const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted, columnList).toUtf8();
+        // The restored statement is the INSERT line, a line break and the row line.
+        const qint64 budget = packetLimit - insert.size() - PacketReserve;
+        out.lines({QStringLiteral("--"), QStringLiteral("--  Dados da tabela: ") + quoted, QStringLiteral("--"), QString(),
+                   QStringLiteral("LOCK TABLES %1 WRITE;").arg(quoted)});
+        const int columnCount = rows.fieldCount();
+        const qint64 rowCount = rows.recordCount();
+        QByteArray block;
+        QByteArray row;
+        int rowsInBlock = 0;
+        auto writeBlock = [&] {
+            block += ';';
+            out.line(insert);
+            out.line(block);
+            out.line(QByteArrayView("COMMIT;"));
+            block.clear();
+            rowsInBlock = 0;
+        };
+        while (!rows.bof() && !rows.eof()) {
+            updateProgress(progress, rowCount, rows.absolutePosition());
+            row.clear();
+            row += '(';
+            for (int c = 0; c < columnCount; ++c) {
+                if (c > 0)
+                    row += ", ";
+                appendValue(row, rows, c);
+            }
+            row += ')';
+            // A row too large for any block still goes alone in its own.
+            if (rowsInBlock > 0 && (rowsInBlock >= options.RecordsInBlock || block.size() + 1 + row.size() + 1 > budget))
+                writeBlock();
+            if (rowsInBlock > 0)
+                block += ',';
+            block += row;
+            ++rowsInBlock;
+            rows.moveNext();
+            pump();
+        }
+        writeBlock();
+        out.line(QByteArrayView("UNLOCK TABLES;"));
+        return std::nullopt;
+    };
 
     auto tableList = db.execute(QStringLiteral("SHOW TABLE STATUS;"));
     if (!tableList)
@@ -272,67 +408,12 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
         }
         out.line(QByteArrayView());
         if (!options.OnlyTableStructure) {
-            auto data = db.execute(QStringLiteral("SELECT * FROM %1;").arg(quoted));
-            if (!data)
-                return failed(data.error());
-            Recordset& rows = *data.value();
-            if (!rows.bof() && !rows.eof()) {
-                const QByteArray insert = QStringLiteral("INSERT INTO %1 VALUES ").arg(quoted).toUtf8();
-                out.lines({QStringLiteral("--"), QStringLiteral("--  Dados da tabela: ") + quoted, QStringLiteral("--"), QString(),
-                           QStringLiteral("LOCK TABLES %1 WRITE;").arg(quoted)});
-                rows.setPageSize(options.RecordsInBlock);
-                const qint64 pages = rows.pageCount();
-                const int columns = rows.fieldCount();
-                for (qint64 page = 1; page <= pages; ++page) {
-                    updateProgress(progress, rows.recordCount(), rows.absolutePosition());
-                    rows.setAbsolutePage(page);
-                    out.line(insert);
-                    QByteArray& line = out.buffer();
-                    for (qint64 r = 1; r <= rows.pageSize(); ++r) {
-                        updateProgress(progress, rows.recordCount(), rows.absolutePosition());
-                        line += '(';
-                        for (int c = 0; c < columns; ++c) {
-                            if (c > 0)
-                                line += ", ";
-                            const FieldType type = rows.fieldType(c);
-                            if (rows.isNull(c)) {
-                                line += "NULL";
-                            } else if (plat::data::isBinaryType(type)) {
-                                raiseStatus(QStringLiteral("Preparando campo blob..."));
-                                const QByteArray bytes = rows.rawValue(c);
-                                if (bytes.isEmpty()) {
-                                    // "0x" alone is no literal: an empty value is an empty string.
-                                    line += "''";
-                                    continue;
-                                }
-                                line += "0x";
-                                for (qsizetype at = 0; at < bytes.size(); at += BlobChunk) {
-                                    mysql::appendHex(line, QByteArrayView(bytes).sliced(at, std::min(BlobChunk, bytes.size() - at)));
-                                    pump();
-                                }
-                            } else if (type == FieldType::Boolean) {
-                                line += rows.value(c).toBool() ? "True" : "False";
-                            } else {
-                                // Texts, numbers and dates as the server writes them, quoted.
-                                line += '\'';
-                                mysql::appendEscaped(line, rows.rawValue(c));
-                                line += '\'';
-                            }
-                        }
-                        rows.moveNext();
-                        if (rows.bof() || rows.eof()) {
-                            line += ");";
-                            break;
-                        }
-                        line += r == rows.pageSize() ? ");" : "),";
-                        pump();
-                    }
-                    out.line(QByteArrayView());
-                    // The row line ends with the CR LF just written.
-                    out.line(QByteArrayView("COMMIT;"));
-                    pump();
-                }
-                out.line(QByteArrayView("UNLOCK TABLES;"));
+            auto columns = insertableColumns(db, name);
+            if (!columns)
+                return failed(columns.error());
+            if (!columns.value().isEmpty()) {
+                if (const auto error = writeRows(quoted, columns.value().join(QStringLiteral(", "))))
+                    return failed(*error);
             }
         }
         out.line(QByteArrayView());
@@ -350,6 +431,8 @@ bool VL_MYSQL::backup(const QString& destination, Connection& db, IProgressBar* 
     }
     if (anyView)
         out.line(QByteArrayView());
+    if (const auto error = writeRoutines(triggers))
+        return failed(*error);
     out.line(QByteArrayView());
     out.line(QStringLiteral("--  Fim do arquivo: ") + now());
     if (!out.flush() || !file.commit())

@@ -114,6 +114,27 @@ std::optional<std::uint32_t> littleEndian(const QByteArray& bytes)
     return v;
 }
 
+QString wideUnits(const QByteArray& data)
+{
+    QString text;
+    text.reserve(data.size() / 2);
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(data[i])
+                                                | (static_cast<unsigned char>(data[i + 1]) << 8))));
+    return text;
+}
+
+QByteArray wideBytes(const QString& units)
+{
+    QByteArray data;
+    data.reserve(units.size() * 2);
+    for (const QChar c : units) {
+        data.append(static_cast<char>(c.unicode() & 0xff));
+        data.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return data;
+}
+
 } // namespace registry_detail
 
 namespace {
@@ -122,21 +143,13 @@ using plat::RegistryAccess;
 using plat::RegistryValue;
 using plat::RegistryValueType;
 using registry_detail::trimSpaces;
+using registry_detail::wideUnits;
 
 bool isTextData(RegistryValueType type)
 {
     return plat::isRegistryTextType(type) || type == RegistryValueType::MultiString;
 }
 
-// Every UTF-16 unit of the data, zeros included.
-QString wideUnits(const QByteArray& data)
-{
-    QString text;
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
-        text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(data[i])
-                                                | (static_cast<unsigned char>(data[i + 1]) << 8))));
-    return text;
-}
 
 // The data as the byte-oriented registry calls hand it over: text types in
 // the code page, zeros included; everything else as stored.

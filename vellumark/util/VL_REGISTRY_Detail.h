@@ -28,5 +28,8 @@ QString trimSpaces(const QString& text);
 std::optional<std::uint32_t> leadingHex(const QString& text, int maxDigits);
 // Up to four bytes, least significant first, as a number; nullopt for more.
 std::optional<std::uint32_t> littleEndian(const QByteArray& bytes);
+// Every UTF-16 unit of the data, zeros included, and back.
+QString wideUnits(const QByteArray& data);
+QByteArray wideBytes(const QString& units);
 
 } // namespace vellumark::registry_detail

@@ -1,9 +1,15 @@
 // Registry files: "REGEDIT4", then per key its key line, its default, string,
 // binary and DWORD values, and an empty line; code-page text, CR LF lines,
-// names and texts written as they are (no escapes, no continued lines).
+// no continued lines. Value names are quoted with "\" and '"' escaped, so a
+// name holding '"', "=" or "@" reads back as it was ("@" alone, unquoted, is
+// the default value); texts are written as they are. The reader also takes
+// the hex(n) form of any value type.
 
 #include "vellumark/util/VL_REGISTRY.h"
 #include "vellumark/util/VL_REGISTRY_Detail.h"
+
+#include <optional>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +26,103 @@ using plat::RegistryValue;
 using plat::RegistryValueType;
 using registry_detail::trimSpaces;
 
-// A line the format can carry: one line of code-page text.
+// A line the format can carry: one line of code-page text without zeros.
 bool carriable(const QString& line)
 {
-    return !line.contains(u'\r') && !line.contains(u'\n') && plat::fitsWindows1252(line);
+    return !line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(0)) && plat::fitsWindows1252(line);
+}
+
+// The name of a value line: '"' and "\" escaped, between quotes.
+QString quotedName(const QString& name)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out + u'"';
+}
+
+// The whole text of a string value: every character up to its terminating
+// zero, zeros inside included (the line check refuses those).
+QString fullText(const RegistryValue& value)
+{
+    QString text = registry_detail::wideUnits(value.data);
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+// The name of a value line and the index of the "=" after it. A quoted
+// name ends at the first unescaped quote that is followed by "="; names
+// written without escapes by older files ('"C:\dir"', 'a"b') are read as
+// the text before the line's first "=".
+std::optional<std::pair<QString, qsizetype>> valueName(const QString& line)
+{
+    if (line.startsWith(QStringLiteral("@=")))
+        return std::make_pair(QString(), qsizetype(1));
+    if (line.startsWith(u'"')) {
+        QString name;
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (c == u'\\' && i + 1 < line.size() && (line[i + 1] == u'"' || line[i + 1] == u'\\')) {
+                name += line[++i];
+            } else if (c == u'"') {
+                if (i + 1 < line.size() && line[i + 1] == u'=')
+                    return std::make_pair(name, i + 1);
+                name += c;
+            } else {
+                name += c;
+            }
+        }
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt;
+    return std::make_pair(line.mid(1, std::max<qsizetype>(0, eq - 2)), eq);
+}
+
+// The value of "hex(n):bytes" data, the bytes in the file's code page for
+// the text types; nullopt when the form is broken.
+std::optional<RegistryValue> typedHexValue(const QString& name, const QString& data)
+{
+    const qsizetype close = data.indexOf(QStringLiteral("):"));
+    if (close < 5 || close > 12)
+        return std::nullopt;
+    bool ok = false;
+    const uint type = data.mid(4, close - 4).toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    QByteArray bytes;
+    for (const QString& part : data.mid(close + 2).split(u',', Qt::SkipEmptyParts)) {
+        const QString digits = trimSpaces(part);
+        if (digits.isEmpty())
+            continue;
+        const uint byte = digits.toUInt(&ok, 16);
+        if (!ok || byte > 0xff)
+            return std::nullopt;
+        bytes.append(static_cast<char>(byte));
+    }
+    RegistryValue value{name, static_cast<RegistryValueType>(type), bytes};
+    if (plat::isRegistryTextType(value.type) || value.type == RegistryValueType::MultiString)
+        value.data = registry_detail::wideBytes(plat::fromWindows1252(bytes));
+    return value;
+}
+
+// The key path of a key line: the text inside the brackets. Quotes that
+// wrap the line or the path are dropped; quotes inside a name stay.
+QString keyPath(const QString& line)
+{
+    QString text = trimSpaces(line);
+    auto unwrap = [](QString& t) {
+        if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
+            t = t.mid(1, t.size() - 2);
+    };
+    unwrap(text);
+    text = text.mid(1, text.size() - 2);
+    unwrap(text);
+    return text;
 }
 
 QString hexBytes(const QByteArray& bytes)
@@ -113,19 +212,19 @@ bool VL_REGISTRY::exportKey(const QString& Caminho, const QString& Arquivo, bool
         key = m_store->openKey(static_cast<plat::RegistryHive>(parsed.root), subkey);
     const auto values = key ? key->values() : std::nullopt;
     if (values) {
-        // Strings whole and as written (a default value only when it is a
-        // non-empty string), then binary, then DWORD values.
+        // Strings whole and as written (the default value first), then
+        // binary, then DWORD values.
         for (const RegistryValue& v : *values) {
-            if (v.name.isEmpty() && v.type == RegistryValueType::String && !v.toText().isEmpty())
-                add(QStringLiteral("@=\"") + v.toText() + u'"');
+            if (v.name.isEmpty() && v.type == RegistryValueType::String)
+                add(QStringLiteral("@=\"") + fullText(v) + u'"');
         }
         for (const RegistryValue& v : *values) {
             if (!v.name.isEmpty() && v.type == RegistryValueType::String)
-                add(u'"' + v.name + QStringLiteral("\"=\"") + v.toText() + u'"');
+                add(quotedName(v.name) + QStringLiteral("=\"") + fullText(v) + u'"');
         }
         for (const RegistryValue& v : *values) {
             if (v.type == RegistryValueType::Binary)
-                add(u'"' + v.name + QStringLiteral("\"=hex:") + hexBytes(v.data));
+                add(quotedName(v.name) + QStringLiteral("=hex:") + hexBytes(v.data));
         }
         for (const RegistryValue& v : *values) {
             if (v.type != RegistryValueType::DWord)
@@ -135,7 +234,7 @@ bool VL_REGISTRY::exportKey(const QString& Caminho, const QString& Arquivo, bool
                 complete = false;
                 continue;
             }
-            add(u'"' + v.name + QStringLiteral("\"=dword:") + QStringLiteral("%1").arg(*n, 8, 16, QChar(u'0')).toUpper());
+            add(quotedName(v.name) + QStringLiteral("=dword:") + QStringLiteral("%1").arg(*n, 8, 16, QChar(u'0')).toUpper());
         }
     }
     lines << QString();
@@ -175,27 +274,36 @@ bool VL_REGISTRY::importRegText(const QByteArray& fileBytes)
     if (lines.isEmpty() || lines.first().toUpper() != u"REGEDIT4")
         return false;
 
-    auto keyLineText = [](const QString& line) {
+    auto isKeyLine = [](const QString& line) {
         QString cleaned = trimSpaces(line);
         cleaned.remove(u'"');
-        return cleaned;
+        return cleaned.startsWith(u'[');
+    };
+
+    // Every value is applied that can be; one that cannot fails the import.
+    bool applied = true;
+    auto write = [&](const QString& path, const RegistryValue& value) {
+        if (writeValue(path, value) == 0)
+            applied = false;
     };
 
     const qsizetype n = lines.size();
     qsizetype i = 1;
     while (i < n) {
-        const QString cleaned = keyLineText(lines[i++]);
-        if (!cleaned.startsWith(u'['))
+        const QString& keyLine = lines[i++];
+        if (!isKeyLine(keyLine))
             continue; // blank lines, comments, anything before the first key
+        QString cleaned = trimSpaces(keyLine);
+        cleaned.remove(u'"');
         if (cleaned.size() < 2)
             return false;
-        const QString path = cleaned.mid(1, cleaned.size() - 2);
+        const QString path = keyPath(keyLine);
 
         if (path.startsWith(u'-')) {
             const QString target = path.mid(1);
             if (rootHeld(registry_detail::parse(target)))
                 KillKey(target);
-            while (i < n && !keyLineText(lines[i]).startsWith(u'['))
+            while (i < n && !isKeyLine(lines[i]))
                 ++i;
             continue;
         }
@@ -206,28 +314,36 @@ bool VL_REGISTRY::importRegText(const QByteArray& fileBytes)
             const QString& line = lines[i];
             if (!held || line.isEmpty() || line.startsWith(u';'))
                 continue;
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq < 0)
+            const auto parsed = valueName(line);
+            if (!parsed)
                 continue;
-            const QString name = line.startsWith(QStringLiteral("@=")) ? QStringLiteral("@")
-                                                                       : line.mid(1, std::max<qsizetype>(0, eq - 2));
-            const QString data = line.mid(eq + 1);
+            const QString& name = parsed->first;
+            const QString data = line.mid(parsed->second + 1);
             if (data.isEmpty())
                 return false;
             if (trimSpaces(data) == u"-") {
                 KillValue(path, name);
             } else if (data.startsWith(QStringLiteral("hex:"), Qt::CaseInsensitive)) {
-                WriteBinary(path, name, data.mid(4).replace(u',', u' '));
+                QString text = data.mid(4).replace(u',', u' ');
+                write(path, RegistryValue::binary(name, plat::toWindows1252(StrToBin(text))));
+            } else if (data.startsWith(QStringLiteral("hex("), Qt::CaseInsensitive)) {
+                const auto value = typedHexValue(name, data);
+                if (value)
+                    write(path, *value);
+                else
+                    applied = false;
             } else if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
-                // A number wider than 32 bits is not written.
+                // A number wider than 32 bits cannot be stored.
                 if (const auto v = registry_detail::leadingHex(data.mid(6), 8))
-                    WriteDWORD(path, name, static_cast<std::int32_t>(*v));
+                    write(path, RegistryValue::dword(name, *v));
+                else
+                    applied = false;
             } else {
-                WriteString(path, name, data.size() >= 2 ? data.mid(1, data.size() - 2) : QString());
+                write(path, RegistryValue::text(name, data.size() >= 2 ? data.mid(1, data.size() - 2) : QString()));
             }
         }
     }
-    return true;
+    return applied;
 }
 
 } // namespace vellumark

@@ -189,7 +189,21 @@ TEST(HttpClient, DownloadToFile)
     EXPECT_FALSE(http.downloadToFile(q(site.url("/missing.flv")), target));
     EXPECT_EQ(readFile(target).size(), static_cast<qsizetype>(content.size()));
 
+    // A download cut after its first bytes, or cancelled, keeps the file
+    // already there and leaves no partial file behind.
     EXPECT_FALSE(http.downloadToFile(q(site.url("/dropped.flv")), dir.filePath("dropped.flv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("dropped.flv")));
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/dropped.flv")), target));
+    EXPECT_TRUE(readFile(target).toStdString() == content);
+    int checks = 0;
+    http.onAbortCheck = [&](bool& abort) { abort = lastCount > 0 && ++checks > 1; };
+    lastCount = 0;
+    site.on("/slow.flv", {.body = content, .chunkSize = 1000, .pieceDelay = std::chrono::milliseconds(5)});
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/slow.flv")), target));
+    EXPECT_GT(lastCount, 0);
+    EXPECT_TRUE(readFile(target).toStdString() == content);
+    http.onAbortCheck = nullptr;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clip.flv")});
 
     EXPECT_TRUE(http.downloadToFile(q(site.url("/empty.flv")), dir.filePath("empty.flv")));
     EXPECT_TRUE(QFile::exists(dir.filePath("empty.flv")));

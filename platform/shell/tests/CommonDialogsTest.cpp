@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 
 using namespace plat;
 
@@ -25,7 +31,62 @@ FileDialogOptions mediaOptions()
     return options;
 }
 
+// A top-level window, or a child of `parent` when the style says WS_CHILD.
+HWND makeWindow(HWND parent = 0, DWORD style = WS_POPUP | WS_VISIBLE)
+{
+    CreateWindowOptions o;
+    o.style = style;
+    o.width = 200;
+    o.height = 100;
+    o.parent = parent;
+    o.procedure = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    return CreateWindowEx(o);
+}
+
 } // namespace
+
+// The owner reaches the dialog; a dialog that cannot be shown says so
+// instead of passing for a cancel.
+TEST(CommonDialogs, OwnersReachTheDialogsAndFailuresAreNoCancels)
+{
+    ModalScope scope;
+    const HWND form = makeWindow();
+    const HWND stale = makeWindow();
+    ASSERT_TRUE(form && stale);
+    DestroyWindow(stale);
+
+    queueModalAnswer(ModalAnswer::folder(QStringLiteral("/m/saida")));
+    queueModalAnswer(ModalAnswer::failure(ModalKind::OpenFile));
+    queueModalAnswer(ModalAnswer::cancel(ModalKind::Colour));
+
+    FolderDialogOptions folder;
+    folder.owner = form;
+    EXPECT_TRUE(showFolderDialog(folder).accepted);
+
+    // No window behind the handle: failed, and the queued answer stays for
+    // the next dialog.
+    FileDialogOptions open = mediaOptions();
+    open.owner = stale;
+    const auto noOwner = showOpenFileDialog(open);
+    EXPECT_TRUE(noOwner.failed);
+    EXPECT_FALSE(noOwner.accepted);
+    EXPECT_EQ(pendingModalAnswers(), 2u);
+
+    const auto failed = showOpenFileDialog(mediaOptions());
+    EXPECT_TRUE(failed.failed);
+    EXPECT_FALSE(failed.accepted);
+    const auto cancelled = showColourDialog({});
+    EXPECT_FALSE(cancelled.failed);
+    EXPECT_FALSE(cancelled.accepted);
+
+    const auto requests = modalRequests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].owner, form);
+    EXPECT_EQ(requests[1].owner, stale);
+    EXPECT_EQ(requests[2].owner, 0u);
+    EXPECT_TRUE(scope.m_unanswered.empty());
+    DestroyWindow(form);
+}
 
 TEST(CommonDialogs, HeadlessDialogsTakeTheirAnswers)
 {
@@ -60,18 +121,18 @@ TEST(CommonDialogs, HeadlessDialogsTakeTheirAnswers)
 
     FolderDialogOptions folder;
     folder.title = QStringLiteral("Pasta");
-    EXPECT_EQ(showFolderDialog(folder), QStringLiteral("/m/saida"));
-    EXPECT_EQ(showColourDialog({}), 0x123456u);
-    EXPECT_EQ(showFontDialog({}), tahoma);
+    EXPECT_EQ(showFolderDialog(folder).value, QStringLiteral("/m/saida"));
+    EXPECT_EQ(showColourDialog({}).value, 0x123456u);
+    EXPECT_EQ(showFontDialog({}).value, tahoma);
     EXPECT_TRUE(scope.m_unanswered.empty());
     EXPECT_EQ(modalRequests().size(), 7u);
     EXPECT_EQ(modalRequests()[2].title, QStringLiteral("Salvar Arquivo"));
 
     // Nothing queued: each ends at once as cancelled, and says so.
     EXPECT_FALSE(showOpenFileDialog(mediaOptions()).accepted);
-    EXPECT_FALSE(showFolderDialog({}).has_value());
-    EXPECT_FALSE(showColourDialog({}).has_value());
-    EXPECT_FALSE(showFontDialog({}).has_value());
+    EXPECT_FALSE(showFolderDialog({}).accepted);
+    EXPECT_FALSE(showColourDialog({}).accepted);
+    EXPECT_FALSE(showFontDialog({}).accepted);
     ASSERT_EQ(scope.m_unanswered.size(), 4u);
     EXPECT_EQ(scope.m_unanswered[0].kind, ModalKind::OpenFile);
     EXPECT_EQ(scope.m_unanswered[3].kind, ModalKind::Font);
@@ -103,6 +164,29 @@ TEST(CommonDialogs, QtDialogsRunModally)
     EXPECT_EQ(chosen.paths, QStringList{wanted});
     EXPECT_EQ(chosen.filterIndex, 1);
 
+    // A dialog owned by a child control stays above the control's top-level
+    // window.
+    auto display = std::dynamic_pointer_cast<QtDisplay>(installDisplay(DisplayKind::Qt));
+    ASSERT_TRUE(display);
+    const HWND form = makeWindow();
+    const HWND button = makeWindow(form, WS_CHILD | WS_VISIBLE);
+    DoEvents();
+    ASSERT_NE(display->qtWindow(form), nullptr);
+    QWindow* parentShown = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (dialog->windowHandle())
+            parentShown = dialog->windowHandle()->transientParent();
+        dialog->close();
+    });
+    FolderDialogOptions owned;
+    owned.owner = button;
+    EXPECT_FALSE(showFolderDialog(owned).accepted);
+    EXPECT_EQ(parentShown, display->qtWindow(form));
+    DestroyWindow(form);
+    installDisplay(DisplayKind::Headless);
+
     QColor shownColour;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
@@ -114,11 +198,13 @@ TEST(CommonDialogs, QtDialogsRunModally)
     // 0x00BBGGRR in, 0x00BBGGRR out.
     ColourDialogOptions colour;
     colour.initialColour = 0x00FF8000u;
-    EXPECT_EQ(showColourDialog(colour), 0x00563412u);
+    EXPECT_EQ(showColourDialog(colour).value, 0x00563412u);
     EXPECT_EQ(shownColour, QColor(0x00, 0x80, 0xFF));
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_FALSE(showColourDialog({}).has_value());
+    const auto closed = showColourDialog({});
+    EXPECT_FALSE(closed.accepted);
+    EXPECT_FALSE(closed.failed);
     EXPECT_TRUE(scope.m_unanswered.empty());
-    EXPECT_EQ(modalRequests().size(), 3u);
+    EXPECT_EQ(modalRequests().size(), 4u);
 }

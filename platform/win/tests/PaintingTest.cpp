@@ -194,6 +194,37 @@ TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
     EXPECT_EQ(WindowFromPoint({70, 25}), child);
 }
 
+TEST_F(PaintingTest, APaintNeverCoversChildWindowsNorClippedSiblingsAbove)
+{
+    // `low` clips its siblings; `high` lies above it and over its right half;
+    // `glass` is see-through (WS_EX_TRANSPARENT).
+    const HWND low = makeChild(top, 100, 10, 40, 40, WS_VISIBLE | WS_CLIPSIBLINGS);
+    const HWND high = makeChild(top, 120, 10, 40, 40);
+    const HWND glass = makeChild(top, 10, 60, 20, 20);
+    SetWindowLongPtr(glass, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+    colours[low] = 0x00333333;
+    DoEvents();
+    Surface* s = GetWindowSurface(top);
+    s->fill(0);
+
+    // Only the parent and `low` repaint: their children and the sibling above stay as they were.
+    InvalidateRect(top, nullptr, false);
+    for (HWND other : {child, high, glass})
+        ValidateRect(other, nullptr);
+    DoEvents();
+    EXPECT_EQ(s->pixel(5, 5), 0x00111111u);
+    EXPECT_EQ(s->pixel(60, 30), 0u) << "the child's place is the child's";
+    EXPECT_EQ(s->pixel(110, 20), 0x00333333u);
+    EXPECT_EQ(s->pixel(130, 20), 0u) << "the sibling above keeps its place";
+    EXPECT_EQ(s->pixel(15, 65), 0x00111111u) << "a see-through child shows its parent";
+
+    // Drawing outside of WM_PAINT keeps off the children as well.
+    const PaintTarget target = GetWindowPaintTarget(top);
+    EXPECT_TRUE(target.clip.contains(5, 5));
+    EXPECT_FALSE(target.clip.contains(60, 30));
+    EXPECT_FALSE(target.clip.contains(130, 20));
+}
+
 TEST_F(PaintingTest, RedrawSwitchLockAndRedrawWindow)
 {
     SendMessage(child, WM_SETREDRAW, 0, 0);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/foundation/USSubClass.h"
@@ -22,7 +27,116 @@ plat::forms::FormDefinition hostForm()
     return d;
 }
 
+// A control of the library's kind: it places a USSubClass1 on itself, has
+// its own window's mouse-leave delivered through it and paints itself blue
+// for every one.
+class Hover : public plat::forms::UserControl {
+public:
+    USSubClass* sub = nullptr;
+    bool subscribed = false;
+    int leaves = 0;
+
+protected:
+    void UserControl_Initialize() override
+    {
+        setScaleMode(plat::forms::ScaleMode::Pixels);
+        setAutoRedraw(true);
+        setBackColor(0xFFFFFF);
+        sub = dynamic_cast<USSubClass*>(ControlsAdd(QString::fromLatin1(USSubClass::ClassName), QStringLiteral("USSubClass1")));
+        if (sub)
+            sub->WndProc.connect([this](bool, bool&, plat::LRESULT&, plat::HWND, plat::UINT message, plat::WPARAM, plat::LPARAM,
+                                        std::int32_t&) {
+                if (message != plat::WM_MOUSELEAVE)
+                    return;
+                ++leaves;
+                surface().Line(0, 0, ScaleWidth() - 1, ScaleHeight() - 1, 0xC00000u, true, true);
+                Refresh();
+            });
+    }
+    void UserControl_InitProperties() override { subscribe(); }
+    void UserControl_ReadProperties(const plat::forms::PropertyBag&) override { subscribe(); }
+
+private:
+    void subscribe()
+    {
+        subscribed = sub && sub->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER, {static_cast<std::int32_t>(plat::WM_MOUSELEAVE)});
+    }
+};
+
+const bool hoverRegistered =
+    plat::forms::ControlRegistry::global().add(QStringLiteral("Test.Hover"), [] { return std::make_unique<Hover>(); });
+
 } // namespace
+
+TEST(USSubClass, AsAConstituentOfTwoControlsOfOneForm)
+{
+    ASSERT_TRUE(hoverRegistered);
+    plat::testing::resetWindowLayer();
+    auto display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+    ASSERT_TRUE(display);
+    {
+        plat::forms::FormDefinition d;
+        d.name = QStringLiteral("FrmHover");
+        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(4800));
+        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(1800));
+        plat::forms::ControlDefinition c;
+        c.className = QStringLiteral("Test.Hover");
+        c.name = QStringLiteral("ucSaved");
+        c.left = c.top = 150;
+        c.width = 2100;
+        c.height = 1200;
+        d.controls.push_back(c);
+        plat::forms::Form form(d);
+        ASSERT_TRUE(form.Load());
+        // One control read from the form (ReadProperties), one added at run time (InitProperties).
+        auto* saved = form.control<Hover>(QStringLiteral("ucSaved"));
+        auto* added = dynamic_cast<Hover*>(form.ControlsAdd(QStringLiteral("Test.Hover"), QStringLiteral("ucAdded")));
+        ASSERT_TRUE(saved && added);
+        added->Move(2550, 150, 2100, 1200);
+        added->setVisible(true);
+        form.Show();
+        plat::DoEvents();
+
+        for (Hover* h : {saved, added}) {
+            ASSERT_TRUE(h->sub);
+            EXPECT_TRUE(h->subscribed) << h->Name().toStdString();
+            EXPECT_EQ(h->control(QStringLiteral("USSubClass1")), h->sub);
+            EXPECT_EQ(h->sub->Host(), h);
+            EXPECT_FALSE(h->sub->Visible());
+        }
+        EXPECT_NE(saved->sub, added->sub);
+        EXPECT_EQ(form.Controls().size(), 2u);
+        EXPECT_EQ(form.control(QStringLiteral("USSubClass1")), nullptr);
+
+        // Each control hears its own window.
+        plat::SendMessage(added->hWnd(), plat::WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(saved->leaves, 0);
+        EXPECT_EQ(added->leaves, 1);
+        plat::SendMessage(saved->hWnd(), plat::WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(saved->leaves, 1);
+        plat::InvalidateRect(form.hWnd(), nullptr, true);
+        plat::DoEvents();
+        const QImage image = display->windowImage(form.hWnd());
+        for (Hover* h : {saved, added}) {
+            const auto box = h->pixelBox();
+            EXPECT_EQ(image.pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2) & 0xFFFFFF, 0x0000C0u);
+        }
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("ussubclass-constituents.png"));
+        ASSERT_TRUE(display->saveWindowPng(form.hWnd(), png));
+        if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+            QFile::copy(png, qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/ussubclass-constituents.png"));
+
+        // A constituent removed (or ended with its control) ends its subclassing.
+        EXPECT_TRUE(added->ControlsRemove(QStringLiteral("USSubClass1")));
+        EXPECT_EQ(added->control(QStringLiteral("USSubClass1")), nullptr);
+        plat::SendMessage(added->hWnd(), plat::WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(added->leaves, 1);
+        form.Unload();
+        plat::DoEvents();
+    }
+    plat::testing::resetWindowLayer();
+}
 
 TEST(USSubClass, RaisesWndProcForSubscribedMessagesAtRunTime)
 {
@@ -60,11 +174,12 @@ TEST(USSubClass, RaisesWndProcForSubscribedMessagesAtRunTime)
         plat::SendMessage(target, plat::WM_USER, 0, 0);
         EXPECT_EQ(seen.size(), 1u);
 
-        // A control made at run time has read no properties: it subclasses nothing.
+        // A control made at run time (InitProperties) is in run mode as well.
         auto* fresh = dynamic_cast<USSubClass*>(form.ControlsAdd(QString::fromLatin1(USSubClass::ClassName), QStringLiteral("Outro")));
         ASSERT_TRUE(fresh);
         EXPECT_EQ(fresh->Width(), 585);
-        EXPECT_FALSE(fresh->StartSubclass(target, eMsgWhen::MSG_AFTER, {}));
+        EXPECT_TRUE(fresh->StartSubclass(target, eMsgWhen::MSG_AFTER, {}));
+        fresh->FinalizeSubclass();
 
         EXPECT_TRUE(sub->StartSubclass(target, eMsgWhen::MSG_AFTER, {static_cast<std::int32_t>(plat::WM_USER)}));
         sub->FinalizeSubclass();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using vellumark::VL;
@@ -202,6 +203,64 @@ TEST_F(VLFiles, IniFilesWrittenElsewhere)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), plat::toWindows1252(QStringLiteral(
                                "; comentário\r\n[Seção]\r\n  Nome = \"Ação\" \r\nOutro=1\r\nNovo=é\r\n\r\n[B]\r\nk=v\r\n")));
+}
+
+// Text outside the code page turns a code-page file into UTF-8 with a
+// byte-order mark; a file that has the mark keeps it. Keys that would read
+// back as a comment or a section are refused and the file stays as it was.
+TEST_F(VLFiles, IniTextOutsideTheCodePageAndKeysThatCannotBeRead)
+{
+    const QByteArray old = plat::toWindows1252(QStringLiteral("[Seção]\r\nNome=Ação\r\n"));
+    const QString ini = write(QStringLiteral("cp.ini"), old);
+    EXPECT_FALSE(vl.VL_INIGravar(ini, QStringLiteral("Seção"), QStringLiteral(";comentário"), QStringLiteral("x")));
+    EXPECT_FALSE(vl.VL_INIGravar(ini, QStringLiteral("Seção"), QStringLiteral("[Outra]"), QStringLiteral("x")));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+
+    const QString wide = QStringLiteral("日本 Ωμέγα \U0001F600");
+    EXPECT_TRUE(vl.VL_INIGravar(ini, QStringLiteral("Seção"), QStringLiteral("Largo"), wide));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("[Seção]\r\nNome=Ação\r\nLargo=%1\r\n").arg(wide).toUtf8());
+    f.close();
+    EXPECT_EQ(vl.VL_INILer(ini, QStringLiteral("Seção"), QStringLiteral("Nome")), QStringLiteral("Ação"));
+    EXPECT_EQ(vl.VL_INILer(ini, QStringLiteral("Seção"), QStringLiteral("Largo")), wide);
+
+    // The mark stays through later writes.
+    EXPECT_TRUE(vl.VL_INIGravar(ini, QStringLiteral("Seção"), QStringLiteral("Nome"), QStringLiteral("é")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF[Seção]\r\nNome=é\r\n"));
+    f.close();
+    EXPECT_EQ(vl.VL_INILer(ini, QStringLiteral("Seção"), QStringLiteral("Nome")), QStringLiteral("é"));
+}
+
+// Two processes writing one file at once: every key of both is in it.
+TEST_F(VLFiles, IniWritersInTwoProcessesLoseNothing)
+{
+    const QString ini = path(QStringLiteral("shared.ini"));
+    constexpr int keysEach = 200;
+    pid_t children[2] = {-1, -1};
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int k = 0; k < keysEach; ++k)
+                ok = vl.VL_INIGravar(ini, QStringLiteral("Geral"), QStringLiteral("p%1_%2").arg(c).arg(k), QString::number(k)) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int found = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < keysEach; ++k)
+            found += vl.VL_INILer(ini, QStringLiteral("Geral"), QStringLiteral("p%1_%2").arg(c).arg(k)) == QString::number(k);
+    EXPECT_EQ(found, 2 * keysEach);
 }
 
 TEST_F(VLFiles, FreeSpace)

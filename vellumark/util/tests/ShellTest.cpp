@@ -4,6 +4,8 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/Sounds.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "testing/TempHome.h"
 
 #include <QDir>
@@ -120,8 +122,22 @@ TEST_F(VLShell, SoundsAndFolderPicker)
     const QVariant cancelled = vl.VL_SelecionarPasta();
     EXPECT_EQ(cancelled.typeId(), QMetaType::QString);
     EXPECT_EQ(cancelled.toString(), QString());
+    // The form owns the picker; a picker that cannot be shown gives no text.
+    plat::CreateWindowOptions o;
+    o.style = plat::WS_POPUP;
+    o.procedure = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::DefWindowProc(h, m, w, l); };
+    const plat::HWND form = plat::CreateWindowEx(o);
+    plat::queueModalAnswer(plat::ModalAnswer::folder(home.path()));
+    EXPECT_EQ(vl.VL_SelecionarPasta(form).toString(), home.path());
+    plat::queueModalAnswer(plat::ModalAnswer::failure(plat::ModalKind::Folder));
+    EXPECT_FALSE(vl.VL_SelecionarPasta(form).isValid());
+    plat::DestroyWindow(form);
+    EXPECT_FALSE(vl.VL_SelecionarPasta(form).isValid());
+
     const auto requests = plat::modalRequests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0].kind, plat::ModalKind::Folder);
     EXPECT_EQ(requests[0].title, QStringLiteral("Escolha a pasta"));
+    EXPECT_EQ(requests[0].owner, 0u);
+    EXPECT_EQ(requests[2].owner, form);
 }

@@ -120,6 +120,17 @@ TEST(VL_AJAX, ShowsTheBusyPointerWhileWaitingAndGivesUpAtTheLimit)
     EXPECT_EQ(plat::GetOverrideCursor(), 0u);
 }
 
+// The HTTP client's own stall limit (a minute) must not cut a longer wait.
+TEST(VL_AJAX, AWaitLongerThanAMinuteHolds)
+{
+    HttpFixture site;
+    site.on("/slow", {.body = "enfim", .pieceDelay = std::chrono::seconds(61)});
+    VL_AJAX ajax;
+    ajax.setAjaxReadyStateWait(90);
+    EXPECT_TRUE(ajax.AjaxGET(address(site, "/slow")));
+    EXPECT_EQ(ajax.AjaxResponseText(), QStringLiteral("enfim"));
+}
+
 TEST(VL_AJAX, SurvivesBeingDestroyedWhileItWaits)
 {
     HttpFixture site;

@@ -9,6 +9,8 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 
 using namespace vellumark;
@@ -84,6 +86,46 @@ TEST_F(VL_COMMONDIALOGSTest, MultipleChoiceReturnsEveryFileAndCancelKeepsTheLast
     EXPECT_TRUE(dialogs.MultipleFiles());
     EXPECT_EQ(dialogs.Path(), QStringLiteral("/música"));
     EXPECT_EQ(dialogs.FileName(), names.join(QLatin1Char('|')));
+}
+
+// hWnd reaches the dialog as its owner; a dialog that could not be shown
+// ends like a cancel but says that it failed.
+TEST_F(VL_COMMONDIALOGSTest, OwnerReachesTheDialogAndAFailureIsNoCancel)
+{
+    plat::CreateWindowOptions o;
+    o.style = plat::WS_POPUP;
+    o.width = 100;
+    o.height = 100;
+    o.procedure = [](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::DefWindowProc(h, m, w, l); };
+    const plat::HWND form = plat::CreateWindowEx(o);
+    ASSERT_NE(form, 0u);
+
+    VL_COMMONDIALOGS dialogs;
+    dialogs.sethWnd(form);
+    plat::queueModalAnswer(ModalAnswer::saveFile(QStringLiteral("/v/lista.txt")));
+    dialogs.DialogFile(2);
+    EXPECT_FALSE(dialogs.Cancel());
+    EXPECT_FALSE(dialogs.DialogFailed());
+    ASSERT_EQ(plat::modalRequests().size(), 1u);
+    EXPECT_EQ(plat::modalRequests()[0].owner, form);
+
+    plat::queueModalAnswer(ModalAnswer::cancel(ModalKind::OpenFile));
+    dialogs.DialogFile(1);
+    EXPECT_TRUE(dialogs.Cancel());
+    EXPECT_FALSE(dialogs.DialogFailed());
+
+    plat::queueModalAnswer(ModalAnswer::failure(ModalKind::OpenFile));
+    dialogs.DialogFile(1);
+    EXPECT_TRUE(dialogs.Cancel());
+    EXPECT_TRUE(dialogs.FullPath().isEmpty());
+    EXPECT_TRUE(dialogs.DialogFailed());
+
+    // An owner that is no longer a window.
+    plat::DestroyWindow(form);
+    plat::clearModalAnswers();
+    dialogs.DialogFile(1);
+    EXPECT_TRUE(dialogs.Cancel());
+    EXPECT_TRUE(dialogs.DialogFailed());
 }
 
 TEST_F(VL_COMMONDIALOGSTest, SurvivesBeingDestroyedWhileItPumps)

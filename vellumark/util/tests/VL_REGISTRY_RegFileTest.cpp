@@ -191,7 +191,6 @@ TEST_F(RegFileTest, ImportOfAHandWrittenFile)
                                    "\"@\"=-\r\n"
                                    "\"Hex\"=dword:ff\r\n"
                                    "\"Todos\"=dword:FFFFFFFF\r\n"
-                                   "\"Largo\"=dword:123456789\r\n"
                                    "\"Lixo\"=dword:zz\r\n"
                                    "\"Bin\"=hex:01,02,\\\r\n"
                                    "  03,04\r\n"
@@ -219,7 +218,6 @@ TEST_F(RegFileTest, ImportOfAHandWrittenFile)
     EXPECT_EQ(reg.ReadString(t, ""), "novo padrão");
     EXPECT_EQ(reg.ReadDWORD(t, "Hex"), 255);
     EXPECT_EQ(reg.ReadDWORD(t, "Todos"), -1);
-    EXPECT_FALSE(reg.ValueExists(t, "Largo"));
     EXPECT_EQ(reg.ReadDWORD(t, "Lixo"), 0);
     EXPECT_EQ(reg.ReadBinary(t, "Bin"), "01 02 00");
     EXPECT_EQ(reg.ReadString(t, "Aspas"), "C:\\dir\\\"a\"");
@@ -227,6 +225,91 @@ TEST_F(RegFileTest, ImportOfAHandWrittenFile)
     EXPECT_EQ(reg.ReadString("HKCR\\.xyz", ""), "xyzfile");
     EXPECT_FALSE(reg.KeyExists("HKCU\\Software\\Vazia"));
     EXPECT_FALSE(reg.KeyExists("HKCU\\X"));
+}
+
+// Names are quoted and escaped, so a value called "@", names holding "=",
+// quotes or backslashes, and key names with quotes come back as they were.
+// Whatever the format cannot carry (zeros inside a text or a name, text
+// outside the code page) is left out and the export says so.
+TEST_F(RegFileTest, NamesComeBackExactlyAndWhatCannotBeCarriedFailsTheExport)
+{
+    auto k = key("Software\\Nomes");
+    k.setValue(RegistryValue::text("", "padrão"));
+    k.setValue(RegistryValue::text("@", "arroba"));
+    k.setValue(RegistryValue::text("a=b", "igual"));
+    k.setValue(RegistryValue::text("a\"b", "x\"y"));
+    k.setValue(RegistryValue::text("\"", "\""));
+    k.setValue(RegistryValue::dword("C:\\dir\\", 5));
+    k.setValue(RegistryValue::binary("\\\"=", QByteArray("\x01", 1)));
+    k.setValue(RegistryValue::text("vazio", ""));
+    key("Software\\Nomes\\Aspas\"Chave\"").setValue(RegistryValue::text("v", "1"));
+    key("Software\\Nomes\\Vazio").setValue(RegistryValue::text("", ""));
+    const QStringList before = dump("Software\\Nomes");
+
+    ASSERT_TRUE(reg.ExportToReg("HKCU\\Software\\Nomes", home.filePath("nomes.reg")));
+    ASSERT_TRUE(store->deleteTree(RegistryHive::CurrentUser, "Software\\Nomes"));
+    ASSERT_TRUE(reg.ImportFromReg(home.filePath("nomes.reg")));
+    EXPECT_EQ(dump("Software\\Nomes").join('\n').toStdString(), before.join('\n').toStdString());
+
+    auto bad = key("Software\\Estranhos");
+    bad.setValue(RegistryValue::text("bom", "sim"));
+    bad.setValue(RegistryValue::text("nul", QString("um") + QChar(0) + "dois"));
+    bad.setValue(RegistryValue::dword(QString("no") + QChar(0) + "me", 1));
+    bad.setValue(RegistryValue::text("grego", QString::fromUtf8("Ωmega")));
+    bad.setValue(RegistryValue::binary(QString::fromUtf8("Ωmega"), QByteArray("\x02", 1)));
+    bad.setValue(RegistryValue::text("@", "fica"));
+    EXPECT_FALSE(reg.ExportToReg("HKCU\\Software\\Estranhos", home.filePath("estranhos.reg")));
+    ASSERT_TRUE(store->deleteTree(RegistryHive::CurrentUser, "Software\\Estranhos"));
+    ASSERT_TRUE(reg.ImportFromReg(home.filePath("estranhos.reg")));
+    EXPECT_EQ(dump("Software\\Estranhos"), QStringList({"[Software\\Estranhos]",
+                                                         "@|1|" + QString::fromLatin1(QByteArray("f\0i\0c\0a\0\0\0", 10).toHex()),
+                                                         "bom|1|" + QString::fromLatin1(QByteArray("s\0i\0m\0\0\0", 8).toHex())}));
+}
+
+// Each value that cannot be written fails the import, while the rest is
+// applied; hex(2) and hex(7) are expandable and multi-string values.
+TEST_F(RegFileTest, ImportReportsWhatItCouldNotWriteAndReadsTypedHex)
+{
+    QString deep = "HKEY_CURRENT_USER\\Software\\Fundo";
+    for (int level = 0; level < 600; ++level)
+        deep += "\\n";
+    const QString text = "REGEDIT4\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Tipos]\r\n"
+                         "\"Expande\"=hex(2):25,48,4f,4d,45,25,5c,e7,00\r\n"
+                         "\"Lista\"=hex(7):61,00,e9,20,62,00,00,00\r\n"
+                         "\"Grande\"=hex(b):01,00,00,00,00,00,00,80\r\n"
+                         "\"Largo\"=dword:123456789\r\n"
+                         "\"Quebrado\"=hex(2:41\r\n"
+                         "\"Depois\"=\"aplicado\"\r\n"
+                         "\r\n"
+                         "[" + deep + "]\r\n"
+                         "\"x\"=\"1\"\r\n"
+                         "\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\" + QString(256, 'k') + "]\r\n"
+                         "\"x\"=\"1\"\r\n"
+                         "\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Fim]\r\n"
+                         "\"ultimo\"=dword:00000007\r\n";
+    EXPECT_FALSE(reg.ImportFromReg(writeFile("falhas.reg", text)));
+
+    auto k = store->openKey(RegistryHive::CurrentUser, "Software\\Tipos");
+    ASSERT_TRUE(k);
+    const auto expand = k->queryValue("Expande");
+    ASSERT_TRUE(expand);
+    EXPECT_EQ(expand->type, RegistryValueType::ExpandString);
+    EXPECT_EQ(expand->toText(), QString::fromUtf8("%HOME%\\ç"));
+    const auto list = k->queryValue("Lista");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->type, RegistryValueType::MultiString);
+    EXPECT_EQ(list->toTextList(), QStringList({"a", QString::fromUtf8("é b")}));
+    const auto big = k->queryValue("Grande");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->toQWord(), 0x8000000000000001ull);
+    EXPECT_FALSE(k->queryValue("Largo"));
+    EXPECT_FALSE(k->queryValue("Quebrado"));
+    EXPECT_EQ(reg.ReadString("HKCU\\Software\\Tipos", "Depois"), "aplicado");
+    EXPECT_FALSE(reg.KeyExists("HKCU\\Software\\Fundo\\n"));
+    EXPECT_EQ(reg.ReadDWORD("HKCU\\Software\\Fim", "ultimo"), 7);
 }
 
 TEST_F(RegFileTest, ImportFailures)

@@ -64,7 +64,7 @@ TEST(VL_MYSQL_Backup, WritesHeaderBlocksOfRowsAndFooter)
     // 600 rows in blocks of 250: 250, 250 and 100, each its own INSERT and COMMIT.
     std::vector<int> blocks;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i] == QStringLiteral("INSERT INTO `t` VALUES ")) {
+        if (lines[i] == QStringLiteral("INSERT INTO `t` (`id`, `v`) VALUES ")) {
             ASSERT_LT(i + 2, lines.size());
             blocks.push_back(static_cast<int>(lines[i + 1].count(QStringLiteral("),(")) + 1));
             EXPECT_TRUE(lines[i + 1].endsWith(QStringLiteral(");")));
@@ -97,7 +97,7 @@ TEST(VL_MYSQL_Backup, WritesValuesByColumnType)
     events.attach(mysql);
     ASSERT_TRUE(mysql.Backup(path, *db));
     const QStringList lines = dumpLines(path);
-    const qsizetype insert = lines.indexOf(QStringLiteral("INSERT INTO `v` VALUES "));
+    const qsizetype insert = lines.indexOf(QStringLiteral("INSERT INTO `v` (`id`, `s`, `b`, `n`, `d`) VALUES "));
     ASSERT_GE(insert, 0);
     EXPECT_EQ(lines[insert + 1],
               QStringLiteral("('1', 'O\\'Brien', 0xff, '12.5', '2013-06-07'),('2', 'C:\\\\dir', '', NULL, NULL),"

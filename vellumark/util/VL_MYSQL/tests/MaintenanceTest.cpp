@@ -76,13 +76,21 @@ TEST(VL_MYSQL_Maintenance, ReportsAFailingStatementAndUnlocks)
 
 TEST(VL_MYSQL_Maintenance, FlushRunsEachKindAndRefusesOthers)
 {
-    auto db = connect();
-    ASSERT_TRUE(db);
+    auto db = freshDatabase(QStringLiteral("mt_flush"));
+    auto other = connect(QStringLiteral("mt_flush"));
+    ASSERT_TRUE(db && other);
+    run(*db, {QStringLiteral("CREATE TABLE t (x INT)")});
+    // Another session writes after each flush; a lock left behind makes it
+    // give up after a second instead of waiting.
+    run(*other, {QStringLiteral("SET SESSION lock_wait_timeout = 1")});
     VL_MYSQL mysql;
     EventRecorder events;
     events.attach(mysql);
     for (int kind = 0; kind <= 7; ++kind) {
         mysql.Flush(*db, static_cast<MYSQL_FLUSH>(kind));
+        const bool written = other->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {kind}).ok();
+        // Only the read lock asked for by name stays, until its caller releases it.
+        EXPECT_EQ(written, kind != 6) << "kind " << kind;
         run(*db, {QStringLiteral("UNLOCK TABLES")});
     }
     EXPECT_TRUE(events.status.isEmpty()) << events.status.join(QLatin1Char('|')).toStdString();

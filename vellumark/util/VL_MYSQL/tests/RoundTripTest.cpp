@@ -135,3 +135,83 @@ TEST(VL_MYSQL_RoundTrip, RestoresEveryObjectAndValueIntoAnEmptyDatabase)
     EXPECT_EQ(mariadbDump(QStringLiteral("rt_src"), dir.path(), {QStringLiteral("--no-data")}),
               mariadbDump(QStringLiteral("rt_dst"), dir.path(), {QStringLiteral("--no-data")}));
 }
+
+// Generated columns take no value and invisible ones are not in "SELECT *":
+// both must still come back, and a trigger must come back without firing on
+// the restored rows.
+TEST(VL_MYSQL_RoundTrip, GeneratedAndInvisibleColumnsAndTriggers)
+{
+    auto src = freshDatabase(QStringLiteral("rt_cols_src"));
+    auto dst = freshDatabase(QStringLiteral("rt_cols_dst"));
+    ASSERT_TRUE(src && dst);
+    run(*src, {
+        QStringLiteral("CREATE TABLE g (id INT PRIMARY KEY, a INT, b INT AS (a * 2) VIRTUAL, c VARCHAR(20) AS (CONCAT('x', a)) PERSISTENT,"
+                       " h VARCHAR(10) INVISIBLE DEFAULT 'dflt', n VARCHAR(10))"),
+        QStringLiteral("INSERT INTO g (id, a, h, n) VALUES (1, 5, 'oculto', 'um'), (2, NULL, NULL, NULL), (3, -7, 'x''y', 'três')"),
+        QStringLiteral("CREATE TABLE audit (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(40))"),
+        QStringLiteral("INSERT INTO audit (what) VALUES ('antes')"),
+        QStringLiteral("CREATE TRIGGER g_ins AFTER INSERT ON g FOR EACH ROW BEGIN\n"
+                       "  INSERT INTO audit (what) VALUES (CONCAT('g ', NEW.id, ';'));\n"
+                       "END"),
+        QStringLiteral("CREATE TRIGGER g_ins2 AFTER INSERT ON g FOR EACH ROW FOLLOWS g_ins INSERT INTO audit (what) VALUES ('segundo')"),
+    });
+    if (HasFatalFailure())
+        return;
+
+    QTemporaryDir dir;
+    const QString dump = dir.filePath(QStringLiteral("cols.sql"));
+    VL_MYSQL mysql;
+    ASSERT_TRUE(mysql.Backup(dump, *src)) << mysql.ErrDescription().toStdString();
+    ASSERT_TRUE(mysql.Restore(dump, *dst, nullptr)) << mysql.ErrDescription().toStdString();
+
+    const QString every = QStringLiteral("(SELECT id, a, b, c, h, n FROM g ORDER BY id) AS every_column");
+    expectSameRows(*src, *dst, every);
+    expectSameRows(*src, *dst, QStringLiteral("audit"));
+    EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT h FROM g WHERE id = 1")), QStringLiteral("oculto"));
+    EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT b FROM g WHERE id = 3")), QStringLiteral("-14"));
+
+    // The triggers are back, in their order, and work.
+    EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT GROUP_CONCAT(TRIGGER_NAME ORDER BY ACTION_ORDER) FROM information_schema.TRIGGERS"
+                                          " WHERE TRIGGER_SCHEMA = 'rt_cols_dst'")),
+              QStringLiteral("g_ins,g_ins2"));
+    run(*dst, {QStringLiteral("INSERT INTO g (id, a) VALUES (4, 1)")});
+    EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT GROUP_CONCAT(what ORDER BY id SEPARATOR '|') FROM audit")),
+              QStringLiteral("antes|g 4;|segundo"));
+}
+
+// Ten rows of 2 MB blobs are 40 MB of statement text in one block: the dump
+// cuts blocks under the server's packet limit, so the restore can run them.
+TEST(VL_MYSQL_RoundTrip, LargeRowsAreCutIntoStatementsThatFitThePacketLimit)
+{
+    auto src = freshDatabase(QStringLiteral("rt_big_src"));
+    auto dst = freshDatabase(QStringLiteral("rt_big_dst"));
+    ASSERT_TRUE(src && dst);
+    run(*src, {QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, data LONGBLOB)")});
+    for (int i = 0; i < 10; ++i) {
+        QByteArray blob(2 * 1024 * 1024, '\0');
+        for (qsizetype b = 0; b < blob.size(); ++b)
+            blob[b] = static_cast<char>((b * 31 + i) % 251);
+        ASSERT_TRUE(src->execute(QStringLiteral("INSERT INTO big VALUES (?, ?)"), {i, blob}));
+    }
+    QTemporaryDir dir;
+    const QString dump = dir.filePath(QStringLiteral("big.sql"));
+    VL_MYSQL mysql;
+    ASSERT_TRUE(mysql.Backup(dump, *src)) << mysql.ErrDescription().toStdString();
+
+    const qint64 limit = scalar(*src, QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    ASSERT_GT(limit, 0);
+    const QList<QByteArray> lines = readFile(dump).split('\n');
+    int statements = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].startsWith("INSERT INTO `big`")) {
+            ++statements;
+            EXPECT_LT(lines[i].size() + lines[i + 1].size(), limit);
+        }
+    }
+    EXPECT_GT(statements, 1);
+
+    ASSERT_TRUE(mysql.Restore(dump, *dst, nullptr)) << mysql.ErrDescription().toStdString();
+    const QString sums = QStringLiteral("SELECT GROUP_CONCAT(id, ':', MD5(data) ORDER BY id) FROM big");
+    EXPECT_EQ(scalar(*dst, sums), scalar(*src, sums));
+    EXPECT_EQ(scalar(*dst, QStringLiteral("SELECT COUNT(*) FROM big")), QStringLiteral("10"));
+}

@@ -1,0 +1,122 @@
+#include "platform/forms/ControlCollection.h"
+
+#include <algorithm>
+
+#include "platform/win/MessageLoop.h"
+
+namespace plat::forms {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::vector<Control*> ControlCollection::all() const
+{
+    std::vector<Control*> out;
+    out.reserve(m_controls.size());
+    for (const auto& c : m_controls)
+        out.push_back(c.get());
+    return out;
+}
+
+bool ControlCollection::contains(const Control* control) const
+{
+    return std::any_of(m_controls.begin(), m_controls.end(), [control](const auto& c) { return c.get() == control; });
+}
+
+Control* ControlCollection::find(const QString& name, int32_t index) const
+{
+    for (const auto& c : m_controls)
+        if (sameName(c->Name(), name) && c->Index() == index)
+            return c.get();
+    return nullptr;
+}
+
+Control* ControlCollection::findDisplayName(const QString& displayName) const
+{
+    for (const auto& c : m_controls)
+        if (sameName(c->displayName(), displayName))
+            return c.get();
+    return nullptr;
+}
+
+Control* ControlCollection::lowestElement(const QString& name) const
+{
+    Control* lowest = nullptr;
+    for (const auto& c : m_controls)
+        if (sameName(c->Name(), name) && c->Index() >= 0 && (!lowest || c->Index() < lowest->Index()))
+            lowest = c.get();
+    return lowest;
+}
+
+Control* ControlCollection::add(std::unique_ptr<Control> control)
+{
+    if (!control)
+        return nullptr;
+    m_controls.push_back(std::move(control));
+    return m_controls.back().get();
+}
+
+std::unique_ptr<Control> ControlCollection::take(Control* control)
+{
+    auto it = std::find_if(m_controls.begin(), m_controls.end(), [control](const auto& c) { return c.get() == control; });
+    if (it == m_controls.end())
+        return nullptr;
+    std::unique_ptr<Control> taken = std::move(*it);
+    m_controls.erase(it);
+    return taken;
+}
+
+void ControlCollection::moveInZOrder(Control* control, bool toFront)
+{
+    std::unique_ptr<Control> held = take(control);
+    if (!held)
+        return;
+    if (toFront)
+        m_controls.push_back(std::move(held));
+    else
+        m_controls.insert(m_controls.begin(), std::move(held));
+}
+
+bool ControlCollection::unload(Control* control)
+{
+    if (!contains(control))
+        return false;
+    control->setVisible(false);
+    control->detach();
+    auto doomed = std::make_shared<std::unique_ptr<Control>>(take(control));
+    PostTask([doomed] { doomed->reset(); });
+    return true;
+}
+
+void ControlCollection::paintWindowless(const Control* container, paint::Dc dc) const
+{
+    // Over a copy: drawing that changes the collection cannot break the walk.
+    for (Control* c : all())
+        if (c->Container() == container && !c->hWnd() && c->Visible())
+            c->paintWindowless(dc);
+}
+
+Control* ControlCollection::windowlessAt(const Control* container, int x, int y) const
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
+        if ((*it)->Container() == container && (*it)->hitTest(x, y))
+            return it->get();
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<Control>> ControlCollection::detachAll()
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
+        (*it)->detach();
+    std::vector<std::unique_ptr<Control>> out = std::move(m_controls);
+    m_controls.clear();
+    return out;
+}
+
+} // namespace plat::forms

@@ -1,0 +1,58 @@
+#pragma once
+// The controls of one form, or the constituents of one user control: owned
+// here in z-order (bottom first), each named uniquely within its collection
+// by name and index (compared without regard to case). The collection
+// neither sites nor creates controls; its owner does.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "platform/forms/Control.h"
+
+namespace plat::forms {
+
+class ControlCollection {
+public:
+    ControlCollection() = default;
+    ControlCollection(const ControlCollection&) = delete;
+    ControlCollection& operator=(const ControlCollection&) = delete;
+
+    // Bottom of the z-order first.
+    std::vector<Control*> all() const;
+    bool empty() const { return m_controls.empty(); }
+    int count() const { return static_cast<int>(m_controls.size()); }
+    bool contains(const Control* control) const;
+    // By name, or name and index for an element of a control array; null if none.
+    Control* find(const QString& name, int32_t index = -1) const;
+    // By "Name" or "Name(Index)" (Control::displayName); null if none.
+    Control* findDisplayName(const QString& displayName) const;
+    // The element of the control array `name` with the lowest index; null if none.
+    Control* lowestElement(const QString& name) const;
+
+    // Takes the control on top of the others.
+    Control* add(std::unique_ptr<Control> control);
+    // Hands the control back (null when it is not here).
+    std::unique_ptr<Control> take(Control* control);
+    void moveInZOrder(Control* control, bool toFront);
+    // Hides and detaches the control and frees it once the loop is back at
+    // the top (its own handler may be running). False when it is not here.
+    bool unload(Control* control);
+
+    // The visible windowless controls whose container is `container`, drawn
+    // bottom first; the topmost one under a point of the container.
+    void paintWindowless(const Control* container, paint::Dc dc) const;
+    Control* windowlessAt(const Control* container, int x, int y) const;
+
+    // Detaches every control, top first, and hands the objects over: a
+    // control's own handler may still be running, so the caller frees them
+    // once that is safe.
+    std::vector<std::unique_ptr<Control>> detachAll();
+
+private:
+    std::vector<std::unique_ptr<Control>> m_controls;
+};
+
+} // namespace plat::forms

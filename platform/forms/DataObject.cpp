@@ -1,0 +1,45 @@
+#include "platform/forms/DataObject.h"
+
+namespace plat::forms {
+
+QString DataObjectFiles::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        return {};
+    return m_names.at(index - 1);
+}
+
+bool DataObjectFiles::Add(const QString& name, int index)
+{
+    if (name.isEmpty())
+        return false;
+    if (index == 0)
+        index = Count() + 1;
+    if (index < 1 || index > Count() + 1)
+        return false;
+    m_names.insert(index - 1, name);
+    return true;
+}
+
+std::shared_ptr<DataObject> DataObject::fromDrop(plat::HDROP drop)
+{
+    const UINT count = plat::DragQueryFile(drop, 0xFFFFFFFFu, nullptr);
+    if (count == 0)
+        return nullptr;
+    auto data = std::make_shared<DataObject>();
+    for (UINT i = 0; i < count; ++i) {
+        QString name;
+        if (plat::DragQueryFile(drop, i, &name) > 0) {
+            data->m_dropped << name;
+            data->m_files.Add(name);
+        }
+    }
+    return data;
+}
+
+bool DataObject::GetFormat(int format) const
+{
+    return format == vbCFFiles && !m_dropped.isEmpty();
+}
+
+} // namespace plat::forms

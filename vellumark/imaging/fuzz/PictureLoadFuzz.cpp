@@ -1,0 +1,36 @@
+// libFuzzer target: pictures loaded from byte arrays, with offsets and
+// lengths taken from the input, then reloaded from the kept source bytes.
+// Built with clang by run-fuzz.sh; GDI+ is absent.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <QByteArray>
+
+#include "vellumark/imaging/c32bppDIB.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool off = [] {
+        qputenv("VIDLARK_GDIPLUS", "off");
+        return true;
+    }();
+    (void)off;
+    if (size < 6)
+        return 0;
+    // Two signed 16-bit numbers steer the offset and the length (also
+    // outside the array); an icon size comes from the fifth byte.
+    int16_t offset = 0, length = 0;
+    std::memcpy(&offset, data, 2);
+    std::memcpy(&length, data + 2, 2);
+    const int icon = data[4];
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
+    vellumark::c32bppDIB dib;
+    if (dib.LoadPicture_Stream(bytes, icon, icon, offset % 64, length, true, icon % 40)) {
+        if (dib.Width() <= 0 || dib.Height() <= 0 || !dib.BitsPointer())
+            __builtin_trap();
+        dib.LoadPicture_FromOrignalFormat(icon / 2, icon / 2);
+    }
+    return 0;
+}

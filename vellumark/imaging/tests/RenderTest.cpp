@@ -1,0 +1,186 @@
+// Render, pixel by pixel: the own pipeline (blender and pixel stages, GDI+
+// stand-in off) and the GDI+ bridge (stand-in on) against pixels computed
+// here from the geometry and the blend rule, and against each other.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "ImagingFixture.h"
+#include "testing/GdiCanvas.h"
+
+using namespace vellumark;
+using namespace imaging_test;
+
+namespace {
+
+constexpr int kW = 12, kH = 8;
+constexpr uint32_t kBackground = 0x00404040; // as GDI leaves it: alpha 0
+
+// Opaque with a gradient, or with a column of clear and half-clear pixels.
+uint32_t sourcePixel(int x, int y, bool withAlpha)
+{
+    const uint32_t b = 20 * x, g = 30 * y, r = 200;
+    if (!withAlpha || x >= 3)
+        return bgra(b, g, r, 255);
+    const uint32_t a = x == 0 ? 0 : (x == 1 ? 128 : 64);
+    return bgra(b * a / 255, g * a / 255, r * a / 255, a);
+}
+
+std::unique_ptr<c32bppDIB> source(bool withAlpha)
+{
+    auto dib = makeDib(kW, kH, [&](int x, int y) { return sourcePixel(x, y, withAlpha); });
+    dib->Alpha(withAlpha ? ENUM_ALPHA_TYPE::AlphaComplex : ENUM_ALPHA_TYPE::AlphaNone);
+    // The own pipeline and GDI+ draw everything; nearest pixels on both.
+    dib->isAlphaBlendFriendly(false);
+    dib->HighQualityInterpolation(false);
+    return dib;
+}
+
+int channel(uint32_t p, int c) { return int((p >> (8 * c)) & 0xFF); }
+
+// The colour expected over the background: premultiplied source over it at
+// `opacity` (0..1), grey by the NTSC weights when asked.
+uint32_t over(uint32_t s, double opacity, bool greyed)
+{
+    const double a = channel(s, 3) / 255.0 * opacity;
+    uint32_t out = 0;
+    const double q = channel(s, 0) * 0.114 + channel(s, 1) * 0.587 + channel(s, 2) * 0.299;
+    for (int c = 0; c < 3; ++c) {
+        const double colour = (greyed ? q : channel(s, c)) * opacity;
+        out |= uint32_t(std::lround(channel(kBackground, c) * (1 - a) + colour)) << (8 * c);
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    int opacity = 100;
+    ENUM_GRAY_SCALE_FORMULAS grey = ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone;
+    bool mirrorX = false, mirrorY = false;
+    float angle = 0;
+    bool withAlpha = true;
+};
+
+const Case kCases[] = {
+    {"opacity 50", 50},
+    {"opacity 100", 100},
+    {"grey NTSC", 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL},
+    {"grey at 70 percent", 70, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL},
+    {"mirrored left to right", 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, true},
+    {"mirrored both ways at 60 percent", 60, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, true, true},
+    {"rotated 0", 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, false, false, 0, false},
+    {"rotated 90", 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, false, false, 90, false},
+    {"rotated 45", 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, false, false, 45, false},
+    {"rotated -90 at 50 percent", 50, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, false, false, -90, false},
+};
+
+constexpr int kDestX = 20, kDestY = 12, kCanvasW = 52, kCanvasH = 36;
+
+// The colours canvas pixel (X, Y) may take, or none near an edge of the
+// drawn picture, where the two paths may differ by a pixel. The source pixel
+// under a destination pixel's centre comes from turning that centre back
+// about the destination rectangle's centre (clockwise on screen); where the
+// centre falls on a boundary between source pixels, either side counts.
+std::vector<uint32_t> expected(const Case& c, int X, int Y)
+{
+    const double theta = c.angle * M_PI / 180;
+    const double dx = X + 0.5 - (kDestX + kW / 2.0), dy = Y + 0.5 - (kDestY + kH / 2.0);
+    double sx = dx * std::cos(theta) + dy * std::sin(theta) + kW / 2.0;
+    double sy = -dx * std::sin(theta) + dy * std::cos(theta) + kH / 2.0;
+    if (c.mirrorX)
+        sx = kW - sx;
+    if (c.mirrorY)
+        sy = kH - sy;
+    const bool quarter = std::fmod(c.angle, 90) == 0;
+    const double margin = quarter ? 0.25 : 1.0;
+    const bool inside = sx >= margin && sy >= margin && sx <= kW - margin && sy <= kH - margin;
+    const bool outside = sx < -margin || sy < -margin || sx > kW + margin || sy > kH + margin;
+    if (outside)
+        return {kBackground};
+    if (!inside)
+        return {};
+    std::vector<uint32_t> colours;
+    const double slack = quarter ? 0 : 0.01;
+    for (double ex : {-slack, slack})
+        for (double ey : {-slack, slack})
+            colours.push_back(over(sourcePixel(int(sx + ex), int(sy + ey), c.withAlpha), c.opacity / 100.0,
+                                   c.grey != ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone));
+    return colours;
+}
+
+int closest(uint32_t got, const std::vector<uint32_t>& colours);
+
+// Draws the case onto a fresh canvas; the canvas pixels, colour only.
+std::vector<uint32_t> draw(const Case& c, bool gdiplus)
+{
+    GdiPlusSwitch sw(gdiplus);
+    auto dib = source(c.withAlpha);
+    EXPECT_EQ(dib->isGDIplusEnabled(), gdiplus);
+    Canvas canvas(kCanvasW, kCanvasH, kBackground);
+    // Negative widths mirror: both paths cover kDestX .. kDestX + kW - 1.
+    EXPECT_TRUE(dib->Render(canvas.dc, kDestX, kDestY, c.mirrorX ? -kW : kW, c.mirrorY ? -kH : kH, 0, 0, 0, 0, c.opacity, true, true, nullptr,
+                            c.grey, 0, c.angle))
+        << c.name;
+    std::vector<uint32_t> pixels;
+    QImage shot(kCanvasW, kCanvasH, QImage::Format_RGB32);
+    for (int y = 0; y < kCanvasH; ++y)
+        for (int x = 0; x < kCanvasW; ++x) {
+            pixels.push_back(canvas.px(x, y) & 0xFFFFFF);
+            shot.setPixel(x, y, canvas.px(x, y) | 0xFF000000);
+        }
+    // Screenshots to look at: VIDLARK_SCREENSHOT_DIR names their folder.
+    if (const QString folder = qEnvironmentVariable("VIDLARK_SCREENSHOT_DIR"); !folder.isEmpty())
+        shot.scaled(kCanvasW * 8, kCanvasH * 8).save(QStringLiteral("%1/render %2 %3.png").arg(folder, QString::fromLatin1(c.name), gdiplus ? "gdiplus" : "own"));
+    return pixels;
+}
+
+int maxDifference(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(channel(a, c) - channel(b, c)));
+    return worst;
+}
+
+// How far `got` is from the nearest of the colours allowed.
+int closest(uint32_t got, const std::vector<uint32_t>& colours)
+{
+    int best = 255;
+    for (uint32_t c : colours)
+        best = std::min(best, maxDifference(got, c));
+    return best;
+}
+
+} // namespace
+
+// The own pipeline rounds as the integer blend rule does (within 1 of the
+// exact value); GDI+ works on straight colours in floating point (within 3);
+// where the geometry leaves one colour, the two paths stay within 4 of each
+// other.
+TEST(Render, OpacityGreyMirrorAndRotationOnBothPaths)
+{
+    for (const Case& c : kCases) {
+        const std::vector<uint32_t> own = draw(c, false);
+        const std::vector<uint32_t> bridge = draw(c, true);
+        int checked = 0;
+        for (int y = 0; y < kCanvasH; ++y)
+            for (int x = 0; x < kCanvasW; ++x) {
+                std::vector<uint32_t> want = expected(c, x, y);
+                if (want.empty())
+                    continue;
+                ++checked;
+                const size_t i = size_t(y) * kCanvasW + size_t(x);
+                ASSERT_LE(closest(own[i], want), 1) << c.name << ", own pipeline at " << x << "," << y << ": " << std::hex << own[i] << " for "
+                                                    << want[0];
+                ASSERT_LE(closest(bridge[i], want), 3) << c.name << ", GDI+ at " << x << "," << y << ": " << std::hex << bridge[i] << " for "
+                                                       << want[0];
+                if (std::all_of(want.begin(), want.end(), [&](uint32_t w) { return w == want[0]; })) {
+                    ASSERT_LE(maxDifference(own[i], bridge[i]), 4) << c.name << " at " << x << "," << y;
+                }
+            }
+        EXPECT_GT(checked, kCanvasW * kCanvasH / 2) << c.name;
+    }
+}
