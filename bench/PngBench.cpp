@@ -6,7 +6,6 @@
 //            libpng's simplified reader, both on the PNG libpng wrote.
 //   Encode:  the writer (default filters, and adaptive) and libpng's writer
 //            at level 9.
-// The GDI+ stand-in is never asked: these call the byte-level entries.
 #include <png.h>
 #include <zlib.h>
 
@@ -20,6 +19,9 @@
 #include "vellumark/imaging/png/cPNGwriter.h"
 
 namespace {
+
+// The codecs' own paths are measured: the GDI+ stand-in stays off.
+[[maybe_unused]] const bool g_gdiplusOff = qputenv("VIDLARK_GDIPLUS", "off");
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;

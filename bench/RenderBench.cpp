@@ -87,6 +87,17 @@ void BM_Render_Rotate30(benchmark::State& state)
 }
 BENCHMARK(BM_Render_Rotate30)->Arg(0)->Arg(1)->ArgName("bilinear")->Unit(benchmark::kMillisecond);
 
+void BM_Render_Rotate30_IntoHostBitmap(benchmark::State& state)
+{
+    Scene s(false);
+    s.target.LoadDIBinDC(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.picture.Render(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, true, true, &s.target,
+                                                  vellumark::ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, 30));
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_Render_Rotate30_IntoHostBitmap)->Unit(benchmark::kMillisecond);
+
 void BM_QPainter_Rotate30(benchmark::State& state)
 {
     Scene s(false);

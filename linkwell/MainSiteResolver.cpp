@@ -7,25 +7,14 @@
 #include <QRegularExpression>
 
 #include "linkwell/SiteTable.h"
+#include "linkwell/VideoId.h"
 
 namespace linkwell {
 
 namespace {
 
-constexpr int kIdLength = 11;
 constexpr int kMaxRetries = 20;
 constexpr int kSlots = 1000;
-
-// The 11 characters behind the marker at `at` (fewer at the end).
-QString idBehind(const QString& url, qsizetype at, const QString& marker)
-{
-    return at < 0 ? QString() : url.mid(at + marker.size(), kIdLength);
-}
-
-QString idBehindLast(const QString& url, const QString& marker)
-{
-    return idBehind(url, url.lastIndexOf(marker), marker);
-}
 
 const std::vector<int>& hdOrder()
 {
@@ -58,33 +47,7 @@ int formatNumber(const QString& text)
 
 QString Plugin::FindVideoId(const QString& Url)
 {
-    const QString host = plat::HttpClient::hostOf(Url);
-    if (hostHasMainSiteName(host) || hostIsDomain(host, mainsite::ApiHost)) {
-        if (Url.contains(u"/watch?") || Url.contains(u"/watch_popup?")) {
-            if (Url.contains(u"?v="))
-                return idBehindLast(Url, QStringLiteral("?v="));
-            if (Url.contains(u"&v="))
-                return idBehindLast(Url, QStringLiteral("&v="));
-            return {};
-        }
-        if (Url.contains(u"/v/"))
-            return idBehindLast(Url, QStringLiteral("/v/"));
-        if (Url.contains(u"/video/"))
-            return idBehindLast(Url, QStringLiteral("/video/"));
-        if (Url.contains(u"/embed/"))
-            return idBehindLast(Url, QStringLiteral("/embed/"));
-        if (Url.contains(u"/user/")) {
-            if (Url.contains(u"?v="))
-                return idBehind(Url, Url.indexOf(u"?v="), QStringLiteral("?v="));
-            const QString page = GetPage(Url);
-            const QString marker = QStringLiteral("\"video_id\": \"");
-            return idBehind(page, page.indexOf(marker), marker);
-        }
-        return {};
-    }
-    if (hostIsDomain(host, mainsite::ShortLinkDomain))
-        return idBehindLast(Url, QStringLiteral("/"));
-    return {};
+    return FindMainSiteVideoId(Url, [this](const QString& page) { return GetPage(page); });
 }
 
 QString Plugin::GetVideoInfoLink(const QString& Url)

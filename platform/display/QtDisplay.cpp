@@ -91,6 +91,12 @@ Qt::Edges edgesOf(int hitTest)
 
 RECT rectOf(const QRect& g) { return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}; }
 
+// A window's place on the desktop: no side beyond what a surface can have.
+QRect qtGeometry(const RECT& r)
+{
+    return QRect(r.left, r.top, std::min(r.width(), MaxSurfaceSide), std::min(r.height(), MaxSurfaceSide));
+}
+
 } // namespace
 
 QtDisplay::QtDisplay()
@@ -165,7 +171,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         window->setCursor(qtCursor(EffectiveCursor()));
     }
     if (what == WindowChange::Created || what == WindowChange::Geometry)
-        window->setGeometry(r.left, r.top, r.width(), r.height());
+        window->setGeometry(qtGeometry(r));
     if (what == WindowChange::Created || what == WindowChange::Opacity || what == WindowChange::Style) {
         std::uint8_t alpha = 255;
         DWORD flags = 0;
@@ -200,7 +206,7 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         else if (window->visibility() != QWindow::Windowed || !window->isVisible())
             window->showNormal();
         if (visible && !(style & WS_MINIMIZE))
-            window->setGeometry(r.left, r.top, r.width(), r.height());
+            window->setGeometry(qtGeometry(r));
     }
     if (what == WindowChange::Activation && window->isVisible())
         window->requestActivate();

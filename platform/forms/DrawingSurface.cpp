@@ -41,9 +41,11 @@ void DrawingSurface::resized(int width, int height)
     if (!m_autoRedraw)
         return;
     // The persistent image follows the size, keeping what fits.
-    plat::Surface grown(m_width, m_height, colorToBackPixel());
-    for (int y = 0; y < std::min(m_height, m_image.height()); ++y)
-        std::copy_n(m_image.row(y), std::min(m_width, m_image.width()), grown.row(y));
+    plat::Surface grown = makeCappedSurface(m_width, m_height, colorToBackPixel());
+    const int rows = std::min(grown.height(), m_image.height());
+    const int columns = std::min(grown.width(), m_image.width());
+    for (int y = 0; y < rows; ++y)
+        std::copy_n(m_image.row(y), columns, grown.row(y));
     if (m_imageDc)
         paint::deleteDC(m_imageDc);
     m_imageDc = 0;
@@ -73,9 +75,8 @@ void DrawingSurface::setAutoRedraw(bool on)
     if (on == m_autoRedraw)
         return;
     m_autoRedraw = on;
-    if (on) {
-        m_image = plat::Surface(m_width, m_height, colorToBackPixel());
-    }
+    if (on)
+        m_image = makeCappedSurface(m_width, m_height, colorToBackPixel());
 }
 
 float DrawingSurface::ScaleWidth() const

@@ -736,12 +736,16 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             Form_Paint();
         return 0;
     }
-    case WM_SIZE:
-        m_surface.resized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+    case WM_SIZE: {
+        // The client size itself: the message's 16-bit halves cut sizes beyond 65535.
+        RECT client;
+        GetClientRect(self, &client);
+        m_surface.resized(client.width(), client.height());
         arrangeDocked();
         if (m_loaded)
             Form_Resize();
         return 0;
+    }
     case WM_ACTIVATE:
         if (!m_loaded)
             return 0;

@@ -17,20 +17,20 @@ namespace {
 const QString PopupClass = QStringLiteral("PlatFormsPopupMenu");
 
 struct PopupState {
-    std::vector<Menu*> items;
+    std::vector<PopupMenuEntry> items;
     std::vector<int> tops; // y of each item
     int width = 0;
     int height = 0;
     int itemHeight = 0;
     int hot = -1;
     bool done = false;
-    Menu* chosen = nullptr;
+    int chosen = -1;
     FontRef font = StdFont::create(QStringLiteral("Tahoma"), 8.25f);
 
     int itemAt(int y) const
     {
         for (size_t i = 0; i < items.size(); ++i) {
-            const int h = items[i]->isSeparator() ? 7 : itemHeight;
+            const int h = items[i].separator ? 7 : itemHeight;
             if (y >= tops[i] && y < tops[i] + h)
                 return static_cast<int>(i);
         }
@@ -38,14 +38,14 @@ struct PopupState {
     }
     bool selectable(int i) const
     {
-        return i >= 0 && i < static_cast<int>(items.size()) && !items[static_cast<size_t>(i)]->isSeparator()
-            && items[static_cast<size_t>(i)]->Enabled();
+        return i >= 0 && i < static_cast<int>(items.size()) && !items[static_cast<size_t>(i)].separator
+            && items[static_cast<size_t>(i)].enabled;
     }
     void choose(int i)
     {
         if (!selectable(i))
             return;
-        chosen = items[static_cast<size_t>(i)];
+        chosen = i;
         done = true;
     }
     void step(int direction)
@@ -67,20 +67,20 @@ void paintPopup(HWND hwnd, PopupState& s)
         paint::fillRect(dc, {0, 0, s.width, s.height}, 0x80000004u);
         paint::frameRect(dc, {0, 0, s.width, s.height}, 0x80000010u);
         for (size_t i = 0; i < s.items.size(); ++i) {
-            Menu* item = s.items[i];
+            const PopupMenuEntry& item = s.items[i];
             const int top = s.tops[i];
-            if (item->isSeparator()) {
+            if (item.separator) {
                 paint::line(dc, 4, top + 3, s.width - 4, top + 3, 0x80000010u);
                 continue;
             }
             const bool hot = static_cast<int>(i) == s.hot;
             if (hot)
                 paint::fillRect(dc, {2, top, s.width - 2, top + s.itemHeight}, 0x8000000Du);
-            const uint32_t color = !item->Enabled() ? 0x80000011u : hot ? 0x8000000Eu : 0x80000007u;
-            if (item->Checked())
+            const uint32_t color = !item.enabled ? 0x80000011u : hot ? 0x8000000Eu : 0x80000007u;
+            if (item.checked)
                 paint::fillRect(dc, {8, top + s.itemHeight / 2 - 2, 13, top + s.itemHeight / 2 + 3}, color);
             paint::Box box{22, top, s.width - 8, top + s.itemHeight};
-            paint::drawText(dc, item->Caption(), box, paint::DrawSingleLine | paint::DrawVCenter, *s.font, color);
+            paint::drawText(dc, item.caption, box, paint::DrawSingleLine | paint::DrawVCenter, *s.font, color);
         }
     });
 }
@@ -91,19 +91,31 @@ Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY)
 {
     if (!menu)
         return nullptr;
+    std::vector<Menu*> shown;
+    std::vector<PopupMenuEntry> entries;
+    for (Menu* item : menu->items()) {
+        if (item->Visible()) {
+            shown.push_back(item);
+            entries.push_back({item->Caption(), item->Enabled(), item->Checked(), item->isSeparator()});
+        }
+    }
+    const int chosen = runPopupMenu(entries, owner, screenX, screenY);
+    return chosen >= 0 && chosen < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(chosen)] : nullptr;
+}
+
+int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int screenX, int screenY)
+{
     PopupState s;
-    for (Menu* item : menu->items())
-        if (item->Visible())
-            s.items.push_back(item);
+    s.items = entries;
     if (s.items.empty())
-        return nullptr;
+        return -1;
     s.itemHeight = paint::lineHeight(*s.font) + 6;
     int y = 3;
     int widest = 0;
-    for (Menu* item : s.items) {
+    for (const PopupMenuEntry& item : s.items) {
         s.tops.push_back(y);
-        y += item->isSeparator() ? 7 : s.itemHeight;
-        widest = std::max(widest, paint::textWidth(*s.font, captionWithoutPrefix(item->Caption())));
+        y += item.separator ? 7 : s.itemHeight;
+        widest = std::max(widest, paint::textWidth(*s.font, captionWithoutPrefix(item.caption)));
     }
     s.width = widest + 40;
     s.height = y + 3;
@@ -158,7 +170,7 @@ Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY)
         case WM_CHAR: {
             const QChar key = QChar(static_cast<char16_t>(w)).toLower();
             for (size_t i = 0; i < s.items.size(); ++i)
-                if (accessKeyOf(s.items[i]->Caption()) == key)
+                if (accessKeyOf(s.items[i].caption) == key)
                     s.choose(static_cast<int>(i));
             return 0;
         }
@@ -172,7 +184,7 @@ Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY)
     };
     const HWND popup = CreateWindowEx(o);
     if (!popup)
-        return nullptr;
+        return -1;
     ShowWindow(popup, SW_SHOW);
     const HWND previousFocus = GetFocus();
     SetFocus(popup);

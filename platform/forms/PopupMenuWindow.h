@@ -6,11 +6,25 @@
 // entries of their own open nothing (no cascading menus).
 
 #include <cstdint>
+#include <vector>
+
+#include <QString>
 
 namespace plat::forms {
 
 class Menu;
 
 Menu* runPopupMenu(Menu* menu, uint64_t owner, int screenX, int screenY);
+
+// One entry of a popup menu that is not a form's menu.
+struct PopupMenuEntry {
+    QString caption; // "&" marks the access key
+    bool enabled = true;
+    bool checked = false;
+    bool separator = false;
+};
+// The same window for a list of entries: the index of the chosen entry, -1
+// when none was chosen.
+int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int screenX, int screenY);
 
 } // namespace plat::forms

@@ -139,9 +139,13 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
         });
         return 0;
     }
-    case WM_SIZE:
-        onResized(LOWORD(static_cast<uint64_t>(lParam)), HIWORD(static_cast<uint64_t>(lParam)));
+    case WM_SIZE: {
+        // The client size itself: the message's 16-bit halves cut sizes beyond 65535.
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        onResized(client.width(), client.height());
         return 0;
+    }
     case WM_SETFOCUS:
         if (form)
             form->noteFocus(this);

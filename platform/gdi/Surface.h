@@ -3,6 +3,7 @@
 // per pixel (B in the low byte, A in the high byte). Every window draws into
 // the surface of its top-level window; device contexts draw onto surfaces.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

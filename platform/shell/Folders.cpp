@@ -179,6 +179,18 @@ QString userConfigFolder()
     return path;
 }
 
+QString documentsFolder()
+{
+    const QString h = home();
+    QString path = !h.isEmpty() ? QDir::cleanPath(h) + QStringLiteral("/Documents")
+                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/Documents");
+    path = QDir::cleanPath(path);
+    makePrivatePath(path);
+    return path;
+}
+
 Result<QString> workFolder()
 {
     QString path;

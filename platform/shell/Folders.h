@@ -34,6 +34,11 @@ QString findHelperProgram(const QString& name);
 QString userDataFolder();
 QString userConfigFolder();
 
+// The user's documents folder: XDG's DOCUMENTS folder (user-dirs.dirs), else
+// ~/Documents; under VIDLARK_HOME its "Documents" subfolder. Created when
+// missing (mode 0700); the path is returned either way, without a trailing "/".
+QString documentsFolder();
+
 // The private work folder, created with mode 0700 when missing. An existing
 // one that is a symbolic link, not a folder, or owned by another user is
 // refused (PermissionDenied); one readable by others is closed to them.

@@ -1,5 +1,8 @@
 #include "platform/win/Window.h"
 
+#include <optional>
+
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/SystemMoveSize.h"
@@ -55,6 +58,31 @@ bool eraseBackground(HWND hwnd)
     return true;
 }
 
+// The picture of an icon as the desktop shows it: its colour bitmap, made
+// see-through by the mask when the colours carry no alpha of their own.
+Surface iconPicture(HICON icon)
+{
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info))
+        return {};
+    std::optional<Surface> color = info.hbmColor ? GetBitmapSurface(info.hbmColor) : std::nullopt;
+    const std::optional<Surface> mask = GetBitmapSurface(info.hbmMask);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (!color || !mask)
+        return {};
+    bool alpha = false;
+    for (size_t i = 0; i < color->pixelCount() && !alpha; ++i)
+        alpha = (color->bits()[i] >> 24) != 0;
+    if (!alpha) {
+        for (int y = 0; y < color->height(); ++y)
+            for (int x = 0; x < color->width(); ++x)
+                color->setPixel(x, y, (mask->pixel(x, y) & 0xFFFFFF) ? 0 : (color->pixel(x, y) | 0xFF000000u));
+    }
+    return *color;
+}
+
 } // namespace
 
 // The default handling of messages:
@@ -68,7 +96,10 @@ bool eraseBackground(HWND hwnd)
 // validates; WM_ERASEBKGND fills with the class background; WM_ACTIVATE
 // focuses the activated window; WM_WINDOWPOSCHANGED sends WM_MOVE and
 // WM_SIZE; WM_SYSCOMMAND and WM_NCLBUTTONDOWN / WM_NCLBUTTONDBLCLK on the
-// caption or borders run the window states and the move/size loop.
+// caption or borders run the window states and the move/size loop;
+// WM_SETICON keeps a large (ICON_BIG) and a small icon, returns the one it
+// replaces and shows the large one as the window's picture; WM_GETICON
+// gives them back (ICON_SMALL2: the small one, else the large one).
 // Everything else gives 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -154,6 +185,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_SETICON: {
+        const auto icon = static_cast<std::uint64_t>(lParam);
+        std::uint64_t& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+        const std::uint64_t previous = slot;
+        slot = icon;
+        if (wParam == ICON_BIG)
+            SetWindowIcon(hwnd, icon ? iconPicture(icon) : Surface());
+        return static_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+        if (wParam == ICON_BIG)
+            return static_cast<LRESULT>(w->bigIcon);
+        if (wParam == ICON_SMALL2 && !w->smallIcon)
+            return static_cast<LRESULT>(w->bigIcon);
+        return static_cast<LRESULT>(w->smallIcon);
     case WM_SYSCOMMAND:
         return defaultSysCommand(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:

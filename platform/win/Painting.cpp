@@ -1,5 +1,7 @@
 #include "platform/win/Painting.h"
 
+#include <new>
+
 #include "platform/win/Window.h"
 #include "platform/win/WindowTable.h"
 
@@ -185,6 +187,17 @@ LRESULT dispatchPaint(HWND hwnd)
 }
 
 } // namespace detail
+
+Surface makeCappedSurface(int width, int height, std::uint32_t fill)
+{
+    if (width <= 0 || height <= 0 || width > MaxSurfaceSide || height > MaxSurfaceSide)
+        return Surface();
+    try {
+        return Surface(width, height, fill);
+    } catch (const std::bad_alloc&) {
+        return Surface();
+    }
+}
 
 PaintTarget GetWindowPaintTarget(HWND hwnd)
 {

@@ -14,13 +14,15 @@
 // with WS_CLIPSIBLINGS, over the siblings above it: a child that painted at
 // once (UpdateWindow) keeps its drawing when its parent's paint comes later.
 
+#include <cstdint>
+
+#include "platform/gdi/Surface.h"
 #include "platform/win/Types.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/RegionOps.h"
 
 namespace plat {
 
-class Surface;
 
 // Where a window draws: its top-level window's surface, the surface
 // position of the window's client (0, 0), and the part of the window it may
@@ -31,6 +33,14 @@ struct PaintTarget {
     POINT origin;
     Region clip;
 };
+
+// The largest side, in pixels, of a surface the layer makes for a window or
+// a drawing surface: a bigger top-level window (or persistent image) gets an
+// empty surface and draws nowhere, as it does when memory runs out.
+constexpr int MaxSurfaceSide = 16384;
+// A surface of the size filled with `fill`; empty when a side is beyond
+// MaxSurfaceSide or the memory cannot be had.
+Surface makeCappedSurface(int width, int height, std::uint32_t fill = 0);
 
 // The target for drawing into the window's visible client area outside of
 // WM_PAINT (GetDC). surface is null for a stale or hidden window.

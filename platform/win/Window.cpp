@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -222,6 +223,7 @@ void destroyRecursive(HWND hwnd)
         InvalidateRect(parent, &rect, true);
 }
 
+// A top-level window's surface follows its size, up to MaxSurfaceSide.
 void resizeSurface(WindowData& w)
 {
     if (!isTopLevel(w))
@@ -229,7 +231,17 @@ void resizeSurface(WindowData& w)
     const int width = std::max(0, w.rect.width());
     const int height = std::max(0, w.rect.height());
     if (w.surface.width() != width || w.surface.height() != height)
-        w.surface.resize(width, height);
+        w.surface = makeCappedSurface(width, height);
+}
+
+// A rectangle from a position and a size, its far edges kept in range.
+RECT rectAt(int x, int y, int width, int height)
+{
+    auto edge = [](int start, int size) {
+        const std::int64_t end = std::int64_t(start) + std::max(0, size);
+        return static_cast<int>(std::min<std::int64_t>(end, std::numeric_limits<int>::max()));
+    };
+    return {x, y, edge(x, width), edge(y, height)};
 }
 
 } // namespace
@@ -285,7 +297,7 @@ HWND CreateWindowEx(const CreateWindowOptions& options)
         w.parent = options.parent;
     else
         w.owner = parent ? rootOf(options.parent) : 0;
-    w.rect = {options.x, options.y, options.x + std::max(0, options.width), options.y + std::max(0, options.height)};
+    w.rect = rectAt(options.x, options.y, options.width, options.height);
     w.restoreRect = w.rect;
     resizeSurface(w);
 
@@ -741,7 +753,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     pos.cy = std::max(0, pos.cy);
 
     const RECT oldRect = w->rect;
-    const RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    const RECT newRect = rectAt(pos.x, pos.y, pos.cx, pos.cy);
     const bool moved = oldRect.left != newRect.left || oldRect.top != newRect.top;
     const bool sized = oldRect.width() != newRect.width() || oldRect.height() != newRect.height();
     if (moved)
@@ -918,6 +930,12 @@ int GetSystemMetrics(int index)
     case SM_CXDRAG:
     case SM_CYDRAG:
         return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
     default:
         return 0;
     }

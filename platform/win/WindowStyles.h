@@ -123,10 +123,19 @@ constexpr HCURSOR IDC_HELP = 32651;
 // GetSystemMetrics
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+
+// WM_SETICON / WM_GETICON: which of the window's two icons
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2; // WM_GETICON: the small icon, else the large one
 
 // SystemParametersInfo
 constexpr UINT SPI_GETWORKAREA = 0x0030;

@@ -57,6 +57,8 @@ struct WindowData {
 
     Surface surface;             // top-level windows only
     Surface icon;                // what the desktop shows for the window (null: none)
+    std::uint64_t bigIcon = 0;   // HICONs of WM_SETICON, owned by whoever set them
+    std::uint64_t smallIcon = 0;
     RECT surfaceDirty;           // drawn since the last present
 
     bool destroying = false;

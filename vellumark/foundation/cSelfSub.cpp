@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/win/Window.h"
+#include "vellumark/foundation/SubclassLink.h"
 #include "vellumark/foundation/SubclassMessageList.h"
 
 namespace vellumark {
@@ -29,13 +30,10 @@ private:
 
 // One subclassed window, owned by the procedure installed in it (and by any
 // message inside it); the registry only watches it.
-struct cSelfSub::Record : std::enable_shared_from_this<Record> {
+struct cSelfSub::Record : SubclassLink {
     std::int32_t inUse = 0;
     std::int32_t shutdown = 0;
-    HWND hwnd = 0;
     std::weak_ptr<ISubclassOwner> owner;
-    WNDPROC previous;
-    const WindowProcFunction* installed = nullptr;
     SubclassMessageList before;
     SubclassMessageList after;
     std::int32_t lParamUser = 0;
@@ -54,11 +52,17 @@ struct cSelfSub::Record : std::enable_shared_from_this<Record> {
         }
     }
 
-    LRESULT procedure(HWND window, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    LRESULT procedure(HWND window, UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
-        const std::shared_ptr<Record> self = shared_from_this();
-        if (released)
-            return CallWindowProc(previous, window, uMsg, wParam, lParam);
+        const std::shared_ptr<SubclassLink> self = shared_from_this();
+        if (released) {
+            // Passing through; out of the chain once nothing sits above it.
+            ++inUse;
+            const LRESULT lReturn = CallWindowProc(previous, window, uMsg, wParam, lParam);
+            if (--inUse == 0)
+                leaveChain(*this);
+            return lReturn;
+        }
         LRESULT lReturn = 0;
         bool bHandled = false;
         if (before.matches(uMsg))
@@ -77,14 +81,12 @@ struct cSelfSub::Record : std::enable_shared_from_this<Record> {
         return lReturn;
     }
 
-    // Puts the previous procedure back (only while ours is the window's:
-    // one chained after ours keeps calling ours, which then passes every
-    // message through) and lets the record go once the message is done.
+    // Leaves the window's chain (or waits to, while a procedure sits above
+    // ours) and lets the record go once the message is done.
     void release()
     {
         released = true;
-        if (GetWindowProc(hwnd).get() == installed)
-            SetWindowProc(hwnd, previous);
+        leaveChain(*this);
     }
 };
 
@@ -110,17 +112,11 @@ bool cSelfSub::sc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, std::int32_t 
         record->hwnd = lng_hWnd;
         record->owner = oCallback ? oCallback : m_self;
         record->lParamUser = lParamUser;
-        const WNDPROC installed = makeWindowProc([record](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            return record->procedure(h, m, w, l);
-        });
-        record->installed = installed.get();
         m_registry.emplace_back(key, record);
-        WNDPROC previous = SetWindowProc(lng_hWnd, installed);
-        if (!previous) {
+        if (!joinChain(record)) {
             m_registry.pop_back();
             return false;
         }
-        record->previous = std::move(previous);
         return true;
     } catch (...) {
         return false;

@@ -4,6 +4,7 @@
 
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "vellumark/foundation/SubclassLink.h"
 #include "vellumark/foundation/SubclassMessageList.h"
 
 namespace vellumark {
@@ -31,20 +32,17 @@ public:
 // by any message inside it) and, while its release timer is pending, by that
 // timer; the registry only watches it, so a stale registry entry can never
 // reach a released record.
-struct cSelfSubHookCallback::Record : std::enable_shared_from_this<Record> {
+struct cSelfSubHookCallback::Record : SubclassLink {
     std::int32_t inUse = 0;
     std::int32_t shutdown = kActive;
-    HWND hwnd = 0;
     std::weak_ptr<ISubclassOwner> owner;
-    WNDPROC previous;
-    const WindowProcFunction* installed = nullptr; // identity of our procedure
     SubclassMessageList before;
     SubclassMessageList after;
     std::int32_t lParamUser = 0;
     bool destroyWhenOwnerGone = false;
     bool unicode = false;
     UINT_PTR releaseTimer = 0;
-    bool unhooked = false;
+    bool ownerGoneHandled = false;
     bool released = false;
 
     bool valid() const { return !released; }
@@ -68,10 +66,10 @@ struct cSelfSubHookCallback::Record : std::enable_shared_from_this<Record> {
         return CallWindowProc(previous, window, uMsg, wParam, lParam);
     }
 
-    LRESULT procedure(HWND window, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    LRESULT procedure(HWND window, UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         // Kept alive until this message is done, whatever the callbacks do.
-        const std::shared_ptr<Record> self = shared_from_this();
+        const std::shared_ptr<SubclassLink> self = shared_from_this();
         LRESULT lReturn = 0;
         bool bHandled = false;
         ++inUse;
@@ -92,29 +90,28 @@ struct cSelfSubHookCallback::Record : std::enable_shared_from_this<Record> {
         --inUse;
         if (uMsg == WM_NCDESTROY)
             shutdown = kWindowDestroyed;
-        if (inUse == 0 && shutdown != kActive && !released)
-            unhookAndScheduleRelease();
+        if (inUse == 0 && shutdown != kActive)
+            end();
         return lReturn;
     }
 
-    void unhookAndScheduleRelease()
+    // Once no message is inside: out of the chain (or waiting to leave it,
+    // while a procedure sits above ours), then released by the timer.
+    void end()
     {
-        if (!unhooked) {
-            unhooked = true;
-            // Only while ours is the window's procedure: a procedure chained
-            // after ours keeps calling ours, which then passes every message
-            // through, so the chain is never cut.
-            if (GetWindowProc(hwnd).get() == installed)
-                SetWindowProc(hwnd, previous);
+        leaveChain(*this);
+        if (!ownerGoneHandled) {
+            ownerGoneHandled = true;
             if (shutdown == kOwnerGone && destroyWhenOwnerGone && IsWindow(hwnd))
                 DestroyWindow(hwnd);
         }
-        if (releaseTimer)
+        if (released || releaseTimer)
             return;
-        std::weak_ptr<Record> weak = weak_from_this();
-        std::shared_ptr<Record> keep = shared_from_this();
+        std::weak_ptr<SubclassLink> weak = weak_from_this();
+        std::shared_ptr<SubclassLink> keep = shared_from_this();
         releaseTimer = SetTimer(0, 0, kReleaseDelayMs, [weak, keep](HWND, UINT, UINT_PTR id, DWORD) mutable {
-            if (const auto record = weak.lock()) {
+            if (const auto link = weak.lock()) {
+                auto* record = static_cast<Record*>(link.get());
                 KillTimer(0, id);
                 record->releaseTimer = 0;
                 record->released = true;
@@ -167,18 +164,12 @@ bool cSelfSubHookCallback::ssc_Subclass(HWND lng_hWnd, std::int32_t lParamUser, 
             *bUnicode = IsWindowUnicode(lng_hWnd);
         record->unicode = bUnicode && *bUnicode;
         // The procedure owns the record: the record lives while installed.
-        const WNDPROC installed = makeWindowProc([record](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            return record->procedure(h, m, w, l);
-        });
-        record->installed = installed.get();
-        WNDPROC previous = SetWindowProc(lng_hWnd, installed);
-        if (!previous) {
+        if (!joinChain(record)) {
             constexpr int kInvalidWindowHandle = 1400;
             zReportError(routine, QStringLiteral("SetWindowLong failed, error #") + QString::number(kInvalidWindowHandle));
             removeKey(lng_hWnd);
             return false;
         }
-        record->previous = std::move(previous);
         return true;
     } catch (...) {
         constexpr int kNotEnoughMemory = 8;

@@ -5,7 +5,8 @@
 // owner before and/or after the previous procedure for the messages the
 // owner subscribed, and that undoes itself: a window told to stop, whose
 // window is destroyed (WM_NCDESTROY) or whose owner is gone, gets its
-// previous procedure back once no message is inside, and its record is
+// previous procedure back once no message is inside (with another procedure
+// above ours: once that one has gone, see SubclassLink.h), and its record is
 // released by a 100 ms thread timer.
 //
 // The class offers subclassing only (no hooks, no callback thunks). Every

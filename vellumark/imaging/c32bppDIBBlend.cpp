@@ -45,20 +45,21 @@ template <bool Host, bool Grey, bool Opaque>
 void blendLoop(const Source& src, const Dest& dst, int width, int height, uint32_t op, const Weights& w)
 {
     constexpr int step = Host ? 4 : 3;
+    // The columns that land on the destination, the same for every row.
+    const int xBegin = Host ? std::max(0, -dst.x0) : 0;
+    const int xEnd = Host ? int(std::min<int64_t>(width, int64_t(dst.width) - dst.x0)) : width;
     for (int y = 0; y < height; ++y) {
         const int hy = dst.y0 + y;
         if (Host && (hy < 0 || hy >= dst.height))
             continue;
-        uint8_t* drow = dst.bits + size_t(dst.height - 1 - hy) * dst.stride;
-        for (int x = 0; x < width; ++x) {
-            const int hx = dst.x0 + x;
-            if (Host && (hx < 0 || hx >= dst.width))
-                continue;
-            const uint8_t* s = src.pixel(x, y);
+        if (xBegin >= xEnd)
+            continue;
+        uint8_t* d = dst.bits + size_t(dst.height - 1 - hy) * dst.stride + size_t(dst.x0 + xBegin) * step;
+        const uint8_t* s = src.pixel(xBegin, y);
+        for (int x = xBegin; x < xEnd; ++x, s += 4, d += step) {
             const uint32_t a = s[3];
             if (a == 0)
                 continue;
-            uint8_t* d = drow + size_t(hx) * step;
             uint32_t c[3] = {s[0], s[1], s[2]};
             if (Grey)
                 c[0] = c[1] = c[2] = grey(s, w);
@@ -160,6 +161,25 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
     if (destHostDIB) {
         destWidth = std::min(destWidth, destHostDIB->Width());
         destHeight = std::min(destHeight, destHostDIB->Height());
+    } else {
+        // Only what the DC can show is captured and written back.
+        plat::RECT box;
+        if (plat::GetClipBox(DC, &box) == plat::ERROR)
+            box = {};
+        if (destX < box.left) {
+            const int32_t cut = int32_t(std::min<int64_t>(int64_t(box.left) - destX, destWidth));
+            src.col += cut;
+            destWidth -= cut;
+            destX += cut;
+        }
+        if (destY < box.top) {
+            const int32_t cut = int32_t(std::min<int64_t>(int64_t(box.top) - destY, destHeight));
+            src.top += cut;
+            destHeight -= cut;
+            destY += cut;
+        }
+        destWidth = int32_t(std::min<int64_t>(destWidth, int64_t(box.right) - destX));
+        destHeight = int32_t(std::min<int64_t>(destHeight, int64_t(box.bottom) - destY));
     }
     if (destWidth < 1 || destHeight < 1) {
         if (pixels)

@@ -83,3 +83,46 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     EXPECT_EQ(Screen().Width(), 1366 * 15);
     form.Unload();
 }
+
+TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
+{
+    for (const int32_t twips : {INT32_MAX, 1000000, 300000}) {
+        SCOPED_TRACE(twips);
+        auto def = FormFile::parse(DrawForm, dir.path());
+        ASSERT_TRUE(def);
+        FormDefinition d = def.value();
+        d.properties.WriteProperty(QStringLiteral("Width"), twips);
+        d.properties.WriteProperty(QStringLiteral("Height"), twips);
+        d.properties.WriteProperty(QStringLiteral("AutoRedraw"), true);
+        d.controls[0].width = d.controls[0].height = twips;
+        Form form(d);
+        ASSERT_TRUE(form.Load());
+        form.Show();
+        auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+        ASSERT_TRUE(pic);
+        EXPECT_TRUE(plat::GetWindowSurface(form.hWnd())->isNull());
+        EXPECT_TRUE(form.surface().Image().isNull());
+        EXPECT_TRUE(pic->surface().Image().isNull());
+        EXPECT_EQ(pic->hDC(), 0u);
+        // The sizes are what was asked; drawing goes nowhere and fails nothing.
+        EXPECT_EQ(pic->Width(), twips);
+        EXPECT_EQ(pic->surface().widthPixels(), twipsToPixels(twips));
+        pic->surface().Line(0, 0, 5000, 5000, 0x0000FF, true, true);
+        form.surface().Line(0, 0, 1e6f, 1e6f, 0x0000FF, true, true);
+        pic->Cls();
+        pic->Refresh();
+        plat::DoEvents();
+
+        // Back to a usual size, everything has its surface again.
+        form.Move(0, 0, 3000, 2250);
+        pic->Move(0, 0, 1500, 1500);
+        EXPECT_EQ(plat::GetWindowSurface(form.hWnd())->width(), 200);
+        EXPECT_EQ(pic->surface().Image().width(), 100);
+        pic->surface().PSet(5, 5, 0xFF0000);
+        pic->Refresh();
+        plat::DoEvents();
+        EXPECT_EQ(at(display->windowImage(form.hWnd()), 5, 5), 0x0000FFu);
+        form.Unload();
+        plat::DoEvents();
+    }
+}

@@ -15,37 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 
 using namespace plat;
 
 namespace {
 
-// Sets (or unsets) one environment variable for a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        m_had = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had = false;
-};
+using testing_support::ScopedEnv;
 
 mode_t modeOf(const QString& path)
 {
@@ -67,6 +44,8 @@ TEST(Folders, VidlarkHomeHoldsEverything)
     testing_support::TempHome home;
     EXPECT_EQ(userDataFolder(), home.path());
     EXPECT_EQ(userConfigFolder(), home.path());
+    EXPECT_EQ(documentsFolder(), home.path() + QStringLiteral("/Documents"));
+    EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/Documents")).isDir());
     auto work = workFolder();
     ASSERT_TRUE(work.ok());
     EXPECT_EQ(work.value(), home.path() + QStringLiteral("/work"));
@@ -109,6 +88,15 @@ TEST(Folders, XdgFoldersWithoutVidlarkHome)
     EXPECT_EQ(work.value(), dir.filePath(QStringLiteral(".cache/vidlark/work")));
     EXPECT_EQ(modeOf(dir.filePath(QStringLiteral(".cache/vidlark"))), 0700u);
     EXPECT_EQ(modeOf(work.value()), 0700u);
+
+    // The documents folder: ~/Documents, or the one user-dirs.dirs names.
+    EXPECT_EQ(documentsFolder(), dir.filePath(QStringLiteral("Documents")));
+    QFile dirs(dir.filePath(QStringLiteral("c/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    dirs.close();
+    EXPECT_EQ(documentsFolder(), dir.filePath(QStringLiteral("Papers")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Papers"))).isDir());
 }
 
 TEST(Folders, WorkFolderMustBePrivate)

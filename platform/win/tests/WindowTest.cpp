@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "platform/gdi/Gdi.h"
 
 using namespace plat;
 
@@ -248,4 +249,48 @@ TEST_F(WindowTest, GeometryAndPositionMessages)
     EXPECT_FALSE(EnableWindow(child, false));
     EXPECT_FALSE(IsWindowEnabled(child));
     EXPECT_TRUE(EnableWindow(child, true));
+}
+
+TEST_F(WindowTest, TheDefaultProcedureKeepsALargeAndASmallIcon)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
+    EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 16);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSMICON), 16);
+
+    // A 2 x 2 icon: opaque red colours, the mask leaving the right column out.
+    const std::uint32_t red[4] = {0x00FF0000u, 0x00FF0000u, 0x00FF0000u, 0x00FF0000u};
+    const std::uint8_t maskRows[4] = {0x40, 0, 0x40, 0}; // one bit per pixel, rows padded to 16 bits
+    ICONINFO info;
+    info.hbmColor = CreateBitmap(2, 2, 1, 32, red);
+    info.hbmMask = CreateBitmap(2, 2, 1, 1, maskRows);
+    const HICON big = CreateIconIndirect(&info);
+    const HICON small = CreateIconIndirect(&info);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    ASSERT_NE(big, 0u);
+    ASSERT_NE(small, 0u);
+
+    const HWND top = makeTopLevel(0, 0, 50, 50);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL2, 0), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_BIG, static_cast<LPARAM>(big)), 0);
+    EXPECT_EQ(static_cast<HICON>(SendMessage(top, WM_GETICON, ICON_SMALL2, 0)), big); // no small one yet
+    EXPECT_EQ(SendMessage(top, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(small)), 0);
+    EXPECT_EQ(static_cast<HICON>(SendMessage(top, WM_GETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(static_cast<HICON>(SendMessage(top, WM_GETICON, ICON_SMALL, 0)), small);
+    EXPECT_EQ(static_cast<HICON>(SendMessage(top, WM_GETICON, ICON_SMALL2, 0)), small);
+
+    // The large icon is what the desktop shows for the window.
+    const Surface shown = GetWindowIcon(top);
+    ASSERT_EQ(shown.width(), 2);
+    EXPECT_EQ(shown.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(shown.pixel(1, 0) >> 24, 0u);
+
+    // Setting returns the icon replaced; clearing the large one clears the picture.
+    EXPECT_EQ(static_cast<HICON>(SendMessage(top, WM_SETICON, ICON_BIG, 0)), big);
+    EXPECT_TRUE(GetWindowIcon(top).isNull());
+    DestroyIcon(big);
+    DestroyIcon(small);
 }

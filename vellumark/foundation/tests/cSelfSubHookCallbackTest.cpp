@@ -1,5 +1,6 @@
 #include "SubclassFixture.h"
 
+#include "vellumark/foundation/cSelfSub.h"
 #include "vellumark/foundation/cSelfSubHookCallback.h"
 
 using namespace plat;
@@ -77,6 +78,58 @@ TEST_F(SelfSubHookCallbackTest, TwoEnginesChainOnOneWindow)
     EXPECT_EQ(calls.original, std::vector<UINT>{WM_USER});
     second.ssc_Terminate();
     SendMessage(w, WM_NULL, 0, 0);
+    DestroyWindow(w);
+}
+
+TEST_F(SelfSubHookCallbackTest, ARecordStoppedUnderAnotherLeavesTheChainWhenTheOneAboveGoes)
+{
+    const HWND w = makeWindow();
+    const WNDPROC original = GetWindowProc(w);
+    auto a = owner(1);
+    auto b = owner(2);
+    cSelfSubHookCallback below, above;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        // The lower record stops first: the upper one still calls it, so it waits.
+        ASSERT_TRUE(below.ssc_Subclass(w, 0, 1, a));
+        ASSERT_TRUE(above.ssc_Subclass(w, 0, 1, b));
+        below.ssc_AddMsg(w, eMsgWhen::MSG_AFTER, {kUser});
+        below.ssc_UnSubclass(w);
+        EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
+        clock->advance(100);
+        DoEvents();
+        EXPECT_NE(GetWindowProc(w), original);
+        // The upper one stops: both leave, and the window has its own procedure back.
+        above.ssc_UnSubclass(w);
+        EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
+        EXPECT_EQ(GetWindowProc(w), original) << "cycle " << cycle;
+        clock->advance(100);
+        DoEvents();
+    }
+    EXPECT_TRUE(callsFor(WM_USER).empty());
+
+    // Across the two classes, and under a procedure of someone else's that
+    // puts back what it replaced: the waiting record leaves after its next message.
+    cSelfSub simple;
+    ASSERT_TRUE(simple.sc_Subclass(w));
+    ASSERT_TRUE(above.ssc_Subclass(w, 0, 1, b));
+    simple.sc_UnSubclass(w);
+    SendMessage(w, WM_USER, 0, 0);
+    above.ssc_UnSubclass(w);
+    SendMessage(w, WM_USER, 0, 0);
+    EXPECT_EQ(GetWindowProc(w), original);
+
+    ASSERT_TRUE(below.ssc_Subclass(w, 0, 1, a));
+    const WNDPROC foreignPrevious = GetWindowProc(w);
+    SetWindowProc(w, makeWindowProc([foreignPrevious](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+        return CallWindowProc(foreignPrevious, h, m, wp, lp);
+    }));
+    below.ssc_UnSubclass(w);
+    SendMessage(w, WM_USER, 0, 0);
+    SetWindowProc(w, foreignPrevious);
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
+    EXPECT_EQ(GetWindowProc(w), original);
+    clock->advance(100);
+    DoEvents();
     DestroyWindow(w);
 }
 

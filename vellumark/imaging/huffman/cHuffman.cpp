@@ -39,6 +39,24 @@ uint32_t readLittleEndian(const uint8_t* p, int bytes)
     return v;
 }
 
+// A block of `size` zero bytes with its signature, its count and, in bitmap
+// mode, the bitmap's size.
+uint8_t* startBlock(QByteArray& block, size_t size, uint8_t mark, uint32_t n, const cHuffman::BitmapSize* bitmap)
+{
+    block = QByteArray(qsizetype(size), '\0');
+    uint8_t* p = reinterpret_cast<uint8_t*>(block.data());
+    p[0] = kSignatureStart;
+    p[1] = mark;
+    p[2] = 'E';
+    p[3] = 'H';
+    putLittleEndian(p + 4, n, 4);
+    if (bitmap) {
+        putLittleEndian(p + 8, uint32_t(bitmap->width), 4);
+        putLittleEndian(p + 12, uint32_t(bitmap->height), 4);
+    }
+    return p;
+}
+
 void AssignCodes(const std::vector<HuffmanNode>& nodes, int node, HuffmanCode& code, std::array<HuffmanCode, 256>& CodeTable)
 {
     const HuffmanNode& n = nodes[size_t(node)];
@@ -226,17 +244,7 @@ bool cHuffman::packBlock(std::span<const uint8_t> source, const BitmapSize* bitm
     // 4. A source of one value (or none) is stored as it is.
     if (dataBytes == 0 || dataBytes > n) {
         const size_t header = bitmap ? 16 : 14;
-        block = QByteArray(qsizetype(header + n), '\0');
-        uint8_t* p = reinterpret_cast<uint8_t*>(block.data());
-        p[0] = kSignatureStart;
-        p[1] = kStoredMark;
-        p[2] = 'E';
-        p[3] = 'H';
-        putLittleEndian(p + 4, n, 4);
-        if (bitmap) {
-            putLittleEndian(p + 8, uint32_t(bitmap->width), 4);
-            putLittleEndian(p + 12, uint32_t(bitmap->height), 4);
-        }
+        uint8_t* p = startBlock(block, header + n, kStoredMark, n, bitmap);
         if (n)
             std::memcpy(p + header, source.data(), n);
         return true;
@@ -246,17 +254,7 @@ bool cHuffman::packBlock(std::span<const uint8_t> source, const BitmapSize* bitm
     const uint64_t total = header + 2 * k + (codeBits + 7) / 8 + dataBytes + 1;
     if (total > uint64_t(std::numeric_limits<int32_t>::max()))
         return false;
-    block = QByteArray(qsizetype(total), '\0');
-    uint8_t* p = reinterpret_cast<uint8_t*>(block.data());
-    p[0] = kSignatureStart;
-    p[1] = kPackedMark;
-    p[2] = 'E';
-    p[3] = 'H';
-    putLittleEndian(p + 4, n, 4);
-    if (bitmap) {
-        putLittleEndian(p + 8, uint32_t(bitmap->width), 4);
-        putLittleEndian(p + 12, uint32_t(bitmap->height), 4);
-    }
+    uint8_t* p = startBlock(block, size_t(total), kPackedMark, n, bitmap);
     putLittleEndian(p + 8 + sizeFields, uint32_t(total), 4);
     putLittleEndian(p + 12 + sizeFields, uint32_t(k), 2);
     uint8_t* pair = p + header;

@@ -117,14 +117,32 @@ void InflateDecoder::refill()
     }
 }
 
-uint32_t InflateDecoder::getBits(int n)
+inline uint32_t InflateDecoder::takeBits(int n)
 {
-    if (m_bitCount < n)
-        refill();
     const uint32_t v = uint32_t(m_bitBuf & ((uint64_t(1) << n) - 1));
     m_bitBuf >>= n;
     m_bitCount -= n;
     return v;
+}
+
+uint32_t InflateDecoder::getBits(int n)
+{
+    if (m_bitCount < n)
+        refill();
+    return takeBits(n);
+}
+
+inline int InflateDecoder::decodeSymbol(const std::vector<uint32_t>& table, int rootBits)
+{
+    uint32_t e = table[m_bitBuf & ((uint64_t(1) << rootBits) - 1)];
+    if (e & kLink)
+        e = table[(e >> 16) + ((m_bitBuf >> rootBits) & ((1u << (e & 0xFF)) - 1))];
+    const int length = int(e & 0xFF);
+    if (!length)
+        return -1;
+    m_bitBuf >>= length;
+    m_bitCount -= length;
+    return int(e >> 16);
 }
 
 bool InflateDecoder::InflateData(std::span<uint8_t> Output, std::span<const uint8_t> Input, bool Deflate64Lengths)
@@ -208,23 +226,15 @@ InflateDecoder::Step InflateDecoder::storedBlock()
 
 InflateDecoder::Step InflateDecoder::huffmanBlock(const std::vector<uint32_t>& lit, int litRoot, const std::vector<uint32_t>& dist, int distRoot)
 {
-    const uint64_t litMask = (uint64_t(1) << litRoot) - 1;
-    const uint64_t distMask = (uint64_t(1) << distRoot) - 1;
     uint8_t* const out = m_out.data();
     const size_t outSize = m_out.size();
     for (;;) {
         // One refill covers a code (15 bits) and its length bits (5).
         if (m_bitCount < 20)
             refill();
-        uint32_t e = lit[m_bitBuf & litMask];
-        if (e & kLink)
-            e = lit[(e >> 16) + ((m_bitBuf >> litRoot) & ((1u << (e & 0xFF)) - 1))];
-        const int codeLength = int(e & 0xFF);
-        if (!codeLength)
+        const int symbol = decodeSymbol(lit, litRoot);
+        if (symbol < 0)
             return Step::Fail;
-        m_bitBuf >>= codeLength;
-        m_bitCount -= codeLength;
-        const uint32_t symbol = e >> 16;
         if (symbol < 256) {
             if (overrun() || m_outPos >= outSize)
                 return Step::Fail;
@@ -234,32 +244,20 @@ InflateDecoder::Step InflateDecoder::huffmanBlock(const std::vector<uint32_t>& l
         if (symbol == 256)
             return overrun() ? Step::Fail : Step::Continue;
 
-        const uint32_t k = symbol - 257;
+        const int k = symbol - 257;
         if (k >= 31)
             return Step::Fail;
-        const int lengthBits = kLengthExtra[k];
-        size_t length = kLengthBase[k] + uint32_t(m_bitBuf & ((1u << lengthBits) - 1));
-        m_bitBuf >>= lengthBits;
-        m_bitCount -= lengthBits;
+        size_t length = kLengthBase[k] + takeBits(kLengthExtra[k]);
         if (m_deflate64 && length == 258)
             length = size_t(getBits(16)) + 3;
 
         // A distance code (15 bits) and its extra bits (14).
         if (m_bitCount < 29)
             refill();
-        uint32_t d = dist[m_bitBuf & distMask];
-        if (d & kLink)
-            d = dist[(d >> 16) + ((m_bitBuf >> distRoot) & ((1u << (d & 0xFF)) - 1))];
-        const int distLength = int(d & 0xFF);
-        if (!distLength)
+        const int distSymbol = decodeSymbol(dist, distRoot);
+        if (distSymbol < 0)
             return Step::Fail;
-        m_bitBuf >>= distLength;
-        m_bitCount -= distLength;
-        const uint32_t distSymbol = (d >> 16) & 31;
-        const int distBits = kDistExtra[distSymbol];
-        const size_t distance = kDistBase[distSymbol] + uint32_t(m_bitBuf & ((1u << distBits) - 1));
-        m_bitBuf >>= distBits;
-        m_bitCount -= distBits;
+        const size_t distance = kDistBase[distSymbol & 31] + takeBits(kDistExtra[distSymbol & 31]);
         if (overrun())
             return Step::Fail;
         if (length == 0)
@@ -302,17 +300,12 @@ bool InflateDecoder::readDynamicTables()
     const int total = hlit + hdist;
     uint8_t lengths[288 + 32];
     int n = 0;
-    const uint64_t clMask = (uint64_t(1) << clRoot) - 1;
     while (n < total) {
         if (m_bitCount < 14)
             refill();
-        const uint32_t e = m_codeLengths[m_bitBuf & clMask];
-        const int codeLength = int(e & 0xFF);
-        if (!codeLength)
+        const int symbol = decodeSymbol(m_codeLengths, clRoot);
+        if (symbol < 0)
             return false;
-        m_bitBuf >>= codeLength;
-        m_bitCount -= codeLength;
-        const uint32_t symbol = e >> 16;
         if (symbol < 16) {
             lengths[n++] = uint8_t(symbol);
         } else {
@@ -322,11 +315,11 @@ bool InflateDecoder::readDynamicTables()
                 if (n == 0)
                     return false;
                 value = lengths[n - 1];
-                repeat = 3 + int(getBits(2));
+                repeat = 3 + int(takeBits(2));
             } else if (symbol == 17) {
-                repeat = 3 + int(getBits(3));
+                repeat = 3 + int(takeBits(3));
             } else {
-                repeat = 11 + int(getBits(7));
+                repeat = 11 + int(takeBits(7));
             }
             if (n + repeat > total)
                 return false;

@@ -36,7 +36,11 @@ private:
 
     void refill();
     bool overrun() const { return m_inPos > m_in.size() && (m_inPos - m_in.size()) * 8 > size_t(m_bitCount); }
+    // n bits (at most 16), refilling first; takeBits when they are there.
     uint32_t getBits(int n);
+    uint32_t takeBits(int n);
+    // The next symbol of a table (its bits are there), or -1 for no code.
+    int decodeSymbol(const std::vector<uint32_t>& table, int rootBits);
     Step storedBlock();
     Step huffmanBlock(const std::vector<uint32_t>& lit, int litRoot, const std::vector<uint32_t>& dist, int distRoot);
     bool readDynamicTables();

@@ -231,6 +231,11 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
 
 TEST_F(PictureLoading, WithoutGdiPlusNothingReadsOrWritesUntilTheCodecsAreThere)
 {
+    // The PNG codecs are taken out here (the fixture puts the readers back).
+    const PictureWriter* installed = PictureCodecs::writer(PictureWriterKind::Png);
+    const PictureWriter pngWriter = installed ? *installed : PictureWriter{};
+    PictureCodecs::setReader(PictureReaderKind::Png, {});
+    PictureCodecs::setWriter(PictureWriterKind::Png, {});
     c32bppDIB dib;
     EXPECT_FALSE(dib.LoadPicture_Stream(encode(QImage(2, 2, QImage::Format_RGB32), "png")));
     auto picture = makeDib(2, 2, [](int, int) { return bgra(1, 2, 3, 255); });
@@ -238,6 +243,7 @@ TEST_F(PictureLoading, WithoutGdiPlusNothingReadsOrWritesUntilTheCodecsAreThere)
     EXPECT_FALSE(picture->SaveToStream_JPG(out));
     EXPECT_FALSE(picture->SaveToStream_PNG(out));
     EXPECT_EQ(out, "untouched");
+    PictureCodecs::setWriter(PictureWriterKind::Png, pngWriter);
 }
 
 TEST_F(PictureLoading, FileSavesAreAtomic)

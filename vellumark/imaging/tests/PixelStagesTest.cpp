@@ -162,4 +162,8 @@ TEST(AlphaBlendToDC, OntoADCTheCaptureCarriesNoAlpha)
     EXPECT_EQ(canvas.px(1, 1), 0x001E140Au);
     EXPECT_EQ(canvas.px(2, 1), 0x00405060u) << "rewritten with its own colour";
     EXPECT_EQ(canvas.px(0, 1), 0xFF405060u) << "outside the rectangle: untouched";
+    // Only what the DC shows is captured: past its right edge, and wholly outside it.
+    ASSERT_TRUE(source->AlphaBlendToDC(canvas.dc, nullptr, 0, 0, 3, 0, 2, 1, 255, nullptr, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0));
+    EXPECT_EQ(canvas.px(3, 0), 0x001E140Au);
+    EXPECT_FALSE(source->AlphaBlendToDC(canvas.dc, nullptr, 0, 0, 4, 0, 2, 1, 255, nullptr, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0));
 }

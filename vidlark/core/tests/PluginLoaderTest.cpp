@@ -5,27 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "testing/HttpFixture.h"
+#include "testing/ScopedEnv.h"
 
 using testing_support::HttpFixture;
 
-namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) { qputenv(name, QByteArray::fromStdString(value)); }
-    ~ScopedEnv() { qunsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
-} // namespace
+using testing_support::ScopedEnv;
 
 TEST(PluginLoader, LoadsTheLibraryAndResolvesThroughTheFactory)
 {
     HttpFixture web;
-    ScopedEnv connectTo("VIDLARK_CONNECT_TO", "::" + web.hostPort());
-    ScopedEnv services("VIDLARK_LINK_SERVICES", "extractor=http://extractor.test");
+    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
+    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
     web.on("/get/", {.body = "<a href=\"http://media.test/clip.mp4\">Download</a>"}, "extractor.test");
     web.on("/clip.mp4", {.contentType = "video/mp4"}, "media.test");
 

@@ -13,6 +13,7 @@
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/PopupMenuList.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/MessageLoop.h"
@@ -95,6 +96,21 @@ TEST(QtForm, SampleFormOnTheQtDisplay)
         });
         frm.PopupMenu(frm.control<Menu>(QStringLiteral("mnuArquivo")), 0, 600, 600);
         EXPECT_EQ(opened, 1);
+        EXPECT_EQ(plat::GetCapture(), 0u);
+
+        // A menu made in code on the same window: a greyed entry's key chooses
+        // nothing, an enabled one's returns its number.
+        const std::vector<PopupMenuItem> items{{1, QStringLiteral("&Abrir")}, {2, QString(), false, true},
+                                               {3, QStringLiteral("&Gravar"), true}, {4, QStringLiteral("&Url")}};
+        for (const char key : {'g', 'u'}) {
+            plat::SetTimer(0, 0, 50, [key](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+                plat::KillTimer(0, id);
+                plat::PostMessage(plat::GetCapture(), plat::WM_CHAR, key, 0);
+                if (key == 'g')
+                    plat::PostMessage(plat::GetCapture(), plat::WM_KEYDOWN, plat::VK_ESCAPE, 0);
+            });
+            EXPECT_EQ(showPopupMenu(items, frm.hWnd(), 600, 600), key == 'g' ? 0 : 4);
+        }
         EXPECT_EQ(plat::GetCapture(), 0u);
 
         window->close(); // refused by QueryUnload

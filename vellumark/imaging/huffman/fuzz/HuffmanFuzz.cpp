@@ -10,6 +10,13 @@
 
 using vellumark::cHuffman;
 
+// The codecs' own paths are fuzzed: the GDI+ stand-in stays off.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("VIDLARK_GDIPLUS", "off", 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const uint8_t> buffer(data, size);

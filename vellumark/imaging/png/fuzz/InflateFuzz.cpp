@@ -13,6 +13,13 @@
 
 #include "vellumark/imaging/png/InflateDecoder.h"
 
+// The codecs' own paths are fuzzed: the GDI+ stand-in stays off.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("VIDLARK_GDIPLUS", "off", 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include <dlfcn.h>
 
@@ -23,6 +24,13 @@ bool IsDLLFunctionAvailable(const QString& library, const QString& exportName)
     return found;
 }
 } // namespace vellumark::modParsers
+
+// The codecs' own paths are fuzzed: the GDI+ stand-in stays off.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("VIDLARK_GDIPLUS", "off", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

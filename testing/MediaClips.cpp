@@ -1,0 +1,76 @@
+#include "testing/MediaClips.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QStringList>
+
+#include "platform/shell/ChildProcess.h"
+
+namespace testing_support {
+
+namespace {
+
+QStringList argumentsFor(ClipKind kind)
+{
+    const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=320x240:rate=25:duration=3")};
+    const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:duration=3")};
+    switch (kind) {
+    case ClipKind::Mp4:
+        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                            QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                            QStringLiteral("-shortest")};
+    case ClipKind::Mp3:
+        return tone + QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+    case ClipKind::WebM:
+        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+                                            QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("16"),
+                                            QStringLiteral("-b:v"), QStringLiteral("200k"), QStringLiteral("-threads"),
+                                            QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
+                                            QStringLiteral("-shortest")};
+    case ClipKind::Flv:
+        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("flv1"), QStringLiteral("-c:a"),
+                                            QStringLiteral("libmp3lame"), QStringLiteral("-ar"), QStringLiteral("44100"),
+                                            QStringLiteral("-shortest")};
+    }
+    return {};
+}
+
+} // namespace
+
+QString clipFileName(ClipKind kind)
+{
+    switch (kind) {
+    case ClipKind::Mp4:
+        return QStringLiteral("clip.mp4");
+    case ClipKind::Mp3:
+        return QStringLiteral("clip.mp3");
+    case ClipKind::WebM:
+        return QStringLiteral("clip.webm");
+    case ClipKind::Flv:
+        return QStringLiteral("clip.flv");
+    }
+    return {};
+}
+
+QString makeClip(const QString& folder, ClipKind kind, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name.isEmpty() ? clipFileName(kind) : name);
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral("ffmpeg");
+    options.arguments = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                    QStringLiteral("-y")}
+        + argumentsFor(kind) + QStringList{QStringLiteral("file:") + path};
+    options.timeLimitMs = 60'000;
+    const auto result = plat::runChildProcess(options);
+    if (!result || result.value().exitKind != plat::ExitKind::Exited || result.value().exitCode != 0) {
+        const QByteArray why = result ? result.value().standardError : result.error().description.toUtf8();
+        std::fprintf(stderr, "makeClip: ffmpeg failed: %s\n", why.constData());
+        return {};
+    }
+    return path;
+}
+
+} // namespace testing_support

@@ -1,0 +1,25 @@
+#pragma once
+// Short media files for tests, made with the real ffmpeg from its lavfi
+// sources (a test picture and a sine tone), so media readers see what real
+// downloads hold.
+//
+//     const QString mp4 = testing_support::makeClip(dir.path(), testing_support::ClipKind::Mp4);
+
+#include <QString>
+
+namespace testing_support {
+
+enum class ClipKind {
+    Mp4,  // H.264 320x240 at 25 fps and AAC, 3 seconds
+    Mp3,  // a 3-second tone
+    WebM, // VP8 320x240 and Opus, 3 seconds
+    Flv,  // FLV1 320x240 and MP3, 3 seconds
+};
+
+// The file's name in `folder` for a kind ("clip.mp4" ...).
+QString clipFileName(ClipKind kind);
+// Makes the clip in `folder` (or under `name` when given) and returns its
+// path; empty when ffmpeg failed (the reason goes to standard error).
+QString makeClip(const QString& folder, ClipKind kind, const QString& name = QString());
+
+} // namespace testing_support

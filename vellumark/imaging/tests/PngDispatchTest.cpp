@@ -1,0 +1,144 @@
+// The PNG reader and writer in the bitmap's load and save dispatch, with
+// the GDI+ stand-in off (one routing test switches it on), and the Huffman
+// packer's bitmap mode.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "ImagingFixture.h"
+#include "vellumark/imaging/ZlibBinding.h"
+#include "vellumark/imaging/huffman/cHuffman.h"
+#include "vellumark/imaging/png/cPNGparser.h"
+
+using namespace vellumark;
+using namespace imaging_test;
+
+namespace {
+
+// A 16-bit RGBA PNG of one pixel whose green sample is 0x10FF: its high
+// byte is 0x10, while a conversion that rounds gives 0x11.
+QByteArray sixteenBitPng()
+{
+    QImage image(1, 1, QImage::Format_RGBA64);
+    image.setPixelColor(0, 0, QColor::fromRgba64(0x80FF, 0x10FF, 0x2000, 0xFFFF));
+    return encode(image, "png");
+}
+
+std::span<const uint8_t> span(const QByteArray& b)
+{
+    return {reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size())};
+}
+
+int colorType(const QByteArray& png)
+{
+    return png.size() > 25 ? uint8_t(png[25]) : -1;
+}
+
+class PngDispatch : public ::testing::Test {
+protected:
+    void TearDown() override { ZlibBinding::setAbsentForTests(false); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(PngDispatch, TheReaderAsksGdiPlusFirstWhenItIsThere)
+{
+    const QByteArray png = sixteenBitPng();
+    ASSERT_EQ(int(uint8_t(png[24])), 16);
+    {
+        GdiPlusSwitch on(true);
+        c32bppDIB dib;
+        ASSERT_TRUE(dib.LoadPicture_Stream(png));
+        EXPECT_EQ((px(dib, 0, 0) >> 8) & 0xFF, 0x11u) << "decoded by the stand-in";
+        EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+    }
+    c32bppDIB dib;
+    ASSERT_TRUE(dib.LoadPicture_Stream(png));
+    EXPECT_EQ(px(dib, 0, 0), bgra(0x20, 0x10, 0x80, 0xFF)) << "decoded by the own reader";
+    EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+    EXPECT_EQ(dib.Alpha(), ENUM_ALPHA_TYPE::AlphaComplex);
+}
+
+TEST_F(PngDispatch, LoadsAndSavesThroughTheOwnCodecs)
+{
+    // A few colours with transparency: the own writer makes a palette PNG.
+    auto picture = makeDib(5, 3, [](int x, int y) { return x == 0 ? 0u : y == 1 ? bgra(128, 0, 128, 128) : bgra(200, 100, x * 10, 255); });
+    picture->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    QByteArray png;
+    ASSERT_TRUE(picture->SaveToStream_PNG(png));
+    EXPECT_EQ(colorType(png), 3);
+
+    for (bool zlib : {true, false}) {
+        ZlibBinding::setAbsentForTests(!zlib);
+        c32bppDIB back;
+        ASSERT_TRUE(back.LoadPicture_Stream(png, 0, 0, 0, 0, true));
+        EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+        EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaSimple) << "a palette with tRNS";
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(px(back, x, y), px(*picture, x, y)) << x << "," << y;
+        QByteArray kept;
+        ASSERT_TRUE(back.GetOrginalFormat(kept));
+        EXPECT_EQ(kept, png);
+    }
+    ZlibBinding::setAbsentForTests(false);
+
+    // A property sends the save through the writer that holds it.
+    ASSERT_TRUE(picture->PngPropertySet(PngTitle, QStringLiteral("Fundo")));
+    EXPECT_EQ(picture->PngPropertyGet(PngTitle).toString(), QStringLiteral("Fundo"));
+    ASSERT_TRUE(picture->SaveToStream_PNG(png));
+    EXPECT_TRUE(png.contains(QByteArray("tEXtTitle\0Fundo", 15)));
+
+    // Without zlib nothing is written and the old file stays.
+    const QString file = dir.filePath(QStringLiteral("fundo.png"));
+    ASSERT_TRUE(picture->SaveToFile_PNG(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ZlibBinding::setAbsentForTests(true);
+    EXPECT_FALSE(picture->SaveToFile_PNG(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    // The file entry reads the same picture through a descriptor.
+    ZlibBinding::setAbsentForTests(false);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    c32bppDIB fromFile;
+    intptr_t token = 0;
+    cPNGparser parser;
+    EXPECT_TRUE(parser.LoadFile(fd, file, fromFile, token));
+    ::close(fd);
+    ASSERT_TRUE(fromFile.Handle());
+    EXPECT_EQ(px(fromFile, 4, 2), px(*picture, 4, 2));
+}
+
+TEST_F(PngDispatch, HuffmanPacksAndUnpacksBitmaps)
+{
+    auto picture = makeDib(7, 4, [](int x, int y) { return bgra(x * 30, y * 60, 9, 255); });
+    cHuffman huffman;
+    QByteArray block;
+    ASSERT_TRUE(huffman.HuffmanPack(*picture, block));
+    c32bppDIB back;
+    ASSERT_TRUE(huffman.HuffmanUnpack(span(QByteArray("xx") + block), 2, back));
+    ASSERT_EQ(back.Width(), 7);
+    ASSERT_EQ(back.Height(), 4);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.BitsPointer()), 7 * 4 * 4),
+              QByteArray(reinterpret_cast<const char*>(picture->BitsPointer()), 7 * 4 * 4));
+
+    // A block the buffer does not hold leaves the bitmap as it was; one whose
+    // data ends early leaves no half picture behind.
+    EXPECT_FALSE(huffman.HuffmanUnpack(span(block.chopped(1)), 0, back));
+    EXPECT_EQ(back.Width(), 7);
+    QByteArray shortData = block.chopped(3);
+    for (int i = 0; i < 4; ++i)
+        shortData[16 + i] = char(uint32_t(shortData.size()) >> (8 * i));
+    EXPECT_FALSE(huffman.HuffmanUnpack(span(shortData), 0, back));
+    EXPECT_FALSE(back.Handle());
+}

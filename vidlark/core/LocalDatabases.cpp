@@ -1,0 +1,209 @@
+#include "vidlark/core/LocalDatabases.h"
+
+#include <cerrno>
+#include <exception>
+#include <memory>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include "platform/data/SqliteConnection.h"
+#include "platform/runtime/Windows1252.h"
+#include "platform/shell/Folders.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/FileErrors.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark {
+
+namespace {
+
+std::unique_ptr<plat::data::SqliteConnection>& principal()
+{
+    static std::unique_ptr<plat::data::SqliteConnection> connection;
+    return connection;
+}
+
+std::unique_ptr<plat::data::SqliteConnection>& info()
+{
+    static std::unique_ptr<plat::data::SqliteConnection> connection;
+    return connection;
+}
+
+const char* const kHistoryTable =
+    "CREATE TABLE IF NOT EXISTS tblUrls ("
+    "Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "Url TEXT, Servidor TEXT, NomeArquivo TEXT, ValorMD5 TEXT, "
+    "DataInclusao TEXT, HoraInclusao TEXT)";
+
+const char* const kTipsTable =
+    "CREATE TABLE IF NOT EXISTS tbl_dicas ("
+    "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
+
+std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, const char* table)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return nullptr;
+    auto opened = plat::data::SqliteConnection::open(path);
+    if (!opened)
+        return nullptr;
+    std::unique_ptr<plat::data::SqliteConnection> connection = std::move(opened).value();
+    if (!connection->execute(QString::fromLatin1(table)))
+        return nullptr;
+    return connection;
+}
+
+// What the statements of the sites file may do: read and change the rows of
+// the main database's own tables, and call built-in functions other than
+// load_extension. Everything else (ATTACH, DETACH, PRAGMA, schema changes,
+// transactions, other databases) is refused.
+int sitesFileAuthorizer(void*, int action, const char* a, const char* b, const char* database, const char*)
+{
+    auto ownTable = [&](const char* table) {
+        return table && database && std::strcmp(database, "main") == 0
+            && sqlite3_strnicmp(table, "sqlite_", 7) != 0;
+    };
+    switch (action) {
+    case SQLITE_SELECT:
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return ownTable(a) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return b && sqlite3_stricmp(b, "load_extension") != 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// The file's lines: UTF-8 when the bytes are, else the Western code page.
+QStringList linesOf(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = plat::fromWindows1252(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// Reads the whole file; the file-error number of a failure.
+int readFile(const QString& path, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NumeroErroArquivo(errno, path);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            return NumeroErroArquivo(error, path);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+void warnUnreadable(const QString& path, int number)
+{
+    vellumark::USMsgBoxOptions options;
+    options.Buttons = 48;
+    options.Title = TituloJanela(false);
+    options.WaitTimes = 15000;
+    vellumark::VL vl;
+    vl.USMsgBoxEx(QStringLiteral("O arquivo <b>") + path + QStringLiteral("</b> não pôde ser aberto.<br><br>")
+                      + QString::number(number) + TextoErroArquivo(number),
+                  options);
+}
+
+} // namespace
+
+QString caminhoBancoPrincipal()
+{
+    return plat::userDataFolder() + QStringLiteral("/Db/dbVidlark.sqlite");
+}
+
+QString caminhoBancoInfo()
+{
+    return plat::userDataFolder() + QStringLiteral("/Db/dbInfo.sqlite");
+}
+
+QString caminhoSitesSuportados()
+{
+    return plat::userDataFolder() + QStringLiteral("/sitessuportados.txt");
+}
+
+plat::data::SqliteConnection* ConexaoPrincipal()
+{
+    return principal().get();
+}
+
+plat::data::SqliteConnection* ConexaoInfo()
+{
+    return info().get();
+}
+
+void AbrirConexaoPrincipal()
+{
+    principal().reset();
+    principal() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
+                              [] { return openDatabase(caminhoBancoPrincipal(), kHistoryTable); });
+}
+
+void AbrirConexaoInfo()
+{
+    info().reset();
+    info() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
+                         [] { return openDatabase(caminhoBancoInfo(), kTipsTable); });
+}
+
+void FecharConexoes()
+{
+    principal().reset();
+    info().reset();
+}
+
+void AtualizarSitesSuportados(const QString& path)
+{
+    plat::data::SqliteConnection* connection = ConexaoPrincipal();
+    if (!connection || !connection->isOpen())
+        return;
+    try {
+        QByteArray bytes;
+        if (const int error = readFile(path, bytes)) {
+            warnUnreadable(path, error);
+            return;
+        }
+        sqlite3_set_authorizer(connection->handle(), sitesFileAuthorizer, nullptr);
+        for (const QString& line : linesOf(bytes))
+            connection->execute(line); // a refused or failing line is skipped
+        sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
+        vellumark::VL vl;
+        vl.VL_ApagarArquivo(path);
+    } catch (const std::exception& e) {
+        sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarSitesSuportados(") + path + QLatin1Char(')'), e);
+    }
+}
+
+} // namespace vidlark

@@ -1,0 +1,39 @@
+#pragma once
+// The two local databases of the main program, in the user data folder's
+// "Db": the main one (download history, table tblUrls) and the tips one
+// (table tbl_dicas), made with their tables on first use; and the
+// supported-sites file, a one-shot file of statements from outside that is
+// run once against the main database and deleted.
+
+#include <QString>
+
+namespace plat::data {
+class SqliteConnection;
+} // namespace plat::data
+
+namespace vidlark {
+
+// The program-wide connections; null when not open (or opening failed).
+plat::data::SqliteConnection* ConexaoPrincipal();
+plat::data::SqliteConnection* ConexaoInfo();
+// Open the connections (a failure leaves the connection null, quietly).
+void AbrirConexaoPrincipal();
+void AbrirConexaoInfo();
+// Closes both (the main window does, when it closes).
+void FecharConexoes();
+
+// Runs the statements of the supported-sites file, one per line, against
+// the main database, and deletes the file. Only reads and changes of the
+// main database's own tables are allowed (no ATTACH, PRAGMA, schema change,
+// other database or extension loading); a line refused or failing is
+// skipped. Without an open main connection the file stays for the next
+// start; a file that cannot be read gives a warning and stays.
+void AtualizarSitesSuportados(const QString& path);
+
+// The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite"
+// and "/sitessuportados.txt".
+QString caminhoBancoPrincipal();
+QString caminhoBancoInfo();
+QString caminhoSitesSuportados();
+
+} // namespace vidlark

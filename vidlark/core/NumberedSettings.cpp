@@ -1,0 +1,165 @@
+#include "vidlark/core/NumberedSettings.h"
+
+#include <array>
+#include <cmath>
+#include <exception>
+
+#include <QDir>
+
+#include "platform/runtime/Numbers.h"
+#include "platform/shell/Folders.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/modRegistry.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark {
+
+namespace {
+
+enum class Kind {
+    Text,
+    Folder,
+    Format,
+    Number,
+    NumberWrittenTextRead,
+};
+
+struct Setting {
+    const char16_t* key;
+    const char16_t* name;
+    Kind kind;
+    const char16_t* defaultText; // formats only
+};
+
+const std::array<Setting, 22> kSettings{{
+    {u"Cadastro", u"Apelido", Kind::Text, nullptr},
+    {u"Cadastro", u"E-mail", Kind::Text, nullptr},
+    {u"Cadastro", u"Id", Kind::Text, nullptr},
+    {u"Cadastro", u"Nome", Kind::Text, nullptr},
+    {u"Principal", u"Local dos arquivos baixados", Kind::Folder, nullptr},
+    {u"Principal", u"Local dos arquivos gravados", Kind::Folder, nullptr},
+    {u"Principal", u"Local dos arquivos convertidos", Kind::Folder, nullptr},
+    {u"Principal", u"Último local de arquivos de aúdio e/ou vídeo aberto", Kind::Folder, nullptr},
+    {u"Principal", u"Último local de arquivos de aúdio aberto", Kind::Folder, nullptr},
+    {u"Principal", u"Formato padrão para arquivos de aúdio e/ou vídeo", Kind::Format, u"[AVI] Avi Fullscreen 4:3"},
+    {u"Principal", u"Formato padrão para arquivos de aúdio", Kind::Format, u"[Audio] MP3 192Kbps"},
+    {u"Principal", u"Baixar vídeo em 3D", Kind::Number, nullptr},
+    {u"Principal", u"Data da instalação", Kind::Text, nullptr},
+    {u"Principal", u"Data da última consulta web", Kind::Text, nullptr},
+    {u"Principal", u"Minimizar para a bandeja do Windows", Kind::Number, nullptr},
+    {u"Principal", u"Se possível, faça o download do arquivo em alta definição HD", Kind::Number, nullptr},
+    {u"Principal", u"Manter uma cópia original do arquivo baixado", Kind::Number, nullptr},
+    {u"Principal", u"Gravar arquivo no histórico", Kind::Number, nullptr},
+    {u"Principal", u"Data da última inicialização", Kind::Text, nullptr},
+    {u"Principal", u"Não mostrar esta tela quando o Vidlark for iniciado", Kind::NumberWrittenTextRead, nullptr},
+    {u"Gravação", u"Ejetar mídia após a gravação", Kind::Number, nullptr},
+    {u"Gravação", u"Verificar dados após a gravação", Kind::NumberWrittenTextRead, nullptr},
+}};
+
+const Setting* settingOf(int32_t n)
+{
+    if (n < 0 || n >= static_cast<int32_t>(kSettings.size()))
+        return nullptr;
+    return &kSettings[static_cast<size_t>(n)];
+}
+
+QString text(const char16_t* s)
+{
+    return s ? QString::fromUtf16(s) : QString();
+}
+
+bool isFolder(const QString& path)
+{
+    vellumark::VL vl;
+    return vl.VL_ArquivoExiste(path, true);
+}
+
+} // namespace
+
+QString settingsKeyPath(const QString& key)
+{
+    return QStringLiteral("SOFTWARE\\Vidlark\\") + key;
+}
+
+QString leadingNumberText(const QString& value)
+{
+    const double number = plat::Val(value);
+    if (number == static_cast<double>(static_cast<int64_t>(number)) && std::abs(number) < 1e15)
+        return QString::number(static_cast<int64_t>(number));
+    return QString::number(number, 'g', 15);
+}
+
+void PastaPadrao(const QString& valueName)
+{
+    plat::guard(false, [&] {
+        const QString key = settingsKeyPath(QStringLiteral("Principal"));
+        if (isFolder(LerValor(HKEY_CURRENT_USER, key, valueName)))
+            return true;
+        const QString documents = plat::documentsFolder();
+        if (documents.isEmpty())
+            return false;
+        const QString folder = documents + QStringLiteral("/Meus vídeos/");
+        if (!isFolder(folder)) {
+            vellumark::VL vl;
+            vl.VL_CriarDiretorio(folder);
+        }
+        return GravarValor(HKEY_CURRENT_USER, key, valueName, folder);
+    });
+}
+
+QVariant CarregarPropriedade(int32_t n)
+{
+    try {
+        const Setting* s = settingOf(n);
+        if (!s)
+            return {};
+        const QString name = text(s->name);
+        if (s->kind == Kind::Folder)
+            PastaPadrao(name);
+        const QString value = LerValor(HKEY_CURRENT_USER, settingsKeyPath(text(s->key)), name);
+        switch (s->kind) {
+        case Kind::Text:
+        case Kind::NumberWrittenTextRead:
+            return value;
+        case Kind::Folder:
+            return isFolder(value) ? QVariant(value) : QVariant();
+        case Kind::Format:
+            return value.isEmpty() ? text(s->defaultText) : value;
+        case Kind::Number:
+            return plat::Val(value);
+        }
+        return {};
+    } catch (const std::exception& e) {
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("CarregarPropriedade(%1)").arg(n), e);
+        return {};
+    }
+}
+
+void SalvarPropriedade(int32_t n, const QVariant& value)
+{
+    try {
+        const Setting* s = settingOf(n);
+        if (!s)
+            return;
+        // A check box's state comes as its number (1 ticked); a Boolean counts the same.
+        const QString given = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0)
+                                                                : value.toString();
+        QString stored;
+        switch (s->kind) {
+        case Kind::Text:
+        case Kind::Folder:
+        case Kind::Format:
+            stored = given.trimmed();
+            break;
+        case Kind::Number:
+        case Kind::NumberWrittenTextRead:
+            stored = leadingNumberText(given);
+            break;
+        }
+        GravarValor(HKEY_CURRENT_USER, settingsKeyPath(text(s->key)), text(s->name), stored);
+    } catch (const std::exception& e) {
+        TratarErro(QStringLiteral("modGeneral"), QStringLiteral("SalvarPropriedade(%1,%2)").arg(n).arg(value.toString()), e);
+    }
+}
+
+} // namespace vidlark

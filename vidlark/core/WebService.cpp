@@ -1,0 +1,144 @@
+#include "vidlark/core/WebService.h"
+
+#include <QDate>
+
+#include "platform/forms/App.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/Errors.h"
+#include "platform/runtime/Options.h"
+#include "platform/shell/ProgramSettings.h"
+#include "vellumark/foundation/Now.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/StartUp.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/services/Banner.h"
+
+namespace vidlark {
+
+namespace {
+
+const QString kApplication = QStringLiteral("Vidlark");
+const QString kSection = QStringLiteral("WebServer");
+const QString kResponseCode = QStringLiteral("ResponseCode");
+const QString kLastUpdate = QStringLiteral("LastUpdate");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+constexpr int16_t kWaitSeconds = 15;
+
+QString cipherKey()
+{
+    return plat::option(QStringLiteral("VIDLARK_WEBSERVICE_REPLY_KEY"), QString());
+}
+
+QDate today()
+{
+    return vellumark::Now().date();
+}
+
+// The service's base address: "https://" + host, or the value as it stands
+// when it names its own scheme; empty when none is configured.
+QString serviceBase()
+{
+    QString host = plat::option(QStringLiteral("VIDLARK_WEBSERVICE_HOST"), QString()).trimmed();
+    if (host.isEmpty())
+        return {};
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host.contains(QStringLiteral("://")) ? host : QStringLiteral("https://") + host;
+}
+
+// The kept reply, when it is today's.
+QString keptReplyOfToday()
+{
+    const QString lastUpdate = plat::GetSetting(kApplication, kSection, kLastUpdate);
+    if (lastUpdate.isEmpty())
+        return {};
+    const QDate kept = QDate::fromString(lastUpdate, kDateFormat);
+    if (!kept.isValid() || kept.daysTo(today()) != 0)
+        return {};
+    return plat::GetSetting(kApplication, kSection, kResponseCode);
+}
+
+} // namespace
+
+QString enderecoRequisicaoServidor(int rnd)
+{
+    const QString base = serviceBase();
+    if (base.isEmpty())
+        return {};
+    const auto& app = plat::forms::App();
+    const QString version =
+        QStringLiteral("%1%2%3").arg(app.Major()).arg(app.Minor()).arg(app.Revision(), 2, 10, QLatin1Char('0'));
+    // Values are percent-encoded: an e-mail holding "&" or "+" must not
+    // rewrite the query.
+    auto value = [](const QString& text) { return plat::HttpClient::urlEncode(text); };
+    return base + QStringLiteral("/app/?id=") + value(leadingNumberText(CarregarPropriedade(2).toString()))
+        + QStringLiteral("&email=") + value(CarregarPropriedade(1).toString())
+        + QStringLiteral("&instalacao=") + value(IdentificadorInstalacao())
+        + QStringLiteral("&versao=") + value(version)
+        + QStringLiteral("&mediainfo=") + value(VersaoMediaInfo())
+        + QStringLiteral("&objecthttp=") + value(VersaoPlugin())
+        + QStringLiteral("&bxk=") + (FlagBXK() ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral("&act=loginservidor&rnd=") + QString::number(rnd);
+}
+
+QString RequisicaoServidor()
+{
+    return plat::guard(QString(), [&]() -> QString {
+        const QString address = enderecoRequisicaoServidor(NumeroAleatorio());
+        vellumark::VL vl;
+
+        const QString kept = keptReplyOfToday();
+        if (!kept.isEmpty() && vl.VL_InternetOnline())
+            return vl.VL_Decriptografar(kept, cipherKey());
+
+        if (address.isEmpty())
+            return {};
+        vellumark::VL_AJAX ajax;
+        ajax.setAjaxReadyStateWait(kWaitSeconds);
+        if (!ajax.AjaxGET(address, QString()))
+            return {};
+        const QString reply = ajax.AjaxResponseURLDecoded();
+        if (reply.isEmpty() || !vl.VL_InternetOnline()) {
+            LimparRespostaServidor();
+            return {};
+        }
+        if (reply.contains(QStringLiteral("Active Server Pages error")))
+            return {};
+        plat::SaveSetting(kApplication, kSection, kResponseCode, vl.VL_Criptografar(reply, cipherKey()));
+        plat::SaveSetting(kApplication, kSection, kLastUpdate, today().toString(kDateFormat));
+        return reply;
+    });
+}
+
+void LimparRespostaServidor()
+{
+    plat::guard(false, [&] {
+        plat::SaveSetting(kApplication, kSection, kResponseCode, QString());
+        plat::SaveSetting(kApplication, kSection, kLastUpdate, QString());
+        return true;
+    });
+}
+
+void CarregarBanner(IBanner& Banner, const QString& Texto)
+{
+    try {
+        if (Texto.isEmpty()) {
+            Banner.Desativar();
+            return;
+        }
+        const QStringList fields = Texto.split(QLatin1Char('|'));
+        if (fields.size() < 2)
+            return;
+        Banner.setUrl(fields[0]);
+        Banner.Ativar(fields[1]);
+    } catch (...) {
+        try {
+            Banner.Desativar();
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace vidlark

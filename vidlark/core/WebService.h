@@ -1,0 +1,31 @@
+#pragma once
+// The start-up request to the maker's web service and the reply kept for
+// the day, and the banners of the reply.
+//
+// The service's address comes from the option VIDLARK_WEBSERVICE_HOST: a
+// host name ("https://" is put in front) or an address with its own scheme.
+// Without it no request is sent (as when offline). The kept reply lives in
+// the program settings store (application "Vidlark", section "WebServer",
+// keys "ResponseCode", enciphered, and "LastUpdate", "DD/MM/YYYY"); its
+// cipher key is the option VIDLARK_WEBSERVICE_REPLY_KEY (empty by default).
+
+#include <QString>
+
+namespace vidlark {
+
+class IBanner;
+
+// The reply of the service (HTML character references decoded), the reply
+// kept today when the connection is up, or an empty text on any failure.
+QString RequisicaoServidor();
+// Forgets the kept reply.
+void LimparRespostaServidor();
+// Shows the page of a banner text ("address|referrer|..."), or hides the
+// banner for an empty text; a text without "|" changes nothing.
+void CarregarBanner(IBanner& Banner, const QString& Texto);
+
+// The address of the start-up request (without its random value, for
+// tests: `rnd` is passed in); empty when no service is configured.
+QString enderecoRequisicaoServidor(int rnd);
+
+} // namespace vidlark

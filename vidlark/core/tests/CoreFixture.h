@@ -1,0 +1,59 @@
+#pragma once
+// Set-up shared by the core's tests: a private home (registry store, user
+// data, documents), the headless display with a fresh window layer, a
+// recorder in place of the program's error handler (which would end the
+// test program), and the library clock back on the system clock afterwards.
+
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "platform/display/Display.h"
+#include "platform/forms/Menu.h"
+#include "platform/shell/ModalAnswers.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempHome.h"
+#include "vellumark/foundation/Now.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace coretest {
+
+using testing_support::ScopedEnv;
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::testing::resetWindowLayer();
+        plat::installDisplay(plat::DisplayKind::Headless);
+        plat::clearModalAnswers();
+        plat::clearModalRequests();
+        plat::forms::clearPopupMenuAnswers();
+        m_previousHandler = vidlark::setErrorHandler(
+            [this](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
+                errors.push_back(m + QLatin1Char('|') + p + QLatin1Char('|') + QString::number(n) + QLatin1Char('|') + d);
+            });
+    }
+    void TearDown() override
+    {
+        vidlark::setErrorHandler(m_previousHandler);
+        vellumark::setNowForTests(std::nullopt);
+        plat::forms::clearPopupMenuAnswers();
+        plat::DoEvents();
+        plat::testing::resetWindowLayer();
+    }
+
+    testing_support::TempHome home;
+    // "module|procedure|number|description" of each error handed on.
+    std::vector<QString> errors;
+
+private:
+    vidlark::ErrorHandler m_previousHandler;
+};
+
+} // namespace coretest

@@ -1,0 +1,160 @@
+// The two databases and the supported-sites file on real SQLite files.
+#include "vidlark/core/LocalDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "CoreFixture.h"
+#include "platform/data/SqliteConnection.h"
+
+using namespace vidlark;
+
+namespace {
+
+class LocalDatabasesTest : public coretest::CoreTest {
+protected:
+    void TearDown() override
+    {
+        FecharConexoes();
+        CoreTest::TearDown();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // The history's addresses in key order.
+    static QStringList urls()
+    {
+        QStringList out;
+        auto rs = ConexaoPrincipal()->execute(QStringLiteral("SELECT Url FROM tblUrls ORDER BY Codigo"));
+        if (!rs)
+            return {QStringLiteral("(failed)")};
+        for (auto& set = rs.value(); !set->eof(); set->moveNext())
+            out << set->value(0).toString();
+        return out;
+    }
+
+    static qint64 count(const char* sql)
+    {
+        auto rs = ConexaoPrincipal()->execute(QString::fromLatin1(sql));
+        return rs && !rs.value()->eof() ? rs.value()->value(0).toLongLong() : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(LocalDatabasesTest, TheDatabasesAreMadeWithTheirTablesOnFirstUse)
+{
+    EXPECT_EQ(ConexaoPrincipal(), nullptr);
+    AbrirConexaoPrincipal();
+    AbrirConexaoInfo();
+    ASSERT_NE(ConexaoPrincipal(), nullptr);
+    ASSERT_NE(ConexaoInfo(), nullptr);
+    EXPECT_EQ(caminhoBancoPrincipal(), home.path() + QStringLiteral("/Db/dbVidlark.sqlite"));
+    EXPECT_TRUE(QFileInfo(caminhoBancoPrincipal()).isFile());
+    EXPECT_TRUE(QFileInfo(caminhoBancoInfo()).isFile());
+
+    // The history: the key assigned on insert, above 0; dates compare as texts.
+    auto& db = *ConexaoPrincipal();
+    for (const char* day : {"2024-03-10", "2023-12-31"}) {
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO tblUrls (Url, Servidor, NomeArquivo, ValorMD5, DataInclusao, HoraInclusao) "
+                                              "VALUES (?, ?, ?, ?, ?, ?)"),
+                               {QStringLiteral("http://www.youtube.com/watch?v=abc"), QStringLiteral("youtube.com"),
+                                QStringLiteral("Clipe"), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+                                QString::fromLatin1(day), QStringLiteral("09:30:00")}));
+        EXPECT_GT(db.lastInsertId(), 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE Codigo > 0 AND DataInclusao >= '2024-01-01'"), 1);
+    ASSERT_TRUE(ConexaoInfo()->execute(
+        QStringLiteral("INSERT INTO tbl_dicas (c_codigo, c_texto, c_link, c_link_tipo, c_icone) VALUES (1, 'Dica', '', 'Url', 0)")));
+
+    // Opened again, the files keep their rows.
+    FecharConexoes();
+    AbrirConexaoPrincipal();
+    EXPECT_EQ(urls().size(), 2);
+}
+
+TEST_F(LocalDatabasesTest, TheSitesFileRunsOnlyDataChangesOfTheMainDatabaseAndIsDeleted)
+{
+    AbrirConexaoPrincipal();
+    ASSERT_TRUE(ConexaoPrincipal());
+    ASSERT_TRUE(ConexaoPrincipal()->execute(QStringLiteral("INSERT INTO tblUrls (Url) VALUES ('a'), ('b'), ('c')")));
+    const QString outside = home.filePath(QStringLiteral("fora.sqlite"));
+    const QString sites = caminhoSitesSuportados();
+    writeFile(sites,
+              "ATTACH DATABASE '" + outside.toUtf8() + "' AS fora\r\n"
+              "DROP TABLE tblUrls\r\n"
+              "INSERT INTO tblUrls (Url) VALUES ('x'); DELETE FROM tblUrls\r\n"
+              "INSERT INTO tblUrls (Url) VALUES ('d')\r\n"
+              "\r\n"
+              "isto n\xe3o \xe9 SQL\r\n"
+              "UPDATE tblUrls SET Url = 'B' WHERE Url = 'b'\r\n"
+              "DELETE FROM tblUrls WHERE Url = 'c'\r\n"
+              "PRAGMA writable_schema = 1\r\n"
+              "CREATE TABLE nova (x)\r\n"
+              "UPDATE sqlite_sequence SET seq = 0\r\n"
+              "SELECT load_extension('/tmp/x.so')\r\n"
+              "INSERT INTO tblUrls (Url) VALUES (upper('e'))");
+    AtualizarSitesSuportados(sites);
+
+    EXPECT_EQ(urls(), (QStringList{"a", "B", "d", "E"}));
+    EXPECT_FALSE(QFileInfo::exists(sites));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'nova'"), 0);
+    EXPECT_GT(count("SELECT seq FROM sqlite_sequence WHERE name = 'tblUrls'"), 0);
+    // The program's own statements are not restricted afterwards.
+    EXPECT_TRUE(ConexaoPrincipal()->execute(QStringLiteral("CREATE TABLE depois (x)")));
+    EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
+
+    // An empty file is simply deleted.
+    writeFile(sites, QByteArray());
+    AtualizarSitesSuportados(sites);
+    EXPECT_FALSE(QFileInfo::exists(sites));
+}
+
+TEST_F(LocalDatabasesTest, WithoutTheMainDatabaseOrAReadableFileTheFileStays)
+{
+    const QString sites = caminhoSitesSuportados();
+    writeFile(sites, "INSERT INTO tblUrls (Url) VALUES ('x')\r\n");
+    AtualizarSitesSuportados(sites); // no connection
+    EXPECT_TRUE(QFileInfo::exists(sites));
+
+    // A database file that cannot be opened leaves the connection null.
+    ASSERT_TRUE(QDir().mkpath(caminhoBancoPrincipal())); // a folder in its place
+    AbrirConexaoPrincipal();
+    EXPECT_EQ(ConexaoPrincipal(), nullptr);
+    ASSERT_TRUE(QDir(caminhoBancoPrincipal()).removeRecursively());
+    AbrirConexaoPrincipal();
+    ASSERT_NE(ConexaoPrincipal(), nullptr);
+
+    // A file that cannot be read: the warning with its number and text, the file stays.
+    struct Case {
+        QString path;
+        const char* message;
+    } cases[] = {
+        {home.filePath(QStringLiteral("pasta")), "75 - Erro ao acessar o diretório/arquivo especificado."},
+        {home.filePath(QStringLiteral("nao/existe.txt")), "76 - Diretório não encontrado."},
+        {home.filePath(QStringLiteral("sumiu.txt")), "53 - Arquivo não encontrado."},
+    };
+    QDir().mkpath(cases[0].path);
+    for (const Case& c : cases) {
+        plat::clearModalRequests();
+        AtualizarSitesSuportados(c.path);
+        const auto shown = plat::modalRequests();
+        ASSERT_EQ(shown.size(), 1u) << c.message;
+        EXPECT_TRUE(shown[0].text.contains(c.path)) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.message))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não pôde ser aberto.")));
+        EXPECT_EQ(shown[0].style, 48);
+        EXPECT_EQ(shown[0].timeoutMs, 15000);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Vidlark 2013 1.0.00 - Downloader de áudio e vídeo"));
+    }
+    EXPECT_TRUE(QFileInfo(cases[0].path).isDir());
+    EXPECT_TRUE(errors.empty());
+}

@@ -1,0 +1,196 @@
+// The start-up steps, the migration of older profiles and the program run
+// from the build tree.
+#include "vidlark/core/StartUp.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "CoreFixture.h"
+#include "platform/shell/ChildProcess.h"
+#include "platform/shell/ProgramSettings.h"
+#include "platform/shell/RegistryStore.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/modRegistry.h"
+
+using namespace vidlark;
+using plat::RegistryValue;
+
+namespace {
+
+using StartUpTest = coretest::CoreTest;
+
+const QString kCadastro = QStringLiteral("SOFTWARE\\Vidlark\\Cadastro");
+const QString kPrincipal = QStringLiteral("SOFTWARE\\Vidlark\\Principal");
+
+std::shared_ptr<plat::RegistryStore> store()
+{
+    return plat::RegistryStore::userStore();
+}
+
+bool keyExists(const QString& path)
+{
+    return store()->openKey(plat::RegistryHive::CurrentUser, path).has_value();
+}
+
+// An older installation's key with profile values and a few other subkeys.
+void olderKey(const QString& year, const std::vector<std::pair<QString, QString>>& profile)
+{
+    const QString base = QStringLiteral("Software\\Vidlark ") + year;
+    auto cadastro = store()->createKey(plat::RegistryHive::CurrentUser, base + QStringLiteral("\\Cadastro"));
+    ASSERT_TRUE(cadastro);
+    for (const auto& [name, value] : profile)
+        cadastro->setValue(RegistryValue::text(name, value));
+    store()->createKey(plat::RegistryHive::CurrentUser, base + QStringLiteral("\\Flags"));
+    store()->createKey(plat::RegistryHive::CurrentUser, base + QStringLiteral("\\Principal\\Janelas"));
+}
+
+QString profile(const char* name)
+{
+    return LerValor(HKEY_CURRENT_USER, kCadastro, QString::fromLatin1(name));
+}
+
+// `mediainfo --Version`: the library version it reports.
+QString libraryVersionByTheCommandLine()
+{
+    plat::ChildProcessOptions o;
+    o.program = QStringLiteral("mediainfo");
+    o.arguments = {QStringLiteral("--Version")};
+    const auto r = plat::runChildProcess(o);
+    const auto m = QRegularExpression(QStringLiteral("v(\\d+(?:\\.\\d+)+)")).match(r ? QString::fromUtf8(r.value().standardOutput) : QString());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+TEST_F(StartUpTest, AFirstRunWithoutOlderKeysMarksTheMigrationDoneAndClearsTheKeptReply)
+{
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"), QStringLiteral("X"));
+    ImportarRegistroAntigo();
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_EQ(profile("Nome"), QString());
+    EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"), QStringLiteral("?")), QString());
+
+    // The second start does none of it.
+    olderKey(QStringLiteral("2010"), {{QStringLiteral("Nome"), QStringLiteral("Ana")}});
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"), QStringLiteral("X"));
+    ImportarRegistroAntigo();
+    EXPECT_EQ(profile("Nome"), QString());
+    EXPECT_TRUE(keyExists(QStringLiteral("Software\\Vidlark 2010")));
+    EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode")), QStringLiteral("X"));
+
+    // RegImport holding 0 or nothing runs it again.
+    for (const char* mark : {"0", ""}) {
+        GravarValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport"), QString::fromLatin1(mark));
+        olderKey(QStringLiteral("2010"), {{QStringLiteral("Nome"), QStringLiteral("Ana")}});
+        GravarValor(HKEY_CURRENT_USER, kCadastro, QStringLiteral("Nome"), QString());
+        ImportarRegistroAntigo();
+        EXPECT_EQ(profile("Nome"), QStringLiteral("Ana")) << mark;
+        EXPECT_FALSE(keyExists(QStringLiteral("Software\\Vidlark 2010"))) << mark;
+    }
+}
+
+TEST_F(StartUpTest, EachProfileValueComesFromTheNewestOlderKeyHoldingIt)
+{
+    olderKey(QStringLiteral("2010"), {{QStringLiteral("Id"), QStringLiteral("10")}, {QStringLiteral("E-mail"), QStringLiteral("velho@x.com")}});
+    olderKey(QStringLiteral("2011"), {{QStringLiteral("Nome"), QStringLiteral("Bia")}, {QStringLiteral("Id"), QStringLiteral("11")}});
+    olderKey(QStringLiteral("2012"), {{QStringLiteral("Id"), QStringLiteral("12")}, {QStringLiteral("Apelido"), QStringLiteral("bia")}});
+    ImportarRegistroAntigo();
+    EXPECT_EQ(profile("Id"), QStringLiteral("12"));
+    EXPECT_EQ(profile("Nome"), QStringLiteral("Bia")); // only the 2011 key holds it
+    EXPECT_EQ(profile("Apelido"), QStringLiteral("bia"));
+    EXPECT_EQ(profile("E-mail"), QStringLiteral("velho@x.com"));
+    for (const char* year : {"2010", "2011", "2012"})
+        EXPECT_FALSE(keyExists(QStringLiteral("Software\\Vidlark ") + QLatin1String(year))) << year;
+    EXPECT_TRUE(keyExists(QStringLiteral("Software")));
+}
+
+TEST_F(StartUpTest, AnOnly2010KeyGivesAllFourValues)
+{
+    olderKey(QStringLiteral("2010"), {{QStringLiteral("Id"), QStringLiteral("7")},
+                                      {QStringLiteral("Nome"), QStringLiteral("Caio")},
+                                      {QStringLiteral("Apelido"), QStringLiteral("caio")},
+                                      {QStringLiteral("E-mail"), QStringLiteral("caio@x.com")}});
+    ImportarRegistroAntigo();
+    EXPECT_EQ(profile("Id"), QStringLiteral("7"));
+    EXPECT_EQ(profile("Nome"), QStringLiteral("Caio"));
+    EXPECT_EQ(profile("Apelido"), QStringLiteral("caio"));
+    EXPECT_EQ(profile("E-mail"), QStringLiteral("caio@x.com"));
+    EXPECT_FALSE(keyExists(QStringLiteral("Software\\Vidlark 2010")));
+}
+
+TEST_F(StartUpTest, FlagBXKIsTheLeadingNumberOne)
+{
+    auto principal = store()->createKey(plat::RegistryHive::CurrentUser, kPrincipal);
+    ASSERT_TRUE(principal);
+    EXPECT_FALSE(FlagBXK());
+    principal->setValue(RegistryValue::dword(QStringLiteral("BXK"), 1));
+    EXPECT_TRUE(FlagBXK());
+    for (const char* text : {"1", "1.0", "01"}) {
+        principal->setValue(RegistryValue::text(QStringLiteral("BXK"), QString::fromLatin1(text)));
+        EXPECT_TRUE(FlagBXK()) << text;
+    }
+    for (const char* text : {"2", "true", ""}) {
+        principal->setValue(RegistryValue::text(QStringLiteral("BXK"), QString::fromLatin1(text)));
+        EXPECT_FALSE(FlagBXK()) << text;
+    }
+}
+
+TEST_F(StartUpTest, FileVersionsUserNameAndTheStartUpFacts)
+{
+    // The version is in the real file's name, links followed.
+    const QString lib = home.filePath(QStringLiteral("libexemplo.so.2.0.1.17"));
+    QFile(lib).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(lib, home.filePath(QStringLiteral("libexemplo.so.2"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("libexemplo.so.2")), home.filePath(QStringLiteral("libexemplo.so"))));
+    EXPECT_EQ(VersaoArquivo(home.filePath(QStringLiteral("libexemplo.so"))), QStringLiteral("2.0.1.17"));
+    EXPECT_EQ(VersaoArquivo(home.filePath(QStringLiteral("libexemplo.so.2"))), QStringLiteral("2.0.1.17"));
+    QFile(home.filePath(QStringLiteral("semversao.so"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(VersaoArquivo(home.filePath(QStringLiteral("semversao.so"))), QString());
+    EXPECT_EQ(VersaoArquivo(home.filePath(QStringLiteral("nada.so"))), QString());
+    EXPECT_EQ(VersaoArquivo(QStringLiteral(LINKWELL_LIBRARY)), QStringLiteral("1.0.0.3"));
+
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(NomeUsuarioWindows(), QString::fromLocal8Bit(user->pw_name));
+
+    Main();
+    EXPECT_EQ(VersaoMediaInfo(), libraryVersionByTheCommandLine());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(VersaoMediaInfo()).hasMatch()) << VersaoMediaInfo().toStdString();
+    EXPECT_EQ(VersaoPlugin(), QStringLiteral("1.0.0.3")); // the plug-in is built beside the program
+    // The identifier: the CRC-32 text of the UUID kept in the store, the same on the next run.
+    const QString uuid = LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao"));
+    EXPECT_EQ(uuid.size(), 36);
+    vellumark::VL vl;
+    EXPECT_EQ(IdentificadorInstalacao(), vl.VL_CRC32(uuid));
+    const QString first = IdentificadorInstalacao();
+    Main();
+    EXPECT_EQ(IdentificadorInstalacao(), first);
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+}
+
+TEST_F(StartUpTest, AnotherInstallationGetsAnotherIdentifier)
+{
+    Main();
+    const QString first = IdentificadorInstalacao();
+    testing_support::TempHome other;
+    Main();
+    EXPECT_NE(IdentificadorInstalacao(), first);
+}
+
+TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
+{
+    plat::ChildProcessOptions o;
+    o.program = QStringLiteral(VIDLARK_PROGRAM);
+    o.timeLimitMs = 60'000;
+    const auto run = plat::runChildProcess(o);
+    ASSERT_TRUE(run) << run.error().description.toStdString();
+    EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
+    EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
+    // It ran against the home of VIDLARK_HOME, which the child inherits.
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+}

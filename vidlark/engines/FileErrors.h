@@ -1,0 +1,18 @@
+#pragma once
+// The eight file-error numbers of the main program and the text each adds
+// after its number in a warning ("53 - Arquivo não encontrado.").
+
+#include <QString>
+
+namespace vidlark {
+
+// The text of a file-error number (with its leading " - "), empty for any
+// other number.
+QString TextoErroArquivo(int numero);
+
+// The file-error number of a failed system call on `path`: file not found
+// 53, busy 55, disk full 61, device unavailable 68, permission denied 70,
+// input/output error 71, a missing folder on the way 76, anything else 75.
+int NumeroErroArquivo(int systemError, const QString& path);
+
+} // namespace vidlark
