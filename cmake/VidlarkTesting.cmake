@@ -112,3 +112,22 @@ function(vidlark_add_fuzz_test name)
       ${ARG_SECONDS} ${ARG_CORPUS} "${includes}" "${libs}" ${ARG_SOURCES})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
+
+# vidlark_gdi_fuzz_inputs(<sources var> <libs var>)
+#
+# For fuzz targets that stand on the GDI layer: its sources and the
+# runtime's, and the flags and libraries they need (FreeType, fontconfig,
+# libjpeg).
+function(vidlark_gdi_fuzz_inputs sources_var libs_var)
+  find_package(Freetype REQUIRED)
+  find_package(Fontconfig REQUIRED)
+  find_package(JPEG REQUIRED)
+  file(GLOB gdi_sources ${PROJECT_SOURCE_DIR}/platform/gdi/*.cpp)
+  file(GLOB runtime_sources ${PROJECT_SOURCE_DIR}/platform/runtime/*.cpp)
+  set(flags)
+  foreach(dir ${FREETYPE_INCLUDE_DIRS} ${Fontconfig_INCLUDE_DIRS} ${JPEG_INCLUDE_DIRS})
+    list(APPEND flags -I${dir})
+  endforeach()
+  set(${sources_var} ${gdi_sources} ${runtime_sources} PARENT_SCOPE)
+  set(${libs_var} ${flags} ${FREETYPE_LIBRARIES} ${Fontconfig_LIBRARIES} ${JPEG_LIBRARIES} PARENT_SCOPE)
+endfunction()

@@ -160,8 +160,9 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, co
 {
     if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == std::numeric_limits<int32_t>::min())
         return 0;
-    HBITMAP bmp = header->biBitCount == 1 ? CreateBitmap(header->biWidth, std::abs(header->biHeight), 1, 1, nullptr)
-                                          : CreateCompatibleBitmap(dc ? dc : GetScreenDC(), header->biWidth, std::abs(header->biHeight));
+    // A bitmap compatible with the DC, whatever the rows' depth: two-colour
+    // rows keep their colours.
+    HBITMAP bmp = CreateCompatibleBitmap(dc ? dc : GetScreenDC(), header->biWidth, std::abs(header->biHeight));
     if (bmp && (init & CBM_INIT) && SetDIBits(dc, bmp, 0, static_cast<unsigned>(std::abs(header->biHeight)), bits, info, usage) == 0) {
         DeleteObject(bmp);
         return 0;

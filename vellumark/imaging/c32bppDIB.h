@@ -11,9 +11,11 @@
 // bottom-up. Colours are COLORREF values (red in the low byte). No member
 // throws: failures show as the documented result.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -124,6 +126,11 @@ public:
 
     // ---- the bitmap ----
     bool GetOrginalFormat(QByteArray& outStream) const;
+    // The entries of the icon whose source bytes the image keeps: per entry
+    // width, height, bit depth and a colour figure (2, 4, 16, 256;
+    // 0xFF000000 for 24 bits, -1 above, 0xFFFF00 for other depths). 0 for an
+    // image that is no icon; without kept bytes one entry, the image itself.
+    int32_t SourceIconSizes(std::vector<std::array<int32_t, 4>>& sizes) const;
     plat::HDC LoadDIBinDC(bool bSelect);
     bool InitializeDIB(int32_t Width, int32_t Height);
     void DestroyDIB();

@@ -2,13 +2,13 @@
 // form runtime's picture objects, apart from the byte-level helpers.
 #include "vellumark/imaging/modParsers.h"
 
+#include "platform/forms/PictureLoader.h"
+
 namespace vellumark::modParsers {
 
 plat::forms::PictureRef PictureFromBytes(std::span<const uint8_t> bytes)
 {
-    if (bytes.empty())
-        return nullptr;
-    return plat::forms::StdPicture::fromFileBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    return plat::forms::OleLoadPicture(bytes);
 }
 
 plat::forms::PictureRef PictureFromHandle(plat::HGDIOBJ handle, int32_t pictureType)

@@ -3,12 +3,12 @@
 // calls that decode through the same code.
 #include <climits>
 
-#include "platform/gdi/tests/DecoderTestSupport.h"
+#include "testing/MagickFixture.h"
 #include "testing/GdiCanvas.h"
 
 using namespace plat;
 using namespace plat::gdi;
-using namespace decoder_tests;
+using namespace testing_support;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // ICO and CUR entries of every depth (ImageMagick's files) decode as
 // ImageMagick reads them; directories that break a rule are refused.
 #include "platform/gdi/IconDecoder.h"
-#include "platform/gdi/tests/DecoderTestSupport.h"
+#include "testing/MagickFixture.h"
 
 using namespace plat;
 using namespace plat::gdi;
-using namespace decoder_tests;
+using namespace testing_support;
 
 namespace {
 

@@ -1,25 +1,11 @@
 // JPEG files made by cjpeg decode to exactly what djpeg makes of them.
 #include "platform/gdi/JpegDecoder.h"
-#include "platform/gdi/tests/DecoderTestSupport.h"
+#include "testing/MagickFixture.h"
 
 using namespace plat::gdi;
-using namespace decoder_tests;
+using namespace testing_support;
 
-class JpegFiles : public ImageMagickFiles {
-protected:
-    // cjpeg's file of the source picture (flattened to RGB by ImageMagick).
-    QByteArray cjpeg(const QString& name, const QStringList& options)
-    {
-        const auto ppm = testing_support::runImageTool(QStringLiteral("convert"), {m_source, QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("ppm:-")});
-        if (!ppm)
-            return {};
-        const auto jpeg = testing_support::runImageTool(QStringLiteral("cjpeg"), options, *ppm);
-        if (!jpeg)
-            return {};
-        save(name, *jpeg);
-        return *jpeg;
-    }
-};
+using JpegFiles = ImageMagickFiles;
 
 TEST_F(JpegFiles, DecodeAsDjpegDoes)
 {

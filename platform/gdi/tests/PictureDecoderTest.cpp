@@ -1,10 +1,10 @@
 // The picture loader's decoding: files into bitmap and icon handles.
 #include "platform/gdi/PictureDecoder.h"
-#include "platform/gdi/tests/DecoderTestSupport.h"
+#include "testing/MagickFixture.h"
 #include "testing/GdiCanvas.h"
 
 using namespace plat;
-using namespace decoder_tests;
+using namespace testing_support;
 
 namespace {
 

@@ -29,6 +29,17 @@ private:
 // BGRA as a pixel value (B in the low byte).
 constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | (g << 8) | (r << 16) | (a << 24); }
 
+// A straight-alpha pixel premultiplied as the alpha check does it (each
+// colour times alpha, divided by 255 without rounding).
+constexpr uint32_t premultipliedPixel(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t out = a << 24;
+    for (int c = 0; c < 24; c += 8)
+        out |= ((((p >> c) & 0xFF) * a) / 255) << c;
+    return out;
+}
+
 // Pixel (x, y) counted from the top of the picture.
 uint32_t& px(vellumark::c32bppDIB& dib, int x, int y);
 uint32_t px(const vellumark::c32bppDIB& dib, int x, int y);

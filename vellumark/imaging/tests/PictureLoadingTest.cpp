@@ -211,7 +211,8 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
     const QString jpgFile = dir.filePath(QStringLiteral("round.jpg"));
     ASSERT_TRUE(dib.SaveToFile_JPG(jpgFile, 100, plat::RGB(0, 255, 0)));
     ASSERT_TRUE(back.LoadPicture_File(jpgFile));
-    EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+    // JPEG is the BMP reader's picture loader's before it is GDI+'s.
+    EXPECT_EQ(back.ImageType(), ENUM_IMAGE_FORMAT::ImageBitmap);
     EXPECT_EQ(back.Alpha(), ENUM_ALPHA_TYPE::AlphaNone);
     const uint32_t corner = px(back, 0, 0); // transparent: the fill colour (JPEG blurs its colours a little)
     EXPECT_NEAR(int((corner >> 8) & 0xFF), 255, 30);
@@ -220,13 +221,15 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
     ASSERT_TRUE(dib.SaveToStream_JPG(jpg, 10));
     EXPECT_TRUE(jpg.startsWith("\xFF\xD8"));
 
-    // GIF loads (its saving has no GDI+ route).
+    // GIF loads; its saving has no GDI+ route, only the library's own writer.
     ASSERT_TRUE(back.LoadPicture_Stream(kGif));
     EXPECT_EQ(back.Width(), 3);
     EXPECT_EQ(px(back, 0, 0), bgra(0, 0, 255, 255));
     EXPECT_EQ(px(back, 2, 1), bgra(0, 255, 255, 255));
-    bool palette = false;
-    EXPECT_FALSE(back.SaveToStream_GIF(saved, palette));
+    bool palette = true;
+    ASSERT_TRUE(back.SaveToStream_GIF(saved, palette));
+    EXPECT_TRUE(saved.startsWith("GIF89a"));
+    EXPECT_FALSE(palette) << "its own colours";
 }
 
 TEST_F(PictureLoading, WithoutGdiPlusNothingReadsOrWritesUntilTheCodecsAreThere)

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the decoder tests: byte helpers and a fixture that has
-// ImageMagick make its files from one source picture.
+// Shared by the picture reader tests: byte helpers and a fixture that has
+// ImageMagick make its files from one source picture (header only: tests
+// that use it link GoogleTest).
 #include <cstring>
 
 #include <QFile>
@@ -11,7 +12,7 @@
 #include "platform/gdi/BmpDecoder.h"
 #include "testing/ImageTools.h"
 
-namespace decoder_tests {
+namespace testing_support {
 
 inline std::span<const uint8_t> bytesOf(const QByteArray& b)
 {
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // A colour ramp whose alpha grows from left to right.
         m_source = m_dir.filePath(QStringLiteral("source.png"));
-        ASSERT_TRUE(testing_support::runImageTool(
+        ASSERT_TRUE(runImageTool(
             QStringLiteral("convert"),
             {QStringLiteral("-size"), QStringLiteral("37x11"), QStringLiteral("xc:"), QStringLiteral("-sparse-color"), QStringLiteral("bilinear"),
              QStringLiteral("0,0 red 36,0 yellow 0,10 blue 36,10 lime"), QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"),
@@ -57,9 +58,21 @@ protected:
     QByteArray make(const QString& name, const QStringList& options, const QString& format = {})
     {
         const QString file = path(name);
-        if (!testing_support::runImageTool(QStringLiteral("convert"), QStringList{m_source} + options + QStringList{format + file}))
+        if (!runImageTool(QStringLiteral("convert"), QStringList{m_source} + options + QStringList{format + file}))
             return {};
         return readFile(file);
+    }
+    // cjpeg's file of the source picture (flattened to RGB by ImageMagick).
+    QByteArray cjpeg(const QString& name, const QStringList& options)
+    {
+        const auto ppm = runImageTool(QStringLiteral("convert"), {m_source, QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("ppm:-")});
+        if (!ppm)
+            return {};
+        const auto jpeg = runImageTool(QStringLiteral("cjpeg"), options, *ppm);
+        if (!jpeg)
+            return {};
+        save(name, *jpeg);
+        return *jpeg;
     }
     QString save(const QString& name, const QByteArray& bytes)
     {
@@ -74,4 +87,4 @@ protected:
     QString m_source;
 };
 
-} // namespace decoder_tests
+} // namespace testing_support
