@@ -2,8 +2,14 @@
 // stretch modes, AlphaBlend, GradientFill and TransparentBlt.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace plat::gdi {
 
@@ -167,10 +173,11 @@ struct Writer {
     }
 };
 
-// A private copy of the source when it is the destination's own pixels.
+// A private copy of the source when it is the destination's own pixels (or
+// a view of the caller's bytes that holds some of them).
 std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
 {
-    if (!dest.target || src.bitmap != dest.target.get())
+    if (!dest.target || (src.bitmap != dest.target.get() && !src.bitmap->overlaps(*dest.target)))
         return nullptr;
     auto copy = Bitmap::create(src.bitmap->width(), src.bitmap->height(), src.bitmap->bpp(), src.bitmap->isSection(), false);
     if (!copy)
@@ -179,6 +186,212 @@ std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
     for (int y = 0; y < src.bitmap->height(); ++y)
         std::copy(src.bitmap->row(y), src.bitmap->row(y) + src.bitmap->rowBytes(), copy->row(y));
     return copy;
+}
+
+// Source-copy of `n` pixels between rows of 24- and 32-bit bitmaps, as the
+// pixel-by-pixel copy writes them: colour only, alpha cleared.
+void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
+{
+    if (dBpp == sBpp && dBpp == 24) {
+        std::memcpy(d, s, size_t(n) * 3);
+    } else if (dBpp == 32 && sBpp == 32) {
+        auto* dp = reinterpret_cast<uint32_t*>(d);
+        const auto* sp = reinterpret_cast<const uint32_t*>(s);
+        for (int i = 0; i < n; ++i)
+            dp[i] = sp[i] & kColorMask;
+    } else if (dBpp == 24) {
+        for (int i = 0; i < n; ++i) {
+            d[3 * i] = s[4 * i];
+            d[3 * i + 1] = s[4 * i + 1];
+            d[3 * i + 2] = s[4 * i + 2];
+        }
+    } else {
+        auto* dp = reinterpret_cast<uint32_t*>(d);
+        for (int i = 0; i < n; ++i)
+            dp[i] = uint32_t(s[3 * i]) | (uint32_t(s[3 * i + 1]) << 8) | (uint32_t(s[3 * i + 2]) << 16);
+    }
+}
+
+// Nearest-pixel source copy between 24- and 32-bit bitmaps a row at a time:
+// destination columns whose source columns follow one another are copied
+// as one run (the whole row for a plain BitBlt).
+void copyRows(Dc& dest, const Region& clip, const Bitmap& sb, const std::vector<int>& cols, const std::vector<int>& rows, const RECT& cb)
+{
+    struct Run {
+        int dest, source, count; // dest counted from cb.left
+    };
+    std::vector<Run> runs;
+    const int cw = static_cast<int>(cols.size());
+    for (int k = 0; k < cw;) {
+        if (cols[static_cast<size_t>(k)] < 0) {
+            ++k;
+            continue;
+        }
+        int n = 1;
+        while (k + n < cw && cols[static_cast<size_t>(k + n)] == cols[static_cast<size_t>(k)] + n)
+            ++n;
+        runs.push_back({k, cols[static_cast<size_t>(k)], n});
+        k += n;
+    }
+    Bitmap& t = *dest.target;
+    const int dBpp = t.bpp() / 8, sBpp = sb.bpp() / 8;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int sy = rows[static_cast<size_t>(yy - cb.top)];
+            if (sy < 0)
+                continue;
+            const uint8_t* srow = sb.row(sy);
+            uint8_t* drow = t.row(dest.ty(yy));
+            for (const auto& span : band.spans) {
+                const int l = span.left - cb.left, r = span.right - cb.left;
+                // Runs are in column order: skip those left of the span.
+                auto it = std::partition_point(runs.begin(), runs.end(), [&](const Run& run) { return run.dest + run.count <= l; });
+                for (; it != runs.end() && it->dest < r; ++it) {
+                    const int from = std::max(l, it->dest), to = std::min(r, it->dest + it->count);
+                    copyPixels(drow + ptrdiff_t(dest.tx(cb.left + from)) * dBpp, dBpp * 8, srow + ptrdiff_t(it->source + from - it->dest) * sBpp,
+                               sBpp * 8, to - from);
+                }
+            }
+        }
+}
+
+// Premultiplied source over destination for n pixels: each channel of the
+// destination scaled by 255 - source alpha (t / 255 rounded, computed as
+// (t + (t >> 8) + 0x80) >> 8 for t <= 255 * 255), plus the source channel,
+// saturating (valid premultiplied colours never reach past 255).
+void blendOverScalar(uint32_t* d, const uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = s[i];
+        const uint32_t sa = sp >> 24;
+        if (sa == 255) {
+            d[i] = sp;
+            continue;
+        }
+        const uint32_t dp = d[i];
+        const uint32_t inv = 255 - sa;
+        // Two channels at a time.
+        uint32_t rb = (dp & 0x00FF00FF) * inv;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        const uint32_t sum = rb | ag;
+        if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
+            d[i] = sp + sum;
+        } else {
+            uint32_t r = 0;
+            for (int c = 0; c < 32; c += 8)
+                r |= std::min<uint32_t>(255, ((sp >> c) & 0xFF) + ((sum >> c) & 0xFF)) << c;
+            d[i] = r;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Two pixels widened to 16-bit lanes, scaled by their own 255 - alpha.
+inline __m128i scaleByInverseAlpha(__m128i d16, __m128i s16)
+{
+    const __m128i ff = _mm_set1_epi16(255);
+    __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i t = _mm_mullo_epi16(d16, _mm_sub_epi16(ff, a));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Four pixels a step, the same sums as the scalar loop: the saturating add
+// equals its plain add wherever that one applies.
+void blendOverSse2(uint32_t* d, const uint32_t* s, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = scaleByInverseAlpha(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi8(sp, zero));
+        const __m128i hi = scaleByInverseAlpha(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi8(sp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
+    }
+    blendOverScalar(d + i, s + i, n - i);
+}
+#endif
+
+// The general AlphaBlend of n pixels: a source scaled by a constant alpha
+// over the destination (per-pixel), or a constant-alpha mix of the two.
+// Every step is the scalar loop's div255 on the same integers.
+void blendSpanScalar(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = s[i], dp = d[i];
+        uint32_t result = 0;
+        if (perPixel) {
+            const uint32_t sa = div255((sp >> 24) * sca);
+            const uint32_t inv = 255 - sa;
+            for (int c = 0; c < 32; c += 8) {
+                const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
+                result |= std::min<uint32_t>(255, sc + div255(((dp >> c) & 0xFF) * inv)) << c;
+            }
+        } else {
+            for (int c = 0; c < 32; c += 8)
+                result |= uint32_t(div255(((sp >> c) & 0xFF) * sca + ((dp >> c) & 0xFF) * (255 - sca))) << c;
+        }
+        d[i] = result;
+    }
+}
+
+#if defined(__SSE2__)
+// div255 in 16-bit lanes: every intermediate stays below 65536 for v <= 255 * 255.
+inline __m128i div255x8(__m128i v)
+{
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i blendHalf(__m128i d16, __m128i s16, __m128i sca, bool perPixel)
+{
+    if (!perPixel)
+        return div255x8(_mm_add_epi16(_mm_mullo_epi16(s16, sca), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), sca))));
+    const __m128i sc = div255x8(_mm_mullo_epi16(s16, sca));
+    __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i dc = div255x8(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    // The saturating pack later caps each sum at 255, as the scalar min does.
+    return _mm_add_epi16(sc, dc);
+}
+
+void blendSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set1_epi16(static_cast<short>(sca));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi8(sp, zero), k, perPixel);
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi8(sp, zero), k, perPixel);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    blendSpanScalar(d + i, s + i, n - i, sca, perPixel);
+}
+#endif
+
+void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+#if defined(__SSE2__)
+    blendSpanSse2(d, s, n, sca, perPixel);
+#else
+    blendSpanScalar(d, s, n, sca, perPixel);
+#endif
+}
+
+void blendOver(uint32_t* d, const uint32_t* s, int n)
+{
+#if defined(__SSE2__)
+    if (fastPaths()) {
+        blendOverSse2(d, s, n);
+        return;
+    }
+#endif
+    blendOverScalar(d, s, n);
 }
 
 // The halftone average for 32-bit sources, done in two passes: each source
@@ -320,6 +533,11 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     if (nearest) {
         const std::vector<int> cols = nearestMap(ax, cx0, cw);
         const std::vector<int> rows = nearestMap(ay, cy0, ch);
+        const auto plainDepth = [](int bpp) { return bpp == 24 || bpp == 32; };
+        if (fastPaths() && rop == SRCCOPY && !reader.monoToColor && !reader.colorToMono && plainDepth(sb.bpp()) && plainDepth(dest.target->bpp())) {
+            copyRows(dest, clip, sb, cols, rows, cb);
+            return true;
+        }
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const int syy = rows[static_cast<size_t>(yy - cb.top)];
@@ -460,8 +678,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
     if (direct && perPixel && sca == 255 && sw == w && sh == h) {
-        // The common case: premultiplied source over, 1:1. Two channels at a
-        // time; (t + (t >> 8) + 0x80) >> 8 is t / 255 rounded for t <= 255 * 255.
+        // The common case: premultiplied source over, 1:1.
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const uint32_t* srow = srcBmp->row32(s0.y + (yy - d0.y));
@@ -470,31 +687,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                     // Local pointers: stores through them cannot alias the DC's fields.
                     const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
                     uint32_t* dptr = drow + dest->tx(span.left);
-                    const int n = span.right - span.left;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t sp = sptr[i];
-                        const uint32_t sa = sp >> 24;
-                        if (sa == 255) {
-                            dptr[i] = sp;
-                            continue;
-                        }
-                        const uint32_t dp = dptr[i];
-                        const uint32_t inv = 255 - sa;
-                        uint32_t rb = (dp & 0x00FF00FF) * inv;
-                        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
-                        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-                        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-                        const uint32_t d = rb | ag;
-                        // Valid premultiplied colours never carry past 255; others saturate.
-                        if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
-                            dptr[i] = sp + d;
-                        } else {
-                            uint32_t r = 0;
-                            for (int c = 0; c < 32; c += 8)
-                                r |= std::min<uint32_t>(255, ((sp >> c) & 0xFF) + ((d >> c) & 0xFF)) << c;
-                            dptr[i] = r;
-                        }
-                    }
+                    blendOver(dptr, sptr, span.right - span.left);
                 }
             }
         return true;
@@ -504,6 +697,30 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     const RECT cb = clip.bounds();
     const std::vector<int> cols = nearestMap(Axis{w, s0.x, sw, false, srcBmp->width()}, int64_t(cb.left) - d0.x, cb.right - cb.left);
     const std::vector<int> rows = nearestMap(Axis{h, s0.y, sh, false, srcBmp->height()}, int64_t(cb.top) - d0.y, cb.bottom - cb.top);
+    if (direct && fastPaths()) {
+        // A row of source pixels at a time, blended by the span kernel.
+        std::vector<uint32_t> line(static_cast<size_t>(cb.right - cb.left));
+        const bool source32 = srcBmp->bpp() == 32;
+        for (const auto& band : clip.bands())
+            for (int yy = band.top; yy < band.bottom; ++yy) {
+                const int syy = rows[static_cast<size_t>(yy - cb.top)];
+                uint32_t* drow = t.row32(dest->ty(yy));
+                for (const auto& span : band.spans) {
+                    const int n = span.right - span.left;
+                    const int* col = cols.data() + (span.left - cb.left);
+                    if (source32) {
+                        const uint32_t* srow = srcBmp->row32(syy);
+                        for (int i = 0; i < n; ++i)
+                            line[static_cast<size_t>(i)] = srow[col[i]];
+                    } else {
+                        for (int i = 0; i < n; ++i)
+                            line[static_cast<size_t>(i)] = srcBmp->getPixel(col[i], syy);
+                    }
+                    blendSpan(drow + dest->tx(span.left), line.data(), n, sca, perPixel);
+                }
+            }
+        return true;
+    }
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
             const int syy = rows[static_cast<size_t>(yy - cb.top)];

@@ -49,6 +49,11 @@ public:
     static std::shared_ptr<Bitmap> wrap(Surface* surface);
     // A top-down copy with its own pixels and palette.
     static std::shared_ptr<Bitmap> copyOf(const Bitmap& src, bool section);
+    // A caller's 24- or 32-bit rows in place, to read from while the call
+    // lasts: no copy of a whole picture for each blit.
+    static std::shared_ptr<Bitmap> view(const uint8_t* memory, int width, int height, int bpp, bool bottomUp);
+    // Whether the two bitmaps' pixels lie in the same memory.
+    bool overlaps(const Bitmap& other) const;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
