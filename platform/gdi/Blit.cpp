@@ -197,7 +197,13 @@ void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
     } else if (dBpp == 32 && sBpp == 32) {
         auto* dp = reinterpret_cast<uint32_t*>(d);
         const auto* sp = reinterpret_cast<const uint32_t*>(s);
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), mask));
+#endif
+        for (; i < n; ++i)
             dp[i] = sp[i] & kColorMask;
     } else if (dBpp == 24) {
         for (int i = 0; i < n; ++i) {

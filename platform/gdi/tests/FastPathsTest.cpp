@@ -147,3 +147,16 @@ TEST(FastPaths, CopiesEqualThePixelByPixelCopy)
     const Outcome o = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, src.bits, &bi, DIB_RGB_COLORS); });
     EXPECT_EQ(o.fast, o.plain);
 }
+
+TEST(FastPaths, FillsEqualThePlainLoop)
+{
+    for (int w = 1; w <= 40; ++w) {
+        const Outcome o = bothWays(44, 3, 32, [&](HDC dc) {
+            const HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+            const RECT r{w % 3, 0, w % 3 + w, 3};
+            ASSERT_NE(FillRect(dc, &r, brush), 0);
+            DeleteObject(brush);
+        });
+        ASSERT_EQ(o.fast, o.plain) << "width " << w;
+    }
+}
