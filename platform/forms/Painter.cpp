@@ -1,6 +1,9 @@
 #include "platform/forms/Painter.h"
 
+#include <algorithm>
+
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "platform/gdi/Font.h"
@@ -212,6 +215,22 @@ void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface
     DeleteObject(bitmap);
 }
 
+void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within)
+{
+    const plat::Surface& pixels = picture.pixels();
+    if (picture.Type() == PictureType::None || pixels.isNull())
+        return;
+    Box b{x, y, x + pixels.width(), y + pixels.height()};
+    if (within)
+        b = {std::max(b.left, within->left), std::max(b.top, within->top), std::min(b.right, within->right),
+             std::min(b.bottom, within->bottom)};
+    if (b.width() <= 0 || b.height() <= 0)
+        return;
+    const bool blend = picture.Type() == PictureType::Icon
+        || std::any_of(pixels.bits(), pixels.bits() + pixels.pixelCount(), [](uint32_t p) { return (p >> 24) != 0; });
+    copySurface(dc, b.left, b.top, b.width(), b.height(), pixels, b.left - x, b.top - y, b.width(), b.height(), blend);
+}
+
 int drawText(Dc dc, const QString& text, Box& box, unsigned flags, const StdFont& font, uint32_t oleColor)
 {
     Selected f(dc, fontHandle(font));
@@ -243,6 +262,34 @@ int textWidth(const StdFont& font, const QString& text)
     if (!GetTextExtentPoint32(dc, text, static_cast<int>(text.size()), &size))
         return 0;
     return size.cx;
+}
+
+std::vector<int> characterAdvances(const StdFont& font, const QString& text)
+{
+    const HDC dc = GetScreenDC();
+    Selected f(dc, fontHandle(font));
+    std::unordered_map<char32_t, int> measured;
+    auto advance = [&](char32_t c, const QString& units) {
+        auto it = measured.find(c);
+        if (it != measured.end())
+            return it->second;
+        SIZE size;
+        const int width = GetTextExtentPoint32(dc, units, static_cast<int>(units.size()), &size) ? size.cx : 0;
+        measured.emplace(c, width);
+        return width;
+    };
+    const qsizetype n = text.size();
+    std::vector<int> out(static_cast<size_t>(n), 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out[static_cast<size_t>(i)] = advance(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+            ++i; // the second unit adds nothing
+        } else {
+            out[static_cast<size_t>(i)] = advance(c.unicode(), QString(c));
+        }
+    }
+    return out;
 }
 
 int lineHeight(const StdFont& font)

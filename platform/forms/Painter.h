@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/gdi/Surface.h"
 
 namespace plat::forms::paint {
@@ -66,6 +67,11 @@ void shape(Dc dc, ShapeKind kind, const Box& box, const ShapeStyle& style);
 void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface& source, int sx, int sy, int sw, int sh,
                  bool blendAlpha);
 
+// A picture at its own size with its top-left at (x, y), only the part
+// inside `within` when given: icons and pictures with alpha are blended, a
+// bitmap whose pixels carry no alpha (drawn by GDI) is copied.
+void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within = nullptr);
+
 // Text in the font, colour and alignment given. DrawText flags are the
 // GDI's (DT_CENTER 1, DT_RIGHT 2, DT_VCENTER 4, DT_WORDBREAK 0x10,
 // DT_SINGLELINE 0x20, DT_CALCRECT 0x400, DT_NOPREFIX 0x800, ...).
@@ -83,6 +89,10 @@ void textOut(Dc dc, int x, int y, const QString& text, const StdFont& font, uint
 
 // Measuring, in pixels.
 int textWidth(const StdFont& font, const QString& text);
+// The advance of every UTF-16 unit of the text (a surrogate pair's on its
+// first unit, 0 on its second): the width of any part of the text is the sum
+// over its units, as textWidth gives it. Each distinct character is measured once.
+std::vector<int> characterAdvances(const StdFont& font, const QString& text);
 int lineHeight(const StdFont& font);
 
 } // namespace plat::forms::paint
