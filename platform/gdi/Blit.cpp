@@ -321,27 +321,30 @@ void blendOverSse2(uint32_t* d, const uint32_t* s, int n)
 }
 #endif
 
-// The general AlphaBlend of n pixels: a source scaled by a constant alpha
+// The general AlphaBlend of a pixel: a source scaled by a constant alpha
 // over the destination (per-pixel), or a constant-alpha mix of the two.
-// Every step is the scalar loop's div255 on the same integers.
+uint32_t blendPixel(uint32_t sp, uint32_t dp, uint32_t sca, bool perPixel)
+{
+    uint32_t result = 0;
+    if (perPixel) {
+        // Premultiplied source over destination.
+        const uint32_t sa = div255((sp >> 24) * sca);
+        const uint32_t inv = 255 - sa;
+        for (int c = 0; c < 32; c += 8) {
+            const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
+            result |= std::min<uint32_t>(255, sc + div255(((dp >> c) & 0xFF) * inv)) << c;
+        }
+    } else {
+        for (int c = 0; c < 32; c += 8)
+            result |= uint32_t(div255(((sp >> c) & 0xFF) * sca + ((dp >> c) & 0xFF) * (255 - sca))) << c;
+    }
+    return result;
+}
+
 void blendSpanScalar(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
 {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t sp = s[i], dp = d[i];
-        uint32_t result = 0;
-        if (perPixel) {
-            const uint32_t sa = div255((sp >> 24) * sca);
-            const uint32_t inv = 255 - sa;
-            for (int c = 0; c < 32; c += 8) {
-                const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
-                result |= std::min<uint32_t>(255, sc + div255(((dp >> c) & 0xFF) * inv)) << c;
-            }
-        } else {
-            for (int c = 0; c < 32; c += 8)
-                result |= uint32_t(div255(((sp >> c) & 0xFF) * sca + ((dp >> c) & 0xFF) * (255 - sca))) << c;
-        }
-        d[i] = result;
-    }
+    for (int i = 0; i < n; ++i)
+        d[i] = blendPixel(s[i], d[i], sca, perPixel);
 }
 
 #if defined(__SSE2__)
@@ -736,22 +739,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                     const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - cb.left)], syy);
                     const int tx = dest->tx(xx);
                     const uint32_t dp = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
-                    uint32_t result = 0;
-                    if (perPixel) {
-                        // Premultiplied source over destination.
-                        const uint32_t sa = div255((sp >> 24) * sca);
-                        const uint32_t inv = 255 - sa;
-                        for (int c = 0; c < 32; c += 8) {
-                            const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
-                            const uint32_t dc = (dp >> c) & 0xFF;
-                            result |= std::min<uint32_t>(255, sc + div255(dc * inv)) << c;
-                        }
-                    } else {
-                        for (int c = 0; c < 32; c += 8) {
-                            const uint32_t sc = (sp >> c) & 0xFF, dc = (dp >> c) & 0xFF;
-                            result |= uint32_t(div255(sc * sca + dc * (255 - sca))) << c;
-                        }
-                    }
+                    const uint32_t result = blendPixel(sp, dp, sca, perPixel);
                     if (direct)
                         t.row32(ty)[tx] = result;
                     else
