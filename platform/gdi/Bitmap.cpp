@@ -72,7 +72,7 @@ std::shared_ptr<Bitmap> Bitmap::wrap(Surface* surface)
 
 std::shared_ptr<Bitmap> Bitmap::view(const uint8_t* memory, int width, int height, int bpp, bool bottomUp)
 {
-    if (!memory || width <= 0 || height <= 0 || (bpp != 24 && bpp != 32))
+    if (!memory || width <= 0 || height <= 0 || (bpp != 24 && bpp != 32) || reinterpret_cast<uintptr_t>(memory) % alignof(uint32_t) != 0)
         return nullptr;
     auto b = std::make_shared<Bitmap>();
     b->m_width = width;

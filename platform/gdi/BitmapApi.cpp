@@ -95,8 +95,10 @@ DibBand bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startSc
         return {};
     }
     band.bottomUp = !format->topDown;
-    if (format->compression == BI_RGB && format->bitCount == 32 && band.first == 0 && int64_t(band.count) == format->height) {
-        // Every row is there, in the layout of the blits' fast paths.
+    if (format->compression == BI_RGB && format->bitCount == 32 && band.first == 0 && int64_t(band.count) == format->height &&
+        reinterpret_cast<uintptr_t>(bits) % alignof(uint32_t) == 0) {
+        // Every row is there, in the layout of the blits' fast paths (whole
+        // pixels: bytes at an odd place in a file's bytes are copied).
         band.bitmap = Bitmap::view(static_cast<const uint8_t*>(bits), format->width, format->height, format->bitCount, band.bottomUp);
         return band;
     }

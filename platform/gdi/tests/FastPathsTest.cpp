@@ -146,6 +146,15 @@ TEST(FastPaths, CopiesEqualThePixelByPixelCopy)
     bi.bmiHeader.biBitCount = 24;
     const Outcome o = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, src.bits, &bi, DIB_RGB_COLORS); });
     EXPECT_EQ(o.fast, o.plain);
+    // 32-bit rows at an odd address (inside a file's bytes): read, not misread.
+    DibSurface src32(64, 8, 32, 4);
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint8_t> shifted(src32.bytes + 1);
+    std::copy(src32.bits, src32.bits + src32.bytes, shifted.begin() + 1);
+    const Outcome aligned = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, src32.bits, &bi, DIB_RGB_COLORS); });
+    const Outcome odd = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, shifted.data() + 1, &bi, DIB_RGB_COLORS); });
+    EXPECT_EQ(aligned.fast, aligned.plain);
+    EXPECT_EQ(odd.fast, aligned.fast);
 }
 
 TEST(FastPaths, FillsEqualThePlainLoop)
