@@ -565,7 +565,7 @@ bool setPoint(HDC h, POINT DcState::*field, int x, int y, POINT* old, bool relat
         POINT& p = dc.s.*field;
         if (old)
             *old = p;
-        p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
+        p = relative ? POINT{clampToInt(int64_t(p.x) + x), clampToInt(int64_t(p.y) + y)} : POINT{x, y};
         return true;
     });
 }
@@ -610,7 +610,8 @@ bool DPtoLP(HDC h, POINT* points, int count)
         if (!points || count < 0)
             return false;
         for (int i = 0; i < count; ++i)
-            points[i] = {points[i].x + dc.s.windowOrg.x - dc.s.viewportOrg.x, points[i].y + dc.s.windowOrg.y - dc.s.viewportOrg.y};
+            points[i] = {clampToInt(int64_t(points[i].x) + dc.s.windowOrg.x - dc.s.viewportOrg.x),
+                         clampToInt(int64_t(points[i].y) + dc.s.windowOrg.y - dc.s.viewportOrg.y)};
         return true;
     });
 }
