@@ -52,6 +52,10 @@ void Control::paintWindowlessChildren(paint::Dc dc)
 Control* Control::windowlessChildAt(int x, int y) const
 {
     if (ControlCollection* mine = siblings())
+        mine->windowlessLeave(this, x, y);
+    if (ControlCollection* own = constituents())
+        own->windowlessLeave(this, x, y);
+    if (ControlCollection* mine = siblings())
         if (Control* child = mine->windowlessAt(this, x, y))
             return child;
     if (ControlCollection* own = constituents())

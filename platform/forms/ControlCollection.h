@@ -44,7 +44,11 @@ public:
     // The visible windowless controls whose container is `container`, drawn
     // bottom first; the topmost one under a point of the container.
     void paintWindowless(const Control* container, paint::Dc dc) const;
+    // Windowless user controls are asked (HitTest) and take the point by their answer.
     Control* windowlessAt(const Control* container, int x, int y) const;
+    // Before a point is routed: a windowless user control that had the mouse
+    // and whose box no longer holds the point hears HitTest with 0.
+    void windowlessLeave(const Control* container, int x, int y) const;
 
     // Detaches every control, top first, and hands the objects over: a
     // control's own handler may still be running, so the caller frees them
@@ -52,6 +56,9 @@ public:
     std::vector<std::unique_ptr<Control>> detachAll();
 
 private:
+    // A copy, top of the z-order first: handlers may change the collection.
+    std::vector<Control*> topFirst() const;
+
     std::vector<std::unique_ptr<Control>> m_controls;
 };
 
