@@ -115,6 +115,8 @@ Control* ControlCollection::windowlessAt(const Control* container, int x, int y)
         auto* wuc = dynamic_cast<WindowlessUserControl*>(c);
         if (!wuc)
             return best ? best : c;
+        if (!wuc->isEffectivelyEnabled())
+            continue; // a disabled one is not asked and takes nothing
         const int16_t answer = wuc->askHitTest(x, y, 3);
         if (answer >= 3) {
             best = c;
