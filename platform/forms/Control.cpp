@@ -118,6 +118,9 @@ void Control::setVisible(bool visible)
     m_visible = visible;
     invalidateInContainer();
     visibilityChanged();
+    // A docked control takes or gives back its strip of the form.
+    if (m_align != AlignMode::None && m_form && !m_host)
+        m_form->arrangeDocked();
 }
 
 void Control::setEnabled(bool enabled)
