@@ -50,6 +50,11 @@ public:
     // and whose box no longer holds the point hears HitTest with 0.
     void windowlessLeave(const Control* container, int x, int y) const;
 
+    // Places the visible docked controls (Align) whose container is
+    // `container` along the edges of its client area (twips), in z-order,
+    // each after the ones docked before it.
+    void arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const;
+
     // Detaches every control, top first, and hands the objects over: a
     // control's own handler may still be running, so the caller frees them
     // once that is safe.
