@@ -3,7 +3,6 @@
 #include "platform/forms/ControlCollection.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/forms/Screen.h"
 #include "platform/forms/Units.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
@@ -14,30 +13,9 @@ namespace plat::forms {
 
 WindowlessUserControl::WindowlessUserControl() = default;
 
-WindowlessUserControl::~WindowlessUserControl()
-{
-    if (m_iconCursor)
-        DestroyCursor(m_iconCursor);
-}
-
 AmbientProperties WindowlessUserControl::Ambient() const
 {
-    AmbientProperties a;
-    a.DisplayName = displayName();
-    a.DisplayAsDefault = Default();
-    if (const UserControl* host = Host()) {
-        a.UserMode = host->Ambient().UserMode;
-        a.Font = host->Font();
-        a.BackColor = host->BackColor();
-        a.ForeColor = host->ForeColor();
-    } else if (Form* f = Parent()) {
-        a.Font = f->Font();
-        a.BackColor = f->BackColor();
-        a.ForeColor = f->surface().ForeColor();
-    } else {
-        a.Font = StdFont::create();
-    }
-    return a;
+    return ambientOf(*this);
 }
 
 void WindowlessUserControl::attach()
@@ -128,16 +106,6 @@ void WindowlessUserControl::paintWindowless(paint::Dc dc)
     RestoreDC(dc, saved);
 }
 
-void WindowlessUserControl::setMouseIcon(const PictureRef& icon)
-{
-    m_mouseIcon = icon;
-    if (m_iconCursor)
-        DestroyCursor(m_iconCursor);
-    m_iconCursor = 0;
-    if (icon && icon->Type() != PictureType::None)
-        m_iconCursor = CreateCursor(icon->pixels(), 0, 0);
-}
-
 void WindowlessUserControl::setOLEDropMode(int16_t mode)
 {
     m_oleDropMode = mode;
@@ -202,11 +170,7 @@ void WindowlessUserControl::mouseEvent(unsigned message, int16_t button, int16_t
     const std::weak_ptr<void> life = m_life;
     switch (message) {
     case WM_MOUSEMOVE:
-        if (m_mousePointer != 0) {
-            const HCURSOR cursor = m_mousePointer == 99 ? m_iconCursor : cursorForPointer(m_mousePointer);
-            if (cursor)
-                SetCursor(cursor);
-        }
+        m_pointer.applyCursor();
         UserControl_MouseMove(btn, sh, fx, fy);
         break;
     case WM_LBUTTONDOWN:

@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "platform/forms/DataObject.h"
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/UserControl.h"
 
 namespace plat::forms {
@@ -47,7 +48,7 @@ class ControlCollection;
 class WindowlessUserControl : public Control {
 public:
     WindowlessUserControl();
-    ~WindowlessUserControl() override;
+    ~WindowlessUserControl() override = default;
 
     // ---- Container side ----
     AmbientProperties Ambient() const;
@@ -72,10 +73,10 @@ public:
     bool containerHasScaleMode() const;
 
     // ---- Extender ----
-    int16_t MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int16_t pointer) { m_mousePointer = pointer; }
-    const PictureRef& MouseIcon() const { return m_mouseIcon; }
-    void setMouseIcon(const PictureRef& icon);
+    int16_t MousePointer() const { return m_pointer.pointer(); }
+    void setMousePointer(int16_t pointer) { m_pointer.setPointer(pointer); }
+    const PictureRef& MouseIcon() const { return m_pointer.icon(); }
+    void setMouseIcon(const PictureRef& icon) { m_pointer.setIcon(icon); }
     // 0 none, 1 manual.
     int16_t OLEDropMode() const { return m_oleDropMode; }
     void setOLEDropMode(int16_t mode);
@@ -135,9 +136,7 @@ private:
 
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     paint::Dc m_paintDc = 0;
-    int16_t m_mousePointer = 0;
-    PictureRef m_mouseIcon;
-    uint64_t m_iconCursor = 0;
+    MousePointerSetting m_pointer;
     int16_t m_oleDropMode = 0;
     int16_t m_pressed = 0;
     int m_lastWidth = -1;

@@ -135,6 +135,33 @@ TEST_F(AlphaImageMouse, DesignTimeControlTakesEveryPointAndShowsTheCheckerBoard)
     EXPECT_TRUE(form.describe().controls[0].properties.readBytes(QStringLiteral("Image")).isEmpty());
 }
 
+TEST_F(AlphaImageMouse, DesignModeFormKeepsTheSourceBytesAndHitsEverywhere)
+{
+    const QByteArray png = halfPicture();
+    plat::forms::Form form(alphatest::alphaForm({{QStringLiteral("kept"), 10, 10, 40, 40, png, shaped},
+                                                 {QStringLiteral("empty"), 60, 10, 40, 40, {}}}));
+    form.setDesignMode(true);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    plat::DoEvents();
+    ZIDurirIdodi* kept = image(form, QStringLiteral("kept"));
+    ZIDurirIdodi* empty = image(form, QStringLiteral("empty"));
+    EXPECT_FALSE(kept->userMode());
+    QByteArray held;
+    EXPECT_TRUE(kept->GetStream(held));
+    EXPECT_EQ(held, png);
+    EXPECT_EQ(empty->dibClass()->ImageType(), ENUM_IMAGE_FORMAT::ImageCheckerBoard);
+    // Over the clear half too: at design time the whole rectangle is hit, and nothing enters.
+    listen(kept, QStringLiteral("kept"));
+    EXPECT_EQ(kept->askHitTest(45, 20, 0), 3);
+    moveTo(form, 45, 20);
+    moveTo(form, 200, 200);
+    EXPECT_TRUE(log.isEmpty());
+    const plat::forms::FormDefinition saved = form.describe();
+    EXPECT_EQ(saved.controls[0].properties.readBytes(QStringLiteral("Image")), png);
+    EXPECT_TRUE(saved.controls[1].properties.readBytes(QStringLiteral("Image")).isEmpty());
+}
+
 TEST_F(AlphaImageMouse, FadeStepsToItsTargetAndEndsWithFadeTerminated)
 {
     plat::forms::Form form(alphatest::alphaForm({{QStringLiteral("pic"), 10, 10, 40, 40, halfPicture()}}));
