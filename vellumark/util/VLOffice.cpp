@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -102,6 +103,11 @@ QString VL::VL_LerOCR(const QString& Arquivo, ENUM_MI_LANGUAGE Linguagem)
         options.arguments = {image.absoluteFilePath(), QStringLiteral("stdout"), QStringLiteral("-l"),
                              tesseractLanguage(Linguagem)};
         options.workingFolder = folder->path();
+        // One page gains little from the recogniser's worker threads, and on a
+        // busy machine their spinning makes it slower by orders of magnitude.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        options.environment = environment.toStringList();
         options.timeLimitMs = kOcrTimeLimitMs;
         const auto run = plat::runChildProcess(options);
         if (!run)
