@@ -33,6 +33,7 @@
 namespace plat::forms {
 
 class Menu;
+class WindowlessUserControl;
 
 constexpr int vbModeless = 0;
 constexpr int vbModal = 1;
@@ -148,6 +149,10 @@ public:
     bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
     // The control took the focus (a constituent counts as its user control).
     void noteFocus(Control* control);
+    // The windowless user control that takes the keys while the form itself
+    // has the focus (null: none, or it has gone).
+    void setWindowlessFocus(WindowlessUserControl* control);
+    WindowlessUserControl* windowlessFocus() const;
     // The controls that take the focus, in tab order.
     std::vector<Control*> tabOrder() const;
     // Moves the focus to the next (or previous) control of the tab order.
@@ -211,6 +216,8 @@ private:
     ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
+    WindowlessUserControl* m_windowlessFocus = nullptr;
+    std::weak_ptr<void> m_windowlessFocusLife;
     Form* m_owner = nullptr;
     PictureRef m_icon;
     int32_t m_left = 0, m_top = 0, m_width = 4800, m_height = 3600; // twips, before the window exists
