@@ -17,6 +17,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "testing/GuiApp.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ uint32_t discPixel(int x, int y)
 
 QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "bench_alpha_image";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 struct Scene {

@@ -21,16 +21,13 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "testing/GuiApp.h"
 
 namespace alphatest {
 
 inline QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "alphaimage_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 // A PNG of the given size; `argb` gives each pixel (0xAARRGGBB, straight alpha 0 or 255).
