@@ -1,8 +1,8 @@
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include "testing/GuiApp.h"
 
 namespace {
 
@@ -16,20 +16,8 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("VIDLARK_GDIPLUS", "off");
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        static int argc = 1;
-        static char name[] = "vellumark_controls_imagelists_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            m_app = new QGuiApplication(argc, argv);
+        testing_support::guiApplication();
     }
-    void TearDown() override
-    {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new ImageListsEnvironment);
