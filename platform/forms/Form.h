@@ -138,6 +138,11 @@ public:
     bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
     // The control took the focus (a constituent counts as its user control).
     void noteFocus(Control* control);
+    // The button showing the default look (the ambient DisplayAsDefault):
+    // the focused button, else the Default control. Those that gain or lose
+    // the look hear AmbientChanged("DisplayAsDefault").
+    bool displaysAsDefault(const Control* control) const { return control && control == m_shownAsDefault; }
+    void updateDisplayAsDefault();
     // The controls that take the focus, in tab order.
     std::vector<Control*> tabOrder() const;
     // Moves the focus to the next (or previous) control of the tab order.
@@ -194,6 +199,7 @@ private:
     ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
+    Control* m_shownAsDefault = nullptr;
     Form* m_owner = nullptr;
     PictureRef m_icon;
     int32_t m_left = 0, m_top = 0, m_width = 4800, m_height = 3600; // twips, before the window exists

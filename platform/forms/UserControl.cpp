@@ -22,7 +22,7 @@ AmbientProperties UserControl::Ambient() const
 {
     AmbientProperties a;
     a.DisplayName = displayName();
-    a.DisplayAsDefault = Default();
+    a.DisplayAsDefault = Parent() && !Host() ? Parent()->displaysAsDefault(this) : Default();
     if (const UserControl* host = Host()) {
         a.UserMode = host->Ambient().UserMode;
         a.Font = host->Font();
