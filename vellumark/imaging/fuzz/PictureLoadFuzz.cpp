@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include <QByteArray>
 
+#include "platform/forms/fuzz/FuzzPictureSize.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -25,7 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&offset, data, 2);
     std::memcpy(&length, data + 2, 2);
     const int icon = data[4];
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
+    // The offset may start the picture anywhere in the input, so a header
+    // claiming a huge picture is looked for at every position.
+    const std::span<const std::uint8_t> input(data + 5, size - 5);
+    for (std::size_t at = 0; at < input.size(); ++at)
+        if (fuzz_support::claimsLargePicture(input.subspan(at)))
+            return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(input.data()), qsizetype(input.size()));
     vellumark::c32bppDIB dib;
     if (dib.LoadPicture_Stream(bytes, icon, icon, offset % 64, length, true, icon % 40)) {
         if (dib.Width() <= 0 || dib.Height() <= 0 || !dib.BitsPointer())

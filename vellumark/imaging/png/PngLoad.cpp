@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "vellumark/imaging/DibDecodeTarget.h"
 #include "vellumark/imaging/ImagingEnums.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/cGDIPlus.h"
@@ -11,21 +12,6 @@
 namespace vellumark {
 
 namespace {
-
-class BitmapTarget final : public PngPictureTarget {
-public:
-    explicit BitmapTarget(c32bppDIB& host) : m_host(host) {}
-    uint8_t* InitializeDIB(int32_t width, int32_t height) override { return m_host.InitializeDIB(width, height) ? m_host.BitsPointer() : nullptr; }
-    void DestroyDIB() override { m_host.DestroyDIB(); }
-    void SetDecoded(int32_t alphaKind) override
-    {
-        m_host.Alpha(static_cast<ENUM_ALPHA_TYPE>(alphaKind));
-        m_host.ImageType(ENUM_IMAGE_FORMAT::ImagePNG);
-    }
-
-private:
-    c32bppDIB& m_host;
-};
 
 // GDI+ loads the file by its name or exactly the bytes given.
 bool loadThroughGdiplus(const QString& fileName, std::span<const uint8_t> bytes, c32bppDIB& host, intptr_t gdiToken)
@@ -46,7 +32,7 @@ bool cPNGparser::LoadStream(std::span<const uint8_t> Stream, c32bppDIB& cHost, i
         return false;
     if (loadThroughGdiplus({}, Stream, cHost, gdiToken))
         return true;
-    BitmapTarget target(cHost);
+    DibDecodeTarget target(cHost, ENUM_IMAGE_FORMAT::ImagePNG);
     return ParsePNG(Stream, target);
 }
 
@@ -59,7 +45,7 @@ bool cPNGparser::LoadFile(int hFile, const QString& FileName, c32bppDIB& cHost, 
         return false;
     if (loadThroughGdiplus(FileName, {}, cHost, gdiToken))
         return true;
-    BitmapTarget target(cHost);
+    DibDecodeTarget target(cHost, ENUM_IMAGE_FORMAT::ImagePNG);
     return ParsePNGFile(hFile, target);
 }
 

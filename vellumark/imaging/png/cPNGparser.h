@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include "vellumark/imaging/DecodeTarget.h"
 #include "vellumark/imaging/png/InflateDecoder.h"
 #include "vellumark/imaging/png/PngZlib.h"
 
@@ -29,43 +30,10 @@ namespace vellumark {
 
 class c32bppDIB;
 
-// Where the reader puts the picture.
-class PngPictureTarget {
-public:
-    virtual ~PngPictureTarget() = default;
-    // A picture of width x height pixels, every byte 0, rows of 4 x width
-    // bytes from the bottom row up; null when it cannot be made.
-    virtual uint8_t* InitializeDIB(int32_t width, int32_t height) = 0;
-    virtual void DestroyDIB() = 0;
-    // The picture is complete: its alpha kind (0 none, 1 simple, 2 complex);
-    // its image type is "Image PNG".
-    virtual void SetDecoded(int32_t alphaKind) = 0;
-};
-
-// A picture in plain memory, for callers without a bitmap object. Pictures
-// of more than `maxPixels` pixels are refused.
-class PngMemoryPicture final : public PngPictureTarget {
-public:
-    explicit PngMemoryPicture(int64_t maxPixels = int64_t(1) << 28) : m_maxPixels(maxPixels) {}
-    uint8_t* InitializeDIB(int32_t width, int32_t height) override;
-    void DestroyDIB() override;
-    void SetDecoded(int32_t alphaKind) override;
-
-    bool hasPicture() const { return m_decoded; }
-    int32_t width() const { return m_width; }
-    int32_t height() const { return m_height; }
-    int32_t alphaKind() const { return m_alphaKind; }
-    // Bottom row first, 4 x width bytes a row (blue, green, red, alpha).
-    const std::vector<uint8_t>& pixels() const { return m_pixels; }
-
-private:
-    int64_t m_maxPixels;
-    std::vector<uint8_t> m_pixels;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_alphaKind = -1;
-    bool m_decoded = false;
-};
+// Where the reader puts the picture (the bitmap object gives it the image
+// type "Image PNG"), and a picture in plain memory for callers without one.
+using PngPictureTarget = DecodeTarget;
+using PngMemoryPicture = MemoryDecodeTarget;
 
 class cPNGparser {
 public:

@@ -221,13 +221,15 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
     ASSERT_TRUE(dib.SaveToStream_JPG(jpg, 10));
     EXPECT_TRUE(jpg.startsWith("\xFF\xD8"));
 
-    // GIF loads (its saving has no GDI+ route).
+    // GIF loads; its saving has no GDI+ route, only the library's own writer.
     ASSERT_TRUE(back.LoadPicture_Stream(kGif));
     EXPECT_EQ(back.Width(), 3);
     EXPECT_EQ(px(back, 0, 0), bgra(0, 0, 255, 255));
     EXPECT_EQ(px(back, 2, 1), bgra(0, 255, 255, 255));
-    bool palette = false;
-    EXPECT_FALSE(back.SaveToStream_GIF(saved, palette));
+    bool palette = true;
+    ASSERT_TRUE(back.SaveToStream_GIF(saved, palette));
+    EXPECT_TRUE(saved.startsWith("GIF89a"));
+    EXPECT_FALSE(palette) << "its own colours";
 }
 
 TEST_F(PictureLoading, WithoutGdiPlusNothingReadsOrWritesUntilTheCodecsAreThere)

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "ImagingFixture.h"
 #include "vellumark/imaging/ZlibBinding.h"
+#include "vellumark/imaging/cICOparser.h"
 #include "vellumark/imaging/huffman/cHuffman.h"
 #include "vellumark/imaging/png/cPNGparser.h"
 
@@ -141,4 +143,55 @@ TEST_F(PngDispatch, HuffmanPacksAndUnpacksBitmaps)
         shortData[16 + i] = char(uint32_t(shortData.size()) >> (8 * i));
     EXPECT_FALSE(huffman.HuffmanUnpack(span(shortData), 0, back));
     EXPECT_FALSE(back.Handle());
+}
+
+TEST_F(PngDispatch, IconEntriesStoredAsPngLoadThroughTheIconReader)
+{
+    // ImageMagick stores the 256-pixel entry of an icon as PNG.
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    const QString icon = dir.filePath(QStringLiteral("multi.ico"));
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("256x256"), QStringLiteral("gradient:red-blue"),
+                                              QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"),
+                                              QStringLiteral("-fx"), QStringLiteral("(i+j)/512"), QStringLiteral("+channel"), big});
+    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    convert.start(QStringLiteral("convert"), {big, QStringLiteral("-define"), QStringLiteral("icon:auto-resize=256,48,16"), icon});
+    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    convert.start(QStringLiteral("convert"), {big, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
+    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    const QByteArray rgba = convert.readAllStandardOutput();
+    ASSERT_EQ(rgba.size(), 256 * 256 * 4);
+
+    const auto differing = [&](const c32bppDIB& dib) {
+        int count = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const auto* s = reinterpret_cast<const uint8_t*>(rgba.constData()) + (y * 256 + x) * 4;
+                const uint32_t a = s[3];
+                count += px(dib, x, y) != bgra(s[2] * a / 255, s[1] * a / 255, s[0] * a / 255, a);
+            }
+        }
+        return count;
+    };
+    QFile f(icon);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (bool zlib : {true, false}) {
+        SCOPED_TRACE(zlib ? "with zlib" : "without zlib");
+        ZlibBinding::setAbsentForTests(!zlib);
+        // The icon reader itself, and the load dispatch that asks it.
+        c32bppDIB direct;
+        cICOparser parser;
+        int32_t length = 0;
+        ASSERT_TRUE(parser.LoadStream(span(bytes), 256, 256, &direct, 0, length, 32, 0));
+        EXPECT_TRUE(parser.IsIconPNG(1));
+        ASSERT_EQ(direct.Width(), 256);
+        EXPECT_EQ(differing(direct), 0);
+        c32bppDIB dib;
+        ASSERT_TRUE(dib.LoadPicture_File(icon, 256, 256));
+        ASSERT_EQ(dib.Width(), 256);
+        ASSERT_EQ(dib.Height(), 256);
+        EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNGIcon);
+        EXPECT_EQ(differing(dib), 0);
+    }
 }
