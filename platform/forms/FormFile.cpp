@@ -51,17 +51,29 @@ PictureType pictureTypeFromName(const QString& name)
     return PictureType::Bitmap;
 }
 
+// A whole number of the object in [low, high]; else the fallback.
+int32_t intField(const QJsonObject& o, const char* name, int32_t fallback, int32_t low = INT32_MIN, int32_t high = INT32_MAX)
+{
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (!v.isDouble())
+        return fallback;
+    const double d = std::round(v.toDouble());
+    if (!std::isfinite(d) || d < low || d > high)
+        return fallback;
+    return static_cast<int32_t>(d);
+}
+
 FontRef fontFromJson(const QJsonObject& o)
 {
     auto font = StdFont::create(o.value(QLatin1String("Name")).toString(QStringLiteral("MS Sans Serif")),
                                 static_cast<float>(o.value(QLatin1String("Size")).toDouble(8.25)));
     if (o.contains(QLatin1String("Weight")))
-        font->setWeight(static_cast<int16_t>(o.value(QLatin1String("Weight")).toInt(400)));
+        font->setWeight(static_cast<int16_t>(intField(o, "Weight", 400, INT16_MIN, INT16_MAX)));
     font->setBold(o.value(QLatin1String("Bold")).toBool(font->Bold()));
     font->setItalic(o.value(QLatin1String("Italic")).toBool(false));
     font->setUnderline(o.value(QLatin1String("Underline")).toBool(false));
     font->setStrikethrough(o.value(QLatin1String("Strikethrough")).toBool(false));
-    font->setCharset(static_cast<int16_t>(o.value(QLatin1String("Charset")).toInt(0)));
+    font->setCharset(static_cast<int16_t>(intField(o, "Charset", 0, INT16_MIN, INT16_MAX)));
     return font;
 }
 
@@ -141,17 +153,6 @@ plat::Result<bool> bagFromJson(const QJsonValue& v, const QString& folder, Prope
         bag.setValue(it.key(), std::move(value).value());
     }
     return true;
-}
-
-int32_t intField(const QJsonObject& o, const char* name, int32_t fallback)
-{
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isDouble())
-        return fallback;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d < INT32_MIN || d > INT32_MAX)
-        return fallback;
-    return static_cast<int32_t>(std::llround(d));
 }
 
 // Pictures are written beside the form file under names made from the

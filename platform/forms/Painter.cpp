@@ -1,6 +1,7 @@
 #include "platform/forms/Painter.h"
 
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "platform/gdi/Font.h"
@@ -243,6 +244,34 @@ int textWidth(const StdFont& font, const QString& text)
     if (!GetTextExtentPoint32(dc, text, static_cast<int>(text.size()), &size))
         return 0;
     return size.cx;
+}
+
+std::vector<int> characterAdvances(const StdFont& font, const QString& text)
+{
+    const HDC dc = GetScreenDC();
+    Selected f(dc, fontHandle(font));
+    std::unordered_map<char32_t, int> measured;
+    auto advance = [&](char32_t c, const QString& units) {
+        auto it = measured.find(c);
+        if (it != measured.end())
+            return it->second;
+        SIZE size;
+        const int width = GetTextExtentPoint32(dc, units, static_cast<int>(units.size()), &size) ? size.cx : 0;
+        measured.emplace(c, width);
+        return width;
+    };
+    const qsizetype n = text.size();
+    std::vector<int> out(static_cast<size_t>(n), 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out[static_cast<size_t>(i)] = advance(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+            ++i; // the second unit adds nothing
+        } else {
+            out[static_cast<size_t>(i)] = advance(c.unicode(), QString(c));
+        }
+    }
+    return out;
 }
 
 int lineHeight(const StdFont& font)

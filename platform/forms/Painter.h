@@ -83,6 +83,10 @@ void textOut(Dc dc, int x, int y, const QString& text, const StdFont& font, uint
 
 // Measuring, in pixels.
 int textWidth(const StdFont& font, const QString& text);
+// The advance of every UTF-16 unit of the text (a surrogate pair's on its
+// first unit, 0 on its second): the width of any part of the text is the sum
+// over its units, as textWidth gives it. Each distinct character is measured once.
+std::vector<int> characterAdvances(const StdFont& font, const QString& text);
 int lineHeight(const StdFont& font);
 
 } // namespace plat::forms::paint

@@ -35,10 +35,16 @@ TextBox::TextBox() : m_font(StdFont::create()) {}
 
 // ---- Text and selection ----
 
+void TextBox::assignText(QString text)
+{
+    m_text = std::move(text);
+    ++m_textVersion;
+}
+
 void TextBox::setText(const QString& text)
 {
     const QString before = m_text;
-    m_text = text;
+    assignText(text);
     m_anchor = m_caret = 0;
     m_firstLine = 0;
     m_scrollX = 0;
@@ -92,7 +98,7 @@ void TextBox::replaceSelection(const QString& text)
 {
     const QString before = m_text;
     const int start = SelStart();
-    m_text = m_text.left(start) + text + m_text.mid(start + SelLength());
+    assignText(m_text.left(start) + text + m_text.mid(start + SelLength()));
     m_anchor = m_caret = start + static_cast<int>(text.size());
     keepCaretVisible();
     changed(before);
@@ -183,7 +189,7 @@ void TextBox::Undo()
         return;
     const QString before = m_text;
     const int anchor = m_anchor, caret = m_caret;
-    m_text = m_undoText;
+    assignText(m_undoText);
     m_anchor = m_undoAnchor;
     m_caret = m_undoCaret;
     // A second undo takes this one back.
@@ -230,7 +236,7 @@ bool TextBox::wantsKey(int virtualKey) const
 
 void TextBox::InitProperties()
 {
-    m_text = Name();
+    assignText(Name());
 }
 
 void TextBox::ReadProperties(const PropertyBag& bag)
@@ -282,29 +288,89 @@ int TextBox::wrapWidth() const
     return std::max(1, m_width - 2 * ((m_borderStyle ? 1 : 0) + Margin));
 }
 
-void TextBox::wrapLine(int start, int end, std::vector<LineSpan>& out) const
+TextBox::LayoutKey TextBox::layoutKey() const
 {
-    const int room = wrapWidth();
-    auto width = [&](int from, int count) { return paint::textWidth(*m_font, shown(m_text.mid(from, count))); };
+    LayoutKey k;
+    k.textVersion = m_textVersion;
+    k.width = m_width;
+    k.multiLine = m_multiLine;
+    k.scrollBars = m_scrollBars;
+    k.borderStyle = m_borderStyle;
+    k.passwordChar = m_passwordChar;
+    // The font object is shared and may change in place: its measures are part of the key.
+    k.fontName = m_font->Name();
+    k.fontSize = m_font->Size();
+    k.fontWeight = m_font->Weight();
+    k.fontItalic = m_font->Italic();
+    k.fontCharset = m_font->Charset();
+    return k;
+}
+
+const TextBox::Layout& TextBox::layout() const
+{
+    LayoutKey key = layoutKey();
+    if (m_layoutMade && m_layout.key == key)
+        return m_layout;
+    Layout l;
+    l.key = std::move(key);
+    // Each character measured once; a password box shows one character throughout.
+    const int n = static_cast<int>(m_text.size());
+    std::vector<int> advances;
+    if (m_passwordChar.isNull())
+        advances = paint::characterAdvances(*m_font, m_text);
+    else
+        advances.assign(static_cast<size_t>(n), paint::textWidth(*m_font, QString(m_passwordChar)));
+    l.x.resize(static_cast<size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        l.x[static_cast<size_t>(i) + 1] = l.x[static_cast<size_t>(i)] + advances[static_cast<size_t>(i)];
+
+    if (!m_multiLine) {
+        l.lines.push_back({0, n});
+    } else {
+        const bool wrap = wraps();
+        auto add = [&](int start, int end) {
+            if (wrap)
+                wrapLine(start, end, l.x, l.lines);
+            else
+                l.lines.push_back({start, end - start});
+        };
+        int start = 0;
+        for (int i = 0; i < n; ++i) {
+            if (m_text[i] == QLatin1Char('\n')) {
+                const int end = i > start && m_text[i - 1] == QLatin1Char('\r') ? i - 1 : i;
+                add(start, end);
+                start = i + 1;
+            }
+        }
+        add(start, n);
+    }
+    m_layout = std::move(l);
+    m_layoutMade = true;
+    return m_layout;
+}
+
+// One paragraph (no line break inside) into shown lines, in one pass: the
+// end of what fits only moves forward, and the search back for a space never
+// goes past the line's start.
+void TextBox::wrapLine(int start, int end, const std::vector<std::int64_t>& x, std::vector<LineSpan>& out) const
+{
+    const std::int64_t room = wrapWidth();
+    auto width = [&](int from, int to) { return x[static_cast<size_t>(to)] - x[static_cast<size_t>(from)]; };
     auto isSpace = [&](int i) { return m_text[i] == QLatin1Char(' ') || m_text[i] == QLatin1Char('\t'); };
     int pos = start;
+    int fits = start; // the furthest end from `pos` that fits
     while (true) {
-        if (pos >= end || width(pos, end - pos) <= room) {
+        if (pos >= end || width(pos, end) <= room) {
             out.push_back({pos, end - pos, false});
             return;
         }
-        // The longest start that fits, at least one character so every line moves on.
-        int lo = 1, hi = end - pos;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo + 1) / 2;
-            if (width(pos, mid) <= room)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        int cut = pos + lo;
+        fits = std::max(fits, pos);
+        while (fits < end && width(pos, fits + 1) <= room)
+            ++fits;
+        // At least one character, so every line moves on.
+        int cut = std::max(fits, pos + 1);
         // Break after the last space that fits; a word longer than the line is cut where it must be.
-        if (!isSpace(cut)) {
+        if (cut < end && !isSpace(cut)) {
             int j = cut;
             while (j > pos && !isSpace(j - 1))
                 --j;
@@ -323,40 +389,12 @@ void TextBox::wrapLine(int start, int end, std::vector<LineSpan>& out) const
     }
 }
 
-std::vector<TextBox::LineSpan> TextBox::lines() const
-{
-    std::vector<LineSpan> out;
-    if (!m_multiLine) {
-        out.push_back({0, static_cast<int>(m_text.size())});
-        return out;
-    }
-    const bool wrap = wraps();
-    auto add = [&](int start, int end) {
-        if (wrap)
-            wrapLine(start, end, out);
-        else
-            out.push_back({start, end - start});
-    };
-    int start = 0;
-    const int n = static_cast<int>(m_text.size());
-    for (int i = 0; i < n; ++i) {
-        if (m_text[i] == QLatin1Char('\n')) {
-            const int end = i > start && m_text[i - 1] == QLatin1Char('\r') ? i - 1 : i;
-            add(start, end);
-            start = i + 1;
-        }
-    }
-    add(start, n);
-    return out;
-}
-
 int TextBox::lineOf(int index) const
 {
-    const auto ls = lines();
-    for (size_t i = 0; i < ls.size(); ++i)
-        if (index <= lineEnd(ls[i]))
-            return static_cast<int>(i);
-    return static_cast<int>(ls.size()) - 1;
+    // The first line whose last caret position is at or after the index.
+    const auto& ls = lines();
+    const auto it = std::partition_point(ls.begin(), ls.end(), [index](const LineSpan& l) { return lineEnd(l) < index; });
+    return it == ls.end() ? static_cast<int>(ls.size()) - 1 : static_cast<int>(it - ls.begin());
 }
 
 QString TextBox::shown(const QString& part) const
@@ -364,18 +402,26 @@ QString TextBox::shown(const QString& part) const
     return m_passwordChar.isNull() ? part : QString(part.size(), m_passwordChar);
 }
 
+int TextBox::widthBetween(int from, int to) const
+{
+    const auto& x = layout().x;
+    const int last = static_cast<int>(x.size()) - 1;
+    from = std::clamp(from, 0, last);
+    to = std::clamp(to, from, last);
+    return static_cast<int>(std::min<std::int64_t>(x[static_cast<size_t>(to)] - x[static_cast<size_t>(from)], INT32_MAX));
+}
+
 int TextBox::xOf(int index) const
 {
-    const auto ls = lines();
-    const LineSpan& l = ls[static_cast<size_t>(lineOf(index))];
-    return paint::textWidth(*m_font, shown(m_text.mid(l.start, index - l.start)));
+    const LineSpan& l = lines()[static_cast<size_t>(lineOf(index))];
+    return widthBetween(l.start, index);
 }
 
 int TextBox::textLeft() const
 {
     int left = (m_borderStyle ? 1 : 0) + Margin;
     if (m_alignment != 0 && !m_multiLine) {
-        const int w = paint::textWidth(*m_font, shown(m_text));
+        const int w = widthBetween(0, static_cast<int>(m_text.size()));
         const int room = m_width - 2 * left;
         if (w < room)
             left += m_alignment == 1 ? room - w : (room - w) / 2;
@@ -399,7 +445,7 @@ int TextBox::visibleLineCount() const
 
 int TextBox::indexAt(int x, int y) const
 {
-    const auto ls = lines();
+    const auto& ls = lines();
     int line = 0;
     if (m_multiLine) {
         const int h = std::max(1, paint::lineHeight(*m_font));
@@ -410,7 +456,7 @@ int TextBox::indexAt(int x, int y) const
     int best = l.start;
     int bestDistance = std::abs(target);
     for (int i = 1; i <= lineEnd(l) - l.start; ++i) {
-        const int d = std::abs(paint::textWidth(*m_font, shown(m_text.mid(l.start, i))) - target);
+        const int d = std::abs(widthBetween(l.start, l.start + i) - target);
         if (d < bestDistance) {
             bestDistance = d;
             best = l.start + i;
@@ -460,7 +506,7 @@ void TextBox::paintContents(paint::Dc dc)
     paint::fillRect(dc, all, enabled ? m_backColor : 0x8000000Fu);
     if (m_borderStyle)
         paint::frameRect(dc, all, 0x80000010u);
-    const auto ls = lines();
+    const auto& ls = lines();
     const int h = paint::lineHeight(*m_font);
     const int selStart = SelStart();
     const int selEnd = selStart + SelLength();
@@ -474,7 +520,7 @@ void TextBox::paintContents(paint::Dc dc)
         const int left = textLeft();
         const int a = std::clamp(selStart, l.start, l.start + l.length);
         const int b = std::clamp(selEnd, l.start, l.start + l.length);
-        auto widthTo = [&](int index) { return paint::textWidth(*m_font, shown(m_text.mid(l.start, index - l.start))); };
+        auto widthTo = [&](int index) { return widthBetween(l.start, index); };
         paint::textOut(dc, left, y, shown(m_text.mid(l.start, l.length)), *m_font, text);
         if (showSelection && b > a) {
             const int xa = left + widthTo(a);
@@ -651,7 +697,6 @@ void TextBox::keyCommand(int vk, int16_t shift)
 {
     const bool extend = (shift & vbShiftMask) != 0;
     const bool ctrl = (shift & vbCtrlMask) != 0;
-    const auto ls = lines();
     switch (vk) {
     case VK_LEFT:
         if (!extend && SelLength() > 0)
@@ -666,10 +711,10 @@ void TextBox::keyCommand(int vk, int16_t shift)
             setCaret(ctrl ? wordEnd(m_caret) : m_caret + (m_text.mid(m_caret, 2) == QLatin1String("\r\n") ? 2 : 1), extend);
         break;
     case VK_HOME:
-        setCaret(ctrl ? 0 : ls[static_cast<size_t>(lineOf(m_caret))].start, extend);
+        setCaret(ctrl ? 0 : lines()[static_cast<size_t>(lineOf(m_caret))].start, extend);
         break;
     case VK_END: {
-        const LineSpan& l = ls[static_cast<size_t>(lineOf(m_caret))];
+        const LineSpan l = lines()[static_cast<size_t>(lineOf(m_caret))];
         setCaret(ctrl ? static_cast<int>(m_text.size()) : lineEnd(l), extend);
         break;
     }
@@ -678,7 +723,7 @@ void TextBox::keyCommand(int vk, int16_t shift)
         if (!m_multiLine)
             break;
         const int line = lineOf(m_caret) + (vk == VK_UP ? -1 : 1);
-        if (line < 0 || line >= static_cast<int>(ls.size()))
+        if (line < 0 || line >= static_cast<int>(lines().size()))
             break;
         const int x = textLeft() + xOf(m_caret);
         const int y = textTop() + (line - m_firstLine) * paint::lineHeight(*m_font);

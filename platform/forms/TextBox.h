@@ -8,6 +8,8 @@
 // view. Lines of a multi-line box end with "\r\n"; without a horizontal
 // scroll bar (ScrollBars 0 or 2) they also wrap at the box's width on word
 // boundaries. Text, SelStart and SelLength always speak of the unwrapped text.
+// The shown lines are worked out in one pass over the text (each character
+// measured once) and kept until the text, the width or the font changes.
 //
 // Change is raised whenever the text really changes, by the user or by
 // code. Key events come first: KeyDown (a KeyCode set to 0 keeps the key
@@ -93,20 +95,44 @@ private:
         int length; // without the line break
         bool wrapped = false; // the line goes on in the next one (no line break)
     };
+    // What the shown lines depend on besides the text.
+    struct LayoutKey {
+        std::uint64_t textVersion = 0;
+        int width = 0;
+        bool multiLine = false;
+        int16_t scrollBars = 0;
+        int16_t borderStyle = 0;
+        QChar passwordChar;
+        QString fontName;
+        float fontSize = 0;
+        int16_t fontWeight = 0;
+        bool fontItalic = false;
+        int16_t fontCharset = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct Layout {
+        LayoutKey key;
+        std::vector<LineSpan> lines;
+        std::vector<std::int64_t> x; // x[i]: pixels from the text's start to character i (n + 1 entries)
+    };
     bool wraps() const;
     int wrapWidth() const;
-    void wrapLine(int start, int end, std::vector<LineSpan>& out) const;
+    LayoutKey layoutKey() const;
+    const Layout& layout() const;
+    void wrapLine(int start, int end, const std::vector<std::int64_t>& x, std::vector<LineSpan>& out) const;
     // The last caret position on a line: a wrapped line's end is the next one's start.
     static int lineEnd(const LineSpan& l) { return l.wrapped ? l.start + std::max(0, l.length - 1) : l.start + l.length; }
-    std::vector<LineSpan> lines() const;
+    const std::vector<LineSpan>& lines() const { return layout().lines; }
     int lineOf(int index) const;
     QString shown(const QString& part) const; // the password character in place of each character
-    int xOf(int index) const;                 // pixels from the text's left edge
+    int widthBetween(int from, int to) const; // pixels of the shown text from index `from` to `to`
+    int xOf(int index) const;                 // pixels from the line's left edge
     int indexAt(int x, int y) const;          // client pixels
     int textLeft() const;
     int textTop() const;
     int visibleLineCount() const;
 
+    void assignText(QString text);
     // Replaces the selection with `text` as the user does (MaxLength, single line).
     void typeText(const QString& text, bool groupWithLast);
     void replaceSelection(const QString& text);
@@ -119,6 +145,9 @@ private:
     int wordEnd(int index) const;
 
     QString m_text;
+    std::uint64_t m_textVersion = 0; // counts the changes of m_text
+    mutable Layout m_layout;
+    mutable bool m_layoutMade = false;
     int m_anchor = 0;
     int m_caret = 0;
     bool m_multiLine = false;

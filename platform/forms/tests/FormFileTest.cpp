@@ -124,6 +124,26 @@ TEST(FormFile, LoadsControlsWithExtenderBagsAndPictures)
     EXPECT_TRUE(reread.value().properties.readFont(QStringLiteral("Font"), nullptr)->Bold());
 }
 
+TEST(FormFile, NumbersOutOfRangeKeepTheirDefaults)
+{
+    // A font weight or charset beyond 16 bits is no smaller number cut from it.
+    auto form = FormFile::parse(R"({"name": "F", "properties": {"Font": {"font": {"Name": "Tahoma", "Size": 1e300,
+        "Weight": 66000, "Charset": 65538}}}, "controls": [{"class": "Test.Box", "name": "x", "left": 1e300, "top": -3e9,
+        "width": 2147483647.4, "height": 15.5}]})",
+                                QString());
+    ASSERT_TRUE(form);
+    const FontRef font = form.value().properties.readFont(QStringLiteral("Font"), nullptr);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->Weight(), 400);
+    EXPECT_EQ(font->Charset(), 0);
+    EXPECT_FLOAT_EQ(font->Size(), 8.25f);
+    const ControlDefinition& c = form.value().controls.at(0);
+    EXPECT_EQ(c.left, 0);
+    EXPECT_EQ(c.top, 0);
+    EXPECT_EQ(c.width, INT32_MAX);
+    EXPECT_EQ(c.height, 16);
+}
+
 TEST(FormFile, RefusesBrokenFiles)
 {
     QTemporaryDir dir;

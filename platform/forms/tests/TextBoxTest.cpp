@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include <QRegularExpression>
+
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/Painter.h"
@@ -223,4 +225,48 @@ TEST_F(TextBoxes, MultipleLinesWrapAtWordsWithoutHorizontalScrollBar)
     EXPECT_EQ(wrapped->SelLength(), 0);
     if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
         display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-wrap.png"));
+}
+
+TEST_F(TextBoxes, AMegabytePasteWrapsWholeAndScrollsToItsEnd)
+{
+    auto* wrapped = form->control<TextBox>(QStringLiteral("txtQuebra"));
+    ASSERT_TRUE(wrapped);
+    // Paragraphs of words, one word longer than any line, a megabyte in all.
+    QString text;
+    for (int i = 0; text.size() < (1 << 20); ++i) {
+        text += QStringLiteral("palavra%1 ").arg(i);
+        if (i % 50 == 49)
+            text += QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789\r\n");
+    }
+    const int n = static_cast<int>(text.size());
+    plat::setClipboardText(text);
+    wrapped->SetFocus();
+    key('V', plat::VK_CONTROL);
+    ASSERT_EQ(wrapped->Text().size(), text.size());
+    EXPECT_EQ(wrapped->Text(), text);
+    EXPECT_EQ(wrapped->SelStart(), n);
+    EXPECT_GT(wrapped->firstVisibleLine(), n / 20) << "scrolled to the last of many shown lines";
+
+    // Walk the last shown lines back: each fits the box (less border and
+    // margins) or is one piece of a word too long for it.
+    const int room = 94;
+    int end = n;
+    for (int line = 0; line < 40; ++line) {
+        key(plat::VK_HOME);
+        const int start = wrapped->SelStart();
+        ASSERT_LT(start, end);
+        const QString shown = text.mid(start, end - start);
+        const int width = plat::forms::paint::textWidth(*wrapped->Font(), QString(shown).remove(QRegularExpression(QStringLiteral("[ \r\n]+$"))));
+        EXPECT_TRUE(width <= room || !shown.trimmed().contains(QLatin1Char(' '))) << shown.toStdString();
+        key(plat::VK_UP);
+        key(plat::VK_END);
+        end = wrapped->SelStart();
+    }
+
+    // Typing at the end still works on the whole text.
+    key(plat::VK_END, plat::VK_CONTROL);
+    type(QStringLiteral("fim"));
+    EXPECT_EQ(wrapped->Text().size(), text.size() + 3);
+    EXPECT_TRUE(wrapped->Text().endsWith(QStringLiteral("fim")));
+    plat::DoEvents();
 }

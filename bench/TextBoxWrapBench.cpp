@@ -1,0 +1,142 @@
+// Wrapping a multi-line text box (no horizontal scroll bar) at a width of
+// 100 and 400 pixels: assigning a text of 40,000 characters and of a
+// megabyte and putting the caret at its end, and typing one character at the
+// end of that megabyte, against
+// Qt's own line breaking (QTextLayout) of the same text in the same family.
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QTextLayout>
+
+#include "platform/display/Display.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
+#include "platform/gdi/Font.h"
+#include "platform/win/MessageLoop.h"
+
+using namespace plat::forms;
+
+namespace {
+
+QGuiApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_textbox_wrap";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* instance = new QGuiApplication(argc, argv);
+    return *instance;
+}
+
+// Words in paragraphs of about 400 characters.
+QString sampleText(int size)
+{
+    QString text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += QStringLiteral("palavra%1 ").arg(i);
+        if (i % 50 == 49)
+            text += QStringLiteral("\r\n");
+    }
+    text.truncate(size);
+    return text;
+}
+
+// A shown form with one wrapping box of the given width (pixels).
+struct Box {
+    std::unique_ptr<Form> form;
+    TextBox* box = nullptr;
+
+    explicit Box(int widthPixels)
+    {
+        app();
+        plat::installDisplay(plat::DisplayKind::Headless);
+        FormDefinition d;
+        d.name = QStringLiteral("FrmBench");
+        d.properties.WriteProperty(QStringLiteral("Width"), int32_t((widthPixels + 40) * 15));
+        ControlDefinition c;
+        c.className = QStringLiteral("VB.TextBox");
+        c.name = QStringLiteral("txtTexto");
+        c.width = widthPixels * 15;
+        c.height = 3000;
+        c.properties.WriteProperty(QStringLiteral("MultiLine"), true);
+        c.properties.WriteProperty(QStringLiteral("ScrollBars"), int16_t(2));
+        d.controls.push_back(c);
+        form = std::make_unique<Form>(d);
+        form->Show();
+        box = form->control<TextBox>(QStringLiteral("txtTexto"));
+    }
+    ~Box()
+    {
+        form.reset();
+        plat::DoEvents();
+    }
+};
+
+void BM_TextBoxAssign(benchmark::State& state)
+{
+    Box b(static_cast<int>(state.range(1)));
+    if (!b.box) {
+        state.SkipWithError("no text box");
+        return;
+    }
+    const QString a = sampleText(static_cast<int>(state.range(0)));
+    const QString other = QStringLiteral("x") + a.mid(1);
+    bool flip = false;
+    for (auto _ : state) {
+        // Placing the caret at the end lays the whole text out and scrolls to it.
+        b.box->setText((flip = !flip) ? a : other);
+        b.box->setSelStart(static_cast<int32_t>(a.size()));
+        benchmark::DoNotOptimize(b.box->firstVisibleLine());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TextBoxAssign)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->Unit(benchmark::kMillisecond);
+
+void BM_TextBoxTypeAtTheEnd(benchmark::State& state)
+{
+    Box b(static_cast<int>(state.range(1)));
+    if (!b.box) {
+        state.SkipWithError("no text box");
+        return;
+    }
+    b.box->setText(sampleText(static_cast<int>(state.range(0))));
+    b.box->setSelStart(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        b.box->setSelText(QStringLiteral("x"));
+}
+BENCHMARK(BM_TextBoxTypeAtTheEnd)->Args({1 << 20, 100})->Unit(benchmark::kMillisecond);
+
+// The peer: Qt lays out every paragraph at the same width.
+void BM_QtTextLayout(benchmark::State& state)
+{
+    app();
+    const QString text = sampleText(static_cast<int>(state.range(0)));
+    const QStringList paragraphs = text.split(QStringLiteral("\r\n"));
+    QFont font(plat::mappedFontFamily(QStringLiteral("MS Sans Serif")));
+    font.setPixelSize(11);
+    const qreal width = static_cast<qreal>(state.range(1) - 6);
+    for (auto _ : state) {
+        int lines = 0;
+        for (const QString& p : paragraphs) {
+            QTextLayout layout(p, font);
+            layout.beginLayout();
+            while (true) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(width);
+                ++lines;
+            }
+            layout.endLayout();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_QtTextLayout)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->Unit(benchmark::kMillisecond);
+
+} // namespace
