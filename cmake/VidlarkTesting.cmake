@@ -34,19 +34,23 @@ function(vidlark_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
-# vidlark_folder_library(<name> [SHARED] [RECURSE] LIBS <targets...>)
+# vidlark_folder_library(<name> [SHARED] [RECURSE] [EXCLUDE <folders...>] LIBS <targets...>)
 #
 # A library made of every .cpp file of the current folder (with RECURSE, of
-# its subfolders too), leaving out tests/ folders. Folders with tests get
-# their tests through vidlark_test_folders().
+# its subfolders too), leaving out tests/ folders and the subfolders named in
+# EXCLUDE (tools with targets of their own). Folders with tests get their
+# tests through vidlark_test_folders().
 function(vidlark_folder_library name)
-  cmake_parse_arguments(ARG "SHARED;RECURSE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;RECURSE" "" "LIBS;EXCLUDE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+  foreach(folder ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   set(type STATIC)
   if(ARG_SHARED)
     set(type SHARED)

@@ -16,6 +16,14 @@ void HeadlessDisplay::setScreenSize(int width, int height)
 
 void HeadlessDisplay::setWorkArea(const RECT& area) { m_workArea = area.intersected(m_screen); }
 
+void HeadlessDisplay::windowChanged(HWND topLevel, WindowChange what)
+{
+    std::uint8_t alpha = 255;
+    DWORD flags = 0;
+    if (what == WindowChange::Opacity && GetLayeredWindowAttributes(topLevel, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
+        m_opacityChanges.push_back({topLevel, alpha});
+}
+
 void HeadlessDisplay::mouseMove(POINT screenPoint) { DeliverMouseMove(screenPoint); }
 
 void HeadlessDisplay::mouseButton(MouseButton button, bool down, POINT screenPoint)

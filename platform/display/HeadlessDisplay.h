@@ -51,8 +51,17 @@ public:
         bool invert;
     };
     const std::vector<Flash>& flashes() const { return m_flashes; }
+    // Every opacity a layered top-level window was given, in order (255:
+    // opaque); a fade shows as its steps here.
+    struct OpacityChange {
+        HWND window;
+        std::uint8_t alpha;
+    };
+    const std::vector<OpacityChange>& opacityChanges() const { return m_opacityChanges; }
+    void clearOpacityChanges() { m_opacityChanges.clear(); }
 
     // DisplayBackend
+    void windowChanged(HWND topLevel, WindowChange what) override;
     void present(HWND topLevel, const RECT& dirty) override;
     void flash(HWND topLevel, bool invert) override { m_flashes.push_back({topLevel, invert}); }
     void processEvents() override;
@@ -83,6 +92,7 @@ private:
     HCURSOR m_cursor = 0;
     int m_presents = 0;
     std::vector<Flash> m_flashes;
+    std::vector<OpacityChange> m_opacityChanges;
 };
 
 } // namespace plat

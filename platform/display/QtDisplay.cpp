@@ -162,10 +162,17 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
             flags |= Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
-        if (window->flags() != flags)
+        if (window->flags() != flags) {
+            // A shown window takes new flags (its frame dropped at once) when shown again.
+            const bool wasVisible = window->isVisible();
             window->setFlags(flags);
+            if (wasVisible && what == WindowChange::Style)
+                window->setVisible(true);
+        }
+        // A window with a taskbar button of its own (WS_EX_APPWINDOW) stands
+        // alone; owned windows without it ride on their owner's button.
         const HWND owner = GetWindow(topLevel, GW_OWNER);
-        QtSurfaceWindow* parent = owner ? qtWindow(owner) : nullptr;
+        QtSurfaceWindow* parent = owner && !(exStyle & WS_EX_APPWINDOW) ? qtWindow(owner) : nullptr;
         window->setTransientParent(parent);
         window->setTitle(GetWindowText(topLevel));
         window->setCursor(qtCursor(EffectiveCursor()));

@@ -66,6 +66,11 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     m_top = top;
     m_width = width < 0 ? 0 : width;
     m_height = height < 0 ? 0 : height;
+    if (m_align != AlignMode::None && m_host && m_container == m_host && !m_host->isArranging()) {
+        geometryChanged();
+        m_host->arrangeDocked();
+        return;
+    }
     if (m_align != AlignMode::None && m_form && !m_host && !m_form->isArranging()) {
         geometryChanged();
         m_form->arrangeDocked();
@@ -81,6 +86,15 @@ void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)
     geometryChanged();
 }
 
+void Control::setToolTipText(const QString& text)
+{
+    if (text == m_toolTipText)
+        return;
+    m_toolTipText = text;
+    if (m_form && hWnd())
+        m_form->toolTipTextChanged(this);
+}
+
 void Control::setTabIndex(int32_t index)
 {
     if (m_form && m_form->isLoaded())
@@ -91,10 +105,10 @@ void Control::setTabIndex(int32_t index)
 
 void Control::setAlign(AlignMode align)
 {
-    if (m_host)
-        return;
     m_align = align;
-    if (m_form)
+    if (m_host)
+        m_host->arrangeDocked();
+    else if (m_form)
         m_form->arrangeDocked();
 }
 

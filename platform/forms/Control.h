@@ -84,11 +84,12 @@ public:
     bool TabStop() const { return m_tabStop; }
     void setTabStop(bool tabStop) { m_tabStop = tabStop; }
     const QString& ToolTipText() const { return m_toolTipText; }
-    void setToolTipText(const QString& text) { m_toolTipText = text; }
+    // Shown by the form's tip window over a windowed control.
+    void setToolTipText(const QString& text);
     AlignMode Align() const { return m_align; }
     // A docked control fills the width (top, bottom) or height (left, right)
-    // of the form along that edge, after the controls docked before it.
-    // Constituents do not dock.
+    // of the form along that edge, after the controls docked before it. A
+    // constituent placed on its user control itself docks within that control.
     void setAlign(AlignMode align);
     // The default (Enter) and cancel (Esc) control of the form; making one
     // the default takes it from the form's other controls.

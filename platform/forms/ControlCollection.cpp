@@ -110,6 +110,35 @@ Control* ControlCollection::windowlessAt(const Control* container, int x, int y)
     return nullptr;
 }
 
+void ControlCollection::arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const
+{
+    int32_t left = 0, top = 0, right = widthTwips, bottom = heightTwips;
+    for (Control* c : all()) {
+        if (c->Container() != container || !c->Visible())
+            continue;
+        switch (c->Align()) {
+        case AlignMode::Top:
+            c->Move(left, top, right - left, c->Height());
+            top += c->Height();
+            break;
+        case AlignMode::Bottom:
+            c->Move(left, bottom - c->Height(), right - left, c->Height());
+            bottom -= c->Height();
+            break;
+        case AlignMode::Left:
+            c->Move(left, top, c->Width(), bottom - top);
+            left += c->Width();
+            break;
+        case AlignMode::Right:
+            c->Move(right - c->Width(), top, c->Width(), bottom - top);
+            right -= c->Width();
+            break;
+        case AlignMode::None:
+            break;
+        }
+    }
+}
+
 std::vector<std::unique_ptr<Control>> ControlCollection::detachAll()
 {
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)

@@ -46,6 +46,11 @@ public:
     void paintWindowless(const Control* container, paint::Dc dc) const;
     Control* windowlessAt(const Control* container, int x, int y) const;
 
+    // Places the visible docked controls (Align) whose container is
+    // `container` along the edges of its client area (twips), in z-order,
+    // each after the ones docked before it.
+    void arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const;
+
     // Detaches every control, top first, and hands the objects over: a
     // control's own handler may still be running, so the caller frees them
     // once that is safe.

@@ -85,4 +85,12 @@ ControlDefinition describeControl(const Control& c)
     return d;
 }
 
+ControlDefinition elementDefinition(const Control& model, int32_t index)
+{
+    ControlDefinition d = describeControl(model);
+    d.index = index;
+    d.extender.WriteProperty(QStringLiteral("Visible"), false, true);
+    return d;
+}
+
 } // namespace plat::forms

@@ -34,4 +34,8 @@ Control* siteInto(ControlCollection& into, std::unique_ptr<Control> control, con
 // WriteProperties.
 ControlDefinition describeControl(const Control& control);
 
+// A new element of a control array made at run time (Load): the
+// definition of the array's element `model` under `index`, hidden.
+ControlDefinition elementDefinition(const Control& model, int32_t index);
+
 } // namespace plat::forms

@@ -46,10 +46,43 @@ void DrawingSurface::resized(int width, int height)
     const int columns = std::min(grown.width(), m_image.width());
     for (int y = 0; y < rows; ++y)
         std::copy_n(m_image.row(y), columns, grown.row(y));
+    const int oldWidth = m_image.width(), oldHeight = m_image.height();
     if (m_imageDc)
         paint::deleteDC(m_imageDc);
     m_imageDc = 0;
     m_image = std::move(grown);
+    if (m_picture && (m_width > oldWidth || m_height > oldHeight))
+        paintUnderlay(hDC(), oldWidth, oldHeight);
+}
+
+void DrawingSurface::paintUnderlay(paint::Dc dc, int fromX, int fromY)
+{
+    if (!dc)
+        return;
+    // Only what lies right of fromX or below fromY.
+    const std::vector<paint::Box> parts = fromX == 0 && fromY == 0
+        ? std::vector<paint::Box>{{0, 0, m_width, m_height}}
+        : std::vector<paint::Box>{{fromX, 0, m_width, m_height}, {0, fromY, fromX, m_height}};
+    for (const paint::Box& part : parts) {
+        if (part.width() <= 0 || part.height() <= 0)
+            continue;
+        paint::fillRect(dc, part, m_backColor);
+        if (m_picture)
+            paint::drawPicture(dc, 0, 0, *m_picture, &part);
+    }
+}
+
+void DrawingSurface::setPicture(const PictureRef& picture)
+{
+    m_picture = picture;
+    Cls();
+}
+
+PictureRef DrawingSurface::ImagePicture() const
+{
+    if (!m_autoRedraw || m_image.isNull())
+        return StdPicture::empty();
+    return StdPicture::fromSurface(m_image);
 }
 
 uint32_t DrawingSurface::colorToBackPixel() const
@@ -75,8 +108,11 @@ void DrawingSurface::setAutoRedraw(bool on)
     if (on == m_autoRedraw)
         return;
     m_autoRedraw = on;
-    if (on)
+    if (on) {
         m_image = makeCappedSurface(m_width, m_height, colorToBackPixel());
+        if (m_picture)
+            paintUnderlay(hDC());
+    }
 }
 
 float DrawingSurface::ScaleWidth() const
@@ -143,6 +179,8 @@ void DrawingSurface::Cls()
     CurrentY = 0;
     if (m_autoRedraw) {
         m_image.fill(colorToBackPixel());
+        if (m_picture)
+            paintUnderlay(hDC());
         if (m_window)
             InvalidateRect(m_window, nullptr, false);
         return;
@@ -249,7 +287,7 @@ void DrawingSurface::paintBackground(paint::Dc target)
                            false);
         return;
     }
-    paint::fillRect(target, {0, 0, m_width, m_height}, m_backColor);
+    paintUnderlay(target);
 }
 
 } // namespace plat::forms

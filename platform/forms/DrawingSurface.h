@@ -10,6 +10,13 @@
 // scale mode's units; hDC is in pixels. A persistent image larger than
 // MaxSurfaceSide (Painting.h) in either direction is empty: drawing into it
 // does nothing (hDC is 0) and the window shows the back colour.
+//
+// The Picture lies under the drawing: it is shown at (0, 0) at its own size
+// over the back colour, and with AutoRedraw it is part of the persistent
+// image, so Cls (and a new back colour or picture) brings back the back
+// colour with the picture and drops what was drawn. Image is a picture of
+// what the persistent image shows now, which another surface can take as its
+// Picture.
 
 #include <cstdint>
 
@@ -69,8 +76,13 @@ public:
 
     // A DC on the persistent image (AutoRedraw) or on the window.
     paint::Dc hDC();
-    // The persistent image (the Image property).
+    // The persistent image.
     const plat::Surface& Image() const { return m_image; }
+    // The Image property: a picture of the persistent image as it is now
+    // (an empty picture without AutoRedraw).
+    PictureRef ImagePicture() const;
+    const PictureRef& Picture() const { return m_picture; }
+    void setPicture(const PictureRef& picture);
 
     void Cls();
     // Line (x1, y1)-(x2, y2), colour; `box`: the outline ("B"), `fill`: filled ("BF").
@@ -95,6 +107,9 @@ public:
 
 private:
     void drew(); // shows what was drawn to the window directly
+    // Back colour and picture over the whole surface, from the column `fromX`
+    // or the row `fromY` on (the part that is new after growing).
+    void paintUnderlay(paint::Dc dc, int fromX = 0, int fromY = 0);
     uint32_t colorToBackPixel() const;
     void releaseWindowDC();
 
@@ -111,6 +126,7 @@ private:
     int m_drawMode = 13;
     OleColor m_fillColor = 0;
     int m_fillStyle = 1;
+    PictureRef m_picture;
     plat::Surface m_image;
     paint::Dc m_imageDc = 0;
     paint::Dc m_windowDc = 0;

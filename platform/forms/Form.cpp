@@ -7,6 +7,7 @@
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/PopupMenuWindow.h"
+#include "platform/forms/ToolTipWindow.h"
 #include "platform/forms/UserControl.h"
 #include "platform/forms/Units.h"
 #include "platform/win/DisplayBackend.h"
@@ -119,6 +120,7 @@ bool Form::Load()
     m_surface.setForeColor(p.readColor(QStringLiteral("ForeColor"), 0x80000012u));
     m_surface.setScaleMode(static_cast<ScaleMode>(p.readInteger(QStringLiteral("ScaleMode"), 1)));
     m_surface.setAutoRedraw(p.readBoolean(QStringLiteral("AutoRedraw"), false));
+    m_surface.setPicture(p.readPicture(QStringLiteral("Picture")));
     if (!createWindow()) {
         m_loadError = plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Cannot create the window"), m_name);
         return false;
@@ -260,6 +262,7 @@ bool Form::Unload(int16_t unloadMode)
     destroyControls();
     const HWND h = m_hwnd;
     m_hwnd = 0;
+    m_toolTip = 0;
     m_surface.setWindow(0);
     m_activeControl = nullptr;
     m_shownAsDefault = nullptr;
@@ -440,35 +443,44 @@ void Form::arrangeDocked()
     if (m_arranging || !m_hwnd)
         return;
     m_arranging = true;
-    // What is left of the client area, in twips.
-    int32_t left = 0, top = 0;
-    int32_t right = pixelsToTwips(m_surface.widthPixels());
-    int32_t bottom = pixelsToTwips(m_surface.heightPixels());
-    for (Control* c : m_controls.all()) {
-        if (c->Container() || !c->Visible())
-            continue;
-        switch (c->Align()) {
-        case AlignMode::Top:
-            c->Move(left, top, right - left, c->Height());
-            top += c->Height();
-            break;
-        case AlignMode::Bottom:
-            c->Move(left, bottom - c->Height(), right - left, c->Height());
-            bottom -= c->Height();
-            break;
-        case AlignMode::Left:
-            c->Move(left, top, c->Width(), bottom - top);
-            left += c->Width();
-            break;
-        case AlignMode::Right:
-            c->Move(right - c->Width(), top, c->Width(), bottom - top);
-            right -= c->Width();
-            break;
-        case AlignMode::None:
-            break;
-        }
-    }
+    m_controls.arrangeDocked(nullptr, pixelsToTwips(m_surface.widthPixels()), pixelsToTwips(m_surface.heightPixels()));
     m_arranging = false;
+}
+
+void Form::toolTipTextChanged(Control* control)
+{
+    if (!control || !control->hWnd() || !m_hwnd || !m_loaded)
+        return;
+    if (!m_toolTip || !IsWindow(m_toolTip)) {
+        if (control->ToolTipText().isEmpty())
+            return;
+        RegisterToolTipClass();
+        CreateWindowOptions o;
+        o.className = TOOLTIPS_CLASS;
+        o.style = WS_POPUP | TTS_ALWAYSTIP;
+        o.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        o.parent = m_hwnd;
+        m_toolTip = CreateWindowEx(o);
+        if (!m_toolTip)
+            return;
+    }
+    TOOLINFO tool;
+    tool.hwnd = m_hwnd;
+    tool.uId = control->hWnd();
+    tool.text = control->ToolTipText();
+    SendMessage(m_toolTip, tool.text.isEmpty() ? TTM_DELTOOL : TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::relayToolTipMessage(uint64_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    if (!m_toolTip)
+        return;
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendMessage(m_toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 // ---- Controls ----
@@ -506,9 +518,7 @@ Control* Form::LoadElement(const QString& name, int32_t index)
     Control* model = m_controls.lowestElement(name);
     if (!model)
         return nullptr;
-    ControlDefinition d = describeControl(*model);
-    d.index = index;
-    d.extender.WriteProperty(QStringLiteral("Visible"), false, true);
+    const ControlDefinition d = elementDefinition(*model, index);
     std::unique_ptr<Control> c = m_registry.create(model->className());
     if (!c)
         return nullptr;
@@ -722,7 +732,18 @@ void Form::PopupMenu(Menu* menu, int flags, float x, float y)
     (void)flags;
     if (!menu || !m_loaded)
         return;
+    const HWND self = m_hwnd;
+    POINT at{};
+    if (x < 0 || y < 0) {
+        GetCursorPos(&at);
+    } else {
+        at = {m_surface.toPixelsX(x), m_surface.toPixelsY(y)};
+        ClientToScreen(self, &at);
+    }
     recordPopupMenuRequest(menu->displayName());
+    recordPopupMenuPlacement({menu->displayName(), x, y, at.x, at.y});
+    // The form hears the menu loop start and end, as around any popup menu.
+    SendMessage(self, WM_ENTERMENULOOP, 1, 0);
     Menu* chosen = nullptr;
     QString answer;
     if (takePopupMenuAnswer(&answer)) {
@@ -732,15 +753,10 @@ void Form::PopupMenu(Menu* menu, int flags, float x, float y)
                 chosen = item;
         }
     } else if (!dynamic_cast<HeadlessDisplay*>(CurrentDisplayBackend())) {
-        POINT at{};
-        if (x < 0 || y < 0) {
-            GetCursorPos(&at);
-        } else {
-            at = {m_surface.toPixelsX(x), m_surface.toPixelsY(y)};
-            ClientToScreen(m_hwnd, &at);
-        }
-        chosen = runPopupMenu(menu, m_hwnd, at.x, at.y);
+        chosen = runPopupMenu(menu, self, at.x, at.y);
     }
+    if (IsWindow(self))
+        SendMessage(self, WM_EXITMENULOOP, 1, 0);
     // The choice is handled before PopupMenu returns.
     if (chosen)
         chosen->Click.raise();

@@ -96,6 +96,16 @@ public:
     void setMousePointer(int16_t pointer) { m_mousePointer = pointer; }
     // Back colour, font, scale mode, AutoRedraw and the drawing methods.
     DrawingSurface& surface() { return m_surface; }
+    // Shown under the drawing and the controls (see DrawingSurface).
+    const PictureRef& Picture() const { return m_surface.Picture(); }
+    void setPicture(const PictureRef& picture) { m_surface.setPicture(picture); }
+    PictureRef Image() const { return m_surface.ImagePicture(); }
+    ScaleMode scaleMode() const { return m_surface.scaleMode(); }
+    void setScaleMode(ScaleMode mode) { m_surface.setScaleMode(mode); }
+    // A form loaded in design mode is the one a designer shows: its user
+    // controls see the ambient UserMode False. Set before loading.
+    bool designMode() const { return m_designMode; }
+    void setDesignMode(bool on) { m_designMode = on; }
     const FontRef& Font() const { return m_surface.Font(); }
     OleColor BackColor() const { return m_surface.BackColor(); }
     void setBackColor(OleColor color);
@@ -152,6 +162,12 @@ public:
     // Moves the control to place `index` of the tab order (clamped) and
     // numbers every control again from 0.
     void assignTabIndex(Control* control, int32_t index);
+    // The extender's ToolTipText of a windowed control changed: the form's
+    // tip window (tooltips_class32, made on first need) shows the text.
+    void toolTipTextChanged(Control* control);
+    // A windowed control's mouse message, for the tip window.
+    void relayToolTipMessage(uint64_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
+    uint64_t toolTipWindow() const { return m_toolTip; }
     // Places the docked controls (Align) along the form's edges.
     void arrangeDocked();
     bool isArranging() const { return m_arranging; }
@@ -195,6 +211,7 @@ private:
     QString m_name;
     QString m_caption;
     uint64_t m_hwnd = 0;
+    uint64_t m_toolTip = 0;
     DrawingSurface m_surface;
     ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
@@ -208,6 +225,7 @@ private:
     int16_t m_windowState = 0;
     int16_t m_mousePointer = 0;
     bool m_showInTaskbar = true;
+    bool m_designMode = false;
     bool m_keyPreview = false;
     bool m_loaded = false;
     bool m_shownOnce = false;

@@ -9,6 +9,7 @@ namespace plat::forms {
 namespace {
 std::deque<QString> g_answers;
 std::vector<QString> g_requests;
+std::vector<PopupMenuPlacement> g_placements;
 } // namespace
 
 std::vector<Menu*> Menu::items() const
@@ -54,6 +55,17 @@ std::vector<QString> popupMenuRequests()
 void clearPopupMenuRequests()
 {
     g_requests.clear();
+    g_placements.clear();
+}
+
+std::vector<PopupMenuPlacement> popupMenuPlacements()
+{
+    return g_placements;
+}
+
+void recordPopupMenuPlacement(const PopupMenuPlacement& placement)
+{
+    g_placements.push_back(placement);
 }
 
 bool takePopupMenuAnswer(QString* entry)

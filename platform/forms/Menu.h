@@ -40,9 +40,20 @@ void queuePopupMenuAnswer(const QString& entry);
 void clearPopupMenuAnswers();
 // The menus shown (their names), in order.
 std::vector<QString> popupMenuRequests();
+// Where they were asked for: the position given to PopupMenu (scale units of
+// the form, -1: the pointer) and that point on the screen in pixels.
+struct PopupMenuPlacement {
+    QString menu;
+    float x = -1;
+    float y = -1;
+    int screenX = 0;
+    int screenY = 0;
+};
+std::vector<PopupMenuPlacement> popupMenuPlacements();
 void clearPopupMenuRequests();
 // For Form::PopupMenu: the next answer, if any.
 bool takePopupMenuAnswer(QString* entry);
 void recordPopupMenuRequest(const QString& menu);
+void recordPopupMenuPlacement(const PopupMenuPlacement& placement);
 
 } // namespace plat::forms

@@ -1,5 +1,7 @@
 #include "platform/forms/Painter.h"
 
+#include <algorithm>
+
 #include <map>
 #include <unordered_map>
 #include <tuple>
@@ -211,6 +213,22 @@ void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface
     }
     DeleteDC(memory);
     DeleteObject(bitmap);
+}
+
+void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within)
+{
+    const plat::Surface& pixels = picture.pixels();
+    if (picture.Type() == PictureType::None || pixels.isNull())
+        return;
+    Box b{x, y, x + pixels.width(), y + pixels.height()};
+    if (within)
+        b = {std::max(b.left, within->left), std::max(b.top, within->top), std::min(b.right, within->right),
+             std::min(b.bottom, within->bottom)};
+    if (b.width() <= 0 || b.height() <= 0)
+        return;
+    const bool blend = picture.Type() == PictureType::Icon
+        || std::any_of(pixels.bits(), pixels.bits() + pixels.pixelCount(), [](uint32_t p) { return (p >> 24) != 0; });
+    copySurface(dc, b.left, b.top, b.width(), b.height(), pixels, b.left - x, b.top - y, b.width(), b.height(), blend);
 }
 
 int drawText(Dc dc, const QString& text, Box& box, unsigned flags, const StdFont& font, uint32_t oleColor)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/gdi/Surface.h"
 
 namespace plat::forms::paint {
@@ -65,6 +66,11 @@ void shape(Dc dc, ShapeKind kind, const Box& box, const ShapeStyle& style);
 // `blendAlpha` the premultiplied source is blended over the target.
 void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface& source, int sx, int sy, int sw, int sh,
                  bool blendAlpha);
+
+// A picture at its own size with its top-left at (x, y), only the part
+// inside `within` when given: icons and pictures with alpha are blended, a
+// bitmap whose pixels carry no alpha (drawn by GDI) is copied.
+void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within = nullptr);
 
 // Text in the font, colour and alignment given. DrawText flags are the
 // GDI's (DT_CENTER 1, DT_RIGHT 2, DT_VCENTER 4, DT_WORDBREAK 0x10,

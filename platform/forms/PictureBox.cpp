@@ -20,7 +20,7 @@ void PictureBox::attach()
 
 void PictureBox::setPicture(const PictureRef& picture)
 {
-    m_picture = picture;
+    m_surface.setPicture(picture);
     fit();
     invalidate();
 }
@@ -33,17 +33,22 @@ void PictureBox::setBorderStyle(int16_t style)
 
 void PictureBox::fit()
 {
-    if (m_autoSize && m_picture && m_picture->Type() != PictureType::None)
-        Move(Left(), Top(), pixelsToTwips(m_picture->widthPixels() + (m_borderStyle ? 2 : 0)),
-             pixelsToTwips(m_picture->heightPixels() + (m_borderStyle ? 2 : 0)));
+    const PictureRef& picture = m_surface.Picture();
+    if (m_autoSize && picture && picture->Type() != PictureType::None)
+        Move(Left(), Top(), pixelsToTwips(picture->widthPixels() + (m_borderStyle ? 2 : 0)),
+             pixelsToTwips(picture->heightPixels() + (m_borderStyle ? 2 : 0)));
+}
+
+int64_t PictureBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    if (message == WM_SETCURSOR && m_pointer.applyCursor())
+        return 1;
+    return WindowedControl::handleMessage(message, wParam, lParam);
 }
 
 void PictureBox::paintContents(paint::Dc dc)
 {
     m_surface.paintBackground(dc);
-    if (m_picture && m_picture->Type() != PictureType::None)
-        paint::copySurface(dc, 0, 0, m_picture->widthPixels(), m_picture->heightPixels(), m_picture->pixels(), 0, 0,
-                           m_picture->widthPixels(), m_picture->heightPixels(), true);
     if (m_borderStyle == 1)
         paint::frameRect(dc, {0, 0, m_surface.widthPixels(), m_surface.heightPixels()}, 0x80000010u);
     if (!m_surface.AutoRedraw())
@@ -87,7 +92,13 @@ void PictureBox::ReadProperties(const PropertyBag& bag)
     m_surface.setBackColor(bag.readColor(QStringLiteral("BackColor"), 0x8000000Fu));
     bag.ReadProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
     bag.ReadProperty(QStringLiteral("AutoSize"), m_autoSize, false);
-    bag.ReadProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+    m_pointer.setPointer(bag.readInteger(QStringLiteral("MousePointer"), 0));
+    PictureRef icon;
+    bag.ReadProperty(QStringLiteral("MouseIcon"), icon, PictureRef());
+    m_pointer.setIcon(icon);
+    PictureRef picture;
+    bag.ReadProperty(QStringLiteral("Picture"), picture, PictureRef());
+    m_surface.setPicture(picture);
     fit();
     invalidate();
 }
@@ -101,7 +112,9 @@ void PictureBox::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("BackColor"), m_surface.BackColor(), OleColor(0x8000000Fu));
     bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
     bag.WriteProperty(QStringLiteral("AutoSize"), m_autoSize, false);
-    bag.WriteProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+    bag.WriteProperty(QStringLiteral("MousePointer"), m_pointer.pointer(), int16_t(0));
+    bag.WriteProperty(QStringLiteral("MouseIcon"), m_pointer.icon(), PictureRef());
+    bag.WriteProperty(QStringLiteral("Picture"), m_surface.Picture(), PictureRef());
 }
 
 } // namespace plat::forms

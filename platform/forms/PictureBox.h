@@ -3,6 +3,7 @@
 // PSet, PaintPicture, AutoRedraw) that shows a picture and holds controls.
 
 #include "platform/forms/DrawingSurface.h"
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/WindowedControl.h"
 
 namespace plat::forms {
@@ -15,12 +16,20 @@ public:
     paint::Dc hDC() { return m_surface.hDC(); }
     void Cls() { m_surface.Cls(); }
     void Refresh() { m_surface.Refresh(); }
-    const PictureRef& Picture() const { return m_picture; }
+    // Shown under the drawing (see DrawingSurface).
+    const PictureRef& Picture() const { return m_surface.Picture(); }
     void setPicture(const PictureRef& picture);
+    // The persistent image as a picture (Image).
+    PictureRef Image() const { return m_surface.ImagePicture(); }
     // 0 none, 1 fixed single.
     int16_t BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int16_t style);
     bool AutoSize() const { return m_autoSize; }
+    // 0 default, 6 to 9 the sizing arrows, 99 MouseIcon.
+    int16_t MousePointer() const { return m_pointer.pointer(); }
+    void setMousePointer(int16_t pointer) { m_pointer.setPointer(pointer); }
+    const PictureRef& MouseIcon() const { return m_pointer.icon(); }
+    void setMouseIcon(const PictureRef& icon) { m_pointer.setIcon(icon); }
 
     void ReadProperties(const PropertyBag& bag) override;
     void WriteProperties(PropertyBag& bag) const override;
@@ -42,6 +51,7 @@ public:
     Event<int16_t&, int16_t> KeyUp;
 
 protected:
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void paintContents(paint::Dc dc) override;
     void onResized(int width, int height) override;
     void onGotFocus() override { GotFocus.raise(); }
@@ -53,7 +63,7 @@ private:
     void fit();
 
     DrawingSurface m_surface;
-    PictureRef m_picture;
+    MousePointerSetting m_pointer;
     int16_t m_borderStyle = 1;
     bool m_autoSize = false;
     int16_t m_pressed = 0;

@@ -204,4 +204,15 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
     return s.chosen;
 }
 
+bool EndMenu()
+{
+    bool any = false;
+    for (HWND top : TopLevelWindows())
+        if (GetClassName(top) == PopupClass) {
+            SendMessage(top, WM_CANCELMODE, 0, 0);
+            any = true;
+        }
+    return any;
+}
+
 } // namespace plat::forms

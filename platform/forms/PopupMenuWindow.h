@@ -27,4 +27,8 @@ struct PopupMenuEntry {
 // when none was chosen.
 int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int screenX, int screenY);
 
+// EndMenu: closes every popup menu window that is open (choosing nothing);
+// false when none was.
+bool EndMenu();
+
 } // namespace plat::forms

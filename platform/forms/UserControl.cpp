@@ -1,7 +1,11 @@
 #include "platform/forms/UserControl.h"
 
+#include <algorithm>
+
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
+#include "platform/forms/Units.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -12,11 +16,7 @@ namespace plat::forms {
 
 UserControl::UserControl() = default;
 
-UserControl::~UserControl()
-{
-    if (m_iconCursor)
-        DestroyCursor(m_iconCursor);
-}
+UserControl::~UserControl() = default;
 
 AmbientProperties UserControl::Ambient() const
 {
@@ -29,6 +29,7 @@ AmbientProperties UserControl::Ambient() const
         a.BackColor = host->BackColor();
         a.ForeColor = host->ForeColor();
     } else if (Form* f = Parent()) {
+        a.UserMode = !f->designMode();
         a.Font = f->Font();
         a.BackColor = f->BackColor();
         a.ForeColor = f->surface().ForeColor();
@@ -55,6 +56,7 @@ void UserControl::detach()
         setShown(false);
         UserControl_Terminate();
     }
+    m_runtimeElements.clear();
     for (auto& ended : m_constituents->detachAll())
         m_endedConstituents.push_back(std::move(ended));
     WindowedControl::detach();
@@ -101,7 +103,61 @@ Control* UserControl::ControlsAdd(const ControlDefinition& definition)
 
 bool UserControl::ControlsRemove(const QString& name, int32_t index)
 {
-    return m_constituents->unload(m_constituents->find(name, index));
+    Control* target = m_constituents->find(name, index);
+    m_runtimeElements.erase(std::remove(m_runtimeElements.begin(), m_runtimeElements.end(), target), m_runtimeElements.end());
+    return m_constituents->unload(target);
+}
+
+bool UserControl::LoadDesign(const QString& path)
+{
+    auto design = FormFile::read(path);
+    return design && LoadDesign(design.value());
+}
+
+bool UserControl::LoadDesign(const FormDefinition& design)
+{
+    const PropertyBag& p = design.properties;
+    m_surface.setScaleMode(static_cast<ScaleMode>(p.readInteger(QStringLiteral("ScaleMode"), static_cast<int16_t>(scaleMode()))));
+    m_surface.setAutoRedraw(p.readBoolean(QStringLiteral("AutoRedraw"), AutoRedraw()));
+    setForeColor(p.readColor(QStringLiteral("ForeColor"), ForeColor()));
+    setBackColor(p.readColor(QStringLiteral("BackColor"), BackColor()));
+    if (p.contains(QStringLiteral("Width")) || p.contains(QStringLiteral("Height")))
+        Move(Left(), Top(), p.readLong(QStringLiteral("Width"), Width()), p.readLong(QStringLiteral("Height"), Height()));
+    bool all = true;
+    for (const ControlDefinition& d : design.controls)
+        all = ControlsAdd(d) != nullptr && all;
+    return all;
+}
+
+Control* UserControl::LoadElement(const QString& name, int32_t index)
+{
+    if (index < 0 || index > 32767 || m_constituents->find(name, index))
+        return nullptr;
+    Control* model = m_constituents->lowestElement(name);
+    if (!model)
+        return nullptr;
+    Control* container = model->Container() == this ? nullptr : model->Container();
+    Control* element = addConstituent(elementDefinition(*model, index), container, true);
+    if (element)
+        m_runtimeElements.push_back(element);
+    return element;
+}
+
+bool UserControl::UnloadElement(const QString& name, int32_t index)
+{
+    Control* target = m_constituents->find(name, index);
+    if (!target || std::find(m_runtimeElements.begin(), m_runtimeElements.end(), target) == m_runtimeElements.end())
+        return false;
+    return ControlsRemove(name, index);
+}
+
+void UserControl::arrangeDocked()
+{
+    if (m_arranging || !hWnd())
+        return;
+    m_arranging = true;
+    m_constituents->arrangeDocked(this, pixelsToTwips(m_surface.widthPixels()), pixelsToTwips(m_surface.heightPixels()));
+    m_arranging = false;
 }
 
 void UserControl::tellConstituents(const QString& ambientName)
@@ -202,21 +258,6 @@ void UserControl::applyMask()
     SetWindowRgn(hWnd(), &region, true);
 }
 
-void UserControl::setMousePointer(int16_t pointer)
-{
-    m_mousePointer = pointer;
-}
-
-void UserControl::setMouseIcon(const PictureRef& icon)
-{
-    m_mouseIcon = icon;
-    if (m_iconCursor)
-        DestroyCursor(m_iconCursor);
-    m_iconCursor = 0;
-    if (icon && icon->Type() != PictureType::None)
-        m_iconCursor = CreateCursor(icon->pixels(), 0, 0);
-}
-
 void UserControl::accessKeyPressed(QChar key)
 {
     if (canFocus())
@@ -265,6 +306,7 @@ void UserControl::paintContents(paint::Dc dc)
 void UserControl::onResized(int width, int height)
 {
     m_surface.resized(width, height);
+    arrangeDocked();
     // The first Resize comes after the properties are in place.
     if (m_propertiesSet)
         UserControl_Resize();
@@ -272,13 +314,8 @@ void UserControl::onResized(int width, int height)
 
 int64_t UserControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
 {
-    if (message == WM_SETCURSOR) {
-        const HCURSOR cursor = m_mousePointer == 99 ? m_iconCursor : cursorForPointer(m_mousePointer);
-        if (cursor) {
-            SetCursor(cursor);
-            return 1;
-        }
-    }
+    if (message == WM_SETCURSOR && m_pointer.applyCursor())
+        return 1;
     return WindowedControl::handleMessage(message, wParam, lParam);
 }
 

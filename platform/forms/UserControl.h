@@ -27,7 +27,14 @@
 //   user control's, and they hear AmbientChanged when it changes those;
 // - shown and hidden with it (UserControl_Show/Hide follow the host's), and
 //   ended with it: after its UserControl_Terminate, before its window goes.
-// A user control adds them once it is sited: in UserControl_Initialize or later.
+// A user control adds them once it is sited: in UserControl_Initialize or
+// later, one by one or all at once from its design file (LoadDesign): a form
+// file whose "properties" are the user control's own (BackColor, ForeColor,
+// ScaleMode, AutoRedraw, Width, Height, in twips) and whose "controls" are
+// its constituents, placed in order as ControlsAdd(definition) places them.
+// Constituent control arrays grow at run time with LoadElement (a copy of
+// the array's lowest element, hidden) and shrink with UnloadElement.
+// A constituent on the user control itself docks in it (Align).
 
 #include <memory>
 #include <vector>
@@ -35,6 +42,7 @@
 #include "platform/forms/ControlCollection.h"
 #include "platform/forms/DrawingSurface.h"
 #include "platform/forms/FormDefinition.h"
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/WindowedControl.h"
 
 namespace plat::forms {
@@ -82,6 +90,16 @@ public:
     // Controls.Remove: the constituent goes (freed once the loop is back at
     // the top). False for a name that is no constituent.
     bool ControlsRemove(const QString& name, int32_t index = -1);
+    // Reads the design file and places what it holds; false when the file
+    // cannot be read or a constituent cannot be placed (the others still are).
+    bool LoadDesign(const QString& path);
+    bool LoadDesign(const FormDefinition& design);
+    // Load and Unload of constituent array elements; null (false) as the form's.
+    Control* LoadElement(const QString& name, int32_t index);
+    bool UnloadElement(const QString& name, int32_t index);
+    // Places the docked constituents along the edges of this control.
+    void arrangeDocked();
+    bool isArranging() const { return m_arranging; }
     ControlCollection* constituents() const override { return m_constituents.get(); }
 
     // ---- Surface ----
@@ -113,10 +131,14 @@ public:
     const PictureRef& MaskPicture() const { return m_maskPicture; }
     void setMaskPicture(const PictureRef& picture);
     // 0 default, 99 MouseIcon, else a system pointer number.
-    int16_t MousePointer() const { return m_mousePointer; }
-    void setMousePointer(int16_t pointer);
-    const PictureRef& MouseIcon() const { return m_mouseIcon; }
-    void setMouseIcon(const PictureRef& icon);
+    int16_t MousePointer() const { return m_pointer.pointer(); }
+    void setMousePointer(int16_t pointer) { m_pointer.setPointer(pointer); }
+    const PictureRef& MouseIcon() const { return m_pointer.icon(); }
+    void setMouseIcon(const PictureRef& icon) { m_pointer.setIcon(icon); }
+    // Shown under the drawing; Image is the persistent image as a picture.
+    const PictureRef& Picture() const { return m_surface.Picture(); }
+    void setPicture(const PictureRef& picture) { m_surface.setPicture(picture); }
+    PictureRef Image() const { return m_surface.ImagePicture(); }
     // The characters (any case) whose Alt+key reaches AccessKeyPress.
     QString AccessKeys() const { return m_accessKeys; }
     void setAccessKeys(const QString& keys) { m_accessKeys = keys; }
@@ -183,18 +205,18 @@ private:
     std::unique_ptr<ControlCollection> m_constituents = std::make_unique<ControlCollection>();
     // Constituents detached with this control, freed with it.
     std::vector<std::unique_ptr<Control>> m_endedConstituents;
+    std::vector<Control*> m_runtimeElements;
     int16_t m_backStyle = 1;
     OleColor m_maskColor = 0xC0C0C0u;
     PictureRef m_maskPicture;
-    int16_t m_mousePointer = 0;
-    PictureRef m_mouseIcon;
-    uint64_t m_iconCursor = 0;
+    MousePointerSetting m_pointer;
     QString m_accessKeys;
     bool m_canGetFocus = true;
     bool m_defaultCancel = false;
     bool m_initialized = false;
     bool m_propertiesSet = false;
     bool m_shown = false;
+    bool m_arranging = false;
     int16_t m_pressed = 0;
 };
 

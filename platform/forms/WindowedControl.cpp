@@ -67,6 +67,7 @@ void WindowedControl::attach()
         return;
     registerControlClass();
     const paint::Box box = pixelBox();
+
     CreateWindowOptions o;
     o.className = ControlWindowClass;
     o.style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);
@@ -82,6 +83,8 @@ void WindowedControl::attach()
         return handleMessage(m, w, l);
     };
     m_hwnd = CreateWindowEx(o);
+    if (m_hwnd && !ToolTipText().isEmpty() && Parent())
+        Parent()->toolTipTextChanged(this);
 }
 
 void WindowedControl::detach()
@@ -129,6 +132,8 @@ int64_t WindowedControl::defaultHandling(uint32_t message, uint64_t wParam, int6
 int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
 {
     Form* form = Parent();
+    if (form && ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE))
+        form->relayToolTipMessage(m_hwnd, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND:
         return 1;

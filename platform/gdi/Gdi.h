@@ -491,6 +491,10 @@ constexpr unsigned DI_DEFAULTSIZE = 8;
 HICON CreateIconIndirect(const ICONINFO* info);
 // Fresh copies of the two bitmaps, owned by the caller.
 bool GetIconInfo(HICON icon, ICONINFO* out);
+// The picture of an icon as the desktop shows it: its colour bitmap, made
+// see-through by the mask when the colours carry no alpha of their own
+// (premultiplied BGRA); a null surface for anything that is no icon.
+Surface GetIconPicture(HICON icon);
 bool DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step, HBRUSH flicker, unsigned flags);

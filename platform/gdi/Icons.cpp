@@ -148,4 +148,27 @@ bool DrawIcon(HDC dc, int x, int y, HICON icon)
     return DrawIconEx(dc, x, y, icon, 0, 0, 0, 0, DI_NORMAL | DI_DEFAULTSIZE);
 }
 
+Surface GetIconPicture(HICON icon)
+{
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info))
+        return {};
+    std::optional<Surface> color = info.hbmColor ? GetBitmapSurface(info.hbmColor) : std::nullopt;
+    const std::optional<Surface> mask = GetBitmapSurface(info.hbmMask);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (!color || !mask)
+        return {};
+    bool alpha = false;
+    for (size_t i = 0; i < color->pixelCount() && !alpha; ++i)
+        alpha = (color->bits()[i] >> 24) != 0;
+    if (!alpha) {
+        for (int y = 0; y < color->height(); ++y)
+            for (int x = 0; x < color->width(); ++x)
+                color->setPixel(x, y, (mask->pixel(x, y) & 0xFFFFFF) ? 0 : (color->pixel(x, y) | 0xFF000000u));
+    }
+    return *color;
+}
+
 } // namespace plat

@@ -60,31 +60,6 @@ bool eraseBackground(HWND hwnd)
     return true;
 }
 
-// The picture of an icon as the desktop shows it: its colour bitmap, made
-// see-through by the mask when the colours carry no alpha of their own.
-Surface iconPicture(HICON icon)
-{
-    ICONINFO info;
-    if (!GetIconInfo(icon, &info))
-        return {};
-    std::optional<Surface> color = info.hbmColor ? GetBitmapSurface(info.hbmColor) : std::nullopt;
-    const std::optional<Surface> mask = GetBitmapSurface(info.hbmMask);
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (!color || !mask)
-        return {};
-    bool alpha = false;
-    for (size_t i = 0; i < color->pixelCount() && !alpha; ++i)
-        alpha = (color->bits()[i] >> 24) != 0;
-    if (!alpha) {
-        for (int y = 0; y < color->height(); ++y)
-            for (int x = 0; x < color->width(); ++x)
-                color->setPixel(x, y, (mask->pixel(x, y) & 0xFFFFFF) ? 0 : (color->pixel(x, y) | 0xFF000000u));
-    }
-    return *color;
-}
-
 } // namespace
 
 // The default handling of messages:
@@ -198,7 +173,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const std::uint64_t previous = slot;
         slot = icon;
         if (wParam == ICON_BIG)
-            SetWindowIcon(hwnd, icon ? iconPicture(icon) : Surface());
+            SetWindowIcon(hwnd, icon ? GetIconPicture(icon) : Surface());
         return static_cast<LRESULT>(previous);
     }
     case WM_GETICON:

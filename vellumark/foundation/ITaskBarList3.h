@@ -18,16 +18,9 @@
 
 namespace vellumark {
 
-enum class ENUM_TASKBAR : int32_t {
-    TASKBAR_NOPROGRESS = 0,
-    TASKBAR_INDETERMINATE = 1,
-    TASKBAR_NORMAL = 2,
-    TASKBAR_ERROR = 4,
-    TASKBAR_PAUSED = 8,
-};
-
 class ITaskBarList3 {
 public:
+    // tbpFlags: the task bar's progress state (0, 1, 2, 4 or 8).
     int32_t SetProgressState(intptr_t hWnd, int32_t tbpFlags);
     // Both values widened to 64 bits.
     int32_t SetProgressValue(intptr_t hWnd, uint32_t ullCompleted, uint32_t ullTotal);

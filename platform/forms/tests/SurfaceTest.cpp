@@ -84,6 +84,57 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     form.Unload();
 }
 
+TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
+{
+    auto def = FormFile::parse(DrawForm, dir.path());
+    ASSERT_TRUE(def);
+    Form form(def.value());
+    form.Show();
+    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+
+    // A picture under the persistent drawing: drawing covers it, Cls brings it back.
+    plat::Surface blue(20, 10, 0x000000FFu); // GDI-made pixels: no alpha, copied as they are
+    pic->setPicture(StdPicture::fromSurface(blue));
+    pic->surface().Line(0, 0, 4, 4, 0x00FF00, true, true);
+    plat::DoEvents();
+    QImage image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 2, 2), 0x00FF00u);
+    EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
+    EXPECT_EQ(at(image, 30, 5), 0xFFFFFFu);
+    pic->Cls();
+    plat::DoEvents();
+    image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 2, 2), 0x0000FFu);
+
+    // The box's Image becomes the form's Picture, under the form's controls.
+    pic->surface().Line(0, 0, 0, 9, 0x0000FF);
+    form.setPicture(pic->Image());
+    plat::DoEvents();
+    image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 120, 5), 0xFFFFFFu);
+    pic->setVisible(false);
+    plat::DoEvents();
+    image = display->windowImage(form.hWnd());
+    EXPECT_EQ(at(image, 0, 5), 0xFF0000u);
+    EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
+    EXPECT_EQ(at(image, 25, 5), 0xFFFFFFu);
+    pic->setVisible(true);
+
+    // MousePointer: 0 leaves the class arrow, 6 to 9 are the sizing arrows.
+    const struct {
+        int16_t pointer;
+        plat::HCURSOR cursor;
+    } pointers[] = {{0, plat::IDC_ARROW}, {6, plat::IDC_SIZENESW}, {7, plat::IDC_SIZENS}, {8, plat::IDC_SIZENWSE}, {9, plat::IDC_SIZEWE}};
+    for (const auto& p : pointers) {
+        pic->setMousePointer(p.pointer);
+        display->mouseMove({40, 40 + p.pointer});
+        plat::DoEvents();
+        EXPECT_EQ(plat::GetCursor(), p.cursor) << p.pointer;
+    }
+    form.Unload();
+}
+
 TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
 {
     for (const int32_t twips : {INT32_MAX, 1000000, 300000}) {

@@ -9,7 +9,7 @@ TEST(ITaskBarList3, ProgressGoesToTheLauncherEntryTheRestDoesNothing)
 {
     plat::forms::TaskbarButton::clearRecordedUpdates();
     ITaskBarList3 taskbar;
-    EXPECT_EQ(taskbar.SetProgressState(1, static_cast<int32_t>(ENUM_TASKBAR::TASKBAR_PAUSED)), 0);
+    EXPECT_EQ(taskbar.SetProgressState(1, 8 /* paused */), 0);
     EXPECT_EQ(taskbar.SetProgressValue(1, 45, 100), 0);
     EXPECT_EQ(taskbar.SetOverlayIcon(1, 7, QStringLiteral("x")), 0);
     EXPECT_EQ(taskbar.SetThumbnailClip(1, 0, 0, 10, 10), 0);

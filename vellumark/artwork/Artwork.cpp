@@ -1,0 +1,19 @@
+#include "vellumark/artwork/Artwork.h"
+
+namespace vellumark::artwork {
+
+std::vector<Family> families()
+{
+    return {formFramePieces};
+}
+
+std::vector<Piece> allPieces()
+{
+    std::vector<Piece> all;
+    for (Family family : families())
+        for (Piece& piece : family())
+            all.push_back(std::move(piece));
+    return all;
+}
+
+} // namespace vellumark::artwork

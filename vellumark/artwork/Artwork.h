@@ -1,0 +1,32 @@
+#pragma once
+// The library's artwork, drawn by the project from the geometry and colours
+// the controls' descriptions give: every picture file of the resource folder
+// that ships beside the library. The generator (vellumark_artwork) writes
+// them; the files are checked in, and a test keeps them equal to what the
+// code draws.
+//
+// Each family of pictures is one function returning its pieces; a new family
+// is one more entry in families() (Artwork.cpp).
+
+#include <vector>
+
+#include <QString>
+
+#include "platform/gdi/Surface.h"
+
+namespace vellumark::artwork {
+
+struct Piece {
+    QString file; // relative to the resource folder: "BITMAP/111.png"
+    plat::Surface pixels;
+};
+
+using Family = std::vector<Piece> (*)();
+std::vector<Family> families();
+std::vector<Piece> allPieces();
+
+// USForm: the bitmap-theme frame pieces and caption strips (BITMAP/1xx and
+// 2xx) and the flat-theme caption-button sprites (DESIGN/USForm.imgB<n>.png).
+std::vector<Piece> formFramePieces();
+
+} // namespace vellumark::artwork

@@ -1,0 +1,78 @@
+#include "vellumark/artwork/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumark::artwork {
+
+Canvas::Canvas(int width, int height, Rgb fill) : m_surface(width, height, 0xFF000000u | fill) {}
+
+void Canvas::hline(int x1, int x2, int y, Rgb color)
+{
+    for (int x = x1; x <= x2; ++x)
+        set(x, y, color);
+}
+
+void Canvas::vline(int x, int y1, int y2, Rgb color)
+{
+    for (int y = y1; y <= y2; ++y)
+        set(x, y, color);
+}
+
+void Canvas::fill(int x1, int y1, int x2, int y2, Rgb color)
+{
+    for (int y = y1; y <= y2; ++y)
+        hline(x1, x2, y, color);
+}
+
+void Canvas::outline(int x1, int y1, int x2, int y2, Rgb color)
+{
+    hline(x1, x2, y1, color);
+    hline(x1, x2, y2, color);
+    vline(x1, y1, y2, color);
+    vline(x2, y1, y2, color);
+}
+
+void Canvas::roundedBox(int x1, int y1, int x2, int y2, Rgb border, Rgb top, Rgb middle)
+{
+    const int mid = (y1 + y2) / 2;
+    for (int y = y1 + 1; y < y2; ++y) {
+        const double t = y <= mid ? double(y - y1 - 1) / std::max(1, mid - y1 - 1) : 1.0 - 0.5 * double(y - mid) / std::max(1, y2 - 1 - mid);
+        hline(x1 + 1, x2 - 1, y, mix(top, middle, t));
+    }
+    hline(x1 + 1, x2 - 1, y1, border);
+    hline(x1 + 1, x2 - 1, y2, border);
+    vline(x1, y1 + 1, y2 - 1, border);
+    vline(x2, y1 + 1, y2 - 1, border);
+}
+
+void Canvas::columns(int x1, int x2, const std::vector<Rgb>& column)
+{
+    for (int y = 0; y < static_cast<int>(column.size()); ++y)
+        hline(x1, x2, y, column[static_cast<size_t>(y)]);
+}
+
+Rgb mix(Rgb a, Rgb b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    Rgb out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= static_cast<Rgb>(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+std::vector<Rgb> keyedColumn(int rows, const std::vector<std::pair<int, Rgb>>& keys)
+{
+    std::vector<Rgb> column(static_cast<size_t>(std::max(rows, 0)), keys.empty() ? 0 : keys.front().second);
+    for (size_t k = 0; k + 1 < keys.size(); ++k) {
+        const auto [r1, c1] = keys[k];
+        const auto [r2, c2] = keys[k + 1];
+        for (int y = r1; y <= r2 && y < rows; ++y)
+            column[static_cast<size_t>(y)] = r2 == r1 ? c2 : mix(c1, c2, double(y - r1) / double(r2 - r1));
+    }
+    return column;
+}
+
+} // namespace vellumark::artwork

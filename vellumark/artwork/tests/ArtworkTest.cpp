@@ -1,0 +1,143 @@
+// The artwork: the checked-in pictures are what the generator draws, and
+// the key colours and sizes are those of the frame's description.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/forms/PictureCodec.h"
+#include "vellumark/artwork/Artwork.h"
+
+using namespace vellumark::artwork;
+
+namespace {
+
+std::map<QString, plat::Surface> pieces()
+{
+    std::map<QString, plat::Surface> out;
+    for (Piece& p : allPieces())
+        out[p.file] = std::move(p.pixels);
+    return out;
+}
+
+uint32_t rgbAt(const plat::Surface& s, int x, int y)
+{
+    return s.pixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
+{
+    const QDir root(QStringLiteral(ARTWORK_RESOURCES));
+    int files = 0;
+    for (const auto& [name, pixels] : pieces()) {
+        QFile file(root.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString() << ": run the target `artwork`";
+        const auto decoded = plat::forms::decodePictureFile(file.readAll());
+        ASSERT_TRUE(decoded) << name.toStdString();
+        ASSERT_EQ(decoded->width(), pixels.width()) << name.toStdString();
+        ASSERT_EQ(decoded->height(), pixels.height()) << name.toStdString();
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                ASSERT_EQ(rgbAt(*decoded, x, y), rgbAt(pixels, x, y)) << name.toStdString() << " at " << x << "," << y;
+        ++files;
+    }
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7); // per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites
+}
+
+TEST(Artwork, KeyColoursAndSizesOfTheFrame)
+{
+    const auto all = pieces();
+    // Column 9 of the left ends: rows 0, 1, the darkest rows, 25, 26, 27.
+    const struct {
+        int piece;
+        uint32_t row0, row1;
+        int darkFrom;
+        uint32_t dark, row25, row26, row27;
+    } ends[] = {
+        {110, 0x97A5B7, 0xE3E7EC, 8, 0xD8E1EC, 0xE3E8EF, 0xDFEBEF, 0xCCDAEC},
+        {111, 0x3B5A82, 0xE4EBF6, 8, 0xCADEF7, 0xE4EFFD, 0xDBF4FE, 0xB0CFF7},
+        {210, 0xCCCCCC, 0xF3F4F5, 9, 0xDDE0E5, 0xF2F4F6, 0xF2F4F6, 0xB6B5B5},
+        {211, 0x989898, 0xE7E8EB, 9, 0xBAC1CA, 0xE5E8ED, 0xE5E8ED, 0xACAFB7},
+    };
+    for (const auto& e : ends) {
+        const plat::Surface& s = all.at(QStringLiteral("BITMAP/%1.png").arg(e.piece));
+        SCOPED_TRACE(e.piece);
+        ASSERT_EQ(s.width(), 10);
+        ASSERT_EQ(s.height(), 28);
+        EXPECT_EQ(rgbAt(s, 9, 0), e.row0);
+        EXPECT_EQ(rgbAt(s, 9, 1), e.row1);
+        for (int y = e.darkFrom; y <= 9; ++y)
+            EXPECT_EQ(rgbAt(s, 9, y), e.dark);
+        EXPECT_EQ(rgbAt(s, 9, 25), e.row25);
+        EXPECT_EQ(rgbAt(s, 9, 26), e.row26);
+        EXPECT_EQ(rgbAt(s, 9, 27), e.row27);
+        EXPECT_EQ(rgbAt(s, 0, 10), e.row0); // the left border below the corner
+        // Smooth between the keys: no row darker than the darkest.
+        for (int y = 2; y < e.darkFrom; ++y)
+            EXPECT_GE((rgbAt(s, 9, y) >> 8) & 0xFF, (e.dark >> 8) & 0xFF) << y;
+    }
+    // Edge pieces, from the outer side inwards.
+    const struct {
+        int piece;
+        uint32_t outer, middle, inner;
+    } edges[] = {
+        {120, 0xB4B9C0, 0xE6E5E5, 0xB0CBEF}, {121, 0x3B5A82, 0xB1C6E1, 0xB0CBEF}, {131, 0x3B5A82, 0xB0CBEF, 0xB0CBEF},
+        {141, 0x3B5A82, 0xC2D9F7, 0xB0CBEF}, {221, 0x727880, 0xDEDDDE, 0xBBBABA}, {230, 0xB4B9C0, 0xC7C9CE, 0xC7C9CE},
+        {240, 0xB4B9C0, 0xF0F0F0, 0xE0F4F4},
+    };
+    for (const auto& e : edges) {
+        const plat::Surface& s = all.at(QStringLiteral("BITMAP/%1.png").arg(e.piece));
+        SCOPED_TRACE(e.piece);
+        const int kind = e.piece % 100 / 10;
+        if (kind == 3) { // bottom: 1 x 3, inner, inner, outer from the top
+            ASSERT_EQ(s.width(), 1);
+            ASSERT_EQ(s.height(), 3);
+            EXPECT_EQ(rgbAt(s, 0, 2), e.outer);
+            EXPECT_EQ(rgbAt(s, 0, 1), e.middle);
+            EXPECT_EQ(rgbAt(s, 0, 0), e.inner);
+        } else { // left: outer first; right: inner first
+            ASSERT_EQ(s.width(), 3);
+            ASSERT_EQ(s.height(), 1);
+            EXPECT_EQ(rgbAt(s, kind == 2 ? 0 : 2, 0), e.outer);
+            EXPECT_EQ(rgbAt(s, 1, 0), e.middle);
+            EXPECT_EQ(rgbAt(s, kind == 2 ? 2 : 0, 0), e.inner);
+        }
+    }
+    // Strips: 76 x 28 with the bar's gradient beside the buttons.
+    for (int n : {151, 158, 161, 167, 171, 177, 251, 277}) {
+        const plat::Surface& s = all.at(QStringLiteral("BITMAP/%1.png").arg(n));
+        ASSERT_EQ(s.width(), 76) << n;
+        ASSERT_EQ(s.height(), 28) << n;
+        EXPECT_EQ(rgbAt(s, 1, 9), rgbAt(all.at(QStringLiteral("BITMAP/%1.png").arg(n / 100 * 100 + 10 + (n % 100 >= 61))), 9, 9)) << n;
+    }
+    // A hot button gets a light box, a pressed one a darker box.
+    EXPECT_EQ(rgbAt(all.at(QStringLiteral("BITMAP/172.png")), 12, 7), 0xFEFEFFu);
+    EXPECT_EQ(rgbAt(all.at(QStringLiteral("BITMAP/172.png")), 12, 16), 0xE3EFFEu);
+    EXPECT_EQ(rgbAt(all.at(QStringLiteral("BITMAP/175.png")), 12, 7), 0xD3E6FFu);
+    EXPECT_EQ(rgbAt(all.at(QStringLiteral("BITMAP/175.png")), 12, 16), 0x95BAE5u);
+
+    // Sprites: cell colours and glyphs.
+    const struct {
+        int sprite;
+        int x, y;
+        uint32_t color;
+    } cells[] = {
+        {0, 3, 3, 0x6BADF6},  {0, 30, 3, 0x6BADF6}, {0, 60, 3, 0xC75050}, {0, 3, 43, 0xECECEC}, {0, 60, 63, 0xBDBDBD},
+        {0, 9, 12, 0x232323}, {0, 16, 13, 0x232323}, {0, 35, 6, 0x232323}, {0, 44, 13, 0x232323}, {0, 71, 7, 0xFFFFFF},
+        {0, 78, 7, 0xFFFFFF}, {0, 44, 24, 0x232323}, // the restore glyph's back window at y 4 of row 20
+        {1, 3, 3, 0x0065B7},  {1, 3, 63, 0x0065B7}, {1, 9, 12, 0xFFFFFF}, {1, 30, 3, 0x6BADF6}, {2, 30, 43, 0x0065B7},
+        {3, 60, 3, 0xE04343}, {4, 3, 3, 0x1F5F9C},  {5, 30, 23, 0x1F5F9D}, {6, 60, 3, 0x993D3D}, {6, 71, 7, 0xFFFFFF},
+    };
+    for (const auto& c : cells) {
+        const plat::Surface& s = all.at(QStringLiteral("DESIGN/USForm.imgB%1.png").arg(c.sprite));
+        EXPECT_EQ(rgbAt(s, c.x, c.y), c.color) << c.sprite << " at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB0.png")).height(), 80);
+    EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB6.png")).height(), 40);
+    EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB6.png")).width(), 97);
+}
