@@ -101,6 +101,20 @@ void DrawingSurface::setFont(const FontRef& font)
 {
     if (font)
         m_font = font;
+    selectTextAttributes();
+}
+
+void DrawingSurface::setForeColor(OleColor color)
+{
+    m_foreColor = color;
+    selectTextAttributes();
+}
+
+void DrawingSurface::selectTextAttributes()
+{
+    for (paint::Dc dc : {m_imageDc, m_windowDc})
+        if (dc)
+            paint::selectTextAttributes(dc, *m_font, m_foreColor);
 }
 
 void DrawingSurface::setAutoRedraw(bool on)
@@ -156,12 +170,16 @@ int DrawingSurface::toPixelsY(float value) const
 paint::Dc DrawingSurface::hDC()
 {
     if (m_autoRedraw) {
-        if (!m_imageDc && !m_image.isNull())
+        if (!m_imageDc && !m_image.isNull()) {
             m_imageDc = paint::surfaceDC(&m_image, 0, 0);
+            paint::selectTextAttributes(m_imageDc, *m_font, m_foreColor);
+        }
         return m_imageDc;
     }
-    if (!m_windowDc && m_window)
+    if (!m_windowDc && m_window) {
         m_windowDc = paint::windowDC(m_window);
+        paint::selectTextAttributes(m_windowDc, *m_font, m_foreColor);
+    }
     return m_windowDc;
 }
 

@@ -43,7 +43,7 @@ public:
     // Clears the surface to the new colour, as assigning the back colour does.
     void setBackColor(OleColor color);
     OleColor ForeColor() const { return m_foreColor; }
-    void setForeColor(OleColor color) { m_foreColor = color; }
+    void setForeColor(OleColor color);
     const FontRef& Font() const { return m_font; }
     void setFont(const FontRef& font);
     ScaleMode scaleMode() const { return m_scaleMode; }
@@ -74,7 +74,8 @@ public:
     int widthPixels() const { return m_width; }
     int heightPixels() const { return m_height; }
 
-    // A DC on the persistent image (AutoRedraw) or on the window.
+    // A DC on the persistent image (AutoRedraw) or on the window, with the
+    // surface's font and fore colour selected (text drawn transparent).
     paint::Dc hDC();
     // The persistent image.
     const plat::Surface& Image() const { return m_image; }
@@ -112,6 +113,7 @@ private:
     void paintUnderlay(paint::Dc dc, int fromX = 0, int fromY = 0);
     uint32_t colorToBackPixel() const;
     void releaseWindowDC();
+    void selectTextAttributes();
 
     uint64_t m_window = 0;
     int m_width = 0;

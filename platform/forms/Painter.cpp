@@ -116,6 +116,15 @@ bool paintWindow(std::uint64_t hwnd, const std::function<void(Dc)>& draw)
     return true;
 }
 
+void selectTextAttributes(Dc dc, const StdFont& font, uint32_t oleColor)
+{
+    if (!dc)
+        return;
+    SelectObject(dc, fontHandle(font));
+    SetTextColor(dc, rgb(oleColor));
+    SetBkMode(dc, TRANSPARENT);
+}
+
 void fillRect(Dc dc, const Box& box, uint32_t oleColor)
 {
     const HBRUSH brush = CreateSolidBrush(rgb(oleColor));

@@ -38,6 +38,10 @@ Dc surfaceDC(plat::Surface* surface, int originX, int originY, const std::vector
 Dc windowDC(std::uint64_t hwnd);
 bool deleteDC(Dc dc);
 
+// Makes the font, the text colour and a transparent background the DC's
+// own, as a surface's hDC carries its Font and ForeColor.
+void selectTextAttributes(Dc dc, const StdFont& font, uint32_t oleColor);
+
 // Answers WM_PAINT for a window: `draw` gets a DC clipped to the visible part
 // of the update region (not called when nothing of it is visible). False when
 // the window cannot be painted.

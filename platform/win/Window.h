@@ -179,6 +179,9 @@ Surface GetWindowIcon(HWND hwnd);   // null for an unknown window or none set
 // window (`invert` false: to stop). Returns whether it was the active window.
 bool FlashWindow(HWND hwnd, bool invert);
 
+// The menu bar of a window: the runtime's forms have none, so always 0.
+inline std::uint64_t GetMenu(HWND) { return 0; }
+
 // Screen facts from the display (headless: 1366 x 768 unless a test sets another).
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA with a RECT* in `data`. False for anything else.

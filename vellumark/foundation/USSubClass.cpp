@@ -69,6 +69,15 @@ bool USSubClass::StartSubclass(plat::HWND hWnd, eMsgWhen MesageWhen, std::initia
     return true;
 }
 
+bool USSubClass::AddMessages(plat::HWND hWnd, eMsgWhen MesageWhen, std::initializer_list<std::int32_t> Messages)
+{
+    if (!m_runMode || !m_engine)
+        return false;
+    for (std::int32_t message : Messages)
+        m_engine->ssc_AddMsg(hWnd, MesageWhen, {message});
+    return true;
+}
+
 void USSubClass::FinalizeSubclass()
 {
     if (m_engine)

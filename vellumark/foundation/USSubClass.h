@@ -24,6 +24,9 @@ public:
     // value 1, an ANSI procedure) and adds each message with MesageWhen;
     // true also without messages, false when the engine refuses the window.
     bool StartSubclass(plat::HWND hWnd, eMsgWhen MesageWhen, std::initializer_list<std::int32_t> Messages = {});
+    // Adds messages to a window this instance subclasses already (nothing
+    // for any other window); false outside run mode.
+    bool AddMessages(plat::HWND hWnd, eMsgWhen MesageWhen, std::initializer_list<std::int32_t> Messages);
     // Unsubclasses every window of this control.
     void FinalizeSubclass();
     // Sets the engine's SkipIDX_SHUTDOWN (it stays set) and unsubclasses the window.

@@ -3,25 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <dlfcn.h>
-
 #include "platform/forms/DataObject.h"
 #include "platform/shell/Clipboard.h"
 #include "vellumark/imaging/PictureCodecs.h"
+#include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
 namespace vellumark {
 
 namespace {
-
-// The library's own resources: the folder "resources" beside its file.
-QString ownResourceFolder()
-{
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&ownResourceFolder), &info) != 0 && info.dli_fname != nullptr)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(QStringLiteral("resources"));
-    return {};
-}
 
 // The file of resource `index` in `section`: named by the index, with or
 // without an extension. Names never leave the resource folder.
@@ -44,7 +34,7 @@ QString resourceFile(const QString& root, const QString& section, const QString&
 bool c32bppDIB::LoadPicture_Resource(const QVariant& ResIndex, const QVariant& ResSection, const QString& ResourceFolder, int32_t iconCx,
                                      int32_t iconCy, int32_t streamOffset, int32_t streamLength, int32_t iconBitDepth)
 {
-    const QString root = ResourceFolder.isEmpty() ? ownResourceFolder() : ResourceFolder;
+    const QString root = ResourceFolder.isEmpty() ? vellumark::ResourceFolder() : ResourceFolder;
     const QString index = ResIndex.toString();
     const bool numbered = ResSection.typeId() != QMetaType::QString;
     if (!numbered) {

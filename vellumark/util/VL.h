@@ -161,6 +161,11 @@ public:
     QString VL_ArquivoCRC32(const QString& Arquivo);
     QString VL_FormatarBytes(double Valor);
 
+    // Outside text (a path, a title) placed into the caption markup of a
+    // message box or label so that it shows as written: a zero-width space
+    // follows every "<", so no tag can form.
+    static QString MarkupLiteral(const QString& Texto);
+
 private:
     static QString FormatCrcHex(uint32_t value);
     static QString FormatUnitValue(double value);

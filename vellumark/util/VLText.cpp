@@ -210,4 +210,13 @@ QString VL::VL_FormatarBytes(double Valor)
     });
 }
 
+QString VL::MarkupLiteral(const QString& Texto)
+{
+    return plat::guard(QString(), [&] {
+        QString out = Texto;
+        out.replace(QLatin1Char('<'), QStringLiteral("<\u200B"));
+        return out;
+    });
+}
+
 } // namespace vellumark

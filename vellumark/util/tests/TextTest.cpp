@@ -117,3 +117,13 @@ TEST(VLText, ByteCounts)
     EXPECT_EQ(vl.VL_FormatarBytes(1536), QStringLiteral("1.50 Kb"));
     QLocale::setDefault(previous);
 }
+
+TEST(VLText, MarkupLiteralFormsNoTag)
+{
+    const QString zw(QChar(0x200B));
+    EXPECT_EQ(VL::MarkupLiteral(QStringLiteral("/home/u/<b>x</b> <c=255>.flv")),
+              QStringLiteral("/home/u/<") + zw + QStringLiteral("b>x<") + zw + QStringLiteral("/b> <") + zw
+                  + QStringLiteral("c=255>.flv"));
+    EXPECT_EQ(VL::MarkupLiteral(QStringLiteral("a & b > c")), QStringLiteral("a & b > c"));
+    EXPECT_EQ(VL::MarkupLiteral(QString()), QString());
+}

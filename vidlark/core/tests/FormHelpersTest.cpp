@@ -43,7 +43,15 @@ private:
     bool m_multi = false;
 };
 class TestCheckBox : public plat::forms::TextBox, public vellumark::ICheckBox {};
-class TestComboBox : public plat::forms::TextBox, public vellumark::IComboBox {};
+class TestComboBox : public plat::forms::TextBox, public vellumark::IComboBox {
+public:
+    void Clear() override {}
+    void AddItem(const QString&) override {}
+    void Order() override {}
+    int32_t FindFirst(const QString&, int32_t, bool) const override { return -1; }
+    void setListIndex(int32_t) override {}
+    QString Name() const override { return plat::forms::TextBox::Name(); }
+};
 
 const plat::forms::ControlRegistry& registry()
 {

@@ -1,0 +1,296 @@
+#include "vidlark/engines/DownloadCls.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include <QUrl>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/Numbers.h"
+#include "vellumark/foundation/modMain.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+
+namespace vidlark {
+
+namespace {
+
+const bool registered = plat::forms::ControlRegistry::global().add(
+    QString::fromLatin1(DownloadCls::ClassName), [] { return std::make_unique<DownloadCls>(); });
+
+constexpr int32_t kSideTwips = 1000;
+constexpr int32_t kNoSize = 99;
+constexpr int32_t kCancelled = -1;
+
+struct StatusText {
+    int status;
+    const char16_t* text;
+};
+
+// What the size request says for an error status of the server.
+constexpr StatusText kStatusTexts[] = {
+    {204, u"<b>Atenção</b>: O servidor processou a solicitação com sucesso, mas não está retornando nenhum conteúdo."},
+    {205, u"<b>Atenção</b>: O servidor processou a solicitação com sucesso, mas não está retornando nenhum conteúdo."},
+    {400, u"<b>Atenção</b>: O servidor não entendeu a sintaxe da solicitação."},
+    {401, u"<b>Atenção</b>: A solicitação requer autenticação."},
+    {403, u"<b>Atenção</b>: O servidor recusou a solicitação."},
+    {404, u"<b>Atenção</b>: O servidor não encontrou a página solicitada."},
+    {405, u"<b>Atenção</b>: O método especificado na solicitação não é permitido."},
+    {406, u"<b>Atenção</b>: A página solicitada não pode responder com as características de conteúdo solicitadas."},
+    {407, u"<b>Atenção</b>: Autenticação de proxy necessária."},
+    {408, u"<b>Atenção</b>: O servidor atingiu o tempo limite ao aguardar a solicitação."},
+    {409, u"<b>Atenção</b>: O servidor encontrou um conflito ao completar a solicitação."},
+    {410, u"<b>Atenção</b>: O recurso solicitado foi removido permanentemente."},
+    {411, u"<b>Atenção</b>: O servidor não aceita a solicitação sem um campo de cabeçalho."},
+    {412, u"<b>Atenção</b>: Falha na pré-condição."},
+    {413, u"<b>Atenção</b>: Entidade de solicitação muito grande."},
+    {414, u"<b>Atenção</b>: O URI solicitado é muito longo."},
+    {415, u"<b>Atenção</b>: Tipo de mídia incompatível."},
+    {416, u"<b>Atenção</b>: Faixa solicitada insatisfatória."},
+    {417, u"<b>Atenção</b>: Falha na expectativa."},
+    {500, u"<b>Atenção</b>: Erro interno do servidor."},
+    {501, u"<b>Atenção</b>: O servidor não tem o recurso necessário para completar a solicitação."},
+    {502, u"<b>Atenção</b>: O servidor estava operando como gateway ou proxy e recebeu uma resposta inválida do servidor superior."},
+    {503, u"<b>Atenção</b>: O servidor está indisponível no momento (por sobrecarga ou inatividade para manutenção)."},
+    {504, u"<b>Atenção</b>: O servidor estava operando como gateway ou proxy e não recebeu uma solicitação do servidor superior a tempo."},
+    {505, u"<b>Atenção</b>: O servidor não é compatível com a versão do protocolo HTTP usada na solicitação."},
+};
+
+const char16_t* const kAttemptTexts[] = {
+    u"Obtendo informações do arquivo, por favor aguarde...",
+    u"Obtendo informações do arquivo (2ª tentativa), por favor aguarde...",
+    u"Obtendo informações do arquivo (3ª tentativa), por favor aguarde...",
+};
+
+const QString kNoSizeText = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
+
+std::optional<QString> statusText(int status)
+{
+    for (const StatusText& entry : kStatusTexts)
+        if (entry.status == status)
+            return QString::fromUtf16(entry.text);
+    return std::nullopt;
+}
+
+// Seconds on a clock that only moves forward (midnight does not reset it).
+double clockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The number a Content-Length field starts with (blanks skipped); none when
+// the field is absent or does not start with a number.
+std::optional<int64_t> contentLength(const plat::HttpResponse& response)
+{
+    const QString field = response.header(QStringLiteral("Content-Length")).trimmed();
+    if (field.isEmpty() || !field[0].isDigit())
+        return std::nullopt;
+    return plat::roundToInt64(plat::Val(field));
+}
+
+bool isRedirect(int status)
+{
+    return (status >= 300 && status <= 305) || status == 307;
+}
+
+} // namespace
+
+ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double segundos)
+{
+    ProgressoDownload report;
+    if (segundos <= 0 || bytes < 0)
+        return report;
+    vellumark::VL vl;
+    const double bytesPerSecond = double(bytes) / segundos;
+    const QString rate = vellumark::modMain::FormatValue(bytesPerSecond / 1000.0, QStringLiteral("###0.00"));
+    if (tamanho <= 0) {
+        report.Mensagem = QStringLiteral("Baixando: (<b>") + vl.VL_FormatarBytes(double(bytes)) + QStringLiteral("</b>) - <b>")
+                          + rate + QStringLiteral(" Kbps</b>");
+        return report;
+    }
+    const double left = double(tamanho - bytes);
+    const double remaining = bytesPerSecond > 0 ? left / bytesPerSecond : left;
+    const double percent = std::clamp(double(bytes) / double(tamanho) * 100.0, 0.0, 100.0);
+    report.Porcentagem = plat::roundToInt16(percent).value_or(0);
+    report.Mensagem = QStringLiteral("Baixando: (<b>") + vl.VL_FormatarBytes(double(bytes)) + QStringLiteral("</b> / <b>")
+                      + vl.VL_FormatarBytes(double(tamanho)) + QStringLiteral("</b>) - <b>") + rate
+                      + QStringLiteral(" Kbps</b> - <b>") + FormatarTempo(remaining) + QStringLiteral("</b>");
+    return report;
+}
+
+DownloadCls::DownloadCls()
+{
+    (void)registered;
+    Move(0, 0, kSideTwips, kSideTwips);
+}
+
+DownloadCls::~DownloadCls()
+{
+    *m_alive = false;
+}
+
+void DownloadCls::geometryChanged()
+{
+    if (Width() != kSideTwips || Height() != kSideTwips)
+        Move(Left(), Top(), kSideTwips, kSideTwips);
+}
+
+DownloadCls::SizeAnswer DownloadCls::sizeRequest(const QString& url, bool ignoreErrors)
+{
+    SizeAnswer answer;
+    // A client of its own, whose wait neither pumps nor checks for a cancel;
+    // its connect and request time-outs bound it.
+    plat::HttpClient client;
+    client.setMessagePump({});
+    const std::optional<plat::HttpResponse> first = client.head(url);
+    if (!first)
+        return answer;
+
+    auto takeLength = [&](const plat::HttpResponse& response, bool sizeOptional) {
+        const std::optional<int64_t> length = contentLength(response);
+        if (length && *length > 0) {
+            answer.size = *length;
+            answer.downloadable = true;
+        } else if (!length && sizeOptional) {
+            answer.downloadable = true; // the transfer learns the size as it goes
+        }
+    };
+    auto report = [&](const QString& text, int32_t code) {
+        if (ignoreErrors)
+            return;
+        answer.reported = true;
+        Erros.raise(text, code);
+    };
+
+    const int status = first->statusCode();
+    if (status == 200 || status == 206) {
+        takeLength(*first, true);
+    } else if (isRedirect(status)) {
+        const QString location = first->header(QStringLiteral("Location")).trimmed();
+        if (location.isEmpty()) {
+            takeLength(*first, false);
+        } else {
+            // One more header request; the transfer itself follows the whole chain.
+            const QString next = QUrl(url).resolved(QUrl(location)).toString();
+            const std::optional<plat::HttpResponse> second = client.head(next);
+            if (second) {
+                const int again = second->statusCode();
+                const bool furtherRedirect = again >= 300 && again <= 399
+                                             && !second->header(QStringLiteral("Location")).trimmed().isEmpty();
+                if (furtherRedirect)
+                    answer.downloadable = true;
+                else
+                    takeLength(*second, again == 200 || again == 206);
+            }
+        }
+    } else if (const std::optional<QString> text = statusText(status)) {
+        report(*text, status);
+    } else {
+        report(kNoSizeText, kNoSize);
+    }
+    return answer;
+}
+
+int64_t DownloadCls::PegarTamanhoDownload(const QString& Url, bool IgnorarErro)
+{
+    try {
+        return sizeRequest(Url, IgnorarErro).size;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void DownloadCls::onReceiveRate(int64_t byteCount)
+{
+    const double now = clockSeconds();
+    const int64_t second = plat::roundToInt64(now).value_or(0);
+    if (m_ultimoSegundo >= second)
+        return;
+    const ProgressoDownload report = MontarProgressoDownload(byteCount, m_tamanho, now - m_horaInicio);
+    m_ultimoSegundo = second;
+    if (!report.Mensagem.isEmpty())
+        Progresso.raise(report.Porcentagem, report.Mensagem);
+}
+
+bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
+{
+    if (m_baixando)
+        return false;
+    const std::shared_ptr<bool> alive = m_alive;
+    bool result = false;
+    try {
+        // Reset once, before the first report: a cancel asked for from a
+        // handler of an attempt's start report is kept.
+        m_cancelado = false;
+        for (int attempt = 0;; ++attempt) {
+            m_objHTTP = std::make_unique<plat::HttpClient>();
+            m_objHTTP->onAbortCheck = [this, alive](bool& abort) {
+                if (*alive && m_cancelado)
+                    abort = true;
+            };
+            m_objHTTP->onReceiveRate = [this, alive](int64_t byteCount, int64_t) {
+                if (*alive)
+                    onReceiveRate(byteCount);
+            };
+            m_baixando = true;
+            Progresso.raise(0, QString::fromUtf16(kAttemptTexts[attempt]));
+            if (!*alive)
+                return false;
+            if (m_cancelado) {
+                Erros.raise(QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário."), kCancelled);
+                break;
+            }
+            m_horaInicio = clockSeconds();
+
+            const SizeAnswer size = sizeRequest(Url, false);
+            if (!*alive)
+                return false;
+            m_tamanho = size.size;
+            if (!size.downloadable) {
+                // The host marks the row failed on Erros: a stop here always raises one.
+                if (!size.reported)
+                    Erros.raise(kNoSizeText, kNoSize);
+                break;
+            }
+
+            m_objHTTP->setHeartbeatMs(10);
+            bool done = m_objHTTP->downloadToFile(Url, Destino);
+            if (!*alive)
+                return false;
+            if (!done) {
+                done = m_objHTTP->downloadToFile(Url, Destino);
+                if (!*alive)
+                    return false;
+            }
+            if (done) {
+                Progresso.raise(100, QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso."));
+                if (!*alive)
+                    return false;
+                Concluido.raise();
+                result = true;
+                break;
+            }
+            if (m_cancelado) {
+                Erros.raise(QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário."), kCancelled);
+                break;
+            }
+            if (attempt < 2)
+                continue;
+            m_objHTTP->closeAllConnections();
+            Erros.raise(QStringLiteral("<b>Atenção</b>: O download não foi concluído."), kNoSize);
+            break;
+        }
+    } catch (...) {
+        result = false;
+    }
+    if (!*alive)
+        return false;
+    m_objHTTP.reset();
+    m_baixando = false;
+    return result;
+}
+
+} // namespace vidlark

@@ -1,0 +1,94 @@
+#pragma once
+// The main program's download engine: a non-visual control
+// ("Vidlark.DownloadCls", invisible at run time, always 1000 x 1000 twips)
+// whose members also work without a form.
+//
+// Given the direct address of a media file, Baixar asks the server for the
+// size with a header request and transfers the file to Destino, in up to
+// three attempts, honouring Cancelar, and reports through Progresso, Erros
+// and Concluido (Portuguese texts with <b> emphasis). The message loop keeps
+// running during a transfer, so the host's handlers, clicks and Cancelar run
+// inside Baixar; the size request alone waits without pumping.
+//
+// Sizes are 64-bit. A server that names no size (a 200 answer without
+// Content-Length, or a size request ending on a further redirect) still gets
+// its file downloaded, with the byte count in the progress text and 0 as its
+// percentage. A transfer writes to a temporary file beside Destino that
+// takes its name only when the whole body is in.
+//
+// The control may be destroyed from one of its own events or from a message
+// pumped during Baixar: the transfer then stops and Baixar returns false.
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Event.h"
+
+namespace plat {
+class HttpClient;
+} // namespace plat
+
+namespace vidlark {
+
+// The percentage and text of one progress report while `bytes` of
+// `tamanho` (0: unknown) have arrived after `segundos` seconds.
+struct ProgressoDownload {
+    int16_t Porcentagem = 0;
+    QString Mensagem;
+};
+ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double segundos);
+
+class DownloadCls : public plat::forms::Control {
+public:
+    static constexpr const char* ClassName = "Vidlark.DownloadCls";
+
+    DownloadCls();
+    ~DownloadCls() override;
+
+    int64_t Tamanho() const { return m_tamanho; }
+    void setTamanho(int64_t value) { m_tamanho = value; }
+    bool Baixando() const { return m_baixando; }
+    // True once a cancel was requested and no transfer runs any more.
+    bool Cancelado() const { return m_cancelado && !m_baixando; }
+    void setCancelado(bool value) { m_cancelado = value; }
+
+    // The size the server gives for Url; 0 when it gives none. Unless
+    // IgnorarErro, an error status raises Erros with its text and code.
+    int64_t PegarTamanhoDownload(const QString& Url, bool IgnorarErro = false);
+    // Downloads Url into the file Destino; true on success. False at once,
+    // with no event, while a transfer runs.
+    bool Baixar(const QString& Url, const QString& Destino);
+    // The running transfer stops at its next abort check.
+    void Cancelar() { m_cancelado = true; }
+
+    plat::forms::Event<const QString&, int32_t> Erros;         // Mensagem, Codigo
+    plat::forms::Event<int16_t, const QString&> Progresso;     // Porcentagem, Mensagem
+    plat::forms::Event<> Concluido;
+
+    bool hitTest(int, int) const override { return false; }
+
+protected:
+    void geometryChanged() override;
+
+private:
+    struct SizeAnswer {
+        int64_t size = 0;
+        bool downloadable = false; // a size, or a server that names none
+        bool reported = false;     // Erros was raised
+    };
+    SizeAnswer sizeRequest(const QString& url, bool ignoreErrors);
+    void onReceiveRate(int64_t byteCount);
+
+    int64_t m_tamanho = 0;
+    bool m_cancelado = false;
+    bool m_baixando = false;
+    double m_horaInicio = 0;
+    int64_t m_ultimoSegundo = 0;
+    std::unique_ptr<plat::HttpClient> m_objHTTP;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vidlark

@@ -1,0 +1,285 @@
+// The conversion itself: running the converter, reading its output, the
+// outcome, cancelling and resetting. The preset members are in
+// FFMPEGPresets.cpp.
+#include "vidlark/engines/FFMPEG.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Screen.h"
+#include "platform/runtime/Numbers.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/engines/clsDOS.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark {
+
+namespace {
+
+const bool registered = plat::forms::ControlRegistry::global().add(
+    QString::fromLatin1(FFMPEG::ClassName), [] { return std::make_unique<FFMPEG>(); });
+
+constexpr int16_t kArrowAndHourglass = 13;
+constexpr int16_t kDefaultPointer = 0;
+// A line without a break longer than this is looked at as it stands.
+constexpr qsizetype kLongestPendingLine = 64 * 1024;
+
+struct KnownError {
+    int32_t code;
+    std::initializer_list<const char*> texts; // as the converter writes them, with case
+    const char16_t* message;
+};
+
+// Looked for in this order; the first one found counts. Besides the texts
+// older converters wrote, the ones today's writes for the same failures.
+const KnownError kKnownErrors[] = {
+    {1, {"No space left on device"}, u"Não há espaço no dispositivo para o arquivo convertido."},
+    {2, {"could not find codec parameters", "Could not find codec parameters"},
+     u"Não foi possível encontrar parâmetros de codec para converter este arquivo."},
+    {3, {"does not contain any stream"}, u"O arquivo de origem não contém qualquer stream."},
+    {4, {"Permission denied"}, u"Permissão negada de acesso no diretório de destino."},
+    {5, {"No such file or directory"}, u"O diretório informado não existe ou está inacessível."},
+    {6, {"Unknown format", "Invalid data found when processing input"}, u"Formato desconhecido."},
+};
+
+double clockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool isFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+FFMPEG::FFMPEG() : m_dosFile(std::make_unique<clsDOS>())
+{
+    (void)registered;
+    m_dosFile->ReceiveOutputs.connect([this](const QString& piece) { onOutput(piece); });
+}
+
+FFMPEG::~FFMPEG()
+{
+    *m_alive = false;
+    if (m_convertendo)
+        plat::forms::Screen().setMousePointer(kDefaultPointer);
+    // The converter ends with its runner, before its work files go.
+    m_dosFile.reset();
+    if (!m_pastaTrabalho.isEmpty())
+        QDir(m_pastaTrabalho).removeRecursively();
+}
+
+void FFMPEG::setArquivoEntrada(const QString& value)
+{
+    m_arquivoEntrada = m_arquivoEntrada.isEmpty() ? value : m_arquivoEntrada + QLatin1Char('|') + value;
+}
+
+QString FFMPEG::ArquivoLog() const
+{
+    return m_dosFile ? m_dosFile->TextoSaida() : QString();
+}
+
+bool FFMPEG::Cancelado() const
+{
+    return m_dosFile && m_dosFile->Cancelado();
+}
+
+void FFMPEG::setCancelado(bool value)
+{
+    if (m_dosFile)
+        m_dosFile->setCancelado(value);
+}
+
+std::optional<double> FFMPEG::clockTextSeconds(QStringView text)
+{
+    // hh:mm:ss, then optional fractions of a second.
+    const qsizetype first = text.indexOf(u':');
+    if (first <= 0 || text.size() < first + 6 || text[first + 3] != u':')
+        return std::nullopt;
+    bool ok = false;
+    const qint64 hours = text.left(first).toLongLong(&ok);
+    if (!ok || hours < 0)
+        return std::nullopt;
+    const int minutes = text.mid(first + 1, 2).toInt(&ok);
+    if (!ok || minutes < 0 || minutes > 59)
+        return std::nullopt;
+    qsizetype end = first + 4;
+    while (end < text.size() && (text[end].isDigit() || text[end] == u'.'))
+        ++end;
+    const double seconds = text.mid(first + 4, end - first - 4).toDouble(&ok);
+    if (!ok || seconds < 0)
+        return std::nullopt;
+    return double(hours) * 3600.0 + minutes * 60.0 + seconds;
+}
+
+void FFMPEG::onOutput(const QString& piece)
+{
+    // Only whole lines are looked at: the runner's pieces may cut a
+    // position or an error text in two.
+    QString text = m_pendingLine + piece;
+    const qsizetype lastBreak = std::max(text.lastIndexOf(u'\r'), text.lastIndexOf(u'\n'));
+    if (lastBreak < 0 && text.size() <= kLongestPendingLine) {
+        m_pendingLine = text;
+        return;
+    }
+    m_pendingLine = lastBreak < 0 ? QString() : text.mid(lastBreak + 1);
+    text.truncate(lastBreak < 0 ? text.size() : lastBreak + 1);
+    analyse(text);
+}
+
+void FFMPEG::analyse(const QString& text)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const qsizetype at = text.indexOf(QStringLiteral("time="), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        const std::optional<double> position = clockTextSeconds(QStringView(text).mid(at + 5));
+        const double elapsed = clockSeconds() - m_horaInicio;
+        if (position && *position > 0 && elapsed > 0) {
+            const double done = *position;
+            const int16_t percent =
+                m_duracao > 0 ? plat::roundToInt16(std::clamp(done / m_duracao * 100.0, 0.0, 100.0)).value_or(0) : 0;
+            // The converter's pace so far (seconds of media per second)
+            // gives the time the rest takes.
+            const double pace = done / elapsed;
+            const double remaining = m_duracao > done ? (m_duracao - done) / pace : 0.0;
+            ProgressoConversao.raise(percent, QStringLiteral("Restam aproximadamente <b>") + FormatarTempo(remaining)
+                                                  + QStringLiteral("</b>"));
+            if (!*alive)
+                return;
+        }
+    }
+    for (const KnownError& known : kKnownErrors) {
+        const bool found = std::any_of(known.texts.begin(), known.texts.end(), [&](const char* t) {
+            return text.contains(QLatin1String(t), Qt::CaseSensitive);
+        });
+        if (!found)
+            continue;
+        m_ultimaMensagemErro = QString::fromUtf16(known.message);
+        ErroConversao.raise(known.code, m_ultimaMensagemErro);
+        break;
+    }
+}
+
+bool FFMPEG::Converter(const QString& DiretorioSaida)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_convertendo = true;
+    plat::forms::Screen().setMousePointer(kArrowAndHourglass);
+    bool result = false;
+    try {
+        vellumark::VL vl;
+        std::optional<Command> command = StringConversao(m_arquivoSaida);
+        if (command) {
+            const QString folder = QFileInfo(command->output).absolutePath();
+            if (!vl.VL_ArquivoExiste(folder, true) && !vl.VL_CriarDiretorio(folder)) {
+                const QVariant picked = vl.VL_SelecionarPasta(
+                    Parent() ? Parent()->hWnd() : 0,
+                    QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório que "
+                                   "você selecionou não existe."),
+                    DiretorioSaida, true);
+                if (!*alive)
+                    return false;
+                QString chosen = picked.toString();
+                if (chosen.isEmpty()) {
+                    ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: O local de destino do arquivo é inválido."));
+                    command.reset();
+                } else {
+                    // The output goes to the chosen folder: the command is made again for it.
+                    if (!chosen.endsWith(u'/'))
+                        chosen += u'/';
+                    command = StringConversao(chosen + QFileInfo(m_arquivoSaida).fileName());
+                }
+            }
+        }
+        if (command && *alive) {
+            m_duracao = DuracaoTotal();
+            ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
+            if (!*alive)
+                return false;
+            m_horaInicio = clockSeconds();
+            m_pendingLine.clear();
+            m_dosFile->Executar(command->arguments);
+            if (!*alive)
+                return false;
+            if (!m_pendingLine.isEmpty()) {
+                const QString rest = std::exchange(m_pendingLine, QString());
+                analyse(rest);
+                if (!*alive)
+                    return false;
+            }
+
+            const QFileInfo output(m_arquivoConvertido);
+            const bool exists = output.isFile();
+            if (m_dosFile->Cancelado()) {
+                ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
+            } else if (m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0) {
+                ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
+                result = true;
+            } else if (exists) {
+                // Empty, or left behind by a converter that failed: not a result.
+                if (m_ultimaMensagemErro.isEmpty())
+                    ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: Arquivo de saída inválido."));
+                if (*alive)
+                    QFile::remove(m_arquivoConvertido);
+            } else if (m_ultimaMensagemErro.isEmpty()) {
+                ProgressoConversao.raise(
+                    0, QStringLiteral("<b>Atenção</b>: Arquivo não encontrado no diretório de destino."));
+            }
+            if (!*alive)
+                return false;
+        }
+    } catch (const std::exception& e) {
+        if (*alive)
+            TratarErro(QStringLiteral("FFMPEG"), QStringLiteral("Converter(") + DiretorioSaida + QLatin1Char(')'), e);
+    }
+    if (!*alive)
+        return false;
+    plat::forms::Screen().setMousePointer(kDefaultPointer);
+    m_convertendo = false;
+    return result;
+}
+
+void FFMPEG::Cancelar()
+{
+    try {
+        const bool running = m_convertendo;
+        m_dosFile->Finalizar();
+        // Give the converter a moment to be gone before its output is removed.
+        if (running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The exact file only: no name pattern is expanded.
+        if (isFile(m_arquivoConvertido))
+            QFile::remove(m_arquivoConvertido);
+    } catch (...) {
+    }
+}
+
+void FFMPEG::Limpar()
+{
+    m_ultimaMensagemErro.clear();
+    m_arquivoConfiguracao.clear();
+    m_arquivoConvertido.clear();
+    m_arquivoEntrada.clear();
+    m_arquivoSaida.clear();
+    m_diretorioFFMPEG.clear();
+    m_formato.clear();
+    m_juntarArquivos = false;
+    m_convertendo = false;
+    m_criarArquivoIntermediario = false;
+    m_desabilitarAudio = false;
+    m_transcrever = false;
+    Cancelar();
+    setCancelado(false);
+}
+
+} // namespace vidlark

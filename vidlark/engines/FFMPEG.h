@@ -1,0 +1,145 @@
+#pragma once
+// The main program's conversion engine: a non-visual control
+// ("Vidlark.FFMPEG", invisible at run time) whose members also work without
+// a form.
+//
+// The host sets the preset (Formato, a display label of the presets file
+// ArquivoConfiguracao), the converter folder, the input(s), the output path
+// without extension and the flags, and calls Converter. The engine builds
+// the converter's argument vector from the preset, runs it through clsDOS
+// (no shell; input and output paths as "file:" arguments, which the
+// converter cannot read as options), raises ProgressoConversao from the
+// "time=" positions of its output and ErroConversao for the error texts it
+// knows, and succeeds only when the converter exited with status 0 and left
+// a non-empty output file. Positions and durations are seconds.
+//
+// Work files (joined inputs, intermediate files, the join list) live in a
+// private folder of the engine under the work folder, removed with its
+// contents when the engine goes.
+//
+// The engine may be destroyed from one of its own events or from a message
+// pumped during Converter: the converter is then ended and Converter
+// returns false.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Event.h"
+#include "platform/runtime/Errors.h"
+
+namespace vellumark {
+class IComboBox;
+} // namespace vellumark
+
+namespace vidlark {
+
+class clsDOS;
+struct Preset;
+
+class FFMPEG : public plat::forms::Control {
+public:
+    static constexpr const char* ClassName = "Vidlark.FFMPEG";
+
+    FFMPEG();
+    ~FFMPEG() override;
+
+    void setDesabilitarAudio(bool value) { m_desabilitarAudio = value; }
+    void setJuntarArquivos(bool value) { m_juntarArquivos = value; }
+    void setTranscrever(bool value) { m_transcrever = value; }
+    void setCriarArquivoIntermediario(bool value) { m_criarArquivoIntermediario = value; }
+    void setFormato(const QString& value) { m_formato = value; }
+    void setArquivoConfiguracao(const QString& value) { m_arquivoConfiguracao = value; }
+    // The folder the preset's converter is looked for in first; then the
+    // program folder's Bin and PATH.
+    void setDiretorioFFMPEG(const QString& value) { m_diretorioFFMPEG = value; }
+    // Setting it again appends the new path after a "|".
+    const QString& ArquivoEntrada() const { return m_arquivoEntrada; }
+    void setArquivoEntrada(const QString& value);
+    // Everything the converter wrote during the last run.
+    QString ArquivoLog() const;
+    const QString& UltimaMensagemErro() const { return m_ultimaMensagemErro; }
+    // The output path without its extension.
+    void setArquivoSaida(const QString& value) { m_arquivoSaida = value; }
+    // The file the last command built writes.
+    const QString& ArquivoConvertido() const { return m_arquivoConvertido; }
+
+    // Runs one conversion; DiretorioSaida is where the folder picker starts
+    // when the output folder can neither be found nor made.
+    bool Converter(const QString& DiretorioSaida);
+    // Ends the running converter and deletes its output.
+    void Cancelar();
+    bool Convertendo() const { return m_convertendo; }
+    bool Cancelado() const;
+    void setCancelado(bool value);
+
+    // True when the presets file exists and holds a preset of that display label.
+    bool VerificaFormato(const QString& Formato, const QString& Arquivo);
+    // Fill the combo box with the audio presets / all presets, sorted, the
+    // user's default (setting 10 / 9) selected.
+    void PreencherFormatosAudio(vellumark::IComboBox& Controle, const QString& Arquivo);
+    void PreencherFormatosAudioVideo(vellumark::IComboBox& Controle, const QString& Arquivo);
+
+    // Resets the engine before a new conversion.
+    void Limpar();
+
+    // Writes, for every preset of the presets file, a shell script
+    // "<label>.sh" in Diretorio that converts a file named "video" in its
+    // folder to "output.<extension>", waits for Enter, and removes the
+    // output again. The number of scripts written, or the file error.
+    plat::Result<int> SaveAllFormats(const QString& Arquivo, const QString& Diretorio);
+
+    plat::forms::Event<int16_t, const QString&> ProgressoConversao; // Porcentagem, Mensagem
+    plat::forms::Event<int32_t, const QString&> ErroConversao;      // Codigo, Mensagem
+
+    bool hitTest(int, int) const override { return false; }
+
+private:
+    struct Command {
+        QStringList arguments; // the program first
+        QString output;        // ArquivoConvertido
+    };
+    // The command for the current settings, the output going to
+    // `outputBase` + "." + extension; none when no usable preset matches.
+    std::optional<Command> StringConversao(const QString& outputBase);
+    // Total duration of the inputs, in seconds.
+    double DuracaoTotal() const;
+    void preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure);
+    QString converterProgram(const QString& conversor) const;
+    static bool isFileForPresets(const QString& path);
+    // The engine's private work folder (made on first use); empty when it
+    // cannot be made.
+    QString workFolder();
+    QString workFileName(const QString& extension);
+    // "hh:mm:ss" with optional fractions at the start of the text, in seconds.
+    static std::optional<double> clockTextSeconds(QStringView text);
+    void onOutput(const QString& piece);
+    void analyse(const QString& text);
+
+    QString m_pastaTrabalho;
+    QString m_arquivoEntrada;
+    QString m_arquivoSaida;
+    QString m_arquivoConvertido;
+    QString m_formato;
+    QString m_arquivoConfiguracao;
+    QString m_diretorioFFMPEG;
+    double m_duracao = 0;
+    bool m_desabilitarAudio = false;
+    bool m_convertendo = false;
+    bool m_juntarArquivos = false;
+    bool m_transcrever = false;
+    QString m_ultimaMensagemErro;
+    bool m_criarArquivoIntermediario = false;
+    double m_horaInicio = 0;
+    // The end of the output after its last line break, kept until the line
+    // is complete so no text is matched in halves.
+    QString m_pendingLine;
+    std::unique_ptr<clsDOS> m_dosFile;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vidlark

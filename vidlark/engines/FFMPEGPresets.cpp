@@ -1,0 +1,288 @@
+// The conversion engine's preset members: checking and listing presets,
+// building the converter's argument vector, the inputs' total duration and
+// the scripts that try each preset by hand.
+#include "vidlark/engines/FFMPEG.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/runtime/CommandLine.h"
+#include "platform/shell/Folders.h"
+#include "vellumark/controls/combobox/IComboBox.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/FileErrors.h"
+#include "vidlark/engines/PresetsFile.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark {
+
+namespace {
+
+const QString kModule = QStringLiteral("FFMPEG");
+constexpr int32_t kBadPresetsFile = 5;
+
+// A path the converter reads or writes, which it cannot take for an option
+// or a protocol of its own.
+QString fileArgument(const QString& path)
+{
+    return QStringLiteral("file:") + QFileInfo(path).absoluteFilePath();
+}
+
+// One word for the shell, taken literally.
+QString shellQuoted(const QString& word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// One entry of a join list: the path between single quotes, each quote in
+// it closed, escaped and opened again.
+QString concatEntry(const QString& path)
+{
+    QString quoted = fileArgument(path);
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QStringLiteral("file '") + quoted + QStringLiteral("'\n");
+}
+
+} // namespace
+
+QString FFMPEG::workFolder()
+{
+    if (!m_pastaTrabalho.isEmpty() && QFileInfo(m_pastaTrabalho).isDir())
+        return m_pastaTrabalho;
+    const plat::Result<QString> base = plat::engineWorkFolder(QStringLiteral("ffmpeg"));
+    if (!base)
+        return {};
+    // A folder of this engine alone, private to the user.
+    QByteArray pattern = QFile::encodeName(base.value() + QStringLiteral("/conv-XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    m_pastaTrabalho = QFile::decodeName(pattern) + QLatin1Char('/');
+    return m_pastaTrabalho;
+}
+
+QString FFMPEG::workFileName(const QString& extension)
+{
+    const QString folder = workFolder();
+    if (folder.isEmpty())
+        return {};
+    vellumark::VL vl;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = folder + vl.VL_GerarNumeroAleatorio(QStringLiteral("."), 4, 99) + extension;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return {};
+}
+
+QString FFMPEG::converterProgram(const QString& conversor) const
+{
+    if (!m_diretorioFFMPEG.isEmpty() && !conversor.contains(u'/')) {
+        const QFileInfo local(m_diretorioFFMPEG + QLatin1Char('/') + conversor);
+        if (local.isFile() && local.isExecutable())
+            return local.absoluteFilePath();
+    }
+    const QString found = plat::findHelperProgram(conversor);
+    // Not found: the runner reports the missing program.
+    return found.isEmpty() ? m_diretorioFFMPEG + QLatin1Char('/') + conversor : found;
+}
+
+std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase)
+{
+    try {
+        if (!isFileForPresets(m_arquivoConfiguracao))
+            return std::nullopt;
+        const std::optional<PresetsDocument> document = LerArquivoPresets(m_arquivoConfiguracao);
+        if (!document)
+            return std::nullopt;
+        const Preset* preset = nullptr;
+        for (const Preset& candidate : document->presets) {
+            if (candidate.displayLabel() == m_formato && !candidate.params.isEmpty()) {
+                preset = &candidate;
+                break;
+            }
+        }
+        if (!preset)
+            return std::nullopt;
+
+        Command command;
+        command.arguments << converterProgram(preset->conversor);
+        if (m_juntarArquivos) {
+            // The inputs one after the other, named in a list file.
+            const QString list = workFileName(QStringLiteral(".txt"));
+            if (list.isEmpty())
+                return std::nullopt;
+            QByteArray entries;
+            for (const QString& input : m_arquivoEntrada.split(u'|', Qt::SkipEmptyParts)) {
+                if (input.contains(u'\n') || input.contains(u'\r'))
+                    return std::nullopt; // a list line cannot hold such a name
+                entries += concatEntry(input).toUtf8();
+            }
+            QFile file(list);
+            if (!file.open(QIODevice::WriteOnly) || file.write(entries) != entries.size())
+                return std::nullopt;
+            file.close();
+            command.arguments << QStringLiteral("-f") << QStringLiteral("concat") << QStringLiteral("-safe")
+                              << QStringLiteral("0") << QStringLiteral("-i") << fileArgument(list);
+        } else {
+            command.arguments << QStringLiteral("-i") << fileArgument(m_arquivoEntrada);
+        }
+
+        if (m_criarArquivoIntermediario || m_juntarArquivos) {
+            command.output = workFileName(QStringLiteral(".mpg"));
+            if (command.output.isEmpty())
+                return std::nullopt;
+            if (m_criarArquivoIntermediario)
+                command.arguments << QStringLiteral("-qscale:v") << QStringLiteral("1");
+            else
+                command.arguments << QStringLiteral("-c") << QStringLiteral("copy");
+        } else {
+            command.output = NomeArquivoUnico(outputBase + QLatin1Char('.') + preset->extension);
+            if (command.output.isEmpty())
+                return std::nullopt;
+            command.output = QFileInfo(command.output).absoluteFilePath();
+            command.arguments << plat::splitCommandLine(preset->params);
+            if (m_transcrever)
+                command.arguments << QStringLiteral("-qscale:v") << QStringLiteral("2");
+            if (m_desabilitarAudio)
+                command.arguments << QStringLiteral("-an");
+        }
+        command.arguments << QStringLiteral("-y") << fileArgument(command.output);
+        m_arquivoConvertido = command.output;
+        return command;
+    } catch (const std::exception& e) {
+        TratarErro(kModule, QStringLiteral("StringConversao()"), e);
+        return std::nullopt;
+    }
+}
+
+bool FFMPEG::isFileForPresets(const QString& path)
+{
+    return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+}
+
+double FFMPEG::DuracaoTotal() const
+{
+    double total = 0;
+    try {
+        const QStringList inputs = m_arquivoEntrada.contains(u'|') ? m_arquivoEntrada.split(u'|') : QStringList{m_arquivoEntrada};
+        for (const QString& input : inputs) {
+            clsMediaInfoFile file;
+            file.OpenFile(input);
+            total += clockTextSeconds(file.General_Duration()).value_or(0.0);
+            file.CloseFile();
+        }
+    } catch (...) {
+    }
+    return total;
+}
+
+bool FFMPEG::VerificaFormato(const QString& Formato, const QString& Arquivo)
+{
+    try {
+        if (!isFileForPresets(Arquivo))
+            return false;
+        QString error;
+        const std::optional<PresetsDocument> document = LerArquivoPresets(Arquivo, &error);
+        if (!document) {
+            TratarErro(kModule, QStringLiteral("VerificaFormato(") + Formato + QLatin1Char(')'), kBadPresetsFile,
+                       Arquivo + QStringLiteral(": ") + error, 0);
+            return false;
+        }
+        return document->labelsByPosition.contains(Formato);
+    } catch (const std::exception& e) {
+        TratarErro(kModule, QStringLiteral("VerificaFormato(") + Formato + QLatin1Char(')'), e);
+        return false;
+    }
+}
+
+void FFMPEG::preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure)
+{
+    try {
+        if (!isFileForPresets(arquivo))
+            return;
+        const std::optional<PresetsDocument> document = LerArquivoPresets(arquivo);
+        controle.Clear();
+        if (document) {
+            for (const Preset& preset : document->presets)
+                if (!audio || preset.category == QLatin1String("Audio"))
+                    controle.AddItem(preset.displayLabel());
+        }
+        controle.Order();
+        const QString standard = CarregarPropriedade(audio ? 10 : 9).toString();
+        controle.setListIndex(controle.FindFirst(standard));
+    } catch (const std::exception& e) {
+        TratarErro(kModule, procedure + QLatin1Char('(') + controle.Name() + QLatin1Char(',') + arquivo + QLatin1Char(')'), e);
+    }
+}
+
+void FFMPEG::PreencherFormatosAudio(vellumark::IComboBox& Controle, const QString& Arquivo)
+{
+    preencher(Controle, Arquivo, true, QStringLiteral("PreencherFormatosAudio"));
+}
+
+void FFMPEG::PreencherFormatosAudioVideo(vellumark::IComboBox& Controle, const QString& Arquivo)
+{
+    preencher(Controle, Arquivo, false, QStringLiteral("PreencherFormatosAudioVideo"));
+}
+
+plat::Result<int> FFMPEG::SaveAllFormats(const QString& Arquivo, const QString& Diretorio)
+{
+    try {
+        QString error;
+        const std::optional<PresetsDocument> document = LerArquivoPresets(Arquivo, &error);
+        if (!document) {
+            if (!QFileInfo(Arquivo).isFile())
+                return plat::Error(plat::ErrorNumber::FileNotFound, Arquivo);
+            return plat::Error(kBadPresetsFile, Arquivo + QStringLiteral(": ") + error);
+        }
+        int written = 0;
+        for (const Preset& preset : document->presets) {
+            const QString output = QStringLiteral("output.") + preset.extension;
+            QStringList words{shellQuoted(preset.conversor), shellQuoted(QStringLiteral("-i")), shellQuoted(QStringLiteral("video"))};
+            for (const QString& argument : plat::splitCommandLine(preset.params))
+                words << shellQuoted(argument);
+            words << shellQuoted(QStringLiteral("-y")) << shellQuoted(output);
+            const QByteArray script = (words.join(u' ') + QStringLiteral("\nread -r _\nrm ") + shellQuoted(output)
+                                       + QLatin1Char('\n'))
+                                          .toUtf8();
+
+            const QString path = Diretorio + QLatin1Char('/') + RemoverCaracteresInvalidos(preset.label) + QStringLiteral(".sh");
+            const QByteArray name = QFile::encodeName(path);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return plat::Error(NumeroErroArquivo(errno, path), path);
+            qsizetype done = 0;
+            while (done < script.size()) {
+                const ssize_t n = ::write(fd, script.constData() + done, static_cast<size_t>(script.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    const int code = n < 0 ? errno : ENOSPC;
+                    ::close(fd);
+                    return plat::Error(NumeroErroArquivo(code, path), path);
+                }
+                done += n;
+            }
+            if (::close(fd) != 0)
+                return plat::Error(NumeroErroArquivo(errno, path), path);
+            ++written;
+        }
+        return written;
+    } catch (const std::exception& e) {
+        return plat::Error(plat::ErrorNumber::OutOfMemory, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace vidlark

@@ -1,0 +1,43 @@
+#pragma once
+// Copies one file to another path in blocks while it moves a progress bar
+// and keeps the message loop running (twice per block), so the windows stay
+// responsive. One object per copy; the copy cannot be stopped once started.
+//
+// The bytes go to a temporary file in the destination's folder that takes
+// the destination's name only once every byte is written: a failed copy
+// leaves no partial file under that name, and an existing destination stays
+// as it was until then. Sizes are 64-bit.
+//
+// A file error ends the copy with a warning that names the source file and
+// the error's number and text (53 not found, 55 busy, 61 disk full, 68
+// device unavailable, 70 permission denied, 71 input/output error, 75 other
+// access errors, 76 folder not found).
+
+#include <cstdint>
+
+#include <QString>
+
+namespace vellumark {
+class IProgressBar;
+} // namespace vellumark
+
+namespace vidlark {
+
+class clsCopyFile {
+public:
+    // Bytes read at a time; 0 (or less) means 32000.
+    int32_t CacheSize() const { return m_cacheSize; }
+    void setCacheSize(int32_t value) { m_cacheSize = value; }
+
+    // True when every byte of the source reached the destination. False
+    // without a message for a missing source and for a destination that is
+    // the source itself; false after the warning for a file error.
+    // objProgress (may be null) gets Min 0, Max 100 and the percentage
+    // written; it is left alone once it has been destroyed.
+    bool Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress);
+
+private:
+    int32_t m_cacheSize = 32000;
+};
+
+} // namespace vidlark

@@ -1,0 +1,337 @@
+// The download engine against a loopback server playing the media host.
+#include "vidlark/engines/DownloadCls.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <QFile>
+#include <QLocale>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/win/Timers.h"
+#include "testing/HttpFixture.h"
+#include "vidlark/core/tests/CoreFixture.h"
+
+using testing_support::HttpFixture;
+using testing_support::HttpReply;
+using vidlark::DownloadCls;
+
+namespace {
+
+const QString kAttempt1 = QStringLiteral("Obtendo informações do arquivo, por favor aguarde...");
+const QString kAttempt2 = QStringLiteral("Obtendo informações do arquivo (2ª tentativa), por favor aguarde...");
+const QString kAttempt3 = QStringLiteral("Obtendo informações do arquivo (3ª tentativa), por favor aguarde...");
+const QString kDone = QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso.");
+const QString kCancelled = QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário.");
+const QString kNoSize = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
+
+class DownloadClsTest : public coretest::CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        engine = std::make_unique<DownloadCls>();
+        engine->Progresso.connect([this](int16_t percent, const QString& text) {
+            events << QStringLiteral("P%1 %2").arg(percent).arg(text);
+        });
+        engine->Erros.connect([this](const QString& text, int32_t code) { events << QStringLiteral("E%1 %2").arg(code).arg(text); });
+        engine->Concluido.connect([this] { events << QStringLiteral("C"); });
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        QLocale::setDefault(m_locale);
+        CoreTest::TearDown();
+    }
+    QString url(const std::string& path) const { return QString::fromStdString(site.url(path)); }
+    QString target() const { return home.filePath(QStringLiteral("baixado.flv")); }
+    static QByteArray media(int size)
+    {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 31 + 7);
+        return bytes;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The progress reports of the transfer itself, and the other events.
+    QStringList otherEvents() const
+    {
+        QStringList found;
+        for (const QString& e : events)
+            if (!e.contains(QStringLiteral("Baixando: ")))
+                found << e;
+        return found;
+    }
+    QStringList transferReports() const
+    {
+        QStringList found;
+        for (const QString& e : events)
+            if (e.startsWith(u'P') && e.contains(QStringLiteral("Baixando: ")))
+                found << e;
+        return found;
+    }
+
+    HttpFixture site;
+    std::unique_ptr<DownloadCls> engine;
+    QStringList events;
+
+private:
+    QLocale m_locale;
+};
+
+} // namespace
+
+TEST_F(DownloadClsTest, SizeRequestStatusTable)
+{
+    struct Row {
+        int status;
+        const char* text; // null: the "no size" text with 99
+    };
+    const Row rows[] = {
+        {204, "O servidor processou a solicitação com sucesso, mas não está retornando nenhum conteúdo."},
+        {205, "O servidor processou a solicitação com sucesso, mas não está retornando nenhum conteúdo."},
+        {400, "O servidor não entendeu a sintaxe da solicitação."},
+        {401, "A solicitação requer autenticação."},
+        {403, "O servidor recusou a solicitação."},
+        {404, "O servidor não encontrou a página solicitada."},
+        {405, "O método especificado na solicitação não é permitido."},
+        {406, "A página solicitada não pode responder com as características de conteúdo solicitadas."},
+        {407, "Autenticação de proxy necessária."},
+        {408, "O servidor atingiu o tempo limite ao aguardar a solicitação."},
+        {409, "O servidor encontrou um conflito ao completar a solicitação."},
+        {410, "O recurso solicitado foi removido permanentemente."},
+        {411, "O servidor não aceita a solicitação sem um campo de cabeçalho."},
+        {412, "Falha na pré-condição."},
+        {413, "Entidade de solicitação muito grande."},
+        {414, "O URI solicitado é muito longo."},
+        {415, "Tipo de mídia incompatível."},
+        {416, "Faixa solicitada insatisfatória."},
+        {417, "Falha na expectativa."},
+        {500, "Erro interno do servidor."},
+        {501, "O servidor não tem o recurso necessário para completar a solicitação."},
+        {502, "O servidor estava operando como gateway ou proxy e recebeu uma resposta inválida do servidor superior."},
+        {503, "O servidor está indisponível no momento (por sobrecarga ou inatividade para manutenção)."},
+        {504, "O servidor estava operando como gateway ou proxy e não recebeu uma solicitação do servidor superior a tempo."},
+        {505, "O servidor não é compatível com a versão do protocolo HTTP usada na solicitação."},
+        {201, nullptr},
+        {402, nullptr},
+        {306, nullptr},
+        {308, nullptr},
+        {418, nullptr},
+        {507, nullptr},
+    };
+    for (const Row& row : rows) {
+        const std::string path = "/s" + std::to_string(row.status);
+        site.on(path, {.status = row.status, .headers = {{"Content-Length", "1000"}}});
+        events.clear();
+        EXPECT_EQ(engine->PegarTamanhoDownload(url(path)), 0) << row.status;
+        const QString expected = row.text ? QStringLiteral("E%1 <b>Atenção</b>: %2").arg(row.status).arg(QString::fromUtf8(row.text))
+                                          : QStringLiteral("E99 ") + kNoSize;
+        EXPECT_EQ(events, QStringList{expected}) << row.status;
+
+        events.clear();
+        EXPECT_EQ(engine->PegarTamanhoDownload(url(path), true), 0) << row.status;
+        EXPECT_TRUE(events.isEmpty()) << row.status;
+    }
+}
+
+TEST_F(DownloadClsTest, SizesFromTheHeaderRequest)
+{
+    site.on("/ok", {.headers = {{"Content-Length", "1000"}}, .body = std::string(1000, 'x')});
+    site.on("/partial", {.status = 206, .headers = {{"Content-Length", "1000"}}, .body = std::string(1000, 'x')});
+    site.on("/moved", {.status = 302, .headers = {{"Location", "/ok"}}});
+    site.on("/twice", {.status = 301, .headers = {{"Location", "/moved"}}});
+    site.on("/huge", {.announcedLength = 3ull * 1024 * 1024 * 1024});
+    site.on("/chunked", {.body = std::string(5000, 'x'), .chunked = true});
+    site.on("/empty", {});
+
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/ok")), 1000);
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/partial")), 1000);
+    // One redirect is followed by the size request, a relative Location too.
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/moved")), 1000);
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/twice")), 0);
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/huge")), 3ll * 1024 * 1024 * 1024);
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/chunked")), 0);
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/empty")), 0);
+    EXPECT_TRUE(events.isEmpty());
+    // No server at all: 0, no event.
+    EXPECT_EQ(engine->PegarTamanhoDownload(QStringLiteral("http://127.0.0.1:1/x.flv")), 0);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(site.requestsFor("/moved").at(0).method, "HEAD");
+}
+
+TEST_F(DownloadClsTest, TheSizeRequestNeitherPumpsNorChecksForACancel)
+{
+    site.onRequest("/slow", [](const testing_support::HttpRecord&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return HttpReply{.headers = {{"Content-Length", "1000"}}};
+    });
+    int fired = 0;
+    const auto timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) { ++fired; });
+    engine->Cancelar();
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/slow")), 1000);
+    EXPECT_EQ(fired, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fired == 0 && std::chrono::steady_clock::now() < until) {
+        plat::DoEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    plat::KillTimer(0, timer);
+    EXPECT_GT(fired, 0);
+}
+
+TEST_F(DownloadClsTest, ASuccessfulDownloadThroughARedirect)
+{
+    const QByteArray body = media(200000);
+    site.on("/media.flv", {.contentType = "video/x-flv", .body = body.toStdString()});
+    site.on("/watch", {.status = 302, .headers = {{"Location", site.url("/media.flv")}}});
+
+    EXPECT_TRUE(engine->Baixar(url("/watch"), target()));
+    EXPECT_EQ(contents(target()), body);
+    EXPECT_EQ(otherEvents(), (QStringList{QStringLiteral("P0 ") + kAttempt1, QStringLiteral("P100 ") + kDone, QStringLiteral("C")}));
+    EXPECT_EQ(engine->Tamanho(), 200000);
+    EXPECT_FALSE(engine->Baixando());
+    EXPECT_FALSE(engine->Cancelado());
+}
+
+TEST_F(DownloadClsTest, UnknownSizesAreDownloadedWithTheByteCount)
+{
+    // Chunked, without Content-Length, slow enough for a progress report.
+    const QByteArray body = media(60000);
+    site.on("/chunked.flv", {.body = body.toStdString(), .chunked = true, .chunkSize = 10000,
+                             .pieceDelay = std::chrono::milliseconds(100)});
+    EXPECT_TRUE(engine->Baixar(url("/chunked.flv"), target()));
+    EXPECT_EQ(contents(target()), body);
+    EXPECT_EQ(engine->Tamanho(), 0);
+    const QStringList reports = transferReports();
+    ASSERT_FALSE(reports.isEmpty());
+    for (const QString& r : reports) {
+        EXPECT_TRUE(r.startsWith(QStringLiteral("P0 Baixando: (<b>"))) << r.toStdString();
+        EXPECT_TRUE(r.endsWith(QStringLiteral(" Kbps</b>"))) << r.toStdString();
+    }
+    EXPECT_EQ(events.last(), QStringLiteral("C"));
+
+    // A chain of redirects the size request does not follow to its end.
+    events.clear();
+    site.on("/a", {.status = 302, .headers = {{"Location", "/b"}}});
+    site.on("/b", {.status = 302, .headers = {{"Location", "/chunked.flv"}}});
+    EXPECT_EQ(engine->PegarTamanhoDownload(url("/a")), 0);
+    QFile::remove(target());
+    EXPECT_TRUE(engine->Baixar(url("/a"), target()));
+    EXPECT_EQ(contents(target()), body);
+}
+
+TEST_F(DownloadClsTest, AnErrorStatusEndsAfterOneAttempt)
+{
+    EXPECT_FALSE(engine->Baixar(url("/gone.flv"), target()));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("P0 ") + kAttempt1,
+                                   QStringLiteral("E404 <b>Atenção</b>: O servidor não encontrou a página solicitada.")}));
+    EXPECT_EQ(site.requestsFor("/gone.flv").size(), 1u);
+
+    // A size of 0 without an error status is still reported, so the row fails.
+    events.clear();
+    site.on("/empty.flv", {});
+    EXPECT_FALSE(engine->Baixar(url("/empty.flv"), target()));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("P0 ") + kAttempt1, QStringLiteral("E99 ") + kNoSize}));
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(DownloadClsTest, ThreeFailedAttemptsThenTheFinalError)
+{
+    site.on("/broken.flv", {.body = media(100000).toStdString(), .dropAfter = 1000});
+    EXPECT_FALSE(engine->Baixar(url("/broken.flv"), target()));
+    EXPECT_EQ(otherEvents(), (QStringList{QStringLiteral("P0 ") + kAttempt1, QStringLiteral("P0 ") + kAttempt2,
+                                 QStringLiteral("P0 ") + kAttempt3,
+                                 QStringLiteral("E99 <b>Atenção</b>: O download não foi concluído.")}));
+    // Each attempt: one size request and two transfer calls.
+    int heads = 0;
+    int gets = 0;
+    for (const auto& r : site.requestsFor("/broken.flv"))
+        (r.method == "HEAD" ? heads : gets)++;
+    EXPECT_EQ(heads, 3);
+    EXPECT_EQ(gets, 6);
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_FALSE(engine->Baixando());
+}
+
+TEST_F(DownloadClsTest, CancelFromAProgressHandlerOfA3GiBDownload)
+{
+    const std::uint64_t size = 3ull * 1024 * 1024 * 1024;
+    site.on("/big.flv", {.body = media(1 << 20).toStdString(), .chunkSize = 16 * 1024,
+                         .pieceDelay = std::chrono::milliseconds(20), .announcedLength = size});
+    engine->Progresso.connect([this](int16_t, const QString& text) {
+        if (text.startsWith(QStringLiteral("Baixando: ")))
+            engine->Cancelar();
+    });
+    bool again = true;
+    engine->Progresso.connect([&](int16_t, const QString&) { again = engine->Baixar(url("/big.flv"), target()); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine->Baixar(url("/big.flv"), target()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(again); // busy: a second Baixar returns false at once
+
+    EXPECT_EQ(engine->Tamanho(), static_cast<int64_t>(size));
+    const QStringList reports = transferReports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("P0 Baixando: (<b>"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral(" / <b>3,00 Gb</b>) - <b>"))) << reports[0].toStdString();
+    EXPECT_EQ(events.last(), QStringLiteral("E-1 ") + kCancelled);
+    EXPECT_EQ(events.count(QStringLiteral("P0 ") + kAttempt1), 1);
+    EXPECT_FALSE(events.contains(QStringLiteral("P0 ") + kAttempt2));
+    EXPECT_TRUE(engine->Cancelado());
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(DownloadClsTest, ACancelDuringTheStartReportIsKept)
+{
+    site.on("/media.flv", {.body = media(1000).toStdString()});
+    engine->Progresso.connect([this](int16_t, const QString&) { engine->Cancelar(); });
+    EXPECT_FALSE(engine->Baixar(url("/media.flv"), target()));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("P0 ") + kAttempt1, QStringLiteral("E-1 ") + kCancelled}));
+    EXPECT_TRUE(site.requestsFor("/media.flv").empty());
+    EXPECT_TRUE(engine->Cancelado());
+}
+
+TEST_F(DownloadClsTest, DestroyedFromItsOwnProgressEvent)
+{
+    site.on("/slow.flv", {.body = media(200000).toStdString(), .chunkSize = 4096,
+                          .pieceDelay = std::chrono::milliseconds(20)});
+    DownloadCls* raw = engine.get();
+    raw->Progresso.connect([this](int16_t, const QString& text) {
+        if (text.startsWith(QStringLiteral("Baixando: ")))
+            engine.reset();
+    });
+    EXPECT_FALSE(raw->Baixar(url("/slow.flv"), target()));
+    EXPECT_EQ(engine, nullptr);
+}
+
+TEST_F(DownloadClsTest, ProgressText)
+{
+    // 1.5 MiB of 10 MiB after 4 seconds.
+    const auto report = vidlark::MontarProgressoDownload(1572864, 10485760, 4.0);
+    EXPECT_EQ(report.Porcentagem, 15);
+    EXPECT_EQ(report.Mensagem,
+              QStringLiteral("Baixando: (<b>1,50 Mb</b> / <b>10,0 Mb</b>) - <b>393,22 Kbps</b> - <b>00:00:23</b>"));
+    const auto unknown = vidlark::MontarProgressoDownload(1572864, 0, 4.0);
+    EXPECT_EQ(unknown.Porcentagem, 0);
+    EXPECT_EQ(unknown.Mensagem, QStringLiteral("Baixando: (<b>1,50 Mb</b>) - <b>393,22 Kbps</b>"));
+    EXPECT_TRUE(vidlark::MontarProgressoDownload(100, 1000, 0).Mensagem.isEmpty());
+}
+
+TEST_F(DownloadClsTest, AnInvisibleControlOfFixedSize)
+{
+    auto made = plat::forms::ControlRegistry::global().create(QStringLiteral("Vidlark.DownloadCls"));
+    ASSERT_NE(dynamic_cast<DownloadCls*>(made.get()), nullptr);
+    made->Move(120, 240, 5000, 300);
+    EXPECT_EQ(made->Width(), 1000);
+    EXPECT_EQ(made->Height(), 1000);
+    EXPECT_EQ(made->Left(), 120);
+    EXPECT_FALSE(made->hitTest(10, 10));
+}

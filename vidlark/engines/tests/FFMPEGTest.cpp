@@ -1,0 +1,515 @@
+// The conversion engine with a stand-in converter (a shell script that
+// records its arguments and plays the output, exit status and files of a
+// run), the preset members, and the scripts of SaveAllFormats with the real
+// converter.
+#include "vidlark/engines/FFMPEG.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/forms/Screen.h"
+#include "platform/shell/ChildProcess.h"
+#include "testing/MediaClips.h"
+#include "vellumark/controls/combobox/IComboBox.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
+
+using coretest::ScopedEnv;
+using vidlark::FFMPEG;
+
+namespace {
+
+// Records its arguments one per line in $FAKE_ARGS, runs $FAKE_SCRIPT (which
+// may use $out, the output path), writes the output as $FAKE_WRITE says
+// ("data" or "empty") and exits with $FAKE_EXIT.
+const char* const kFakeConverter = R"(#!/bin/sh
+printf '%s\n' "$@" > "$FAKE_ARGS"
+for last; do :; done
+out=${last#file:}
+if [ -n "$FAKE_SCRIPT" ]; then eval "$FAKE_SCRIPT"; fi
+case "$FAKE_WRITE" in
+  data) printf 'converted' > "$out";;
+  empty) : > "$out";;
+esac
+exit ${FAKE_EXIT:-0}
+)";
+
+const char* const kPresets = R"(<?xml version="1.0" encoding="UTF-8"?>
+<presets>
+  <library><label>MP3 192Kbps</label><conversor>fakeconv</conversor><params>-ab 192k</params><category>Audio</category><extension>mp3</extension></library>
+  <library><label>Vazio</label><conversor>fakeconv</conversor><params></params><category>AVI</category><extension>avi</extension></library>
+  <library><label>Avi Fullscreen 4:3</label><conversor>fakeconv</conversor><params>-vcodec mpeg4</params><category>AVI</category><extension>avi</extension></library>
+  <library><label>Vazio</label><conversor>fakeconv</conversor><params>-vcodec mpeg4 -metadata "title=Meu vídeo"</params><category>AVI</category><extension>avi</extension></library>
+  <library><label>MP3 128Kbps</label><conversor>fakeconv</conversor><params>-ab 128k</params><category>Audio</category><extension>mp3</extension></library>
+  <library><label>Wav for CD</label><conversor>fakeconv</conversor><params>-ar 44100</params><category>Audio</category><extension>wav</extension></library>
+</presets>
+)";
+
+const QString kPreparing = QStringLiteral("P0 Preparando para converter o arquivo. Por favor aguarde...");
+const QString kSuccess = QStringLiteral("P100 <b>Parabéns</b>, arquivo convertido com sucesso...");
+const QString kInvalid = QStringLiteral("P0 <b>Atenção</b>: Arquivo de saída inválido.");
+const QString kNotFound = QStringLiteral("P0 <b>Atenção</b>: Arquivo não encontrado no diretório de destino.");
+const QString kCancelled = QStringLiteral("P0 <b>Atenção</b>: A conversão do arquivo foi cancelada.");
+
+class RecordingComboBox : public vellumark::IComboBox {
+public:
+    void Clear() override
+    {
+        items.clear();
+        listIndex = -1;
+        ++clears;
+    }
+    void AddItem(const QString& item) override { items << item; }
+    void Order() override { std::sort(items.begin(), items.end()); }
+    int32_t FindFirst(const QString& text, int32_t start, bool startWith) const override
+    {
+        if (text.isEmpty())
+            return -1;
+        for (int32_t i = std::max(start, 0); i < items.size(); ++i)
+            if (startWith ? items[i] == text : items[i].contains(text, Qt::CaseInsensitive))
+                return i;
+        return -1;
+    }
+    void setListIndex(int32_t index) override { listIndex = index; }
+    QString Name() const override { return QStringLiteral("cboFormato"); }
+
+    QStringList items;
+    int32_t listIndex = -2;
+    int clears = 0;
+};
+
+class FFMPEGTest : public coretest::CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        bin = home.filePath(QStringLiteral("Bin"));
+        QDir().mkpath(bin);
+        QFile fake(bin + QStringLiteral("/fakeconv"));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write(kFakeConverter);
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        presets = home.filePath(QStringLiteral("mwrapper.xml"));
+        QFile file(presets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kPresets);
+        file.close();
+        argsFile = home.filePath(QStringLiteral("args.txt"));
+        input = home.filePath(QStringLiteral("entrada 1.flv"));
+        QFile in(input);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+        in.write("FLV");
+        in.close();
+        QDir().mkpath(home.filePath(QStringLiteral("saida")));
+        m_args = std::make_unique<ScopedEnv>("FAKE_ARGS", argsFile);
+        engine = std::make_unique<FFMPEG>();
+        watch(*engine);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        m_args.reset();
+        CoreTest::TearDown();
+    }
+    void watch(FFMPEG& e)
+    {
+        e.ProgressoConversao.connect([this](int16_t p, const QString& m) { events << QStringLiteral("P%1 %2").arg(p).arg(m); });
+        e.ErroConversao.connect([this](int32_t c, const QString& m) { events << QStringLiteral("E%1 %2").arg(c).arg(m); });
+    }
+    // The usual calling order of the hosts.
+    void prepare(const QString& preset, const QString& output, const QString& from = QString())
+    {
+        engine->Limpar();
+        engine->setDiretorioFFMPEG(bin);
+        engine->setArquivoConfiguracao(presets);
+        engine->setFormato(preset);
+        engine->setArquivoEntrada(from.isEmpty() ? input : from);
+        engine->setArquivoSaida(output);
+    }
+    // The arguments the converter got, the program first.
+    QStringList arguments() const
+    {
+        QFile f(argsFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        lines.removeLast();
+        return QStringList{bin + QStringLiteral("/fakeconv")} + lines;
+    }
+    QString out(const QString& name) const { return home.filePath(QStringLiteral("saida/") + name); }
+    static QString fileArg(const QString& path) { return QStringLiteral("file:") + path; }
+
+    QString bin;
+    QString presets;
+    QString argsFile;
+    QString input;
+    std::unique_ptr<FFMPEG> engine;
+    QStringList events;
+
+private:
+    std::unique_ptr<ScopedEnv> m_args;
+};
+
+} // namespace
+
+TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
+{
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    const QString second = home.filePath(QStringLiteral("it's.flv"));
+    QFile(input).copy(second);
+    struct Form {
+        bool intermediate, join, transcode, noAudio;
+        QStringList middle; // between the input part and "-y"
+    };
+    const Form forms[] = {
+        {false, false, false, false, {QStringLiteral("-ab"), QStringLiteral("192k")}},
+        {false, false, false, true, {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-an")}},
+        {false, false, true, false, {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2")}},
+        {false, false, true, true,
+         {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2"), QStringLiteral("-an")}},
+        {true, false, true, true, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+        {false, true, true, true, {QStringLiteral("-c"), QStringLiteral("copy")}},
+        {true, true, false, false, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+    };
+    const QRegularExpression workFile(QStringLiteral("^/.+/conv-[^/]+/\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d\\.mpg$"));
+    for (const Form& form : forms) {
+        const QString label = QStringLiteral("%1%2%3%4").arg(form.intermediate).arg(form.join).arg(form.transcode).arg(form.noAudio);
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));
+        if (form.join)
+            engine->setArquivoEntrada(second);
+        engine->setCriarArquivoIntermediario(form.intermediate);
+        engine->setJuntarArquivos(form.join);
+        engine->setTranscrever(form.transcode);
+        engine->setDesabilitarAudio(form.noAudio);
+        events.clear();
+        ASSERT_TRUE(engine->Converter(home.path())) << label.toStdString();
+        EXPECT_EQ(events, (QStringList{kPreparing, kSuccess}));
+
+        const QString converted = engine->ArquivoConvertido();
+        QStringList expected{bin + QStringLiteral("/fakeconv")};
+        if (form.join) {
+            const QStringList got = arguments();
+            ASSERT_GE(got.size(), 7);
+            const QString list = got[6].mid(5);
+            expected << QStringLiteral("-f") << QStringLiteral("concat") << QStringLiteral("-safe") << QStringLiteral("0")
+                     << QStringLiteral("-i") << fileArg(list);
+            QFile listFile(list);
+            ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(listFile.readAll()),
+                      QStringLiteral("file 'file:") + input + QStringLiteral("'\nfile 'file:") + home.path()
+                          + QStringLiteral("/it'\\''s.flv'\n"));
+        } else {
+            expected << QStringLiteral("-i") << fileArg(input);
+        }
+        expected << form.middle << QStringLiteral("-y") << fileArg(converted);
+        EXPECT_EQ(arguments(), expected) << label.toStdString();
+        if (form.intermediate || form.join)
+            EXPECT_TRUE(workFile.match(converted).hasMatch()) << converted.toStdString();
+        else
+            EXPECT_EQ(converted, out(QStringLiteral("a.mp3")));
+        QFile::remove(out(QStringLiteral("a.mp3")));
+    }
+
+    // An output that exists already: the next free name.
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));
+    ASSERT_TRUE(engine->Converter(home.path()));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));
+    ASSERT_TRUE(engine->Converter(home.path()));
+    EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("a(1).mp3")));
+    EXPECT_EQ(arguments().last(), fileArg(out(QStringLiteral("a(1).mp3"))));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FFMPEGTest, WhichPresetBuildsTheCommand)
+{
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    // The first preset of that label with arguments; its quoted argument stays one.
+    prepare(QStringLiteral("[AVI] Vazio"), home.filePath(QStringLiteral("saida/v")));
+    ASSERT_TRUE(engine->Converter(home.path()));
+    EXPECT_EQ(arguments().mid(1, 6), (QStringList{QStringLiteral("-i"), fileArg(input), QStringLiteral("-vcodec"),
+                                                  QStringLiteral("mpeg4"), QStringLiteral("-metadata"),
+                                                  QStringLiteral("title=Meu vídeo")}));
+
+    // Labels compare exactly; a missing presets file builds nothing.
+    for (const auto& [preset, file] : {std::pair{QStringLiteral("[audio] MP3 192Kbps"), presets},
+                                       std::pair{QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("nada.xml"))}}) {
+        QFile::remove(argsFile);
+        prepare(preset, home.filePath(QStringLiteral("saida/x")));
+        engine->setArquivoConfiguracao(file);
+        events.clear();
+        EXPECT_FALSE(engine->Converter(home.path()));
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_FALSE(QFile::exists(argsFile));
+        EXPECT_FALSE(engine->Convertendo());
+    }
+    EXPECT_EQ(plat::forms::Screen().MousePointer(), 0);
+}
+
+TEST_F(FFMPEGTest, OutcomeByExitStatusOutputFileAndErrorTexts)
+{
+    struct Case {
+        const char* write;
+        const char* exit;
+        const char* script;
+        bool result;
+        QStringList events; // after "Preparando"
+        bool outputLeft;
+    };
+    const Case cases[] = {
+        {"data", "0", "", true, {kSuccess}, true},
+        {"data", "1", "", false, {kInvalid}, false},
+        {"empty", "0", "", false, {kInvalid}, false},
+        {"", "0", "", false, {kNotFound}, false},
+        {"", "1", "", false, {kNotFound}, false},
+        {"", "1", "echo 'file:in.flv: Invalid data found when processing input' >&2", false,
+         {QStringLiteral("E6 Formato desconhecido.")}, false},
+        {"", "1", "echo 'x: Unknown format' >&2", false, {QStringLiteral("E6 Formato desconhecido.")}, false},
+        {"data", "1", "echo 'av_interleaved_write_frame(): No space left on device' >&2", false,
+         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false},
+        // The text cut between two pieces of output is still found.
+        {"", "1", "printf 'x: No space left ' >&2; sleep 0.3; printf 'on device\\n' >&2", false,
+         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false},
+        {"", "1", "echo 'Could not find codec parameters for stream 0' >&2", false,
+         {QStringLiteral("E2 Não foi possível encontrar parâmetros de codec para converter este arquivo.")}, false},
+        {"", "1", "echo 'could not find codec parameters' >&2", false,
+         {QStringLiteral("E2 Não foi possível encontrar parâmetros de codec para converter este arquivo.")}, false},
+        {"", "1", "echo 'Output file #0 does not contain any stream' >&2", false,
+         {QStringLiteral("E3 O arquivo de origem não contém qualquer stream.")}, false},
+        {"", "1", "echo 'x.mp3: Permission denied' >&2", false,
+         {QStringLiteral("E4 Permissão negada de acesso no diretório de destino.")}, false},
+        // Only the first text of the table counts.
+        {"", "1", "echo 'No such file or directory; Permission denied' >&2", false,
+         {QStringLiteral("E4 Permissão negada de acesso no diretório de destino.")}, false},
+        {"", "1", "echo 'in.flv: No such file or directory' >&2", false,
+         {QStringLiteral("E5 O diretório informado não existe ou está inacessível.")}, false},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv write("FAKE_WRITE", QString::fromLatin1(c.write));
+        ScopedEnv exit("FAKE_EXIT", QString::fromLatin1(c.exit));
+        ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(c.script));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/r")));
+        events.clear();
+        EXPECT_EQ(engine->Converter(home.path()), c.result) << c.script;
+        EXPECT_EQ(events, QStringList{kPreparing} + c.events) << c.script;
+        EXPECT_EQ(QFile::exists(out(QStringLiteral("r.mp3"))), c.outputLeft) << c.script;
+        const QString lastError = c.events.first().startsWith(u'E') ? c.events.first().section(u' ', 1) : QString();
+        EXPECT_EQ(engine->UltimaMensagemErro(), lastError) << c.script;
+        EXPECT_FALSE(engine->Convertendo());
+        QFile::remove(out(QStringLiteral("r.mp3")));
+    }
+    EXPECT_TRUE(engine->ArquivoLog().contains(QStringLiteral("No such file or directory")));
+}
+
+TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    vidlark::clsMediaInfoFile info;
+    info.OpenFile(clip);
+    const QStringList parts = info.General_Duration().split(u':');
+    ASSERT_EQ(parts.size(), 3);
+    const double duration = parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toDouble();
+    info.CloseFile();
+
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    // Positions as the converter writes them, one cut between two pieces,
+    // before them one it writes at the start and one it cannot know.
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'size=0kB time=-577014:32:22.77 x\\r' >&2; printf 'time=N/A\\r' >&2;"
+                                                   "sleep 0.3; printf 'frame= 37 time=00:00:0' >&2; sleep 0.3;"
+                                                   "printf '1.50 bitrate=1kbits/s\\r' >&2"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")), clip);
+    events.clear();
+    ASSERT_TRUE(engine->Converter(home.path()));
+    ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
+    const QRegularExpression progress(QStringLiteral("^P(\\d+) Restam aproximadamente <b>\\d\\d:\\d\\d:\\d\\d</b>$"));
+    const auto match = progress.match(events[1]);
+    ASSERT_TRUE(match.hasMatch()) << events[1].toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), qRound(1.5 / duration * 100));
+    EXPECT_EQ(events[2], kSuccess);
+}
+
+TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
+{
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/c")));
+    engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
+        if (m.startsWith(QStringLiteral("Restam")))
+            engine->Cancelar();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine->Converter(home.path()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(events.last(), kCancelled);
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("c.mp3"))));
+    EXPECT_TRUE(engine->Cancelado());
+    EXPECT_FALSE(engine->Convertendo());
+
+    engine->Limpar();
+    EXPECT_FALSE(engine->Cancelado());
+    EXPECT_TRUE(engine->ArquivoEntrada().isEmpty());
+    EXPECT_TRUE(engine->ArquivoConvertido().isEmpty());
+}
+
+TEST_F(FFMPEGTest, AnOutputFolderThatCannotBeMadeIsChosenAgain)
+{
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    const QString chosen = home.filePath(QStringLiteral("escolhida"));
+    QDir().mkpath(chosen);
+    plat::queueModalAnswer(plat::ModalAnswer::folder(chosen));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("nao/existe/musica")));
+    ASSERT_TRUE(engine->Converter(home.filePath(QStringLiteral("inicio"))));
+    EXPECT_EQ(engine->ArquivoConvertido(), chosen + QStringLiteral("/musica.mp3"));
+    EXPECT_EQ(arguments().last(), fileArg(chosen + QStringLiteral("/musica.mp3")));
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/musica.mp3")));
+
+    QFile::remove(argsFile);
+    plat::queueModalAnswer(plat::ModalAnswer::cancel(plat::ModalKind::Folder));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("nao/existe/musica")));
+    events.clear();
+    EXPECT_FALSE(engine->Converter(home.filePath(QStringLiteral("inicio"))));
+    EXPECT_EQ(events, QStringList{QStringLiteral("P0 <b>Atenção</b>: O local de destino do arquivo é inválido.")});
+    EXPECT_FALSE(QFile::exists(argsFile));
+
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, plat::ModalKind::Folder);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório "
+                                             "que você selecionou não existe."));
+}
+
+TEST_F(FFMPEGTest, PresetChecksAndComboBoxes)
+{
+    EXPECT_TRUE(engine->VerificaFormato(QStringLiteral("[AVI] Avi Fullscreen 4:3"), presets));
+    EXPECT_TRUE(engine->VerificaFormato(QStringLiteral("[AVI] Vazio"), presets));
+    EXPECT_FALSE(engine->VerificaFormato(QStringLiteral("[avi] Avi Fullscreen 4:3"), presets));
+    EXPECT_FALSE(engine->VerificaFormato(QStringLiteral("[AVI] Avi Fullscreen 4:3"), home.filePath(QStringLiteral("nada.xml"))));
+
+    RecordingComboBox audio;
+    engine->PreencherFormatosAudio(audio, presets);
+    EXPECT_EQ(audio.items, (QStringList{QStringLiteral("[Audio] MP3 128Kbps"), QStringLiteral("[Audio] MP3 192Kbps"),
+                                        QStringLiteral("[Audio] Wav for CD")}));
+    EXPECT_EQ(audio.listIndex, 1); // setting 10 never saved: "[Audio] MP3 192Kbps"
+
+    RecordingComboBox all;
+    vidlark::SalvarPropriedade(9, QStringLiteral("wav for"));
+    engine->PreencherFormatosAudioVideo(all, presets);
+    EXPECT_EQ(all.items.size(), 6);
+    EXPECT_EQ(all.items.first(), QStringLiteral("[AVI] Avi Fullscreen 4:3"));
+    ASSERT_GE(all.listIndex, 0);
+    EXPECT_EQ(all.items[all.listIndex], QStringLiteral("[Audio] Wav for CD"));
+
+    // A missing file leaves the box alone; a broken one only empties it and
+    // makes the check fail through the error handler.
+    RecordingComboBox untouched;
+    engine->PreencherFormatosAudio(untouched, home.filePath(QStringLiteral("nada.xml")));
+    EXPECT_EQ(untouched.clears, 0);
+    EXPECT_EQ(untouched.listIndex, -2);
+    const QString broken = home.filePath(QStringLiteral("quebrado.xml"));
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("<presets><library><label>x</label>");
+    b.close();
+    engine->PreencherFormatosAudioVideo(all, broken);
+    EXPECT_TRUE(all.items.isEmpty());
+    EXPECT_EQ(all.listIndex, -1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(engine->VerificaFormato(QStringLiteral("[AVI] x"), broken));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("FFMPEG|VerificaFormato([AVI] x)|5|"))) << errors[0].toStdString();
+}
+
+TEST_F(FFMPEGTest, SaveAllFormatsWritesAScriptThatConvertsWaitsAndCleansUp)
+{
+    const QString file = home.filePath(QStringLiteral("scripts.xml"));
+    QFile xml(file);
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write(R"(<presets><library><label>Rock "n" roll</label><conversor>ffmpeg</conversor>)"
+              R"(<params>-vn -c:a libmp3lame -b:a 64k -metadata "title=It's $(id) `x`"</params>)"
+              R"(<category>Audio</category><extension>mp3</extension></library></presets>)");
+    xml.close();
+    const QString folder = home.filePath(QStringLiteral("teste scripts"));
+    QDir().mkpath(folder);
+    const auto written = engine->SaveAllFormats(file, folder);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.value(), 1);
+    const QString script = folder + QStringLiteral("/Rock n roll.sh");
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(s.readAll()),
+              QStringLiteral("'ffmpeg' '-i' 'video' '-vn' '-c:a' 'libmp3lame' '-b:a' '64k' '-metadata' "
+                             "'title=It'\\''s $(id) `x`' '-y' 'output.mp3'\nread -r _\nrm 'output.mp3'\n"));
+
+    const QString clip = testing_support::makeClip(folder, testing_support::ClipKind::Flv);
+    ASSERT_TRUE(QFile::rename(clip, folder + QStringLiteral("/video")));
+    plat::ChildProcess sh;
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral("sh");
+    options.arguments = {script};
+    options.workingFolder = folder;
+    options.input = plat::InputRouting::Pipe;
+    options.output = plat::OutputRouting::Merged;
+    ASSERT_TRUE(sh.start(options).ok());
+
+    // The conversion is done while the script waits at its pause.
+    const QString output = folder + QStringLiteral("/output.mp3");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool converted = false;
+    while (!converted && std::chrono::steady_clock::now() < until) {
+        ASSERT_FALSE(sh.waitForFinished(200)) << sh.standardOutput().constData();
+        vidlark::clsMediaInfoFile info;
+        info.OpenFile(output);
+        converted = info.General_Format() == QStringLiteral("MPEG Audio") && info.General_Duration().startsWith(QStringLiteral("00:00:0"));
+    }
+    ASSERT_TRUE(converted) << sh.standardOutput().constData();
+    EXPECT_TRUE(sh.isRunning());
+    {
+        vidlark::clsMediaInfoFile info;
+        info.OpenFile(output);
+        EXPECT_EQ(info.Audio_BitRate().left(2), QStringLiteral("64"));
+    }
+    sh.writeInput("\n");
+    sh.closeInput();
+    ASSERT_TRUE(sh.waitForFinished(30000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.standardOutput().constData();
+    EXPECT_FALSE(QFile::exists(output));
+
+    // A folder that cannot be written to is the caller's error.
+    const auto failed = engine->SaveAllFormats(file, home.filePath(QStringLiteral("sem pasta")));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().number, 76);
+}
+
+TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
+{
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/d")));
+    engine->setCriarArquivoIntermediario(true);
+    FFMPEG* raw = engine.get();
+    QString workFolder;
+    raw->ProgressoConversao.connect([&](int16_t, const QString& m) {
+        if (m.startsWith(QStringLiteral("Restam"))) {
+            workFolder = QFileInfo(raw->ArquivoConvertido()).absolutePath();
+            EXPECT_TRUE(QFileInfo(workFolder).isDir());
+            engine.reset();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(raw->Converter(home.path()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(engine, nullptr);
+    ASSERT_FALSE(workFolder.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(workFolder));
+    EXPECT_EQ(plat::forms::Screen().MousePointer(), 0);
+
+    auto made = plat::forms::ControlRegistry::global().create(QStringLiteral("Vidlark.FFMPEG"));
+    EXPECT_NE(dynamic_cast<FFMPEG*>(made.get()), nullptr);
+}

@@ -1,0 +1,204 @@
+// The buffered copy: progress values, replacing, refusing, file errors and a
+// progress bar that goes away while the copy pumps.
+#include "vidlark/engines/clsCopyFile.h"
+
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
+#include "vellumark/controls/progressbar/IProgressBar.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/tests/CoreFixture.h"
+
+using vidlark::clsCopyFile;
+
+namespace {
+
+// A bar that writes what it is given into a log that outlives it.
+class RecordingBar : public vellumark::IProgressBar {
+public:
+    explicit RecordingBar(std::vector<int32_t>& log) : m_log(log) {}
+    int32_t Min() const override { return m_min; }
+    void setMin(int32_t v) override { m_min = v; }
+    int32_t Max() const override { return m_max; }
+    void setMax(int32_t v) override { m_max = v; }
+    int32_t Value() const override { return m_value; }
+    void setValue(int32_t v) override
+    {
+        m_value = v;
+        m_log.push_back(v);
+    }
+
+private:
+    std::vector<int32_t>& m_log;
+    int32_t m_min = -1;
+    int32_t m_max = -1;
+    int32_t m_value = -1;
+};
+
+class ClsCopyFile : public coretest::CoreTest {
+protected:
+    QString write(const QString& name, qsizetype size, char fill = 'v')
+    {
+        const QString path = home.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(size, fill);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(fill + i % 7);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Temporary files a copy left behind.
+    QStringList leftovers() const
+    {
+        return QDir(home.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    }
+};
+
+} // namespace
+
+TEST_F(ClsCopyFile, CopiesAndMovesTheBarEveryTwoBlocks)
+{
+    struct Case {
+        qsizetype size;
+        int32_t cacheSize;
+        std::vector<int32_t> values;
+    };
+    const Case cases[] = {
+        {0, 32000, {}},                // shorter than a block: one read, one write, no value
+        {31999, 32000, {}},
+        {32000, 32000, {0}},           // one block: no flush inside the loop
+        {96010, 32000, {0, 67, 67, 67}},
+        {96010, 0, {0, 67, 67, 67}},   // 0 means 32000
+        {1000, 100, {0, 20, 20, 40, 40, 60, 60, 80, 80, 100}},
+    };
+    for (const Case& c : cases) {
+        const QString source = write(QStringLiteral("in.flv"), c.size);
+        const QString destination = home.filePath(QStringLiteral("out.flv"));
+        std::vector<int32_t> log;
+        RecordingBar bar(log);
+        clsCopyFile copy;
+        copy.setCacheSize(c.cacheSize);
+        EXPECT_TRUE(copy.Copy(source, destination, &bar)) << c.size;
+        EXPECT_EQ(read(destination), read(source)) << c.size;
+        EXPECT_EQ(log, c.values) << c.size << " " << c.cacheSize;
+        EXPECT_EQ(bar.Min(), 0);
+        EXPECT_EQ(bar.Max(), 100);
+        EXPECT_TRUE(leftovers().isEmpty());
+        QFile::remove(destination);
+    }
+    EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ClsCopyFile, ReplacesTheDestinationAndRefusesTheSourceItself)
+{
+    const QString source = write(QStringLiteral("in.flv"), 50000, 'a');
+    const QString destination = write(QStringLiteral("out.flv"), 120000, 'z');
+    clsCopyFile copy;
+    EXPECT_TRUE(copy.Copy(source, destination, nullptr));
+    EXPECT_EQ(read(destination), read(source));
+
+    // The same file under another name: refused before anything is touched.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("sub")));
+    const QString sameByPath = home.filePath(QStringLiteral("sub/../in.flv"));
+    const QString link = home.filePath(QStringLiteral("link.flv"));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
+    EXPECT_FALSE(copy.Copy(source, sameByPath, nullptr));
+    EXPECT_FALSE(copy.Copy(source, link, nullptr));
+    EXPECT_EQ(read(source).size(), 50000);
+
+    // A missing source: False, no message, the destination left as it was.
+    EXPECT_FALSE(copy.Copy(home.filePath(QStringLiteral("none.flv")), destination, nullptr));
+    EXPECT_FALSE(copy.Copy(QString(), destination, nullptr));
+    EXPECT_EQ(read(destination), read(source));
+    EXPECT_TRUE(plat::modalRequests().empty());
+}
+
+TEST_F(ClsCopyFile, FileErrorsAreShownWithTheSourceAsWrittenAndLeaveNoPartialFile)
+{
+    const QString source = write(QStringLiteral("a<b>c.flv"), 70000);
+    clsCopyFile copy;
+    EXPECT_FALSE(copy.Copy(source, home.filePath(QStringLiteral("missing/out.flv")), nullptr));
+
+    const QString destination = write(QStringLiteral("out.flv"), 10, 'z');
+    if (::geteuid() != 0) {
+        // A read-only folder: nothing may be created in it, and the old file stays.
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(copy.Copy(source, destination, nullptr));
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(read(destination).size(), 10);
+    }
+
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), ::geteuid() != 0 ? 2u : 1u);
+    // The path shows as written: the message box's markup finds no tag in it.
+    const QString shownSource = QStringLiteral("a<") + QChar(0x200B) + QStringLiteral("b>c.flv");
+    EXPECT_EQ(shown[0].text, QStringLiteral("O arquivo ") + home.path() + QStringLiteral("/") + shownSource
+                                 + QStringLiteral(" não pôde ser copiado.\n\n76 - Diretório não encontrado."));
+    EXPECT_EQ(shown[0].style, 48);
+    EXPECT_EQ(shown[0].timeoutMs, 15000);
+    EXPECT_EQ(shown[0].title, vidlark::TituloJanela(false));
+    if (shown.size() > 1) {
+        EXPECT_TRUE(shown[1].text.endsWith(QStringLiteral("70 - Permissão negada ao acessar o diretório/arquivo especificado.")));
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ClsCopyFile, ABarDestroyedByAPumpedMessageIsNoLongerWritten)
+{
+    const QString source = write(QStringLiteral("in.flv"), 400000);
+    std::vector<int32_t> log;
+    std::unique_ptr<RecordingBar> bar;
+    size_t valuesWhenGone = 0;
+    // A window whose message unloads the bar, posted once the bar shows a value.
+    plat::CreateWindowOptions o;
+    o.style = plat::WS_POPUP;
+    o.procedure = [&](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) -> plat::LRESULT {
+        if (m == plat::WM_USER && bar) {
+            bar.reset();
+            valuesWhenGone = log.size();
+            return 0;
+        }
+        return plat::DefWindowProc(h, m, w, l);
+    };
+    const plat::HWND form = plat::CreateWindowEx(o);
+    ASSERT_NE(form, plat::HWND(0));
+    struct PostingBar : RecordingBar {
+        using RecordingBar::RecordingBar;
+        plat::HWND target = 0;
+        void setValue(int32_t v) override
+        {
+            RecordingBar::setValue(v);
+            plat::PostMessage(target, plat::WM_USER, 0, 0);
+        }
+    };
+    auto posting = std::make_unique<PostingBar>(log);
+    posting->target = form;
+    bar = std::move(posting);
+
+    clsCopyFile copy;
+    copy.setCacheSize(1000);
+    EXPECT_TRUE(copy.Copy(source, home.filePath(QStringLiteral("out.flv")), bar.get()));
+    EXPECT_EQ(bar, nullptr);
+    EXPECT_EQ(valuesWhenGone, 1u);
+    EXPECT_EQ(log.size(), valuesWhenGone);
+    EXPECT_EQ(read(home.filePath(QStringLiteral("out.flv"))), read(source));
+    plat::DestroyWindow(form);
+}
