@@ -263,17 +263,9 @@ plat::Result<int> FFMPEG::SaveAllFormats(const QString& Arquivo, const QString& 
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0)
                 return plat::Error(NumeroErroArquivo(errno, path), path);
-            qsizetype done = 0;
-            while (done < script.size()) {
-                const ssize_t n = ::write(fd, script.constData() + done, static_cast<size_t>(script.size() - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    const int code = n < 0 ? errno : ENOSPC;
-                    ::close(fd);
-                    return plat::Error(NumeroErroArquivo(code, path), path);
-                }
-                done += n;
+            if (const std::optional<int> failed = writeAll(fd, script.constData(), script.size())) {
+                ::close(fd);
+                return plat::Error(NumeroErroArquivo(*failed, path), path);
             }
             if (::close(fd) != 0)
                 return plat::Error(NumeroErroArquivo(errno, path), path);

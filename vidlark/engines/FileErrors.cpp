@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -55,6 +57,22 @@ int NumeroErroArquivo(int systemError, const QString& path)
     default:
         return 75;
     }
+}
+
+std::optional<int> writeAll(int fd, const char* data, int64_t length)
+{
+    int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += n;
+    }
+    return std::nullopt;
 }
 
 } // namespace vidlark

@@ -2,6 +2,9 @@
 // The eight file-error numbers of the main program and the text each adds
 // after its number in a warning ("53 - Arquivo não encontrado.").
 
+#include <cstdint>
+#include <optional>
+
 #include <QString>
 
 namespace vidlark {
@@ -14,5 +17,10 @@ QString TextoErroArquivo(int numero);
 // 53, busy 55, disk full 61, device unavailable 68, permission denied 70,
 // input/output error 71, a missing folder on the way 76, anything else 75.
 int NumeroErroArquivo(int systemError, const QString& path);
+
+// Writes every byte to the descriptor, going on after interrupted and short
+// writes. The system error of a failed write (ENOSPC for one that wrote
+// nothing); none when all was written.
+std::optional<int> writeAll(int fd, const char* data, int64_t length);
 
 } // namespace vidlark

@@ -73,22 +73,6 @@ std::optional<int> readFully(int fd, char* data, int64_t length, int64_t& got)
     return std::nullopt;
 }
 
-std::optional<int> writeFully(int fd, const char* data, int64_t length)
-{
-    int64_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(length - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += n;
-    }
-    return std::nullopt;
-}
-
 // The bar, for as long as it exists: a message pumped during the copy may
 // unload the bar's form.
 class ProgressTarget {
@@ -164,7 +148,7 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     auto flush = [&]() -> std::optional<int> {
         if (pendingBytes == 0)
             return std::nullopt;
-        if (auto error = writeFully(out.get(), pending.data(), pendingBytes))
+        if (auto error = writeAll(out.get(), pending.data(), pendingBytes))
             return error;
         pendingBytes = 0;
         return std::nullopt;

@@ -219,6 +219,7 @@ private:
     void RedrawFrame();
     void ReadWorkArea();
     void FadeInHost();
+    void fadeInSteps();
     void FadeOutHost();
     void CreateEdgePictures();
     // Caption painting.
@@ -290,6 +291,8 @@ private:
     bool m_frameBuilt = false;
     bool m_captionPictureCreated = false;
     bool m_iconDibLoaded = false;
+    bool m_fadingIn = false;
+    bool m_buildingFrame = false;
     int16_t m_hoverButton = 0;
     int16_t m_paintedHoverButton = 0;
     plat::POINT m_mousePoint;

@@ -247,8 +247,18 @@ void USForm::FullScreen(bool Maximize)
 
 void USForm::FadeInHost()
 {
-    if (!modMain::IsNT() || !m_fadeIn || !m_hWnd)
+    // Showing the host sizes it, and a size change starts the fade: one at a time.
+    if (!modMain::IsNT() || !m_fadeIn || !m_hWnd || m_fadingIn)
         return;
+    m_fadingIn = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    fadeInSteps();
+    if (*alive)
+        m_fadingIn = false;
+}
+
+void USForm::fadeInSteps()
+{
     const plat::HWND window = m_hWnd;
     plat::ShowWindow(window, plat::SW_HIDE);
     for (int alpha = 1; alpha <= 255; ++alpha) {

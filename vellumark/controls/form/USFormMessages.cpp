@@ -147,11 +147,15 @@ void USForm::hostMessage(plat::UINT uMsg, plat::WPARAM wParam, plat::LPARAM lPar
     case plat::WM_PAINT:
         m_hostHeightTwips = static_cast<float>(h->Height());
         m_hostWidthTwips = static_cast<float>(h->Width());
-        if (!m_frameBuilt && !m_picL) {
+        // The restyle inside the build lets pending events run, and a paint
+        // among them must not start a second build.
+        if (!m_frameBuilt && !m_picL && !m_buildingFrame) {
             const std::shared_ptr<bool> alive = m_alive;
+            m_buildingFrame = true;
             CreateEdgePictures();
             if (!*alive)
                 return;
+            m_buildingFrame = false;
             m_frameBuilt = true;
         }
         RedrawFrame();

@@ -69,16 +69,16 @@ protected:
     // A form of width x height pixels (outer) with a USForm of the given
     // saved properties (a JSON object text) docked at its top.
     std::unique_ptr<FrmJanela> framedForm(int width, int height, const QString& properties = QStringLiteral("{}"),
-                                          const QString& extra = QString())
+                                          const QString& extra = QString(), const QString& formProperties = QStringLiteral(R"(, "BorderStyle": 0)"))
     {
         const QString json = QStringLiteral(R"({ "name": "FrmJanela",
-  "properties": { "Caption": "Janela - Exemplo", "Width": %1, "Height": %2, "BorderStyle": 0, "BackColor": 16777215,
-                  "Font": { "font": { "Name": "Tahoma", "Size": 8.25 } } },
+  "properties": { "Caption": "Janela - Exemplo", "Width": %1, "Height": %2, "BackColor": 16777215,
+                  "Font": { "font": { "Name": "Tahoma", "Size": 8.25 } } %5 },
   "controls": [ { "class": "Vellumark2013.USForm", "name": "USForm1", "height": 465, "extender": { "Align": 1 },
                   "properties": %3 } %4 ] })")
                                  .arg(width * 15)
                                  .arg(height * 15)
-                                 .arg(properties, extra);
+                                 .arg(properties, extra, formProperties);
         auto def = plat::forms::FormFile::parse(json.toUtf8(), dir.path());
         EXPECT_TRUE(def) << (def ? "" : def.error().description.toStdString());
         return std::make_unique<FrmJanela>(def.value());
