@@ -156,12 +156,20 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
     GetWindowRect(topLevel, &r);
     window->m_syncing = true;
 
-    if (what == WindowChange::Created || what == WindowChange::Style) {
+    if (what == WindowChange::Created || what == WindowChange::Style || what == WindowChange::Visibility || what == WindowChange::Activation) {
         Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
         if ((style & WS_CAPTION) != WS_CAPTION)
             flags |= Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
+        // A pop-up the layer did not activate (tips, notes shown with
+        // SWP_NOACTIVATE) must not take the focus from the active window
+        // when the desktop maps it; activating it gives it the focus back.
+        if ((style & WS_POPUP) && what != WindowChange::Activation && GetActiveWindow() != topLevel)
+            flags |= Qt::WindowDoesNotAcceptFocus;
+        // WS_EX_TRANSPARENT: the mouse goes through to what lies beneath.
+        if (exStyle & WS_EX_TRANSPARENT)
+            flags |= Qt::WindowTransparentForInput;
         if (window->flags() != flags) {
             // A shown window takes new flags (its frame dropped at once) when shown again.
             const bool wasVisible = window->isVisible();
@@ -169,6 +177,8 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
             if (wasVisible && what == WindowChange::Style)
                 window->setVisible(true);
         }
+    }
+    if (what == WindowChange::Created || what == WindowChange::Style) {
         // A window with a taskbar button of its own (WS_EX_APPWINDOW) stands
         // alone; owned windows without it ride on their owner's button.
         const HWND owner = GetWindow(topLevel, GW_OWNER);

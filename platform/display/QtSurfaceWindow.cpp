@@ -208,7 +208,9 @@ bool QtSurfaceWindow::event(QEvent* event)
         DeliverPointerLeft();
         break;
     case QEvent::FocusIn:
-        if (GetActiveWindow() != m_hwnd)
+        // A window shown without activation stays inactive even where the
+        // platform hands it the focus anyway.
+        if (GetActiveWindow() != m_hwnd && !(flags() & Qt::WindowDoesNotAcceptFocus))
             DeliverActivation(m_hwnd);
         break;
     default:

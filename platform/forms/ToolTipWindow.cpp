@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ToolTipLook.h"
 #include "platform/forms/Painter.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/win/Input.h"
@@ -23,6 +24,10 @@ constexpr UINT_PTR AutoPopTimer = 2;
 constexpr UINT_PTR WatchTimer = 3;
 constexpr int WatchMilliseconds = 100;
 constexpr int Padding = 4;
+constexpr int BalloonPadding = 8;
+constexpr int TitleGap = 4; // between the icon and the title, and under the title
+constexpr uint32_t InfoText = 0x80000000u | COLOR_INFOTEXT;
+constexpr uint32_t InfoBack = 0x80000000u | COLOR_INFOBK;
 
 struct Tool {
     UINT flags = 0;
@@ -34,6 +39,16 @@ struct TipState {
     std::map<HWND, Tool> tools; // by the tool's window
     bool active = true;
     bool noPrefix = false;
+    bool balloon = false;
+    QString title;
+    int titleIcon = 0;
+    uint32_t textColour = InfoText;
+    uint32_t backColour = InfoBack;
+    // The tracked tool while TTM_TRACKACTIVATE has it shown; the mouse is
+    // then of no concern.
+    bool tracking = false;
+    POINT trackAt{};
+    tooltip::BalloonShape shape;
     int initial = 500;
     int autoPop = 5000;
     HWND current = 0;    // relayed window under the pointer (a tool or not)
@@ -41,7 +56,42 @@ struct TipState {
     bool pressed = false; // a button went down over the current tool
     QString shownText;
     forms::FontRef font = forms::StdFont::create(QStringLiteral("Tahoma"), 8.25f);
+    forms::FontRef titleFont = boldFont();
+
+    static forms::FontRef boldFont()
+    {
+        forms::FontRef f = forms::StdFont::create(QStringLiteral("Tahoma"), 8.25f);
+        f->setBold(true);
+        return f;
+    }
+    bool hasTitle() const { return !title.isEmpty() || (titleIcon >= 1 && titleIcon <= 3); }
 };
+
+// What a tip shows, laid out: the text's lines under the title line.
+struct Content {
+    QStringList lines;
+    int width = 0;
+    int textHeight = 0;
+    int titleHeight = 0; // with the gap under it
+};
+
+Content layOut(const TipState& s)
+{
+    Content c;
+    const QString shown = s.noPrefix ? s.shownText : forms::captionWithoutPrefix(s.shownText);
+    c.lines = shown.split(QLatin1Char('\n'));
+    const int lh = forms::paint::lineHeight(*s.font);
+    for (const QString& line : c.lines)
+        c.width = std::max(c.width, forms::paint::textWidth(*s.font, line));
+    c.textHeight = lh * static_cast<int>(c.lines.size());
+    if (s.hasTitle()) {
+        const bool icon = s.titleIcon >= 1 && s.titleIcon <= 3;
+        const int w = (icon ? tooltip::TitleIconSize + TitleGap : 0) + forms::paint::textWidth(*s.titleFont, s.title);
+        c.width = std::max(c.width, w);
+        c.titleHeight = std::max(forms::paint::lineHeight(*s.titleFont), icon ? tooltip::TitleIconSize : 0) + TitleGap;
+    }
+    return c;
+}
 
 std::map<HWND, std::shared_ptr<TipState>>& tips()
 {
@@ -72,36 +122,98 @@ void show(HWND tip, TipState& s)
     if (!s.active || it == s.tools.end() || it->second.text.isEmpty() || !IsWindowVisible(s.current))
         return;
     s.shownText = it->second.text;
-    const QString shown = s.noPrefix ? s.shownText : forms::captionWithoutPrefix(s.shownText);
-    const int width = forms::paint::textWidth(*s.font, shown) + 2 * Padding;
-    const int height = forms::paint::lineHeight(*s.font) + 2 * Padding - 2;
+    const Content c = layOut(s);
+    const bool centred = (it->second.flags & TTF_CENTERTIP) != 0;
     POINT at;
-    GetCursorPos(&at);
-    int x = at.x;
-    int y = at.y + 20;
-    if (it->second.flags & TTF_CENTERTIP) {
+    if (s.tracking) {
+        at = s.trackAt;
+    } else if (centred) {
         RECT r;
         GetWindowRect(s.current, &r);
-        x = r.left + (r.width() - width) / 2;
-        y = r.bottom;
+        at = POINT{r.left + r.width() / 2, r.bottom};
+    } else {
+        GetCursorPos(&at);
+        at.y += 20;
     }
-    // Kept on the screen.
-    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    x = std::clamp(x, 0, std::max(0, screenW - width));
-    if (y + height > screenH)
-        y = std::max(0, at.y - height - 2);
-    SetWindowPos(tip, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (s.balloon) {
+        s.shape = tooltip::placeBalloon(at, c.width + 2 * BalloonPadding, c.titleHeight + c.textHeight + 2 * BalloonPadding, screen,
+                                        centred);
+        const RECT& w = s.shape.window;
+        SetWindowPos(tip, HWND_TOPMOST, w.left, w.top, w.width(), w.height(), SWP_NOACTIVATE);
+        const Region outline = tooltip::balloonRegion(s.shape);
+        SetWindowRgn(tip, &outline, false);
+    } else {
+        const int width = c.width + 2 * Padding;
+        const int height = c.titleHeight + c.textHeight + 2 * Padding - 2;
+        int x = centred && !s.tracking ? at.x - width / 2 : at.x;
+        int y = at.y;
+        // Kept on the screen.
+        x = std::clamp(x, 0, std::max(0, screen.right - width));
+        if (y + height > screen.bottom)
+            y = std::max(0, at.y - (s.tracking ? 0 : 20) - height - 2);
+        SetWindowPos(tip, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+    }
     ShowWindow(tip, SW_SHOWNA);
     InvalidateRect(tip, nullptr, false);
     s.shown = true;
-    SetTimer(tip, AutoPopTimer, static_cast<UINT>(s.autoPop));
-    SetTimer(tip, WatchTimer, WatchMilliseconds);
+    if (!s.tracking) {
+        SetTimer(tip, AutoPopTimer, static_cast<UINT>(s.autoPop));
+        SetTimer(tip, WatchTimer, WatchMilliseconds);
+    }
+}
+
+void paintTip(HWND hwnd, TipState& s, forms::paint::Dc dc)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const forms::paint::Box all{0, 0, r.width(), r.height()};
+    forms::paint::fillRect(dc, all, s.backColour);
+    const Content c = layOut(s);
+    int x = Padding, y = Padding - 1;
+    if (s.balloon) {
+        // The border follows the window's own outline, just inside the
+        // pixels the window clips its drawing to.
+        Region outline;
+        if (GetWindowRgn(hwnd, &outline)) {
+            auto inside = [&](int px, int py) {
+                return outline.contains(px, py) && outline.contains(px - 1, py) && outline.contains(px + 1, py)
+                    && outline.contains(px, py - 1) && outline.contains(px, py + 1);
+            };
+            for (int py = 0; py < r.height(); ++py)
+                for (int px = 0; px < r.width(); ++px)
+                    if (inside(px, py) && (!inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1)))
+                        forms::paint::setPixel(dc, px, py, s.textColour);
+        }
+        x = s.shape.body.left + BalloonPadding;
+        y = s.shape.body.top + BalloonPadding;
+    } else {
+        forms::paint::frameRect(dc, all, s.textColour);
+    }
+    const unsigned prefix = s.noPrefix ? forms::paint::DrawNoPrefix : 0u;
+    if (s.hasTitle()) {
+        int tx = x;
+        if (s.titleIcon >= 1 && s.titleIcon <= 3) {
+            tooltip::drawTitleIcon(static_cast<HDC>(dc), x, y, s.titleIcon);
+            tx += tooltip::TitleIconSize + TitleGap;
+        }
+        forms::paint::Box titleBox{tx, y, r.width() - Padding, y + c.titleHeight};
+        forms::paint::drawText(dc, s.title, titleBox, forms::paint::DrawSingleLine | forms::paint::DrawNoPrefix, *s.titleFont,
+                               s.textColour);
+        y += c.titleHeight;
+    }
+    const int lh = forms::paint::lineHeight(*s.font);
+    for (const QString& line : c.lines) {
+        forms::paint::Box box{x, y, r.width() - x, y + lh + 1};
+        forms::paint::drawText(dc, line, box, forms::paint::DrawSingleLine | forms::paint::DrawNoPrefix | prefix, *s.font, s.textColour);
+        y += lh;
+    }
 }
 
 // The pointer is over `tool` now (0: over no tool).
 void pointerAt(HWND tip, TipState& s, HWND tool)
 {
-    if (tool == s.current)
+    if (tool == s.current || s.tracking)
         return;
     hide(tip, s);
     s.current = tool;
@@ -113,6 +225,8 @@ void pointerAt(HWND tip, TipState& s, HWND tool)
 
 void relay(HWND tip, TipState& s, const MSG& msg)
 {
+    if (s.tracking)
+        return;
     const HWND tool = msg.hwnd;
     switch (msg.message) {
     case WM_MOUSEMOVE:
@@ -170,7 +284,10 @@ LRESULT tipProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_NCCREATE) {
         auto s = std::make_shared<TipState>();
         if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam))
+        {
             s->noPrefix = (cs->style & TTS_NOPREFIX) != 0;
+            s->balloon = (cs->style & TTS_BALLOON) != 0;
+        }
         tips()[hwnd] = s;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -186,16 +303,7 @@ LRESULT tipProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        forms::paint::paintWindow(hwnd, [&](forms::paint::Dc dc) {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            const forms::paint::Box all{0, 0, r.width(), r.height()};
-            forms::paint::fillRect(dc, all, 0x80000000u | COLOR_INFOBK);
-            forms::paint::frameRect(dc, all, 0x80000000u | COLOR_INFOTEXT);
-            forms::paint::Box text{Padding, Padding - 1, r.width() - Padding, r.height() - 1};
-            forms::paint::drawText(dc, s->shownText, text, forms::paint::DrawSingleLine | (s->noPrefix ? forms::paint::DrawNoPrefix : 0u),
-                                   *s->font, 0x80000000u | COLOR_INFOTEXT);
-        });
+        forms::paint::paintWindow(hwnd, [&](forms::paint::Dc dc) { paintTip(hwnd, *s, dc); });
         return 0;
     case WM_NCHITTEST:
         return HTTRANSPARENT;
@@ -233,6 +341,42 @@ LRESULT tipProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (const auto* msg = reinterpret_cast<const MSG*>(lParam))
             relay(hwnd, *s, *msg);
         return 0;
+    case TTM_SETTITLE:
+        s->titleIcon = static_cast<int>(wParam);
+        s->title = lParam ? *reinterpret_cast<const QString*>(lParam) : QString();
+        if (s->shown)
+            show(hwnd, *s);
+        return 1;
+    case TTM_SETTIPBKCOLOR:
+    case TTM_SETTIPTEXTCOLOR:
+        (message == TTM_SETTIPBKCOLOR ? s->backColour : s->textColour) = static_cast<uint32_t>(wParam) & 0x00FFFFFFu;
+        InvalidateRect(hwnd, nullptr, false);
+        return 0;
+    case TTM_TRACKPOSITION:
+        s->trackAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (s->tracking && s->shown)
+            show(hwnd, *s);
+        return 0;
+    case TTM_TRACKACTIVATE: {
+        const auto* info = reinterpret_cast<const TOOLINFO*>(lParam);
+        if (!info)
+            return 0;
+        const HWND window = static_cast<HWND>(info->uId);
+        const auto it = s->tools.find(window);
+        if (it == s->tools.end() || !(it->second.flags & TTF_TRACK))
+            return 0;
+        if (wParam) {
+            hide(hwnd, *s);
+            s->tracking = true;
+            s->current = window;
+            show(hwnd, *s);
+        } else if (s->tracking && s->current == window) {
+            hide(hwnd, *s);
+            s->tracking = false;
+            s->current = 0;
+        }
+        return 0;
+    }
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(s->tools.size());
     case TTM_POP:
@@ -276,8 +420,10 @@ LRESULT tipProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         unsubclassTool(window, it->second);
         s->tools.erase(it);
-        if (window == s->current)
+        if (window == s->current) {
             hide(hwnd, *s);
+            s->tracking = false;
+        }
         return 0;
     }
     case TTM_GETTEXT: {

@@ -13,6 +13,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/SystemFonts.h"
 #include "platform/gdi/TextLayout.h"
 
 namespace plat::gdi {
@@ -288,8 +289,7 @@ std::shared_ptr<Object> makeStockFont(int which)
         break;
     case ANSI_VAR_FONT:
     case DEFAULT_GUI_FONT:
-        f->lf.lfHeight = -11;
-        f->lf.lfFaceName = QStringLiteral("MS Shell Dlg");
+        f->lf = systemFont(SystemFont::DefaultGui);
         break;
     default:
         return nullptr;

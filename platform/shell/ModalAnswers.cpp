@@ -54,6 +54,13 @@ ModalAnswer ModalAnswer::messageBox(int result)
     return a;
 }
 
+ModalAnswer ModalAnswer::messageBoxOnInput()
+{
+    ModalAnswer a = messageBox(0);
+    a.runOnInput = true;
+    return a;
+}
+
 ModalAnswer ModalAnswer::openFiles(const QStringList& paths, int filterIndex)
 {
     ModalAnswer a;

@@ -8,7 +8,8 @@
 // cancelled (a message box returns 0) and reports the fact loudly through
 // the unanswered-modal handler, which prints a message by default and which a
 // test may turn into a failure. A message box with a time-out needs no
-// answer: it closes by itself at once.
+// answer: the runtime's box closes by itself at once, the library's themed
+// boxes run until their own timer closes them.
 //
 // Every box and dialog shown, headless or not, is recorded in order.
 // User-interface thread only.
@@ -52,8 +53,14 @@ struct ModalAnswer {
     bool accepted = true;
     // A dialog that could not be shown.
     bool failed = false;
-    // Message box: the result code (1 OK ... 7 No).
+    // Message box: the result code (1 OK ... 7 No). The library's themed
+    // boxes press the button that yields it (through its Click); 0 closes
+    // the box without a button.
     int result = 0;
+    // Message box: no answer given here; the box runs its modal loop on the
+    // headless display's queued keys and clicks (and its timers) like a box
+    // on a screen. The runtime's plain box cannot, and returns 0.
+    bool runOnInput = false;
     // Open (one or more), save (one) or folder (one) dialog.
     QStringList paths;
     // Open and save dialogs: the 1-based filter the user left selected; 0
@@ -64,6 +71,7 @@ struct ModalAnswer {
     FontChoice font;
 
     static ModalAnswer messageBox(int result);
+    static ModalAnswer messageBoxOnInput();
     static ModalAnswer openFiles(const QStringList& paths, int filterIndex = 0);
     static ModalAnswer saveFile(const QString& path, int filterIndex = 0);
     static ModalAnswer folder(const QString& path);

@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
+#include "platform/win/SystemParameters.h"
 #include "platform/win/WindowTable.h"
 
 namespace plat {
@@ -957,7 +958,11 @@ int GetSystemMetrics(int index)
 
 bool SystemParametersInfo(UINT action, UINT, void* data, UINT)
 {
-    if (action != SPI_GETWORKAREA || !data)
+    if (!data)
+        return false;
+    if (action == SPI_GETNONCLIENTMETRICS)
+        return GetNonClientMetrics(*static_cast<NONCLIENTMETRICS*>(data));
+    if (action != SPI_GETWORKAREA)
         return false;
     *static_cast<RECT*>(data) = display().workArea();
     return true;

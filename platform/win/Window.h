@@ -184,7 +184,8 @@ inline std::uint64_t GetMenu(HWND) { return 0; }
 
 // Screen facts from the display (headless: 1366 x 768 unless a test sets another).
 int GetSystemMetrics(int index);
-// SPI_GETWORKAREA with a RECT* in `data`. False for anything else.
+// SPI_GETWORKAREA with a RECT* in `data`, SPI_GETNONCLIENTMETRICS with a
+// NONCLIENTMETRICS* (SystemParameters.h). False for anything else.
 bool SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
 } // namespace plat

@@ -8,6 +8,7 @@
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/Sounds.h"
 #include "platform/win/MessageLoop.h"
+#include "vellumark/dialogs/MsgBoxLife.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ QString withoutMarkup(const QString& prompt)
     return text;
 }
 
-// The themed box is drawn by the message-box subsystem; until then the
+// Until the themed windows are installed (setMsgBoxWindowFactory) the
 // runtime's plain box shows the prompt, with the buttons, title, time-out
 // and sound asked for.
 int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
@@ -49,12 +50,17 @@ int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
 
 int32_t VL::USMsgBox(const QString& Prompt, const USMsgBoxOptions& options)
 {
-    return plat::guard(int32_t(0), [&] { return plainBox(Prompt, options); });
+    return plat::guard(int32_t(0), [&] {
+        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(false, Prompt, options) : plainBox(Prompt, options);
+    });
 }
 
 int32_t VL::USMsgBoxEx(const QString& Prompt, const USMsgBoxOptions& options)
 {
-    return plat::guard(int32_t(0), [&] { return plainBox(withoutMarkup(Prompt), options); });
+    return plat::guard(int32_t(0), [&] {
+        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(true, Prompt, options)
+                                                 : plainBox(withoutMarkup(Prompt), options);
+    });
 }
 
 void VL::VL_TocarWAV(const QString& Arquivo)

@@ -196,3 +196,37 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     EXPECT_FALSE(IsWindow(form));
     EXPECT_EQ(display->qtWindow(form), nullptr);
 }
+
+TEST_F(DisplayTest, QtPopupsShownWithoutActivationTakeNoFocusAndTransparentOnesLetTheMouseThrough)
+{
+    app();
+    auto display = std::dynamic_pointer_cast<QtDisplay>(installDisplay(DisplayKind::Qt));
+    ASSERT_TRUE(display);
+    const HWND form = makeForm(10, 10, 200, 100);
+    SetActiveWindow(form);
+
+    CreateWindowOptions o;
+    o.className = QStringLiteral("Panel");
+    o.style = WS_POPUP;
+    o.exStyle = WS_EX_TOPMOST | WS_EX_TRANSPARENT;
+    o.width = 60;
+    o.height = 20;
+    const HWND note = CreateWindowEx(o);
+    SetWindowPos(note, HWND_TOPMOST, 40, 40, 60, 20, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    DoEvents();
+    QtSurfaceWindow* window = display->qtWindow(note);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->flags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(window->flags() & Qt::WindowTransparentForInput);
+    EXPECT_EQ(GetActiveWindow(), form);
+
+    // The form that was activated keeps taking the focus.
+    EXPECT_FALSE(display->qtWindow(form)->flags() & Qt::WindowDoesNotAcceptFocus);
+    // A pop-up the layer activates takes it too, and loses the pass-through with its style.
+    SetWindowLongPtr(note, GWL_EXSTYLE, WS_EX_TOPMOST);
+    SetActiveWindow(note);
+    DoEvents();
+    EXPECT_FALSE(window->flags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_FALSE(window->flags() & Qt::WindowTransparentForInput);
+}

@@ -1,0 +1,136 @@
+#include "vellumark/dialogs/MsgBoxLife.h"
+
+#include "platform/display/DisplayKind.h"
+#include "platform/shell/ModalAnswers.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
+#include "vellumark/dialogs/MsgBoxSteps.h"
+
+namespace vellumark::dialogs {
+
+namespace {
+
+constexpr int16_t KeyEscape = 27;
+
+MsgBoxWindowFactory& factory()
+{
+    static MsgBoxWindowFactory f;
+    return f;
+}
+
+// The answer given in advance for a headless box, applied once the box is
+// up and waiting: the button that yields the code is pressed, 0 closes it.
+void answer(IMsgBoxWindow& window, MsgBoxState& state, int32_t code)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (code != 0 && window.buttonVisible(i) && resultCodeForCaption(window.buttonCaption(i)) == code) {
+            MsgBoxLife::ButtonClick(window, state, i);
+            return;
+        }
+    }
+    window.unload();
+}
+
+} // namespace
+
+namespace MsgBoxLife {
+
+void Activate(IMsgBoxWindow& window)
+{
+    window.setUnloadTimerEnabled(true);
+}
+
+void KeyDown(IMsgBoxWindow& window, MsgBoxState& state, int16_t& KeyCode, int16_t)
+{
+    const int index = PressButtonByKey(window, KeyCode);
+    if (index >= 0) {
+        ButtonClick(window, state, index);
+        return;
+    }
+    if (state.AllowEscClose && KeyCode == KeyEscape && IsOneButtonBox(window)) {
+        KeyCode = 0;
+        window.unload();
+    }
+}
+
+void ButtonClick(IMsgBoxWindow& window, MsgBoxState& state, int Index)
+{
+    state.ResultCode = ResultOfPress(window, Index, state.ResultCode);
+    window.unload();
+}
+
+void UnloadTimer(IMsgBoxWindow& window)
+{
+    window.setUnloadTimerEnabled(false);
+    window.unload();
+}
+
+void Unload(IMsgBoxWindow& window)
+{
+    window.setUnloadTimerEnabled(false);
+}
+
+} // namespace MsgBoxLife
+
+MsgBoxWindowFactory setMsgBoxWindowFactory(MsgBoxWindowFactory f)
+{
+    MsgBoxWindowFactory previous = std::move(factory());
+    factory() = std::move(f);
+    return previous;
+}
+
+bool hasMsgBoxWindowFactory()
+{
+    return static_cast<bool>(factory());
+}
+
+int32_t ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options)
+{
+    if (!factory())
+        return 0;
+    // This call's own window and state: a newer call makes its own.
+    MsgBoxWindowInstance box = factory()(markup);
+    if (!box.window || !box.state)
+        return 0;
+    IMsgBoxWindow& window = *box.window;
+    const std::shared_ptr<MsgBoxState> state = box.state;
+    state->AllowEscClose = options.EscToClose;
+    state->SoundEnabled = options.PlaySound;
+    DressMessageBox(window, markup, Prompt, options);
+
+    plat::ModalRequest request;
+    request.kind = plat::ModalKind::MessageBox;
+    request.title = options.Title;
+    request.text = Prompt;
+    request.style = options.Buttons;
+    request.timeoutMs = options.WaitTimes > 0 ? options.WaitTimes : 0;
+    // Whether this call still waits on its window.
+    const auto waiting = std::make_shared<bool>(true);
+    if (plat::currentDisplayKind() == plat::DisplayKind::Qt) {
+        plat::recordModalRequest(request);
+    } else {
+        plat::ModalAnswer storage;
+        const plat::ModalAnswer* given = plat::takeModalAnswer(request, storage);
+        if (given && !given->runOnInput) {
+            // Pressed once the box waits, from inside its own modal loop.
+            const int32_t code = given->accepted ? given->result : 0;
+            IMsgBoxWindow* target = &window;
+            plat::PostTask([target, code, waiting, weak = std::weak_ptr<MsgBoxState>(state)] {
+                const std::shared_ptr<MsgBoxState> s = weak.lock();
+                if (s && *waiting)
+                    answer(*target, *s, code);
+            });
+        } else if (!given && request.timeoutMs == 0) {
+            window.unload();
+            return state->ResultCode;
+        }
+    }
+    window.showModal();
+    *waiting = false;
+    const int32_t result = state->ResultCode;
+    box.window.reset();
+    plat::DoEvents();
+    return result;
+}
+
+} // namespace vellumark::dialogs

@@ -1,0 +1,60 @@
+#pragma once
+// The life of one message box: the three values of its window, its event
+// handlers (Activate, KeyDown, a button's Click, the closing timer, Unload)
+// and the call that dresses it, shows it modally and returns its code.
+//
+// One window per call: each call makes its own window, result and modal
+// wait. A call from a timer or event while a box is open opens a new box
+// on top (the older one disabled beneath, as under any newer modal window)
+// and returns the code of its own box; the older call returns its own code
+// after the newer one has returned; a box whose wait time passes under a
+// newer box closes then, and its call returns 0.
+//
+// Headless, the box takes its answer from the queue of ModalAnswers.h: a
+// code presses the button that yields it (through its Click), 0 closes the
+// box without a button, messageBoxOnInput() lets it run on the display's
+// queued keys and clicks. A box with a wait time and no answer runs until
+// its timer closes it; one without ends at once with 0 and is reported.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "vellumark/dialogs/IMsgBoxWindow.h"
+#include "vellumark/util/VL.h"
+
+namespace vellumark::dialogs {
+
+struct MsgBoxState {
+    bool AllowEscClose = false;
+    bool SoundEnabled = false;
+    int32_t ResultCode = 0;
+};
+
+namespace MsgBoxLife {
+
+void Activate(IMsgBoxWindow& window);
+void KeyDown(IMsgBoxWindow& window, MsgBoxState& state, int16_t& KeyCode, int16_t Shift);
+void ButtonClick(IMsgBoxWindow& window, MsgBoxState& state, int Index);
+void UnloadTimer(IMsgBoxWindow& window);
+void Unload(IMsgBoxWindow& window);
+
+} // namespace MsgBoxLife
+
+// A window of one kind (true: the markup window of USMsgBoxEx) and the
+// state its handlers share; the factory makes a new one for every call.
+struct MsgBoxWindowInstance {
+    std::unique_ptr<IMsgBoxWindow> window;
+    std::shared_ptr<MsgBoxState> state;
+};
+using MsgBoxWindowFactory = std::function<MsgBoxWindowInstance(bool markup)>;
+
+// The windows behind VL.USMsgBox and VL.USMsgBoxEx. Without a factory
+// the entry points show the runtime's plain box. Returns the previous one.
+MsgBoxWindowFactory setMsgBoxWindowFactory(MsgBoxWindowFactory factory);
+bool hasMsgBoxWindowFactory();
+
+// One call: a new window, dressed, shown modally; its ResultCode.
+int32_t ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options);
+
+} // namespace vellumark::dialogs
