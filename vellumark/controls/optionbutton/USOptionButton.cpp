@@ -11,7 +11,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Messages.h"
-#include "vellumark/controls/optionbutton/OptionGlyphs.h"
+#include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/foundation/USSubClass.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
@@ -26,6 +26,7 @@ const bool registered =
 
 constexpr OleColor DisabledText = 0x99A8ACu; // RGB(172, 168, 153)
 constexpr OleColor DefaultBackColor = 0xF0F0F0u;
+constexpr int GlyphSize = 12;
 
 int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -41,7 +42,9 @@ USOptionButton::~USOptionButton() = default;
 
 void USOptionButton::UserControl_Initialize()
 {
-    m_Glyphs = OptionGlyphStrip();
+    // The glyph strip: eight 12 x 12 cells, cell n at y 13 n.
+    m_Glyphs = std::make_unique<c32bppDIB>();
+    m_Glyphs->LoadPicture_Resource(101, QStringLiteral("OPTIONBUTTON"), QString(), 32, 32, 0, 0, 32);
     m_USSubClass1 = dynamic_cast<USSubClass*>(ControlsAdd(QString::fromLatin1(USSubClass::ClassName), QStringLiteral("USSubClass1")));
     if (m_USSubClass1)
         m_USSubClass1->WndProc.connect(
@@ -110,7 +113,7 @@ void USOptionButton::UserControl_WriteProperties(PropertyBag& PropBag) const
 void USOptionButton::UserControl_Terminate()
 {
     m_RefreshEnabled = false;
-    m_Glyphs = plat::Surface();
+    m_Glyphs.reset();
 }
 
 // ---- Properties ----
@@ -429,14 +432,13 @@ void USOptionButton::DrawOptionButton(uint8_t State, bool Force)
         int row;
         if (UserControl::Enabled()) {
             const int state = State == 0 && m_MouseOver ? 1 : State;
-            row = OptionGlyphPitch * state + (m_Value ? 52 : 0);
+            row = 13 * state + (m_Value ? 52 : 0);
         } else {
             row = 39 + (m_Value ? 52 : 0);
         }
         m_glyphRow = row;
-        if (const paint::Dc dc = hDC(); dc && !m_Glyphs.isNull())
-            paint::copySurface(dc, m_GlyphRect.left, m_GlyphRect.top, OptionGlyphSize, OptionGlyphSize, m_Glyphs, 0, row,
-                               OptionGlyphSize, OptionGlyphSize, true);
+        if (const paint::Dc dc = hDC(); dc && m_Glyphs && m_Glyphs->Handle())
+            m_Glyphs->Render(dc, m_GlyphRect.left, m_GlyphRect.top, GlyphSize, GlyphSize, 0, row, GlyphSize, GlyphSize, 100, true, true);
         DrawFocus();
     }
     DrawCaption();

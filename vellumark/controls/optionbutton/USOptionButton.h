@@ -5,11 +5,14 @@
 // the others. Pixels throughout; the look is drawn into the persistent image
 // and, when transparent, only the glyph and the letters show.
 
+#include <memory>
+
 #include "platform/forms/UserControl.h"
 
 namespace vellumark {
 
 class USSubClass;
+class c32bppDIB;
 
 // Alignment: the glyph left (0) or right (1) of the caption.
 enum ENUM_ALIGN_OPTION : int32_t { LeftJustify = 0, RightJustify = 1 };
@@ -123,7 +126,7 @@ private:
     uint8_t m_LastKeyDown = 0;
     int32_t m_ClientWidth = 0;
     int32_t m_ClientHeight = 0;
-    plat::Surface m_Glyphs;
+    std::unique_ptr<c32bppDIB> m_Glyphs;
     plat::forms::paint::Box m_GlyphRect, m_FocusRect, m_CaptionRect;
     unsigned m_CaptionFlags = 0;
     int32_t m_CaptionHeight = 0;

@@ -15,7 +15,6 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
-#include "vellumark/controls/optionbutton/OptionGlyphs.h"
 #include "vellumark/controls/optionbutton/USOptionButton.h"
 
 using namespace vellumark;
@@ -215,17 +214,6 @@ TEST_F(Options, LayoutsGlyphCellsAndAccessKeys)
     plat::SendMessage(c->hWnd(), plat::WM_MOUSELEAVE, 0, 0);
     c->setEnabled(true);
     EXPECT_EQ(c->glyphRow(), 52);
-
-    // The strip: 12 x 103, transparent rows between cells and transparent corners.
-    const plat::Surface strip = OptionGlyphStrip();
-    ASSERT_EQ(strip.width(), 12);
-    ASSERT_EQ(strip.height(), 103);
-    for (int cell = 0; cell < 8; ++cell) {
-        EXPECT_EQ(strip.pixel(0, cell * 13) >> 24, 0u);
-        EXPECT_EQ(strip.pixel(6, cell * 13 + 6) >> 24, 255u);
-        for (int x = 0; cell < 7 && x < 12; ++x)
-            EXPECT_EQ(strip.pixel(x, cell * 13 + 12), 0u);
-    }
 
     // Access keys: the first single "&".
     const struct {
