@@ -11,6 +11,7 @@
 #include "platform/win/Messages.h"
 #include "vellumark/controls/label/CaptionMarkup.h"
 #include "vellumark/controls/label/CaptionWrap.h"
+#include "vellumark/controls/label/pages/ppgLabel.h"
 #include "vellumark/foundation/USSubClass.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
@@ -163,6 +164,13 @@ void USLabel::UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, f
     } else {
         MouseMove.raise(Button, Shift, X, Y);
     }
+}
+
+bool USLabel::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgLabel>();
+    return m_page->open({this});
 }
 
 void USLabel::OpenUrl(int64_t lHwnd, const QString& Url)

@@ -7,6 +7,7 @@
 // and goes (MouseExit), the last through its USSubClass1's mouse-leave.
 // Measures and mouse coordinates are in twips.
 
+#include <memory>
 #include <vector>
 
 #include "platform/forms/UserControl.h"
@@ -16,6 +17,7 @@
 namespace vellumark {
 
 class USSubClass;
+class ppgLabel;
 
 // BackStyle.
 enum ENUM_BACK_STYLE : int16_t { Transparent = 0, Opaque = 1 };
@@ -65,6 +67,10 @@ public:
     void setFontUnderline(bool on);
     // Parses, lays out and draws the caption.
     void Refresh();
+
+    // Opens the label's property page, "Caption", for this label.
+    bool ShowPropertyPage();
+    ppgLabel* propertyPage() const { return m_page.get(); }
 
     // The label as the main program's status lines use it.
     ILabel& asLabel() { return m_asLabel; }
@@ -125,6 +131,7 @@ private:
 
     USSubClass* m_USSubClass1 = nullptr;
     LabelAdapter m_asLabel;
+    std::unique_ptr<ppgLabel> m_page;
 };
 
 } // namespace vellumark

@@ -10,13 +10,17 @@
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
 #include "platform/forms/StdPicture.h"
+#include "platform/forms/TextBox.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/label/pages/ppgLabel.h"
 
 using namespace vellumark;
 using plat::forms::PropertyBag;
@@ -273,4 +277,53 @@ TEST_F(Labels, TransparentShowsOnlyItsTextOpaqueItsBackColour)
         }
     EXPECT_GT(reddish, 5) << "the red run";
     EXPECT_EQ(opaque->NoHTMLCaption(), QStringLiteral("Note: file a.txt is\r\nmissing here now"));
+}
+
+TEST_F(Labels, CaptionPageEditsTheFirstSelectedLabel)
+{
+    auto* second = dynamic_cast<USLabel*>(form->ControlsAdd(QString::fromLatin1(USLabel::ClassName), QStringLiteral("lblSecond")));
+    ASSERT_TRUE(second);
+    saved->setCaption(QStringLiteral("<b>first</b>"));
+    second->setCaption(QStringLiteral("second"));
+    ppgLabel page;
+    ASSERT_TRUE(page.open({saved, second}));
+    plat::DoEvents();
+    plat::forms::TextBox* box = page.txtCaption();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(page.Caption(), QStringLiteral("Caption"));
+    EXPECT_EQ(box->Text(), QStringLiteral("<b>first</b>"));
+    // Filling the box from the selection marks the page changed.
+    EXPECT_TRUE(page.Changed());
+
+    // Applying the unchanged text still assigns it: the label lays out and raises Change.
+    log.clear();
+    page.apply();
+    EXPECT_EQ(log, (QStringList{"notify Caption", "Change"}));
+    EXPECT_FALSE(page.Changed());
+
+    // Typed text goes to the first label as it stands, line breaks included.
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("<i>line</i> %1\r\n").arg(i);
+    box->setText(text);
+    EXPECT_TRUE(page.Changed());
+    // The box scrolls by its bar.
+    plat::SendMessage(box->hWnd(), plat::WM_VSCROLL, plat::SB_PAGEDOWN, 0);
+    EXPECT_GT(box->firstVisibleLine(), 0);
+    plat::DoEvents();
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("caption-page.png"));
+    ASSERT_TRUE(display->saveWindowPng(page.hWnd(), png));
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        QFile::copy(png, qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/caption-page.png"));
+    page.ok();
+    EXPECT_EQ(saved->Caption(), text);
+    EXPECT_EQ(second->Caption(), QStringLiteral("second"));
+    EXPECT_FALSE(page.isLoaded());
+
+    // The label opens its own page.
+    ASSERT_TRUE(second->ShowPropertyPage());
+    ASSERT_TRUE(second->propertyPage());
+    EXPECT_EQ(second->propertyPage()->txtCaption()->Text(), QStringLiteral("second"));
+    second->propertyPage()->cancel();
 }
