@@ -46,6 +46,26 @@ struct Scene {
     }
 };
 
+void BM_Render_OntoDC(benchmark::State& state)
+{
+    Scene s(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.picture.Render(s.dc, 0, 0, 0, 0, 0, 0, 0, 0, 100));
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_Render_OntoDC)->Unit(benchmark::kMillisecond);
+
+void BM_QPainter_SourceOver(benchmark::State& state)
+{
+    Scene s(false);
+    for (auto _ : state) {
+        QPainter p(&s.qTarget);
+        p.drawImage(0, 0, s.qPicture);
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(BM_QPainter_SourceOver)->Unit(benchmark::kMillisecond);
+
 void BM_Render_Opacity50_OntoDC(benchmark::State& state)
 {
     Scene s(false);

@@ -17,6 +17,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/gdi/Font.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/GuiApp.h"
 
 using namespace plat::forms;
 
@@ -24,12 +25,8 @@ namespace {
 
 QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "bench_textbox_wrap";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 // Words in paragraphs of about 400 characters.

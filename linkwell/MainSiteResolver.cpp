@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kMaxRetries = 20;
 constexpr int kSlots = 1000;
+// Streams tried from one video-info answer: the answer chooses the
+// addresses we send header requests to, so it does not choose how many.
+// The site lists a few dozen at most.
+constexpr int kMaxStreamsPerAnswer = 64;
 
 const std::vector<int>& hdOrder()
 {
@@ -70,16 +74,25 @@ QString Plugin::GetVideoInfoLink(const QString& Url)
 
     const QString mapMarker = QStringLiteral("url_encoded_fmt_stream_map=");
     for (int retries = 0;; ++retries) {
+        if (m_cancelled)
+            return {};
         const QString answer = GetPage(infoUrl);
         const qsizetype at = answer.lastIndexOf(mapMarker);
         const QString map = at < 0 ? QString() : answer.mid(at + mapMarker.size());
         bool again = false;
+        int tried = 0;
         for (const QString& piece : map.split(QStringLiteral("url%3D"))) {
+            if (m_cancelled)
+                return {};
             QString entry = UrlDecode(piece);
             entry.replace(QStringLiteral("sig="), QStringLiteral("signature="));
             entry = UrlDecode(entry);
             if (entry.contains(u"videoplayback?")) {
+                if (tried++ == kMaxStreamsPerAnswer)
+                    break;
                 const QString stream = ParseStreamMap(entry);
+                if (m_cancelled)
+                    return {};
                 if (stream.isEmpty()) {
                     // A dead stream: ask the service again. Once the retries
                     // are spent, the streams already tested still count.
@@ -127,6 +140,8 @@ QString Plugin::ParseStreamMap(const QString& Entry) const
 
     QString result;
     for (const QString& format : {firstFormat, secondFormat}) {
+        if (m_cancelled)
+            break;
         const QString candidate = base + u'?' + format + u'&' + others.join(u'&');
         const auto response = freshClient()->head(candidate);
         if (response && response->statusCode() == 200) {

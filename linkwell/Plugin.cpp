@@ -84,8 +84,15 @@ Plugin::~Plugin()
 void Plugin::Terminate()
 {
     m_terminated = true;
-    m_isBusy = false;
+    CancelSearch();
     HTTPLoading = nullptr;
+}
+
+void Plugin::CancelSearch()
+{
+    if (m_isBusy)
+        m_cancelled = true;
+    m_isBusy = false;
 }
 
 bool Plugin::IsServerSupported(const QString& Url) const
@@ -120,6 +127,7 @@ QString Plugin::Version()
 QString Plugin::GetDownloadLink(const QString& Url)
 {
     m_isBusy = !m_terminated;
+    m_cancelled = m_terminated;
     m_server.clear();
     const QString result = plat::guard(QString(), [&] {
         m_server = plat::HttpClient::hostOf(Url);
@@ -196,6 +204,9 @@ std::unique_ptr<plat::HttpClient> Plugin::freshClient() const
     auto http = std::make_unique<plat::HttpClient>();
     http->setHeartbeatMs(10);
     http->setMessagePump([this] { pump(); });
+    // A cancelled search abandons the request under way at once, however
+    // long the server takes, and starts no other.
+    http->onAbortCheck = [this](bool& abort) { abort = abort || m_cancelled; };
     return http;
 }
 

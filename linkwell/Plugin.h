@@ -34,7 +34,9 @@ public:
     static QString Version();
     bool IsBusy() const { return m_isBusy; }
     QString Server() const { return m_server; }
-    void CancelSearch() { m_isBusy = false; }
+    // Ends a running search: the request under way is abandoned and no
+    // further request goes out.
+    void CancelSearch();
     std::function<void(const QString& Details)> HTTPLoading;
 
     // Ends the object's life as the host sees it: no more events; a search
@@ -74,6 +76,9 @@ private:
     void pump() const;
 
     bool m_isBusy = false;
+    // CancelSearch during a search: stops the requests of the fresh
+    // clients as well as those of ObjHTTP, until the next search.
+    bool m_cancelled = false;
     bool m_terminated = false;
     QString m_server;
     std::unique_ptr<plat::HttpClient> m_objHttp; // ObjHTTP

@@ -2,7 +2,11 @@
 // service and media servers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include <QUrl>
 
@@ -179,7 +183,7 @@ TEST(LinkwellMainSite, NoStreamFallsBackOnTheServiceJudgedByThePage)
     EXPECT_EQ(gone.loading.last(), QStringLiteral("Erro ao obter o link de download do arquivo..."));
 }
 
-TEST(LinkwellMainSite, CancelAfterACandidateWasFound)
+TEST(LinkwellMainSite, CancelDuringTheStreamTests)
 {
     SiteWorld w;
     playSite(w, {{18, "s18"}}, {"s18"});
@@ -190,5 +194,79 @@ TEST(LinkwellMainSite, CancelAfterACandidateWasFound)
     EXPECT_EQ(w.plugin->GetDownloadLink(kWatch), QString());
     EXPECT_EQ(w.loading.last(), QStringLiteral("Cancelado pelo usuário."));
     EXPECT_FALSE(w.plugin->IsBusy());
-    EXPECT_EQ(headsFor(w, "s18"), 3u); // both variants and the rule's check; no final check
+    EXPECT_EQ(headsFor(w, "s18"), 1u); // the variant in flight at the cancel; none after it
+}
+
+namespace {
+
+// An answer of `count` streams of format 22: none taken at once, so the
+// walk would go through all of them.
+std::vector<Stream> manyStreams(int count)
+{
+    std::vector<Stream> streams;
+    for (int i = 0; i < count; ++i)
+        streams.push_back({22, "m" + std::to_string(i)});
+    return streams;
+}
+
+std::size_t heads(const SiteWorld& w)
+{
+    std::size_t n = 0;
+    for (const auto& r : w.web.requestsFor("/videoplayback"))
+        n += r.method == "HEAD";
+    return n;
+}
+
+} // namespace
+
+TEST(LinkwellMainSite, CancelStopsTheWalkAndTheRequestInFlight)
+{
+    using Clock = std::chrono::steady_clock;
+    SiteWorld w;
+    w.page("www.youtube.com", "/get_video_info", infoAnswer(manyStreams(3000)));
+    // The first header request stalls; the rest answer at once.
+    std::atomic<bool> release{false};
+    std::atomic<int> answered{0};
+    w.web.onRequest("/videoplayback", [&](const testing_support::HttpRecord&) {
+        if (answered++ == 0)
+            for (int i = 0; i < 300 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return testing_support::HttpReply{.status = 200, .contentType = "video/mp4"};
+    });
+    std::optional<Clock::time_point> cancelledAt;
+    w.onPump = [&] {
+        if (!cancelledAt && !w.web.requestsFor("/videoplayback").empty()) {
+            cancelledAt = Clock::now();
+            w.plugin->CancelSearch();
+        }
+    };
+    EXPECT_EQ(w.plugin->GetDownloadLink(kWatch), QString());
+    const auto returnedAt = Clock::now();
+    release = true;
+    ASSERT_TRUE(cancelledAt);
+    EXPECT_LT(returnedAt - *cancelledAt, std::chrono::seconds(1));
+    EXPECT_EQ(heads(w), 1u); // the one in flight; none after the cancel
+    EXPECT_EQ(w.loading.last(), QStringLiteral("Cancelado pelo usuário."));
+    EXPECT_FALSE(w.plugin->IsBusy());
+
+    // The next search runs in full again.
+    SiteWorld next;
+    playSite(next, {{18, "s18"}}, {"s18"});
+    next.plugin->CancelSearch(); // while idle: nothing
+    EXPECT_TRUE(next.plugin->GetDownloadLink(kWatch).contains(u"id=s18&"));
+}
+
+TEST(LinkwellMainSite, AnAnswerDoesNotChooseHowManyStreamsAreTried)
+{
+    SiteWorld w;
+    std::set<std::string> alive;
+    const auto streams = manyStreams(3000);
+    for (const Stream& s : streams)
+        alive.insert(s.id);
+    playSite(w, streams, alive);
+    const QString link = w.plugin->GetDownloadLink(kWatch);
+    EXPECT_TRUE(link.contains(u"itag=22")) << link.toStdString();
+    // Two variants per stream tried, the rule's check and the final check.
+    EXPECT_LE(heads(w), 2u * 64 + 2);
+    EXPECT_EQ(w.count("/get_video_info"), 1u);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The headless display: top-level windows live only in memory on a fixed
-// virtual screen (1366 x 768 unless a test sets another). Tests inject input
+// virtual screen (the default size unless a test sets another). Tests inject input
 // through it and save any window's surface as a PNG file. Deterministic: no
 // timing, no outside events.
 
@@ -18,7 +18,7 @@ namespace plat {
 
 class HeadlessDisplay : public DisplayBackend {
 public:
-    explicit HeadlessDisplay(int screenWidth = 1366, int screenHeight = 768);
+    explicit HeadlessDisplay(int screenWidth = kDefaultScreenWidth, int screenHeight = kDefaultScreenHeight);
 
     void setScreenSize(int width, int height);
     void setWorkArea(const RECT& area);

@@ -1,6 +1,7 @@
 #include "platform/display/QtDisplay.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QBitmap>
@@ -91,6 +92,15 @@ Qt::Edges edgesOf(int hitTest)
 
 RECT rectOf(const QRect& g) { return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}; }
 
+// The qt displays alive, for the end of the application object. Never
+// destroyed: a display held by a static object ends after every function's
+// static has gone.
+std::vector<QtDisplay*>& liveDisplays()
+{
+    static auto* displays = new std::vector<QtDisplay*>;
+    return *displays;
+}
+
 // A window's place on the desktop: no side beyond what a surface can have.
 QRect qtGeometry(const RECT& r)
 {
@@ -102,6 +112,12 @@ QRect qtGeometry(const RECT& r)
 QtDisplay::QtDisplay()
     : m_dispatcher(QAbstractEventDispatcher::instance()), m_waitTimer(std::make_unique<QTimer>())
 {
+    liveDisplays().push_back(this);
+    // Runs at the start of the application object's end, while its
+    // windowing system still stands. Once per application, however many
+    // displays there are.
+    qRemovePostRoutine(&QtDisplay::applicationEnding);
+    qAddPostRoutine(&QtDisplay::applicationEnding);
     m_waitTimer->setSingleShot(true);
     // Every existing top-level window gets its Qt window.
     for (HWND top : TopLevelWindows())
@@ -112,7 +128,28 @@ QtDisplay::QtDisplay()
     });
 }
 
-QtDisplay::~QtDisplay() = default;
+QtDisplay::~QtDisplay()
+{
+    std::erase(liveDisplays(), this);
+}
+
+void QtDisplay::applicationEnding()
+{
+    const std::vector<QtDisplay*> displays = liveDisplays();
+    for (QtDisplay* display : displays)
+        display->detach();
+}
+
+void QtDisplay::detach()
+{
+    if (m_detached)
+        return;
+    m_detached = true;
+    while (!m_windows.empty())
+        destroyWindow(m_windows.begin()->first);
+    m_waitTimer.reset();
+    m_dispatcher = nullptr;
+}
 
 QtSurfaceWindow* QtDisplay::qtWindow(HWND topLevel) const
 {
@@ -139,6 +176,8 @@ void QtDisplay::destroyWindow(HWND topLevel)
 
 void QtDisplay::sync(HWND topLevel, WindowChange what)
 {
+    if (m_detached)
+        return;
     if (what == WindowChange::Destroyed || !IsWindow(topLevel) || (GetWindowLongPtr(topLevel, GWL_STYLE) & WS_CHILD)) {
         destroyWindow(topLevel);
         return;
@@ -245,11 +284,15 @@ void QtDisplay::flash(HWND topLevel, bool invert)
         window->alert(FlashMilliseconds);
 }
 
-void QtDisplay::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtDisplay::processEvents()
+{
+    if (!m_detached)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool QtDisplay::waitForEvents(int ms)
 {
-    if (!m_dispatcher)
+    if (!m_dispatcher || !m_waitTimer)
         return false;
     m_waitTimer->start(ms);
     m_dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -263,23 +306,23 @@ void QtDisplay::wake()
         m_dispatcher->wakeUp();
 }
 
-bool QtDisplay::expectsInput() const { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+bool QtDisplay::expectsInput() const { return !m_detached && QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 RECT QtDisplay::screenRect() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = m_detached ? nullptr : QGuiApplication::primaryScreen();
     return screen ? rectOf(screen->geometry()) : DisplayBackend::screenRect();
 }
 
 RECT QtDisplay::workArea() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = m_detached ? nullptr : QGuiApplication::primaryScreen();
     return screen ? rectOf(screen->availableGeometry()) : DisplayBackend::workArea();
 }
 
 void QtDisplay::setCursor(HCURSOR cursor)
 {
-    if (cursor == m_cursor)
+    if (cursor == m_cursor || m_detached)
         return;
     m_cursor = cursor;
     const QCursor shape = qtCursor(cursor);

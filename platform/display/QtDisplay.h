@@ -8,6 +8,9 @@
 // windows, masks from window regions, the owner as transient parent, and the
 // desktop's own move and resize where the window system offers them.
 // Needs a QGuiApplication; used by the programs when a display is present.
+// When the application object ends first (a program returns from main with
+// windows open), the display lets go of its Qt windows before Qt goes and
+// shows nothing afterwards; the layer's windows live on without it.
 
 #include <map>
 #include <memory>
@@ -46,6 +49,12 @@ public:
 private:
     void sync(HWND topLevel, WindowChange what);
     void destroyWindow(HWND topLevel);
+    // Lets go of everything of Qt's while the application object still
+    // stands; the display shows nothing from then on.
+    void detach();
+    static void applicationEnding();
+
+    bool m_detached = false;
 
     std::map<HWND, std::unique_ptr<QtSurfaceWindow>> m_windows;
     QAbstractEventDispatcher* m_dispatcher = nullptr;

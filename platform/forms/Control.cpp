@@ -52,6 +52,10 @@ void Control::paintWindowlessChildren(paint::Dc dc)
 Control* Control::windowlessChildAt(int x, int y) const
 {
     if (ControlCollection* mine = siblings())
+        mine->windowlessLeave(this, x, y);
+    if (ControlCollection* own = constituents())
+        own->windowlessLeave(this, x, y);
+    if (ControlCollection* mine = siblings())
         if (Control* child = mine->windowlessAt(this, x, y))
             return child;
     if (ControlCollection* own = constituents())
@@ -140,6 +144,9 @@ void Control::setVisible(bool visible)
     m_visible = visible;
     invalidateInContainer();
     visibilityChanged();
+    // A docked control takes or gives back its strip of the form.
+    if (m_align != AlignMode::None && m_form && !m_host)
+        m_form->arrangeDocked();
 }
 
 void Control::setEnabled(bool enabled)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat::forms {
@@ -104,10 +105,51 @@ void ControlCollection::paintWindowless(const Control* container, paint::Dc dc) 
 
 Control* ControlCollection::windowlessAt(const Control* container, int x, int y) const
 {
-    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
-        if ((*it)->Container() == container && (*it)->hitTest(x, y))
-            return it->get();
-    return nullptr;
+    // Top first. A windowless user control answers the hit test: the first
+    // full hit (3) takes the point, else the highest answer above 0.
+    Control* best = nullptr;
+    int16_t bestAnswer = 0;
+    for (Control* c : topFirst()) {
+        if (c->Container() != container || !c->hitTest(x, y))
+            continue;
+        auto* wuc = dynamic_cast<WindowlessUserControl*>(c);
+        if (!wuc)
+            return best ? best : c;
+        if (!wuc->isEffectivelyEnabled())
+            continue; // a disabled one is not asked and takes nothing
+        const int16_t answer = wuc->askHitTest(x, y, 3);
+        if (answer >= 3) {
+            best = c;
+            break;
+        }
+        if (answer > bestAnswer) {
+            best = c;
+            bestAnswer = answer;
+        }
+    }
+    // Only the control that took the point has the mouse now.
+    for (Control* c : all())
+        if (auto* wuc = dynamic_cast<WindowlessUserControl*>(c); wuc && c->Container() == container)
+            wuc->setHasMouse(c == best);
+    return best;
+}
+
+void ControlCollection::windowlessLeave(const Control* container, int x, int y) const
+{
+    for (Control* c : topFirst()) {
+        auto* wuc = dynamic_cast<WindowlessUserControl*>(c);
+        if (!wuc || c->Container() != container || !wuc->hasMouse() || c->hitTest(x, y))
+            continue;
+        wuc->setHasMouse(false);
+        wuc->askHitTest(x, y, 0);
+    }
+}
+
+std::vector<Control*> ControlCollection::topFirst() const
+{
+    std::vector<Control*> out = all();
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 void ControlCollection::arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const

@@ -44,7 +44,11 @@ public:
     // The visible windowless controls whose container is `container`, drawn
     // bottom first; the topmost one under a point of the container.
     void paintWindowless(const Control* container, paint::Dc dc) const;
+    // Windowless user controls are asked (HitTest) and take the point by their answer.
     Control* windowlessAt(const Control* container, int x, int y) const;
+    // Before a point is routed: a windowless user control that had the mouse
+    // and whose box no longer holds the point hears HitTest with 0.
+    void windowlessLeave(const Control* container, int x, int y) const;
 
     // Places the visible docked controls (Align) whose container is
     // `container` along the edges of its client area (twips), in z-order,
@@ -57,6 +61,9 @@ public:
     std::vector<std::unique_ptr<Control>> detachAll();
 
 private:
+    // A copy, top of the z-order first: handlers may change the collection.
+    std::vector<Control*> topFirst() const;
+
     std::vector<std::unique_ptr<Control>> m_controls;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/forms/ToolTipWindow.h"
 #include "platform/forms/UserControl.h"
 #include "platform/forms/Units.h"
+#include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -535,11 +536,16 @@ bool Form::UnloadElement(const QString& name, int32_t index)
     if (!target || rt == m_runtimeElements.end())
         return false;
     m_runtimeElements.erase(rt);
-    if (m_activeControl == target)
-        m_activeControl = nullptr;
-    if (m_shownAsDefault == target)
-        m_shownAsDefault = nullptr;
+    forgetControl(target);
     return m_controls.unload(target);
+}
+
+void Form::forgetControl(const Control* control)
+{
+    if (m_activeControl == control)
+        m_activeControl = nullptr;
+    if (m_shownAsDefault == control)
+        m_shownAsDefault = nullptr;
 }
 
 FormDefinition Form::describe() const
@@ -663,7 +669,9 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
         if ((code == VK_RETURN || code == VK_ESCAPE) && !(source && source->wantsKey(code))) {
             const bool cancelKey = code == VK_ESCAPE;
             // Enter goes to the button showing the default look.
-            if (Control* shown = m_shownAsDefault; !cancelKey && shown && shown->isEffectivelyVisible() && shown->isEffectivelyEnabled()) {
+            // Only while it is still one of the form's controls.
+            if (Control* shown = m_shownAsDefault; !cancelKey && shown && m_controls.contains(shown) && shown->isEffectivelyVisible()
+                                                   && shown->isEffectivelyEnabled()) {
                 m_eatChar = true;
                 shown->defaultAction(false);
                 return true;
@@ -762,6 +770,21 @@ void Form::PopupMenu(Menu* menu, int flags, float x, float y)
         chosen->Click.raise();
 }
 
+void Form::setWindowlessFocus(WindowlessUserControl* control)
+{
+    m_windowlessFocus = control;
+    m_windowlessFocusLife = control ? control->lifeToken() : std::weak_ptr<void>();
+    if (control && m_hwnd && GetFocus() != m_hwnd)
+        plat::SetFocus(m_hwnd);
+}
+
+WindowlessUserControl* Form::windowlessFocus() const
+{
+    if (!m_windowlessFocus || m_windowlessFocusLife.expired() || !m_windowlessFocus->isEffectivelyEnabled())
+        return nullptr;
+    return m_windowlessFocus;
+}
+
 int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
 {
     const HWND self = m_hwnd;
@@ -813,6 +836,15 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
         // The form itself has the focus (no control takes it).
         if (routeKey(nullptr, message, wParam, lParam))
             return 0;
+        if (WindowlessUserControl* focused = windowlessFocus(); focused && message != WM_SYSKEYDOWN && message != WM_SYSCHAR) {
+            int16_t shift = 0;
+            if (GetKeyState(VK_SHIFT) & 0x8000)
+                shift |= vbShiftMask;
+            if (GetKeyState(VK_CONTROL) & 0x8000)
+                shift |= vbCtrlMask;
+            focused->keyEvent(message, wParam, shift);
+            return 0;
+        }
         if (!m_keyPreview) {
             int16_t shift = 0;
             int16_t code = static_cast<int16_t>(wParam);
@@ -827,6 +859,9 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             return DefWindowProc(self, message, wParam, lParam);
         return 0;
     }
+    case WM_DROPFILES:
+        dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam));
+        return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -843,6 +878,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             shift |= vbShiftMask;
         if (GetKeyState(VK_CONTROL) & 0x8000)
             shift |= vbCtrlMask;
+        m_controls.windowlessLeave(nullptr, x, y);
         if (Control* child = m_controls.windowlessAt(nullptr, x, y)) {
             child->mouseEvent(message, button, shift, x, y);
             return 0;

@@ -33,6 +33,7 @@
 namespace plat::forms {
 
 class Menu;
+class WindowlessUserControl;
 
 constexpr int vbModeless = 0;
 constexpr int vbModal = 1;
@@ -153,6 +154,10 @@ public:
     // the look hear AmbientChanged("DisplayAsDefault").
     bool displaysAsDefault(const Control* control) const { return control && control == m_shownAsDefault; }
     void updateDisplayAsDefault();
+    // The windowless user control that takes the keys while the form itself
+    // has the focus (null: none, or it has gone).
+    void setWindowlessFocus(WindowlessUserControl* control);
+    WindowlessUserControl* windowlessFocus() const;
     // The controls that take the focus, in tab order.
     std::vector<Control*> tabOrder() const;
     // Moves the focus to the next (or previous) control of the tab order.
@@ -194,6 +199,8 @@ protected:
     virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
 
 private:
+    // Drops the form's references to a control being unloaded.
+    void forgetControl(const Control* control);
     int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam);
     bool createWindow();
     Control* siteControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
@@ -216,7 +223,10 @@ private:
     ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
+    // Both cleared by forgetControl when their control is unloaded.
     Control* m_shownAsDefault = nullptr;
+    WindowlessUserControl* m_windowlessFocus = nullptr;
+    std::weak_ptr<void> m_windowlessFocusLife;
     Form* m_owner = nullptr;
     PictureRef m_icon;
     int32_t m_left = 0, m_top = 0, m_width = 4800, m_height = 3600; // twips, before the window exists

@@ -18,17 +18,17 @@ UserControl::UserControl() = default;
 
 UserControl::~UserControl() = default;
 
-AmbientProperties UserControl::Ambient() const
+AmbientProperties ambientOf(const Control& control)
 {
     AmbientProperties a;
-    a.DisplayName = displayName();
-    a.DisplayAsDefault = Parent() && !Host() ? Parent()->displaysAsDefault(this) : Default();
-    if (const UserControl* host = Host()) {
+    a.DisplayName = control.displayName();
+    a.DisplayAsDefault = control.Parent() && !control.Host() ? control.Parent()->displaysAsDefault(&control) : control.Default();
+    if (const UserControl* host = control.Host()) {
         a.UserMode = host->Ambient().UserMode;
         a.Font = host->Font();
         a.BackColor = host->BackColor();
         a.ForeColor = host->ForeColor();
-    } else if (Form* f = Parent()) {
+    } else if (Form* f = control.Parent()) {
         a.UserMode = !f->designMode();
         a.Font = f->Font();
         a.BackColor = f->BackColor();
@@ -37,6 +37,11 @@ AmbientProperties UserControl::Ambient() const
         a.Font = StdFont::create();
     }
     return a;
+}
+
+AmbientProperties UserControl::Ambient() const
+{
+    return ambientOf(*this);
 }
 
 void UserControl::attach()

@@ -56,6 +56,10 @@ struct AmbientProperties {
     bool DisplayAsDefault = false;
 };
 
+// The ambient properties a user control (windowed or not) sees: its host's
+// for a constituent, else its form's (UserMode False on a design-mode form).
+AmbientProperties ambientOf(const Control& control);
+
 class UserControl : public WindowedControl {
 public:
     UserControl();

@@ -1,6 +1,8 @@
 #include "platform/forms/WindowedControl.h"
 
+#include "platform/forms/ControlCollection.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
@@ -158,6 +160,9 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
         return 0;
     case WM_KILLFOCUS:
         onLostFocus();
+        return 0;
+    case WM_DROPFILES:
+        dropOnWindowless({siblings(), constituents()}, this, static_cast<HDROP>(wParam));
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

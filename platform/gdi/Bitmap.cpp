@@ -70,6 +70,37 @@ std::shared_ptr<Bitmap> Bitmap::wrap(Surface* surface)
     return b;
 }
 
+std::shared_ptr<Bitmap> Bitmap::view(const uint8_t* memory, int width, int height, int bpp, bool bottomUp)
+{
+    if (!memory || width <= 0 || height <= 0 || (bpp != 24 && bpp != 32) || reinterpret_cast<uintptr_t>(memory) % alignof(uint32_t) != 0)
+        return nullptr;
+    auto b = std::make_shared<Bitmap>();
+    b->m_width = width;
+    b->m_height = height;
+    b->m_bpp = bpp;
+    b->m_bottomUp = bottomUp;
+    b->m_rowBytes = dibRowBytes(width, bpp);
+    // Read only: nothing writes through a view.
+    auto* base = const_cast<uint8_t*>(memory);
+    b->m_base = bottomUp ? base + ptrdiff_t(height - 1) * b->m_rowBytes : base;
+    b->m_step = bottomUp ? -ptrdiff_t(b->m_rowBytes) : ptrdiff_t(b->m_rowBytes);
+    return b;
+}
+
+bool Bitmap::overlaps(const Bitmap& other) const
+{
+    if (!m_base || !other.m_base || m_height <= 0 || other.m_height <= 0)
+        return false;
+    auto range = [](const Bitmap& b) {
+        const auto top = reinterpret_cast<uintptr_t>(b.m_base);
+        const uintptr_t last = top + uintptr_t(ptrdiff_t(b.m_height - 1) * b.m_step);
+        return std::pair(std::min(top, last), std::max(top, last) + uintptr_t(b.m_rowBytes));
+    };
+    const auto [a0, a1] = range(*this);
+    const auto [b0, b1] = range(other);
+    return a0 < b1 && b0 < a1;
+}
+
 std::shared_ptr<Bitmap> Bitmap::copyOf(const Bitmap& src, bool section)
 {
     auto copy = create(src.width(), src.height(), src.bpp(), section, false);

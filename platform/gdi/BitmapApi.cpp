@@ -60,8 +60,9 @@ std::optional<int> topFromBottom(int imageHeight, int fromBottom, int height)
     return static_cast<int>(top);
 }
 
-// Rows of a DIB as a top-down 32-bit bitmap: the scans a call hands over
-// (every scan of compressed rows), the rest of the bitmap left 0.
+// Rows of a DIB as a bitmap read from the top: the caller's own rows when
+// they are plain 32-bit and all there, else a 32-bit copy of the scans
+// a call hands over (every scan of compressed rows), the rest left 0.
 struct DibBand {
     std::shared_ptr<Bitmap> bitmap;
     uint32_t first = 0;
@@ -93,13 +94,20 @@ DibBand bitmapFromDib(const void* bits, const BITMAPINFO* info, unsigned startSc
     } else if (h.biSizeImage != 0 && h.biSizeImage < length) {
         return {};
     }
+    band.bottomUp = !format->topDown;
+    if (format->compression == BI_RGB && format->bitCount == 32 && band.first == 0 && int64_t(band.count) == format->height &&
+        reinterpret_cast<uintptr_t>(bits) % alignof(uint32_t) == 0) {
+        // Every row is there, in the layout of the blits' fast paths (whole
+        // pixels: bytes at an odd place in a file's bytes are copied).
+        band.bitmap = Bitmap::view(static_cast<const uint8_t*>(bits), format->width, format->height, format->bitCount, band.bottomUp);
+        return band;
+    }
     auto bmp = Bitmap::create(format->width, format->height, 32, false, false);
     if (!bmp)
         return {};
     if (!decodeDibRows(*format, std::span(static_cast<const uint8_t*>(bits), length), band.first, band.count, bmp->row32(0)))
         return {};
     band.bitmap = std::move(bmp);
-    band.bottomUp = !format->topDown;
     return band;
 }
 
@@ -263,7 +271,12 @@ int SetDIBits(HDC, HBITMAP bitmap, unsigned start, unsigned lines, const void* b
     const auto band = bitmapFromDib(bits, info, start, lines);
     if (!band.bitmap)
         return 0;
-    const Bitmap* src = band.bitmap.get();
+    std::shared_ptr<Bitmap> own;
+    if (band.bitmap->overlaps(*bmp))
+        own = Bitmap::copyOf(*band.bitmap, false); // the caller's bytes are the bitmap's
+    const Bitmap* src = own ? own.get() : band.bitmap.get();
+    if (!src)
+        return 0;
     const int height = src->height();
     const bool bottomUp = band.bottomUp;
     const int64_t count = band.count;

@@ -2,8 +2,14 @@
 // stretch modes, AlphaBlend, GradientFill and TransparentBlt.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace plat::gdi {
 
@@ -55,56 +61,85 @@ SourceReader makeReader(const Dc& dest, const BlitSource& src)
     return r;
 }
 
-// For each destination column (or row) of `dn` pixels: the source index
-// (nearest) over `sn` source pixels starting at `s0`, reversed when mirrored.
-std::vector<int> nearestMap(int dn, int s0, int sn, bool mirror, int from, int count)
+// One axis of a stretch: `dn` destination pixels from `sn` source pixels
+// starting at `s0` (mirrored when the signs differ), with `limit` pixels in
+// the bitmap. Extents up to 2^31 and starts anywhere, so all in 64 bits.
+struct Axis {
+    int64_t dn = 0, s0 = 0, sn = 0;
+    bool mirror = false;
+    int limit = 0;
+
+    // Bitmap pixel of source index j (0 <= j < sn).
+    int64_t pixel(int64_t j) const { return mirror ? s0 + sn - 1 - j : s0 + j; }
+    // Source indexes [lo, hi) that fall inside the bitmap.
+    int64_t lo() const { return std::clamp<int64_t>(mirror ? s0 + sn - limit : -s0, 0, sn); }
+    int64_t hi() const { return std::clamp<int64_t>(mirror ? s0 + sn : limit - s0, 0, sn); }
+    // Destination pixels whose source area reaches into the bitmap: the
+    // averaging modes work on these alone, however large the source.
+    std::pair<int64_t, int64_t> reach() const
+    {
+        const int64_t l = lo(), h = hi();
+        if (l >= h)
+            return {0, 0};
+        const auto scaled = [&](int64_t j) { return static_cast<__int128>(j) * dn; };
+        return {static_cast<int64_t>(scaled(l) / sn), static_cast<int64_t>((scaled(h) + sn - 1) / sn)};
+    }
+};
+
+// For destination pixels [from, from + count) of an axis: the bitmap pixel
+// (nearest), or -1 when it lies outside the bitmap.
+std::vector<int> nearestMap(const Axis& ax, int64_t from, int count)
 {
-    // Only the destination pixels [from, from + count) that can be drawn.
     std::vector<int> map(static_cast<size_t>(std::max(0, count)));
     for (int k = 0; k < count; ++k) {
-        const int64_t i = int64_t(from) + k;
-        const int j = static_cast<int>(((2 * i + 1) * sn) / (2 * int64_t(dn)));
-        map[static_cast<size_t>(k)] = s0 + (mirror ? sn - 1 - j : j);
+        const __int128 i = from + k;
+        const int64_t j = static_cast<int64_t>(((2 * i + 1) * ax.sn) / (2 * static_cast<__int128>(ax.dn)));
+        const int64_t p = ax.pixel(j);
+        map[static_cast<size_t>(k)] = p >= 0 && p < ax.limit ? static_cast<int>(p) : -1;
     }
     return map;
 }
 
 // Area weights for the halftone mode: each destination pixel averages the
-// source pixels it covers, weights in 1/256 summing to 256.
+// source pixels it covers inside the bitmap, weights in 1/256 summing to 256.
 struct Taps {
     std::vector<int> first;
     std::vector<std::vector<int>> weights;
 };
 
-Taps areaTaps(int dn, int s0, int sn, bool mirror, int from, int count)
+Taps areaTaps(const Axis& ax, int64_t from, int count)
 {
     Taps t;
     t.first.resize(static_cast<size_t>(std::max(0, count)));
     t.weights.resize(static_cast<size_t>(std::max(0, count)));
+    const double lo = static_cast<double>(ax.lo()), hi = static_cast<double>(ax.hi());
+    const double sn = static_cast<double>(ax.sn), dn = static_cast<double>(ax.dn);
     for (int k = 0; k < count; ++k) {
-        const int i = from + k;
-        const double a = double(i) * sn / dn, b = double(i + 1) * sn / dn;
-        int j0 = static_cast<int>(std::floor(a));
-        int j1 = std::min(sn, static_cast<int>(std::ceil(b)));
-        if (j1 <= j0)
-            j1 = j0 + 1;
+        const double i = static_cast<double>(from + k);
+        const double a = std::max(i * sn / dn, lo), b = std::min((i + 1) * sn / dn, hi);
         std::vector<int> w;
-        int sum = 0, biggest = 0;
-        for (int j = j0; j < j1; ++j) {
-            const double cover = std::min<double>(b, j + 1) - std::max<double>(a, j);
-            const int v = static_cast<int>(std::lround(cover / (b - a) * 256.0));
-            w.push_back(v);
-            sum += v;
-            if (v > w[static_cast<size_t>(biggest)])
-                biggest = static_cast<int>(w.size()) - 1;
-        }
-        w[static_cast<size_t>(biggest)] += 256 - sum;
-        if (mirror) {
-            std::reverse(w.begin(), w.end());
-            t.first[static_cast<size_t>(k)] = s0 + (sn - j1);
+        int64_t j0 = static_cast<int64_t>(std::floor(a));
+        if (b <= a) {
+            // Rounding left no area inside the bitmap: the nearest pixel.
+            j0 = std::clamp<int64_t>(j0, ax.lo(), ax.hi() - 1);
+            w.push_back(256);
         } else {
-            t.first[static_cast<size_t>(k)] = s0 + j0;
+            const int64_t j1 = std::max(j0 + 1, std::min(ax.hi(), static_cast<int64_t>(std::ceil(b))));
+            int sum = 0, biggest = 0;
+            for (int64_t j = j0; j < j1; ++j) {
+                const double cover = std::min<double>(b, static_cast<double>(j + 1)) - std::max<double>(a, static_cast<double>(j));
+                const int v = static_cast<int>(std::lround(cover / (b - a) * 256.0));
+                w.push_back(v);
+                sum += v;
+                if (v > w[static_cast<size_t>(biggest)])
+                    biggest = static_cast<int>(w.size()) - 1;
+            }
+            w[static_cast<size_t>(biggest)] += 256 - sum;
         }
+        const int64_t j1 = j0 + static_cast<int64_t>(w.size());
+        if (ax.mirror)
+            std::reverse(w.begin(), w.end());
+        t.first[static_cast<size_t>(k)] = static_cast<int>(ax.mirror ? ax.pixel(j1 - 1) : ax.pixel(j0));
         t.weights[static_cast<size_t>(k)] = std::move(w);
     }
     return t;
@@ -138,10 +173,11 @@ struct Writer {
     }
 };
 
-// A private copy of the source when it is the destination's own pixels.
+// A private copy of the source when it is the destination's own pixels (or
+// a view of the caller's bytes that holds some of them).
 std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
 {
-    if (!dest.target || src.bitmap != dest.target.get())
+    if (!dest.target || (src.bitmap != dest.target.get() && !src.bitmap->overlaps(*dest.target)))
         return nullptr;
     auto copy = Bitmap::create(src.bitmap->width(), src.bitmap->height(), src.bitmap->bpp(), src.bitmap->isSection(), false);
     if (!copy)
@@ -150,6 +186,221 @@ std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
     for (int y = 0; y < src.bitmap->height(); ++y)
         std::copy(src.bitmap->row(y), src.bitmap->row(y) + src.bitmap->rowBytes(), copy->row(y));
     return copy;
+}
+
+// Source-copy of `n` pixels between rows of 24- and 32-bit bitmaps, as the
+// pixel-by-pixel copy writes them: colour only, alpha cleared.
+void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
+{
+    if (dBpp == sBpp && dBpp == 24) {
+        std::memcpy(d, s, size_t(n) * 3);
+    } else if (dBpp == 32 && sBpp == 32) {
+        auto* dp = reinterpret_cast<uint32_t*>(d);
+        const auto* sp = reinterpret_cast<const uint32_t*>(s);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), mask));
+#endif
+        for (; i < n; ++i)
+            dp[i] = sp[i] & kColorMask;
+    } else if (dBpp == 24) {
+        for (int i = 0; i < n; ++i) {
+            d[3 * i] = s[4 * i];
+            d[3 * i + 1] = s[4 * i + 1];
+            d[3 * i + 2] = s[4 * i + 2];
+        }
+    } else {
+        auto* dp = reinterpret_cast<uint32_t*>(d);
+        for (int i = 0; i < n; ++i)
+            dp[i] = uint32_t(s[3 * i]) | (uint32_t(s[3 * i + 1]) << 8) | (uint32_t(s[3 * i + 2]) << 16);
+    }
+}
+
+// Nearest-pixel source copy between 24- and 32-bit bitmaps a row at a time:
+// destination columns whose source columns follow one another are copied
+// as one run (the whole row for a plain BitBlt).
+void copyRows(Dc& dest, const Region& clip, const Bitmap& sb, const std::vector<int>& cols, const std::vector<int>& rows, const RECT& cb)
+{
+    struct Run {
+        int dest, source, count; // dest counted from cb.left
+    };
+    std::vector<Run> runs;
+    const int cw = static_cast<int>(cols.size());
+    for (int k = 0; k < cw;) {
+        if (cols[static_cast<size_t>(k)] < 0) {
+            ++k;
+            continue;
+        }
+        int n = 1;
+        while (k + n < cw && cols[static_cast<size_t>(k + n)] == cols[static_cast<size_t>(k)] + n)
+            ++n;
+        runs.push_back({k, cols[static_cast<size_t>(k)], n});
+        k += n;
+    }
+    Bitmap& t = *dest.target;
+    const int dBpp = t.bpp() / 8, sBpp = sb.bpp() / 8;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int sy = rows[static_cast<size_t>(yy - cb.top)];
+            if (sy < 0)
+                continue;
+            const uint8_t* srow = sb.row(sy);
+            uint8_t* drow = t.row(dest.ty(yy));
+            for (const auto& span : band.spans) {
+                const int l = span.left - cb.left, r = span.right - cb.left;
+                // Runs are in column order: skip those left of the span.
+                auto it = std::partition_point(runs.begin(), runs.end(), [&](const Run& run) { return run.dest + run.count <= l; });
+                for (; it != runs.end() && it->dest < r; ++it) {
+                    const int from = std::max(l, it->dest), to = std::min(r, it->dest + it->count);
+                    copyPixels(drow + ptrdiff_t(dest.tx(cb.left + from)) * dBpp, dBpp * 8, srow + ptrdiff_t(it->source + from - it->dest) * sBpp,
+                               sBpp * 8, to - from);
+                }
+            }
+        }
+}
+
+// Premultiplied source over destination for n pixels: each channel of the
+// destination scaled by 255 - source alpha (t / 255 rounded, computed as
+// (t + (t >> 8) + 0x80) >> 8 for t <= 255 * 255), plus the source channel,
+// saturating (valid premultiplied colours never reach past 255).
+void blendOverScalar(uint32_t* d, const uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t sp = s[i];
+        const uint32_t sa = sp >> 24;
+        if (sa == 255) {
+            d[i] = sp;
+            continue;
+        }
+        const uint32_t dp = d[i];
+        const uint32_t inv = 255 - sa;
+        // Two channels at a time.
+        uint32_t rb = (dp & 0x00FF00FF) * inv;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        const uint32_t sum = rb | ag;
+        if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
+            d[i] = sp + sum;
+        } else {
+            uint32_t r = 0;
+            for (int c = 0; c < 32; c += 8)
+                r |= std::min<uint32_t>(255, ((sp >> c) & 0xFF) + ((sum >> c) & 0xFF)) << c;
+            d[i] = r;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Two pixels widened to 16-bit lanes, scaled by their own 255 - alpha.
+inline __m128i scaleByInverseAlpha(__m128i d16, __m128i s16)
+{
+    const __m128i ff = _mm_set1_epi16(255);
+    __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i t = _mm_mullo_epi16(d16, _mm_sub_epi16(ff, a));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Four pixels a step, the same sums as the scalar loop: the saturating add
+// equals its plain add wherever that one applies.
+void blendOverSse2(uint32_t* d, const uint32_t* s, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = scaleByInverseAlpha(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi8(sp, zero));
+        const __m128i hi = scaleByInverseAlpha(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi8(sp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(sp, _mm_packus_epi16(lo, hi)));
+    }
+    blendOverScalar(d + i, s + i, n - i);
+}
+#endif
+
+// The general AlphaBlend of a pixel: a source scaled by a constant alpha
+// over the destination (per-pixel), or a constant-alpha mix of the two.
+uint32_t blendPixel(uint32_t sp, uint32_t dp, uint32_t sca, bool perPixel)
+{
+    uint32_t result = 0;
+    if (perPixel) {
+        // Premultiplied source over destination.
+        const uint32_t sa = div255((sp >> 24) * sca);
+        const uint32_t inv = 255 - sa;
+        for (int c = 0; c < 32; c += 8) {
+            const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
+            result |= std::min<uint32_t>(255, sc + div255(((dp >> c) & 0xFF) * inv)) << c;
+        }
+    } else {
+        for (int c = 0; c < 32; c += 8)
+            result |= uint32_t(div255(((sp >> c) & 0xFF) * sca + ((dp >> c) & 0xFF) * (255 - sca))) << c;
+    }
+    return result;
+}
+
+void blendSpanScalar(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = blendPixel(s[i], d[i], sca, perPixel);
+}
+
+#if defined(__SSE2__)
+// div255 in 16-bit lanes: every intermediate stays below 65536 for v <= 255 * 255.
+inline __m128i div255x8(__m128i v)
+{
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i blendHalf(__m128i d16, __m128i s16, __m128i sca, bool perPixel)
+{
+    if (!perPixel)
+        return div255x8(_mm_add_epi16(_mm_mullo_epi16(s16, sca), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), sca))));
+    const __m128i sc = div255x8(_mm_mullo_epi16(s16, sca));
+    __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i dc = div255x8(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    // The saturating pack later caps each sum at 255, as the scalar min does.
+    return _mm_add_epi16(sc, dc);
+}
+
+void blendSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set1_epi16(static_cast<short>(sca));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi8(sp, zero), k, perPixel);
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi8(sp, zero), k, perPixel);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    blendSpanScalar(d + i, s + i, n - i, sca, perPixel);
+}
+#endif
+
+void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+#if defined(__SSE2__)
+    blendSpanSse2(d, s, n, sca, perPixel);
+#else
+    blendSpanScalar(d, s, n, sca, perPixel);
+#endif
+}
+
+void blendOver(uint32_t* d, const uint32_t* s, int n)
+{
+#if defined(__SSE2__)
+    if (fastPaths()) {
+        blendOverSse2(d, s, n);
+        return;
+    }
+#endif
+    blendOverScalar(d, s, n);
 }
 
 // The halftone average for 32-bit sources, done in two passes: each source
@@ -161,11 +412,10 @@ void halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
     // Column taps flattened: for column i, taps [offset[i], offset[i + 1]) of
     // `index` (clamped source columns) and `weight`.
     std::vector<int> offset(static_cast<size_t>(dw) + 1, 0), index, weight;
-    const int last = sb.width() - 1;
     for (int i = 0; i < dw; ++i) {
         const auto& w = tx.weights[static_cast<size_t>(i)];
         for (size_t k = 0; k < w.size(); ++k) {
-            index.push_back(std::clamp(tx.first[static_cast<size_t>(i)] + static_cast<int>(k), 0, last));
+            index.push_back(tx.first[static_cast<size_t>(i)] + static_cast<int>(k));
             weight.push_back(w[k]);
         }
         offset[static_cast<size_t>(i) + 1] = static_cast<int>(index.size());
@@ -215,7 +465,7 @@ void halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
             const auto& wy = ty.weights[ry];
             std::fill(acc.begin(), acc.end(), 0u);
             for (size_t j = 0; j < wy.size(); ++j) {
-                const int sy = std::clamp(ty.first[ry] + static_cast<int>(j), 0, sb.height() - 1);
+                const int sy = ty.first[ry] + static_cast<int>(j);
                 const uint32_t* h = horizontal(sy);
                 const uint32_t wgt = static_cast<uint32_t>(wy[j]);
                 uint32_t* a = acc.data();
@@ -249,8 +499,7 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
         if (p.none)
             return true;
         p.rop3 = rop | 0x01000000;
-        RECT r = dest.toDevice(RECT{x, y, x + w, y + h});
-        fillRect(dest, {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)}, p);
+        fillRect(dest, dest.deviceBox(x, y, w, h), p);
         return true;
     }
     if (!srcIn.bitmap || w == 0 || h == 0 || sw == 0 || sh == 0)
@@ -259,31 +508,45 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     BlitSource src = srcIn;
     if (detached)
         src.bitmap = detached.get();
-    // Mirroring: the sign of each extent pair.
-    const bool mirrorX = (w < 0) != (sw < 0);
-    const bool mirrorY = (h < 0) != (sh < 0);
+    const Bitmap& sb = *src.bitmap;
     // A negative extent runs from its start pixel to the left (or up): x
-    // with width -w covers x - w + 1 to x.
-    POINT d0 = dest.toDevice(x, y);
-    int dl = w < 0 ? d0.x + w + 1 : d0.x, dt = h < 0 ? d0.y + h + 1 : d0.y;
-    const int dw = std::abs(w), dh = std::abs(h);
-    int sl = (sw < 0 ? sx + sw + 1 : sx) + src.origin.x, st = (sh < 0 ? sy + sh + 1 : sy) + src.origin.y;
-    const int aw = std::abs(sw), ah = std::abs(sh);
+    // with width -w covers x - w + 1 to x. The signs of each pair tell
+    // whether the axis is mirrored.
+    const POINT d0 = dest.toDevice(x, y);
+    const int64_t dl = w < 0 ? int64_t(d0.x) + w + 1 : d0.x, dt = h < 0 ? int64_t(d0.y) + h + 1 : d0.y;
+    const Axis ax{std::llabs(w), (sw < 0 ? int64_t(sx) + sw + 1 : sx) + src.origin.x, std::llabs(sw), (w < 0) != (sw < 0), sb.width()};
+    const Axis ay{std::llabs(h), (sh < 0 ? int64_t(sy) + sh + 1 : sy) + src.origin.y, std::llabs(sh), (h < 0) != (sh < 0), sb.height()};
+    const int64_t dw = ax.dn, dh = ay.dn;
     const SourceReader reader = makeReader(dest, src);
     Writer out{dest, ropUsesPattern(rop) ? brushPaint(dest, 0) : Paint{}, rop, dest.target->bpp() == 32};
-    const Region clip = Region::combine(Region::fromRect(dl, dt, dl + dw, dt + dh), dest.drawable(), RegionOp::And);
+    const bool nearest = (dw == ax.sn && dh == ay.sn) || mode == COLORONCOLOR || (mode != HALFTONE && dw >= ax.sn && dh >= ay.sn);
+    // The averaging modes work only where the source meets the bitmap,
+    // which also bounds their work by the bitmap's size.
+    int64_t x0 = 0, x1 = dw, y0 = 0, y1 = dh;
+    if (!nearest) {
+        std::tie(x0, x1) = ax.reach();
+        std::tie(y0, y1) = ay.reach();
+    }
+    const RECT bounds = dest.drawable().bounds();
+    const RECT box = clampedRect(std::max<int64_t>(dl + x0, bounds.left), std::max<int64_t>(dt + y0, bounds.top),
+                                 std::min<int64_t>(dl + x1, bounds.right), std::min<int64_t>(dt + y1, bounds.bottom));
+    const Region clip = Region::combine(Region::fromRect(box), dest.drawable(), RegionOp::And);
     if (clip.isEmpty())
         return true;
     // Maps and weights only for the part that can be drawn.
     const RECT cb = clip.bounds();
-    const int cx0 = cb.left - dl, cy0 = cb.top - dt, cw = cb.right - cb.left, ch = cb.bottom - cb.top;
-    const Bitmap& sb = *src.bitmap;
+    const int64_t cx0 = cb.left - dl, cy0 = cb.top - dt;
+    const int cw = cb.right - cb.left, ch = cb.bottom - cb.top;
     auto inSource = [&](int px, int py) { return px >= 0 && py >= 0 && px < sb.width() && py < sb.height(); };
 
-    const bool sameSize = dw == aw && dh == ah;
-    if (sameSize || mode == COLORONCOLOR || (mode != HALFTONE && dw >= aw && dh >= ah)) {
-        const std::vector<int> cols = nearestMap(dw, sl, aw, mirrorX, cx0, cw);
-        const std::vector<int> rows = nearestMap(dh, st, ah, mirrorY, cy0, ch);
+    if (nearest) {
+        const std::vector<int> cols = nearestMap(ax, cx0, cw);
+        const std::vector<int> rows = nearestMap(ay, cy0, ch);
+        const auto plainDepth = [](int bpp) { return bpp == 24 || bpp == 32; };
+        if (fastPaths() && rop == SRCCOPY && !reader.monoToColor && !reader.colorToMono && plainDepth(sb.bpp()) && plainDepth(dest.target->bpp())) {
+            copyRows(dest, clip, sb, cols, rows, cb);
+            return true;
+        }
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const int syy = rows[static_cast<size_t>(yy - cb.top)];
@@ -297,10 +560,8 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
         return true;
     }
     if (mode == HALFTONE) {
-        const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
-        const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
-        auto clampX = [&](int v) { return std::clamp(v, 0, sb.width() - 1); };
-        auto clampY = [&](int v) { return std::clamp(v, 0, sb.height() - 1); };
+        const Taps tx = areaTaps(ax, cx0, cw);
+        const Taps ty = areaTaps(ay, cy0, ch);
         if (sb.bpp() == 32 && !reader.colorToMono && rop == SRCCOPY && out.direct) {
             halftone32(dest, clip, sb, tx, ty, cb.left, cb.top, cw);
             return true;
@@ -316,9 +577,9 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
                         const auto& wy = ty.weights[ry];
                         const auto& wx = tx.weights[rx];
                         for (size_t j = 0; j < wy.size(); ++j) {
-                            const int py = clampY(ty.first[ry] + static_cast<int>(j));
+                            const int py = ty.first[ry] + static_cast<int>(j);
                             for (size_t i = 0; i < wx.size(); ++i) {
-                                const uint32_t p = reader.read(clampX(tx.first[rx] + static_cast<int>(i)), py);
+                                const uint32_t p = reader.read(tx.first[rx] + static_cast<int>(i), py);
                                 const uint64_t wgt = uint64_t(wy[j]) * uint64_t(wx[i]);
                                 b += (p & 0xFF) * wgt;
                                 g += ((p >> 8) & 0xFF) * wgt;
@@ -334,8 +595,8 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     // Shrinking in the AND / OR modes: every source pixel that lands on a
     // destination pixel is merged into it, so thin lines survive.
     const bool andMode = mode == BLACKONWHITE;
-    const Taps tx = areaTaps(dw, sl, aw, mirrorX, cx0, cw);
-    const Taps ty = areaTaps(dh, st, ah, mirrorY, cy0, ch);
+    const Taps tx = areaTaps(ax, cx0, cw);
+    const Taps ty = areaTaps(ay, cy0, ch);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
             const size_t ry = static_cast<size_t>(yy - cb.top);
@@ -421,13 +682,12 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     if (auto copy = detachIfShared(*dest, probe))
         srcBmp = copy;
     POINT d0 = dest->toDevice(x, y);
-    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + w, d0.y + h), dest->drawable(), RegionOp::And);
+    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     const uint32_t sca = bf.SourceConstantAlpha;
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
     if (direct && perPixel && sca == 255 && sw == w && sh == h) {
-        // The common case: premultiplied source over, 1:1. Two channels at a
-        // time; (t + (t >> 8) + 0x80) >> 8 is t / 255 rounded for t <= 255 * 255.
+        // The common case: premultiplied source over, 1:1.
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const uint32_t* srow = srcBmp->row32(s0.y + (yy - d0.y));
@@ -436,31 +696,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                     // Local pointers: stores through them cannot alias the DC's fields.
                     const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
                     uint32_t* dptr = drow + dest->tx(span.left);
-                    const int n = span.right - span.left;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t sp = sptr[i];
-                        const uint32_t sa = sp >> 24;
-                        if (sa == 255) {
-                            dptr[i] = sp;
-                            continue;
-                        }
-                        const uint32_t dp = dptr[i];
-                        const uint32_t inv = 255 - sa;
-                        uint32_t rb = (dp & 0x00FF00FF) * inv;
-                        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
-                        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-                        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-                        const uint32_t d = rb | ag;
-                        // Valid premultiplied colours never carry past 255; others saturate.
-                        if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
-                            dptr[i] = sp + d;
-                        } else {
-                            uint32_t r = 0;
-                            for (int c = 0; c < 32; c += 8)
-                                r |= std::min<uint32_t>(255, ((sp >> c) & 0xFF) + ((d >> c) & 0xFF)) << c;
-                            dptr[i] = r;
-                        }
-                    }
+                    blendOver(dptr, sptr, span.right - span.left);
                 }
             }
         return true;
@@ -468,8 +704,32 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     if (clip.isEmpty())
         return true;
     const RECT cb = clip.bounds();
-    const std::vector<int> cols = nearestMap(w, s0.x, sw, false, cb.left - d0.x, cb.right - cb.left);
-    const std::vector<int> rows = nearestMap(h, s0.y, sh, false, cb.top - d0.y, cb.bottom - cb.top);
+    const std::vector<int> cols = nearestMap(Axis{w, s0.x, sw, false, srcBmp->width()}, int64_t(cb.left) - d0.x, cb.right - cb.left);
+    const std::vector<int> rows = nearestMap(Axis{h, s0.y, sh, false, srcBmp->height()}, int64_t(cb.top) - d0.y, cb.bottom - cb.top);
+    if (direct && fastPaths()) {
+        // A row of source pixels at a time, blended by the span kernel.
+        std::vector<uint32_t> line(static_cast<size_t>(cb.right - cb.left));
+        const bool source32 = srcBmp->bpp() == 32;
+        for (const auto& band : clip.bands())
+            for (int yy = band.top; yy < band.bottom; ++yy) {
+                const int syy = rows[static_cast<size_t>(yy - cb.top)];
+                uint32_t* drow = t.row32(dest->ty(yy));
+                for (const auto& span : band.spans) {
+                    const int n = span.right - span.left;
+                    const int* col = cols.data() + (span.left - cb.left);
+                    if (source32) {
+                        const uint32_t* srow = srcBmp->row32(syy);
+                        for (int i = 0; i < n; ++i)
+                            line[static_cast<size_t>(i)] = srow[col[i]];
+                    } else {
+                        for (int i = 0; i < n; ++i)
+                            line[static_cast<size_t>(i)] = srcBmp->getPixel(col[i], syy);
+                    }
+                    blendSpan(drow + dest->tx(span.left), line.data(), n, sca, perPixel);
+                }
+            }
+        return true;
+    }
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
             const int syy = rows[static_cast<size_t>(yy - cb.top)];
@@ -479,22 +739,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                     const uint32_t sp = srcBmp->getPixel(cols[static_cast<size_t>(xx - cb.left)], syy);
                     const int tx = dest->tx(xx);
                     const uint32_t dp = direct ? t.row32(ty)[tx] : t.getPixel(tx, ty);
-                    uint32_t result = 0;
-                    if (perPixel) {
-                        // Premultiplied source over destination.
-                        const uint32_t sa = div255((sp >> 24) * sca);
-                        const uint32_t inv = 255 - sa;
-                        for (int c = 0; c < 32; c += 8) {
-                            const uint32_t sc = div255(((sp >> c) & 0xFF) * sca);
-                            const uint32_t dc = (dp >> c) & 0xFF;
-                            result |= std::min<uint32_t>(255, sc + div255(dc * inv)) << c;
-                        }
-                    } else {
-                        for (int c = 0; c < 32; c += 8) {
-                            const uint32_t sc = (sp >> c) & 0xFF, dc = (dp >> c) & 0xFF;
-                            result |= uint32_t(div255(sc * sca + dc * (255 - sca))) << c;
-                        }
-                    }
+                    const uint32_t result = blendPixel(sp, dp, sca, perPixel);
                     if (direct)
                         t.row32(ty)[tx] = result;
                     else
@@ -528,7 +773,8 @@ bool GradientFill(HDC h, const TRIVERTEX* v, uint32_t vertexCount, const void* m
             POINT p[3];
             for (int i = 0; i < 3; ++i)
                 p[i] = dc->toDevice(v[ids[i]].x, v[ids[i]].y);
-            const double area = double(p[1].x - p[0].x) * (p[2].y - p[0].y) - double(p[2].x - p[0].x) * (p[1].y - p[0].y);
+            auto dbl = [](int v) { return static_cast<double>(v); };
+            const double area = (dbl(p[1].x) - p[0].x) * (dbl(p[2].y) - p[0].y) - (dbl(p[2].x) - p[0].x) * (dbl(p[1].y) - p[0].y);
             if (area == 0)
                 continue;
             Region tri = Region::fromPolygon({p[0], p[1], p[2]}, PolyFillMode::Alternate);
@@ -538,8 +784,8 @@ bool GradientFill(HDC h, const TRIVERTEX* v, uint32_t vertexCount, const void* m
                     for (const auto& s : band.spans)
                         for (int x = s.left; x < s.right; ++x) {
                             const double px = x + 0.5, py = y + 0.5;
-                            const double w0 = (double(p[1].x - px) * (p[2].y - py) - double(p[2].x - px) * (p[1].y - py)) / area;
-                            const double w1 = (double(p[2].x - px) * (p[0].y - py) - double(p[0].x - px) * (p[2].y - py)) / area;
+                            const double w0 = ((p[1].x - px) * (p[2].y - py) - (p[2].x - px) * (p[1].y - py)) / area;
+                            const double w1 = ((p[2].x - px) * (p[0].y - py) - (p[0].x - px) * (p[2].y - py)) / area;
                             const double w2 = 1.0 - w0 - w1;
                             auto mix = [&](uint16_t TRIVERTEX::*c) {
                                 return static_cast<int64_t>(w0 * v[ids[0]].*c + w1 * v[ids[1]].*c + w2 * v[ids[2]].*c);
@@ -561,11 +807,11 @@ bool GradientFill(HDC h, const TRIVERTEX* v, uint32_t vertexCount, const void* m
         // Colours run from the first vertex's edge to the second's: the
         // first pixel has the first colour, the one past the end the second.
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
-        const int from = horizontal ? pa.x : pa.y, to = horizontal ? pb.x : pb.y;
+        const int64_t from = horizontal ? pa.x : pa.y, to = horizontal ? pb.x : pb.y;
         const int64_t span = to - from;
         for (int y = std::max(tp, bounds.top); y < std::min(bt, bounds.bottom); ++y)
             for (int x = std::max(l, bounds.left); x < std::min(r, bounds.right); ++x) {
-                const int pos = horizontal ? x : y;
+                const int64_t pos = horizontal ? x : y;
                 auto lerp = [&](uint16_t c0, uint16_t c1) {
                     return span == 0 ? int64_t(c0) : int64_t(c0) + (int64_t(c1) - c0) * (pos - from) / span;
                 };
@@ -597,7 +843,7 @@ bool TransparentBlt(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int
     const SourceReader reader = makeReader(*dest, bs);
     const uint32_t key = colorToPixel(transparent & 0xFFFFFF);
     POINT d0 = dest->toDevice(x, y);
-    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + w, d0.y + h), dest->drawable(), RegionOp::And);
+    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     Bitmap& t = *dest->target;
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {

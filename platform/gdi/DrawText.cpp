@@ -41,11 +41,11 @@ struct Layout {
     {
         std::vector<int> out;
         out.reserve(run.size());
-        int pen = 0;
+        int64_t pen = 0;
         for (const Ch& ch : run) {
             int a;
             if (ch.c == U'\t' && expandTabs)
-                a = tabWidth > 0 ? ((pen / tabWidth) + 1) * tabWidth - pen : 0;
+                a = tabWidth > 0 ? static_cast<int>(((pen / tabWidth) + 1) * tabWidth - pen) : 0;
             else
                 a = faceAdvance(face, ch.c);
             out.push_back(a);
@@ -53,9 +53,9 @@ struct Layout {
         }
         return out;
     }
-    int width(const Run& run) const
+    int64_t width(const Run& run) const
     {
-        int w = 0;
+        int64_t w = 0;
         for (int a : advances(run))
             w += a;
         return w;
@@ -72,7 +72,7 @@ Run withoutTrailingSpaces(Run run)
 }
 
 // Greedy wrapping at spaces; a word wider than the width stands alone.
-std::vector<Run> wrap(const Run& para, const Layout& layout, int maxWidth)
+std::vector<Run> wrap(const Run& para, const Layout& layout, int64_t maxWidth)
 {
     std::vector<Run> lines;
     size_t i = 0;
@@ -112,7 +112,7 @@ Run ellipsisRun()
     return {{U'.', false}, {U'.', false}, {U'.', false}};
 }
 
-Run endEllipsis(Run line, const Layout& layout, int maxWidth)
+Run endEllipsis(Run line, const Layout& layout, int64_t maxWidth)
 {
     Run dots = ellipsisRun();
     while (!line.empty()) {
@@ -125,7 +125,7 @@ Run endEllipsis(Run line, const Layout& layout, int maxWidth)
     return dots;
 }
 
-Run pathEllipsis(const Run& line, const Layout& layout, int maxWidth)
+Run pathEllipsis(const Run& line, const Layout& layout, int64_t maxWidth)
 {
     // Keep the last path component; shorten what stands before it.
     size_t sep = line.size();
@@ -182,7 +182,7 @@ int DrawText(HDC h, const QString& text, int count, RECT* rect, unsigned format)
         chars.push_back({cps[i], false});
     }
 
-    const int maxWidth = rect->right - rect->left;
+    const int64_t maxWidth = int64_t(rect->right) - rect->left;
     std::vector<Run> lines;
     if (format & DT_SINGLELINE) {
         Run line;
@@ -222,63 +222,63 @@ int DrawText(HDC h, const QString& text, int count, RECT* rect, unsigned format)
         }
     }
 
-    int widest = 0;
+    // Positions in 64 bits: rectangles may span the whole coordinate range.
+    int64_t widest = 0;
     for (const Run& line : lines)
         widest = std::max(widest, layout.width(line));
-    const int total = lineHeight * static_cast<int>(lines.size());
+    const int64_t total = int64_t(lineHeight) * static_cast<int64_t>(lines.size());
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + total;
-        return total;
+        rect->right = clampToInt(rect->left + widest);
+        rect->bottom = clampToInt(rect->top + total);
+        return clampToInt(total);
     }
 
-    int top = rect->top;
-    int result = total;
+    int64_t top = rect->top;
+    int64_t result = total;
     if (format & DT_SINGLELINE) {
         if (format & DT_BOTTOM)
-            top = rect->bottom - lineHeight;
+            top = int64_t(rect->bottom) - lineHeight;
         else if (format & DT_VCENTER)
-            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+            top = rect->top + (int64_t(rect->bottom) - rect->top - lineHeight) / 2;
         if (format & (DT_BOTTOM | DT_VCENTER))
             result = top + lineHeight - rect->top;
     }
     Region clip = dc->drawable();
     if (!(format & DT_NOCLIP))
         clip = Region::combine(clip, Region::fromRect(dc->toDevice(*rect)), RegionOp::And);
+    const int64_t originX = dc->deviceOffsetX(), originY = dc->deviceOffsetY();
     const bool drawGlyphs = !(format & DT_PREFIXONLY);
     const bool drawUnderlines = prefix && !(format & DT_HIDEPREFIX);
     for (size_t i = 0; i < lines.size(); ++i) {
         const Run& line = lines[i];
         const std::vector<int> adv = layout.advances(line);
-        int width = 0;
+        int64_t width = 0;
         for (int a : adv)
             width += a;
-        int left = rect->left;
+        int64_t left = rect->left;
         if (format & DT_CENTER)
             left = rect->left + (maxWidth - width) / 2;
         else if (format & DT_RIGHT)
             left = rect->right - width;
-        const int lineTop = top + static_cast<int>(i) * lineHeight;
-        const POINT d = dc->toDevice(left, lineTop);
-        const int baseline = d.y + faceAscent(face);
+        const int64_t dx = left + originX, dy = top + static_cast<int64_t>(i) * lineHeight + originY;
+        const int64_t baseline = dy + faceAscent(face);
         if (dc->s.bkMode == OPAQUE && drawGlyphs)
-            fillRegion(*dc, Region::combine(Region::fromRect(d.x, d.y, d.x + width, d.y + lineHeight), clip, RegionOp::And),
+            fillRegion(*dc, Region::combine(Region::fromRect(clampedRect(dx, dy, dx + width, dy + lineHeight)), clip, RegionOp::And),
                        colorPaint(dc->s.bkColor));
         if (drawGlyphs)
-            drawRun(*dc, d.x, baseline, toText(line), face, dc->s.textColor, clip, adv.data(), static_cast<int>(adv.size()));
+            drawRun(*dc, dx, baseline, toText(line), face, dc->s.textColor, clip, adv.data(), static_cast<int>(adv.size()));
         if (drawUnderlines) {
-            int x = d.x;
+            int64_t x = dx;
+            const int64_t y = baseline + faceUnderlinePos(face);
             for (size_t k = 0; k < line.size(); ++k) {
                 if (line[k].underline)
-                    fillRegion(*dc,
-                               Region::combine(Region::fromRect(x, baseline + faceUnderlinePos(face), x + adv[k], baseline + faceUnderlinePos(face) + 1),
-                                               clip, RegionOp::And),
+                    fillRegion(*dc, Region::combine(Region::fromRect(clampedRect(x, y, x + adv[k], y + 1)), clip, RegionOp::And),
                                colorPaint(dc->s.textColor));
                 x += adv[k];
             }
         }
     }
-    return result;
+    return clampToInt(result);
 }
 
 } // namespace plat

@@ -251,9 +251,7 @@ constexpr int C1_TRANSPARENT = 1;
 constexpr int NEWTRANSPARENT = 3;
 constexpr int RC_PALETTE = 0x0100;
 
-// The virtual screen every display DC describes.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+// Display DCs describe the screen of platform/gdi/Screen.h at this density.
 constexpr int kScreenDpi = 96;
 
 // ==== objects ====
@@ -491,6 +489,12 @@ constexpr unsigned DI_DEFAULTSIZE = 8;
 HICON CreateIconIndirect(const ICONINFO* info);
 // Fresh copies of the two bitmaps, owned by the caller.
 bool GetIconInfo(HICON icon, ICONINFO* out);
+// An icon (or cursor: the resource then starts with its 16-bit hot spot)
+// from an icon resource in memory: BITMAPINFOHEADER with the doubled
+// height, colour table, colour rows and AND mask. `version` 0x00030000;
+// desired sizes 0 keep the resource's own. 0 for bytes that hold none.
+HICON CreateIconFromResourceEx(const uint8_t* bits, uint32_t size, bool icon, uint32_t version, int cxDesired, int cyDesired, unsigned flags);
+constexpr unsigned LR_DEFAULTCOLOR = 0;
 // The picture of an icon as the desktop shows it: its colour bitmap, made
 // see-through by the mask when the colours carry no alpha of their own
 // (premultiplied BGRA); a null surface for anything that is no icon.

@@ -3,6 +3,8 @@
 // table, and the pixel access every drawing call goes through. Not for use
 // outside platform/gdi.
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,18 @@
 namespace plat::gdi {
 
 struct FontObject; // Font.h
+
+// Coordinate sums are taken in 64 bits and brought back into the int range by
+// clamping: a point that far out lies off every surface anyway.
+constexpr int clampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+// A rectangle from 64-bit edges, clamped.
+constexpr RECT clampedRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    return {clampToInt(left), clampToInt(top), clampToInt(right), clampToInt(bottom)};
+}
 
 enum class Kind { Pen, Brush, Dc, Palette, Font, Bitmap, Region, Icon };
 
@@ -35,6 +49,11 @@ public:
     static std::shared_ptr<Bitmap> wrap(Surface* surface);
     // A top-down copy with its own pixels and palette.
     static std::shared_ptr<Bitmap> copyOf(const Bitmap& src, bool section);
+    // A caller's 24- or 32-bit rows in place, to read from while the call
+    // lasts: no copy of a whole picture for each blit.
+    static std::shared_ptr<Bitmap> view(const uint8_t* memory, int width, int height, int bpp, bool bottomUp);
+    // Whether the two bitmaps' pixels lie in the same memory.
+    bool overlaps(const Bitmap& other) const;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -143,11 +162,25 @@ public:
     std::optional<Region> surfaceVisible; // surface coordinates
 
     // Logical to device coordinates.
-    POINT toDevice(int x, int y) const { return {x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y}; }
+    POINT toDevice(int x, int y) const
+    {
+        return {clampToInt(x + deviceOffsetX()), clampToInt(y + deviceOffsetY())};
+    }
+    // The logical-to-device offset, unclamped.
+    int64_t deviceOffsetX() const { return int64_t(s.viewportOrg.x) - s.windowOrg.x; }
+    int64_t deviceOffsetY() const { return int64_t(s.viewportOrg.y) - s.windowOrg.y; }
     RECT toDevice(const RECT& r) const
     {
         POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
         return {a.x, a.y, b.x, b.y};
+    }
+    // The device pixels of a logical box at (x, y) with extents of either
+    // sign, clamped to the int range.
+    RECT deviceBox(int x, int y, int64_t w, int64_t h) const
+    {
+        const POINT d = toDevice(x, y);
+        const int64_t x1 = d.x + w, y1 = d.y + h;
+        return clampedRect(std::min<int64_t>(d.x, x1), std::min<int64_t>(d.y, y1), std::max<int64_t>(d.x, x1), std::max<int64_t>(d.y, y1));
     }
     // Where drawing may land, device coordinates: the bitmap or surface,
     // the visible part of a surface DC, the clip area.

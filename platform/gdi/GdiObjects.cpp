@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Screen.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Errors.h"
 
@@ -483,13 +484,13 @@ int GetDeviceCaps(HDC h, int index)
         const bool mono = dc.isMono();
         switch (index) {
         case HORZRES:
-            return dc.type == Dc::Type::Screen ? kScreenWidth : (dc.target ? dc.target->width() : 0);
+            return dc.type == Dc::Type::Screen ? ScreenSize().cx : (dc.target ? dc.target->width() : 0);
         case VERTRES:
-            return dc.type == Dc::Type::Screen ? kScreenHeight : (dc.target ? dc.target->height() : 0);
+            return dc.type == Dc::Type::Screen ? ScreenSize().cy : (dc.target ? dc.target->height() : 0);
         case HORZSIZE:
-            return kScreenWidth * 254 / (kScreenDpi * 10);
+            return static_cast<int>(int64_t{ScreenSize().cx} * 254 / (kScreenDpi * 10));
         case VERTSIZE:
-            return kScreenHeight * 254 / (kScreenDpi * 10);
+            return static_cast<int>(int64_t{ScreenSize().cy} * 254 / (kScreenDpi * 10));
         case BITSPIXEL:
             return mono ? 1 : 32;
         case PLANES:
@@ -564,7 +565,7 @@ bool setPoint(HDC h, POINT DcState::*field, int x, int y, POINT* old, bool relat
         POINT& p = dc.s.*field;
         if (old)
             *old = p;
-        p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
+        p = relative ? POINT{clampToInt(int64_t(p.x) + x), clampToInt(int64_t(p.y) + y)} : POINT{x, y};
         return true;
     });
 }
@@ -609,7 +610,8 @@ bool DPtoLP(HDC h, POINT* points, int count)
         if (!points || count < 0)
             return false;
         for (int i = 0; i < count; ++i)
-            points[i] = {points[i].x + dc.s.windowOrg.x - dc.s.viewportOrg.x, points[i].y + dc.s.windowOrg.y - dc.s.viewportOrg.y};
+            points[i] = {clampToInt(int64_t(points[i].x) + dc.s.windowOrg.x - dc.s.viewportOrg.x),
+                         clampToInt(int64_t(points[i].y) + dc.s.windowOrg.y - dc.s.viewportOrg.y)};
         return true;
     });
 }

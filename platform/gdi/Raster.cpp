@@ -2,8 +2,13 @@
 // draw on. Every fill writes alpha 0.
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace plat::gdi {
 
@@ -219,6 +224,24 @@ bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
     return true;
 }
 
+namespace {
+
+void fillPixels(uint32_t* p, int n, uint32_t v)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a store: the plain loop stores one pixel at a time.
+    if (fastPaths()) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+    }
+#endif
+    std::fill(p + i, p + n, v);
+}
+
+} // namespace
+
 void fillRegion(Dc& dc, const Region& area, const Paint& paint)
 {
     if (paint.none || !dc.target)
@@ -233,7 +256,7 @@ void fillRegion(Dc& dc, const Region& area, const Paint& paint)
             for (const auto& span : band.spans) {
                 const int x0 = dc.tx(span.left), x1 = dc.tx(span.right);
                 if (direct && plainCopy) {
-                    std::fill(t.row32(ty) + x0, t.row32(ty) + x1, paint.pixel & kColorMask);
+                    fillPixels(t.row32(ty) + x0, x1 - x0, paint.pixel & kColorMask);
                     continue;
                 }
                 for (int x = span.left; x < span.right; ++x) {

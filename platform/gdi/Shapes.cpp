@@ -79,8 +79,9 @@ void linePixels(POINT a, POINT b, F&& f)
 }
 
 // The row span of a thick segment with round ends (pen width w, centred on
-// the segment through integer coordinates), sampled at pixel centres.
-bool capsuleRow(double ax, double ay, double bx, double by, double r, int y, int& x0, int& x1)
+// the segment through integer coordinates), sampled at pixel centres, cut
+// to the columns [minX, maxX).
+bool capsuleRow(double ax, double ay, double bx, double by, double r, int y, int minX, int maxX, int& x0, int& x1)
 {
     constexpr double eps = 1e-7;
     const double yc = y + 0.5 - eps;
@@ -125,23 +126,34 @@ bool capsuleRow(double ax, double ay, double bx, double by, double r, int y, int
     }
     if (lo > hi)
         return false;
-    x0 = static_cast<int>(std::ceil(lo - 0.5 + eps));
-    x1 = static_cast<int>(std::floor(hi - 0.5 + eps)) + 1;
+    // Held to the wanted columns before the conversion, so far-away ends
+    // never overflow.
+    const double first = std::clamp(std::ceil(lo - 0.5 + eps), double(minX), double(maxX));
+    const double last = std::clamp(std::floor(hi - 0.5 + eps) + 1, double(minX), double(maxX));
+    x0 = static_cast<int>(first);
+    x1 = static_cast<int>(last);
     return x1 > x0;
 }
 
-Region thickPolyline(const std::vector<POINT>& pts, int width)
+// The pixels a wide pen covers along the polyline, only inside `box`: the
+// band of a line is built for the rows and columns the target has, however
+// long the line or wide the pen.
+Region thickPolyline(const std::vector<POINT>& pts, int width, const RECT& box)
 {
     const double r = width / 2.0;
     Region all;
+    if (box.isEmpty())
+        return all;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         const POINT a = pts[i], b = pts[i + 1];
-        const int top = static_cast<int>(std::floor(std::min(a.y, b.y) - r)) - 1;
-        const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y) + r)) + 1;
+        const double top = std::max(std::floor(std::min(a.y, b.y) - r) - 1, double(box.top));
+        const double bottom = std::min(std::ceil(std::max(a.y, b.y) + r) + 1, double(box.bottom) - 1);
+        if (top > bottom)
+            continue;
         Region::RowBuilder rows;
-        for (int y = top; y <= bottom; ++y) {
+        for (int y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
             int x0, x1;
-            if (capsuleRow(a.x, a.y, b.x, b.y, r, y, x0, x1))
+            if (capsuleRow(a.x, a.y, b.x, b.y, r, y, box.left, box.right, x0, x1))
                 rows.addRow(y, {{x0, x1}});
         }
         all = Region::combine(all, rows.finish(), RegionOp::Or);
@@ -158,7 +170,7 @@ void strokePolyline(Dc& dc, const std::vector<POINT>& pts)
     if (on.none || pts.size() < 2)
         return;
     if (pen->width > 1 && !pen->ext) {
-        fillRegion(dc, thickPolyline(pts, pen->width), on);
+        fillRegion(dc, thickPolyline(pts, pen->width, dc.drawable().bounds()), on);
         return;
     }
     const std::vector<int>* pattern = pen->width == 1 || pen->ext ? dashPattern(pen->style) : nullptr;
@@ -209,12 +221,12 @@ bool drawClosedShape(HDC h, RECT logical, Shape&& shape)
     Paint stroke = penPaint(*dc);
     if (stroke.none) {
         // Without a pen the shape is one pixel smaller to the right and bottom.
-        fillRegion(*dc, shape(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, 0), fill);
+        fillRegion(*dc, shape(clampedRect(r.left, r.top, int64_t(r.right) - 1, int64_t(r.bottom) - 1), 0), fill);
         return true;
     }
-    const int w = std::max(1, pen->width);
+    const int64_t w = std::max(1, pen->width);
     Region outer = shape(r, 0);
-    Region inner = shape(RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, 2 * w);
+    Region inner = shape(clampedRect(r.left + w, r.top + w, r.right - w, r.bottom - w), 2 * w);
     fillRegion(*dc, inner, fill);
     fillRegion(*dc, Region::combine(outer, inner, RegionOp::Diff), stroke);
     return true;
@@ -293,18 +305,19 @@ bool Rectangle(HDC h, int left, int top, int right, int bottom)
     Paint stroke = penPaint(*dc);
     Paint fill = brushPaint(*dc, 0);
     if (stroke.none) {
-        fillRect(*dc, {r.left, r.top, r.right - 1, r.bottom - 1}, fill);
+        fillRect(*dc, clampedRect(r.left, r.top, int64_t(r.right) - 1, int64_t(r.bottom) - 1), fill);
         return true;
     }
     const Pen* pen = dc->s.penObj.get();
-    int inset = 0;
+    int64_t inset = 0;
     if (pen->style == PS_INSIDEFRAME && pen->width > 1)
         inset = pen->width / 2;
-    const int l = r.left + inset, t = r.top + inset, rr = r.right - 1 - inset, b = r.bottom - 1 - inset;
-    fillRect(*dc, {l + 1, t + 1, rr, b}, fill);
+    const int l = clampToInt(r.left + inset), t = clampToInt(r.top + inset);
+    const int rr = clampToInt(int64_t(r.right) - 1 - inset), b = clampToInt(int64_t(r.bottom) - 1 - inset);
+    fillRect(*dc, clampedRect(int64_t(l) + 1, int64_t(t) + 1, rr, b), fill);
     if ((rr <= l || b <= t) && pen->width <= 1) {
         // One pixel wide or high: the outline is the whole rectangle.
-        fillRect(*dc, {l, t, rr + 1, b + 1}, stroke);
+        fillRect(*dc, clampedRect(l, t, int64_t(rr) + 1, int64_t(b) + 1), stroke);
         return true;
     }
     strokePolyline(*dc, {{l, t}, {rr, t}, {rr, b}, {l, b}, {l, t}});
@@ -313,13 +326,14 @@ bool Rectangle(HDC h, int left, int top, int right, int bottom)
 
 bool Ellipse(HDC h, int left, int top, int right, int bottom)
 {
-    return drawClosedShape(h, {left, top, right, bottom}, [](RECT box, int) { return Region::fromEllipse(box); });
+    return drawClosedShape(h, {left, top, right, bottom}, [](RECT box, int64_t) { return Region::fromEllipse(box); });
 }
 
 bool RoundRect(HDC h, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
 {
-    return drawClosedShape(h, {left, top, right, bottom}, [&](RECT box, int shrink) {
-        return Region::fromRoundRect(box, std::max(0, std::abs(cornerWidth) - shrink), std::max(0, std::abs(cornerHeight) - shrink));
+    return drawClosedShape(h, {left, top, right, bottom}, [&](RECT box, int64_t shrink) {
+        auto corner = [&](int size) { return clampToInt(std::max<int64_t>(0, std::llabs(size) - shrink)); };
+        return Region::fromRoundRect(box, corner(cornerWidth), corner(cornerHeight));
     });
 }
 
@@ -416,7 +430,7 @@ bool PatBlt(HDC h, int x, int y, int width, int height, uint32_t rop)
     auto dc = findDc(h);
     if (!dc)
         return false;
-    RECT r = normalized(dc->toDevice(RECT{x, y, x + width, y + height}));
+    const RECT r = dc->deviceBox(x, y, width, height);
     Paint p;
     if (ropUsesPattern(rop)) {
         p = brushPaint(*dc, 0);

@@ -315,17 +315,17 @@ std::vector<char32_t> codePoints(const QString& text)
     return out;
 }
 
-int runWidth(FontFace& face, const QString& text)
+int64_t runWidth(FontFace& face, const QString& text)
 {
-    int w = 0;
+    int64_t w = 0;
     for (char32_t c : codePoints(text))
         w += face.advance(c);
     return w;
 }
 
-void drawRun(Dc& dc, int x, int baseline, const QString& text, FontFace& face, COLORREF color, const Region& clip, const int* dx, int dxCount)
+void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace& face, COLORREF color, const Region& clip, const int* dx, int dxCount)
 {
-    if (!dc.target)
+    if (!dc.target || clip.isEmpty())
         return;
     Bitmap& t = *dc.target;
     const uint32_t px = colorToPixel(color & 0xFFFFFF);
@@ -340,23 +340,24 @@ void drawRun(Dc& dc, int x, int baseline, const QString& text, FontFace& face, C
         auto mix = [&](uint32_t s, uint32_t dv) { return (dv * (255 - a) + s * a + 127) / 255; };
         t.setPixel(tx, ty, (mix(cb, d & 0xFF)) | (mix(cg, (d >> 8) & 0xFF) << 8) | (mix(cr, (d >> 16) & 0xFF) << 16));
     };
-    int pen = x;
-    const int x0 = x;
+    // Pen positions in 64 bits: only glyphs that meet the clip box are
+    // looked at, so every pixel coordinate drawn fits an int.
+    const RECT box = clip.bounds();
+    int64_t pen = x;
     int i = 0;
     for (char32_t c : codePoints(text)) {
         const FontFace::Glyph& g = face.glyph(c);
-        for (int gy = 0; gy < g.height; ++gy) {
-            const int y = baseline - g.top + gy;
-            const auto& spans = clip.rowSpans(y);
-            if (spans.empty())
-                continue;
-            const int gx0 = pen + g.left;
-            for (const auto& s : spans) {
-                const int from = std::max(s.left, gx0), to = std::min(s.right, gx0 + g.width);
-                for (int xx = from; xx < to; ++xx) {
-                    const uint8_t a = g.coverage[static_cast<size_t>(gy * g.width + (xx - gx0))];
-                    if (a)
-                        blend(xx, y, a);
+        const int64_t gx0 = pen + g.left, gy0 = baseline - g.top;
+        if (gx0 < box.right && gx0 + g.width > box.left && gy0 < box.bottom && gy0 + g.height > box.top) {
+            const int top = static_cast<int>(std::max<int64_t>(gy0, box.top));
+            const int bottom = static_cast<int>(std::min<int64_t>(gy0 + g.height, box.bottom));
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* cover = g.coverage.data() + static_cast<size_t>(y - gy0) * static_cast<size_t>(g.width);
+                for (const auto& s : clip.rowSpans(y)) {
+                    const int64_t from = std::max<int64_t>(s.left, gx0), to = std::min<int64_t>(s.right, gx0 + g.width);
+                    for (int64_t xx = from; xx < to; ++xx)
+                        if (const uint8_t a = cover[xx - gx0])
+                            blend(static_cast<int>(xx), y, a);
                 }
             }
         }
@@ -364,11 +365,11 @@ void drawRun(Dc& dc, int x, int baseline, const QString& text, FontFace& face, C
         ++i;
     }
     // Underline and strike-out lines across the run.
-    auto hline = [&](int y, int thickness) {
-        for (int yy = y; yy < y + thickness; ++yy)
-            for (const auto& s : clip.rowSpans(yy))
-                for (int xx = std::max(s.left, x0); xx < std::min(s.right, pen); ++xx)
-                    blend(xx, yy, 255);
+    auto hline = [&](int64_t y, int thickness) {
+        for (int64_t yy = std::max<int64_t>(y, box.top); yy < std::min<int64_t>(y + thickness, box.bottom); ++yy)
+            for (const auto& s : clip.rowSpans(static_cast<int>(yy)))
+                for (int64_t xx = std::max<int64_t>(s.left, x); xx < std::min<int64_t>(s.right, pen); ++xx)
+                    blend(static_cast<int>(xx), static_cast<int>(yy), 255);
     };
     if (face.underline)
         hline(baseline + face.underlinePos, face.underlineThickness);
@@ -506,7 +507,7 @@ bool GetTextExtentPoint32(HDC h, const QString& text, int count, SIZE* out)
         return false;
     const QString s = count < 0 ? text : text.left(count);
     FontFace& f = dcFace(*dc);
-    out->cx = runWidth(f, s);
+    out->cx = clampToInt(runWidth(f, s));
     out->cy = f.ascent + f.descent;
     return true;
 }
@@ -518,7 +519,8 @@ bool ExtTextOut(HDC h, int x, int y, unsigned options, const RECT* rect, const Q
         return false;
     const QString s = count < 0 ? text : text.left(count);
     FontFace& f = dcFace(*dc);
-    int width = 0;
+    // Positions in 64 bits: any int coordinate and advance may come in.
+    int64_t width = 0;
     if (dx) {
         const size_t characters = codePoints(s).size();
         for (size_t i = 0; i < characters; ++i)
@@ -527,19 +529,19 @@ bool ExtTextOut(HDC h, int x, int y, unsigned options, const RECT* rect, const Q
         width = runWidth(f, s);
     }
     const unsigned align = dc->s.textAlign;
-    POINT at = (align & TA_UPDATECP) ? dc->s.position : POINT{x, y};
-    POINT d = dc->toDevice(at.x, at.y);
-    int left = d.x;
+    const POINT at = (align & TA_UPDATECP) ? dc->s.position : POINT{x, y};
+    const int64_t dX = at.x + dc->deviceOffsetX(), dY = at.y + dc->deviceOffsetY();
+    int64_t left = dX;
     const unsigned h6 = align & TA_CENTER;
     if (h6 == TA_CENTER)
         left -= width / 2;
     else if (h6 == TA_RIGHT)
         left -= width;
-    int baseline = d.y + f.ascent;
+    int64_t baseline = dY + f.ascent;
     if ((align & TA_BASELINE) == TA_BASELINE)
-        baseline = d.y;
+        baseline = dY;
     else if (align & TA_BOTTOM)
-        baseline = d.y - f.descent;
+        baseline = dY - f.descent;
     Region clip = dc->drawable();
     if (rect) {
         const Region r = Region::fromRect(dc->toDevice(*rect));
@@ -549,15 +551,15 @@ bool ExtTextOut(HDC h, int x, int y, unsigned options, const RECT* rect, const Q
             clip = Region::combine(clip, r, RegionOp::And);
     }
     if (dc->s.bkMode == OPAQUE) {
-        const Region cell = Region::fromRect(left, baseline - f.ascent, left + width, baseline + f.descent);
+        const Region cell = Region::fromRect(clampedRect(left, baseline - f.ascent, left + width, baseline + f.descent));
         fillRegion(*dc, Region::combine(cell, clip, RegionOp::And), colorPaint(dc->s.bkColor));
     }
     drawRun(*dc, left, baseline, s, f, dc->s.textColor, clip, dx, dx ? static_cast<int>(s.size()) : 0);
     if (align & TA_UPDATECP) {
         if (h6 == TA_LEFT)
-            dc->s.position.x += width;
+            dc->s.position.x = clampToInt(dc->s.position.x + width);
         else if (h6 == TA_RIGHT)
-            dc->s.position.x -= width;
+            dc->s.position.x = clampToInt(dc->s.position.x - width);
     }
     return true;
 }

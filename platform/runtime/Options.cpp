@@ -1,10 +1,18 @@
 #include "Options.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTextStream>
+#include <QStringTokenizer>
+
+#include "platform/runtime/RegularFile.h"
 
 namespace plat {
+
+namespace {
+
+// Far more than any options file needs.
+constexpr qint64 kMaxOptionsFileBytes = 1024 * 1024;
+
+} // namespace
 
 QString optionsFilePath()
 {
@@ -25,15 +33,16 @@ std::optional<QString> option(const QString& name)
     if (!env.isNull())
         return QString::fromLocal8Bit(env);
 
-    QFile file(optionsFilePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file of sensible size: a FIFO there would block every
+    // lookup, a link to a device would never end.
+    const auto bytes = readRegularFile(optionsFilePath(), kMaxOptionsFileBytes);
+    if (!bytes)
         return std::nullopt;
     std::optional<QString> found;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    QString line;
-    while (in.readLineInto(&line)) {
-        const QString trimmed = line.trimmed();
+    const QByteArray utf8BOM("\xEF\xBB\xBF");
+    const QString text = QString::fromUtf8(bytes->startsWith(utf8BOM) ? bytes->mid(utf8BOM.size()) : *bytes);
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        const QString trimmed = line.trimmed().toString();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';') || trimmed.startsWith(u'['))
             continue;
         const qsizetype eq = trimmed.indexOf(u'=');

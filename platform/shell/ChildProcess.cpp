@@ -33,6 +33,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kReadSize = 64 * 1024;
+// Output waiting for the owner beyond which the worker stops reading: the
+// child then blocks in its write until the owner has taken some.
+constexpr qint64 kQueueLimitBytes = 4 * 1024 * 1024;
+// What a pipe holds when its size cannot be asked.
+constexpr int kDefaultPipeBytes = 1024 * 1024;
 // Without a process descriptor the worker looks for the child's end this often.
 constexpr int kReapPollMs = 20;
 // Cap of one sleep of a pumped wait: the loop is woken earlier by every chunk
@@ -178,8 +183,9 @@ struct ChildStreams {
     int error = -1;
 };
 
-// Returns 0 and the new process id, or the errno of the failure.
-int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid)
+// Returns 0 and the new process id, or the errno of the failure. With
+// `ownGroup` the child leads a new process group (its id is the child's).
+int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -216,8 +222,14 @@ int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
         rc = posix_spawnattr_setsigdefault(&attributes, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        if (rc == 0)
+            rc = posix_spawnattr_setpgroup(&attributes, 0);
+    }
     if (rc == 0)
-        rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        rc = posix_spawnattr_setflags(&attributes, flags);
 
     if (rc == 0) {
         char* const* envp = request.envp.empty() ? environ : const_cast<char* const*>(request.envp.data());
@@ -228,6 +240,16 @@ int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc;
+}
+
+// The child's process group and the child itself: a child that moved to a
+// group of its own is still reached. Only while the child is unreaped, so
+// both ids are still its own.
+bool killGroup(pid_t pid, int sig)
+{
+    const bool group = ::kill(-pid, sig) == 0;
+    const bool child = ::kill(pid, sig) == 0;
+    return group || child;
 }
 
 pid_t waitInterruptible(pid_t pid, int* status, int flags)
@@ -250,6 +272,8 @@ struct ChildProcess::State {
     pid_t pid = 0;
     int pidFd = -1;
     bool collect = true;
+    qint64 collectLimit = 0;
+    QString program;
     // The worker's once started.
     bool hasDeadline = false;
     Clock::time_point deadline;
@@ -265,6 +289,8 @@ struct ChildProcess::State {
     bool inputCloseRequested = false;
     QByteArray input;
     std::deque<std::pair<OutputChannel, QByteArray>> chunks;
+    qint64 queuedBytes = 0;
+    bool readingPaused = false; // the worker waits for the owner to take output
 
     // The worker's own.
     int outFd = -1;
@@ -278,6 +304,7 @@ struct ChildProcess::State {
     OutputHandler handler;
     QByteArray out;
     QByteArray err;
+    std::optional<Error> collectError;
 
     ~State()
     {
@@ -295,12 +322,12 @@ struct ChildProcess::State {
         }
     }
 
-    bool signal(int sig)
+    bool signal(int sig, bool wholeGroup)
     {
         std::lock_guard lock(mutex);
         if (!started || reaped)
             return false;
-        return ::kill(pid, sig) == 0;
+        return wholeGroup ? killGroup(pid, sig) : ::kill(pid, sig) == 0;
     }
 
     // With the mutex held.
@@ -325,6 +352,7 @@ struct ChildProcess::State {
         {
             std::lock_guard lock(mutex);
             chunks.emplace_back(channel, QByteArray(data, static_cast<qsizetype>(size)));
+            queuedBytes += size;
         }
         WakeMessageLoop();
     }
@@ -347,14 +375,20 @@ struct ChildProcess::State {
         }
     }
 
-    // After the child has ended: what it wrote is all in the pipe by now.
-    // Grandchildren that keep the pipe open are not waited for.
+    // After the child has ended: what it wrote is all in the pipe by now,
+    // so no more than the pipe holds is read. Grandchildren that keep the
+    // pipe open are not waited for.
     void drain(int& fd, OutputChannel channel, char* buffer)
     {
-        for (int round = 0; fd >= 0 && round < 1024; ++round) {
-            const ssize_t n = ::read(fd, buffer, kReadSize);
+        if (fd < 0)
+            return;
+        const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+        qint64 left = capacity > 0 ? capacity : kDefaultPipeBytes;
+        while (left > 0) {
+            const ssize_t n = ::read(fd, buffer, static_cast<size_t>(std::min<qint64>(left, kReadSize)));
             if (n > 0) {
                 pushChunk(channel, buffer, n);
+                left -= n;
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -395,6 +429,7 @@ struct ChildProcess::State {
         std::vector<char> buffer(kReadSize);
         for (;;) {
             bool inputPending = false;
+            bool full = false;
             {
                 std::lock_guard lock(mutex);
                 if (stopWorker)
@@ -402,6 +437,7 @@ struct ChildProcess::State {
                 if (inFd >= 0 && input.isEmpty() && inputCloseRequested)
                     closeFd(inFd);
                 inputPending = inFd >= 0 && !input.isEmpty();
+                full = readingPaused = queuedBytes >= kQueueLimitBytes;
             }
 
             pollfd fds[5];
@@ -413,8 +449,8 @@ struct ChildProcess::State {
                 return static_cast<int>(count++);
             };
             const int wakeAt = watch(wakeRead, POLLIN);
-            const int outAt = watch(outFd, POLLIN);
-            const int errAt = watch(errFd, POLLIN);
+            const int outAt = full ? -1 : watch(outFd, POLLIN);
+            const int errAt = full ? -1 : watch(errFd, POLLIN);
             const int inAt = inputPending ? watch(inFd, POLLOUT) : -1;
             const int pidAt = watch(pidFd, POLLIN);
 
@@ -451,7 +487,7 @@ struct ChildProcess::State {
                 if (pidFd < 0 || fired(pidAt, POLLIN | POLLHUP | POLLERR))
                     reapLocked(WNOHANG);
                 if (!reaped && hasDeadline && Clock::now() >= deadline) {
-                    ::kill(pid, SIGKILL);
+                    killGroup(pid, SIGKILL);
                     timedOut = true;
                     hasDeadline = false;
                 }
@@ -478,7 +514,7 @@ struct ChildProcess::State {
         {
             std::lock_guard lock(mutex);
             if (started && !reaped)
-                ::kill(pid, SIGKILL);
+                killGroup(pid, SIGKILL);
             stopWorker = true;
         }
         wakeWorker();
@@ -503,20 +539,41 @@ struct ChildProcess::State {
     bool deliverOne()
     {
         std::pair<OutputChannel, QByteArray> chunk;
+        bool resumeReading = false;
         {
             std::lock_guard lock(mutex);
             if (chunks.empty())
                 return false;
             chunk = std::move(chunks.front());
             chunks.pop_front();
+            queuedBytes -= chunk.second.size();
+            resumeReading = readingPaused && queuedBytes < kQueueLimitBytes;
+            if (resumeReading)
+                readingPaused = false;
         }
+        if (resumeReading)
+            wakeWorker();
         if (collect)
-            (chunk.first == OutputChannel::StandardError ? err : out).append(chunk.second);
+            keep(chunk.first, chunk.second);
         // A copy: the handler may replace itself.
         const OutputHandler call = handler;
         if (call)
             call(chunk.first, chunk.second);
         return true;
+    }
+
+    void keep(OutputChannel channel, const QByteArray& chunk)
+    {
+        const qint64 room = std::max<qint64>(0, collectLimit - out.size() - err.size());
+        QByteArray& into = channel == OutputChannel::StandardError ? err : out;
+        if (chunk.size() <= room) {
+            into.append(chunk);
+            return;
+        }
+        into.append(chunk.left(static_cast<qsizetype>(room)));
+        if (!collectError)
+            collectError = Error(ErrorNumber::OutOfMemory,
+                                 QStringLiteral("output of %1 beyond %2 bytes was not kept").arg(program).arg(collectLimit));
     }
 
     bool done()
@@ -585,7 +642,7 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
     streams.output = out[1];
     streams.error = options.output == OutputRouting::Separate ? err[1] : out[1];
     pid_t pid = 0;
-    if (const int rc = spawn(request, streams, pid); rc != 0) {
+    if (const int rc = spawn(request, streams, pid, true); rc != 0) {
         closeAll();
         return spawnError(rc, options.program);
     }
@@ -603,6 +660,8 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
     // kernels, and the worker then looks every few milliseconds.
     s.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     s.collect = options.collectOutput;
+    s.collectLimit = std::max<qint64>(0, options.maxCollectedBytes);
+    s.program = options.program;
     s.wakeRead = wake[0];
     s.wakeWrite = wake[1];
     s.outFd = out[0];
@@ -729,12 +788,12 @@ void ChildProcess::deliverOutput()
 
 bool ChildProcess::terminate()
 {
-    return m_state->signal(SIGTERM);
+    return m_state->signal(SIGTERM, false);
 }
 
 bool ChildProcess::kill()
 {
-    return m_state->signal(SIGKILL);
+    return m_state->signal(SIGKILL, true);
 }
 
 QByteArray ChildProcess::standardOutput() const
@@ -745,6 +804,11 @@ QByteArray ChildProcess::standardOutput() const
 QByteArray ChildProcess::standardError() const
 {
     return m_state->err;
+}
+
+std::optional<Error> ChildProcess::collectError() const
+{
+    return m_state->collectError;
 }
 
 bool ChildProcess::endById(qint64 processId, bool force)
@@ -760,7 +824,7 @@ bool ChildProcess::endById(qint64 processId, bool force)
     }
     bool ended = false;
     for (const auto& state : matches)
-        ended = state->signal(force ? SIGKILL : SIGTERM) || ended;
+        ended = state->signal(force ? SIGKILL : SIGTERM, force) || ended;
     return ended;
 }
 
@@ -770,7 +834,7 @@ Result<qint64> ChildProcess::startDetached(const ChildProcessOptions& options)
     if (auto error = prepareRequest(options, request))
         return *error;
     pid_t pid = 0;
-    if (const int rc = spawn(request, ChildStreams{}, pid); rc != 0)
+    if (const int rc = spawn(request, ChildStreams{}, pid, false); rc != 0)
         return spawnError(rc, options.program);
     try {
         std::thread([pid] {
@@ -800,6 +864,7 @@ Result<ChildProcessResult> runChildProcess(const ChildProcessOptions& options, C
     result.timedOut = child.timedOut();
     result.standardOutput = child.standardOutput();
     result.standardError = child.standardError();
+    result.collectError = child.collectError();
     return result;
 }
 

@@ -11,6 +11,12 @@
 //   user-interface thread, chunk by chunk, from inside waitForFinished() or
 //   deliverOutput(): a chunk holds whatever had arrived, so a line may be
 //   split between two chunks.
+// - At most a few megabytes of output wait for the owner: while that much
+//   is queued the worker stops reading, and a child that writes faster than
+//   its owner takes the output waits in its write (nothing is dropped).
+// - Each child leads a process group of its own. The time limit, kill(),
+//   endById() with `force` and the destructor end the whole group, so a
+//   grandchild cannot outlive them holding the output pipes open.
 // - waitForFinished() keeps the message loop running while it waits; a
 //   handler that runs inside it may end the child, write to it, or even
 //   destroy the ChildProcess object.
@@ -69,8 +75,11 @@ struct ChildProcessOptions {
     // Milliseconds from the start after which the child is killed; 0 or less:
     // no limit. timedOut() tells afterwards.
     int timeLimitMs = 0;
-    // Keep every chunk in standardOutput() / standardError() as well.
+    // Keep every chunk in standardOutput() / standardError() as well, up
+    // to `maxCollectedBytes` of both together; what comes beyond is still
+    // handed to the output handler but not kept, and collectError() says so.
     bool collectOutput = true;
+    qint64 maxCollectedBytes = 64 * 1024 * 1024;
 };
 
 class ChildProcess {
@@ -116,17 +125,20 @@ public:
     // Hands on the output that has arrived so far, without waiting.
     void deliverOutput();
 
-    // Asks the child to end (SIGTERM) / ends it (SIGKILL). False when there
-    // is no running child.
+    // Asks the child to end (SIGTERM to the child) / ends it (SIGKILL to its
+    // process group). False when there is no running child.
     bool terminate();
     bool kill();
 
     QByteArray standardOutput() const;
     QByteArray standardError() const;
+    // Set once the collected output reached its limit and some was not kept.
+    std::optional<Error> collectError() const;
 
     // Ends a running child started by this launcher, by its process id
-    // (SIGKILL, or SIGTERM when `force` is false). Any other id, and a child
-    // that has already ended, is left alone: false.
+    // (SIGKILL to its process group, or SIGTERM to the child when `force` is
+    // false). Any other id, and a child that has already ended, is left
+    // alone: false.
     static bool endById(qint64 processId, bool force = true);
 
     // Starts a child that nobody waits for (the desktop's handler): its
@@ -147,6 +159,8 @@ struct ChildProcessResult {
     bool timedOut = false;
     QByteArray standardOutput;
     QByteArray standardError;
+    // The collected output passed its limit: the two texts hold only its start.
+    std::optional<Error> collectError;
 };
 
 // Starts a child, waits for it while the message loop runs, and returns what

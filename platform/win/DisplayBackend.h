@@ -3,10 +3,12 @@
 // what changed; the display turns its own events (pointer, keys, focus,
 // resize, close) into input through Input.h. platform/display holds the
 // `headless` and `qt` displays; with none installed the layer behaves as a
-// headless screen of 1366 x 768 that nobody looks at.
+// headless screen of the default size (platform/gdi/Screen.h) that nobody
+// looks at. The screen DC of the drawing layer tells the current display's size.
 
 #include <memory>
 
+#include "platform/gdi/Screen.h"
 #include "platform/win/Types.h"
 
 namespace plat {
@@ -52,7 +54,7 @@ public:
     // loop cannot wait for a button release that will never come).
     virtual bool expectsInput() const { return false; }
 
-    virtual RECT screenRect() const { return {0, 0, 1366, 768}; }
+    virtual RECT screenRect() const { return {0, 0, kDefaultScreenWidth, kDefaultScreenHeight}; }
     virtual RECT workArea() const { return screenRect(); }
 
     // The pointer shape the layer wants on screen now.

@@ -159,6 +159,11 @@ void resetQueueForTesting()
 
 void SetDisplayBackend(std::shared_ptr<DisplayBackend> backend)
 {
+    // Screen DCs tell the size of whichever display is current.
+    SetScreenSizeSource([]() -> SIZE {
+        const RECT screen = detail::displayRef()->screenRect();
+        return {screen.width(), screen.height()};
+    });
     std::shared_ptr<DisplayBackend> old;
     {
         std::lock_guard lock(g_backendMutex);

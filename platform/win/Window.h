@@ -182,7 +182,8 @@ bool FlashWindow(HWND hwnd, bool invert);
 // The menu bar of a window: the runtime's forms have none, so always 0.
 inline std::uint64_t GetMenu(HWND) { return 0; }
 
-// Screen facts from the display (headless: 1366 x 768 unless a test sets another).
+// Screen facts from the display (headless: the default screen of
+// platform/gdi/Screen.h unless a test sets another).
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA with a RECT* in `data`, SPI_GETNONCLIENTMETRICS with a
 // NONCLIENTMETRICS* (SystemParameters.h). False for anything else.

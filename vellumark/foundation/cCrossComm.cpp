@@ -89,35 +89,51 @@ void cCrossComm::ManageGDIToken(plat::HWND containerHwnd)
 {
     if (!containerHwnd)
         return;
-    plat::guard(0, [&] {
+    intptr_t token = m_gdiToken;
+    AttachGDIplusMarker(containerHwnd, token);
+    m_gdiToken = token;
+}
+
+plat::HWND cCrossComm::AttachGDIplusMarker(plat::HWND containerHwnd, intptr_t& token)
+{
+    if (!containerHwnd)
+        return 0;
+    return plat::guard(plat::HWND(0), [&]() -> plat::HWND {
         // The top-level window: parents first, then owners.
         plat::HWND top = containerHwnd;
         for (plat::HWND up = plat::GetParent(top); up; up = plat::GetParent(top))
             top = up;
+        for (plat::HWND up = plat::GetWindow(top, plat::GW_OWNER); up; up = plat::GetWindow(top, plat::GW_OWNER))
+            top = up;
         for (plat::HWND child : plat::ChildWindows(top)) {
             if (plat::GetClassName(child) == QLatin1String("Static") && plat::GetWindowText(child) == QLatin1String(kMarkerTitle)) {
-                m_gdiToken = -1;
-                return 0;
+                token = -1;
+                return child;
             }
         }
-        uintptr_t token = 0;
+        uintptr_t started = 0;
         plat::gdiplus::GdiplusStartupInput input;
-        if (plat::gdiplus::GdiplusStartup(&token, &input, nullptr) != plat::gdiplus::Status::Ok || token == 0) {
-            m_gdiToken = 0;
+        if (plat::gdiplus::GdiplusStartup(&started, &input, nullptr) != plat::gdiplus::Status::Ok || started == 0) {
+            token = 0;
             return 0;
         }
-        m_gdiToken = static_cast<intptr_t>(token);
         auto state = std::make_shared<MarkerState>();
-        state->token = token;
+        state->token = started;
         plat::CreateWindowOptions marker;
         marker.className = QStringLiteral("Static");
         marker.text = QLatin1String(kMarkerTitle);
         marker.style = plat::WS_CHILD;
         marker.parent = top;
         marker.procedure = [state](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return markerProcedure(state, h, m, w, l); };
-        // Without a marker GDI+ stays started for the rest of the process.
-        plat::CreateWindowEx(marker);
-        return 0;
+        const plat::HWND made = plat::CreateWindowEx(marker);
+        if (!made) {
+            // Nobody would stop it: GDI+ ends here again.
+            plat::gdiplus::GdiplusShutdown(started);
+            token = 0;
+            return 0;
+        }
+        token = static_cast<intptr_t>(started);
+        return made;
     });
 }
 

@@ -49,6 +49,11 @@ public:
     // Starts GDI+ for the top-level window of containerHwnd, or finds that it
     // runs there already; 0 leaves gdiToken unchanged.
     void ManageGDIToken(plat::HWND containerHwnd);
+    // The one way GDI+ gets its marker on a top-level window, for this group
+    // and for the image lists: the marker found (token -1) or made (token
+    // the start made here); 0 and token 0 when GDI+ or the marker cannot be
+    // had, 0 and token unchanged without a window.
+    static plat::HWND AttachGDIplusMarker(plat::HWND containerHwnd, intptr_t& token);
 
     // The member list in its kept (ascending) order.
     const std::vector<ICrossComm*>& Members() const { return m_members; }

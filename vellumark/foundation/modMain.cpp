@@ -259,23 +259,35 @@ std::optional<double> parseNumberText(const QString& input, const QLocale& local
 
 // ------------------------------------------------------------ numbers
 
-// The digits of |value| rounded to `decimals` places, halves away from zero,
-// taken from its 15 significant digits as the runtime does. Returns the
-// integer digits and the decimal digits.
-std::pair<QString, QString> roundedDigits(double value, int decimals)
+// The 15 significant digits of |value| as the runtime keeps them, and the
+// decimal exponent of the first one. Read from the digits, never computed
+// with log10 or powers, so every finite double (and its percent) stays in range.
+struct Digits {
+    QString mantissa; // 15 digits, the first non-zero unless the value is 0
+    int exponent = 0; // |value| = d.dddd x 10^exponent
+};
+
+Digits digitsOf(double value)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]xx
-    QString mantissa;
+    // buf: d.dddddddddddddde[+-]xxx
+    Digits d;
     for (const char* p = buf; *p && *p != 'e'; ++p)
         if (*p != '.')
-            mantissa += QLatin1Char(*p);
+            d.mantissa += QLatin1Char(*p);
     const char* e = std::strchr(buf, 'e');
-    const int exponent = e ? std::atoi(e + 1) : 0;
+    d.exponent = e ? std::atoi(e + 1) : 0;
+    return d;
+}
+
+// The digits of the value times 10^shift rounded to `decimals` places,
+// halves away from zero. Returns the integer digits and the decimal digits.
+std::pair<QString, QString> roundedDigits(const Digits& value, int shift, int decimals)
+{
     // Position of the decimal point within the mantissa digits.
-    int point = exponent + 1;
-    QString digits = mantissa;
+    int point = value.exponent + shift + 1;
+    QString digits = value.mantissa;
     if (point <= 0) {
         digits = QString(-point + 1, QLatin1Char('0')) + digits;
         point = 1;
@@ -404,19 +416,18 @@ NumberSection parseSection(const QString& s)
 
 QString formatWithSection(double value, const NumberSection& sec, const QLocale& locale)
 {
-    double v = sec.percent ? value * 100 : value;
+    // A percent moves the point two places rather than multiplying, so
+    // 1e308 as a percent is written, not lost to infinity.
+    const Digits digits = digitsOf(value);
+    const int shift = sec.percent ? 2 : 0;
     QString body;
     if (sec.scientific) {
-        int exp = 0;
-        double m = std::fabs(v);
-        if (m != 0) {
-            exp = int(std::floor(std::log10(m))) - std::max(sec.minInt, 1) + 1;
-            m = m / std::pow(10.0, exp);
-        }
-        auto [ip, dp] = roundedDigits(m, sec.maxDec);
-        if (ip.size() > std::max(sec.minInt, 1)) { // rounding carried into another digit
+        const int leading = std::max(sec.minInt, 1);
+        int exp = value == 0 ? 0 : digits.exponent + shift - leading + 1;
+        auto [ip, dp] = roundedDigits(digits, shift - exp, sec.maxDec);
+        if (ip.size() > leading) { // rounding carried into another digit
             ++exp;
-            std::tie(ip, dp) = roundedDigits(std::fabs(v) / std::pow(10.0, exp), sec.maxDec);
+            std::tie(ip, dp) = roundedDigits(digits, shift - exp, sec.maxDec);
         }
         while (dp.size() > sec.minDec && dp.endsWith(QLatin1Char('0')))
             dp.chop(1);
@@ -426,7 +437,7 @@ QString formatWithSection(double value, const NumberSection& sec, const QLocale&
         QString e = QString::number(std::abs(exp)).rightJustified(sec.expMinDigits, QLatin1Char('0'));
         body += QLatin1Char('E') + QString(exp < 0 ? QStringLiteral("-") : (sec.expPlus ? QStringLiteral("+") : QString())) + e;
     } else {
-        auto [ip, dp] = roundedDigits(v, sec.maxDec);
+        auto [ip, dp] = roundedDigits(digits, shift, sec.maxDec);
         while (dp.size() > sec.minDec && dp.endsWith(QLatin1Char('0')))
             dp.chop(1);
         if (ip == QLatin1String("0") && sec.minInt == 0)
@@ -438,11 +449,34 @@ QString formatWithSection(double value, const NumberSection& sec, const QLocale&
         body = ip;
         if (sec.hasPoint)
             body += locale.decimalPoint() + dp;
-        const bool allZero = !QString(ip + dp).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if (allZero)
-            v = 0;
     }
     return sec.prefix + body + sec.suffix;
+}
+
+// The ";" sections of a pattern; quoted and escaped text stays as written.
+QStringList splitSections(const QString& pattern)
+{
+    QStringList sections;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            cur += c;
+            cur += pattern[++i];
+            continue;
+        }
+        if (c == QLatin1Char(';') && !quoted) {
+            sections << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    sections << cur;
+    return sections;
 }
 
 QString formatNumber(double value, const QString& pattern, const QLocale& locale)
@@ -465,28 +499,7 @@ QString formatNumber(double value, const QString& pattern, const QLocale& locale
     if (lower == QLatin1String("on/off"))
         return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
 
-    QStringList sections;
-    {
-        QString cur;
-        bool quoted = false;
-        for (qsizetype i = 0; i < pattern.size(); ++i) {
-            const QChar c = pattern[i];
-            if (c == QLatin1Char('"'))
-                quoted = !quoted;
-            if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
-                cur += c;
-                cur += pattern[++i];
-                continue;
-            }
-            if (c == QLatin1Char(';') && !quoted) {
-                sections << cur;
-                cur.clear();
-                continue;
-            }
-            cur += c;
-        }
-        sections << cur;
-    }
+    const QStringList sections = splitSections(pattern);
     const NumberSection positive = parseSection(sections.value(0));
     if (!positive.hasDigits) // a pattern of literals only
         return positive.prefix + positive.suffix;
@@ -713,6 +726,25 @@ QString formatDate(const QDateTime& dt, const QString& pattern, int firstDayOfWe
     return out;
 }
 
+// The unquoted, unescaped characters of a pattern, for telling its kind.
+QString patternSymbols(const QString& pattern)
+{
+    QString symbols;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\'))
+            ++i;
+        else
+            symbols += c;
+    }
+    return symbols;
+}
+
 bool isNamedNumberFormat(const QString& lower)
 {
     static const char* const names[] = {"general number", "fixed", "standard", "percent", "scientific",
@@ -731,19 +763,7 @@ bool isDatePattern(const QString& pattern)
         return false;
     if (lower.endsWith(QLatin1String(" date")) || lower.endsWith(QLatin1String(" time")))
         return true;
-    bool quoted = false;
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        const QChar c = lower[i];
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
+    for (const QChar c : patternSymbols(lower)) {
         if (QStringLiteral("dmyhnswqc").contains(c))
             return true;
         if (c == QLatin1Char('0') || c == QLatin1Char('#'))
@@ -752,12 +772,125 @@ bool isDatePattern(const QString& pattern)
     return false;
 }
 
+// ------------------------------------------------------------ text
+
+// True when the pattern formats text: it holds a character placeholder (@
+// or &), or a case marker (< or >) and nothing of a number or date.
+bool isTextPattern(const QString& pattern, bool datePattern)
+{
+    const QString symbols = patternSymbols(pattern);
+    if (symbols.contains(QLatin1Char('@')) || symbols.contains(QLatin1Char('&')))
+        return true;
+    const bool caseMarker = symbols.contains(QLatin1Char('<')) || symbols.contains(QLatin1Char('>'));
+    return caseMarker && !datePattern && !symbols.contains(QLatin1Char('0')) && !symbols.contains(QLatin1Char('#'))
+        && !isNamedNumberFormat(pattern.toLower());
+}
+
+// A text through the character placeholders: "@" shows a character or a
+// blank, "&" a character or nothing; they are filled from the right unless
+// the pattern holds "!". "<" and ">" write the text in lower or upper case.
+// Characters beyond the placeholders are kept, on the side the filling
+// starts from. The second section serves the empty text.
+QString formatText(const QString& value, const QString& pattern)
+{
+    const QStringList sections = splitSections(pattern);
+    const QString section = value.isEmpty() && sections.size() > 1 ? sections[1] : sections[0];
+
+    struct Token {
+        QChar placeholder; // '@', '&' or 0 for a literal
+        QString literal;
+    };
+    QList<Token> tokens;
+    bool leftToRight = false;
+    int caseMode = 0; // -1 lower, 1 upper
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = section.indexOf(QLatin1Char('"'), i + 1);
+            tokens.append({QChar(), section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1)});
+            i = end < 0 ? section.size() : end;
+        } else if (c == QLatin1Char('\\') && i + 1 < section.size()) {
+            tokens.append({QChar(), QString(section[++i])});
+        } else if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
+            tokens.append({c, QString()});
+        } else if (c == QLatin1Char('!')) {
+            leftToRight = true;
+        } else if (c == QLatin1Char('<')) {
+            caseMode = -1;
+        } else if (c == QLatin1Char('>')) {
+            caseMode = 1;
+        } else {
+            tokens.append({QChar(), QString(c)});
+        }
+    }
+
+    const QString text = caseMode < 0 ? value.toLower() : caseMode > 0 ? value.toUpper() : value;
+    qsizetype holders = 0;
+    for (const Token& t : tokens)
+        if (!t.placeholder.isNull())
+            ++holders;
+    const qsizetype extra = std::max<qsizetype>(0, text.size() - holders);
+    // Index into the text of the next placeholder's character; below 0 or
+    // past the end: none.
+    qsizetype next = leftToRight ? 0 : text.size() - holders;
+    QString out;
+    bool extraWritten = extra == 0;
+    for (const Token& t : tokens) {
+        if (t.placeholder.isNull()) {
+            out += t.literal;
+            continue;
+        }
+        if (!extraWritten && !leftToRight) {
+            out += text.left(extra);
+            next = extra;
+            extraWritten = true;
+        }
+        if (next >= 0 && next < text.size())
+            out += text[next];
+        else if (t.placeholder == QLatin1Char('@'))
+            out += QLatin1Char(' ');
+        ++next;
+    }
+    if (!extraWritten)
+        out += leftToRight || holders == 0 ? text.mid(holders) : text.left(extra);
+    return out;
+}
+
+// The text a value shows through a text pattern.
+QString plainText(const QVariant& value, const QLocale& locale)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime:
+        return generalDate(value.toDateTime(), locale);
+    case QMetaType::QDate:
+        return generalDate(QDateTime(value.toDate(), QTime(0, 0)), locale);
+    case QMetaType::QTime:
+        return generalDate(QDateTime(QDate(1899, 12, 30), value.toTime()), locale);
+    default: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok ? generalNumber(v, locale) : QString();
+    }
+    }
+}
+
 QString formatValueImpl(const QVariant& value, const QString& pattern, int firstDayOfWeek, int firstWeekOfYear)
 {
     const QLocale locale;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        // NaN and the infinities have no text under any pattern.
+        if (!std::isfinite(value.toDouble()))
+            return QString();
+    }
+    const bool datePattern = isDatePattern(pattern);
+    if (isTextPattern(pattern, datePattern))
+        return formatText(value.isValid() && !value.isNull() ? plainText(value, locale) : QString(), pattern);
     if (!value.isValid() || value.isNull())
         return QString();
-    const bool datePattern = isDatePattern(pattern);
 
     std::optional<QDateTime> dt;
     std::optional<double> number;
@@ -769,9 +902,14 @@ QString formatValueImpl(const QVariant& value, const QString& pattern, int first
     } else if (type == QMetaType::QTime) {
         dt = QDateTime(QDate(1899, 12, 30), value.toTime());
     } else if (type == QMetaType::QString) {
+        // A text that reads as a number is a number, unless the pattern
+        // asks for a date ("7.3" through "d.m" is the 7th of March).
         const QString text = value.toString();
-        dt = parseDateText(text, locale);
-        if (!dt)
+        if (!datePattern)
+            number = parseNumberText(text, locale);
+        if (!number)
+            dt = parseDateText(text, locale);
+        if (!dt && !number && datePattern)
             number = parseNumberText(text, locale);
         if (!dt && !number)
             return text;

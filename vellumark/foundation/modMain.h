@@ -108,10 +108,15 @@ QString DatePatternText(ENUM_DATE_FORMAT format);
 // numbers 0 # . , % with ";" sections; "\x" and "..." literals; the named
 // formats "General Number", "Fixed", "Standard", "Percent", "Scientific",
 // "Yes/No", "True/False", "On/Off", "General Date", "Long Date",
-// "Medium Date", "Short Date", "Long Time", "Medium Time", "Short Time".
-// A text value is read as a date when it is one (day/month order of the
-// locale, two-digit years by ExpandYear's rule), else as a number, else it
-// is returned as it is. An empty pattern gives the plain number or date.
+// "Medium Date", "Short Date", "Long Time", "Medium Time", "Short Time";
+// text with @ (a character or a blank) and & (a character or nothing),
+// filled from the right ("!" from the left), < and > for lower and upper
+// case, and a second section for the empty text.
+// A text value is read as a number when it is one, else as a date (day/month
+// order of the locale, two-digit years by ExpandYear's rule); under a date
+// pattern the date reading comes first. Any other text is returned as it is.
+// An empty pattern gives the plain number or date. NaN and infinities have
+// no text: the result is "".
 // FirstDayOfWeek: 1 Sunday .. 7 Saturday; FirstWeekOfYear: 1 the week of
 // 1 January, 2 the first with four days, 3 the first full week.
 QString FormatValue(const QVariant& Value, const QString& Pattern, int16_t FirstDayOfWeek = 1,

@@ -49,6 +49,8 @@ bool IsNT()
 
 bool IsVistaOrOlder()
 {
+    // Valid from the first call, whether or not Main has run.
+    probe();
     return facts().vistaOrOlder;
 }
 

@@ -1,10 +1,15 @@
 // The library's own compositor: premultiplied pixels over a DC (through a
-// 24-bit capture of the destination, which carries no alpha) or straight
+// capture of the destination whose alpha is not written back) or straight
 // into a host bitmap's pixels, alpha included, with a global opacity, grey
 // and light, in integer arithmetic.
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/modParsers.h"
 
@@ -40,11 +45,56 @@ inline uint8_t grey(const uint8_t* s, const Weights& w)
     return uint8_t(int64_t(std::nearbyint(q)) & 0xFF);
 }
 
+#if defined(__SSE2__)
+// floor(x / 255) in 16-bit lanes, for x <= 255 * 255.
+inline __m128i floor255x16(__m128i x)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i alphaLanes(__m128i px16)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two pixels (16-bit lanes) of the opaque loop below, before its checks.
+inline __m128i blendTwo(__m128i s16, __m128i d16)
+{
+    return _mm_add_epi16(floor255x16(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), alphaLanes(s16)))), s16);
+}
+
+// The opaque plain (not grey) loop four pixels a step onto 32-bit rows, the
+// same integers as the scalar loop: a channel whose result passes 255 keeps
+// the destination's, as does a pixel of alpha 0, and only a host gets alpha.
+// Returns the pixels done.
+template <bool Host>
+int blendFour(const uint8_t* s, uint8_t* d, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i ff = _mm_set1_epi16(255);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x));
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        __m128i keep = _mm_packs_epi16(_mm_cmpgt_epi16(lo, ff), _mm_cmpgt_epi16(hi, ff));
+        keep = _mm_or_si128(keep, _mm_cmpeq_epi32(_mm_and_si128(sp, alphaByte), zero));
+        if (!Host)
+            keep = _mm_or_si128(keep, alphaByte);
+        const __m128i v = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, v)));
+    }
+    return x;
+}
+#endif
+
 // One of the eight loops: host or DC mode, grey or not, opaque or translucent.
 template <bool Host, bool Grey, bool Opaque>
 void blendLoop(const Source& src, const Dest& dst, int width, int height, uint32_t op, const Weights& w)
 {
-    constexpr int step = Host ? 4 : 3;
+    constexpr int step = 4;
     // The columns that land on the destination, the same for every row.
     const int xBegin = Host ? std::max(0, -dst.x0) : 0;
     const int xEnd = Host ? int(std::min<int64_t>(width, int64_t(dst.width) - dst.x0)) : width;
@@ -56,7 +106,18 @@ void blendLoop(const Source& src, const Dest& dst, int width, int height, uint32
             continue;
         uint8_t* d = dst.bits + size_t(dst.height - 1 - hy) * dst.stride + size_t(dst.x0 + xBegin) * step;
         const uint8_t* s = src.pixel(xBegin, y);
-        for (int x = xBegin; x < xEnd; ++x, s += 4, d += step) {
+        int x = xBegin;
+#if defined(__SSE2__)
+        // Only the opaque loop: the translucent one's 32-bit sums made the
+        // vector loop slower than the scalar one here.
+        if (!Grey && Opaque && plat::fastPaths()) {
+            const int done = blendFour<Host>(s, d, xEnd - xBegin);
+            x += done;
+            s += 4 * done;
+            d += 4 * done;
+        }
+#endif
+        for (; x < xEnd; ++x, s += 4, d += step) {
             const uint32_t a = s[3];
             if (a == 0)
                 continue;
@@ -196,12 +257,14 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
         const Dest dst{destHostDIB->BitsPointer(), size_t(destHostDIB->scanWidth()), destHostDIB->Width(), destHostDIB->Height(), destX, destY};
         blend<true>(src, dst, destWidth, destHeight, opacity, greyed, w);
     } else {
-        // Capture the destination area into a 24-bit bitmap, blend there, write it back.
+        // Capture the destination area into a 32-bit bitmap (whole pixels
+        // for the vector loop; the alpha byte is neither blended nor
+        // written back), blend there, write it back.
         plat::BITMAPINFO info;
         info.bmiHeader.biWidth = destWidth;
         info.bmiHeader.biHeight = destHeight;
         info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         const plat::HDC memory = plat::CreateCompatibleDC(0);
         const plat::HBITMAP capture = memory ? plat::CreateDIBSection(plat::GetScreenDC(), &info, plat::DIB_RGB_COLORS, &bits) : 0;
@@ -218,7 +281,7 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
         plat::BitBlt(memory, 0, 0, destWidth, destHeight, DC, destX, destY, plat::SRCCOPY);
         plat::SelectObject(memory, old);
         plat::DeleteDC(memory);
-        const Dest dst{static_cast<uint8_t*>(bits), size_t(plat::dibRowBytes(destWidth, 24)), destWidth, destHeight, 0, 0};
+        const Dest dst{static_cast<uint8_t*>(bits), size_t(plat::dibRowBytes(destWidth, 32)), destWidth, destHeight, 0, 0};
         blend<false>(src, dst, destWidth, destHeight, opacity, greyed, w);
         plat::SetDIBitsToDevice(DC, destX, destY, uint32_t(destWidth), uint32_t(destHeight), 0, 0, 0, uint32_t(destHeight), bits, &info,
                                 plat::DIB_RGB_COLORS);

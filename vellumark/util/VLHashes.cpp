@@ -52,10 +52,9 @@ QString VL::FormatCrcHex(uint32_t value)
 QString VL::VL_ArquivoCRC32(const QString& Arquivo)
 {
     return plat::guard(QString(), [&]() -> QString {
-        if (!modParsers::IsDLLFunctionAvailable(ZlibBinding::libraryFile(), QStringLiteral("crc32")))
-            return QString();
-        const ZlibBinding* zlib = ZlibBinding::get();
-        if (!zlib)
+        // The member answers only where zlib is there, as callers expect; the
+        // sum itself comes from the module's core, which is faster.
+        if (!modParsers::IsDLLFunctionAvailable(ZlibBinding::libraryFile(), QStringLiteral("crc32")) || !ZlibBinding::get())
             return QString();
         // A file that cannot be read has no checksum: empty text, never the
         // checksum of an empty file.
@@ -72,8 +71,9 @@ QString VL::VL_ArquivoCRC32(const QString& Arquivo)
             ::close(fd);
             return QString();
         }
-        std::vector<unsigned char> block(65536);
-        unsigned long crc = 0;
+        // Large blocks: fewer calls into the kernel, and the core runs long.
+        std::vector<unsigned char> block(1 << 20);
+        uint32_t crc = 0;
         bool failed = false;
         for (;;) {
             const ssize_t got = ::read(fd, block.data(), block.size());
@@ -85,12 +85,12 @@ QString VL::VL_ArquivoCRC32(const QString& Arquivo)
             }
             if (got == 0)
                 break;
-            crc = zlib->crc32(crc, block.data(), unsigned(got));
+            crc = modCRC32::StandardCRC32(block.data(), size_t(got), crc);
         }
         ::close(fd);
         if (failed)
             return QString();
-        return FormatCrcHex(uint32_t(crc));
+        return FormatCrcHex(crc);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -102,6 +103,11 @@ QString VL::VL_LerOCR(const QString& Arquivo, ENUM_MI_LANGUAGE Linguagem)
         options.arguments = {image.absoluteFilePath(), QStringLiteral("stdout"), QStringLiteral("-l"),
                              tesseractLanguage(Linguagem)};
         options.workingFolder = folder->path();
+        // One page gains little from the recogniser's worker threads, and on a
+        // busy machine their spinning makes it slower by orders of magnitude.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        options.environment = environment.toStringList();
         options.timeLimitMs = kOcrTimeLimitMs;
         const auto run = plat::runChildProcess(options);
         if (!run)
@@ -109,6 +115,8 @@ QString VL::VL_LerOCR(const QString& Arquivo, ENUM_MI_LANGUAGE Linguagem)
         const plat::ChildProcessResult& r = run.value();
         if (r.timedOut)
             return QStringLiteral("Tempo esgotado no reconhecimento de texto.");
+        if (r.collectError) // a text cut short is no result
+            return r.collectError->description;
         if (r.exitKind != plat::ExitKind::Exited || r.exitCode != 0) {
             const QString why = lastLine(r.standardError);
             return why.isEmpty() ? QStringLiteral("Falha no reconhecimento de texto.") : why;

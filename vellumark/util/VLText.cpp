@@ -201,6 +201,9 @@ QString VL::VL_FormatarBytes(double Valor)
 {
     return plat::guard(QString(), [&]() -> QString {
         static const char* const units[] = {" Bytes", " Kb", " Mb", " Gb", " Tb", " Pb", " Eb", " Zb", " Yb"};
+        // NaN and infinities are no count of bytes.
+        if (!std::isfinite(Valor))
+            return QString();
         if (Valor <= 999)
             return modMain::FormatValue(Valor, QStringLiteral("0"), 1, 1) + QLatin1String(units[0]);
         int k = 1;

@@ -34,7 +34,7 @@ std::optional<VL_NTSERVICES::Answer> VL_NTSERVICES::systemctl(const QStringList&
     options.arguments = arguments;
     options.timeLimitMs = kSystemctlTimeLimitMs;
     const auto result = plat::runChildProcess(options);
-    if (!result || result.value().exitKind != plat::ExitKind::Exited)
+    if (!result || result.value().exitKind != plat::ExitKind::Exited || result.value().collectError)
         return std::nullopt;
     return Answer{result.value().exitCode, result.value().standardOutput};
 }

@@ -19,4 +19,17 @@ uint32_t UpdateCRC(const uint8_t* data, size_t size, uint32_t running);
 // Bitwise complement.
 uint32_t FinishCRC(uint32_t running);
 
+// The standard CRC-32 of bytes, continuing from `crc` (0 to start, the
+// result of an earlier call to go on), without touching the module's table.
+uint32_t StandardCRC32(const uint8_t* data, size_t size, uint32_t crc = 0);
+
+// The ways UpdateCRC can run, for checking them against each other: a byte
+// at a time (the reference, and what VIDLARK_SCALAR=1 forces), sixteen
+// bytes at a time through tables derived from the byte table, and folding
+// by carry-less multiplication (x86-64 with PCLMULQDQ). All take the
+// current table's polynomial and give the same value.
+enum class Engine { Bytewise, Slicing16, CarrylessMultiply };
+bool EngineAvailable(Engine engine);
+uint32_t UpdateCRCWith(Engine engine, const uint8_t* data, size_t size, uint32_t running);
+
 } // namespace vellumark::modCRC32

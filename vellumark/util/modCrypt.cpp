@@ -118,50 +118,68 @@ Block encryptBlockPublishedSchedule(Block w, const std::array<uint8_t, 10>& cv)
 }
 } // namespace detail
 
+namespace {
+
+void putHex(char16_t* out, uint16_t word)
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    for (int i = 0; i < 4; ++i)
+        out[i] = kDigits[(word >> (12 - 4 * i)) & 0xF];
+}
+
+} // namespace
+
 QString EncryptText(const QString& Texto, const QString& Chave)
 {
     if (Texto.isEmpty())
         return QString();
     const KeyBytes key = ExpandKey(Chave);
-    QString out;
-    out.reserve((Texto.size() + 5) / 6 * 16);
-    for (qsizetype pos = 0; pos < Texto.size(); pos += 6) {
-        const QString piece = Texto.mid(pos, 6).leftJustified(6, QLatin1Char(' '));
-        const QByteArray b = plat::toWindows1252(piece);
-        auto byteAt = [&](int i) { return uint16_t(uint8_t(b.at(i))); };
-        const Block plain{uint16_t(byteAt(0) << 8 | byteAt(1)), uint16_t(byteAt(2) << 8 | byteAt(3)),
-                          uint16_t(byteAt(4) << 8 | byteAt(5)), 0};
-        const Block enc = EncryptBlock(plain, key);
-        for (uint16_t word : enc)
-            out += QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
-    }
+    QString out((Texto.size() + 5) / 6 * 16, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    // Slices of whole blocks straight from the text's bytes; only the last
+    // block can be short, and it is padded with spaces.
+    plat::forEachWindows1252Slice<6 * 2730>(Texto, [&](const uint8_t* bytes, size_t size) {
+        for (size_t pos = 0; pos < size; pos += 6) {
+            uint8_t b[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+            for (size_t i = 0; i < 6 && pos + i < size; ++i)
+                b[i] = bytes[pos + i];
+            const Block plain{uint16_t(b[0] << 8 | b[1]), uint16_t(b[2] << 8 | b[3]), uint16_t(b[4] << 8 | b[5]), 0};
+            for (uint16_t word : EncryptBlock(plain, key)) {
+                putHex(o, word);
+                o += 4;
+            }
+        }
+    });
     return out;
 }
 
 QString DecryptText(const QString& Texto, const QString& Chave)
 {
     const KeyBytes key = ExpandKey(Chave);
-    QString out;
-    for (qsizetype pos = 0; pos + 16 <= Texto.size(); pos += 16) {
+    const qsizetype blocks = Texto.size() / 16;
+    // Every block's bytes up to its first zero byte, converted at the end.
+    QByteArray bytes;
+    bytes.reserve(blocks * 8);
+    const QChar* digits = Texto.constData();
+    for (qsizetype n = 0; n < blocks; ++n, digits += 16) {
         Block w{};
         for (int i = 0; i < 4; ++i) {
             uint16_t v = 0;
             for (int d = 0; d < 4; ++d)
-                v = uint16_t(v << 4 | hexValue(Texto[pos + 4 * i + d]));
+                v = uint16_t(v << 4 | hexValue(digits[4 * i + d]));
             w[i] = v;
         }
-        const Block plain = DecryptBlock(w, key);
-        QByteArray bytes;
-        for (uint16_t word : plain) {
-            bytes.append(char(word >> 8));
-            bytes.append(char(word & 0xFF));
+        for (uint16_t word : DecryptBlock(w, key)) {
+            const char pair[2] = {char(word >> 8), char(word & 0xFF)};
+            if (pair[0] == '\0')
+                break;
+            bytes.append(pair[0]);
+            if (pair[1] == '\0')
+                break;
+            bytes.append(pair[1]);
         }
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
-        out += plat::fromWindows1252(bytes);
     }
-    return registry_detail::trimSpaces(out);
+    return registry_detail::trimSpaces(plat::fromWindows1252(bytes));
 }
 
 } // namespace vellumark::modCrypt

@@ -27,39 +27,72 @@ constexpr uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t word(const uint8_t* p)
+{
+    // Little-endian whatever the machine; compilers make this one load.
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The 64 steps written out, reading the words straight from the block (no
+// copy). F and G in the forms with one operation less: (b & c) | (~b & d)
+// is d ^ (b & (c ^ d)), and G's two terms never share a bit, so they add.
+#define MD5_STEP_F(a, b, c, d, k, s, i) a = b + rotl(a + (d ^ (b & (c ^ d))) + kSine[i] + word(block + 4 * (k)), s)
+#define MD5_STEP_G(a, b, c, d, k, s, i) a = b + rotl(a + ((b & d) + (c & ~d)) + kSine[i] + word(block + 4 * (k)), s)
+#define MD5_STEP_H(a, b, c, d, k, s, i) a = b + rotl(a + (b ^ c ^ d) + kSine[i] + word(block + 4 * (k)), s)
+#define MD5_STEP_I(a, b, c, d, k, s, i) a = b + rotl(a + (c ^ (b | ~d)) + kSine[i] + word(block + 4 * (k)), s)
 
 void compress(Context& ctx, const uint8_t* block)
 {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16
-            | uint32_t(block[4 * i + 3]) << 24;
-
     uint32_t a = ctx.a, b = ctx.b, c = ctx.c, d = ctx.d;
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        const int round = i / 16;
-        switch (round) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) & 15; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) & 15; break;
-        default: f = c ^ (b | ~d); g = (7 * i) & 15; break;
-        }
-        const uint32_t next = b + rotl(a + f + kSine[i] + x[g], kShift[round][i & 3]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+
+    MD5_STEP_F(a, b, c, d, 0, 7, 0);    MD5_STEP_F(d, a, b, c, 1, 12, 1);
+    MD5_STEP_F(c, d, a, b, 2, 17, 2);   MD5_STEP_F(b, c, d, a, 3, 22, 3);
+    MD5_STEP_F(a, b, c, d, 4, 7, 4);    MD5_STEP_F(d, a, b, c, 5, 12, 5);
+    MD5_STEP_F(c, d, a, b, 6, 17, 6);   MD5_STEP_F(b, c, d, a, 7, 22, 7);
+    MD5_STEP_F(a, b, c, d, 8, 7, 8);    MD5_STEP_F(d, a, b, c, 9, 12, 9);
+    MD5_STEP_F(c, d, a, b, 10, 17, 10); MD5_STEP_F(b, c, d, a, 11, 22, 11);
+    MD5_STEP_F(a, b, c, d, 12, 7, 12);  MD5_STEP_F(d, a, b, c, 13, 12, 13);
+    MD5_STEP_F(c, d, a, b, 14, 17, 14); MD5_STEP_F(b, c, d, a, 15, 22, 15);
+
+    MD5_STEP_G(a, b, c, d, 1, 5, 16);   MD5_STEP_G(d, a, b, c, 6, 9, 17);
+    MD5_STEP_G(c, d, a, b, 11, 14, 18); MD5_STEP_G(b, c, d, a, 0, 20, 19);
+    MD5_STEP_G(a, b, c, d, 5, 5, 20);   MD5_STEP_G(d, a, b, c, 10, 9, 21);
+    MD5_STEP_G(c, d, a, b, 15, 14, 22); MD5_STEP_G(b, c, d, a, 4, 20, 23);
+    MD5_STEP_G(a, b, c, d, 9, 5, 24);   MD5_STEP_G(d, a, b, c, 14, 9, 25);
+    MD5_STEP_G(c, d, a, b, 3, 14, 26);  MD5_STEP_G(b, c, d, a, 8, 20, 27);
+    MD5_STEP_G(a, b, c, d, 13, 5, 28);  MD5_STEP_G(d, a, b, c, 2, 9, 29);
+    MD5_STEP_G(c, d, a, b, 7, 14, 30);  MD5_STEP_G(b, c, d, a, 12, 20, 31);
+
+    MD5_STEP_H(a, b, c, d, 5, 4, 32);   MD5_STEP_H(d, a, b, c, 8, 11, 33);
+    MD5_STEP_H(c, d, a, b, 11, 16, 34); MD5_STEP_H(b, c, d, a, 14, 23, 35);
+    MD5_STEP_H(a, b, c, d, 1, 4, 36);   MD5_STEP_H(d, a, b, c, 4, 11, 37);
+    MD5_STEP_H(c, d, a, b, 7, 16, 38);  MD5_STEP_H(b, c, d, a, 10, 23, 39);
+    MD5_STEP_H(a, b, c, d, 13, 4, 40);  MD5_STEP_H(d, a, b, c, 0, 11, 41);
+    MD5_STEP_H(c, d, a, b, 3, 16, 42);  MD5_STEP_H(b, c, d, a, 6, 23, 43);
+    MD5_STEP_H(a, b, c, d, 9, 4, 44);   MD5_STEP_H(d, a, b, c, 12, 11, 45);
+    MD5_STEP_H(c, d, a, b, 15, 16, 46); MD5_STEP_H(b, c, d, a, 2, 23, 47);
+
+    MD5_STEP_I(a, b, c, d, 0, 6, 48);   MD5_STEP_I(d, a, b, c, 7, 10, 49);
+    MD5_STEP_I(c, d, a, b, 14, 15, 50); MD5_STEP_I(b, c, d, a, 5, 21, 51);
+    MD5_STEP_I(a, b, c, d, 12, 6, 52);  MD5_STEP_I(d, a, b, c, 3, 10, 53);
+    MD5_STEP_I(c, d, a, b, 10, 15, 54); MD5_STEP_I(b, c, d, a, 1, 21, 55);
+    MD5_STEP_I(a, b, c, d, 8, 6, 56);   MD5_STEP_I(d, a, b, c, 15, 10, 57);
+    MD5_STEP_I(c, d, a, b, 6, 15, 58);  MD5_STEP_I(b, c, d, a, 13, 21, 59);
+    MD5_STEP_I(a, b, c, d, 4, 6, 60);   MD5_STEP_I(d, a, b, c, 11, 10, 61);
+    MD5_STEP_I(c, d, a, b, 2, 15, 62);  MD5_STEP_I(b, c, d, a, 9, 21, 63);
+
     ctx.a += a;
     ctx.b += b;
     ctx.c += c;
     ctx.d += d;
 }
+
+#undef MD5_STEP_F
+#undef MD5_STEP_G
+#undef MD5_STEP_H
+#undef MD5_STEP_I
 
 void update(Context& ctx, const uint8_t* data, size_t size)
 {
@@ -115,7 +148,11 @@ std::array<uint8_t, 16> digest(const QByteArray& bytes)
 
 QString MD5String(const QString& Texto)
 {
-    const auto sum = digest(plat::toWindows1252(Texto));
+    // Slices of the text's bytes go straight into the digest: no copy of a
+    // long text.
+    Context ctx;
+    plat::forEachWindows1252Slice(Texto, [&](const uint8_t* bytes, size_t size) { update(ctx, bytes, size); });
+    const auto sum = finish(ctx);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(sum.data()), 16).toHex());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/GuiApp.h"
 
 using namespace plat;
 
@@ -21,11 +22,7 @@ namespace {
 
 QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "display_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 class DisplayTest : public ::testing::Test {

@@ -17,16 +17,13 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
+#include "testing/GuiApp.h"
 
 namespace formtest {
 
 inline QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "platform_forms_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 class FormTest : public ::testing::Test {

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -99,4 +105,47 @@ TEST(Errors, GuardTurnsExceptionsIntoTheFailureValueAndResultCarriesTheReason)
     EXPECT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().number, 53);
     EXPECT_EQ(bad.valueOr(-1), -1);
+}
+
+// Only a regular file of sensible size is read: anything else at the path
+// counts as no file, at once.
+TEST(Options, OnlyARegularFileOfSensibleSizeIsRead)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("VIDLARK_HOME", home.path().toLocal8Bit());
+    qunsetenv("VIDLARK_TEST_A");
+    const QString path = home.filePath("options.ini");
+    const QByteArray pathBytes = QFile::encodeName(path);
+
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("\xEF\xBB\xBFVIDLARK_TEST_A=small\r\n");
+    ini.close();
+    EXPECT_EQ(option("VIDLARK_TEST_A"), QString("small"));
+
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray(2 * 1024 * 1024, '#') + "\nVIDLARK_TEST_A=huge\n");
+    ini.close();
+    ASSERT_EQ(option("VIDLARK_TEST_A"), std::nullopt);
+
+    // A FIFO: a lookup that blocked would wait here for a writer forever.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(pathBytes.constData(), 0600), 0);
+    auto lookup = std::async(std::launch::async, [] { return option("VIDLARK_TEST_A"); });
+    if (lookup.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        const int writer = ::open(pathBytes.constData(), O_WRONLY | O_NONBLOCK); // lets the reader go
+        ::close(writer);
+        ADD_FAILURE() << "the lookup blocked on a FIFO";
+    }
+    EXPECT_EQ(lookup.get(), std::nullopt);
+
+    // A link to a device that never ends, and a folder.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    EXPECT_EQ(option("VIDLARK_TEST_A"), std::nullopt);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(option("VIDLARK_TEST_A"), std::nullopt);
+    qunsetenv("VIDLARK_HOME");
 }

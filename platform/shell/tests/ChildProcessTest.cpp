@@ -3,6 +3,7 @@
 #include "platform/win/MessageLoop.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -193,6 +194,72 @@ TEST(ChildProcess, TimeLimitKillsTheChild)
     ASSERT_TRUE(quick.ok());
     EXPECT_FALSE(quick.value().timedOut);
     EXPECT_EQ(quick.value().exitKind, ExitKind::Exited);
+}
+
+namespace {
+
+// Ended: no such process, or a zombie left for whoever inherited it.
+bool processGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+TEST(ChildProcess, TimeLimitEndsTheWholeProcessGroup)
+{
+    // The grandchild holds the output pipe and would sleep on after its parent.
+    auto options = shell(QStringLiteral("sleep 30 & echo $!; wait"));
+    options.timeLimitMs = 300;
+    auto result = runChildProcess(options);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.value().timedOut);
+    const pid_t grandchild = result.value().standardOutput.trimmed().toInt();
+    ASSERT_GT(grandchild, 0);
+    bool gone = processGone(grandchild);
+    for (int i = 0; i < 100 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = processGone(grandchild);
+    }
+    if (!gone)
+        ::kill(grandchild, SIGKILL); // ours: ended by its id
+    EXPECT_TRUE(gone);
+}
+
+TEST(ChildProcess, OutputWaitsForTheOwnerAndCollectionIsCapped)
+{
+    // An owner that takes nothing for a while: the child waits in its write
+    // rather than the output piling up in memory; then every byte arrives.
+    ChildProcessOptions fast = shell(QStringLiteral("head -c 50000000 /dev/zero"));
+    fast.collectOutput = false;
+    ChildProcess child;
+    qint64 handled = 0;
+    child.setOutputHandler([&](OutputChannel, const QByteArray& chunk) { handled += chunk.size(); });
+    ASSERT_TRUE(child.start(fast).ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(child.isRunning());
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(handled, 50000000);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(child.collectError());
+
+    // Collection stops at its limit and says so; the handler still sees all.
+    auto capped = shell(QStringLiteral("head -c 3000000 /dev/zero; printf end >&2"));
+    capped.maxCollectedBytes = 1000000;
+    handled = 0;
+    auto result = runChildProcess(capped, [&](OutputChannel, const QByteArray& chunk) { handled += chunk.size(); });
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value().standardOutput.size() + result.value().standardError.size(), 1000000);
+    EXPECT_EQ(handled, 3000003);
+    ASSERT_TRUE(result.value().collectError);
+    EXPECT_TRUE(result.value().collectError->description.contains(QStringLiteral("1000000")))
+        << result.value().collectError->description.toStdString();
+    EXPECT_EQ(result.value().exitCode, 0);
 }
 
 TEST(ChildProcess, EndByIdActsOnlyOnOwnRunningChildren)

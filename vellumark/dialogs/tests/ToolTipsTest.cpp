@@ -20,6 +20,7 @@
 #include "platform/win/WindowStyles.h"
 #include "vellumark/dialogs/CTooltip.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
+#include "testing/GuiApp.h"
 
 using namespace vellumark;
 using plat::forms::Form;
@@ -37,11 +38,7 @@ const char* const Fields = R"({
 
 QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "vellumark_dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 class ToolTipsTest : public ::testing::Test {

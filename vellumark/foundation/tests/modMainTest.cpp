@@ -2,7 +2,12 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 #include "vellumark/foundation/modMain.h"
+#include "vellumark/foundation/modMainGraphics.h"
 
 using namespace vellumark;
 
@@ -16,4 +21,87 @@ TEST(modMainText, FormatDateTextKeepsPartsBeyondTheIntegerRange)
     EXPECT_EQ(modMain::FormatDateText(QStringLiteral("100000000000000000000/3/2024"), QStringLiteral("dd/mm/yyyy")),
               QStringLiteral("100000000000000000000/03/2024"));
     QLocale::setDefault(previous);
+}
+
+namespace {
+
+class PtBrLocale : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void TearDown() override { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+} // namespace
+
+TEST_F(PtBrLocale, FormatValueTextPatternsAndNumberLikeText)
+{
+    const struct {
+        QVariant value;
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {QStringLiteral("1133334444"), "(@@) @@@@-@@@@", "(11) 3333-4444"},
+        {QStringLiteral("33334444"), "(@@) @@@@-@@@@", "(  ) 3333-4444"},   // filled from the right
+        {QStringLiteral("33334444"), "(&&) &&&&-&&&&", "() 3333-4444"},
+        {QStringLiteral("33334444"), "!(@@) @@@@-@@@@", "(33) 3344-44  "},  // from the left
+        {QStringLiteral("5511333344449"), "(@@) @@@@-@@@@", "(55113) 3334-4449"}, // nothing cut
+        {QStringLiteral("abc"), "!@@", "abc"},
+        {QStringLiteral("Ação"), ">", "AÇÃO"},
+        {QStringLiteral("Ação"), "<@@@@@", " ação"},
+        {QStringLiteral("12"), "\"n.\" @@@", "n.  12"},
+        {QString(), "@@;\"vazio\"", "vazio"},
+        {QVariant(), "@@;\"vazio\"", "vazio"},
+        {QVariant(12345), "@@@-@@", "123-45"},
+        {QVariant(true), ">", "TRUE"},
+        // A text that reads as a number is formatted as one.
+        {QStringLiteral("3.5"), "#,##0.00", "3,50"},
+        {QStringLiteral("3,5"), "0.0", "3,5"},
+        {QStringLiteral("1.234,5"), "0.00", "1234,50"},
+        {QStringLiteral("7.3"), "", "7,3"},
+        // Under a date pattern a date reading still comes first.
+        {QStringLiteral("7.3.2013"), "dd/mm/yyyy", "07/03/2013"},
+        {QStringLiteral("25/12/2012"), "#,##0", "41.268"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modMain::FormatValue(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.pattern << " of " << c.value.toString().toStdString();
+    EXPECT_EQ(modMain::FormatDateText(QStringLiteral("7.3"), QStringLiteral("dd.mm")), QStringLiteral("07.03"));
+}
+
+// The taskbar asks before anything has probed the system: asked in a fresh
+// process, so no earlier test has probed it.
+TEST(modMainSystem, FactsHoldFromTheFirstCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(!modMain::IsVistaOrOlder() && modMain::IsNT() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// Values at the ends of the double range are written in full; NaN and the
+// infinities have no text.
+TEST_F(PtBrLocale, FormatValueAtTheEndsOfTheRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* pattern;
+        QString expected;
+    } cases[] = {
+        {1e308, "0.00%E+00", QStringLiteral("1,00E+310%")},
+        {-1e308, "0.00%E+00", QStringLiteral("-1,00E+310%")},
+        {1.5, "0.00%E+00", QStringLiteral("1,50E+02%")},
+        {1e308, "0%", QStringLiteral("1") + QString(310, u'0') + u'%'},
+        {1.7976931348623157e308, "0.00E+00", QStringLiteral("1,80E+308")},
+        {4.9e-324, "0.00E+00", QStringLiteral("4,94E-324")},
+        {9.995, "0.00E+00", QStringLiteral("1,00E+01")},
+        {0, "0.00E+00", QStringLiteral("0,00E+00")},
+        {1e-320, "0.00", QStringLiteral("0,00")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modMain::FormatValue(c.value, QString::fromUtf8(c.pattern)), c.expected) << c.value << " " << c.pattern;
+    for (const double v : {std::nan(""), inf, -inf})
+        for (const char* pattern : {"0.00", "0.00%E+00", "#,##0%", "", "dd/mm/yyyy", "@@@"})
+            EXPECT_EQ(modMain::FormatValue(v, QString::fromUtf8(pattern)), QString()) << v << " " << pattern;
 }

@@ -119,7 +119,18 @@ TEST_F(CodecDispatch, TgaIsTriedLastAndSavesToFilesAndArrays)
     QByteArray stream;
     ASSERT_TRUE(picture->SaveToStream_TGA(stream, true, false, true));
     ASSERT_TRUE(picture->SaveToFile_TGA(path, true, false, true));
-    EXPECT_EQ(readAll(path), stream);
+    // The two saves may fall on either side of a second: compare them
+    // without the extension area's time stamp.
+    const auto withoutStamp = [](QByteArray tga) {
+        if (tga.size() < 26)
+            return tga;
+        const uchar* footer = reinterpret_cast<const uchar*>(tga.constData() + tga.size() - 26);
+        const qsizetype area = footer[0] | footer[1] << 8 | footer[2] << 16 | qsizetype(footer[3]) << 24;
+        if (area > 0 && area + 379 <= tga.size())
+            tga.replace(area + 367, 12, QByteArray(12, '\0'));
+        return tga;
+    };
+    EXPECT_EQ(withoutStamp(readAll(path)), withoutStamp(stream));
     EXPECT_TRUE(stream.endsWith(QByteArray("TRUEVISION-XFILE.", 17) + '\0'));
 
     c32bppDIB back;

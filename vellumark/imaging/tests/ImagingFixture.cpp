@@ -1,9 +1,10 @@
 #include "ImagingFixture.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include "testing/GuiApp.h"
 
 namespace imaging_test {
 
@@ -18,20 +19,8 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("VIDLARK_GDIPLUS", "off");
-        static int argc = 1;
-        static char name[] = "vellumark_imaging_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            m_app = new QGuiApplication(argc, argv);
+        testing_support::guiApplication();
     }
-    void TearDown() override
-    {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);

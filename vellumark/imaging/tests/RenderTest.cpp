@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ImagingFixture.h"
+#include "platform/runtime/FastPaths.h"
 #include "testing/GdiCanvas.h"
 
 using namespace vellumark;
@@ -183,4 +184,41 @@ TEST(Render, OpacityGreyMirrorAndRotationOnBothPaths)
             }
         EXPECT_GT(checked, kCanvasW * kCanvasH / 2) << c.name;
     }
+}
+
+// The vector blend gives the plain loop's very pixels, onto a DC and into a
+// host bitmap (alpha too), at full and partial opacity: random pixels with
+// colours above their alpha, every width up to a few vector lengths, odd
+// starts and a target that cuts the picture.
+TEST(Render, VectorBlendEqualsThePlainLoop)
+{
+    uint32_t seed = 77;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto dib = makeDib(70, 5, [&](int, int) {
+        const uint32_t r = next(), a = r % 7 == 1 ? 0 : next() >> 24;
+        return r % 4 == 0 ? bgra(r & 0xFF, (r >> 8) & 0xFF, (r >> 16) & 0xFF, a) // not premultiplied
+                          : bgra((r & 0xFF) * a / 255, ((r >> 8) & 0xFF) * a / 255, ((r >> 16) & 0xFF) * a / 255, a);
+    });
+    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    dib->isAlphaBlendFriendly(false);
+    GdiPlusSwitch sw(false);
+    for (bool host : {false, true})
+        for (int opacity : {100, 37})
+            for (int w = 1; w <= 70; w += (w < 20 ? 1 : 9))
+                for (int x : {-2, 0, 3}) {
+                    std::vector<uint32_t> results[2];
+                    for (bool fast : {true, false}) {
+                        plat::setFastPaths(fast);
+                        auto target = makeDib(60, 8, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
+                        Canvas canvas(60, 8);
+                        for (int i = 0; i < 60 * 8; ++i)
+                            canvas.bits[i] = uint32_t(i * 2654435761u);
+                        // Nothing of the picture on the target: nothing drawn.
+                        EXPECT_EQ(dib->Render(host ? 0 : canvas.dc, x, 1, w, 5, 0, 0, w, 5, opacity, true, true, host ? target.get() : nullptr), x + w > 0);
+                        const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
+                        results[fast ? 0 : 1].assign(px, px + 60 * 8);
+                    }
+                    plat::setFastPaths(true);
+                    ASSERT_EQ(results[0], results[1]) << (host ? "host" : "DC") << ", opacity " << opacity << ", width " << w << ", at " << x;
+                }
 }

@@ -62,7 +62,8 @@ TEST(VLCipher, EqualsSkipjackWithTheZeroKey)
 {
     VL vl;
     QRandomGenerator rng(2024);
-    for (int length : {1, 5, 6, 7, 12, 13, 40, 250}) {
+    // The long ones cross the slices the text is converted in.
+    for (int length : {1, 5, 6, 7, 12, 13, 40, 250, 16379, 16380, 16381, 2 * 16380 + 5}) {
         const QString text = randomText(rng, length);
         const QString expected = referenceText(text);
         EXPECT_EQ(vl.VL_Criptografar(text), expected) << "length " << length;
@@ -78,7 +79,7 @@ TEST(VLCipher, RoundTripsAndTrimsBlanks)
     VL vl;
     QRandomGenerator rng(7);
     for (const QString& key : {QString(), QStringLiteral("1A2b3C4d"), QStringLiteral("F")}) {
-        for (int length : {1, 6, 7, 31, 100}) {
+        for (int length : {1, 6, 7, 31, 100, 40000}) {
             QString text = randomText(rng, length);
             text[0] = QLatin1Char('x'); // keep the ends non-blank
             text[text.size() - 1] = QLatin1Char('y');

@@ -1,7 +1,10 @@
 #include "vellumark/imaging/ZlibBinding.h"
 #include "vellumark/util/VL.h"
+#include "vellumark/util/modCRC32.h"
+#include "vellumark/util/modMD5.h"
 #include "vellumark/util/tests/Printers.h"
 
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/TempHome.h"
 
@@ -10,10 +13,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/md5.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <sys/stat.h>
+
+#include <array>
+#include <vector>
 
 using vellumark::VL;
 
@@ -176,4 +184,95 @@ TEST_F(VLArquivoCRC32, EmptyTextWithoutZlib)
     EXPECT_EQ(vl.VL_ArquivoCRC32(file), QString());
     home.writeOptions(QString());
     EXPECT_EQ(vl.VL_ArquivoCRC32(file), QStringLiteral("352441C2"));
+}
+
+namespace {
+
+// A text whose characters are the bytes given, and some outside the page
+// (which count as "?").
+QString textOfBytes(const QByteArray& bytes)
+{
+    QString text = plat::fromWindows1252(bytes);
+    for (qsizetype i = 7; i < text.size(); i += 101)
+        text[i] = QChar(0x4E2D);
+    return text;
+}
+
+} // namespace
+
+TEST(modCRC32, EveryEngineEqualsTheByteLoopForEveryPolynomial)
+{
+    using namespace vellumark::modCRC32;
+    const QByteArray data = randomBytes(4096 + 64, 3);
+    for (uint32_t poly : {0xEDB88320u, 0x82F63B78u, 0xEB31D82Eu, 0xD5828281u, 0x00000001u, 0x80000000u, 0xFFFFFFFFu, 0u}) {
+        BuildCRCTable(poly, 0);
+        for (Engine engine : {Engine::Slicing16, Engine::CarrylessMultiply}) {
+            if (!EngineAvailable(engine))
+                continue;
+            auto check = [&](size_t start, size_t size) {
+                // An exact copy, so the sanitizers see any read past the end.
+                const std::vector<uint8_t> bytes(data.begin() + qsizetype(start), data.begin() + qsizetype(start + size));
+                const uint32_t running = 0x9E3779B9u * uint32_t(size + 1) ^ uint32_t(start);
+                ASSERT_EQ(UpdateCRCWith(engine, bytes.data(), size, running), UpdateCRCWith(Engine::Bytewise, bytes.data(), size, running))
+                    << std::hex << poly << std::dec << " engine " << int(engine) << " start " << start << " size " << size;
+            };
+            // Every tail 0..63 after zero to four 64-byte strides, from every start.
+            for (size_t start = 0; start < 16; ++start)
+                for (size_t size = 0; size < 5 * 64; ++size)
+                    check(start, size);
+            check(5, 4096 + 3);
+        }
+    }
+    BuildCRCTable(0xEDB88320u, 0);
+}
+
+TEST(modCRC32, StandardSumGoesOnAcrossCallsAndEqualsZlib)
+{
+    const QByteArray data = randomBytes(300000, 8);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    uint32_t crc = 0;
+    for (size_t at = 0, step = 1; at < size_t(data.size()); at += step, step = step * 3 + 1)
+        crc = vellumark::modCRC32::StandardCRC32(bytes + at, std::min(step, size_t(data.size()) - at), crc);
+    EXPECT_EQ(crc, zlibCrc(data));
+}
+
+TEST(modCRC32, ScalarSwitchGivesTheSameSums)
+{
+    VL vl;
+    const QString text = textOfBytes(randomBytes(70000, 4));
+    const QString crc = vl.VL_CRC32(text), md5 = vl.VL_MD5(text);
+    plat::setFastPaths(false);
+    EXPECT_EQ(vl.VL_CRC32(text), crc);
+    EXPECT_EQ(vl.VL_MD5(text), md5);
+    plat::setFastPaths(true);
+}
+
+TEST(VLHashes, TextsLongerThanASliceEqualTheirBytes)
+{
+    VL vl;
+    // Texts are converted a slice of 16384 characters at a time.
+    for (qsizetype size : {16383, 16384, 16385, 3 * 16384 + 77}) {
+        const QString text = textOfBytes(randomBytes(size, quint32(size)));
+        const QByteArray bytes = plat::toWindows1252(text);
+        EXPECT_EQ(vl.VL_CRC32(text), QString::number(zlibCrc(bytes), 16).toUpper()) << size;
+        EXPECT_EQ(vl.VL_MD5(text), md5sumOf(bytes)) << size;
+    }
+}
+
+TEST(modMD5, EqualsCryptoPlusPlusAtEverySizeAndStart)
+{
+    const QByteArray data = randomBytes(1 << 16, 12);
+    auto reference = [](const uint8_t* p, size_t n) {
+        CryptoPP::Weak::MD5 md5;
+        std::array<uint8_t, 16> out{};
+        md5.CalculateDigest(out.data(), p, n);
+        return out;
+    };
+    for (size_t start = 0; start < 8; ++start)
+        for (size_t size = 0; size < 200; ++size) {
+            const std::vector<uint8_t> bytes(data.begin() + qsizetype(start), data.begin() + qsizetype(start + size));
+            ASSERT_EQ(vellumark::modMD5::digest(bytes.data(), size), reference(bytes.data(), size)) << start << " " << size;
+        }
+    const auto* all = reinterpret_cast<const uint8_t*>(data.constData());
+    EXPECT_EQ(vellumark::modMD5::digest(all + 3, size_t(data.size()) - 3), reference(all + 3, size_t(data.size()) - 3));
 }

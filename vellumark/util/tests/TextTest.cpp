@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 
 using vellumark::VL;
 
@@ -112,6 +114,9 @@ TEST(VLText, ByteCounts)
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(vl.VL_FormatarBytes(value), QString::fromUtf8(text)) << value;
+    // No count of bytes, no text.
+    for (const double v : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(vl.VL_FormatarBytes(v), QString()) << v;
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(vl.VL_FormatarBytes(1536), QStringLiteral("1.50 Kb"));

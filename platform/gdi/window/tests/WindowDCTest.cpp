@@ -112,3 +112,23 @@ TEST_F(WindowDCTest, AKeptDcFollowsTheWindow)
     EXPECT_EQ(GetDC(child), 0u);
     EXPECT_EQ(GetDC(0), GetScreenDC());
 }
+
+// The screen DC, the system metrics and the display tell one screen size,
+// whichever display is current (and with none).
+TEST_F(WindowDCTest, TheScreenDcHasTheDisplaysSize)
+{
+    HDC screen = GetDC(0);
+    auto agree = [&](int width, int height) {
+        EXPECT_EQ(GetDeviceCaps(screen, HORZRES), width);
+        EXPECT_EQ(GetDeviceCaps(screen, VERTRES), height);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
+        EXPECT_EQ(GetDeviceCaps(screen, HORZSIZE), width * 254 / 960);
+    };
+    agree(1366, 768);
+    display->setScreenSize(800, 600);
+    agree(800, 600);
+    SetDisplayBackend(nullptr);
+    agree(1366, 768);
+    ReleaseDC(0, screen);
+}

@@ -21,16 +21,13 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/form/USForm.h"
+#include "testing/GuiApp.h"
 
 namespace frametest {
 
 inline QGuiApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_form_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
+    return testing_support::guiApplication();
 }
 
 // The sample host: records what the frame does to it.

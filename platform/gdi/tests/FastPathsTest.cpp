@@ -1,0 +1,171 @@
+// The vector and row-at-a-time paths of the blits and blends give the very
+// pixels of the plain per-pixel loops: random pixels, every width up to a
+// few vector lengths (so every tail), odd starts, a clip area with a hole,
+// mirrored and scaled extents. This folder also runs under the sanitizers.
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/runtime/FastPaths.h"
+
+using namespace plat;
+
+namespace {
+
+// A memory DC on a top-down section of either depth, with random bytes.
+struct DibSurface {
+    HDC dc = 0;
+    HBITMAP bmp = 0;
+    HGDIOBJ old = 0;
+    uint8_t* bits = nullptr;
+    size_t bytes = 0;
+
+    DibSurface(int w, int h, int bpp, uint32_t seed)
+    {
+        BITMAPINFO bi;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biBitCount = static_cast<uint16_t>(bpp);
+        dc = CreateCompatibleDC(0);
+        void* p = nullptr;
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p);
+        bits = static_cast<uint8_t*>(p);
+        bytes = size_t(dibRowBytes(w, bpp)) * size_t(h);
+        old = SelectObject(dc, bmp);
+        for (size_t i = 0; i < bytes; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bits[i] = uint8_t(seed >> 24);
+        }
+    }
+    ~DibSurface()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    std::vector<uint8_t> pixels() const { return {bits, bits + bytes}; }
+};
+
+// The destination's bytes after `draw` with the fast paths on and off, from
+// the same start.
+struct Outcome {
+    std::vector<uint8_t> fast, plain;
+};
+
+Outcome bothWays(int w, int h, int bpp, const std::function<void(HDC)>& draw)
+{
+    Outcome out;
+    for (bool on : {true, false}) {
+        setFastPaths(on);
+        DibSurface dst(w, h, bpp, 99);
+        // A clip area with a hole, so rows break into several spans.
+        HRGN outer = CreateRectRgn(1, 1, w - 1, h);
+        HRGN hole = CreateRectRgn(w / 3, 2, w / 3 + 5, 4);
+        CombineRgn(outer, outer, hole, RGN_DIFF);
+        SelectClipRgn(dst.dc, outer);
+        draw(dst.dc);
+        SelectClipRgn(dst.dc, 0);
+        DeleteObject(outer);
+        DeleteObject(hole);
+        (on ? out.fast : out.plain) = dst.pixels();
+    }
+    setFastPaths(true);
+    return out;
+}
+
+} // namespace
+
+TEST(FastPaths, BlendsEqualThePlainLoop)
+{
+    // Mostly valid premultiplied pixels; the random ones carry colours
+    // above their alpha, which both paths must saturate alike.
+    DibSurface src(80, 6, 32, 7);
+    auto* p = reinterpret_cast<uint32_t*>(src.bits);
+    for (int i = 0; i < 80 * 6; i += 2) {
+        const uint32_t a = p[i] >> 24;
+        const uint32_t c = (p[i] & 0xFF) * a / 255;
+        p[i] = i % 6 == 0 ? 0xFF000000 | p[i] : (a << 24) | (c << 16) | (c << 8) | c;
+    }
+    struct Case {
+        const char* name;
+        uint8_t constant, format;
+        int srcW, srcH; // 0: the destination's extent (1:1)
+    };
+    const Case cases[] = {
+        {"premultiplied 1:1", 255, AC_SRC_ALPHA, 0, 0},
+        {"premultiplied at 40%", 102, AC_SRC_ALPHA, 0, 0},
+        {"premultiplied stretched", 200, AC_SRC_ALPHA, 13, 5},
+        {"constant alpha", 77, 0, 0, 0},
+        {"constant alpha stretched", 180, 0, 17, 3},
+    };
+    for (const Case& c : cases)
+        for (int w = 1; w <= 70; ++w)
+            for (int start : {0, 1, 3}) {
+                const BLENDFUNCTION bf{AC_SRC_OVER, 0, c.constant, c.format};
+                const int sw = c.srcW ? c.srcW : w, sh = c.srcH ? c.srcH : 5;
+                const Outcome o = bothWays(78, 6, 32, [&](HDC dc) {
+                    ASSERT_TRUE(AlphaBlend(dc, start, 0, w, 5, src.dc, start + 1, 1, std::min(sw, 79 - start), sh, bf));
+                });
+                ASSERT_EQ(o.fast, o.plain) << c.name << ", width " << w << ", start " << start;
+            }
+}
+
+TEST(FastPaths, CopiesEqualThePixelByPixelCopy)
+{
+    struct Case {
+        int srcBpp, dstBpp;
+        int w, h, sw, sh; // negative: mirrored
+    };
+    const Case cases[] = {
+        {32, 32, 70, 6, 70, 6}, {32, 24, 70, 6, 70, 6}, {24, 32, 70, 6, 70, 6}, {24, 24, 70, 6, 70, 6},
+        {32, 32, 70, 6, 23, 3},  // enlarged
+        {24, 32, -70, 6, 70, 6}, // mirrored across
+        {32, 24, 70, -6, 41, 6}, // upside down and enlarged
+        {32, 32, 70, 6, 9, 6},   // shrunk
+    };
+    for (const Case& c : cases) {
+        DibSurface src(90, 8, c.srcBpp, 5);
+        for (int w = 1; w <= 70; w += (w < 12 ? 1 : 7))
+            for (int start : {-3, 0, 1, 5}) {
+                const int dw = c.w < 0 ? -w : w;
+                const Outcome o = bothWays(80, 8, c.dstBpp, [&](HDC dc) {
+                    SetStretchBltMode(dc, COLORONCOLOR);
+                    ASSERT_TRUE(StretchBlt(dc, start + (c.w < 0 ? w : 0), c.h < 0 ? 6 : 0, dw, c.h, src.dc, start + 4, 1, c.sw, c.sh, SRCCOPY));
+                });
+                ASSERT_EQ(o.fast, o.plain) << c.srcBpp << " to " << c.dstBpp << ", " << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh
+                                           << ", width " << w << ", start " << start;
+            }
+    }
+    // The same through a device-independent bitmap of the caller's bytes.
+    DibSurface src(64, 8, 24, 3);
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 64;
+    bi.bmiHeader.biHeight = 8; // bottom-up
+    bi.bmiHeader.biBitCount = 24;
+    const Outcome o = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, src.bits, &bi, DIB_RGB_COLORS); });
+    EXPECT_EQ(o.fast, o.plain);
+    // 32-bit rows at an odd address (inside a file's bytes): read, not misread.
+    DibSurface src32(64, 8, 32, 4);
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint8_t> shifted(src32.bytes + 1);
+    std::copy(src32.bits, src32.bits + src32.bytes, shifted.begin() + 1);
+    const Outcome aligned = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, src32.bits, &bi, DIB_RGB_COLORS); });
+    const Outcome odd = bothWays(80, 8, 32, [&](HDC dc) { SetDIBitsToDevice(dc, 3, 1, 61, 6, 2, 1, 0, 8, shifted.data() + 1, &bi, DIB_RGB_COLORS); });
+    EXPECT_EQ(aligned.fast, aligned.plain);
+    EXPECT_EQ(odd.fast, aligned.fast);
+}
+
+TEST(FastPaths, FillsEqualThePlainLoop)
+{
+    for (int w = 1; w <= 40; ++w) {
+        const Outcome o = bothWays(44, 3, 32, [&](HDC dc) {
+            const HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+            const RECT r{w % 3, 0, w % 3 + w, 3};
+            ASSERT_NE(FillRect(dc, &r, brush), 0);
+            DeleteObject(brush);
+        });
+        ASSERT_EQ(o.fast, o.plain) << "width " << w;
+    }
+}

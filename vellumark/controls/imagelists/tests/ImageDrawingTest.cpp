@@ -1,0 +1,184 @@
+#include "ImageListsFixture.h"
+
+#include <functional>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/ErrorRecord.h"
+#include "testing/GdiCanvas.h"
+#include "testing/ImageTools.h"
+#include "vellumark/controls/imagelists/IconResourceWriter.h"
+#include "vellumark/controls/imagelists/ImageListStream.h"
+
+using namespace imagelists_test;
+
+namespace {
+
+// An opaque 4 x 4 picture whose pixels all differ: blue = x, green = y.
+uint32_t gridPixel(int x, int y) { return 0xFF000000u | uint32_t(x) | (uint32_t(y) << 8) | 0x800000u; }
+
+struct Grid {
+    std::shared_ptr<cImageLists> lists = cImageLists::create();
+    cListImages* images;
+    Grid()
+    {
+        auto list = lists->Add(4, 4, QStringLiteral("g"));
+        images = list->Images().get();
+        addTone(*images, 0x11);
+        auto pic = makeDib(4, 4, gridPixel);
+        images->AddImageEntry(*pic, {}, QStringLiteral("grid"), {}, false, 1);
+    }
+};
+
+} // namespace
+
+TEST(ImageDrawing, RenderMirrorsAndCutsBySourcePixels)
+{
+    Grid g;
+    struct Case {
+        const char* what;
+        int srcX, srcY, srcW, srcH, destW;
+        // Source pixel drawn at destination (dx, 0) and (0, dy).
+        std::function<uint32_t(int dx, int dy)> expected;
+        int checkW;
+    };
+    const Case cases[] = {
+        {"whole", 0, 0, 0, 0, 0, [](int x, int y) { return gridPixel(x, y); }, 4},
+        {"mirrored left to right", 0, 0, -4, 0, 0, [](int x, int y) { return gridPixel(3 - x, y); }, 4},
+        {"upside down", 0, 0, 0, -4, 0, [](int x, int y) { return gridPixel(x, 3 - y); }, 4},
+        {"turned 180", 0, 0, -4, -4, 0, [](int x, int y) { return gridPixel(3 - x, 3 - y); }, 4},
+        {"right half over 4 pixels", 2, 0, 0, 0, 0, [](int x, int y) { return gridPixel(2 + x / 2, y); }, 4},
+        {"negative SrcX is 0", -3, 0, 2, 0, 2, [](int x, int y) { return gridPixel(x, y); }, 2},
+    };
+    for (const Case& c : cases) {
+        Canvas dst(8, 8, 0);
+        ASSERT_TRUE(g.images->Render(QStringLiteral("GRID"), dst.dc, 2, 3, c.destW, 0, c.srcX, c.srcY, c.srcW, c.srcH)) << c.what;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < c.checkW; ++x)
+                EXPECT_EQ(dst.px(2 + x, 3 + y) & 0xFFFFFF, c.expected(x, y) & 0xFFFFFF) << c.what << " at " << x << "," << y;
+        EXPECT_EQ(dst.px(1, 3) & 0xFFFFFF, 0u) << c.what;
+    }
+    Canvas dst(8, 8, 0);
+    plat::Err::Clear();
+    EXPECT_FALSE(g.images->Render(QStringLiteral("none"), dst.dc, 0, 0));
+    EXPECT_EQ(plat::Err::Number(), 1962);
+    EXPECT_FALSE(g.images->Render(0, dst.dc, 0, 0));
+}
+
+TEST(ImageDrawing, RenderRangeCentresSmallImagesInBoxes)
+{
+    auto lists = cImageLists::create();
+    cListImages& im = *lists->Add(16, 16, QStringLiteral("r"))->Images();
+    for (int t = 1; t <= 10; ++t)
+        addTone(im, uint8_t(20 * t));
+    Canvas dst(9 * 32, 40, 0);
+    im.RenderRange(1, 100, dst.dc, 0, 0, 32, 32);
+    for (int n = 0; n < 9; ++n) {
+        EXPECT_EQ(dst.px(8 + 32 * n, 8) & 0xFF, uint32_t(20 * (n + 1))) << n;
+        EXPECT_EQ(dst.px(7 + 32 * n, 8) & 0xFFFFFF, 0u) << n;
+        EXPECT_EQ(dst.px(24 + 32 * n, 8) & 0xFFFFFF, 0u) << n;
+        EXPECT_EQ(dst.px(8 + 32 * n, 7) & 0xFFFFFF, 0u) << n;
+    }
+    // Stop before start draws nothing; a start naming no image neither.
+    Canvas none(64, 32, 0);
+    im.RenderRange(5, 3, none.dc, 0, 0, 32, 32);
+    im.RenderRange(QStringLiteral("x"), 3, none.dc, 0, 0, 32, 32);
+    for (int x = 0; x < 64; ++x)
+        EXPECT_EQ(none.px(x, 16), 0u);
+}
+
+// Icons of every depth, written as ICO files, decode in ImageMagick to the
+// cell's pixels.
+TEST(ImageDrawing, ExtractIconDepthFollowsContent)
+{
+    auto lists = cImageLists::create();
+    cListImages& im = *lists->Add(32, 32, QStringLiteral("i"))->Images();
+    const std::function<uint32_t(int, int)> pictures[] = {
+        [](int x, int y) { return (x + y) % 2 ? 0xFF000000u : 0u; },                         // two values
+        [](int x, int) { return 0xFF000000u | uint32_t(x / 2 * 0x10); },                     // 16 colours
+        [](int x, int y) { return 0xFF000000u | uint32_t(x / 2 * 16 + y / 2); },             // 256
+        [](int x, int y) { return 0xFF000000u | uint32_t(x * 32 + y); },                     // 1024
+        [](int x, int y) { return x == 3 && y == 3 ? 0x80402010u : 0xFF0000FFu; },           // partial alpha
+    };
+    const int depths[] = {1, 4, 8, 24, 32};
+    QTemporaryDir dir;
+    for (int i = 0; i < 5; ++i) {
+        auto pic = makeDib(32, 32, pictures[i]);
+        ASSERT_TRUE(im.AddImageEntry(*pic, {}, {}, {}, false, 1));
+        int32_t bits = 0;
+        const plat::HICON icon = im.ExtractIcon(i + 1, &bits);
+        ASSERT_NE(icon, 0u) << i;
+        EXPECT_EQ(bits, depths[i]);
+        plat::DestroyIcon(icon);
+
+        int32_t resBits = 0;
+        const std::vector<uint8_t> res = imagelists::iconResourceOfCell(im.strip(), i + 1, 32, 32, resBits);
+        ASSERT_EQ(resBits, depths[i]);
+        QByteArray ico("\0\0\1\0\1\0\x20\x20\0\0\1\0\0\0", 14);
+        ico[12] = char(resBits);
+        QByteArray size(4, '\0'), offset(4, '\0');
+        imagelists::writeInt32(size, 0, int32_t(res.size()));
+        imagelists::writeInt32(offset, 0, 22);
+        ico += size + offset;
+        ico.append(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()));
+        const QString file = dir.filePath(QStringLiteral("d%1.ico").arg(depths[i]));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ico);
+        f.close();
+        auto img = testing_support::magickDecode(file);
+        ASSERT_TRUE(img) << depths[i];
+        ASSERT_EQ(img->width, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint32_t ours = px(im.strip(), 32 * i + x, y);
+                const uint32_t a = ours >> 24;
+                uint32_t straight = ours;
+                if (a && a != 255) {
+                    straight = a << 24;
+                    for (int c = 0; c < 24; c += 8)
+                        straight |= (((ours >> c) & 0xFF) * 255 / a) << c;
+                }
+                if (a == 0)
+                    EXPECT_EQ(img->at(x, y) >> 24, 0u) << depths[i] << " at " << x << "," << y;
+                else
+                    EXPECT_EQ(img->at(x, y), straight) << depths[i] << " at " << x << "," << y;
+            }
+    }
+    plat::Err::Clear();
+    EXPECT_EQ(im.ExtractIcon(QStringLiteral("none")), 0u);
+    EXPECT_EQ(plat::Err::Number(), 0);
+    EXPECT_EQ(im.ExtractIconEx(QStringLiteral("none")), 0u);
+    EXPECT_EQ(plat::Err::Number(), 1962);
+}
+
+TEST(ImageDrawing, ExtractIconExSizesByAngle)
+{
+    auto lists = cImageLists::create();
+    cListImages& im = *lists->Add(16, 16, QStringLiteral("a"))->Images();
+    addTone(im, 0x40);
+    cListImages& wide = *lists->Add(32, 16, QStringLiteral("w"))->Images();
+    addTone(wide, 0x40);
+    struct Case {
+        cListImages* images;
+        float angle;
+        int w, h;
+    };
+    for (const Case& c : {Case{&im, 45, 23, 23}, Case{&wide, 90, 16, 32}, Case{&wide, -90, 16, 32}, Case{&im, 360, 16, 16},
+                          Case{&wide, 180, 32, 16}, Case{&im, 90.5f, 23, 23}}) {
+        int32_t w = 0, h = 0, bits = 0;
+        const plat::HICON icon = c.images->ExtractIconEx(1, false, false, 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, c.angle, &w, &h, &bits);
+        ASSERT_NE(icon, 0u) << c.angle;
+        EXPECT_EQ(w, c.w) << c.angle;
+        EXPECT_EQ(h, c.h) << c.angle;
+        plat::DestroyIcon(icon);
+    }
+    // Opacity 0: one see-through value, 1 bit.
+    int32_t bits = 0;
+    const plat::HICON clear = im.ExtractIconEx(1, false, false, 0, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, 0, nullptr, nullptr, &bits);
+    EXPECT_EQ(bits, 1);
+    plat::DestroyIcon(clear);
+}

@@ -1,0 +1,179 @@
+#include "ImageListsFixture.h"
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/ErrorRecord.h"
+
+using namespace imagelists_test;
+
+namespace {
+
+struct Store {
+    std::shared_ptr<cImageLists> lists = cImageLists::create();
+    std::shared_ptr<cImageList> list;
+    cListImages* images = nullptr;
+    Store(int w, int h)
+    {
+        list = lists->Add(w, h, QStringLiteral("L"));
+        images = list->Images().get();
+    }
+};
+
+// Tones of images 1..Count read from the strip, and their keys.
+std::vector<int> tones(const cListImages& images)
+{
+    std::vector<int> out;
+    for (int n = 1; n <= images.Count(); ++n)
+        out.push_back(toneOf(images, n));
+    return out;
+}
+
+} // namespace
+
+// Inserts, moves and removals keep index, key, tag and cell of every image
+// together, whatever the case of the keys used to find them.
+TEST(ImageStore, InsertMoveRemoveKeepImagesTogether)
+{
+    plat::Err::Clear();
+    Store s(8, 8);
+    cListImages& im = *s.images;
+    for (int t = 1; t <= 3; ++t)
+        addTone(im, uint8_t(10 * t), {}, QStringLiteral("k%1").arg(t), QStringLiteral("tag%1").arg(t));
+    auto first = im.Item(1);
+    auto second = im.Item(QStringLiteral("K2"));
+    ASSERT_TRUE(first && second);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> tones;
+    };
+    const Step steps[] = {
+        {"insert at 2", [&] { addTone(im, 99, 2, QStringLiteral("new")); }, {10, 99, 20, 30}},
+        {"insert by key", [&] { addTone(im, 77, QStringLiteral("NEW")); }, {10, 77, 99, 20, 30}},
+        {"append for 0", [&] { addTone(im, 5, 0); }, {10, 77, 99, 20, 30, 5}},
+        {"append for -3, True, unknown key", [&] {
+             addTone(im, 6, -3);
+             addTone(im, 7, true);
+             addTone(im, 8, QStringLiteral("none"));
+         }, {10, 77, 99, 20, 30, 5, 6, 7, 8}},
+        {"insert before the last of 9", [&] { addTone(im, 55, 9); }, {10, 77, 99, 20, 30, 5, 6, 7, 55, 8}},
+        {"last to 1", [&] { im.Item(10)->Index(1); }, {8, 10, 77, 99, 20, 30, 5, 6, 7, 55}},
+        {"first to the end", [&] { im.Item(1)->Index(10); }, {10, 77, 99, 20, 30, 5, 6, 7, 55, 8}},
+        {"out of range moves", [&] {
+             im.Item(1)->Index(0);
+             im.Item(1)->Index(11);
+         }, {10, 77, 99, 20, 30, 5, 6, 7, 55, 8}},
+        {"remove by key", [&] { im.Remove(QStringLiteral("NEW")); }, {10, 77, 20, 30, 5, 6, 7, 55, 8}},
+        {"remove unknown", [&] { im.Remove(QStringLiteral("zzz")); }, {10, 77, 20, 30, 5, 6, 7, 55, 8}},
+        {"remove 1", [&] { im.Remove(1.5); }, {77, 20, 30, 5, 6, 7, 55, 8}},
+    };
+    for (const Step& st : steps) {
+        st.act();
+        EXPECT_EQ(tones(im), st.tones) << st.what;
+        EXPECT_EQ(plat::Err::Number(), 0) << st.what;
+    }
+    // The entries and keys followed their images.
+    EXPECT_EQ(first->Index(), 0); // removed
+    EXPECT_EQ(first->Key(), QString());
+    EXPECT_EQ(second->Index(), 2);
+    EXPECT_EQ(second->Key(), QStringLiteral("k2"));
+    EXPECT_EQ(second->Tag(), QStringLiteral("tag2"));
+    EXPECT_EQ(im.IsKeyAssigned(QStringLiteral("K3")), 3);
+    EXPECT_EQ(im.IsKeyAssigned(QStringLiteral("k1")), 0);
+    EXPECT_EQ(toneOf(im, im.IsKeyAssigned(QStringLiteral("k3"))), 30);
+
+    // Keys: case-only change, another image's key, empty text.
+    second->Key(QStringLiteral("K2"));
+    EXPECT_EQ(second->Key(), QStringLiteral("K2"));
+    second->Key(QStringLiteral("k3"));
+    EXPECT_EQ(second->Key(), QStringLiteral("K2"));
+    EXPECT_EQ(plat::Err::Number(), 0);
+    second->Key(QString());
+    EXPECT_EQ(im.IsKeyAssigned(QStringLiteral("k2")), 0);
+    second->Key(QStringLiteral("again"));
+    EXPECT_EQ(im.Item(QStringLiteral("AGAIN")), second);
+
+    // Refused adds leave the list as it was.
+    const auto before = tones(im);
+    EXPECT_FALSE(addTone(im, 1, {}, QStringLiteral("K3")));
+    EXPECT_FALSE(addTone(im, 1, {}, QString(32768, QLatin1Char('k'))));
+    EXPECT_FALSE(addTone(im, 1, {}, {}, QString(16384, QLatin1Char('t'))));
+    EXPECT_TRUE(addTone(im, 1, {}, QString(32767, QLatin1Char('k')), QString(16383, QLatin1Char('t'))));
+    EXPECT_EQ(im.Count(), int(before.size()) + 1);
+    second->Tag(QString(16384, QLatin1Char('t')));
+    EXPECT_EQ(second->Tag(), QStringLiteral("tag2"));
+    second->Key(QString(32768, QLatin1Char('k')));
+    EXPECT_EQ(second->Key(), QStringLiteral("again"));
+
+    // Clear: entries held by callers are no longer in the list.
+    im.Clear();
+    EXPECT_EQ(im.Count(), 0);
+    EXPECT_FALSE(im.stripHasPixels());
+    EXPECT_EQ(second->Index(), 0);
+    EXPECT_EQ(second->Tag(), QString());
+    second->Tag(QStringLiteral("x"));
+    EXPECT_EQ(second->Tag(), QString());
+}
+
+TEST(ImageStore, CapacityAndScaling)
+{
+    Store s(32, 32);
+    cListImages& im = *s.images;
+    auto pic = solid(32, 32, 0x112233);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(im.AddImageEntry(*pic, {}, {}, {}, true, 1)) << i;
+    EXPECT_FALSE(im.AddImageEntry(*pic, {}, {}, {}, true, 1));
+    EXPECT_EQ(plat::Err::Number(), 1973);
+    EXPECT_EQ(im.Count(), 1000);
+    EXPECT_EQ(im.MaxImages(), 1000);
+    im.Clear();
+
+    // 64 x 32 kept in proportion: 32 x 16 with 8 transparent rows above and below.
+    auto wide = solid(64, 32, 0x0000FF);
+    ASSERT_TRUE(im.AddImageEntry(*wide, {}, {}, {}, true, 1));
+    ASSERT_TRUE(im.AddImageEntry(*wide, {}, {}, {}, false, 1));
+    EXPECT_EQ(px(im.strip(), 16, 7) >> 24, 0u);
+    EXPECT_EQ(px(im.strip(), 16, 8), 0xFF0000FFu);
+    EXPECT_EQ(px(im.strip(), 16, 23), 0xFF0000FFu);
+    EXPECT_EQ(px(im.strip(), 16, 24) >> 24, 0u);
+    EXPECT_EQ(px(im.strip(), 32 + 16, 0), 0xFF0000FFu); // squeezed over the whole cell
+    // Small pictures are enlarged to fill the cell.
+    auto small = solid(16, 16, 0x00FF00);
+    ASSERT_TRUE(im.AddImageEntry(*small, {}, {}, {}, true, 1));
+    EXPECT_EQ(px(im.strip(), 64, 0), 0xFF00FF00u);
+    EXPECT_EQ(px(im.strip(), 95, 31), 0xFF00FF00u);
+}
+
+TEST(ImageStore, EnumerationWalksPositions)
+{
+    Store s(4, 4);
+    for (int t = 1; t <= 3; ++t)
+        addTone(*s.images, uint8_t(t), {}, QStringLiteral("k%1").arg(t));
+    s.images->Item(3)->Index(1);
+    QString keys;
+    for (const ObjectRef& item : modIEnum::ForEach(s.list->Images()))
+        keys += std::dynamic_pointer_cast<cListImage>(item)->Key();
+    EXPECT_EQ(keys, QStringLiteral("k3k1k2"));
+}
+
+TEST(ImageStore, AddMembersLoadTheirSources)
+{
+    Store s(16, 16);
+    cListImages& im = *s.images;
+    auto pic = solid(20, 20, 0x336699);
+    QByteArray bmp;
+    ASSERT_TRUE(pic->SaveToStream_Bitmap(bmp));
+    EXPECT_TRUE(im.AddImage_fromStream(bmp, {}, QStringLiteral("s")));
+    EXPECT_FALSE(im.AddImage_fromStream(bmp.left(19)));
+    EXPECT_FALSE(im.AddImage_fromFile(QStringLiteral("/nonexistent/x.png")));
+    EXPECT_TRUE(im.AddImage_fromHandle(pic->Handle(), 1));
+    EXPECT_FALSE(im.AddImage_fromHandle(0));
+    EXPECT_EQ(im.Count(), 2);
+    EXPECT_EQ(im.Item(QStringLiteral("S"))->Index(), 2);
+    EXPECT_EQ(px(im.strip(), 8, 8), 0xFF336699u);
+    EXPECT_EQ(plat::Err::Number(), 0);
+}
