@@ -277,16 +277,18 @@ bool USFlexGrid::SetCurrentCell(int32_t row, int32_t col, bool scroll, bool sele
         return false;
     if (col == m_col && row == m_row)
         return false;
+    // A row or column that does not exist ends the move.
+    if ((row != -1 && !storedRow(row)) || (col != -1 && (col < 0 || col > LastColIndex() || static_cast<size_t>(col) >= m_columnOrder.size())))
+        return false;
     if (col != -1) {
-        const int32_t idx = col >= 0 && static_cast<size_t>(col) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(col)] : -1;
+        const int32_t idx = m_columnOrder[static_cast<size_t>(col)];
         if (idx < 0 || idx > LastColIndex() || !m_columns[static_cast<size_t>(idx)].visible || m_columns[static_cast<size_t>(idx)].locked) {
             col = m_col;
             m_colMoveRefused = true;
         }
     }
     if (row != -1) {
-        const GridRow* r = storedRow(row);
-        if (!r || !r->visible) {
+        if (!storedRow(row)->visible) {
             row = m_row;
             m_rowMoveRefused = true;
         }

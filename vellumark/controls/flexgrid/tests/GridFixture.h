@@ -14,6 +14,12 @@
 #include "testing/GuiApp.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace vellumark {
 
 struct GridTestAccess {
