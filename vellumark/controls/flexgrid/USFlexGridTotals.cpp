@@ -74,8 +74,8 @@ QString USFlexGrid::TotalLineText(int32_t vCol) const
             n /= (m_lastRow + 1);
         number = column.format.isEmpty() ? plat::CStr(n) : modMain::FormatValue(n, column.format, 1, 1);
     }
-    if (t.caption.isEmpty())
-        return number;
+    if (t.caption.isEmpty() || number.isEmpty())
+        return t.caption.isEmpty() ? number : t.caption;
     return t.caption + QLatin1Char(' ') + number;
 }
 
