@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/Numbers.h"
+#include "vellumark/controls/flexgrid/GridColumnText.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/imagelists/IImageList.h"
 #include "vellumark/foundation/modMain.h"
@@ -23,12 +24,6 @@ QString defaultInputFilter(int16_t dataType)
     if (dataType == GRID_DATA_TYPE::TypeDate)
         return QStringLiteral("1234567890./-");
     return {};
-}
-
-std::optional<int32_t> wholeField(const QString& field)
-{
-    const auto v = plat::CDbl(field);
-    return v ? plat::roundToInt32(*v) : std::nullopt;
 }
 
 } // namespace
@@ -106,27 +101,14 @@ void USFlexGrid::ParseHeaderFormatString()
     m_columnOrder.assign(1, 0);
     m_totalLine.clear();
     m_formats.assign(1, GridCellFormat{});
-    if (m_headerFormatString.isEmpty())
-        return; // no columns; the rows stay until the next AddColumn
-    const QStringList columns = m_headerFormatString.split(QLatin1Char('|'));
-    for (const QString& text : columns) {
-        const QStringList f = text.split(QLatin1Char(';'));
-        if (f.size() < 11)
-            return;
-        const auto width = plat::CDbl(f[1]);
-        const auto alignment = wholeField(f[2]);
-        const auto dataType = wholeField(f[3]);
-        const auto imageAlignment = wholeField(f[6]);
-        const auto wordWrap = plat::CBool(f[7]);
-        const auto index = wholeField(f[8]);
-        const auto visible = plat::CBool(f[9]);
-        const auto locked = plat::CBool(f[10]);
-        if (!width || !std::isfinite(static_cast<float>(*width)) || !alignment || !dataType || *dataType < INT16_MIN ||
-            *dataType > INT16_MAX || !imageAlignment || !wordWrap || !index || !visible || !locked)
-            return;
-        AddColumn(f[0], static_cast<float>(*width), *alignment, static_cast<int16_t>(*dataType), f[4], f[5], *imageAlignment, *wordWrap,
-                  *index, *visible, *locked);
-    }
+    bool complete = false;
+    for (const GridColumnDefinition& c : parseGridColumnText(m_headerFormatString, &complete))
+        AddColumn(c.caption, c.width, c.alignment, c.dataType, c.format, c.inputFilter, c.imageAlignment, c.wordWrap, c.index, c.visible,
+                  c.locked);
+    // An empty text leaves the grid without columns; its rows stay until the
+    // next AddColumn. A text that ended early skips the header repaint.
+    if (!complete)
+        return;
     m_shutDown = false;
 }
 
@@ -136,18 +118,18 @@ QString USFlexGrid::HeaderFormatString() const
         return m_headerFormatString;
     QStringList columns;
     for (const GridColumn& c : m_columns) {
-        const QStringList fields{c.caption,
-                                 plat::CStr(static_cast<double>(c.width)),
-                                 QString::number(c.alignment),
-                                 QString::number(c.dataType),
-                                 c.format,
-                                 c.inputFilter,
-                                 QString::number(c.imageAlignment),
-                                 QString::number(c.flagsTemplate & GridCellFlag::WordWrap),
-                                 QStringLiteral("0"),
-                                 QString::number(c.visible ? -1 : 0),
-                                 QString::number(c.locked ? -1 : 0)};
-        columns << fields.join(QLatin1Char(';'));
+        GridColumnDefinition d;
+        d.caption = c.caption;
+        d.width = c.width;
+        d.alignment = c.alignment;
+        d.dataType = c.dataType;
+        d.format = c.format;
+        d.inputFilter = c.inputFilter;
+        d.imageAlignment = c.imageAlignment;
+        d.wordWrap = (c.flagsTemplate & GridCellFlag::WordWrap) != 0;
+        d.visible = c.visible;
+        d.locked = c.locked;
+        columns << gridColumnText(d);
     }
     return columns.join(QLatin1Char('|'));
 }
