@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces};
+    return {formFramePieces, optionButtonPieces};
 }
 
 std::vector<Piece> allPieces()

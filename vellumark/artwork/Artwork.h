@@ -29,4 +29,7 @@ std::vector<Piece> allPieces();
 // 2xx) and the flat-theme caption-button sprites (DESIGN/USForm.imgB<n>.png).
 std::vector<Piece> formFramePieces();
 
+// USOptionButton: the glyph strip, 12 x 103 with alpha (OPTIONBUTTON/101).
+std::vector<Piece> optionButtonPieces();
+
 } // namespace vellumark::artwork
