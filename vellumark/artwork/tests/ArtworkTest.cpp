@@ -46,7 +46,8 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
                 ASSERT_EQ(rgbAt(*decoded, x, y), rgbAt(pixels, x, y)) << name.toStdString() << " at " << x << "," << y;
         ++files;
     }
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7); // per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites
+    // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture.
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1);
 }
 
 TEST(Artwork, KeyColoursAndSizesOfTheFrame)
@@ -140,4 +141,28 @@ TEST(Artwork, KeyColoursAndSizesOfTheFrame)
     EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB0.png")).height(), 80);
     EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB6.png")).height(), 40);
     EXPECT_EQ(all.at(QStringLiteral("DESIGN/USForm.imgB6.png")).width(), 97);
+}
+
+TEST(Artwork, OptionStripCellsWithTransparentRowsAndCorners)
+{
+    const auto all = pieces();
+    const auto found = all.find(QStringLiteral("OPTIONBUTTON/101.png"));
+    ASSERT_NE(found, all.end());
+    const plat::Surface& strip = found->second;
+    ASSERT_EQ(strip.width(), 12);
+    ASSERT_EQ(strip.height(), 103);
+    for (int cell = 0; cell < 8; ++cell) {
+        SCOPED_TRACE(cell);
+        const int top = cell * 13;
+        for (const auto& [x, y] : {std::pair{0, 0}, {11, 0}, {0, 11}, {11, 11}})
+            EXPECT_EQ(strip.pixel(x, top + y) >> 24, 0u) << "corner " << x << "," << y;
+        EXPECT_EQ(strip.pixel(6, top + 6) >> 24, 255u);
+        EXPECT_GT(strip.pixel(0, top + 6) >> 24, 0u) << "the ring reaches the cell's edge";
+        for (int x = 0; cell < 7 && x < 12; ++x)
+            EXPECT_EQ(strip.pixel(x, top + 12), 0u) << "the row between two cells";
+    }
+    // A selected cell's centre is the dot's blue; an unselected one is light.
+    const uint32_t dot = rgbAt(strip, 6, 52 + 6), empty = rgbAt(strip, 6, 6);
+    EXPECT_GT(dot & 0xFF, ((dot >> 16) & 0xFF) + 40);
+    EXPECT_GT((empty >> 16) & 0xFF, 200u);
 }
