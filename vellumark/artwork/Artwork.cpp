@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces};
 }
 
 std::vector<Piece> allPieces()

@@ -32,4 +32,7 @@ std::vector<Piece> formFramePieces();
 // USOptionButton: the glyph strip, 12 x 103 with alpha (OPTIONBUTTON/101).
 std::vector<Piece> optionButtonPieces();
 
+// USSysTray: its picture at design time, 32 x 32 (DESIGN/USSysTray.png).
+std::vector<Piece> sysTrayPieces();
+
 } // namespace vellumark::artwork
