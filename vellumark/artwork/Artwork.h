@@ -32,4 +32,13 @@ std::vector<Piece> formFramePieces();
 // USOptionButton: the glyph strip, 12 x 103 with alpha (OPTIONBUTTON/101).
 std::vector<Piece> optionButtonPieces();
 
+// USSysTray: its picture at design time, 32 x 32 (DESIGN/USSysTray.png).
+std::vector<Piece> sysTrayPieces();
+
+// USCheckBox: the glyph strip, 26 x 195 (CHECKBOX/101).
+std::vector<Piece> checkBoxPieces();
+
+// USButton: the hand pointer, 32 x 32 with alpha (USBUTTON/hand).
+std::vector<Piece> handCursorPieces();
+
 } // namespace vellumark::artwork

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <QDir>
+
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
@@ -17,6 +19,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "vellumark/foundation/LibraryResources.h"
 
 namespace vellumark {
 
@@ -80,6 +83,8 @@ void USSysTray::UserControl_Initialize()
 {
     Extender().setWidth(Extent);
     Extender().setHeight(Extent);
+    // What a designer shows of the control.
+    setPicture(StdPicture::loadFile(QDir(ResourceFolder()).filePath(QStringLiteral("DESIGN/USSysTray.png"))));
 }
 
 void USSysTray::UserControl_ReadProperties(const PropertyBag&)
@@ -87,6 +92,9 @@ void USSysTray::UserControl_ReadProperties(const PropertyBag&)
     m_runMode = Ambient().UserMode;
     m_id = SingletonIncrement(QString::fromLatin1(CounterName));
     m_baseId = 1000 + 4 * (m_id - 1);
+    // Nothing of it shows on a running form.
+    if (m_runMode)
+        Extender().setVisible(false);
 }
 
 void USSysTray::UserControl_Resize()

@@ -134,6 +134,7 @@ protected:
 TEST_F(SysTray, InstancesAreNumberedFromTheSessionCounterAndHoldTheirSize)
 {
     EXPECT_TRUE(tray->InRunMode());
+    EXPECT_FALSE(tray->Visible());
     EXPECT_EQ(tray->ID(), 1);
     auto* second = form->control<USSysTray>(QStringLiteral("USSysTray2"));
     ASSERT_TRUE(second);
@@ -367,6 +368,10 @@ TEST_F(SysTray, AtDesignTimeTheIconShowsButNothingComesBack)
     tray = form->control<USSysTray>(QStringLiteral("USSysTray1"));
     ASSERT_TRUE(tray);
     EXPECT_FALSE(tray->InRunMode());
+    // The designer shows its picture; a running form shows nothing of it.
+    EXPECT_TRUE(tray->Visible());
+    ASSERT_TRUE(tray->Picture());
+    EXPECT_EQ(tray->Picture()->widthPixels(), 32);
     tray->MouseDown.connect([this](int16_t) { heard << QStringLiteral("MouseDown"); });
     tray->setIconPicture(standard);
     EXPECT_TRUE(tray->SysTrayAddIcon());
