@@ -125,6 +125,18 @@ void Control::ZOrder(int position)
     invalidateInContainer();
 }
 
+void Control::setDefault(bool value)
+{
+    m_default = value;
+    if (!m_form || m_host)
+        return;
+    if (value)
+        for (Control* other : m_form->collection().all())
+            if (other != this)
+                other->m_default = false;
+    m_form->updateDisplayAsDefault();
+}
+
 void Control::setVisible(bool visible)
 {
     if (visible == m_visible)

@@ -91,9 +91,10 @@ public:
     // of the form along that edge, after the controls docked before it. A
     // constituent placed on its user control itself docks within that control.
     void setAlign(AlignMode align);
-    // The default (Enter) and cancel (Esc) control of the form.
+    // The default (Enter) and cancel (Esc) control of the form; making one
+    // the default takes it from the form's other controls.
     bool Default() const { return m_default; }
-    void setDefault(bool value) { m_default = value; }
+    void setDefault(bool value);
     bool Cancel() const { return m_cancel; }
     void setCancel(bool value) { m_cancel = value; }
     bool Visible() const { return m_visible; }
@@ -153,6 +154,9 @@ public:
     virtual bool wantsKey(int virtualKey) const { (void)virtualKey; return false; }
     // Enter on the default control, Esc on the cancel control.
     virtual void defaultAction(bool cancelKey) { (void)cancelKey; }
+    // A button shows the default look while it holds the focus, and takes
+    // Enter then (the ambient DisplayAsDefault).
+    virtual bool isButton() const { return false; }
     // The form was shown or hidden (the control's own Visible is unchanged).
     virtual void formShown(bool shown) { (void)shown; }
     // An ambient property of the form changed ("Font", "BackColor", "ForeColor").

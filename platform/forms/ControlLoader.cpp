@@ -15,6 +15,8 @@ void applyExtender(Control& control, const ControlDefinition& d)
     control.setAlign(static_cast<AlignMode>(e.readInteger(QStringLiteral("Align"), 0)));
     control.setEnabled(e.readBoolean(QStringLiteral("Enabled"), true));
     control.setVisible(e.readBoolean(QStringLiteral("Visible"), true));
+    control.setDefault(e.readBoolean(QStringLiteral("Default"), false));
+    control.setCancel(e.readBoolean(QStringLiteral("Cancel"), false));
 }
 
 Control* siteInto(ControlCollection& into, std::unique_ptr<Control> control, const ControlDefinition& d, Form* form,
@@ -77,6 +79,8 @@ ControlDefinition describeControl(const Control& c)
     d.extender.WriteProperty(QStringLiteral("Align"), static_cast<int16_t>(c.Align()), int16_t(0));
     d.extender.WriteProperty(QStringLiteral("Enabled"), c.Enabled(), true);
     d.extender.WriteProperty(QStringLiteral("Visible"), c.Visible(), true);
+    d.extender.WriteProperty(QStringLiteral("Default"), c.Default(), false);
+    d.extender.WriteProperty(QStringLiteral("Cancel"), c.Cancel(), false);
     c.WriteProperties(d.properties);
     return d;
 }

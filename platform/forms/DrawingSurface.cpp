@@ -271,6 +271,25 @@ float DrawingSurface::TextHeight(const QString& text) const
     return static_cast<float>(convertScale(lines * paint::lineHeight(*m_font), ScaleMode::Pixels, m_scaleMode, true));
 }
 
+void DrawingSurface::Print(const QString& text, bool endLine)
+{
+    const paint::Dc dc = hDC();
+    const float lineHeight = static_cast<float>(convertScale(paint::lineHeight(*m_font), ScaleMode::Pixels, m_scaleMode, true));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (dc && !lines[i].isEmpty())
+            paint::textOut(dc, toPixelsX(CurrentX), toPixelsY(CurrentY), lines[i], *m_font, m_foreColor);
+        if (i + 1 < lines.size() || endLine) {
+            CurrentX = 0;
+            CurrentY += lineHeight;
+        } else {
+            CurrentX += static_cast<float>(convertScale(paint::textWidth(*m_font, lines[i]), ScaleMode::Pixels, m_scaleMode, false));
+        }
+    }
+    if (dc)
+        drew();
+}
+
 void DrawingSurface::Refresh()
 {
     if (!m_window)

@@ -94,6 +94,12 @@ public:
     void PaintPicture(const PictureRef& picture, float x, float y, float width = -1, float height = -1);
     float TextWidth(const QString& text) const;
     float TextHeight(const QString& text) const;
+    // Print: the text in the font and ForeColor with its top-left corner at
+    // (CurrentX, CurrentY), nothing filled behind the glyphs. A CR LF in the
+    // text starts a new line; at the end the line ends (`endLine`: CurrentX
+    // back to 0, CurrentY down one line height) or the cursor stays behind
+    // the text (the ";" form).
+    void Print(const QString& text, bool endLine = true);
     // Repaints the window now.
     void Refresh();
 

@@ -266,6 +266,7 @@ bool Form::Unload(int16_t unloadMode)
     m_toolTip = 0;
     m_surface.setWindow(0);
     m_activeControl = nullptr;
+    m_shownAsDefault = nullptr;
     m_shownOnce = false;
     if (h && IsWindow(h)) {
         SetWindowProc(h, makeWindowProc([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }));
@@ -535,9 +536,16 @@ bool Form::UnloadElement(const QString& name, int32_t index)
     if (!target || rt == m_runtimeElements.end())
         return false;
     m_runtimeElements.erase(rt);
-    if (m_activeControl == target)
-        m_activeControl = nullptr;
+    forgetControl(target);
     return m_controls.unload(target);
+}
+
+void Form::forgetControl(const Control* control)
+{
+    if (m_activeControl == control)
+        m_activeControl = nullptr;
+    if (m_shownAsDefault == control)
+        m_shownAsDefault = nullptr;
 }
 
 FormDefinition Form::describe() const
@@ -608,6 +616,24 @@ void Form::noteFocus(Control* control)
     while (control && control->Host())
         control = control->Host();
     m_activeControl = control;
+    updateDisplayAsDefault();
+}
+
+void Form::updateDisplayAsDefault()
+{
+    const std::vector<Control*> all = m_controls.all();
+    Control* next = m_activeControl && m_activeControl->isButton() ? m_activeControl : nullptr;
+    for (auto it = all.begin(); !next && it != all.end(); ++it)
+        if ((*it)->Default())
+            next = *it;
+    if (next == m_shownAsDefault)
+        return;
+    Control* before = m_shownAsDefault;
+    m_shownAsDefault = next;
+    if (before && std::find(all.begin(), all.end(), before) != all.end())
+        before->ambientChanged(QStringLiteral("DisplayAsDefault"));
+    if (next && m_shownAsDefault == next)
+        next->ambientChanged(QStringLiteral("DisplayAsDefault"));
 }
 
 bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam)
@@ -642,6 +668,14 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
         }
         if ((code == VK_RETURN || code == VK_ESCAPE) && !(source && source->wantsKey(code))) {
             const bool cancelKey = code == VK_ESCAPE;
+            // Enter goes to the button showing the default look.
+            // Only while it is still one of the form's controls.
+            if (Control* shown = m_shownAsDefault; !cancelKey && shown && m_controls.contains(shown) && shown->isEffectivelyVisible()
+                                                   && shown->isEffectivelyEnabled()) {
+                m_eatChar = true;
+                shown->defaultAction(false);
+                return true;
+            }
             for (Control* c : m_controls.all()) {
                 if ((cancelKey ? c->Cancel() : c->Default()) && c->isEffectivelyVisible() && c->isEffectivelyEnabled()) {
                     m_eatChar = true;

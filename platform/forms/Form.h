@@ -149,6 +149,11 @@ public:
     bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
     // The control took the focus (a constituent counts as its user control).
     void noteFocus(Control* control);
+    // The button showing the default look (the ambient DisplayAsDefault):
+    // the focused button, else the Default control. Those that gain or lose
+    // the look hear AmbientChanged("DisplayAsDefault").
+    bool displaysAsDefault(const Control* control) const { return control && control == m_shownAsDefault; }
+    void updateDisplayAsDefault();
     // The windowless user control that takes the keys while the form itself
     // has the focus (null: none, or it has gone).
     void setWindowlessFocus(WindowlessUserControl* control);
@@ -194,6 +199,8 @@ protected:
     virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
 
 private:
+    // Drops the form's references to a control being unloaded.
+    void forgetControl(const Control* control);
     int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam);
     bool createWindow();
     Control* siteControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
@@ -216,6 +223,8 @@ private:
     ControlCollection m_controls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
+    // Both cleared by forgetControl when their control is unloaded.
+    Control* m_shownAsDefault = nullptr;
     WindowlessUserControl* m_windowlessFocus = nullptr;
     std::weak_ptr<void> m_windowlessFocusLife;
     Form* m_owner = nullptr;

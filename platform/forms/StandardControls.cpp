@@ -1,5 +1,6 @@
 #include "platform/forms/StandardControls.h"
 
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/LineControl.h"
@@ -21,6 +22,7 @@ void registerStandardControls(ControlRegistry& registry)
     registry.add(QStringLiteral("VB.Line"), [] { return std::make_unique<LineControl>(); });
     registry.add(QStringLiteral("VB.Menu"), [] { return std::make_unique<Menu>(); });
     registry.add(QStringLiteral("VB.TextBox"), [] { return std::make_unique<TextBox>(); });
+    registry.add(QStringLiteral("VB.CommandButton"), [] { return std::make_unique<CommandButton>(); });
 }
 
 } // namespace plat::forms

@@ -9,6 +9,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
 
 namespace plat::forms {
@@ -257,6 +258,8 @@ void TextBox::ReadProperties(const PropertyBag& bag)
     m_passwordChar = password.isEmpty() ? QChar() : password[0];
     // Assigning the text raises Change, as loading a saved text does.
     setText(bag.readString(QStringLiteral("Text"), displayName()));
+    // The window exists before its properties arrive: the bar follows them.
+    syncVerticalBar();
 }
 
 void TextBox::WriteProperties(PropertyBag& bag) const
@@ -488,6 +491,48 @@ void TextBox::keepCaretVisible()
         else if (line >= m_firstLine + visible)
             m_firstLine = line - visible + 1;
     }
+    syncVerticalBar();
+}
+
+bool TextBox::hasVerticalBar() const { return m_multiLine && (m_scrollBars == 2 || m_scrollBars == 3); }
+
+void TextBox::syncVerticalBar()
+{
+    if (!hasVerticalBar() || !hWnd())
+        return;
+    // Always shown, disabled while every line fits, as multi-line boxes with
+    // a vertical bar are.
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = std::max(0, static_cast<int>(lines().size()) - 1);
+    info.nPage = static_cast<UINT>(visibleLineCount());
+    info.nPos = m_firstLine;
+    SetScrollInfo(hWnd(), SB_VERT, &info, true);
+}
+
+void TextBox::scrollVertically(int code, int trackPosition)
+{
+    const int count = static_cast<int>(lines().size());
+    const int visible = visibleLineCount();
+    int first = m_firstLine;
+    switch (code) {
+    case SB_LINEUP: --first; break;
+    case SB_LINEDOWN: ++first; break;
+    case SB_PAGEUP: first -= visible; break;
+    case SB_PAGEDOWN: first += visible; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: first = trackPosition; break;
+    case SB_TOP: first = 0; break;
+    case SB_BOTTOM: first = count; break;
+    default: return;
+    }
+    first = std::clamp(first, 0, std::max(0, count - visible));
+    if (first == m_firstLine)
+        return;
+    m_firstLine = first;
+    syncVerticalBar();
+    invalidate();
 }
 
 void TextBox::onResized(int width, int height)
@@ -642,6 +687,9 @@ int64_t TextBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam
     case WM_SETCURSOR:
         SetCursor(LoadCursor(IDC_IBEAM));
         return 1;
+    case WM_VSCROLL:
+        scrollVertically(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+        return 0;
     default:
         return WindowedControl::handleMessage(message, wParam, lParam);
     }

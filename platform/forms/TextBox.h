@@ -131,6 +131,11 @@ private:
     int textLeft() const;
     int textTop() const;
     int visibleLineCount() const;
+    // ScrollBars 2 (vertical) and 3 (both) of a multi-line box: the window's
+    // vertical bar over its lines, scrolling them without moving the caret.
+    bool hasVerticalBar() const;
+    void syncVerticalBar();
+    void scrollVertically(int code, int trackPosition);
 
     void assignText(QString text);
     // Replaces the selection with `text` as the user does (MaxLength, single line).

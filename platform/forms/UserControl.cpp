@@ -22,7 +22,7 @@ AmbientProperties ambientOf(const Control& control)
 {
     AmbientProperties a;
     a.DisplayName = control.displayName();
-    a.DisplayAsDefault = control.Default();
+    a.DisplayAsDefault = control.Parent() && !control.Host() ? control.Parent()->displaysAsDefault(&control) : control.Default();
     if (const UserControl* host = control.Host()) {
         a.UserMode = host->Ambient().UserMode;
         a.Font = host->Font();

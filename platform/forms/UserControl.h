@@ -146,6 +146,11 @@ public:
     // The characters (any case) whose Alt+key reaches AccessKeyPress.
     QString AccessKeys() const { return m_accessKeys; }
     void setAccessKeys(const QString& keys) { m_accessKeys = keys; }
+    // The control can be the form's default or cancel button (its
+    // DisplayAsDefault then follows the focus).
+    bool DefaultCancel() const { return m_defaultCancel; }
+    void setDefaultCancel(bool on) { m_defaultCancel = on; }
+    bool isButton() const override { return m_defaultCancel; }
     bool CanGetFocus() const { return m_canGetFocus; }
     void setCanGetFocus(bool can) { m_canGetFocus = can; }
 
@@ -211,6 +216,7 @@ private:
     MousePointerSetting m_pointer;
     QString m_accessKeys;
     bool m_canGetFocus = true;
+    bool m_defaultCancel = false;
     bool m_initialized = false;
     bool m_propertiesSet = false;
     bool m_shown = false;

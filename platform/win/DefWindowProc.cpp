@@ -1,10 +1,12 @@
 #include "platform/win/Window.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/SystemMoveSize.h"
 #include "platform/win/WindowTable.h"
 
@@ -90,7 +92,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST: {
         RECT r;
         GetWindowRect(hwnd, &r);
-        return r.contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!r.contains(p))
+            return HTNOWHERE;
+        return (w->style & (WS_VSCROLL | WS_HSCROLL)) ? scrollBarHitTest(hwnd, p) : HTCLIENT;
     }
     case WM_SETCURSOR: {
         if (!isTopLevel(*w) && w->parent) {
@@ -156,7 +161,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
         if (!(pos->flags & SWP_NOSIZE) && IsWindow(hwnd)) {
             const WPARAM kind = (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
-            SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(pos->cx, pos->cy));
+            // The client size: less the scroll-bar strips.
+            const int v = (style & WS_VSCROLL) ? ScrollBarSize : 0, h = (style & WS_HSCROLL) ? ScrollBarSize : 0;
+            SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(std::max(0, pos->cx - v), std::max(0, pos->cy - h)));
         }
         return 0;
     }
@@ -178,8 +185,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         return defaultSysCommand(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:
+        if (static_cast<LRESULT>(wParam) == HTVSCROLL || static_cast<LRESULT>(wParam) == HTHSCROLL) {
+            scrollBarPressed(hwnd, static_cast<LRESULT>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         return defaultNcLButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+        // On a scroll bar a second click is one more press.
+        if (static_cast<LRESULT>(wParam) == HTVSCROLL || static_cast<LRESULT>(wParam) == HTHSCROLL) {
+            scrollBarPressed(hwnd, static_cast<LRESULT>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         if (static_cast<LRESULT>(wParam) == HTCAPTION && isTopLevel(*w) && (w->style & WS_MAXIMIZEBOX))
             return defaultSysCommand(hwnd, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
         return 0;

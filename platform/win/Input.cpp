@@ -100,6 +100,9 @@ HWND deepestAt(HWND hwnd, POINT clientPoint)
     WindowData* w = find(hwnd);
     if (!w)
         return 0;
+    // Children show only inside the client area, not over the scroll-bar strips.
+    if (!clientRectOf(*w).contains(clientPoint))
+        return hwnd;
     for (HWND child : w->children) {
         WindowData* c = find(child);
         if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !c->rect.contains(clientPoint))
@@ -470,6 +473,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
         return 0;
     if (!RECT{0, 0, w->rect.width(), w->rect.height()}.contains(clientPoint))
         return 0;
+    if (!clientRectOf(*w).contains(clientPoint))
+        return parent;
     for (HWND child : w->children) {
         WindowData* c = find(child);
         if (c && c->rect.contains(clientPoint))
@@ -502,7 +507,7 @@ void DeliverMouseMove(POINT screenPoint)
 {
     InputState& s = state();
     s.cursorPos = screenPoint;
-    if (detail::moveSizeMouseMove(screenPoint))
+    if (detail::moveSizeMouseMove(screenPoint) || detail::scrollTrackMouseMove(screenPoint))
         return;
     LRESULT ht = HTNOWHERE;
     const HWND under = hitTest(screenPoint, &ht);
@@ -524,7 +529,7 @@ void DeliverMouseButton(MouseButton button, bool down, POINT screenPoint)
     InputState& s = state();
     s.cursorPos = screenPoint;
     setKey(buttonKey(button), down);
-    if (detail::moveSizeMouseButton(button, down))
+    if (detail::moveSizeMouseButton(button, down) || detail::scrollTrackMouseButton(button == MouseButton::Left, down, screenPoint))
         return;
     const int index = buttonIndex(button);
     const UINT clientDown = WM_LBUTTONDOWN + 3 * static_cast<UINT>(index);

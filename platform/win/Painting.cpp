@@ -11,8 +11,6 @@ using namespace detail;
 
 namespace {
 
-RECT clientRectOf(const WindowData& w) { return {0, 0, w.rect.width(), w.rect.height()}; }
-
 // The window LockWindowUpdate holds: it and its children are not painted.
 HWND g_locked = 0;
 
@@ -27,6 +25,13 @@ void invalidate(HWND hwnd, const Region& area, bool erase)
         return;
     Region clipped = area;
     regionIntersect(clipped, clientRectOf(*w));
+    if ((w->style & (WS_VSCROLL | WS_HSCROLL)) && regionArea(clipped) != regionArea(area)) {
+        // Part of the scroll-bar strips is shown again: the layer draws them.
+        drawScrollBars(hwnd);
+        w = find(hwnd);
+        if (!w)
+            return;
+    }
     if (clipped.isEmpty())
         return;
     regionUnite(w->updateRegion, clipped);
@@ -69,11 +74,12 @@ std::vector<HWND> detail::pendingPaints()
 
 namespace {
 
-// The window's shape (its window region, else its rectangle) with its
-// client (0, 0) at `origin` of the root surface.
-Region shapeInRoot(const WindowData& w, POINT origin)
+// The window's shape (its window region, else its client rectangle, or its
+// whole rectangle with the scroll-bar strips) with its client (0, 0) at
+// `origin` of the root surface.
+Region shapeInRoot(const WindowData& w, POINT origin, bool wholeWindow = false)
 {
-    Region shape = Region::fromRect(clientRectOf(w));
+    Region shape = Region::fromRect(wholeWindow ? RECT{0, 0, w.rect.width(), w.rect.height()} : clientRectOf(w));
     if (w.hasRegion)
         shape = Region::combine(shape, w.region, RegionOp::And);
     shape.offset(origin.x, origin.y);
@@ -87,17 +93,22 @@ Region shapeInRoot(const WindowData& w, POINT origin)
 // has WS_CLIPSIBLINGS, the visible siblings above it.
 void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
 {
-    auto exclude = [&clip](const WindowData& other, POINT otherOrigin) {
+    auto exclude = [&clip](const WindowData& other, POINT otherOrigin, const RECT* within = nullptr) {
         if (!(other.style & WS_VISIBLE) || (other.exStyle & WS_EX_TRANSPARENT))
             return;
-        regionSubtract(clip, shapeInRoot(other, otherOrigin));
+        Region shape = shapeInRoot(other, otherOrigin, true);
+        if (within)
+            regionIntersect(shape, *within);
+        regionSubtract(clip, shape);
     };
     const WindowData* w = find(hwnd);
     if (!w)
         return;
+    // Children show only inside the client area.
+    const RECT client = clientRectOf(*w).translated(origin.x, origin.y);
     for (HWND child : w->children)
         if (const WindowData* c = find(child))
-            exclude(*c, POINT{origin.x + c->rect.left, origin.y + c->rect.top});
+            exclude(*c, POINT{origin.x + c->rect.left, origin.y + c->rect.top}, &client);
     // Up the tree: `origin` becomes each level's parent client origin.
     for (; w && !isTopLevel(*w) && !clip.isEmpty(); w = find(w->parent)) {
         origin = POINT{origin.x - w->rect.left, origin.y - w->rect.top};
@@ -213,6 +224,25 @@ PaintTarget GetWindowPaintTarget(HWND hwnd)
     target.surface = &root->surface;
     target.origin = origin;
     target.clip = shapeInRoot(*w, origin);
+    regionIntersect(target.clip, visible);
+    excludeCoveringWindows(hwnd, origin, target.clip);
+    return target;
+}
+
+PaintTarget GetWindowFrameTarget(HWND hwnd)
+{
+    PaintTarget target;
+    WindowData* w = find(hwnd);
+    if (!w)
+        return target;
+    POINT origin;
+    const RECT visible = visibleRectInRoot(hwnd, &origin, true);
+    WindowData* root = find(rootOf(hwnd));
+    if (visible.isEmpty() || !root || root->surface.isNull())
+        return target;
+    target.surface = &root->surface;
+    target.origin = origin;
+    target.clip = shapeInRoot(*w, origin, true);
     regionIntersect(target.clip, visible);
     excludeCoveringWindows(hwnd, origin, target.clip);
     return target;

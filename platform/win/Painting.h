@@ -45,6 +45,9 @@ Surface makeCappedSurface(int width, int height, std::uint32_t fill = 0);
 // The target for drawing into the window's visible client area outside of
 // WM_PAINT (GetDC). surface is null for a stale or hidden window.
 PaintTarget GetWindowPaintTarget(HWND hwnd);
+// The same for the whole window, its scroll-bar strips included; origin is
+// the window's top-left corner.
+PaintTarget GetWindowFrameTarget(HWND hwnd);
 // The top-level window's surface, null for a stale handle or a child.
 Surface* GetWindowSurface(HWND topLevel);
 // Tells the display that part of a top-level surface was drawn outside of

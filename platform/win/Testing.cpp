@@ -19,6 +19,7 @@ void resetWindowLayer()
     for (HWND top : TopLevelWindows())
         DestroyWindow(top);
     detail::resetMoveSizeForTesting();
+    detail::scrollTrackReset();
     detail::resetTimersForTesting();
     detail::resetQueueForTesting();
     detail::resetInputForTesting();

@@ -1,5 +1,7 @@
 #include "platform/win/Window.h"
 
+#include "platform/win/ScrollBars.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -64,13 +66,13 @@ POINT clientOrigin(HWND hwnd)
     return origin;
 }
 
-RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot)
+RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot, bool wholeWindow)
 {
     // Walk up, clipping the window's rectangle by each ancestor's client area.
     WindowData* w = find(hwnd);
     if (!w)
         return {};
-    RECT clip{0, 0, w->rect.width(), w->rect.height()};
+    RECT clip = wholeWindow ? RECT{0, 0, w->rect.width(), w->rect.height()} : clientRectOf(*w);
     POINT offset;
     while (w) {
         if (!(w->style & WS_VISIBLE))
@@ -82,7 +84,7 @@ RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot)
         WindowData* p = find(w->parent);
         if (!p)
             return {};
-        clip = clip.intersected(RECT{-offset.x, -offset.y, p->rect.width() - offset.x, p->rect.height() - offset.y});
+        clip = clip.intersected(clientRectOf(*p).translated(-offset.x, -offset.y));
         w = p;
     }
     if (originInRoot)
@@ -331,7 +333,10 @@ HWND CreateWindowEx(const CreateWindowOptions& options)
         again->created = true;
     else
         return 0;
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(options.width, options.height));
+    if (WindowData* made = find(hwnd)) {
+        const RECT client = clientRectOf(*made);
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.width(), client.height()));
+    }
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(options.x, options.y));
     if (options.style & WS_VISIBLE)
         ShowWindow(hwnd, SW_SHOW);
@@ -554,6 +559,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         }
         SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
         notifyDisplay(hwnd, WindowChange::Style);
+        if (!ex)
+            scrollStripsChanged(hwnd, old);
         return static_cast<LONG_PTR>(old);
     }
     default:
@@ -689,7 +696,7 @@ bool GetClientRect(HWND hwnd, RECT* rect)
     WindowData* w = find(hwnd);
     if (!w || !rect)
         return false;
-    *rect = {0, 0, w->rect.width(), w->rect.height()};
+    *rect = clientRectOf(*w);
     return true;
 }
 
@@ -937,6 +944,13 @@ int GetSystemMetrics(int index)
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return ScrollBarSize;
     default:
         return 0;
     }

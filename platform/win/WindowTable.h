@@ -21,6 +21,18 @@
 
 namespace plat::detail {
 
+// One window scroll bar: its SCROLLINFO values. Shown while the window has
+// its style bit (WS_HSCROLL / WS_VSCROLL).
+struct ScrollBarData {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    // Set while SIF_DISABLENOSCROLL keeps an unneeded bar shown (drawn disabled).
+    bool disabled = false;
+};
+
 struct WindowData {
     HWND handle = 0;
     QString className;
@@ -61,6 +73,8 @@ struct WindowData {
     std::uint64_t smallIcon = 0;
     RECT surfaceDirty;           // drawn since the last present
 
+    ScrollBarData scrollBars[2]; // SB_HORZ, SB_VERT
+
     bool destroying = false;
     bool created = false;        // WM_CREATE has returned
 };
@@ -76,11 +90,15 @@ WindowTable& table();
 WindowData* find(HWND hwnd);
 bool isTopLevel(const WindowData& w);
 HWND rootOf(HWND hwnd);
+// The client area in window coordinates: the window less its scroll-bar
+// strips (right and bottom), so client (0, 0) is still the window's corner.
+RECT clientRectOf(const WindowData& w);
 // Screen position of the window's client (0, 0).
 POINT clientOrigin(HWND hwnd);
-// The window's client rectangle in its top-level window's coordinates,
-// clipped by every ancestor; empty when hidden.
-RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot);
+// The window's client rectangle (or its whole rectangle, scroll-bar strips
+// included) in its top-level window's coordinates, clipped by every
+// ancestor's client area; empty when hidden.
+RECT visibleRectInRoot(HWND hwnd, POINT* originInRoot, bool wholeWindow = false);
 bool isOnUiThread();
 
 // The live handles, readable from any thread (PostMessage checks them).
@@ -94,6 +112,19 @@ void inputWindowDestroyed(HWND hwnd);
 void inputWindowHidden(HWND hwnd);
 void paintWindowDestroyed(HWND hwnd);
 void setRedraw(HWND hwnd, bool on);
+
+// Window scroll bars (ScrollBars.cpp): the strips drawn into the top-level
+// surface, hit codes, the tracking of a press on a strip (fed by the input
+// functions first, like the move/size loop), and the client size changing
+// with the style bits.
+void drawScrollBars(HWND hwnd);
+LRESULT scrollBarHitTest(HWND hwnd, POINT screenPoint);
+void scrollBarPressed(HWND hwnd, LRESULT hitCode, POINT screenPoint);
+bool scrollTrackMouseMove(POINT screenPoint);
+bool scrollTrackMouseButton(bool left, bool down, POINT screenPoint);
+void scrollTrackReset();
+// After a change of style bits: WM_SIZE with the new client size, repaint.
+void scrollStripsChanged(HWND hwnd, DWORD oldStyle);
 
 // Called by the loop: deliver due timers; deliver pending paints.
 bool takeDueTimer(MSG* msg, HWND filter, bool remove);

@@ -29,4 +29,20 @@ std::vector<Piece> allPieces();
 // 2xx) and the flat-theme caption-button sprites (DESIGN/USForm.imgB<n>.png).
 std::vector<Piece> formFramePieces();
 
+// USOptionButton: the glyph strip, 12 x 103 with alpha (OPTIONBUTTON/101).
+std::vector<Piece> optionButtonPieces();
+
+// USSysTray: its picture at design time, 32 x 32 (DESIGN/USSysTray.png).
+std::vector<Piece> sysTrayPieces();
+
+// USCheckBox: the glyph strip, 26 x 195 (CHECKBOX/101).
+std::vector<Piece> checkBoxPieces();
+
+// USButton: the hand pointer, 32 x 32 with alpha (USBUTTON/hand).
+std::vector<Piece> handCursorPieces();
+
+// The skinned scroll bar's twelve skins (BITMAP/SCR*.png), at the sizes and
+// cell layouts its painter reads, magenta where grips and glyphs are clear.
+std::vector<Piece> scrollBarPieces();
+
 } // namespace vellumark::artwork

@@ -177,3 +177,56 @@ TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
         plat::DoEvents();
     }
 }
+
+TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
+{
+    auto def = FormFile::parse(DrawForm, dir.path());
+    ASSERT_TRUE(def);
+    Form form(def.value());
+    form.Show();
+    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    DrawingSurface& s = pic->surface();
+    const float line = s.TextHeight(QStringLiteral("A"));
+    const float ab = s.TextWidth(QStringLiteral("AB"));
+    ASSERT_GT(line, 0);
+    ASSERT_GT(ab, 0);
+    const struct {
+        const char* text;
+        bool endLine;
+        float x, y; // the cursor afterwards, from (5, 5)
+    } cases[] = {
+        {"AB", false, 5 + ab, 5},
+        {"AB", true, 0, 5 + line},
+        {"AB\r\nAB", false, ab, 5 + line},
+        {"AB\r\n", false, 0, 5 + line},
+        {"", true, 0, 5 + line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        s.CurrentX = 5;
+        s.CurrentY = 5;
+        s.Print(QString::fromLatin1(c.text), c.endLine);
+        EXPECT_FLOAT_EQ(s.CurrentX, c.x);
+        EXPECT_FLOAT_EQ(s.CurrentY, c.y);
+    }
+    // Glyphs in ForeColor at the cursor, nothing filled behind them.
+    s.Cls();
+    s.setForeColor(0x0000FF);
+    s.CurrentX = 10;
+    s.CurrentY = 10;
+    s.Print(QStringLiteral("WWW"));
+    pic->Refresh();
+    plat::DoEvents();
+    const QImage image = display->windowImage(form.hWnd());
+    int red = 0, other = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const QRgb p = at(image, x, y);
+            red += qRed(p) > qGreen(p) + 60 && qGreen(p) == qBlue(p);
+            other += p != 0xFFFFFFu && (x < 9 || y < 9);
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(other, 0) << "nothing drawn above or left of the cursor";
+    form.Unload();
+}

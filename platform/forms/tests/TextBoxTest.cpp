@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include <functional>
+
 #include <QRegularExpression>
 
 #include "platform/forms/Form.h"
@@ -9,6 +11,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
 
 using namespace plat::forms;
@@ -269,4 +272,47 @@ TEST_F(TextBoxes, AMegabytePasteWrapsWholeAndScrollsToItsEnd)
     EXPECT_EQ(wrapped->Text().size(), text.size() + 3);
     EXPECT_TRUE(wrapped->Text().endsWith(QStringLiteral("fim")));
     plat::DoEvents();
+}
+
+TEST_F(TextBoxes, VerticalBarScrollsTheLinesNotTheCaret)
+{
+    auto* box = form->control<TextBox>(QStringLiteral("txtQuebra"));
+    ASSERT_TRUE(box);
+    plat::RECT client;
+    plat::GetClientRect(box->hWnd(), &client);
+    EXPECT_EQ(client.width(), 100 - plat::ScrollBarSize) << "the bar lies outside the client area";
+    plat::SCROLLINFO info;
+    info.fMask = plat::SIF_ALL;
+    ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 0) << "shown, with nothing to scroll";
+
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    box->setText(text);
+    box->setSelStart(0);
+    const int visible = static_cast<int>(plat::GetScrollInfo(box->hWnd(), plat::SB_VERT, &info) ? info.nPage : 0);
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(info.nMax, 12);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int first;
+    } cases[] = {
+        {"lower arrow", [&] { display->click(box->hWnd(), {client.right + 8, client.bottom - 5}); }, 1},
+        {"upper arrow", [&] { display->click(box->hWnd(), {client.right + 8, 5}); }, 0},
+        {"page down", [&] { plat::SendMessage(box->hWnd(), plat::WM_VSCROLL, plat::SB_PAGEDOWN, 0); }, visible},
+        {"thumb", [&] { plat::SendMessage(box->hWnd(), plat::WM_VSCROLL, plat::SB_THUMBPOSITION | (3 << 16), 0); }, 3},
+        {"bottom: the last page", [&] { plat::SendMessage(box->hWnd(), plat::WM_VSCROLL, plat::SB_BOTTOM, 0); }, 13 - visible},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        plat::DoEvents();
+        EXPECT_EQ(box->firstVisibleLine(), c.first) << c.what;
+        ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_VERT, &info));
+        EXPECT_EQ(info.nPos, c.first) << c.what;
+        EXPECT_EQ(box->SelStart(), 0) << c.what;
+    }
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-vertical-bar.png"));
 }

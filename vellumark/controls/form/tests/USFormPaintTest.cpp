@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include "platform/forms/Image.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -116,4 +117,56 @@ TEST_F(FrameTest, CaptionLooksInEachThemeActiveInactiveNormalMaximised)
     }
     painter.end();
     sheet.save(QDir(QStringLiteral(FRAME_SHOTS)).filePath(QStringLiteral("captions.png")));
+}
+
+TEST_F(FrameTest, FlatButtonsKeepTheirPlacesWhateverIsHidden)
+{
+    auto form = framedForm(500, 200, QStringLiteral(R"({ "Caption": "" })"));
+    show(*form);
+    USForm* f = form->frame();
+    const auto* sprite = f->control<plat::forms::Image>(QStringLiteral("imgB"), 0);
+    ASSERT_TRUE(sprite && sprite->Picture());
+    const plat::Surface& cells = sprite->Picture()->pixels();
+    const int sw = f->captionPicture()->surface().widthPixels();
+    ASSERT_EQ(sw, 500);
+    // Which sprite columns land where (source x, width, drawn at x).
+    struct Part {
+        int sx, width, x;
+    };
+    const struct {
+        bool minimise, maximise, close;
+        std::vector<Part> parts;
+    } rows[] = {
+        {true, true, true, {{0, 97, sw - 104}}},
+        {false, true, true, {{26, 71, sw - 78}}},
+        {true, true, false, {{0, 52, sw - 104}}},
+        {true, false, true, {{0, 26, sw - 104}, {52, 45, sw - 52}}},
+        {false, false, true, {{52, 45, sw - 52}}},
+        {false, true, false, {{26, 26, sw - 78}}},
+        {true, false, false, {{0, 26, sw - 104}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.minimise << row.maximise << row.close);
+        f->setShowMinimize(row.minimise);
+        f->setShowMaximize(row.maximise);
+        f->setShowClose(row.close);
+        int16_t state = 0;
+        f->PaintCaptionBar(state);
+        const plat::Surface& bar = f->captionPicture()->surface().Image();
+        // Rows 1 to 19 (row 0 carries the bar's outline); elsewhere the bar's own colour.
+        int glyphPixels = 0;
+        for (int y = 1; y < 20; ++y) {
+            const uint32_t plain = bar.pixel(sw - 110, y) & 0xFFFFFFu;
+            for (int x = sw - 104; x < sw - 7; ++x) {
+                uint32_t expected = plain;
+                for (const Part& p : row.parts)
+                    if (x >= p.x && x < p.x + p.width)
+                        expected = cells.pixel(p.sx + x - p.x, y) & 0xFFFFFFu;
+                ASSERT_EQ(bar.pixel(x, y) & 0xFFFFFFu, expected) << x << "," << y;
+                glyphPixels += expected != plain;
+            }
+        }
+        // Every shown button brings pixels of its own.
+        EXPECT_GE(glyphPixels, 12 * static_cast<int>(row.parts.size()));
+    }
 }
