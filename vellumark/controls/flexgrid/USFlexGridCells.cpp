@@ -10,31 +10,6 @@
 
 namespace vellumark {
 
-namespace {
-
-// The text form of a value as the runtime writes it.
-QString textOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return plat::CStr(value.toBool());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plat::CStr(value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    default:
-        return value.toString();
-    }
-}
-
-} // namespace
 
 const GridCellFormat* lookOf(const std::vector<GridCellFormat>& table, const GridCell& cell)
 {
@@ -254,7 +229,7 @@ void USFlexGrid::setCellValue(int32_t vRow, int32_t vCol, const QVariant& value)
     GridCell* cell = resolvedCell(vRow, vCol);
     if (!cell)
         return;
-    const QString text = textOf(value);
+    const QString text = ValueText(value);
     const double n = TextToNumber(text);
     addToTotal(vCol, n - TextToNumber(cell->text));
     const int16_t type = m_columns[static_cast<size_t>(vCol)].dataType;

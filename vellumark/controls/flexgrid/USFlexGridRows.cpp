@@ -12,6 +12,13 @@ namespace vellumark {
 int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                             bool vbRowVisible, int32_t vRowData)
 {
+    return addRow(vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t')), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked,
+                  vbRowVisible, vRowData);
+}
+
+int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+                           int32_t vRowData)
+{
     if (m_inCustomSort)
         return -1;
     if (LastColIndex() < 0)
@@ -37,7 +44,6 @@ int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChe
     row = GridRow{};
     row.height = m_defaultRowHeight;
     row.cells.resize(static_cast<size_t>(upper) + 1);
-    const QStringList texts = vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t'));
     for (int32_t c = 0; c <= upper; ++c) {
         const GridColumn& column = m_columns[static_cast<size_t>(c)];
         GridCell& cell = row.cells[static_cast<size_t>(c)];
