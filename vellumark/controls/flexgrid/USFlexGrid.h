@@ -356,6 +356,14 @@ private:
     GridCell* resolvedCell(int32_t& vRow, int32_t& vCol);
     const GridCell* resolvedCell(int32_t vRow, int32_t vCol) const;
     void FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value);
+    // The row record of (vRow, column 0) once resolved, or null.
+    GridRow* resolvedRow(int32_t vRow);
+    const GridRow* resolvedRow(int32_t vRow) const;
+    // A cell-format setter: the cell moves to the look with `what` replaced, then a repaint.
+    void setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value);
+    // A setter of a header or look setting: the change told, the columns
+    // built again in the designer, the metrics and a repaint.
+    void layoutSettingChanged(const char* name);
     void ParseHeaderFormatString();
     bool cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const;
     void setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on);

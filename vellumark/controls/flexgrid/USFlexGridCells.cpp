@@ -66,37 +66,30 @@ bool USFlexGrid::CellHandPointer(int32_t vRow, int32_t vCol) const
 
 void USFlexGrid::setCellBackColor(int32_t vRow, int32_t vCol, int32_t value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(value));
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(value));
 }
 
 void USFlexGrid::setCellForeColor(int32_t vRow, int32_t vCol, int32_t value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(value));
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(value));
 }
 
 void USFlexGrid::setCellFontName(int32_t vRow, int32_t vCol, const QString& value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatFontName, value);
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatFontName, value);
 }
 
 void USFlexGrid::setCellHandPointer(int32_t vRow, int32_t vCol, bool value)
 {
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatHandPointer, value);
+}
+
+void USFlexGrid::setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value)
+{
     if (!ResolveCellAddress(vRow, vCol))
         return;
     if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatHandPointer, value);
+        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, what, value);
     DrawGrid(m_painting);
 }
 
