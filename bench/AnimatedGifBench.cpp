@@ -32,7 +32,7 @@ std::vector<uint8_t> animation(int frames, int w, int h, bool transparent)
     b.insert(b.end(), {0xF7, 0, 0});
     for (int i = 0; i < 256; ++i)
         b.insert(b.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
-    std::vector<uint8_t> row(size_t(w));
+    std::vector<uint8_t> row(static_cast<size_t>(w));
     for (int k = 0; k < frames; ++k) {
         b.insert(b.end(), {0x21, 0xF9, 4, uint8_t(transparent ? 1 : 0), 4, 0, 0, 0});
         b.push_back(0x2C);
@@ -145,26 +145,28 @@ void FrameEncode_Giflib(benchmark::State& state)
 }
 
 // Compose (transparent frames on the canvas with its mask) and draw through
-// a halftone stretch to a 320 x 320 control.
+// a halftone stretch to a 320 x 320 control; at 500 x 500 the same without
+// the stretch.
 void ComposeAndHalftone500(benchmark::State& state)
 {
+    const int side = static_cast<int>(state.range(0));
     const std::vector<uint8_t> gif = animation(2, 500, 500, true);
     vellumark::GifAnimation a;
     const int32_t n = a.ParseGifStream(gif);
     a.BeginDecoding(gif, false);
     a.DecodeFrames(gif, 2, n);
     int32_t w = 0, h = 0;
-    a.ComputeGifScale(1, false, 320, 320, w, h);
+    a.ComputeGifScale(1, false, side, side, w, h);
     plat::BITMAPINFO info;
-    info.bmiHeader.biWidth = 320;
-    info.bmiHeader.biHeight = -320;
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side;
     info.bmiHeader.biBitCount = 32;
     const plat::HDC dc = plat::CreateCompatibleDC(0);
     void* bits = nullptr;
     const plat::HBITMAP bitmap = plat::CreateDIBSection(dc, &info, plat::DIB_RGB_COLORS, &bits);
     const plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
     vellumark::GifDrawSettings s;
-    s.InnerWidth = s.InnerHeight = 320;
+    s.InnerWidth = s.InnerHeight = side;
     int frame = 0;
     for (auto _ : state) {
         a.DrawFrame(frame % 2 + 1, dc, s);
@@ -181,4 +183,4 @@ BENCHMARK(AnimatedGifLoad_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnimatedGifLoad_GiflibSlurp)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameEncode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameEncode_Giflib)->Unit(benchmark::kMillisecond);
-BENCHMARK(ComposeAndHalftone500)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComposeAndHalftone500)->Arg(320)->Arg(500)->Unit(benchmark::kMillisecond);
