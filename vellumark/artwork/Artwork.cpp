@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, messageBoxPieces};
 }
 
 std::vector<Piece> allPieces()
