@@ -30,9 +30,8 @@ QString withoutMarkup(const QString& prompt)
     return text;
 }
 
-// Until the themed windows are installed (setMsgBoxWindowFactory) the
-// runtime's plain box shows the prompt, with the buttons, title, time-out
-// and sound asked for.
+// When no themed window can be made the runtime's plain box shows the
+// prompt, with the buttons, title, time-out and sound asked for.
 int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
 {
     plat::MessageBoxOptions box;
@@ -51,15 +50,18 @@ int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
 int32_t VL::USMsgBox(const QString& Prompt, const USMsgBoxOptions& options)
 {
     return plat::guard(int32_t(0), [&] {
-        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(false, Prompt, options) : plainBox(Prompt, options);
+        if (const auto code = dialogs::ShowMessageBox(false, Prompt, options))
+            return *code;
+        return plainBox(Prompt, options);
     });
 }
 
 int32_t VL::USMsgBoxEx(const QString& Prompt, const USMsgBoxOptions& options)
 {
     return plat::guard(int32_t(0), [&] {
-        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(true, Prompt, options)
-                                                 : plainBox(withoutMarkup(Prompt), options);
+        if (const auto code = dialogs::ShowMessageBox(true, Prompt, options))
+            return *code;
+        return plainBox(withoutMarkup(Prompt), options);
     });
 }
 
