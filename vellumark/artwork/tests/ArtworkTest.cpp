@@ -58,15 +58,15 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
         ++files;
     }
     // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture;
-    // the message icons.
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 4);
+    // the check strip and the hand; the message icons.
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 4);
     for (const auto& [name, bytes] : soundPieces()) {
         QFile file(root.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString() << ": run the target `artwork`";
         EXPECT_TRUE(file.readAll() == bytes) << name.toStdString();
         ++files;
     }
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 4 + 3);
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 4 + 3);
 }
 
 TEST(Artwork, KeyColoursAndSizesOfTheFrame)
