@@ -1,6 +1,6 @@
 #pragma once
-// One button of a message box's OButton array, whatever button class its
-// form file places: the members the box sets on it and its Click.
+// One button of a message box's OButton array (a USButton): the members
+// the box sets on it and its Click, none of which fails on another control.
 
 #include <cstdint>
 #include <functional>
