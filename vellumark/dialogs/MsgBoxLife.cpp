@@ -114,7 +114,8 @@ std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const 
     plat::ModalRequest request;
     request.kind = plat::ModalKind::MessageBox;
     request.title = options.Title;
-    request.text = Prompt;
+    // Recorded as the text the box shows.
+    request.text = markup ? PromptAsText(Prompt) : Prompt;
     request.style = options.Buttons;
     request.timeoutMs = options.WaitTimes > 0 ? options.WaitTimes : 0;
     // Whether this call still waits on its window.

@@ -76,7 +76,7 @@ TEST_F(VLShell, MessageBoxesShowTheLibrarysBoxesAndRecordThem)
 
     const auto requests = plat::modalRequests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].text, QStringLiteral("<b>Arquivo</b> salvo.<br>Abrir <c=255>agora</c>? <i>A & B</i>"));
+    EXPECT_EQ(requests[0].text, QStringLiteral("Arquivo salvo.\nAbrir agora? A & B"));
     EXPECT_EQ(requests[0].title, QStringLiteral("Vidlark"));
     EXPECT_EQ(requests[0].style, 36);
     EXPECT_EQ(requests[1].text, QStringLiteral("<b>literal</b>"));
