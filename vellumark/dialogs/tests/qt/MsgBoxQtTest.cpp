@@ -48,6 +48,7 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
     QImage boxShot, balloonShot;
     plat::RECT where{};
     bool balloonShown = false;
+    uint32_t balloonFace = 0;
     vellumark::VL_TOOLTIP tip;
     int ticks = 0;
     plat::SetTimer(0, 0, 100, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
@@ -61,12 +62,18 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
         boxShot = app.primaryScreen()->grabWindow(0).toImage();
 
         tip.ShowToolTip(QStringLiteral("Atenção"), QStringLiteral("Escolha uma das respostas."), *box->button(1), vellumark::TTIconWarning);
-        for (int i = 0; i < 10; ++i) {
+        balloonShown = plat::IsWindowVisible(tip.tipWindow());
+        // Grabbed once the desktop has painted the balloon's face (its background colour).
+        plat::RECT tipRect{};
+        plat::GetWindowRect(tip.tipWindow(), &tipRect);
+        for (int tries = 0; tries < 100; ++tries) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             plat::DoEvents();
+            balloonShot = app.primaryScreen()->grabWindow(0).toImage();
+            if ((balloonShot.pixel((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8) & 0xFFFFFF) == 0xFFFFE1u)
+                break;
         }
-        balloonShown = plat::IsWindowVisible(tip.tipWindow());
-        balloonShot = app.primaryScreen()->grabWindow(0).toImage();
+        balloonFace = balloonShot.pixel((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8) & 0xFFFFFF;
         tip.DestroyToolTip();
         QTest::keyClick(window, Qt::Key_N);
     });
@@ -87,6 +94,7 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
     // The window's background colour shows beside the prompt.
     EXPECT_EQ(boxShot.pixel(rect.right() - 8, rect.top() + rect.height() / 2) & 0xFFFFFF, 0xF9F9F9u);
     EXPECT_TRUE(balloonShown);
+    EXPECT_EQ(balloonFace, 0xFFFFE1u); // the default background &HE1FFFF
     balloonShot.copy(rect.adjusted(-40, -120, 200, 40)).save(shots.filePath(QStringLiteral("qt-msgbox-balloon.png")));
     EXPECT_NE(balloonShot.copy(rect.adjusted(-40, -120, 200, 40)), boxShot.copy(rect.adjusted(-40, -120, 200, 40)));
 }
