@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces};
 }
 
 std::vector<Piece> allPieces()

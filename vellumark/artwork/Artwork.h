@@ -35,4 +35,10 @@ std::vector<Piece> optionButtonPieces();
 // USSysTray: its picture at design time, 32 x 32 (DESIGN/USSysTray.png).
 std::vector<Piece> sysTrayPieces();
 
+// USCheckBox: the glyph strip, 26 x 195 (CHECKBOX/101).
+std::vector<Piece> checkBoxPieces();
+
+// USButton: the hand pointer, 32 x 32 with alpha (USBUTTON/hand).
+std::vector<Piece> handCursorPieces();
+
 } // namespace vellumark::artwork

@@ -47,7 +47,7 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
         ++files;
     }
     // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture.
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1);
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2); // ... and the check strip and the hand
 }
 
 TEST(Artwork, KeyColoursAndSizesOfTheFrame)

@@ -11,6 +11,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Messages.h"
+#include "vellumark/controls/optionbutton/GlyphToggleLayout.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/foundation/USSubClass.h"
 #include "vellumark/foundation/modMainGraphics.h"
@@ -399,24 +400,7 @@ void USOptionButton::UserControl_AccessKeyPress(int16_t&)
     UserControl_Click();
 }
 
-void USOptionButton::SetAccessKey()
-{
-    setAccessKeys(QString());
-    const QString& c = m_Caption;
-    if (c.size() < 2)
-        return;
-    qsizetype amp = c.indexOf(QLatin1Char('&'));
-    if (amp < 0 || amp + 1 >= c.size())
-        return;
-    if (c[amp + 1] != QLatin1Char('&')) {
-        setAccessKeys(c[amp + 1].toLower());
-        return;
-    }
-    amp = c.indexOf(QLatin1Char('&'), amp + 2);
-    if (amp < 0 || amp + 1 >= c.size() || c[amp + 1] == QLatin1Char('&'))
-        return;
-    setAccessKeys(c[amp + 1].toLower());
-}
+void USOptionButton::SetAccessKey() { setAccessKeys(FirstAccessKeyOf(m_Caption)); }
 
 // ---- Painting ----
 
@@ -438,45 +422,18 @@ void USOptionButton::DrawOptionButton(uint8_t State, bool Force)
         }
         m_glyphRow = row;
         if (const paint::Dc dc = hDC(); dc && m_Glyphs && m_Glyphs->Handle())
-            m_Glyphs->Render(dc, m_GlyphRect.left, m_GlyphRect.top, GlyphSize, GlyphSize, 0, row, GlyphSize, GlyphSize, 100, true, true);
+            m_Glyphs->Render(dc, m_layout.glyph.left, m_layout.glyph.top, GlyphSize, GlyphSize, 0, row, GlyphSize, GlyphSize, 100, true, true);
         DrawFocus();
     }
     DrawCaption();
     invalidate();
 }
 
-void USOptionButton::LayoutFocus()
-{
-    if (m_Alignment == LeftJustify)
-        m_FocusRect = {16, 1, m_ClientWidth - 2, m_ClientHeight - 1};
-    else if (m_Alignment == RightJustify)
-        m_FocusRect = {1, 1, m_ClientWidth - 15, m_ClientHeight - 1};
-    LayoutGlyph();
-}
-
-void USOptionButton::LayoutGlyph()
-{
-    const int t = (m_ClientHeight - 13) / 2;
-    if (m_Alignment == LeftJustify)
-        m_GlyphRect = {0, t, 13, t + 13};
-    else if (m_Alignment == RightJustify)
-        m_GlyphRect = {m_ClientWidth - 14, t, m_ClientWidth, t + 13};
-}
+void USOptionButton::LayoutFocus() { m_layout.place(m_Alignment, m_ClientWidth, m_ClientHeight); }
 
 void USOptionButton::MeasureCaption()
 {
-    const int w = static_cast<int>(ScaleWidth()), h = static_cast<int>(ScaleHeight());
-    // A right-justified caption lies left of the glyph, mirrored from the
-    // left-justified layout (drawn from x 17, wrapped from x 21).
-    const bool right = m_Alignment == RightJustify;
-    paint::Box work = right ? paint::Box{0, 0, w - 21, h} : paint::Box{21, 0, w, h};
-    m_CaptionFlags = plat::DT_WORDBREAK;
-    const paint::Dc dc = hDC();
-    m_CaptionHeight = dc && Font() ? paint::drawText(dc, m_Caption, work, m_CaptionFlags | plat::DT_CALCRECT, *Font(), 0) : 0;
-    if (m_CaptionHeight > 1) {
-        const int top = roundHalfEven((h - m_CaptionHeight) / 2.0), bottom = roundHalfEven((h + m_CaptionHeight) / 2.0);
-        m_CaptionRect = right ? paint::Box{0, top, w - 17, bottom} : paint::Box{17, top, w, bottom};
-    }
+    m_layout.measure(hDC(), m_Caption, Font().get(), m_Alignment, static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight()));
 }
 
 void USOptionButton::DrawCaption()
@@ -484,8 +441,8 @@ void USOptionButton::DrawCaption()
     MeasureCaption();
     setMaskColor(BackColor());
     if (const paint::Dc dc = hDC(); dc && Font()) {
-        paint::Box box = m_CaptionRect;
-        paint::drawText(dc, m_Caption, box, m_CaptionFlags, *Font(), UserControl::Enabled() ? ForeColor() : DisabledText);
+        paint::Box box = m_layout.caption;
+        paint::drawText(dc, m_Caption, box, m_layout.captionFlags, *Font(), UserControl::Enabled() ? ForeColor() : DisabledText);
     }
     setMaskPicture(StdPicture::fromSurface(surface().Image()));
 }
@@ -494,7 +451,7 @@ void USOptionButton::DrawFocus()
 {
     if (m_ShowFocusRect && m_HasFocus)
         if (const paint::Dc dc = hDC())
-            paint::focusRect(dc, m_FocusRect);
+            paint::focusRect(dc, m_layout.focus);
 }
 
 } // namespace vellumark

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/forms/UserControl.h"
+#include "vellumark/controls/optionbutton/GlyphToggleLayout.h"
 
 namespace vellumark {
 
@@ -62,9 +63,9 @@ public:
     void DisableRefresh() { m_RefreshEnabled = false; }
 
     // Layout of the last repaint, in client pixels.
-    plat::forms::paint::Box glyphRect() const { return m_GlyphRect; }
-    plat::forms::paint::Box focusRect() const { return m_FocusRect; }
-    plat::forms::paint::Box captionRect() const { return m_CaptionRect; }
+    plat::forms::paint::Box glyphRect() const { return m_layout.glyph; }
+    plat::forms::paint::Box focusRect() const { return m_layout.focus; }
+    plat::forms::paint::Box captionRect() const { return m_layout.caption; }
     // The strip row drawn last (13 x cell).
     int glyphRow() const { return m_glyphRow; }
 
@@ -101,7 +102,6 @@ protected:
 private:
     void DrawOptionButton(uint8_t State, bool Force);
     void LayoutFocus();
-    void LayoutGlyph();
     void MeasureCaption();
     void DrawCaption();
     void DrawFocus();
@@ -127,9 +127,7 @@ private:
     int32_t m_ClientWidth = 0;
     int32_t m_ClientHeight = 0;
     std::unique_ptr<c32bppDIB> m_Glyphs;
-    plat::forms::paint::Box m_GlyphRect, m_FocusRect, m_CaptionRect;
-    unsigned m_CaptionFlags = 0;
-    int32_t m_CaptionHeight = 0;
+    GlyphToggleLayout m_layout;
     uint8_t m_LastState = 0;
     QString m_LastCaption;
     int m_glyphRow = -1;

@@ -286,6 +286,8 @@ TEST_F(MenuBar, ADisabledItemIsGreyAndItsKeyOpensNothingButMenuClickDoes)
     EXPECT_EQ(m->item(2)->surface().ForeColor(), 0x99A8ACu);
     EXPECT_EQ(m->item(1)->surface().ForeColor(), 0u);
     EXPECT_FALSE(m->item(2)->Enabled());
+    mouseTo(m->item(2), 5, 5);
+    EXPECT_EQ(m->HoverIndex(), 0);
     m->accessKeyPressed(QLatin1Char('e'));
     EXPECT_TRUE(plat::forms::popupMenuRequests().empty());
     m->MenuClick(2);
