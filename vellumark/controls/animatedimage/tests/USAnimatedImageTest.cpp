@@ -175,6 +175,30 @@ TEST_F(AnimatedImageTest, HandlerStopsOrReloadsInsideFrameChanged)
     EXPECT_EQ(a->FrameCount(), 2);
 }
 
+TEST_F(AnimatedImageTest, HidingPausesAndShowingResumes)
+{
+    auto* a = place([](auto& b) { gif(b, threeFrames(10, 10, 10), 0); });
+    ASSERT_TRUE(a);
+    wait(105);
+    EXPECT_EQ(a->CurrentFrame(), 2);
+    a->setVisible(false);
+    plat::DoEvents();
+    EXPECT_EQ(a->Action(), 2);
+    wait(300);
+    EXPECT_EQ(a->CurrentFrame(), 2);
+    a->setVisible(true);
+    plat::DoEvents();
+    EXPECT_EQ(a->Action(), 1);
+    wait(105);
+    EXPECT_EQ(a->CurrentFrame(), 3);
+    // A stopped animation stays stopped across both.
+    a->setAction(0);
+    a->setVisible(false);
+    a->setVisible(true);
+    plat::DoEvents();
+    EXPECT_EQ(a->Action(), 0);
+}
+
 TEST_F(AnimatedImageTest, DeferredDecodingAndStopBeforeIt)
 {
     auto* a = place([](auto& b) { gif(b, threeFrames(), 1); });
