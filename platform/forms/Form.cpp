@@ -12,6 +12,7 @@
 #include "platform/forms/Units.h"
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/DisplayBackend.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -111,6 +112,7 @@ bool Form::Load()
     m_startUpPosition = p.readInteger(QStringLiteral("StartUpPosition"), 3);
     m_windowState = p.readInteger(QStringLiteral("WindowState"), 0);
     m_keyPreview = p.readBoolean(QStringLiteral("KeyPreview"), false);
+    m_oleDropMode = p.readInteger(QStringLiteral("OLEDropMode"), 0);
     m_icon = p.readPicture(QStringLiteral("Icon"));
     m_left = p.readLong(QStringLiteral("Left"), 0);
     m_top = p.readLong(QStringLiteral("Top"), 0);
@@ -146,6 +148,13 @@ bool Form::Load()
     return m_loaded;
 }
 
+void Form::setOLEDropMode(int16_t mode)
+{
+    m_oleDropMode = mode;
+    if (m_hwnd)
+        DragAcceptFiles(m_hwnd, mode == 1);
+}
+
 bool Form::createWindow()
 {
     registerFormClass();
@@ -170,6 +179,8 @@ bool Form::createWindow()
     if (!m_hwnd)
         return false;
     m_surface.setWindow(m_hwnd);
+    if (m_oleDropMode == 1)
+        DragAcceptFiles(m_hwnd, true);
     if (m_icon)
         SetWindowIcon(m_hwnd, m_icon->pixels());
     return true;
@@ -860,7 +871,15 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
         return 0;
     }
     case WM_DROPFILES:
-        dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam));
+        dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam), [this](DataObject& data, int16_t shift, int x, int y) {
+            if (m_oleDropMode != 1 || !IsWindowEnabled(m_hwnd))
+                return;
+            int32_t effect = 1; // copy
+            int16_t button = vbLeftButton;
+            float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+            float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+            Form_OLEDragDrop(data, effect, button, shift, fx, fy);
+        });
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
