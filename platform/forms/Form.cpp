@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/ControlLoader.h"
+#include "platform/forms/DataObject.h"
 #include "platform/forms/FormFile.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
@@ -172,6 +173,8 @@ bool Form::createWindow()
     m_surface.setWindow(m_hwnd);
     if (m_icon)
         SetWindowIcon(m_hwnd, m_icon->pixels());
+    if (m_oleDropMode == 1)
+        DragAcceptFiles(m_hwnd, true);
     return true;
 }
 
@@ -529,6 +532,13 @@ Control* Form::LoadElement(const QString& name, int32_t index)
     return sited;
 }
 
+void Form::setOLEDropMode(int16_t mode)
+{
+    m_oleDropMode = mode;
+    if (mode == 1 && m_hwnd)
+        DragAcceptFiles(m_hwnd, true);
+}
+
 bool Form::UnloadElement(const QString& name, int32_t index)
 {
     Control* target = control(name, index);
@@ -859,9 +869,26 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             return DefWindowProc(self, message, wParam, lParam);
         return 0;
     }
-    case WM_DROPFILES:
-        dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam));
+    case WM_DROPFILES: {
+        const HDROP drop = static_cast<HDROP>(wParam);
+        POINT at{};
+        const std::shared_ptr<DataObject> data = DataObject::fromDrop(drop);
+        const bool located = DragQueryPoint(drop, &at);
+        DragFinish(drop);
+        if (!data || !located || dropOnWindowless({&m_controls}, nullptr, data, at) || m_oleDropMode != 1)
+            return 0;
+        int32_t effect = 1;
+        int16_t button = 0;
+        int16_t shift = 0;
+        if (GetKeyState(VK_SHIFT) & 0x8000)
+            shift |= vbShiftMask;
+        if (GetKeyState(VK_CONTROL) & 0x8000)
+            shift |= vbCtrlMask;
+        float fx = m_surface.ScaleX(static_cast<float>(at.x), ScaleMode::Pixels, ScaleMode::User);
+        float fy = m_surface.ScaleY(static_cast<float>(at.y), ScaleMode::Pixels, ScaleMode::User);
+        Form_OLEDragDrop(*data, effect, button, shift, fx, fy);
         return 0;
+    }
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -32,6 +32,8 @@
 
 namespace plat::forms {
 
+class DataObject;
+
 class Menu;
 class WindowlessUserControl;
 
@@ -82,6 +84,10 @@ public:
     void setStartUpPosition(int16_t position) { m_startUpPosition = position; }
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
+    // 1 (manual): files dropped on the form itself, where no windowless
+    // control takes them, reach Form_OLEDragDrop.
+    int16_t OLEDropMode() const { return m_oleDropMode; }
+    void setOLEDropMode(int16_t mode);
     const PictureRef& Icon() const { return m_icon; }
     void setIcon(const PictureRef& icon);
     bool Visible() const;
@@ -197,6 +203,11 @@ protected:
     virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
     virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
     virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
+    // Effect 1 (copy); Button 0; X and Y in the form's scale.
+    virtual void Form_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
 
 private:
     // Drops the form's references to a control being unloaded.
@@ -237,6 +248,7 @@ private:
     bool m_showInTaskbar = true;
     bool m_designMode = false;
     bool m_keyPreview = false;
+    int16_t m_oleDropMode = 0;
     bool m_loaded = false;
     bool m_shownOnce = false;
     bool m_initialized = false;

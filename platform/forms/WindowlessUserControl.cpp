@@ -233,7 +233,13 @@ bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, con
     const std::shared_ptr<DataObject> data = DataObject::fromDrop(drop);
     const bool located = DragQueryPoint(drop, &at);
     DragFinish(drop);
-    if (!data || !located)
+    return located && dropOnWindowless(collections, container, data, at);
+}
+
+bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, const std::shared_ptr<DataObject>& data,
+                      POINT at)
+{
+    if (!data)
         return false;
     WindowlessUserControl* target = nullptr;
     for (ControlCollection* collection : collections)

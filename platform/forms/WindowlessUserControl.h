@@ -154,5 +154,8 @@ private:
 // for in the collections in order, when it takes drops (OLEDropMode 1). True
 // when one took it; the drop handle is finished either way.
 bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop);
+// The same for a drop already read: its data and its point in the container window.
+bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, const std::shared_ptr<DataObject>& data,
+                      POINT at);
 
 } // namespace plat::forms
