@@ -41,4 +41,8 @@ std::vector<Piece> checkBoxPieces();
 // USButton: the hand pointer, 32 x 32 with alpha (USBUTTON/hand).
 std::vector<Piece> handCursorPieces();
 
+// The skinned scroll bar's twelve skins (BITMAP/SCR*.png), at the sizes and
+// cell layouts its painter reads, magenta where grips and glyphs are clear.
+std::vector<Piece> scrollBarPieces();
+
 } // namespace vellumark::artwork

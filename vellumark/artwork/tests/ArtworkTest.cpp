@@ -47,7 +47,7 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
         ++files;
     }
     // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture.
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2); // ... and the check strip and the hand
+    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12); // ... the check strip, the hand and the 12 scroll-bar skins
 }
 
 TEST(Artwork, KeyColoursAndSizesOfTheFrame)
@@ -165,4 +165,37 @@ TEST(Artwork, OptionStripCellsWithTransparentRowsAndCorners)
     const uint32_t dot = rgbAt(strip, 6, 52 + 6), empty = rgbAt(strip, 6, 6);
     EXPECT_GT(dot & 0xFF, ((dot >> 16) & 0xFF) + 40);
     EXPECT_GT((empty >> 16) & 0xFF, 200u);
+}
+
+TEST(Artwork, ScrollBarSkinSizesAndKeyColour)
+{
+    const auto all = pieces();
+    const struct {
+        const char* name;
+        int w, h;
+        bool keyed;
+    } skins[] = {{"SCRBACKH", 4, 17, false},   {"SCRTHUMBH", 15, 68, false}, {"SCRGRIPH", 10, 36, true},   {"SCRARROWH", 90, 17, false},
+                 {"SCRARROWHL", 90, 17, true}, {"SCRARROWHR", 90, 17, true}, {"SCRBACKV", 17, 4, false},   {"SCRTHUMBV", 68, 15, false},
+                 {"SCRGRIPV", 9, 40, true},    {"SCRARROWV", 17, 90, false}, {"SCRARROWVT", 17, 90, true}, {"SCRARROWVB", 17, 90, true}};
+    for (const auto& s : skins) {
+        const auto it = all.find(QStringLiteral("BITMAP/%1.png").arg(QLatin1String(s.name)));
+        ASSERT_NE(it, all.end()) << s.name;
+        const plat::Surface& p = it->second;
+        EXPECT_EQ(p.width(), s.w) << s.name;
+        EXPECT_EQ(p.height(), s.h) << s.name;
+        int key = 0, other = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                (rgbAt(p, x, y) == 0xFF00FFu ? key : other)++;
+        if (s.keyed) {
+            EXPECT_GT(key, other) << s.name; // mostly clear around the glyph or ridges
+        } else {
+            EXPECT_EQ(key, 0) << s.name;
+        }
+    }
+    // The disabled grip is all key colour.
+    const plat::Surface& grip = all.at(QStringLiteral("BITMAP/SCRGRIPH.png"));
+    for (int y = 27; y < 36; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(rgbAt(grip, x, y), 0xFF00FFu);
 }
