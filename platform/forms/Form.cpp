@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/forms/ControlLoader.h"
-#include "platform/forms/DataObject.h"
 #include "platform/forms/FormFile.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
@@ -13,6 +12,7 @@
 #include "platform/forms/Units.h"
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/DisplayBackend.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -112,6 +112,7 @@ bool Form::Load()
     m_startUpPosition = p.readInteger(QStringLiteral("StartUpPosition"), 3);
     m_windowState = p.readInteger(QStringLiteral("WindowState"), 0);
     m_keyPreview = p.readBoolean(QStringLiteral("KeyPreview"), false);
+    m_oleDropMode = p.readInteger(QStringLiteral("OLEDropMode"), 0);
     m_icon = p.readPicture(QStringLiteral("Icon"));
     m_left = p.readLong(QStringLiteral("Left"), 0);
     m_top = p.readLong(QStringLiteral("Top"), 0);
@@ -147,6 +148,13 @@ bool Form::Load()
     return m_loaded;
 }
 
+void Form::setOLEDropMode(int16_t mode)
+{
+    m_oleDropMode = mode;
+    if (m_hwnd)
+        DragAcceptFiles(m_hwnd, mode == 1);
+}
+
 bool Form::createWindow()
 {
     registerFormClass();
@@ -171,10 +179,10 @@ bool Form::createWindow()
     if (!m_hwnd)
         return false;
     m_surface.setWindow(m_hwnd);
-    if (m_icon)
-        SetWindowIcon(m_hwnd, m_icon->pixels());
     if (m_oleDropMode == 1)
         DragAcceptFiles(m_hwnd, true);
+    if (m_icon)
+        SetWindowIcon(m_hwnd, m_icon->pixels());
     return true;
 }
 
@@ -532,13 +540,6 @@ Control* Form::LoadElement(const QString& name, int32_t index)
     return sited;
 }
 
-void Form::setOLEDropMode(int16_t mode)
-{
-    m_oleDropMode = mode;
-    if (mode == 1 && m_hwnd)
-        DragAcceptFiles(m_hwnd, true);
-}
-
 bool Form::UnloadElement(const QString& name, int32_t index)
 {
     Control* target = control(name, index);
@@ -869,26 +870,17 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             return DefWindowProc(self, message, wParam, lParam);
         return 0;
     }
-    case WM_DROPFILES: {
-        const HDROP drop = static_cast<HDROP>(wParam);
-        POINT at{};
-        const std::shared_ptr<DataObject> data = DataObject::fromDrop(drop);
-        const bool located = DragQueryPoint(drop, &at);
-        DragFinish(drop);
-        if (!data || !located || dropOnWindowless({&m_controls}, nullptr, data, at) || m_oleDropMode != 1)
-            return 0;
-        int32_t effect = 1;
-        int16_t button = 0;
-        int16_t shift = 0;
-        if (GetKeyState(VK_SHIFT) & 0x8000)
-            shift |= vbShiftMask;
-        if (GetKeyState(VK_CONTROL) & 0x8000)
-            shift |= vbCtrlMask;
-        float fx = m_surface.ScaleX(static_cast<float>(at.x), ScaleMode::Pixels, ScaleMode::User);
-        float fy = m_surface.ScaleY(static_cast<float>(at.y), ScaleMode::Pixels, ScaleMode::User);
-        Form_OLEDragDrop(*data, effect, button, shift, fx, fy);
+    case WM_DROPFILES:
+        dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam), [this](DataObject& data, int16_t shift, int x, int y) {
+            if (m_oleDropMode != 1 || !IsWindowEnabled(m_hwnd))
+                return;
+            int32_t effect = 1; // copy
+            int16_t button = vbLeftButton;
+            float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+            float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+            Form_OLEDragDrop(data, effect, button, shift, fx, fy);
+        });
         return 0;
-    }
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -33,7 +33,6 @@
 namespace plat::forms {
 
 class DataObject;
-
 class Menu;
 class WindowlessUserControl;
 
@@ -84,8 +83,8 @@ public:
     void setStartUpPosition(int16_t position) { m_startUpPosition = position; }
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
-    // 1 (manual): files dropped on the form itself, where no windowless
-    // control takes them, reach Form_OLEDragDrop.
+    // 1 (manual): files dropped on the form, and not taken by a control,
+    // raise Form_OLEDragDrop; 0 (none): the form takes no drops.
     int16_t OLEDropMode() const { return m_oleDropMode; }
     void setOLEDropMode(int16_t mode);
     const PictureRef& Icon() const { return m_icon; }
@@ -201,13 +200,13 @@ protected:
     virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
     virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
     virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
-    virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
-    virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
-    // Effect 1 (copy); Button 0; X and Y in the form's scale.
+    // X and Y in the form's scale; Effect 1 (copy) unless the handler changes it.
     virtual void Form_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
     {
         (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
     }
+    virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
+    virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
 
 private:
     // Drops the form's references to a control being unloaded.

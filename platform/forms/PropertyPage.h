@@ -8,7 +8,7 @@
 // whenever SelectedControls is set again); PropertyPage_Paint with the
 // form's paint; PropertyPage_ApplyChanges on Apply and on OK while the page
 // is Changed (then Changed goes back to False); PropertyPage_Terminate as it
-// closes. Apply is enabled only while the page is Changed; Cancel and the
+// closes; PropertyPage_OLEDragDrop for files dropped on the page. Apply is enabled only while the page is Changed; Cancel and the
 // window's close button leave the controls as they are.
 
 #include <vector>
@@ -44,10 +44,19 @@ protected:
     virtual void PropertyPage_SelectionChanged() {}
     virtual void PropertyPage_ApplyChanges() {}
     virtual void PropertyPage_Paint() {}
+    // Files dropped on a page whose OLEDropMode is 1 (manual).
+    virtual void PropertyPage_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
     virtual void PropertyPage_Terminate() {}
 
     void Form_Load() override;
     void Form_Paint() override { PropertyPage_Paint(); }
+    void Form_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override
+    {
+        PropertyPage_OLEDragDrop(Data, Effect, Button, Shift, X, Y);
+    }
     void Form_Unload(int16_t& Cancel) override;
 
 private:

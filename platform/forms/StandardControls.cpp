@@ -1,5 +1,6 @@
 #include "platform/forms/StandardControls.h"
 
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
@@ -23,6 +24,7 @@ void registerStandardControls(ControlRegistry& registry)
     registry.add(QStringLiteral("VB.Menu"), [] { return std::make_unique<Menu>(); });
     registry.add(QStringLiteral("VB.TextBox"), [] { return std::make_unique<TextBox>(); });
     registry.add(QStringLiteral("VB.CommandButton"), [] { return std::make_unique<CommandButton>(); });
+    registry.add(QStringLiteral("VB.ComboBox"), [] { return std::make_unique<ComboBox>(); });
 }
 
 } // namespace plat::forms

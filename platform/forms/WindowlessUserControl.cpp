@@ -227,31 +227,29 @@ void WindowlessUserControl::dropFiles(const std::shared_ptr<DataObject>& data, i
     UserControl_OLEDragDrop(*data, effect, button, sh, fx, fy);
 }
 
-bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop)
+bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop,
+                      const UntakenDrop& untaken)
 {
     POINT at{};
     const std::shared_ptr<DataObject> data = DataObject::fromDrop(drop);
     const bool located = DragQueryPoint(drop, &at);
     DragFinish(drop);
-    return located && dropOnWindowless(collections, container, data, at);
-}
-
-bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, const std::shared_ptr<DataObject>& data,
-                      POINT at)
-{
-    if (!data)
-        return false;
-    WindowlessUserControl* target = nullptr;
-    for (ControlCollection* collection : collections)
-        if (collection && !target)
-            target = dynamic_cast<WindowlessUserControl*>(collection->windowlessAt(container, at.x, at.y));
-    if (!target || target->OLEDropMode() != 1 || !target->isEffectivelyEnabled())
+    if (!data || !located)
         return false;
     int16_t shift = 0;
     if (GetKeyState(VK_SHIFT) & 0x8000)
         shift |= vbShiftMask;
     if (GetKeyState(VK_CONTROL) & 0x8000)
         shift |= vbCtrlMask;
+    WindowlessUserControl* target = nullptr;
+    for (ControlCollection* collection : collections)
+        if (collection && !target)
+            target = dynamic_cast<WindowlessUserControl*>(collection->windowlessAt(container, at.x, at.y));
+    if (!target || target->OLEDropMode() != 1 || !target->isEffectivelyEnabled()) {
+        if (untaken)
+            untaken(*data, shift, at.x, at.y);
+        return false;
+    }
     target->dropFiles(data, shift, at.x, at.y);
     return true;
 }

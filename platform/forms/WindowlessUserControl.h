@@ -34,6 +34,7 @@
 //   loop run (DoEvents) or a timer closure can tell whether it still lives.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -152,10 +153,11 @@ private:
 // A file drop (WM_DROPFILES) on a container window: handed to the windowless
 // user control in `container` (null: the form) under the drop point, looked
 // for in the collections in order, when it takes drops (OLEDropMode 1). True
-// when one took it; the drop handle is finished either way.
-bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop);
-// The same for a drop already read: its data and its point in the container window.
-bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, const std::shared_ptr<DataObject>& data,
-                      POINT at);
+// when one took it; the drop handle is finished either way. A drop no
+// windowless control takes goes to `untaken` (the container's own drop
+// event) with the shift state and the point in container pixels.
+using UntakenDrop = std::function<void(DataObject& data, int16_t shift, int x, int y)>;
+bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop,
+                      const UntakenDrop& untaken = {});
 
 } // namespace plat::forms

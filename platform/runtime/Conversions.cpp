@@ -38,6 +38,28 @@ std::optional<double> radixNumber(const QString& s)
     return Val(s);
 }
 
+// The default locale's separators and currency symbol, read again only when
+// the default locale changes: conversions run once per cell in bulk work.
+struct LocaleTexts {
+    QLocale locale = QLocale::c();
+    QString decimal, group, currency;
+    bool read = false;
+};
+
+const LocaleTexts& localeTexts()
+{
+    thread_local LocaleTexts cached;
+    const QLocale now;
+    if (!cached.read || now != cached.locale) {
+        cached.locale = now;
+        cached.decimal = now.decimalPoint();
+        cached.group = now.groupSeparator();
+        cached.currency = now.currencySymbol();
+        cached.read = true;
+    }
+    return cached;
+}
+
 } // namespace
 
 std::optional<double> CDbl(const QString& text)
@@ -53,10 +75,10 @@ std::optional<double> CDbl(const QString& text)
     if (s[0] == QLatin1Char('&'))
         return radixNumber(s);
 
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    const QString currency = locale.currencySymbol();
+    const LocaleTexts& texts = localeTexts();
+    const QString& decimal = texts.decimal;
+    const QString& group = texts.group;
+    const QString& currency = texts.currency;
 
     std::string number;
     qsizetype i = 0;
@@ -66,7 +88,7 @@ std::optional<double> CDbl(const QString& text)
             ++i;
     };
     auto skipCurrency = [&] {
-        if (!currency.isEmpty() && s.mid(i).startsWith(currency)) {
+        if (!currency.isEmpty() && QStringView(s).mid(i).startsWith(currency)) {
             i += currency.size();
             skipBlanks();
         }
@@ -93,11 +115,11 @@ std::optional<double> CDbl(const QString& text)
             number += static_cast<char>(c.unicode());
             ++digits;
             ++i;
-        } else if (!decimalSeen && s.mid(i).startsWith(decimal)) {
+        } else if (!decimalSeen && QStringView(s).mid(i).startsWith(decimal)) {
             number += '.';
             decimalSeen = true;
             i += decimal.size();
-        } else if (!decimalSeen && !group.isEmpty() && s.mid(i).startsWith(group) && digits > 0) {
+        } else if (!decimalSeen && !group.isEmpty() && QStringView(s).mid(i).startsWith(group) && digits > 0) {
             i += group.size();
         } else {
             break;
@@ -160,7 +182,7 @@ QString CStr(double value)
         // 1e+20 -> 1E+20, 1e-07 -> 1E-07
         text[e] = QLatin1Char('E');
     }
-    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    text.replace(QLatin1Char('.'), localeTexts().decimal);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
+#include "vellumark/controls/alphaimage/pages/ppgAlphaImage.h"
 
 namespace vellumark {
 
@@ -33,6 +34,13 @@ constexpr plat::COLORREF checkerDark = 0xC0C0C0;
 ZIDurirIdodi::ZIDurirIdodi() : m_dib(std::make_unique<c32bppDIB>())
 {
     (void)registered;
+}
+
+bool ZIDurirIdodi::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgAlphaImage>();
+    return m_page->open({this});
 }
 
 ZIDurirIdodi::~ZIDurirIdodi()

@@ -32,6 +32,7 @@
 namespace vellumark {
 
 class IImageListIconSource;
+class ppgAlphaImage;
 
 enum class ENUM_HITTEST_STYLE : int32_t { EntireControl = 0, BoundingRegion = 1, EnclosedRegion = 2, ShapedRegion = 3 };
 enum class ENUM_MASK_SOURCE : int32_t { NoMask = 0, UseMaskColor = 1, UseTopLeft = 2, UseTopRight = 3, UseBottomLeft = 4, UseBottomRight = 5 };
@@ -185,6 +186,10 @@ public:
     void SetStream(const QByteArray& inStream, int32_t& cX, int32_t& cY, int32_t& bitDepth);
     c32bppDIB* dibClass() const { return m_dib.get(); }
 
+    // Opens the page "Image Source" for this control.
+    bool ShowPropertyPage();
+    ppgAlphaImage* propertyPage() const { return m_page.get(); }
+
     // ---- For tests and the library ----
     int32_t Props() const { return m_props; }
     bool userMode() const { return m_userMode; }
@@ -294,6 +299,7 @@ private:
     int32_t m_shadowDepth = 2;
     int32_t m_shadowOpacity = 50;
     std::shared_ptr<cCrossComm> m_crossTalk;
+    std::unique_ptr<ppgAlphaImage> m_page;
 };
 
 } // namespace vellumark

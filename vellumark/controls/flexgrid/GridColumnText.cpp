@@ -1,5 +1,6 @@
 #include "vellumark/controls/flexgrid/GridColumnText.h"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -42,7 +43,7 @@ std::vector<GridColumnDefinition> parseGridColumnText(const QString& text, bool*
         const auto index = wholeField(f[8]);
         const auto visible = plat::CBool(f[9]);
         const auto locked = plat::CBool(f[10]);
-        if (!width || !std::isfinite(static_cast<float>(*width)) || !alignment || !dataType || *dataType < INT16_MIN ||
+        if (!width || !(std::fabs(*width) <= FLT_MAX) || !alignment || !dataType || *dataType < INT16_MIN ||
             *dataType > INT16_MAX || !imageAlignment || !wordWrap || !index || !visible || !locked)
             return columns;
         GridColumnDefinition c;

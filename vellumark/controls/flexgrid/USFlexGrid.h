@@ -207,6 +207,17 @@ public:
     void ColumnsForceFit();
     void SetColumnWidthAutoSize(int32_t vCol = -1);
 
+    // ---- Layout persistence ----
+    void RestoreColumnOrder();
+    void SaveColumnWidthsToFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void LoadColumnWidthsFromFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void SaveColumnWidthsToRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void LoadColumnWidthsFromRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void SaveColumnOrderToFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void LoadColumnOrderFromFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void SaveColumnOrderToRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void LoadColumnOrderFromRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+
     // ---- Search, filter, sort ----
     int32_t FindItem(const QString& SearchText, int32_t SearchColumn = -1, int32_t SearchMode = GRID_SEARCH_MODE::SearchEqual,
                      bool MatchCase = false, int32_t StartingRow = 0) const;
@@ -240,6 +251,15 @@ public:
     void setTotalLineShow(bool value);
     // The text of a column's totals cell as the line shows it ("" when invisible).
     QString TotalLineText(int32_t vCol) const;
+
+    // ---- Export and fill ----
+    void ExportGridToCsv(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                         bool vbBooleanAsText = true);
+    // Rows from the record set's current record to its end, a value a cell
+    // (a TAB inside a value stays in its cell; a null leaves the cell empty);
+    // the set's position is given back afterwards.
+    void FillGridFromQuery(plat::data::Recordset& ActiveRecordset, bool AddColumns = false, bool AddedColumnWidthAutoSize = false,
+                           bool FitColumnWidth = false);
 
     // ---- Properties of the view that the data half reads ----
     bool Redraw() const { return m_redrawSetting; }
@@ -304,6 +324,11 @@ public:
     static QString UpperCodeUnits(const QString& text);
     // The date value of a text, or 31 January 9999 23:59:59 for a non-date.
     static double DateSortKey(const QString& text);
+    // The user's desktop folder without a trailing "/"; "" when there is none.
+    static QString GetDesktopPath();
+    // A value as the runtime writes it as text (numbers and dates in the
+    // locale's forms, True/False); "" for an empty or null value.
+    static QString ValueText(const QVariant& value);
     // The text's digits (with allowDecimals also "," "-" "." "/"), trimmed.
     static QString FilterNumericText(const QVariant& value, bool allowDecimals);
     static int32_t AdjustColor(OleColor color, int16_t amount);
@@ -321,6 +346,7 @@ protected:
 private:
     friend struct GridTestAccess; // the private routines, for the tests
     // ---- Records and addressing ----
+    int32_t addRow(const QStringList& texts, int32_t vRow, bool checked, bool markAsNew, bool locked, bool visible, int32_t rowData);
     bool ResolveCellAddress(int32_t& row, int32_t& col) const;
     GridRow* storedRow(int32_t displayRow);
     const GridRow* storedRow(int32_t displayRow) const;
@@ -330,6 +356,14 @@ private:
     GridCell* resolvedCell(int32_t& vRow, int32_t& vCol);
     const GridCell* resolvedCell(int32_t vRow, int32_t vCol) const;
     void FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value);
+    // The row record of (vRow, column 0) once resolved, or null.
+    GridRow* resolvedRow(int32_t vRow);
+    const GridRow* resolvedRow(int32_t vRow) const;
+    // A cell-format setter: the cell moves to the look with `what` replaced, then a repaint.
+    void setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value);
+    // A setter of a header or look setting: the change told, the columns
+    // built again in the designer, the metrics and a repaint.
+    void layoutSettingChanged(const char* name);
     void ParseHeaderFormatString();
     bool cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const;
     void setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on);

@@ -10,31 +10,6 @@
 
 namespace vellumark {
 
-namespace {
-
-// The text form of a value as the runtime writes it.
-QString textOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return plat::CStr(value.toBool());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return plat::CStr(value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    default:
-        return value.toString();
-    }
-}
-
-} // namespace
 
 const GridCellFormat* lookOf(const std::vector<GridCellFormat>& table, const GridCell& cell)
 {
@@ -91,37 +66,30 @@ bool USFlexGrid::CellHandPointer(int32_t vRow, int32_t vCol) const
 
 void USFlexGrid::setCellBackColor(int32_t vRow, int32_t vCol, int32_t value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(value));
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(value));
 }
 
 void USFlexGrid::setCellForeColor(int32_t vRow, int32_t vCol, int32_t value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(value));
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(value));
 }
 
 void USFlexGrid::setCellFontName(int32_t vRow, int32_t vCol, const QString& value)
 {
-    if (!ResolveCellAddress(vRow, vCol))
-        return;
-    if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatFontName, value);
-    DrawGrid(m_painting);
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatFontName, value);
 }
 
 void USFlexGrid::setCellHandPointer(int32_t vRow, int32_t vCol, bool value)
 {
+    setCellLook(vRow, vCol, GRID_CELL_FORMAT::FormatHandPointer, value);
+}
+
+void USFlexGrid::setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value)
+{
     if (!ResolveCellAddress(vRow, vCol))
         return;
     if (vRow >= 0 && static_cast<size_t>(vRow) < m_rowOrder.size())
-        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, GRID_CELL_FORMAT::FormatHandPointer, value);
+        FindOrAddCellFormat(m_rowOrder[static_cast<size_t>(vRow)], vCol, what, value);
     DrawGrid(m_painting);
 }
 
@@ -254,7 +222,7 @@ void USFlexGrid::setCellValue(int32_t vRow, int32_t vCol, const QVariant& value)
     GridCell* cell = resolvedCell(vRow, vCol);
     if (!cell)
         return;
-    const QString text = textOf(value);
+    const QString text = ValueText(value);
     const double n = TextToNumber(text);
     addToTotal(vCol, n - TextToNumber(cell->text));
     const int16_t type = m_columns[static_cast<size_t>(vCol)].dataType;

@@ -321,21 +321,13 @@ void USFlexGrid::setColumnHeaderLines(int16_t value)
 void USFlexGrid::setColumnHeaders(bool value)
 {
     m_columnHeaders = value;
-    PropertyChanged(QStringLiteral("ShowColumnHeaders"));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    RequestRedraw();
+    layoutSettingChanged("ShowColumnHeaders");
 }
 
 void USFlexGrid::setColumnHeaderSmall(bool value)
 {
     m_columnHeaderSmall = value;
-    PropertyChanged(QStringLiteral("ColumnHeaderSmall"));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    RequestRedraw();
+    layoutSettingChanged("ColumnHeaderSmall");
 }
 
 // ------------------------------------------------------------ fitting

@@ -17,24 +17,25 @@ using plat::forms::PropertyBag;
 
 // ------------------------------------------------------------ setters
 
-void USFlexGrid::setCaption(const QString& value)
+void USFlexGrid::layoutSettingChanged(const char* name)
 {
-    m_caption = value;
-    PropertyChanged(QStringLiteral("Caption"));
+    PropertyChanged(QString::fromLatin1(name));
     if (!m_userMode)
         ParseHeaderFormatString();
     CalcLayoutMetrics();
     RequestRedraw();
 }
 
+void USFlexGrid::setCaption(const QString& value)
+{
+    m_caption = value;
+    layoutSettingChanged("Caption");
+}
+
 void USFlexGrid::setCaptionHeight(int32_t value)
 {
     m_captionHeight = value;
-    PropertyChanged(QStringLiteral("CaptionHeight"));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    RequestRedraw();
+    layoutSettingChanged("CaptionHeight");
 }
 
 void USFlexGrid::setCacheIncrement(int32_t value)
@@ -98,11 +99,7 @@ void USFlexGrid::setMinVerticalOffset(int32_t value)
 void USFlexGrid::setGridBackColor(OleColor value)
 {
     m_backColor = value;
-    PropertyChanged(QStringLiteral("BackColor"));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    RequestRedraw();
+    layoutSettingChanged("BackColor");
 }
 
 void USFlexGrid::setGridForeColor(OleColor value)
@@ -123,11 +120,7 @@ void USFlexGrid::setGridFont(const plat::forms::FontRef& font)
 void USFlexGrid::setFontHeader(const plat::forms::FontRef& font)
 {
     m_fontHeader = font;
-    PropertyChanged(QStringLiteral("FontHeader"));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    RequestRedraw();
+    layoutSettingChanged("FontHeader");
 }
 
 void USFlexGrid::setImageList(IImageList* list)

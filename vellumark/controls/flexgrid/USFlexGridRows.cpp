@@ -12,6 +12,13 @@ namespace vellumark {
 int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                             bool vbRowVisible, int32_t vRowData)
 {
+    return addRow(vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t')), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked,
+                  vbRowVisible, vRowData);
+}
+
+int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+                           int32_t vRowData)
+{
     if (m_inCustomSort)
         return -1;
     if (LastColIndex() < 0)
@@ -37,7 +44,6 @@ int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChe
     row = GridRow{};
     row.height = m_defaultRowHeight;
     row.cells.resize(static_cast<size_t>(upper) + 1);
-    const QStringList texts = vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t'));
     for (int32_t c = 0; c <= upper; ++c) {
         const GridColumn& column = m_columns[static_cast<size_t>(c)];
         GridCell& cell = row.cells[static_cast<size_t>(c)];
@@ -242,103 +248,83 @@ void USFlexGrid::RowColSet(int32_t lNewRow, int32_t lNewCol)
 
 // ------------------------------------------------------------ per-row properties
 
-bool USFlexGrid::rowFlag(int32_t vRow, int16_t bit) const
+const GridRow* USFlexGrid::resolvedRow(int32_t vRow) const
 {
     int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return false;
-    const GridRow* row = storedRow(vRow);
+    return ResolveCellAddress(vRow, col) ? storedRow(vRow) : nullptr;
+}
+
+GridRow* USFlexGrid::resolvedRow(int32_t vRow)
+{
+    return const_cast<GridRow*>(std::as_const(*this).resolvedRow(vRow));
+}
+
+bool USFlexGrid::rowFlag(int32_t vRow, int16_t bit) const
+{
+    const GridRow* row = resolvedRow(vRow);
     return row && (row->flags & bit);
 }
 
 void USFlexGrid::setRowFlag(int32_t vRow, int16_t bit, bool on)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    if (GridRow* row = storedRow(vRow))
+    if (GridRow* row = resolvedRow(vRow))
         row->flags = on ? static_cast<int16_t>(row->flags | bit) : static_cast<int16_t>(row->flags & ~bit);
     DrawGrid(m_painting);
 }
 
 bool USFlexGrid::RowLocked(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col) || m_rowMoveRefused)
+    const GridRow* row = resolvedRow(vRow);
+    if (!row || m_rowMoveRefused)
         return true;
-    const GridRow* row = storedRow(vRow);
-    return row && (row->flags & GridRowFlag::Locked);
+    return (row->flags & GridRowFlag::Locked) != 0;
 }
 
 int32_t USFlexGrid::RowData(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return 0;
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     return row ? row->rowData : 0;
 }
 
 void USFlexGrid::setRowData(int32_t vRow, int32_t value)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    if (GridRow* row = storedRow(vRow))
+    if (GridRow* row = resolvedRow(vRow))
         row->rowData = value;
 }
 
 QString USFlexGrid::RowTag(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return {};
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     return row ? row->tag : QString();
 }
 
 void USFlexGrid::setRowTag(int32_t vRow, const QString& value)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    if (GridRow* row = storedRow(vRow))
+    if (GridRow* row = resolvedRow(vRow))
         row->tag = value;
 }
 
 int16_t USFlexGrid::RowGroupHeader(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return 0;
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     return row ? row->groupHeader : 0;
 }
 
 void USFlexGrid::setRowGroupHeader(int32_t vRow, int16_t value)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    if (GridRow* row = storedRow(vRow))
+    if (GridRow* row = resolvedRow(vRow))
         row->groupHeader = value;
 }
 
 bool USFlexGrid::RowVisible(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return false;
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     return row && row->visible;
 }
 
 void USFlexGrid::setRowVisible(int32_t vRow, bool value)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    GridRow* row = storedRow(vRow);
+    GridRow* row = resolvedRow(vRow);
     if (!row || row->visible == value)
         return;
     row->visible = value;
@@ -347,10 +333,7 @@ void USFlexGrid::setRowVisible(int32_t vRow, bool value)
 
 float USFlexGrid::RowHeight(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return 0;
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     return row ? static_cast<float>(row->height) : 0;
 }
 
@@ -370,10 +353,7 @@ void USFlexGrid::setRowHeight(int32_t vRow, double value)
 
 QVariant USFlexGrid::RowImage(int32_t vRow) const
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return {};
-    const GridRow* row = storedRow(vRow);
+    const GridRow* row = resolvedRow(vRow);
     if (!row)
         return {};
     if (row->image >= 0)
@@ -386,10 +366,7 @@ QVariant USFlexGrid::RowImage(int32_t vRow) const
 
 void USFlexGrid::setRowImage(int32_t vRow, const QVariant& value)
 {
-    int32_t col = 0;
-    if (!ResolveCellAddress(vRow, col))
-        return;
-    GridRow* row = storedRow(vRow);
+    GridRow* row = resolvedRow(vRow);
     if (!row)
         return;
     bool isNumber = false;

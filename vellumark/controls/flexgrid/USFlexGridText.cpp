@@ -2,6 +2,7 @@
 // cells, sorting), as upper-cased keys and as dates.
 
 #include <QDateTime>
+#include <QLocale>
 
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/DateSerial.h"
@@ -82,6 +83,34 @@ double USFlexGrid::TextToNumber(const QString& text)
     again.replace(QLatin1Char('.'), QLatin1Char(','));
     const auto w = plat::CDbl(again);
     return w ? *w : 0;
+}
+
+QString USFlexGrid::ValueText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return plat::CStr(value.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plat::CStr(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
 }
 
 double USFlexGrid::DateSortKey(const QString& text)

@@ -38,6 +38,12 @@ void USImageList::ListsChanged(int32_t value)
     PropertyChanged(QStringLiteral("UpdateLists"));
 }
 
+plat::HICON USImageList::ExtractListIcon(const QVariant& Key, const QVariant& Index)
+{
+    const std::shared_ptr<cImageList> list = m_imageLists->Item(Key);
+    return list ? list->Images()->ExtractIcon(Index) : 0;
+}
+
 void USImageList::hideInRunMode()
 {
     if (Ambient().UserMode)

@@ -9,11 +9,12 @@
 #include <QString>
 
 #include "platform/forms/UserControl.h"
+#include "vellumark/controls/imagelists/IImageListIconSource.h"
 #include "vellumark/controls/imagelists/cImageLists.h"
 
 namespace vellumark {
 
-class USImageList : public plat::forms::UserControl {
+class USImageList : public plat::forms::UserControl, public IImageListIconSource {
 public:
     USImageList();
     ~USImageList() override;
@@ -22,6 +23,9 @@ public:
     const std::shared_ptr<cImageLists>& ImageLists() const { return m_imageLists; }
     // Library-internal: the lists changed; the host is told to save again.
     void ListsChanged(int32_t value = 0);
+    // A new icon of image `Index` of the list named by `Key`; 0 when either
+    // is missing. The caller destroys it.
+    plat::HICON ExtractListIcon(const QVariant& Key, const QVariant& Index) override;
 
     static constexpr const char* ClassName = "Vellumark2013.USImageList";
     static constexpr int32_t kWidthTwips = 510;

@@ -11,6 +11,7 @@
 #include "platform/forms/StdPicture.h"
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "vellumark/controls/picturelcd/pages/ppgPictureLCD.h"
 
 namespace vellumark {
 
@@ -61,6 +62,23 @@ ControlDefinition templateControl(const char* className, const char* name, int32
 USPictureLCD::USPictureLCD()
 {
     (void)registered;
+}
+
+USPictureLCD::~USPictureLCD() = default;
+
+bool USPictureLCD::ShowPropertyPage(int16_t Index)
+{
+    if (Index != 0 && Index != 1)
+        return false;
+    auto& page = m_pages[static_cast<size_t>(Index)];
+    if (!page)
+        page = std::make_unique<ppgPictureLCD>(Index);
+    return page->open({this});
+}
+
+ppgPictureLCD* USPictureLCD::propertyPage(int16_t Index) const
+{
+    return Index == 0 || Index == 1 ? m_pages[static_cast<size_t>(Index)].get() : nullptr;
 }
 
 plat::forms::Label* USPictureLCD::label(int index) const

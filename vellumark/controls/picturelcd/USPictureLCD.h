@@ -11,7 +11,9 @@
 //
 // No member throws; failures show as a false result.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
@@ -29,12 +31,14 @@ class PictureBox;
 namespace vellumark {
 
 class ZIDurirIdodi;
+class ppgPictureLCD;
 
 class USPictureLCD : public plat::forms::UserControl, public IThemedControl {
 public:
     static constexpr const char* ClassName = "Vellumark2013.USPictureLCD";
 
     USPictureLCD();
+    ~USPictureLCD() override;
 
     plat::forms::Event<> PictureChanged;
 
@@ -53,6 +57,12 @@ public:
     QByteArray Picture32Dib(int16_t Index) const;
     void Picture32Dib(int16_t Index, const QByteArray& bytes);
     void ClearPicture32Dib(int16_t Index);
+
+    // Opens the page of picture `Index` (0 "First Picture", 1 "Second
+    // Picture") for this panel; false for another index or a page that
+    // cannot be loaded.
+    bool ShowPropertyPage(int16_t Index);
+    ppgPictureLCD* propertyPage(int16_t Index) const;
 
     // ---- Properties ----
     bool ShowButtonLine() const;
@@ -101,6 +111,7 @@ protected:
     void UserControl_Resize() override;
 
 private:
+    std::array<std::unique_ptr<ppgPictureLCD>, 2> m_pages;
     void ApplyTheme();
     void DrawGradientBand(int32_t color1, int32_t color2, float middle);
     void ShowActivePicture();

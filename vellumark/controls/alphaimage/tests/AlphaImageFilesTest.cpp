@@ -8,6 +8,9 @@
 #include <QDir>
 
 #include "platform/forms/FormFile.h"
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cListImages.h"
 #include "testing/ImageTools.h"
 #include "testing/ScopedEnv.h"
 
@@ -296,4 +299,63 @@ TEST_F(AlphaImageFiles, SavedFilesOpenInIndependentTools)
     const auto nothing = testing_support::magickDecode(clear);
     ASSERT_TRUE(nothing);
     EXPECT_EQ(nothing->width, 40);
+}
+
+// The picture of an image-list control's image, by list key in any case and
+// image number; the icon handed over is destroyed once converted, and a
+// list or image that is not there leaves the picture alone.
+TEST_F(AlphaImageFiles, PictureFromAnImageListControl)
+{
+    plat::forms::FormDefinition d = alphatest::alphaForm({{QStringLiteral("pic"), 10, 10, 40, 40, alphatest::solidPng(4, 4, 0x00FF00)}});
+    plat::forms::ControlDefinition lists;
+    lists.className = QString::fromLatin1(USImageList::ClassName);
+    lists.name = QStringLiteral("USImageList1");
+    d.controls.push_back(lists);
+    plat::forms::Form form(d);
+    ASSERT_TRUE(form.Load());
+    ZIDurirIdodi* pic = image(form, QStringLiteral("pic"));
+    auto* source = form.control<USImageList>(QStringLiteral("USImageList1"));
+    ASSERT_TRUE(pic && source);
+    auto list = source->ImageLists()->Add(16, 16, QStringLiteral("Icons"));
+    ASSERT_TRUE(list);
+    for (uint32_t colour : {0xFFFF0000u, 0xFF0000FFu}) {
+        c32bppDIB cell;
+        ASSERT_TRUE(cell.InitializeDIB(16, 16));
+        // Rows counted from the bottom: the lower half opaque, the upper half clear.
+        for (int row = 0; row < 8; ++row)
+            for (int x = 0; x < 16; ++x)
+                for (int i = 0; i < 4; ++i)
+                    cell.BitsPointer()[row * cell.scanWidth() + 4 * x + i] = uint8_t(colour >> (8 * i));
+        ASSERT_TRUE(list->Images()->AddImageEntry(cell, QVariant(), QString(), QString(), true, 1));
+    }
+
+    // Records the icons the control was given.
+    struct Recorder : IImageListIconSource {
+        IImageListIconSource* real = nullptr;
+        std::vector<plat::HICON> given;
+        plat::HICON ExtractListIcon(const QVariant& Key, const QVariant& Index) override
+        {
+            const plat::HICON icon = real->ExtractListIcon(Key, Index);
+            given.push_back(icon);
+            return icon;
+        }
+    } recorder;
+    recorder.real = source;
+
+    ASSERT_TRUE(pic->LoadImage_FromUSImageList(&recorder, 2, QStringLiteral("ICONS")));
+    ASSERT_EQ(recorder.given.size(), 1u);
+    plat::ICONINFO info;
+    EXPECT_FALSE(plat::GetIconInfo(recorder.given[0], &info)); // gone
+    EXPECT_EQ(pic->imageWidth(), 16);
+    const std::vector<uint32_t> pixels = pixelsOf(*pic);
+    ASSERT_EQ(pixels.size(), 256u);
+    EXPECT_EQ(pixels[0] >> 24, 0u);
+    EXPECT_EQ(pixels[255], 0xFF0000FFu);
+
+    EXPECT_FALSE(pic->LoadImage_FromUSImageList(source, 3, QStringLiteral("Icons")));
+    EXPECT_FALSE(pic->LoadImage_FromUSImageList(source, 1, QStringLiteral("none")));
+    EXPECT_FALSE(pic->LoadImage_FromUSImageList(nullptr, 1));
+    EXPECT_EQ(pixelsOf(*pic)[255], 0xFF0000FFu);
+    ASSERT_TRUE(pic->LoadImage_FromUSImageList(source, 1, QStringLiteral("Icons")));
+    EXPECT_EQ(pixelsOf(*pic)[255], 0xFFFF0000u);
 }

@@ -163,7 +163,7 @@ void ppgPicture::fromClipboard()
         loaded();
 }
 
-void ppgPicture::Form_OLEDragDrop(DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&)
+void ppgPicture::PropertyPage_OLEDragDrop(DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&)
 {
     // Only the first dropped file is taken.
     if (Data.GetFormat(vbCFFiles) && Data.Files().Count() > 0 && loadFileAtPreviewSize(Data.Files().Item(1)))

@@ -31,7 +31,7 @@ protected:
     void connectEvents() override;
     void PropertyPage_SelectionChanged() override;
     void PropertyPage_ApplyChanges() override;
-    void Form_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void PropertyPage_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override;
 
 private:
     // Loads a file at the preview's own size (icon entries of that size).

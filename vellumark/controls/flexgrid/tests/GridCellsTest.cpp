@@ -4,6 +4,10 @@
 #include "platform/forms/StdPicture.h"
 #include "vellumark/controls/flexgrid/tests/GridFixture.h"
 #include "vellumark/controls/imagelists/IImageList.h"
+#include "vellumark/controls/imagelists/USImageListAdapter.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cImageLists.h"
+#include "vellumark/controls/imagelists/cListImages.h"
 
 using namespace vellumark;
 using gridtest::GridTest;
@@ -218,4 +222,29 @@ TEST_F(GridTest, FormatCellsAppliesOneModeToABlock)
     grid->FormatCellsAlignment(0, 0, 0, 0, 9);
     EXPECT_EQ(grid->CellAlignment(2, 0), 9); // "a", added first, now shown last
     grid->FormatCellsAlignment(5, 9, 7, 9, 9); // outside the arrays: nothing
+}
+
+TEST_F(GridTest, ImagesFromOneKeyedListOfAnImageList)
+{
+    auto lists = cImageLists::create();
+    auto list = lists->Add(16, 16, QStringLiteral("icons"));
+    plat::Surface pixels(16, 16);
+    const QByteArray png = plat::forms::StdPicture::fromSurface(pixels)->toPng();
+    ASSERT_TRUE(list->Images()->AddImage_fromStream(png, {}, QStringLiteral("a")));
+    ASSERT_TRUE(list->Images()->AddImage_fromStream(png, {}, QStringLiteral("b")));
+    USImageListAdapter adapter(list);
+    EXPECT_EQ(adapter.imageWidth(), 16);
+    EXPECT_EQ(adapter.ListImages(QStringLiteral("b"))->Index, 2);
+    EXPECT_EQ(adapter.ListImages(1)->Key, QStringLiteral("a"));
+    EXPECT_FALSE(adapter.ListImages(3));
+    EXPECT_FALSE(adapter.ListImages(QStringLiteral("c")));
+    EXPECT_FALSE(adapter.Draw(3, 0, 0, 0, 0));
+
+    build({0}, {"x"});
+    grid->setImageList(&adapter);
+    grid->setCellImage(0, 0, QStringLiteral("b"));
+    EXPECT_EQ(grid->CellImage(0, 0), QVariant::fromValue<short>(2));
+    grid->setRowImage(0, QStringLiteral("a"));
+    EXPECT_EQ(grid->RowImage(0), QVariant(QStringLiteral("a")));
+    grid->setImageList(nullptr);
 }

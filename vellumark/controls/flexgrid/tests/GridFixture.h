@@ -12,6 +12,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
+#include "testing/TempHome.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 
 // Readable texts in failure messages.
@@ -102,6 +103,7 @@ protected:
         return out;
     }
 
+    testing_support::TempHome home; // the settings store and the desktop
     std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USFlexGrid* grid = nullptr;
