@@ -45,6 +45,7 @@ FormDefinition design()
     d.properties.WriteProperty(QStringLiteral("Caption"), QStringLiteral("Picture"));
     d.properties.WriteProperty(QStringLiteral("Width"), int32_t(4755));
     d.properties.WriteProperty(QStringLiteral("Height"), int32_t(2880));
+    d.properties.WriteProperty(QStringLiteral("OLEDropMode"), int16_t(1)); // manual: files dropped on the page load
     ControlDefinition frame = placed("VB.Shape", "Shape1", 0, 0, 2880, 2880);
     frame.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(3)); // dotted
     d.controls.push_back(frame);
@@ -62,7 +63,7 @@ IPicture32Owner* edited(const std::vector<Control*>& selected)
 
 } // namespace
 
-ppgPicture::ppgPicture(int32_t pictureIndex) : PropertyPage(design()), m_index(pictureIndex) { setOLEDropMode(1); }
+ppgPicture::ppgPicture(int32_t pictureIndex) : PropertyPage(design()), m_index(pictureIndex) {}
 
 ZIDurirIdodi* ppgPicture::preview() const { return control<ZIDurirIdodi>(QStringLiteral("ZIDurirIdodi1")); }
 
