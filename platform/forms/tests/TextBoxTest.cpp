@@ -133,11 +133,13 @@ TEST_F(TextBoxes, SelectionPropertiesAndRealChanges)
 
     // Assigning the text the box holds changes nothing: no Change, the
     // selection and the undo stay.
+    line->setMaxLength(0);
     type(QStringLiteral("x"));
+    ASSERT_EQ(line->Text(), QStringLiteral("xmuito "));
     line->setSelStart(2);
     line->setSelLength(3);
     const int before = changes;
-    line->setText(QStringLiteral("muito "));
+    line->setText(QStringLiteral("xmuito "));
     EXPECT_EQ(changes, before);
     EXPECT_EQ(line->SelStart(), 2);
     EXPECT_EQ(line->SelLength(), 3);
