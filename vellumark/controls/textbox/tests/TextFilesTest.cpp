@@ -26,9 +26,9 @@ QByteArray throughIconv(const QString& path, const char* encoding)
     options.arguments = {QStringLiteral("-f"), QString::fromLatin1(encoding), QStringLiteral("-t"), QStringLiteral("UTF-8"), path};
     options.timeLimitMs = 20000;
     auto result = plat::runChildProcess(options);
-    if (!result || result->exitCode != 0)
+    if (!result || result.value().exitCode != 0)
         return "iconv failed";
-    return result->standardOutput;
+    return result.value().standardOutput;
 }
 
 TEST(TextFiles, EncodingFollowsTheTextAndNothingIsLost)
