@@ -538,7 +538,11 @@ void TextInputEngine::FormatCurrencyInput(plat::forms::TextBox& box, int32_t dec
     v = v.left(len(v) - d) + QLatin1Char(',') + v.right(d);
     const QString p = CurrencyFormatString(to16(d));
     v = formatWith(v, p + QLatin1Char(';') + QLatin1Char('-') + p);
-    if (v != box.Text())
+    // One sign in front: a sign kept in v (a text the number format cannot
+    // read) would otherwise grow by one at every nested pass, without end.
+    if (negative)
+        v.remove(QLatin1Char('-'));
+    if ((negative ? QLatin1Char('-') + v : v) != box.Text())
         box.setText(negative ? QLatin1Char('-') + v : v);
     box.setSelStart(back < len(v) ? len(v) - back : 0);
     if (box.Text().endsWith(QLatin1Char('-')))

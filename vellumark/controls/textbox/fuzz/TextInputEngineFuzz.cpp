@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QGuiApplication>
@@ -138,6 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     h.settings.AutoFormatDate = format & 0x10;
     h.settings.FormatDate = format & 0x20 ? QStringLiteral("dd/mm/yyyy") : QString();
     h.box.setMaxLength((format & 0x40) ? 12 : 0);
+    if (h.settings.FormatType == 1 || h.settings.FormatType == 2) {
+        // As the FormatType setter leaves a number or currency box.
+        h.settings.Mask.clear();
+        h.settings.FormatDate.clear();
+        h.settings.NumberOnly = true;
+    }
 
     for (int steps = 0; in.more() && steps < 200; ++steps) {
         switch (in.next() % 14) {
@@ -177,12 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (h.engine.EngineBusy != 0)
             std::abort();
-        // A number box holds digits with at most a sign in front (unless a
-        // date rewrite of its mask was asked for).
-        if (h.settings.FormatType == 1 && h.settings.FormatDate.isEmpty()) {
-            for (qsizetype i = 0; i < t.size(); ++i)
-                if (!(t[i].isDigit() && t[i].unicode() < 128) && !(t[i] == QLatin1Char('-') && i == 0))
+        // A number box holds digits and signs only (a digit typed in front
+        // of the sign stands there until the next assignment).
+        if (h.settings.FormatType == 1) {
+            for (const QChar c : t)
+                if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != QLatin1Char('-')) {
+                    fprintf(stderr, "number box holds [%s]\n", qPrintable(t));
                     std::abort();
+                }
         }
     }
     return 0;

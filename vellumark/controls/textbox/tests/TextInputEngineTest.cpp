@@ -97,7 +97,7 @@ const std::vector<KeyCase>& keyCases()
              s.AutoFormatCurrency = true;
          },
          "1,23", 4, 0, "", "-", "-1,23", 5, 1},
-        {"live currency negative typing", currency(true), "-1,23", 5, 0, "", "4", "-12,34", 6, 3},
+        {"live currency negative typing", currency(true), "-1,23", 5, 0, "", "4", "-12,34", 6, 2},
         {"currency period types a comma", currency(false), "12", 2, 0, "", ".", "12,", 3, 1},
         {"currency decimals limited at the end", currency(false), "12,34", 5, 0, "", ",.5", "12,34", 5, 0},
         {"currency digit before the comma", currency(false), "12,34", 2, 0, "", "9", "129,34", 3, 1},
