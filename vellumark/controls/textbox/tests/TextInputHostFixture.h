@@ -1,9 +1,7 @@
 #pragma once
 // A formatted box for the engine's tests: a form with a single-line and a
 // multi-line runtime text box driven by one TextInputEngine, and the keys of
-// the headless display. Keys are written as a script: plain characters are
-// typed; {BS} {DEL} {ENTER} {+DEL} {^DEL} {+INS} {^C} {^X} {^V} are the
-// special keys.
+// the headless display (keys as a script, KeyScript.h).
 
 #include <gtest/gtest.h>
 
@@ -24,6 +22,7 @@
 #include "testing/GuiApp.h"
 #include "vellumark/controls/textbox/ITextInputHost.h"
 #include "vellumark/controls/textbox/TextInputEngine.h"
+#include "vellumark/controls/textbox/tests/KeyScript.h"
 
 namespace textinputtest {
 
@@ -163,61 +162,7 @@ protected:
         host->activeBox().SetFocus();
         plat::DoEvents();
     }
-    void press(int vk, int16_t shift, const QString& text)
-    {
-        if (shift & plat::forms::vbCtrlMask)
-            display->key(plat::VK_CONTROL, true);
-        if (shift & plat::forms::vbShiftMask)
-            display->key(plat::VK_SHIFT, true);
-        plat::DoEvents();
-        display->typeKey(vk, text);
-        plat::DoEvents();
-        if (shift & plat::forms::vbShiftMask)
-            display->key(plat::VK_SHIFT, false);
-        if (shift & plat::forms::vbCtrlMask)
-            display->key(plat::VK_CONTROL, false);
-        plat::DoEvents();
-    }
-    // Runs a key script (see the file's comment).
-    void keys(const QString& script)
-    {
-        for (qsizetype i = 0; i < script.size(); ++i) {
-            if (script[i] == QLatin1Char('{')) {
-                const qsizetype end = script.indexOf(QLatin1Char('}'), i);
-                ASSERT_GT(end, i) << script.toStdString();
-                const QString name = script.mid(i + 1, end - i - 1);
-                i = end;
-                if (name == QLatin1String("BS"))
-                    press(plat::VK_BACK, 0, QStringLiteral("\b"));
-                else if (name == QLatin1String("ENTER"))
-                    press(plat::VK_RETURN, 0, QStringLiteral("\r"));
-                else if (name == QLatin1String("DEL"))
-                    press(plat::VK_DELETE, 0, QString());
-                else if (name == QLatin1String("+DEL"))
-                    press(plat::VK_DELETE, plat::forms::vbShiftMask, QString());
-                else if (name == QLatin1String("^DEL"))
-                    press(plat::VK_DELETE, plat::forms::vbCtrlMask, QString());
-                else if (name == QLatin1String("+INS"))
-                    press(plat::VK_INSERT, plat::forms::vbShiftMask, QString());
-                else if (name.startsWith(QLatin1Char('^')) && name.size() == 2) {
-                    const char16_t letter = name[1].unicode();
-                    press(letter, plat::forms::vbCtrlMask, QString(QChar(char16_t(letter - u'A' + 1))));
-                } else {
-                    ADD_FAILURE() << "unknown key " << name.toStdString();
-                }
-                continue;
-            }
-            const QChar c = script[i];
-            int vk = c.toUpper().unicode();
-            if (c == QLatin1Char('-'))
-                vk = 0xBD;
-            else if (c == QLatin1Char(','))
-                vk = 0xBC;
-            else if (c == QLatin1Char('.'))
-                vk = 0xBE;
-            press(vk, c.isUpper() ? plat::forms::vbShiftMask : 0, QString(c));
-        }
-    }
+    void keys(const QString& script) { keyscript::run(*display, script); }
 
     std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
