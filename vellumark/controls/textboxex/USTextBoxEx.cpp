@@ -94,9 +94,16 @@ void USTextBoxEx::connectBox(TextBox* box)
     });
     box->DblClick.connect([this] { DblClick.raise(); });
     box->KeyUp.connect([this](int16_t& keyCode, int16_t shift) { KeyUp.raise(keyCode, shift); });
-    box->MouseMove.connect([this](int16_t button, int16_t shift, float x, float y) { MouseMove.raise(button, shift, x, y); });
-    box->MouseDown.connect([this](int16_t button, int16_t shift, float x, float y) { MouseDown.raise(button, shift, x, y); });
-    box->MouseUp.connect([this](int16_t button, int16_t shift, float x, float y) { MouseUp.raise(button, shift, x, y); });
+    // The inner box speaks twips; the control's events give its pixels.
+    const auto forward = [this](plat::forms::Event<int16_t&, int16_t&, float&, float&>& event) {
+        return [this, &event](int16_t button, int16_t shift, float x, float y) {
+            float px = ScaleX(x, ScaleMode::Twips, ScaleMode::Pixels), py = ScaleY(y, ScaleMode::Twips, ScaleMode::Pixels);
+            event.raise(button, shift, px, py);
+        };
+    };
+    box->MouseMove.connect(forward(MouseMove));
+    box->MouseDown.connect(forward(MouseDown));
+    box->MouseUp.connect(forward(MouseUp));
 }
 
 TextBox* USTextBoxEx::active() const

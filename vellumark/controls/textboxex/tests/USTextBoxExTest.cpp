@@ -223,7 +223,7 @@ TEST_F(TextBoxEx, EventsCarryTheirArgumentsBothWays)
     });
     box->KeyUp.connect([&](int16_t& code, int16_t&) { log << QStringLiteral("KeyUp %1").arg(code); });
     box->Click.connect([&] { log << QStringLiteral("Click"); });
-    box->MouseDown.connect([&](int16_t& b, int16_t&, float&, float&) { log << QStringLiteral("MouseDown %1").arg(b); });
+    box->MouseDown.connect([&](int16_t& b, int16_t&, float& x, float& y) { log << QStringLiteral("MouseDown %1 %2 %3").arg(b).arg(x).arg(y); });
     box->setAutoSelect(false);
     focus();
     changes = 0;
@@ -233,7 +233,7 @@ TEST_F(TextBoxEx, EventsCarryTheirArgumentsBothWays)
     EXPECT_EQ(log, (QStringList{QStringLiteral("KeyDown 65 0"), QStringLiteral("KeyPress 97"), QStringLiteral("KeyUp 65")}));
     display->click(static_cast<plat::HWND>(box->TextN()->hWnd()), {5, 5});
     plat::DoEvents();
-    EXPECT_TRUE(log.contains(QStringLiteral("MouseDown 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("MouseDown 1 5 5"))) << "pixels of the inner box";
     EXPECT_TRUE(log.contains(QStringLiteral("Click")));
     EXPECT_EQ(static_cast<int>(USTextBoxExEvent::KeyPress), 6);
 }
