@@ -217,6 +217,10 @@ void Form::Show(int modal, Form* owner)
         m_owner = owner;
     placeOnFirstShow();
     const HWND self = m_hwnd;
+    // Without an owner, a modal form gives the activation back to the window
+    // that had it, as closing the active window does on the desktop: a box
+    // opened over another box leaves the older one ready for its keys.
+    const HWND activeBefore = GetActiveWindow();
     ShowWindow(self, m_windowState == 1 ? SW_MINIMIZE : m_windowState == 2 ? SW_MAXIMIZE : SW_SHOW);
     if (!IsWindow(self))
         return;
@@ -245,6 +249,9 @@ void Form::Show(int modal, Form* owner)
         EnableWindow(h, true);
     if (m_owner && m_owner->isLoaded() && m_owner->hWnd())
         SetActiveWindow(m_owner->hWnd());
+    else if (activeBefore && activeBefore != self && (GetActiveWindow() == 0 || GetActiveWindow() == self)
+             && IsWindow(activeBefore) && IsWindowVisible(activeBefore) && IsWindowEnabled(activeBefore))
+        SetActiveWindow(activeBefore);
 }
 
 void Form::Hide()

@@ -156,6 +156,56 @@ TEST_F(MsgBoxWindowTest, KeysAndSpaceOnTheFocusedButtonCloseTheRealWindows)
     EXPECT_TRUE(unanswered.empty());
 }
 
+// Boxes stacked by a timer of the caller, with the real windows: the newer
+// one answers its own call, the older one beneath is disabled, then either
+// takes the user's key or times out, and each call gets its own code.
+TEST_F(MsgBoxWindowTest, StackedWindowsEachAnswerTheirOwnCall)
+{
+    // A markup box waiting for a key; a plain box opened over it answers OK.
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    int32_t inner = -1;
+    bool olderDisabled = false, olderBackAfter = false;
+    plat::SetTimer(0, 0, 100, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+        plat::KillTimer(0, id);
+        frmMsg* older = last;
+        ASSERT_TRUE(older && older->isLoaded());
+        const plat::HWND olderWindow = older->hWnd();
+        plat::PostTask([&, olderWindow] { olderDisabled = !plat::IsWindowEnabled(olderWindow); });
+        inner = vl.USMsgBox(QStringLiteral("Aviso"), buttons(48));
+        olderBackAfter = plat::IsWindowVisible(olderWindow) && plat::IsWindowEnabled(olderWindow);
+        plat::PostTask([this] { display->typeKey('N'); }); // the user answers the older box now
+    });
+    plat::PostTask([this] { clock->advance(100); });
+    const int32_t outer = vl.USMsgBoxEx(QStringLiteral("<b>Baixar</b> de novo?"), buttons(292));
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(olderDisabled);
+    EXPECT_TRUE(olderBackAfter);
+    EXPECT_EQ(outer, 7);
+
+    // The older box's wait passes while a newer one is up: it closes beneath
+    // it with 0, and the newer call still gets the newer answer.
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
+    int32_t second = -1;
+    bool olderClosedBeneath = false;
+    plat::SetTimer(0, 0, 100, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+        plat::KillTimer(0, id);
+        const plat::HWND olderWindow = last ? last->hWnd() : 0;
+        plat::PostTask([this] { clock->advance(15000); });
+        second = vl.USMsgBox(QStringLiteral("Segunda"), buttons(36));
+        olderClosedBeneath = !plat::IsWindow(olderWindow);
+    });
+    plat::PostTask([this] { clock->advance(100); });
+    USMsgBoxOptions timed = buttons(36);
+    timed.WaitTimes = 15000;
+    EXPECT_EQ(vl.USMsgBox(QStringLiteral("Primeira"), timed), 0);
+    EXPECT_EQ(second, 6);
+    EXPECT_TRUE(olderClosedBeneath);
+    EXPECT_EQ(plat::TopLevelWindows().size(), 0u);
+    EXPECT_TRUE(unanswered.empty());
+}
+
 TEST_F(MsgBoxWindowTest, TheWindowIsSizedFromThePromptInTheLayersMetrics)
 {
     const auto verdana = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
