@@ -20,8 +20,9 @@ TEST(Conversions, CurrencyValuesAndNumericTexts)
     for (const auto& [text, value] : cases) {
         const auto got = plat::CCur(QString::fromUtf8(text));
         ASSERT_EQ(got.has_value(), value.has_value()) << text;
-        if (value)
+        if (value) {
             EXPECT_NEAR(*got, *value, 1e-9) << text;
+        }
         EXPECT_EQ(plat::IsNumeric(QString::fromUtf8(text)), plat::CDbl(QString::fromUtf8(text)).has_value()) << text;
     }
     EXPECT_TRUE(plat::IsNumeric(QStringLiteral("&H1F")));
