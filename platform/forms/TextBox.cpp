@@ -518,11 +518,11 @@ void TextBox::syncHorizontalBar()
     if (!hasHorizontalBar() || !hWnd())
         return;
     // Always shown, disabled while every line fits; one pixel a unit. The
-    // range leaves room for the caret after the longest line's end.
+    // range 0..widest leaves a pixel for the caret after the longest line.
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = 0;
-    info.nMax = static_cast<int>(std::min<std::int64_t>(layout().widest + 1, INT32_MAX));
+    info.nMax = static_cast<int>(std::min<std::int64_t>(layout().widest, INT32_MAX - 1));
     info.nPage = static_cast<UINT>(textRoom());
     info.nPos = m_scrollX;
     SetScrollInfo(hWnd(), SB_HORZ, &info, true);
@@ -532,7 +532,7 @@ void TextBox::scrollHorizontally(int code, int trackPosition)
 {
     const int room = textRoom();
     const int step = std::max(1, paint::textWidth(*m_font, QStringLiteral("x")));
-    const int widest = static_cast<int>(std::min<std::int64_t>(layout().widest + 1, INT32_MAX));
+    const int widest = static_cast<int>(std::min<std::int64_t>(layout().widest, INT32_MAX - 1));
     int x = m_scrollX;
     switch (code) {
     case SB_LINELEFT: x -= step; break;

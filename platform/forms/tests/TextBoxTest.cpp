@@ -351,7 +351,7 @@ TEST_F(TextBoxes, HorizontalBarScrollsTheLongestLineNotTheCaret)
     info.fMask = plat::SIF_ALL;
     ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_HORZ, &info));
     const int room = static_cast<int>(info.nPage);
-    EXPECT_EQ(info.nMax, widest + 1) << "the caret fits after the longest line";
+    EXPECT_EQ(info.nMax, widest) << "a pixel for the caret after the longest line";
     ASSERT_GT(widest, 2 * room);
     const struct {
         const char* what;

@@ -317,18 +317,18 @@ TEST_F(UserControls, DragsAndDropsInTheControlsScaleWhenItTakesThem)
     EXPECT_EQ(plat::DeliverFileDragOver(at(5, 5), files), 0);
     EXPECT_FALSE(plat::DeliverFileDrop(at(5, 5), files));
     probe->setOLEDropMode(1);
-    g_log.clear();
+    g_userControlLog.clear();
     EXPECT_EQ(plat::DeliverFileDragOver(at(4, 2), files), 1); // copy unless the handler says otherwise
     EXPECT_EQ(plat::DeliverFileDragOver(at(50, 2), files), 2);
     EXPECT_TRUE(plat::DeliverFileDrop(at(50, 2), files));
     plat::DoEvents();
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):OLEDragOver 0 1 at 60,30"), QStringLiteral("Botao(0):OLEDragOver 2 1 at 750,30"),
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):OLEDragOver 0 1 at 60,30"), QStringLiteral("Botao(0):OLEDragOver 2 1 at 750,30"),
                                   QStringLiteral("Botao(0):OLEDragDrop /tmp/clip one.mp4 at 750,30 button 1")}));
     // Disabled, it takes none.
     probe->setEnabled(false);
-    g_log.clear();
+    g_userControlLog.clear();
     EXPECT_EQ(plat::DeliverFileDragOver(at(4, 2), files), 0);
-    EXPECT_TRUE(g_log.isEmpty());
+    EXPECT_TRUE(g_userControlLog.isEmpty());
     plat::DeliverFileDragLeave();
     form.Unload();
 }

@@ -84,7 +84,7 @@ public:
 protected:
     void Form_OLEDragOver(DataObject&, int32_t&, int16_t&, int16_t&, float& X, float& Y, int16_t& State) override
     {
-        g_log << QStringLiteral("Form:OLEDragOver %1 at %2,%3").arg(State).arg(X).arg(Y);
+        g_windowlessLog << QStringLiteral("Form:OLEDragOver %1 at %2,%3").arg(State).arg(X).arg(Y);
     }
 };
 
@@ -290,28 +290,28 @@ TEST_F(WindowlessUserControls, DragsOverTheFormAndItsControlsEnterMoveAndLeave)
         {150, 30, 1, {QStringLiteral("Form:OLEDragOver 1 at 150,30"), QStringLiteral("Spot(0):OLEDragOver 0 at 130,10 button 1")}},
     };
     for (const auto& s : steps) {
-        g_log.clear();
+        g_windowlessLog.clear();
         EXPECT_EQ(plat::DeliverFileDragOver(screen(form, s.x, s.y), files), s.effect) << s.x;
-        EXPECT_EQ(g_log.filter(QStringLiteral("OLEDrag")), s.heard) << s.x << ": " << g_log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), s.heard) << s.x << ": " << g_windowlessLog.join(QLatin1Char('\n')).toStdString();
     }
     // Leaving the window: the control under the drag hears it.
-    g_log.clear();
+    g_windowlessLog.clear();
     plat::DeliverFileDragLeave();
-    EXPECT_EQ(g_log.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragOver 1 at 130,10 button 1")});
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragOver 1 at 130,10 button 1")});
     // A drop after a drag: the drop, no leave.
     plat::DeliverFileDragOver(screen(form, 150, 30), files);
-    g_log.clear();
+    g_windowlessLog.clear();
     ASSERT_TRUE(plat::DeliverFileDrop(screen(form, 150, 30), files));
     plat::DoEvents();
     plat::DeliverFileDragLeave();
-    EXPECT_EQ(g_log.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragDrop dragged.png at 130,10")});
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragDrop dragged.png at 130,10")});
     // A control that stops taking drops while the drag is over it hears it
     // leave, and the form takes over.
     plat::DeliverFileDragOver(screen(form, 150, 30), files);
     form.control<HalfSpot>(QStringLiteral("Spot"), 0)->setOLEDropMode(0);
-    g_log.clear();
+    g_windowlessLog.clear();
     plat::DeliverFileDragOver(screen(form, 151, 30), files);
-    EXPECT_EQ(g_log.filter(QStringLiteral("OLEDrag")),
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")),
               (QStringList{QStringLiteral("Spot(0):OLEDragOver 1 at 131,10 button 1"), QStringLiteral("Form:OLEDragOver 0 at 151,30")}));
     plat::DeliverFileDragLeave();
 }
