@@ -188,7 +188,10 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
             }
         }
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-            if (canFocus() && GetFocus() != m_hwnd)
+            // A window that takes no activation (a floating drop list)
+            // leaves the focus where it is.
+            const bool activates = !(GetWindowLongPtr(GetAncestor(m_hwnd, GA_ROOT), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+            if (activates && canFocus() && GetFocus() != m_hwnd)
                 plat::SetFocus(m_hwnd);
             SetCapture(m_hwnd);
         } else if ((message == WM_LBUTTONUP || message == WM_RBUTTONUP) && GetCapture() == m_hwnd) {
