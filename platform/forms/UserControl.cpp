@@ -361,6 +361,25 @@ void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x
     }
 }
 
+bool UserControl::previewKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
+{
+    int16_t s = shift;
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        int16_t code = static_cast<int16_t>(virtualKey);
+        if (message == WM_KEYDOWN)
+            UserControl_KeyDown(code, s);
+        else
+            UserControl_KeyUp(code, s);
+        return code != 0;
+    }
+    if (message == WM_CHAR) {
+        int16_t ascii = static_cast<int16_t>(character.unicode());
+        UserControl_KeyPress(ascii);
+        return ascii != 0;
+    }
+    return true;
+}
+
 void UserControl::onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
 {
     int16_t s = shift;
