@@ -16,12 +16,12 @@ using namespace plat::forms;
 
 namespace {
 
-QStringList g_log;
+QStringList g_constituentLog;
 
 // A constituent user control that logs its lifecycle as "Host.Name:event".
 class Inner : public UserControl {
 protected:
-    void note(const QString& what) { g_log << QStringLiteral("%1.%2:%3").arg(Host() ? Host()->Name() : QString(), Name(), what); }
+    void note(const QString& what) { g_constituentLog << QStringLiteral("%1.%2:%3").arg(Host() ? Host()->Name() : QString(), Name(), what); }
     void UserControl_InitProperties() override { note(QStringLiteral("InitProperties")); }
     void UserControl_Show() override { note(QStringLiteral("Show")); }
     void UserControl_Hide() override { note(QStringLiteral("Hide")); }
@@ -52,18 +52,18 @@ protected:
         if (Control* inner = ControlsAdd(QStringLiteral("Test.Inner"), QStringLiteral("ucInner")))
             inner->setVisible(true);
     }
-    void UserControl_Terminate() override { g_log << Name() + QStringLiteral(":Terminate"); }
-    void UserControl_EnterFocus() override { g_log << Name() + QStringLiteral(":EnterFocus"); }
-    void UserControl_ExitFocus() override { g_log << Name() + QStringLiteral(":ExitFocus"); }
+    void UserControl_Terminate() override { g_constituentLog << Name() + QStringLiteral(":Terminate"); }
+    void UserControl_EnterFocus() override { g_constituentLog << Name() + QStringLiteral(":EnterFocus"); }
+    void UserControl_ExitFocus() override { g_constituentLog << Name() + QStringLiteral(":ExitFocus"); }
     void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) override
     {
-        g_log << QStringLiteral("%1:KeyDown %2 %3").arg(Name()).arg(KeyCode).arg(Shift);
+        g_constituentLog << QStringLiteral("%1:KeyDown %2 %3").arg(Name()).arg(KeyCode).arg(Shift);
         if (KeyCode == 'Q')
             KeyCode = 0;
     }
     void UserControl_KeyPress(int16_t& KeyAscii) override
     {
-        g_log << QStringLiteral("%1:KeyPress %2").arg(Name()).arg(KeyAscii);
+        g_constituentLog << QStringLiteral("%1:KeyPress %2").arg(Name()).arg(KeyAscii);
         if (KeyAscii == 'z')
             KeyAscii = 0;
     }
@@ -91,7 +91,7 @@ protected:
         QFile file(dir.filePath(QStringLiteral("FrmPainel.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(PanelForm);
-        g_log.clear();
+        g_constituentLog.clear();
     }
 
     ControlRegistry registry;
@@ -128,16 +128,16 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     EXPECT_TRUE(innerA->Ambient().UserMode);
     EXPECT_EQ(innerA->Ambient().Font, a->Font());
     EXPECT_EQ(innerA->Font(), a->Font());
-    g_log.clear();
+    g_constituentLog.clear();
     a->setFont(StdFont::create(QStringLiteral("Verdana"), 12));
-    EXPECT_EQ(g_log, QStringList{QStringLiteral("ucA.ucInner:AmbientChanged Font")});
+    EXPECT_EQ(g_constituentLog, QStringList{QStringLiteral("ucA.ucInner:AmbientChanged Font")});
 
     // Shown and hidden with the host; drawn in the host's window.
-    g_log.clear();
+    g_constituentLog.clear();
     form.Show();
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucA.ucInner:Show")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucB.ucInner:Show")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucA.ucInner:Show")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucB.ucInner:Show")));
     const QImage image = display->windowImage(form.hWnd());
     for (const Panel* p : {a, b}) {
         const paint::Box box = p->pixelBox();
@@ -148,9 +148,9 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     ASSERT_TRUE(display->saveWindowPng(form.hWnd(), png));
     if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
         QFile::copy(png, qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/constituents.png"));
-    g_log.clear();
+    g_constituentLog.clear();
     b->setVisible(false);
-    EXPECT_EQ(g_log, QStringList{QStringLiteral("ucB.ucInner:Hide")});
+    EXPECT_EQ(g_constituentLog, QStringList{QStringLiteral("ucB.ucInner:Hide")});
 
     // A click in a constituent text box focuses it; for the form the panel is the active control.
     auto* text = a->control<TextBox>(QStringLiteral("txtValor"));
@@ -168,11 +168,11 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     EXPECT_EQ(a->control(QStringLiteral("txtValor")), nullptr);
     EXPECT_FALSE(plat::IsWindow(textWindow));
     const plat::HWND innerWindow = innerA->hWnd();
-    g_log.clear();
+    g_constituentLog.clear();
     EXPECT_TRUE(form.Unload());
     EXPECT_FALSE(plat::IsWindow(innerWindow));
-    EXPECT_LT(g_log.indexOf(QStringLiteral("ucA:Terminate")), g_log.indexOf(QStringLiteral("ucA.ucInner:Terminate")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucB.ucInner:Terminate")));
+    EXPECT_LT(g_constituentLog.indexOf(QStringLiteral("ucA:Terminate")), g_constituentLog.indexOf(QStringLiteral("ucA.ucInner:Terminate")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucB.ucInner:Terminate")));
 }
 
 TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
@@ -185,16 +185,16 @@ TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
     ASSERT_TRUE(a && b);
     auto* textA = a->control<TextBox>(QStringLiteral("txtValor"));
     auto* textB = b->control<TextBox>(QStringLiteral("txtValor"));
-    textA->LostFocus.connect([] { g_log << QStringLiteral("txtValor:LostFocus"); });
-    textA->KeyDown.connect([](int16_t& code, int16_t) { g_log << QStringLiteral("txtValor:KeyDown %1").arg(code); });
+    textA->LostFocus.connect([] { g_constituentLog << QStringLiteral("txtValor:LostFocus"); });
+    textA->KeyDown.connect([](int16_t& code, int16_t) { g_constituentLog << QStringLiteral("txtValor:KeyDown %1").arg(code); });
     b->SetFocus();
     plat::DoEvents();
-    g_log.clear();
+    g_constituentLog.clear();
     textA->SetFocus(); // from ucB into ucA's text box
     a->SetFocus();     // within ucA: no crossing
     textA->SetFocus();
     textB->SetFocus(); // out again
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("ucB:ExitFocus"), QStringLiteral("ucA:EnterFocus"), QStringLiteral("txtValor:LostFocus"),
+    EXPECT_EQ(g_constituentLog, (QStringList{QStringLiteral("ucB:ExitFocus"), QStringLiteral("ucA:EnterFocus"), QStringLiteral("txtValor:LostFocus"),
                                   QStringLiteral("txtValor:LostFocus"), QStringLiteral("ucA:ExitFocus"), QStringLiteral("ucB:EnterFocus")}));
 
     // KeyPreview: the user control sees the key first and may cancel it;
@@ -202,7 +202,7 @@ TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
     a->setKeyPreview(true);
     textA->setText(QString());
     textA->SetFocus();
-    g_log.clear();
+    g_constituentLog.clear();
     display->typeKey('A', QStringLiteral("a"));
     display->typeKey('Q', QStringLiteral("q"));
     display->typeKey('Z', QStringLiteral("z"));
@@ -213,10 +213,10 @@ TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
     display->key(plat::VK_MENU, false);
     plat::DoEvents();
     EXPECT_EQ(textA->Text(), QStringLiteral("aq"));
-    EXPECT_EQ(g_log.filter(QStringLiteral("KeyDown")).join(QLatin1Char('|')).toStdString(),
+    EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyDown")).join(QLatin1Char('|')).toStdString(),
               (QStringList{QStringLiteral("ucA:KeyDown 65 0"), QStringLiteral("txtValor:KeyDown 65"), QStringLiteral("ucA:KeyDown 81 0"),
                            QStringLiteral("ucA:KeyDown 90 0"), QStringLiteral("txtValor:KeyDown 90"), QStringLiteral("ucA:KeyDown 18 4"),
                            QStringLiteral("ucA:KeyDown 40 4")}).join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(g_log.filter(QStringLiteral("KeyPress")),
+    EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyPress")),
               (QStringList{QStringLiteral("ucA:KeyPress 97"), QStringLiteral("ucA:KeyPress 113"), QStringLiteral("ucA:KeyPress 122")}));
 }
