@@ -255,19 +255,22 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
         if (form && form->routeKey(this, message, wParam, lParam))
             return 0;
         // Hosts with KeyPreview see the key first; one that cancels it keeps
-        // it from this control. Alt with a key reaches user controls as a
-        // key with Alt in Shift.
+        // it from this control. A key pressed with Alt reaches user controls
+        // as a KeyDown with Alt in Shift.
         const bool sys = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR;
         const uint32_t plain = message == WM_SYSKEYDOWN ? WM_KEYDOWN : message == WM_SYSKEYUP ? WM_KEYUP : message == WM_SYSCHAR ? WM_CHAR : message;
         const int vk = plain == WM_CHAR ? 0 : static_cast<int>(wParam);
         const QChar ch = plain == WM_CHAR ? QChar(static_cast<char16_t>(wParam)) : QChar();
         std::vector<UserControl*> hosts = userControlsAround(this);
         std::reverse(hosts.begin(), hosts.end());
+        // Of the keys typed with Alt only the key itself goes down to them
+        // (Alt with an arrow); Alt alone and the releases stay the form's.
+        const bool passes = !sys || (message == WM_SYSKEYDOWN && vk != VK_MENU);
         for (UserControl* u : hosts)
-            if (u != this && u->KeyPreview() && !u->previewKey(plain, vk, currentShift(), ch))
+            if (passes && u != this && u->KeyPreview() && !u->previewKey(plain, vk, currentShift(), ch))
                 return 0;
         if (sys) {
-            if (plain != WM_CHAR && dynamic_cast<UserControl*>(this))
+            if (message == WM_SYSKEYDOWN && vk != VK_MENU && dynamic_cast<UserControl*>(this))
                 onKey(plain, vk, currentShift(), QChar());
             return defaultHandling(message, wParam, lParam);
         }

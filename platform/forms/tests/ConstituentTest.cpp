@@ -215,8 +215,7 @@ TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
     EXPECT_EQ(textA->Text(), QStringLiteral("aq"));
     EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyDown")).join(QLatin1Char('|')).toStdString(),
               (QStringList{QStringLiteral("ucA:KeyDown 65 0"), QStringLiteral("txtValor:KeyDown 65"), QStringLiteral("ucA:KeyDown 81 0"),
-                           QStringLiteral("ucA:KeyDown 90 0"), QStringLiteral("txtValor:KeyDown 90"), QStringLiteral("ucA:KeyDown 18 4"),
-                           QStringLiteral("ucA:KeyDown 40 4")}).join(QLatin1Char('|')).toStdString());
+                           QStringLiteral("ucA:KeyDown 90 0"), QStringLiteral("txtValor:KeyDown 90"), QStringLiteral("ucA:KeyDown 40 4")}).join(QLatin1Char('|')).toStdString());
     EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyPress")),
               (QStringList{QStringLiteral("ucA:KeyPress 97"), QStringLiteral("ucA:KeyPress 113"), QStringLiteral("ucA:KeyPress 122")}));
 }

@@ -12,6 +12,7 @@
 #include "vellumark/controls/imagelists/cImageLists.h"
 #include "vellumark/controls/imagelists/cListImages.h"
 #include "vellumark/controls/listbox/USListBox.h"
+#include "vellumark/controls/listbox/AssignProperty.h"
 #include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/foundation/USSubClass.h"
 
@@ -350,19 +351,9 @@ void USComboBox::setStyle(int32_t value)
 
 // ---- Properties ----
 
-namespace {
-// Stores, notifies, then does what the property needs beyond storing.
-template <typename T, typename After>
-void assign(USComboBox& combo, T& member, T value, const char* name, After&& after)
-{
-    member = value;
-    combo.PropertyChanged(QString::fromLatin1(name));
-    after();
-}
-} // namespace
 
 #define VL_COMBO_SETTER(Setter, Type, member, Name, ...) \
-    void USComboBox::Setter(Type value) { assign(*this, member, value, Name, [this] { (void)this; __VA_ARGS__; }); }
+    void USComboBox::Setter(Type value) { assignProperty(*this, member, value, Name, [this] { (void)this; __VA_ARGS__; }); }
 
 VL_COMBO_SETTER(setAutoComplete, bool, m_autoComplete, "AutoComplete", )
 VL_COMBO_SETTER(setAutoOpenOnChange, bool, m_autoOpenOnChange, "AutoOpenOnChange", )
@@ -400,12 +391,12 @@ VL_COMBO_SETTER(setMousePointer, int16_t, m_mousePointer, "MousePointer", )
 
 void USComboBox::setNumberItemsToShow(int32_t value)
 {
-    assign(*this, m_numberItemsToShow, value < 1 ? 1 : value, "NumberItemsToShow", [this] { refreshWindow(); });
+    assignProperty(*this, m_numberItemsToShow, value < 1 ? 1 : value, "NumberItemsToShow", [this] { refreshWindow(); });
 }
 
 void USComboBox::setTheme(int32_t theme)
 {
-    assign(*this, m_theme, theme, "Theme", [this] { ApplyTheme(); });
+    assignProperty(*this, m_theme, theme, "Theme", [this] { ApplyTheme(); });
 }
 
 void USComboBox::setAlignment(int32_t value)
