@@ -88,6 +88,11 @@ QString repeated(int count, char c)
 
 // ---- Filters ----
 
+QString TextInputEngine::TrimSpaces(const QString& text)
+{
+    return trimSpaces(text);
+}
+
 QString TextInputEngine::KeepDigits(const QString& text, bool KeepPunctuation)
 {
     QString out;

@@ -51,7 +51,9 @@ public:
     double Value() const;
     void ClearControl();
 
-    // Filters shared with the host's readings.
+    // Filters shared with the host's readings. TrimSpaces removes blanks
+    // only (not tabs or line breaks) at both ends.
+    static QString TrimSpaces(const QString& text);
     static QString KeepDigits(const QString& text, bool KeepPunctuation);
     static QString RemoveDigits(const QString& text);
     static QString BlankMask(const QString& mask);

@@ -91,8 +91,8 @@ inline const std::vector<KeyCase>& keyCases()
         {"letters refused in a number box", number, "12", 2, 0, "", "a.3", "123", 3, 1},
         {"an emptied number shows a selected 0", number, "123", 0, 3, "", "{BS}", "0", 0, 2},
         {"the next digit replaces the 0", number, "123", 0, 3, "", "{BS}7", "7", 1, 3},
-        {"live currency 1", currency(true), "", 0, 0, "", "1", "0,01", 4, 2},
-        {"live currency 12345", currency(true), "", 0, 0, "", "12345", "123,45", 6, 10},
+        {"live currency 1", currency(true), "0,00", 4, 0, "", "1", "0,01", 4, 2},
+        {"live currency 12345", currency(true), "0,00", 4, 0, "", "12345", "123,45", 6, 10},
         {"live currency backspace", currency(true), "1,23", 4, 0, "", "{BS}", "0,12", 4, 2},
         {"live currency emptied", currency(true), "123,45", 0, 6, "", "{BS}", "0,00", 4, 2},
         {"live currency minus", [](TextInputSettings& s) {
