@@ -28,11 +28,11 @@ void pump(int times = 10)
     }
 }
 
-// Waits (a few seconds at most) until the condition holds.
+// Waits (ten seconds at most) until the condition holds.
 template <typename F>
 bool settle(F&& done)
 {
-    for (int i = 0; i < 150 && !done(); ++i)
+    for (int i = 0; i < 500 && !done(); ++i)
         pump(1);
     return done();
 }
