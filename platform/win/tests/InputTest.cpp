@@ -351,6 +351,8 @@ TEST_F(InputTest, AChildMadeAFloatingOwnedPopUpHearsOfPressesOutsideIt)
     DestroyWindow(list);
     click({265, 115});
     EXPECT_EQ(reports.size(), 2u);
+}
+
 TEST_F(InputTest, FilesDraggedOverWindowsHearEnterOverAndLeaveAndAnswerTheEffect)
 {
     // The window a drag is over answers the effect it would take; what it
