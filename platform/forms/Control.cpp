@@ -122,6 +122,9 @@ void Control::ZOrder(int position)
         SetWindowPos(hWnd(), position == 0 ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (ControlCollection* mine = siblings())
         mine->moveInZOrder(this, position == 0);
+    // The order decides which docked control takes the edge.
+    if (m_align != AlignMode::None)
+        setAlign(m_align);
     invalidateInContainer();
 }
 

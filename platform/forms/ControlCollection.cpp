@@ -155,7 +155,11 @@ std::vector<Control*> ControlCollection::topFirst() const
 void ControlCollection::arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const
 {
     int32_t left = 0, top = 0, right = widthTwips, bottom = heightTwips;
-    for (Control* c : all()) {
+    // Front to back: the control in front takes the edge, so one brought to
+    // the front and docked (a form's caption bar) sits outside the others.
+    const std::vector<Control*> controls = all();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        Control* c = *it;
         if (c->Container() != container || !c->Visible())
             continue;
         switch (c->Align()) {

@@ -51,8 +51,9 @@ public:
     void windowlessLeave(const Control* container, int x, int y) const;
 
     // Places the visible docked controls (Align) whose container is
-    // `container` along the edges of its client area (twips), in z-order,
-    // each after the ones docked before it.
+    // `container` along the edges of its client area (twips), front to back:
+    // the front-most takes the edge, each next one docks inside the ones
+    // before it.
     void arrangeDocked(const Control* container, int32_t widthTwips, int32_t heightTwips) const;
 
     // Detaches every control, top first, and hands the objects over: a

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
+#include "platform/gdi/Gdi.h"
 
 #include <algorithm>
 
@@ -77,19 +78,33 @@ unsigned Label::textFlags() const
 
 void Label::fit()
 {
-    if (!m_autoSize)
+    if (!m_autoSize || m_fitting)
         return;
+    m_fitting = true;
     // The caption's extent: one line per line break, or wrapped at the
-    // current width with WordWrap.
-    const QString shown = m_useMnemonic ? captionWithoutPrefix(m_caption) : m_caption;
-    int widest = 0;
-    int lines = 0;
-    for (const QString& line : shown.split(QLatin1Char('\n'))) {
-        widest = std::max(widest, paint::textWidth(*m_font, QString(line).remove(QLatin1Char('\r'))));
-        ++lines;
+    // current width with WordWrap (the height of the wrapped lines).
+    if (m_wordWrap) {
+        paint::Box box{0, 0, std::max(1, twipsToPixels(Width())), 0};
+        const int height = paint::drawText(plat::GetScreenDC(), m_caption, box, textFlags() | paint::DrawCalcRect, *m_font, 0);
+        Move(Left(), Top(), Width(), pixelsToTwips(height));
+    } else {
+        const QString shown = m_useMnemonic ? captionWithoutPrefix(m_caption) : m_caption;
+        int widest = 0;
+        int lines = 0;
+        for (const QString& line : shown.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, paint::textWidth(*m_font, QString(line).remove(QLatin1Char('\r'))));
+            ++lines;
+        }
+        Move(Left(), Top(), pixelsToTwips(widest), pixelsToTwips(lines * paint::lineHeight(*m_font)));
     }
-    const int height = lines * paint::lineHeight(*m_font);
-    Move(Left(), Top(), m_wordWrap ? Width() : pixelsToTwips(widest), pixelsToTwips(height));
+    m_fitting = false;
+}
+
+void Label::geometryChanged()
+{
+    // A new width wraps the caption again.
+    if (m_wordWrap)
+        fit();
 }
 
 void Label::paintWindowless(paint::Dc dc)

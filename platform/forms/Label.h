@@ -41,6 +41,9 @@ public:
 
     Event<> Change;
 
+protected:
+    void geometryChanged() override;
+
 private:
     void fit();
     unsigned textFlags() const;
@@ -54,6 +57,7 @@ private:
     OleColor m_foreColor = 0x80000012u;
     int16_t m_borderStyle = 0;
     bool m_useMnemonic = true;
+    bool m_fitting = false;
     FontRef m_font;
 };
 

@@ -28,7 +28,10 @@ PictureRef StdPicture::fromFileBytes(const QByteArray& bytes, PictureType type)
     auto surface = decodePictureFile(bytes);
     if (!surface)
         return nullptr;
-    return fromSurface(std::move(*surface), type == PictureType::None ? PictureType::Bitmap : type);
+    PictureRef picture = fromSurface(std::move(*surface), type == PictureType::None ? PictureType::Bitmap : type);
+    if (picture)
+        picture->m_sourceBytes = bytes;
+    return picture;
 }
 
 PictureRef StdPicture::loadFile(const QString& path, PictureType type)

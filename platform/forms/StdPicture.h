@@ -34,7 +34,8 @@ public:
 
     static PictureRef empty() { return std::make_shared<StdPicture>(); }
     static PictureRef fromSurface(plat::Surface pixels, PictureType type = PictureType::Bitmap);
-    // A picture file's bytes (PNG); null when they hold no picture.
+    // A picture file's bytes (PNG, and what the installed codec reads);
+    // null when they hold no picture. The picture keeps the bytes.
     static PictureRef fromFileBytes(const QByteArray& bytes, PictureType type = PictureType::Bitmap);
     static PictureRef loadFile(const QString& path, PictureType type = PictureType::Bitmap);
 
@@ -45,6 +46,10 @@ public:
     int32_t widthPixels() const { return m_pixels.width(); }
     int32_t heightPixels() const { return m_pixels.height(); }
     const plat::Surface& pixels() const { return m_pixels; }
+
+    // The file the picture was loaded from (its saved stream); empty for a
+    // picture made otherwise.
+    const QByteArray& sourceBytes() const { return m_sourceBytes; }
 
     // The picture as a PNG file (empty for an empty picture).
     QByteArray toPng() const;
@@ -77,6 +82,7 @@ private:
     };
 
     plat::Surface m_pixels;
+    QByteArray m_sourceBytes;
     PictureType m_type = PictureType::None;
     mutable OwnedHandle m_handle;
 };

@@ -179,16 +179,32 @@ QString userConfigFolder()
     return path;
 }
 
-QString documentsFolder()
+namespace {
+
+// One of the user's XDG folders ("Documents", "Desktop"), made when missing;
+// under VIDLARK_HOME its subfolder of that name.
+QString userFolder(const QString& name, QStandardPaths::StandardLocation location)
 {
     const QString h = home();
-    QString path = !h.isEmpty() ? QDir::cleanPath(h) + QStringLiteral("/Documents")
-                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = !h.isEmpty() ? QDir::cleanPath(h) + QLatin1Char('/') + name : QStandardPaths::writableLocation(location);
     if (path.isEmpty())
-        path = QDir::homePath() + QStringLiteral("/Documents");
+        path = QDir::homePath() + QLatin1Char('/') + name;
     path = QDir::cleanPath(path);
     makePrivatePath(path);
     return path;
+}
+
+} // namespace
+
+QString documentsFolder()
+{
+    return userFolder(QStringLiteral("Documents"), QStandardPaths::DocumentsLocation);
+}
+
+QString desktopFolder()
+{
+    const QString path = userFolder(QStringLiteral("Desktop"), QStandardPaths::DesktopLocation);
+    return QFileInfo(path).isDir() ? path : QString();
 }
 
 Result<QString> workFolder()

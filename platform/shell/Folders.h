@@ -38,6 +38,10 @@ QString userConfigFolder();
 // ~/Documents; under VIDLARK_HOME its "Documents" subfolder. Created when
 // missing (mode 0700); the path is returned either way, without a trailing "/".
 QString documentsFolder();
+// The user's desktop folder: XDG's DESKTOP folder (user-dirs.dirs), else
+// ~/Desktop; under VIDLARK_HOME its "Desktop" subfolder. Created when missing
+// (mode 0700); "" when it is no folder and cannot be made one.
+QString desktopFolder();
 
 // The private work folder, created with mode 0700 when missing. An existing
 // one that is a symbolic link, not a folder, or owned by another user is

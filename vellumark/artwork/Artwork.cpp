@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces};
 }
 
 std::vector<Piece> allPieces()

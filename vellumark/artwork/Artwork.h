@@ -1,6 +1,6 @@
 #pragma once
 // The library's artwork, drawn by the project from the geometry and colours
-// the controls' descriptions give: every picture file of the resource folder
+// the controls' descriptions give: every picture and sound file of the resource folder
 // that ships beside the library. The generator (vellumark_artwork) writes
 // them; the files are checked in, and a test keeps them equal to what the
 // code draws.
@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/gdi/Surface.h"
@@ -19,6 +20,7 @@ namespace vellumark::artwork {
 struct Piece {
     QString file; // relative to the resource folder: "BITMAP/111.png"
     plat::Surface pixels;
+    QByteArray bytes{}; // a file that is no picture (a sound), written as it is
 };
 
 using Family = std::vector<Piece> (*)();
@@ -32,6 +34,10 @@ std::vector<Piece> formFramePieces();
 // USOptionButton: the glyph strip, 12 x 103 with alpha (OPTIONBUTTON/101).
 std::vector<Piece> optionButtonPieces();
 
+// The message box: its four icons, 48 x 48 with alpha (USMSGBOX/101-104),
+// and its three sounds (SOUNDS/101-103.wav).
+std::vector<Piece> messageBoxPieces();
+
 // USSysTray: its picture at design time, 32 x 32 (DESIGN/USSysTray.png).
 std::vector<Piece> sysTrayPieces();
 
@@ -40,5 +46,9 @@ std::vector<Piece> checkBoxPieces();
 
 // USButton: the hand pointer, 32 x 32 with alpha (USBUTTON/hand).
 std::vector<Piece> handCursorPieces();
+
+// The skinned scroll bar's twelve skins (BITMAP/SCR*.png), at the sizes and
+// cell layouts its painter reads, magenta where grips and glyphs are clear.
+std::vector<Piece> scrollBarPieces();
 
 } // namespace vellumark::artwork

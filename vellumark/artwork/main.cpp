@@ -1,5 +1,6 @@
-// vellumark_artwork <folder>: writes every picture of the library's artwork
-// as a PNG file into the folder (the checked-in resources are made so).
+// vellumark_artwork <folder>: writes every piece of the library's artwork
+// into the folder, pictures as PNG files and sounds as WAVE files (the
+// checked-in resources are made so).
 
 #include <cstdio>
 
@@ -22,12 +23,12 @@ int main(int argc, char** argv)
         const QString path = root.filePath(piece.file);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(plat::forms::encodePng(piece.pixels)) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(piece.bytes.isEmpty() ? plat::forms::encodePng(piece.pixels) : piece.bytes) < 0 || !file.commit()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
         ++written;
     }
-    std::printf("%d pictures written to %s\n", written, qPrintable(root.path()));
+    std::printf("%d files written to %s\n", written, qPrintable(root.path()));
     return 0;
 }

@@ -10,13 +10,10 @@
 
 #include <QString>
 
+#include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/win/Types.h"
 #include "vellumark/dialogs/MsgBoxButtons.h"
-
-namespace plat {
-class StdFont;
-class StdPicture;
-} // namespace plat
 
 namespace vellumark::dialogs {
 
@@ -39,16 +36,16 @@ public:
     // ---- frame ----
     virtual void setFrameTheme(int32_t theme) = 0;
     virtual void setFrameCaption(const QString& caption) = 0;
-    virtual void setFrameIcon(const plat::StdPicture* icon) = 0;
+    virtual void setFrameIcon(const plat::forms::PictureRef& icon) = 0;
     virtual void setFrameGradientColours(int32_t colour1, int32_t colour2) = 0;
-    virtual void setFrameFont(const plat::StdFont* font) = 0;
+    virtual void setFrameFont(const plat::forms::FontRef& font) = 0;
     virtual void setFrameFade(bool fadeIn, bool fadeOut) = 0;
     virtual void drawFrameGradient() = 0;
 
     // ---- buttons (index 0 to 2) ----
     virtual void setButtonTheme(int index, int32_t theme) = 0;
     virtual void setButtonColours(int index, const ButtonColours& colours) = 0;
-    virtual void setButtonFont(int index, const plat::StdFont* font) = 0;
+    virtual void setButtonFont(int index, const plat::forms::FontRef& font) = 0;
     virtual QString buttonCaption(int index) const = 0;
     virtual void setButtonCaption(int index, const QString& caption) = 0;
     virtual float buttonWidth(int index) const = 0;
@@ -58,7 +55,7 @@ public:
     virtual void setButtonTabIndex(int index, int tabIndex) = 0;
 
     // ---- prompt labels ----
-    virtual void setLabelFont(PromptLabel label, const plat::StdFont* font) = 0;
+    virtual void setLabelFont(PromptLabel label, const plat::forms::FontRef& font) = 0;
     // The prompt's width on one line per line break, in the label's own
     // font (markup: as the label lays it out, tags not counted).
     virtual float measurePrompt(PromptLabel label, const QString& prompt) = 0;
@@ -78,7 +75,7 @@ public:
     virtual float height() const = 0;
     virtual void setSize(float width, float height) = 0;
     virtual void setBackColor(int32_t colour) = 0;
-    virtual void setWindowIcon(const plat::StdPicture* icon) = 0;
+    virtual void setWindowIcon(const plat::forms::PictureRef& icon) = 0;
     // Opacity 1 to 255 through the layered window.
     virtual void setTranslucency(uint8_t level) = 0;
     virtual void showMessageIcon(MsgIcon icon) = 0;

@@ -5,6 +5,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "vellumark/dialogs/MsgBoxSteps.h"
+#include "vellumark/dialogs/frmMsgHTML.h"
 
 namespace vellumark::dialogs {
 
@@ -12,9 +13,21 @@ namespace {
 
 constexpr int16_t KeyEscape = 27;
 
+// The library's own windows, loaded (loading makes them topmost).
+MsgBoxWindowInstance libraryWindow(bool markup)
+{
+    MsgBoxWindowInstance box;
+    box.state = std::make_shared<MsgBoxState>();
+    std::unique_ptr<frmMsg> window = markup ? std::make_unique<frmMsgHTML>(box.state) : std::make_unique<frmMsg>(box.state);
+    if (!window->Load())
+        return {};
+    box.window = std::move(window);
+    return box;
+}
+
 MsgBoxWindowFactory& factory()
 {
-    static MsgBoxWindowFactory f;
+    static MsgBoxWindowFactory f = libraryWindow;
     return f;
 }
 
@@ -84,14 +97,14 @@ bool hasMsgBoxWindowFactory()
     return static_cast<bool>(factory());
 }
 
-int32_t ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options)
+std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options)
 {
     if (!factory())
-        return 0;
+        return std::nullopt;
     // This call's own window and state: a newer call makes its own.
     MsgBoxWindowInstance box = factory()(markup);
     if (!box.window || !box.state)
-        return 0;
+        return std::nullopt;
     IMsgBoxWindow& window = *box.window;
     const std::shared_ptr<MsgBoxState> state = box.state;
     state->AllowEscClose = options.EscToClose;
@@ -101,7 +114,8 @@ int32_t ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions
     plat::ModalRequest request;
     request.kind = plat::ModalKind::MessageBox;
     request.title = options.Title;
-    request.text = Prompt;
+    // Recorded as the text the box shows.
+    request.text = markup ? PromptAsText(Prompt) : Prompt;
     request.style = options.Buttons;
     request.timeoutMs = options.WaitTimes > 0 ? options.WaitTimes : 0;
     // Whether this call still waits on its window.

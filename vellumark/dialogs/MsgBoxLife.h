@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "vellumark/dialogs/IMsgBoxWindow.h"
 #include "vellumark/util/VL.h"
@@ -49,12 +50,15 @@ struct MsgBoxWindowInstance {
 };
 using MsgBoxWindowFactory = std::function<MsgBoxWindowInstance(bool markup)>;
 
-// The windows behind VL.USMsgBox and VL.USMsgBoxEx. Without a factory
-// the entry points show the runtime's plain box. Returns the previous one.
+// The windows behind VL.USMsgBox and VL.USMsgBoxEx: frmMsg and frmMsgHTML
+// unless another factory is set. Without a factory, or when it makes no
+// window, the entry points show the runtime's plain box. Returns the
+// previous one.
 MsgBoxWindowFactory setMsgBoxWindowFactory(MsgBoxWindowFactory factory);
 bool hasMsgBoxWindowFactory();
 
-// One call: a new window, dressed, shown modally; its ResultCode.
-int32_t ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options);
+// One call: a new window, dressed, shown modally; its ResultCode. None
+// when no window could be made.
+std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options);
 
 } // namespace vellumark::dialogs

@@ -1,5 +1,7 @@
 #include "vellumark/dialogs/MsgBoxSteps.h"
 
+#include <QRegularExpression>
+
 #include "platform/runtime/Numbers.h"
 #include "vellumark/Version.h"
 
@@ -112,6 +114,16 @@ int32_t ResultOfPress(const IMsgBoxWindow& window, int index, int32_t current)
 bool IsOneButtonBox(const IMsgBoxWindow& window)
 {
     return !window.buttonVisible(1) && !window.buttonVisible(2);
+}
+
+QString PromptAsText(const QString& prompt)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("</?(b|strong|i|u|s)>|<c=[^>]*>|</c>"), QRegularExpression::CaseInsensitiveOption);
+    QString text = prompt;
+    text.replace(lineBreak, QStringLiteral("\n"));
+    text.remove(tags);
+    return text;
 }
 
 } // namespace vellumark::dialogs

@@ -31,6 +31,11 @@ int PressButtonByKey(const IMsgBoxWindow& window, int KeyCode);
 // seven); `current` stays for such a caption.
 int32_t ResultOfPress(const IMsgBoxWindow& window, int index, int32_t current);
 
+// A markup prompt as the text it shows: line breaks for "<br>", the other
+// tags ("<b>", "<strong>", "<i>", "<u>", "<s>", "<c=...>" and their ends)
+// removed.
+QString PromptAsText(const QString& prompt);
+
 // Whether the box is a one-button box, which Esc may close.
 bool IsOneButtonBox(const IMsgBoxWindow& window);
 

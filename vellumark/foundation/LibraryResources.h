@@ -2,7 +2,8 @@
 // The control library's own resources: the folder "resources" beside the
 // library's file, holding its numbered pictures (BITMAP/<id>.png, drawn by
 // the artwork generator) and the design files of its user controls with
-// their pictures (DESIGN/<control>.json).
+// their pictures (DESIGN/<control>.json), beside the form files of its
+// dialogs (DESIGN/frmMsg.json).
 
 #include <cstdint>
 

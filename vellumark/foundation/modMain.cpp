@@ -974,6 +974,11 @@ QStringList splitAt(const QString& text, const QString& separator)
 
 } // namespace
 
+std::optional<QDateTime> ReadDateText(const QString& Text)
+{
+    return parseDateText(Text, QLocale());
+}
+
 QString DatePatternText(ENUM_DATE_FORMAT format)
 {
     const int index = static_cast<int>(format);

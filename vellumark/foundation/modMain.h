@@ -7,6 +7,9 @@
 // default, which the programs set from the user's locale).
 
 #include <cstdint>
+#include <optional>
+
+#include <QDateTime>
 
 #include <QString>
 #include <QVariant>
@@ -121,6 +124,11 @@ QString DatePatternText(ENUM_DATE_FORMAT format);
 // 1 January, 2 the first with four days, 3 the first full week.
 QString FormatValue(const QVariant& Value, const QString& Pattern, int16_t FirstDayOfWeek = 1,
                     int16_t FirstWeekOfYear = 1);
+
+// The runtime's reading of a text as a date, a time or both (the locale's
+// day/month order, two-digit years by ExpandYear's rule, a missing year the
+// current one); std::nullopt for a text that is none of them.
+std::optional<QDateTime> ReadDateText(const QString& Text);
 
 // Trimmed text with "0" in front up to Width characters (never cut).
 QString PadLeftZeros(const QString& Text, int16_t Width);

@@ -11,6 +11,8 @@
 
 #include "vellumark/foundation/modMain.h"
 
+#include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/win/Types.h"
 
 #include <cstdint>
@@ -18,11 +20,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
-namespace plat {
-class StdFont;
-class StdPicture;
-} // namespace plat
 
 namespace vellumark {
 
@@ -72,8 +69,10 @@ struct USMsgBoxOptions {
     int32_t BtnGradientColor4 = 15527148;
     int32_t MsgGradientColor1 = 16382457;
     int32_t MsgGradientColor2 = 16382457;
-    const plat::StdFont* FontStyle = nullptr;
-    const plat::StdPicture* Icon = nullptr;
+    // Font of the prompt, the buttons and the caption bar; none: the design's.
+    plat::forms::FontRef FontStyle;
+    // Icon of the window and its caption bar; none: no icon.
+    plat::forms::PictureRef Icon;
     int32_t BackColor = 16382457;
     int32_t TranslucentLevel = 0;
     bool FadeIn = false;

@@ -9,6 +9,7 @@
 #include "platform/shell/Sounds.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/dialogs/MsgBoxLife.h"
+#include "vellumark/dialogs/MsgBoxSteps.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,22 +18,8 @@ namespace vellumark {
 
 namespace {
 
-// The caption markup as plain text: line breaks for "<br>", the other tags
-// ("<b>", "<strong>", "<i>", "<u>", "<s>", "<c=...>" and their ends) removed.
-QString withoutMarkup(const QString& prompt)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("</?(b|strong|i|u|s)>|<c=[^>]*>|</c>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString text = prompt;
-    text.replace(lineBreak, QStringLiteral("\n"));
-    text.remove(tags);
-    return text;
-}
-
-// Until the themed windows are installed (setMsgBoxWindowFactory) the
-// runtime's plain box shows the prompt, with the buttons, title, time-out
-// and sound asked for.
+// When no themed window can be made the runtime's plain box shows the
+// prompt, with the buttons, title, time-out and sound asked for.
 int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
 {
     plat::MessageBoxOptions box;
@@ -51,15 +38,18 @@ int32_t plainBox(const QString& prompt, const USMsgBoxOptions& options)
 int32_t VL::USMsgBox(const QString& Prompt, const USMsgBoxOptions& options)
 {
     return plat::guard(int32_t(0), [&] {
-        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(false, Prompt, options) : plainBox(Prompt, options);
+        if (const auto code = dialogs::ShowMessageBox(false, Prompt, options))
+            return *code;
+        return plainBox(Prompt, options);
     });
 }
 
 int32_t VL::USMsgBoxEx(const QString& Prompt, const USMsgBoxOptions& options)
 {
     return plat::guard(int32_t(0), [&] {
-        return dialogs::hasMsgBoxWindowFactory() ? dialogs::ShowMessageBox(true, Prompt, options)
-                                                 : plainBox(withoutMarkup(Prompt), options);
+        if (const auto code = dialogs::ShowMessageBox(true, Prompt, options))
+            return *code;
+        return plainBox(dialogs::PromptAsText(Prompt), options);
     });
 }
 

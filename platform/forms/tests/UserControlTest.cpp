@@ -248,6 +248,16 @@ TEST_F(UserControls, DockingAndAmbientChanges)
     EXPECT_EQ(top->Width(), 6000);
     EXPECT_EQ(bottom->Top(), 4500 - 450);
 
+    // Two docked on one edge: the one in front takes the edge, and moving
+    // one to the front docks it again.
+    bottom->setAlign(AlignMode::Top); // loaded after the other: in front
+    EXPECT_EQ(bottom->Top(), 0);
+    EXPECT_EQ(top->Top(), 450);
+    top->ZOrder(0);
+    EXPECT_EQ(top->Top(), 0);
+    EXPECT_EQ(bottom->Top(), 600);
+    bottom->setAlign(AlignMode::Bottom);
+
     g_log.clear();
     form.setFont(StdFont::create(QStringLiteral("Verdana"), 10));
     EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AmbientChanged Font")));

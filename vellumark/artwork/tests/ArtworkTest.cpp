@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include "platform/forms/PictureCodec.h"
 #include "vellumark/artwork/Artwork.h"
@@ -19,7 +20,17 @@ std::map<QString, plat::Surface> pieces()
 {
     std::map<QString, plat::Surface> out;
     for (Piece& p : allPieces())
-        out[p.file] = std::move(p.pixels);
+        if (p.bytes.isEmpty())
+            out[p.file] = std::move(p.pixels);
+    return out;
+}
+
+std::map<QString, QByteArray> soundPieces()
+{
+    std::map<QString, QByteArray> out;
+    for (Piece& p : allPieces())
+        if (!p.bytes.isEmpty())
+            out[p.file] = std::move(p.bytes);
     return out;
 }
 
@@ -46,8 +57,17 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
                 ASSERT_EQ(rgbAt(*decoded, x, y), rgbAt(pixels, x, y)) << name.toStdString() << " at " << x << "," << y;
         ++files;
     }
-    // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture.
-    EXPECT_EQ(files, 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2); // ... and the check strip and the hand
+    // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture;
+    // the check strip, the hand and the 12 scroll-bar skins; the message icons.
+    const int pictures = 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12 + 4;
+    EXPECT_EQ(files, pictures);
+    for (const auto& [name, bytes] : soundPieces()) {
+        QFile file(root.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString() << ": run the target `artwork`";
+        EXPECT_TRUE(file.readAll() == bytes) << name.toStdString();
+        ++files;
+    }
+    EXPECT_EQ(files, pictures + 3);
 }
 
 TEST(Artwork, KeyColoursAndSizesOfTheFrame)
@@ -165,4 +185,102 @@ TEST(Artwork, OptionStripCellsWithTransparentRowsAndCorners)
     const uint32_t dot = rgbAt(strip, 6, 52 + 6), empty = rgbAt(strip, 6, 6);
     EXPECT_GT(dot & 0xFF, ((dot >> 16) & 0xFF) + 40);
     EXPECT_GT((empty >> 16) & 0xFF, 200u);
+}
+
+TEST(Artwork, MessageIconsAndSounds)
+{
+    const auto all = pieces();
+    // Icon, a key colour of its sign at the centre column, of its body beside the sign.
+    const struct {
+        int id;
+        int signY;
+        uint32_t sign;
+        int bodyX, bodyY;
+    } icons[] = {{101, 28, 0xFFFFFF, 12, 24}, {102, 22, 0x1A1A1A, 24, 40}, {103, 35, 0xFFFFFF, 10, 30}, {104, 24, 0xFFFFFF, 24, 8}};
+    for (const auto& i : icons) {
+        SCOPED_TRACE(i.id);
+        const plat::Surface& s = all.at(QStringLiteral("USMSGBOX/%1.png").arg(i.id));
+        ASSERT_EQ(s.width(), 48);
+        ASSERT_EQ(s.height(), 48);
+        EXPECT_EQ(s.pixel(0, 0) >> 24, 0u);
+        EXPECT_EQ(s.pixel(47, 47) >> 24, 0u);
+        EXPECT_EQ(s.pixel(24, i.signY), 0xFF000000u | i.sign);
+        const uint32_t body = s.pixel(i.bodyX, i.bodyY);
+        EXPECT_EQ(body >> 24, 0xFFu);
+        EXPECT_NE(body & 0xFFFFFF, i.sign);
+    }
+    // Blue, yellow, blue, red bodies.
+    auto dominant = [&](int id, int x, int y) {
+        const uint32_t p = all.at(QStringLiteral("USMSGBOX/%1.png").arg(id)).pixel(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return b > r && b > g ? 'b' : r > 150 && g > 150 && b < 100 ? 'y' : r > g && r > b ? 'r' : '?';
+    };
+    EXPECT_EQ(dominant(101, 12, 24), 'b');
+    EXPECT_EQ(dominant(102, 24, 40), 'y');
+    EXPECT_EQ(dominant(103, 10, 30), 'b');
+    EXPECT_EQ(dominant(104, 24, 8), 'r');
+
+    // PCM, 44,100 Hz, 2 channels, 16 bits, of about 0.6, 1.2 and 0.7 seconds.
+    const auto sounds = soundPieces();
+    const std::map<QString, double> seconds{{QStringLiteral("SOUNDS/101.wav"), 0.6}, {QStringLiteral("SOUNDS/102.wav"), 1.2},
+                                            {QStringLiteral("SOUNDS/103.wav"), 0.7}};
+    ASSERT_EQ(sounds.size(), seconds.size());
+    for (const auto& [name, length] : seconds) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray& w = sounds.at(name);
+        ASSERT_GE(w.size(), 44);
+        const auto u32 = [&](int at) { return qFromLittleEndian<uint32_t>(w.constData() + at); };
+        const auto u16 = [&](int at) { return qFromLittleEndian<uint16_t>(w.constData() + at); };
+        EXPECT_EQ(w.left(4), QByteArray("RIFF"));
+        EXPECT_EQ(u32(4), static_cast<uint32_t>(w.size() - 8));
+        EXPECT_EQ(w.mid(8, 8), QByteArray("WAVEfmt "));
+        EXPECT_EQ(u16(20), 1);     // PCM
+        EXPECT_EQ(u16(22), 2);     // channels
+        EXPECT_EQ(u32(24), 44100u);
+        EXPECT_EQ(u32(28), 44100u * 4);
+        EXPECT_EQ(u16(32), 4);
+        EXPECT_EQ(u16(34), 16);
+        EXPECT_EQ(w.mid(36, 4), QByteArray("data"));
+        EXPECT_EQ(u32(40), static_cast<uint32_t>(w.size() - 44));
+        EXPECT_NEAR(u32(40) / (44100.0 * 4), length, 0.01);
+        // Not silence, and silent at the end.
+        int16_t loudest = 0;
+        for (int at = 44; at + 1 < w.size(); at += 2)
+            loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(qFromLittleEndian<int16_t>(w.constData() + at))));
+        EXPECT_GT(loudest, 8000);
+        EXPECT_EQ(qFromLittleEndian<int16_t>(w.constData() + w.size() - 2), 0);
+    }
+}
+
+TEST(Artwork, ScrollBarSkinSizesAndKeyColour)
+{
+    const auto all = pieces();
+    const struct {
+        const char* name;
+        int w, h;
+        bool keyed;
+    } skins[] = {{"SCRBACKH", 4, 17, false},   {"SCRTHUMBH", 15, 68, false}, {"SCRGRIPH", 10, 36, true},   {"SCRARROWH", 90, 17, false},
+                 {"SCRARROWHL", 90, 17, true}, {"SCRARROWHR", 90, 17, true}, {"SCRBACKV", 17, 4, false},   {"SCRTHUMBV", 68, 15, false},
+                 {"SCRGRIPV", 9, 40, true},    {"SCRARROWV", 17, 90, false}, {"SCRARROWVT", 17, 90, true}, {"SCRARROWVB", 17, 90, true}};
+    for (const auto& s : skins) {
+        const auto it = all.find(QStringLiteral("BITMAP/%1.png").arg(QLatin1String(s.name)));
+        ASSERT_NE(it, all.end()) << s.name;
+        const plat::Surface& p = it->second;
+        EXPECT_EQ(p.width(), s.w) << s.name;
+        EXPECT_EQ(p.height(), s.h) << s.name;
+        int key = 0, other = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                (rgbAt(p, x, y) == 0xFF00FFu ? key : other)++;
+        if (s.keyed) {
+            EXPECT_GT(key, other) << s.name; // mostly clear around the glyph or ridges
+        } else {
+            EXPECT_EQ(key, 0) << s.name;
+        }
+    }
+    // The disabled grip is all key colour.
+    const plat::Surface& grip = all.at(QStringLiteral("BITMAP/SCRGRIPH.png"));
+    for (int y = 27; y < 36; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(rgbAt(grip, x, y), 0xFF00FFu);
 }

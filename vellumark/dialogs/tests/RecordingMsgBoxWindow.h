@@ -63,9 +63,9 @@ public:
 
     void setFrameTheme(int32_t t) override { calls << QStringLiteral("frame theme %1").arg(t); }
     void setFrameCaption(const QString& c) override { calls << QStringLiteral("frame caption %1").arg(c); }
-    void setFrameIcon(const plat::StdPicture*) override { calls << QStringLiteral("frame icon"); }
+    void setFrameIcon(const plat::forms::PictureRef&) override { calls << QStringLiteral("frame icon"); }
     void setFrameGradientColours(int32_t a, int32_t b) override { calls << QStringLiteral("frame gradient colours %1 %2").arg(a).arg(b); }
-    void setFrameFont(const plat::StdFont*) override { calls << QStringLiteral("frame font"); }
+    void setFrameFont(const plat::forms::FontRef&) override { calls << QStringLiteral("frame font"); }
     void setFrameFade(bool in, bool out) override { calls << QStringLiteral("frame fade %1 %2").arg(in).arg(out); }
     void drawFrameGradient() override { calls << QStringLiteral("draw gradient"); }
     void setButtonTheme(int i, int32_t t) override { calls << QStringLiteral("button %1 theme %2").arg(i).arg(t); }
@@ -73,7 +73,7 @@ public:
     {
         calls << QStringLiteral("button %1 colours %2 %3 %4").arg(i).arg(c.ForeColor).arg(c.BorderColor).arg(c.GradientColor[3]);
     }
-    void setButtonFont(int i, const plat::StdFont*) override { calls << QStringLiteral("button %1 font").arg(i); }
+    void setButtonFont(int i, const plat::forms::FontRef&) override { calls << QStringLiteral("button %1 font").arg(i); }
     QString buttonCaption(int i) const override { return buttons.at(static_cast<size_t>(i)).caption; }
     void setButtonCaption(int i, const QString& c) override { buttons.at(static_cast<size_t>(i)).caption = c; }
     float buttonWidth(int i) const override { return buttons.at(static_cast<size_t>(i)).width; }
@@ -103,7 +103,7 @@ public:
                 return i;
         return -1;
     }
-    void setLabelFont(PromptLabel l, const plat::StdFont*) override { calls << QStringLiteral("label %1 font").arg(int(l)); }
+    void setLabelFont(PromptLabel l, const plat::forms::FontRef&) override { calls << QStringLiteral("label %1 font").arg(int(l)); }
     float measurePrompt(PromptLabel, const QString& prompt) override
     {
         float widest = 0;
@@ -139,7 +139,7 @@ public:
         H = h;
     }
     void setBackColor(int32_t c) override { calls << QStringLiteral("back colour %1").arg(c); }
-    void setWindowIcon(const plat::StdPicture*) override { calls << QStringLiteral("window icon"); }
+    void setWindowIcon(const plat::forms::PictureRef&) override { calls << QStringLiteral("window icon"); }
     void setTranslucency(uint8_t level) override { calls << QStringLiteral("translucency %1").arg(level); }
     void showMessageIcon(MsgIcon i) override
     {

@@ -4,7 +4,10 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/Sounds.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "vellumark/dialogs/MsgBoxLife.h"
 #include "platform/win/WindowStyles.h"
 #include "testing/TempHome.h"
 
@@ -50,8 +53,10 @@ private:
 
 } // namespace
 
-TEST_F(VLShell, MessageBoxesShowThePlainPrompt)
+TEST_F(VLShell, MessageBoxesShowTheLibrarysBoxesAndRecordThem)
 {
+    auto clock = std::make_shared<plat::ManualClock>();
+    plat::SetClock(clock);
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
     USMsgBoxOptions options;
     options.Buttons = 4 + 32;
@@ -64,8 +69,10 @@ TEST_F(VLShell, MessageBoxesShowThePlainPrompt)
     // A box with a waiting time closes by itself, with no answer given.
     options.Buttons = 48;
     options.WaitTimes = 15000;
+    plat::PostTask([clock] { plat::PostTask([clock] { clock->advance(15000); }); });
     EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("Aguarde"), options), 0);
     EXPECT_EQ(m_unanswered, 0);
+    plat::SetClock(nullptr);
 
     const auto requests = plat::modalRequests();
     ASSERT_EQ(requests.size(), 3u);
@@ -75,6 +82,19 @@ TEST_F(VLShell, MessageBoxesShowThePlainPrompt)
     EXPECT_EQ(requests[1].text, QStringLiteral("<b>literal</b>"));
     EXPECT_EQ(requests[2].timeoutMs, 15000);
     EXPECT_EQ(requests[2].style, 48);
+}
+
+TEST_F(VLShell, MessageBoxesFallBackToThePlainBoxWithoutTheirWindows)
+{
+    const auto library = vellumark::dialogs::setMsgBoxWindowFactory([](bool) { return vellumark::dialogs::MsgBoxWindowInstance{}; });
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
+    USMsgBoxOptions options;
+    options.Buttons = 36;
+    EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("<b>Arquivo</b> salvo.<br>Abrir? <i>A & B</i>"), options), 6);
+    vellumark::dialogs::setMsgBoxWindowFactory(library);
+    const auto requests = plat::modalRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, QStringLiteral("Arquivo salvo.\nAbrir? A & B"));
 }
 
 TEST_F(VLShell, OpeningAddressesFilesAndFolders)

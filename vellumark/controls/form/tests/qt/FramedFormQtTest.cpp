@@ -74,8 +74,6 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         bar->AddMenuObj(QStringLiteral("&Arquivo"), form.control(QStringLiteral("mnuArquivo")));
         bar->AddMenuObj(QStringLiteral("Aj&uda"), form.control(QStringLiteral("mnuAjuda")));
         // The frame docks itself in front; the bar goes under it.
-        bar->ZOrder(0);
-        form.arrangeDocked();
         pump();
         EXPECT_EQ(bar->Top(), frame->Height());
 

@@ -1,0 +1,408 @@
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/forms/Units.h"
+#include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
+
+namespace vellumark {
+
+namespace {
+const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USFlexGrid::ClassName),
+                                                                    [] { return std::make_unique<USFlexGrid>(); });
+}
+
+USFlexGrid::USFlexGrid()
+    : m_view(std::make_unique<ViewSettings>())
+{
+    (void)registered;
+    m_rows.resize(1);
+    m_rowOrder.assign(1, 0);
+    m_formats.resize(1);
+}
+
+USFlexGrid::~USFlexGrid() = default;
+
+void USFlexGrid::UserControl_Initialize()
+{
+    setScaleMode(plat::forms::ScaleMode::Pixels);
+    setAutoRedraw(true);
+    m_columnOrder.assign(1, 0);
+}
+
+void USFlexGrid::UserControl_Resize()
+{
+    Cls();
+    ParseHeaderFormatString();
+    if (m_userMode)
+        DrawGrid(m_painting);
+}
+
+void USFlexGrid::UserControl_Terminate()
+{
+    m_shutDown = true;
+    m_painting = false;
+    m_redrawSetting = false;
+    m_columns.clear();
+    m_rows.clear();
+    m_columnOrder.clear();
+    m_rowOrder.clear();
+    m_formats.clear();
+    m_lastRow = -1;
+}
+
+// ------------------------------------------------------------ records
+
+const GridRow* USFlexGrid::storedRow(int32_t displayRow) const
+{
+    if (displayRow < 0 || displayRow > m_lastRow || static_cast<size_t>(displayRow) >= m_rowOrder.size())
+        return nullptr;
+    const int32_t s = m_rowOrder[static_cast<size_t>(displayRow)];
+    if (s < 0 || static_cast<size_t>(s) >= m_rows.size())
+        return nullptr;
+    return &m_rows[static_cast<size_t>(s)];
+}
+
+GridRow* USFlexGrid::storedRow(int32_t displayRow)
+{
+    return const_cast<GridRow*>(std::as_const(*this).storedRow(displayRow));
+}
+
+const GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col) const
+{
+    const GridRow* row = storedRow(displayRow);
+    if (!row || col < 0 || static_cast<size_t>(col) >= row->cells.size())
+        return nullptr;
+    return &row->cells[static_cast<size_t>(col)];
+}
+
+GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col)
+{
+    return const_cast<GridCell*>(std::as_const(*this).cellAt(displayRow, col));
+}
+
+bool USFlexGrid::ResolveCellAddress(int32_t& row, int32_t& col) const
+{
+    if (m_lastRow < 0)
+        return false;
+    bool result = true;
+    if (row < 0)
+        row = m_row < 0 ? 0 : m_row;
+    else if (row > m_lastRow)
+        row = m_lastRow;
+    if (col < 0) {
+        col = 0;
+        if (m_col >= 0 && static_cast<size_t>(m_col) < m_columnOrder.size())
+            col = m_columnOrder[static_cast<size_t>(m_col)];
+    } else if (col > LastColIndex()) {
+        result = false;
+    }
+    return result;
+}
+
+GridCell* USFlexGrid::resolvedCell(int32_t& vRow, int32_t& vCol)
+{
+    if (!ResolveCellAddress(vRow, vCol))
+        return nullptr;
+    return cellAt(vRow, vCol);
+}
+
+const GridCell* USFlexGrid::resolvedCell(int32_t vRow, int32_t vCol) const
+{
+    if (!ResolveCellAddress(vRow, vCol))
+        return nullptr;
+    return cellAt(vRow, vCol);
+}
+
+void USFlexGrid::FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value)
+{
+    if (m_lastRow < 0 || storedRowIndex < 0 || static_cast<size_t>(storedRowIndex) >= m_rows.size())
+        return;
+    GridRow& row = m_rows[static_cast<size_t>(storedRowIndex)];
+    if (col < 0 || static_cast<size_t>(col) >= row.cells.size())
+        return;
+    GridCell& cell = row.cells[static_cast<size_t>(col)];
+    const int32_t current = cell.formatIndex;
+
+    GridCellFormat wanted;
+    if (current < 0 || static_cast<size_t>(current) >= m_formats.size()) {
+        wanted.backColor = static_cast<int32_t>(m_backColor);
+        wanted.foreColor = static_cast<int32_t>(m_foreColor);
+        wanted.fontName = m_font ? m_font->Name() : QString();
+    } else {
+        wanted = m_formats[static_cast<size_t>(current)];
+    }
+    bool ok = false;
+    switch (what) {
+    case GRID_CELL_FORMAT::FormatBackColor: {
+        const qlonglong v = value.toLongLong(&ok);
+        if (ok && v >= INT32_MIN && v <= UINT32_MAX)
+            wanted.backColor = static_cast<int32_t>(static_cast<uint32_t>(v));
+        break;
+    }
+    case GRID_CELL_FORMAT::FormatForeColor: {
+        const qlonglong v = value.toLongLong(&ok);
+        if (ok && v >= INT32_MIN && v <= UINT32_MAX)
+            wanted.foreColor = static_cast<int32_t>(static_cast<uint32_t>(v));
+        break;
+    }
+    case GRID_CELL_FORMAT::FormatImage: {
+        const int v = value.toInt(&ok);
+        if (ok && v >= INT16_MIN && v <= INT16_MAX)
+            wanted.image = static_cast<int16_t>(v);
+        break;
+    }
+    case GRID_CELL_FORMAT::FormatFontName:
+        wanted.fontName = value.toString();
+        break;
+    case GRID_CELL_FORMAT::FormatHandPointer:
+        wanted.handPointer = value.toBool();
+        break;
+    default:
+        break;
+    }
+
+    // The first equal entry, or the first free one (which ends the search).
+    int32_t chosen = -1, freeEntry = -1;
+    for (size_t i = 0; i < m_formats.size(); ++i) {
+        const GridCellFormat& f = m_formats[i];
+        if (f.foreColor == wanted.foreColor && f.backColor == wanted.backColor && f.handPointer == wanted.handPointer &&
+            f.fontName == wanted.fontName && f.image == wanted.image) {
+            chosen = static_cast<int32_t>(i);
+            break;
+        }
+        if (f.refCount == 0) {
+            freeEntry = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    const bool found = chosen >= 0;
+    if (!found) {
+        if (freeEntry >= 0) {
+            chosen = freeEntry;
+        } else {
+            // Growth by 10 entries in 16-bit arithmetic: full at 32,761
+            // entries, where the cell keeps its look.
+            const int32_t next = static_cast<int32_t>(m_formats.size());
+            if (next + 9 > INT16_MAX)
+                return;
+            m_formats.resize(static_cast<size_t>(next) + 10);
+            chosen = next;
+        }
+        GridCellFormat& f = m_formats[static_cast<size_t>(chosen)];
+        f.backColor = wanted.backColor;
+        f.foreColor = wanted.foreColor;
+        f.fontName = wanted.fontName;
+        f.handPointer = wanted.handPointer;
+        f.image = wanted.image;
+    }
+    if (chosen != current) {
+        ++m_formats[static_cast<size_t>(chosen)].refCount;
+        if (current >= 0 && static_cast<size_t>(current) < m_formats.size())
+            --m_formats[static_cast<size_t>(current)].refCount;
+    }
+    cell.formatIndex = static_cast<int16_t>(chosen);
+}
+
+void USFlexGrid::addToTotal(int32_t col, double amount)
+{
+    if (col >= 0 && static_cast<size_t>(col) < m_totals.size())
+        m_totals[static_cast<size_t>(col)] += amount;
+}
+
+// ------------------------------------------------------------ the view's routines
+//
+// What the data half relies on of the view: the painting flag and the
+// Redraw setting, the pending mark, the current cell and the row selection,
+// the scroll positions. The view paints over these.
+
+void USFlexGrid::DrawGrid(bool paint, bool hideFocus)
+{
+    (void)hideFocus;
+    if (m_shutDown)
+        return;
+    if (m_row > m_lastRow)
+        m_row = m_lastRow;
+    if (!paint) {
+        m_redrawPending = true;
+        return;
+    }
+    m_redrawPending = false;
+    ++m_paintCount;
+    m_rowFirstVisible = m_lastRow < 0 ? 0 : std::min(GetScrollValue(1), m_lastRow);
+    m_rowLastVisible = m_lastRow < 0 ? -1 : std::min(m_lastRow, m_rowFirstVisible + std::max(GetPageRowCount(), 1) - 1);
+}
+
+void USFlexGrid::RequestRedraw()
+{
+    if (m_painting)
+        Refresh();
+    else
+        m_redrawPending = true;
+}
+
+void USFlexGrid::Refresh()
+{
+    CalcLayoutMetrics();
+    DrawGrid(m_painting);
+}
+
+void USFlexGrid::setRedraw(bool value)
+{
+    m_painting = value;
+    m_redrawSetting = value;
+    PropertyChanged(QStringLiteral("Redraw"));
+    if (value) {
+        UpdateScrollBars(false);
+        if (m_redrawPending) {
+            CalcLayoutMetrics();
+            DrawGrid(true);
+        }
+    } else {
+        m_redrawPending = false;
+    }
+}
+
+void USFlexGrid::LockRedraw(bool restore)
+{
+    m_painting = restore ? m_redrawSetting : false;
+}
+
+bool USFlexGrid::SetCurrentCell(int32_t row, int32_t col, bool scroll, bool select)
+{
+    if (RowLocked(row))
+        return false;
+    if (col == m_col && row == m_row)
+        return false;
+    // A row or column that does not exist ends the move.
+    if ((row != -1 && !storedRow(row)) || (col != -1 && (col < 0 || col > LastColIndex() || static_cast<size_t>(col) >= m_columnOrder.size())))
+        return false;
+    if (col != -1) {
+        const int32_t idx = m_columnOrder[static_cast<size_t>(col)];
+        if (idx < 0 || idx > LastColIndex() || !m_columns[static_cast<size_t>(idx)].visible || m_columns[static_cast<size_t>(idx)].locked) {
+            col = m_col;
+            m_colMoveRefused = true;
+        }
+    }
+    if (row != -1) {
+        if (!storedRow(row)->visible) {
+            row = m_row;
+            m_rowMoveRefused = true;
+        }
+    }
+    if (select) {
+        if (col != -1) // -1: the whole row; the current column stays
+            m_col = col;
+        m_row = row;
+        RowColChanged.raise();
+    }
+    if (scroll) {
+        const int32_t v = GetScrollValue(1);
+        if (row >= 0 && row < v)
+            SetScrollValue(1, v - 1);
+        else if (row > v + GetPageRowCount() - 1)
+            SetScrollValue(1, v + 1);
+        Scroll.raise();
+    }
+    return true;
+}
+
+bool USFlexGrid::SelectRowRange(bool select, int32_t from, int32_t to)
+{
+    if (from == -1)
+        from = 0;
+    if (to == -1)
+        to = static_cast<int32_t>(m_rows.size()) - 1;
+    bool changed = false;
+    for (int32_t r = std::max(from, 0); r <= to && r <= m_lastRow; ++r) {
+        GridRow* row = storedRow(r);
+        if (!row)
+            continue;
+        const bool isSelected = (row->flags & GridRowFlag::Selected) != 0;
+        if (isSelected != select) {
+            row->flags = select ? static_cast<int16_t>(row->flags | GridRowFlag::Selected)
+                                : static_cast<int16_t>(row->flags & ~GridRowFlag::Selected);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+int32_t USFlexGrid::NextVisibleRow(int32_t count, bool skipLocked) const
+{
+    if (m_row == -1)
+        return 0;
+    int32_t r = m_row < m_lastRow ? m_row + count : m_row;
+    if (r > m_lastRow)
+        r = m_lastRow;
+    for (;;) {
+        const GridRow* row = storedRow(r);
+        const bool blocked = !row || !row->visible || (!skipLocked && (row->flags & GridRowFlag::Locked));
+        if (!blocked)
+            return r;
+        r += count;
+        if (r > m_lastRow)
+            return m_lastRow;
+    }
+}
+
+int32_t USFlexGrid::PreviousVisibleRow(int32_t count, bool skipLocked) const
+{
+    if (m_row == -1)
+        return 0;
+    int32_t r = m_row > 0 ? std::max(m_row - count, 0) : m_row;
+    for (;;) {
+        const GridRow* row = storedRow(r);
+        const bool blocked = !row || !row->visible || (!skipLocked && (row->flags & GridRowFlag::Locked));
+        if (!blocked)
+            return r;
+        r -= count;
+        if (r < 0)
+            return 0;
+    }
+}
+
+int32_t USFlexGrid::GetScrollValue(int32_t bar) const
+{
+    if (bar != 0 && bar != 1)
+        return 0;
+    if (bar == 1)
+        return std::max(0, std::min(m_scrollValue[1], std::max(m_lastRow, 0)));
+    return m_scrollValue[0];
+}
+
+void USFlexGrid::SetScrollValue(int32_t bar, int32_t value)
+{
+    if (bar != 0 && bar != 1)
+        return;
+    const int32_t max = bar == 1 ? std::max(m_lastRow, 0) : std::max(LastColIndex(), 0);
+    m_scrollValue[bar] = std::max(0, std::min(value, max));
+}
+
+void USFlexGrid::SetScrollBarVisible(int32_t bar, bool show)
+{
+    if (bar == 0 || bar == 1)
+        m_scrollVisible[bar] = show;
+}
+
+void USFlexGrid::UpdateScrollBars(bool force)
+{
+    (void)force;
+    SetScrollValue(1, m_scrollValue[1]);
+    SetScrollValue(0, m_scrollValue[0]);
+}
+
+int32_t USFlexGrid::VisibleWidth() const
+{
+    double w = static_cast<double>(Width()) - (m_scrollVisible[1] ? 275 : 20);
+    if (viewSettings().ShowRowNumbers)
+        w -= 0; // the row-number band belongs to the view
+    if (std::fmod(w, 2.0) != 0)
+        w -= 5;
+    return static_cast<int32_t>(plat::roundHalfEven(w));
+}
+
+} // namespace vellumark

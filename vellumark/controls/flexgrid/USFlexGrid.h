@@ -1,0 +1,481 @@
+#pragma once
+// The grid control: the download queue, the history and every file list.
+//
+// Its data half keeps columns, rows and cells (records in GridRecords.h), a
+// shared reference-counted table of cell looks, running column totals and
+// the totals-line settings; sorts, searches and filters the rows through the
+// row-order map; saves and loads column widths and order; exports CSV; fills
+// itself from a record set; and keeps its design-time properties.
+//
+// Addressing: every public row argument is a display row and every public
+// column argument a column index; in the cell and row members -1 names the
+// current row or column, while the per-column properties take the column
+// index unchanged. The current column Col is a display position. Column
+// widths are twips; every other measure is pixels.
+//
+// Every member checks the indexes it is given; a failing step is skipped
+// and the member goes on (or ends where its comment says). No member
+// throws; getters give their type's empty value for what does not exist.
+//
+// Painting: data members end in DrawGrid (now while painting is on, else
+// only a pending mark) or RequestRedraw. Until the view is built,
+// DrawGrid counts its passes (PaintCount) and keeps the pending mark.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/forms/Event.h"
+#include "platform/forms/UserControl.h"
+#include "vellumark/controls/flexgrid/GridRecords.h"
+#include "vellumark/controls/flexgrid/IFlexGrid.h"
+
+namespace plat::data {
+class Recordset;
+}
+
+namespace vellumark {
+
+class IImageList;
+
+class USFlexGrid : public plat::forms::UserControl, public IFlexGrid {
+public:
+    static constexpr const char* ClassName = "Vellumark2013.USFlexGrid";
+    using OleColor = plat::forms::OleColor;
+
+    USFlexGrid();
+    ~USFlexGrid() override;
+
+    // ---- Events ----
+    plat::forms::Event<> RowCountChanged;
+    plat::forms::Event<> SelectionChanged;
+    plat::forms::Event<> RowColChanged;
+    plat::forms::Event<> Scroll;
+    plat::forms::Event<> SortComplete;
+    plat::forms::Event<int32_t, int32_t> ColumnOrderChanged; // ToCol, FromCol
+    // Ascending, Col, Value1, Value2, Swap: copies, but Swap is read back.
+    plat::forms::Event<bool&, int32_t&, QString&, QString&, bool&> CustomSort;
+
+    // ---- IFlexGrid ----
+    int32_t ListCount() const override { return m_lastRow + 1; }
+    QString CellText(int32_t row, int32_t column) const override;
+    void setCellText(int32_t row, int32_t column, const QString& text) override;
+    int32_t RowData(int32_t row) const override;
+
+    // ---- Column definitions ----
+    QString HeaderFormatString() const;
+    void setHeaderFormatString(const QString& value);
+    int32_t AddColumn(const QString& Caption = {}, float Width = 500, int32_t Alignment = GRID_ALIGNMENT::AlignToLeftCenter,
+                      int16_t DataType = GRID_DATA_TYPE::TypeString, const QString& Format = {}, const QString& InputFilter = {},
+                      int32_t ImageAlignment = GRID_ALIGNMENT::AlignToLeftCenter, bool WordWrap = false, int32_t Index = 0,
+                      bool bVisible = true, bool bLocked = false);
+
+    // ---- Rows ----
+    int32_t AddItem(const QString& vstrItem = {}, int32_t vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
+                    bool vbRowLocked = false, bool vbRowVisible = true, int32_t vRowData = 0);
+    void Clear();
+    void ClearAll();
+    void ClearEx(bool ForceFit = true);
+    void RemoveRow(int32_t vRow = -1);
+    void DeleteSelected();
+    int32_t Rows() const { return m_lastRow + 1; }
+
+    // ---- Current cell ----
+    int32_t Row() const { return m_row; }
+    void setRow(int32_t value) { RowColSet(value, -1); }
+    int32_t Col() const { return m_col; }
+    void setCol(int32_t value) { RowColSet(-1, value); }
+    void RowColSet(int32_t lNewRow = -1, int32_t lNewCol = -1);
+    int32_t Cols() const { return LastColIndex() + 1; }
+    int32_t RowFirstVisible() const { return m_rowFirstVisible; }
+    int32_t RowLastVisible() const { return m_rowLastVisible; }
+
+    // ---- Cell properties ----
+    int32_t CellAlignment(int32_t vRow, int32_t vCol) const;
+    void setCellAlignment(int32_t vRow, int32_t vCol, int32_t value);
+    int32_t CellBackColor(int32_t vRow, int32_t vCol) const;
+    void setCellBackColor(int32_t vRow, int32_t vCol, int32_t value);
+    int32_t CellForeColor(int32_t vRow, int32_t vCol) const;
+    void setCellForeColor(int32_t vRow, int32_t vCol, int32_t value);
+    QString CellFontName(int32_t vRow, int32_t vCol) const;
+    void setCellFontName(int32_t vRow, int32_t vCol, const QString& value);
+    bool CellHandPointer(int32_t vRow, int32_t vCol) const;
+    void setCellHandPointer(int32_t vRow, int32_t vCol, bool value);
+    bool CellFontBold(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::Bold); }
+    void setCellFontBold(int32_t vRow, int32_t vCol, bool value) { setCellFlag(vRow, vCol, GridCellFlag::Bold, value); }
+    bool CellFontItalic(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::Italic); }
+    void setCellFontItalic(int32_t vRow, int32_t vCol, bool value) { setCellFlag(vRow, vCol, GridCellFlag::Italic, value); }
+    bool CellFontUnderline(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::Underline); }
+    void setCellFontUnderline(int32_t vRow, int32_t vCol, bool value) { setCellFlag(vRow, vCol, GridCellFlag::Underline, value); }
+    bool CellFontStrikethrough(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::Strikethrough); }
+    void setCellFontStrikethrough(int32_t vRow, int32_t vCol, bool value) { setCellFlag(vRow, vCol, GridCellFlag::Strikethrough, value); }
+    bool CellWordWrap(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::WordWrap); }
+    void setCellWordWrap(int32_t vRow, int32_t vCol, bool value) { setCellFlag(vRow, vCol, GridCellFlag::WordWrap, value); }
+    bool CellChecked(int32_t vRow = -1, int32_t vCol = -1) const { return cellFlag(vRow, vCol, GridCellFlag::Checked); }
+    void setCellChecked(int32_t vRow, int32_t vCol, bool value);
+    bool CellChanged(int32_t vRow, int32_t vCol) const { return cellFlag(vRow, vCol, GridCellFlag::Changed); }
+    QString CellTag(int32_t vRow = -1, int32_t vCol = -1) const;
+    void setCellTag(int32_t vRow, int32_t vCol, const QString& value);
+    int32_t CellData(int32_t vRow = -1, int32_t vCol = -1) const;
+    void setCellData(int32_t vRow, int32_t vCol, int32_t value);
+    bool CellsChanged() const { return m_cellsChanged; }
+    int32_t CheckedCount() const;
+    bool CenterRowImage() const { return m_centerRowImage; }
+    void setCenterRowImage(bool value);
+    OleColor ProgressBarColor1() const { return m_progressBarColor1; }
+    void setProgressBarColor1(OleColor value);
+    OleColor ProgressBarColor2() const { return m_progressBarColor2; }
+    void setProgressBarColor2(OleColor value);
+    OleColor ProgressBarBorderColor() const { return m_progressBarBorderColor; }
+    void setProgressBarBorderColor(OleColor value);
+
+    // ---- Cell contents ----
+    QString CellTextAt(int32_t vRow = -1, int32_t vCol = -1) const { return CellText(vRow, vCol); }
+    QVariant CellValue(int32_t vRow = -1, int32_t vCol = -1) const;
+    void setCellValue(int32_t vRow, int32_t vCol, const QVariant& value);
+    int16_t CellProgressValue(int32_t vRow, int32_t vCol) const;
+    void setCellProgressValue(int32_t vRow, int32_t vCol, int32_t value);
+    QVariant CellImage(int32_t vRow, int32_t vCol) const;
+    void setCellImage(int32_t vRow, int32_t vCol, const QVariant& value);
+    void CellPicture(const plat::forms::PictureRef& vNewValue, int32_t vRow = -1, int32_t vCol = -1);
+    plat::forms::PictureRef CellPictureGet(int32_t vRow = -1, int32_t vCol = -1) const;
+
+    // ---- Row properties ----
+    bool RowChecked(int32_t vRow = -1) const { return rowFlag(vRow, GridRowFlag::Checked); }
+    void setRowChecked(int32_t vRow, bool value) { setRowFlag(vRow, GridRowFlag::Checked, value); }
+    bool RowSelected(int32_t vRow = -1) const { return rowFlag(vRow, GridRowFlag::Selected); }
+    void setRowSelected(int32_t vRow, bool value) { setRowFlag(vRow, GridRowFlag::Selected, value); }
+    bool RowLocked(int32_t vRow = -1) const;
+    void setRowLocked(int32_t vRow, bool value) { setRowFlag(vRow, GridRowFlag::Locked, value); }
+    void setRowData(int32_t vRow, int32_t value);
+    QString RowTag(int32_t vRow = -1) const;
+    void setRowTag(int32_t vRow, const QString& value);
+    int16_t RowGroupHeader(int32_t vRow = -1) const;
+    void setRowGroupHeader(int32_t vRow, int16_t value);
+    bool RowVisible(int32_t vRow = -1) const;
+    void setRowVisible(int32_t vRow, bool value);
+    float RowHeight(int32_t vRow = -1) const;
+    void setRowHeight(int32_t vRow, double value);
+    QVariant RowImage(int32_t vRow = -1) const;
+    void setRowImage(int32_t vRow, const QVariant& value);
+    void setRowBackColor(int32_t vRow, int32_t value);
+    void setRowForeColor(int32_t vRow, int32_t value);
+    void setRowFontBold(int32_t vRow, bool value);
+    void setRowFontItalic(int32_t vRow, bool value);
+    void setRowFontUnderline(int32_t vRow, bool value);
+    void setRowFontStrikethrough(int32_t vRow, bool value);
+    bool RowAdded(int32_t vRow) const;
+    bool RowChanged(int32_t vRow) const;
+    bool RowCheckBoxes() const { return m_rowCheckBoxes; }
+    void setRowCheckBoxes(bool value);
+
+    // ---- Column properties (column index, used unchanged) ----
+    int32_t ColAlignment(int32_t vCol) const;
+    void setColAlignment(int32_t vCol, int32_t value);
+    QString ColFormat(int32_t vCol) const;
+    void setColFormat(int32_t vCol, const QString& value);
+    QString ColHeading(int32_t vCol) const;
+    void setColHeading(int32_t vCol, const QString& value);
+    int32_t ColImageAlignment(int32_t vCol) const;
+    void setColImageAlignment(int32_t vCol, int32_t value);
+    QString ColInputFilter(int32_t vCol) const;
+    void setColInputFilter(int32_t vCol, const QString& value);
+    bool ColLocked(int32_t vCol) const;
+    void setColLocked(int32_t vCol, bool value);
+    QString ColTag(int32_t vCol) const;
+    void setColTag(int32_t vCol, const QString& value);
+    int16_t ColType(int32_t vCol) const;
+    void setColType(int32_t vCol, int32_t value);
+    bool ColVisible(int32_t vCol) const;
+    void setColVisible(int32_t vCol, bool value);
+    float ColWidth(int32_t vCol) const;
+    // Non-finite widths are refused; others are held to 0..32767 pixels.
+    void setColWidth(int32_t vCol, float value);
+    bool ColWordWrap(int32_t vCol) const;
+    void setColWordWrap(int32_t vCol, bool value);
+    int16_t ColumnHeaderLines() const { return m_columnHeaderLines; }
+    void setColumnHeaderLines(int16_t value);
+    bool ColumnHeaders() const { return m_columnHeaders; }
+    void setColumnHeaders(bool value);
+    bool ColumnHeaderSmall() const { return m_columnHeaderSmall; }
+    void setColumnHeaderSmall(bool value);
+    void ColumnsForceFit();
+    void SetColumnWidthAutoSize(int32_t vCol = -1);
+
+    // ---- Layout persistence ----
+    void RestoreColumnOrder();
+    void SaveColumnWidthsToFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void LoadColumnWidthsFromFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void SaveColumnWidthsToRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void LoadColumnWidthsFromRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void SaveColumnOrderToFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void LoadColumnOrderFromFile(const QString& FileName, QString* ErrDescription = nullptr);
+    void SaveColumnOrderToRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+    void LoadColumnOrderFromRegistry(const QString& UniqueGridName, QString* ErrDescription = nullptr);
+
+    // ---- Search, filter, sort ----
+    int32_t FindItem(const QString& SearchText, int32_t SearchColumn = -1, int32_t SearchMode = GRID_SEARCH_MODE::SearchEqual,
+                     bool MatchCase = false, int32_t StartingRow = 0) const;
+    void FilterOn(const QString& FilterText, int32_t SearchColumn, int32_t SearchMode = GRID_SEARCH_MODE::SearchEqual,
+                  bool MatchCase = false, int32_t StartingRow = 0);
+    void FilterOff(int32_t StartingRow = 0);
+    void Sort(int32_t vCol1 = -1, int32_t vCol1SortType = -1, int32_t vCol2 = -1, int32_t vCol2SortType = -1);
+
+    // ---- Range formatting ----
+    void FormatCells(int32_t RowFrom = 0, int32_t RowTo = -1, int32_t ColFrom = 0, int32_t ColTo = -1,
+                     int32_t Mode = GRID_CELL_FORMAT::FormatImage, const QString& vNewValue = {},
+                     int32_t vNewAlign = GRID_ALIGNMENT::AlignToLeftCenter);
+    void FormatCellsAlignment(int32_t RowFrom = 0, int32_t RowTo = -1, int32_t ColFrom = 0, int32_t ColTo = -1,
+                              int32_t vAlignment = GRID_ALIGNMENT::AlignToLeftCenter);
+    QVariant ExpandRowImage() const;
+    void setExpandRowImage(const QVariant& value);
+
+    // ---- Totals line ----
+    double TotalColumns(int32_t vCol) const;
+    int32_t TotalLineColAlignment(int32_t Index) const;
+    void setTotalLineColAlignment(int32_t Index, int32_t value);
+    bool TotalLineColAvg(int32_t Index) const;
+    void setTotalLineColAvg(int32_t Index, bool value);
+    QString TotalLineCaption(int32_t Index) const;
+    void setTotalLineCaption(int32_t Index, const QString& value);
+    bool TotalLineColInvisible(int32_t Index) const;
+    void setTotalLineColInvisible(int32_t Index, bool value);
+    int32_t TotalLineForeColor(int32_t Index) const;
+    void setTotalLineForeColor(int32_t Index, int32_t value);
+    bool TotalLineShow() const { return m_totalLineShow; }
+    void setTotalLineShow(bool value);
+    // The text of a column's totals cell as the line shows it ("" when invisible).
+    QString TotalLineText(int32_t vCol) const;
+
+    // ---- Export and fill ----
+    void ExportGridToCsv(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                         bool vbBooleanAsText = true);
+    // Rows from the record set's current record to its end, a value a cell
+    // (a TAB inside a value stays in its cell; a null leaves the cell empty);
+    // the set's position is given back afterwards.
+    void FillGridFromQuery(plat::data::Recordset& ActiveRecordset, bool AddColumns = false, bool AddedColumnWidthAutoSize = false,
+                           bool FitColumnWidth = false);
+
+    // ---- Properties of the view that the data half reads ----
+    bool Redraw() const { return m_redrawSetting; }
+    void setRedraw(bool value);
+    void Refresh();
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& value);
+    int32_t CaptionHeight() const { return m_captionHeight; }
+    void setCaptionHeight(int32_t value);
+    int32_t CacheIncrement() const { return m_cacheIncrement; }
+    void setCacheIncrement(int32_t value);
+    int32_t SearchColumn() const { return m_searchColumn; }
+    void setSearchColumn(int32_t value);
+    int32_t MultiSelect() const { return m_multiSelect; }
+    void setMultiSelect(int32_t value);
+    bool AllowWordWrap() const { return m_allowWordWrap; }
+    void setAllowWordWrap(bool value);
+    bool DisplayEllipsis() const { return m_displayEllipsis; }
+    void setDisplayEllipsis(bool value);
+    int32_t MaxLineCount() const { return m_maxLineCount; }
+    void setMaxLineCount(int32_t value);
+    int32_t MinRowHeight() const { return m_minRowHeight; }
+    void setMinRowHeight(int32_t value);
+    int32_t MinVerticalOffset() const { return m_minVerticalOffset; }
+    void setMinVerticalOffset(int32_t value);
+    OleColor GridBackColor() const { return m_backColor; }
+    void setGridBackColor(OleColor value);
+    OleColor GridForeColor() const { return m_foreColor; }
+    void setGridForeColor(OleColor value);
+    const plat::forms::FontRef& GridFont() const { return m_font; }
+    void setGridFont(const plat::forms::FontRef& font);
+    const plat::forms::FontRef& FontHeader() const { return m_fontHeader; }
+    void setFontHeader(const plat::forms::FontRef& font);
+    // The image list rows and cells draw from (not owned); null for none.
+    IImageList* ImageList() const { return m_imageList; }
+    void setImageList(IImageList* list);
+    int16_t BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int16_t value);
+    // Usable width in twips (the control's width less the vertical bar).
+    int32_t VisibleWidth() const;
+
+    // ---- What the view and tests read ----
+    const GridLayoutMetrics& LayoutMetrics() const { return m_metrics; }
+    int32_t DefaultRowHeight() const { return m_defaultRowHeight; }
+    int32_t LastColIndex() const { return static_cast<int32_t>(m_columns.size()) - 1; }
+    int32_t LastRowIndex() const { return m_lastRow; }
+    const std::vector<GridColumn>& ColumnArray() const { return m_columns; }
+    const std::vector<int32_t>& ColumnOrder() const { return m_columnOrder; }
+    const std::vector<GridRow>& RowArray() const { return m_rows; }
+    const std::vector<int32_t>& RowOrder() const { return m_rowOrder; }
+    const std::vector<GridCellFormat>& CellFormatTable() const { return m_formats; }
+    int32_t SortColumn1() const { return m_sortColumn1; }
+    int32_t SortColumn2() const { return m_sortColumn2; }
+    // DrawGrid passes that painted, and whether a repaint waits.
+    int64_t PaintCount() const { return m_paintCount; }
+    bool RedrawPending() const { return m_redrawPending; }
+
+    // The one conversion of cell texts to numbers.
+    static double TextToNumber(const QString& text);
+    // The cell text as sort keys, FindItem and FilterOn compare it: each
+    // UTF-16 code unit upper-cased on its own, so lengths stay.
+    static QString UpperCodeUnits(const QString& text);
+    // The date value of a text, or 31 January 9999 23:59:59 for a non-date.
+    static double DateSortKey(const QString& text);
+    // The user's desktop folder without a trailing "/"; "" when there is none.
+    static QString GetDesktopPath();
+    // A value as the runtime writes it as text (numbers and dates in the
+    // locale's forms, True/False); "" for an empty or null value.
+    static QString ValueText(const QVariant& value);
+    // The text's digits (with allowDecimals also "," "-" "." "/"), trimmed.
+    static QString FilterNumericText(const QVariant& value, bool allowDecimals);
+    static int32_t AdjustColor(OleColor color, int16_t amount);
+    static int16_t WordToInteger(int32_t value);
+    static int32_t TranslateColor(OleColor color);
+
+protected:
+    void UserControl_Initialize() override;
+    void UserControl_InitProperties() override;
+    void UserControl_ReadProperties(const plat::forms::PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(plat::forms::PropertyBag& PropBag) const override;
+    void UserControl_Resize() override;
+    void UserControl_Terminate() override;
+
+private:
+    friend struct GridTestAccess; // the private routines, for the tests
+    // ---- Records and addressing ----
+    int32_t addRow(const QStringList& texts, int32_t vRow, bool checked, bool markAsNew, bool locked, bool visible, int32_t rowData);
+    bool ResolveCellAddress(int32_t& row, int32_t& col) const;
+    GridRow* storedRow(int32_t displayRow);
+    const GridRow* storedRow(int32_t displayRow) const;
+    GridCell* cellAt(int32_t displayRow, int32_t col);
+    const GridCell* cellAt(int32_t displayRow, int32_t col) const;
+    // The resolved cell of (vRow, vCol) with its display row and column, or null.
+    GridCell* resolvedCell(int32_t& vRow, int32_t& vCol);
+    const GridCell* resolvedCell(int32_t vRow, int32_t vCol) const;
+    void FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value);
+    // The row record of (vRow, column 0) once resolved, or null.
+    GridRow* resolvedRow(int32_t vRow);
+    const GridRow* resolvedRow(int32_t vRow) const;
+    // A cell-format setter: the cell moves to the look with `what` replaced, then a repaint.
+    void setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value);
+    // A setter of a header or look setting: the change told, the columns
+    // built again in the designer, the metrics and a repaint.
+    void layoutSettingChanged(const char* name);
+    void ParseHeaderFormatString();
+    bool cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const;
+    void setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on);
+    void SetCellChanged(int32_t vRow, int32_t vCol, bool bChanged);
+    bool rowFlag(int32_t vRow, int16_t bit) const;
+    void setRowFlag(int32_t vRow, int16_t bit, bool on);
+    void addToTotal(int32_t col, double amount);
+    void FitRowHeight(int32_t vRow);
+    void AutoSizeColumn(int32_t vCol);
+    int32_t FindColumnPosition(int32_t columnIndex) const;
+    int32_t FindUnlockedRow(bool backwards);
+    int32_t GetRowTop(int32_t row, int32_t startRow = -1) const;
+    int32_t GetPageRowCount() const;
+    bool matches(const QString& cell, const QString& search, int32_t mode, bool matchCase) const;
+    void storeColumnWidth(GridColumn& column, float twips);
+
+    // ---- Sorting ----
+    void SortRange(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
+    void QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
+    void SortBySecondColumn();
+
+    // ---- The view's routines the data half calls ----
+    void DrawGrid(bool paint, bool hideFocus = false);
+    void RequestRedraw();
+    void LockRedraw(bool restore);
+    void CalcLayoutMetrics();
+    int32_t GetHeaderHeight();
+    bool SetCurrentCell(int32_t row, int32_t col, bool scroll, bool select);
+    bool SelectRowRange(bool select, int32_t from, int32_t to);
+    int32_t NextVisibleRow(int32_t count, bool skipLocked) const;
+    int32_t PreviousVisibleRow(int32_t count, bool skipLocked) const;
+    int32_t GetScrollValue(int32_t bar) const;
+    void SetScrollValue(int32_t bar, int32_t value);
+    void SetScrollBarVisible(int32_t bar, bool show);
+    void UpdateScrollBars(bool force);
+    float twipsPerPixelX() const;
+    float twipsPerPixelY() const;
+    int32_t textHeight(const plat::forms::FontRef& font, const QString& text) const;
+
+    // ---- Data ----
+    std::vector<GridColumn> m_columns;
+    std::vector<int32_t> m_columnOrder{0};
+    std::vector<GridRow> m_rows;
+    std::vector<int32_t> m_rowOrder;
+    int32_t m_lastRow = -1;
+    std::vector<GridCellFormat> m_formats;
+    std::vector<double> m_totals{0.0};
+    std::vector<GridTotalLineColumn> m_totalLine;
+    int32_t m_sortColumn1 = -1;
+    int32_t m_sortColumn2 = -1;
+    int32_t m_row = -1;
+    int32_t m_col = -1;
+    int32_t m_defaultRowHeight = 0;
+    int32_t m_cacheIncrement = 10;
+    bool m_cellsChanged = false;
+    QString m_headerFormatString;
+    bool m_userMode = false;
+    bool m_shutDown = false;
+    bool m_painting = false;      // the painting flag
+    bool m_redrawSetting = false; // the Redraw property
+    bool m_redrawPending = false;
+    int64_t m_paintCount = 0;
+    int16_t m_expandRowImage = 0;
+    bool m_inCustomSort = false;
+
+    // ---- Settings the data half reads ----
+    GridLayoutMetrics m_metrics;
+    bool m_centerRowImage = true;
+    OleColor m_progressBarColor1 = 0xFFFFFF;
+    OleColor m_progressBarColor2 = 0xE5E5E5;
+    OleColor m_progressBarBorderColor = 0xDBC9BA;
+    bool m_rowCheckBoxes = false;
+    int16_t m_columnHeaderLines = 2;
+    bool m_columnHeaders = true;
+    bool m_columnHeaderSmall = true;
+    bool m_totalLineShow = false;
+    QString m_caption;
+    int32_t m_captionHeight = 0;
+    int32_t m_searchColumn = 0;
+    int32_t m_multiSelect = GRID_MULTISELECT::SingleSelect;
+    bool m_allowWordWrap = false;
+    bool m_displayEllipsis = true;
+    int32_t m_maxLineCount = 0;
+    int32_t m_minRowHeight = 0;
+    int32_t m_minVerticalOffset = 2;
+    OleColor m_backColor = 0x80000005u;
+    OleColor m_foreColor = 0;
+    plat::forms::FontRef m_font;
+    plat::forms::FontRef m_fontHeader;
+    IImageList* m_imageList = nullptr;
+    int16_t m_borderStyle = 1;
+
+    // ---- View state the data half reads or resets ----
+    int32_t m_rowFirstVisible = 0;
+    int32_t m_rowLastVisible = -1;
+    int32_t m_mouseRow = -1;
+    bool m_rowMoveRefused = false;
+    bool m_colMoveRefused = false;
+    int32_t m_lastChosenCol = -1;
+    int32_t m_scrollValue[2] = {0, 0};
+    bool m_scrollVisible[2] = {false, false};
+    bool m_editPending = false;
+
+public:
+    // The design-time properties that only the view uses, kept here so that
+    // they are saved and restored (their keys and defaults in USFlexGridProperties.cpp).
+    struct ViewSettings;
+    ViewSettings& viewSettings() { return *m_view; }
+    const ViewSettings& viewSettings() const { return *m_view; }
+
+private:
+    std::unique_ptr<ViewSettings> m_view;
+};
+
+} // namespace vellumark

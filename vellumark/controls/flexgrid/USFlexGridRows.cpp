@@ -1,0 +1,462 @@
+// Rows: adding, clearing and removing them, the current cell and the
+// per-row properties.
+
+#include <algorithm>
+
+#include "platform/runtime/Numbers.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/imagelists/IImageList.h"
+
+namespace vellumark {
+
+int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+                            bool vbRowVisible, int32_t vRowData)
+{
+    return addRow(vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t')), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked,
+                  vbRowVisible, vRowData);
+}
+
+int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+                           int32_t vRowData)
+{
+    if (m_inCustomSort)
+        return -1;
+    if (LastColIndex() < 0)
+        AddColumn();
+    const int32_t upper = LastColIndex();
+    const int32_t L = m_lastRow + 1;
+    if (static_cast<size_t>(L) >= m_rows.size()) {
+        const size_t size = static_cast<size_t>(L) + static_cast<size_t>(std::max(m_cacheIncrement, 0)) + 1;
+        m_rows.resize(size);
+        m_rowOrder.resize(size, 0);
+    }
+    m_lastRow = L;
+    int32_t result = L;
+    if (vRow >= 0 && vRow < L) {
+        std::copy_backward(m_rowOrder.begin() + vRow, m_rowOrder.begin() + L, m_rowOrder.begin() + L + 1);
+        m_rowOrder[static_cast<size_t>(vRow)] = L;
+        result = vRow;
+    } else {
+        m_rowOrder[static_cast<size_t>(L)] = L;
+    }
+
+    GridRow& row = m_rows[static_cast<size_t>(L)];
+    row = GridRow{};
+    row.height = m_defaultRowHeight;
+    row.cells.resize(static_cast<size_t>(upper) + 1);
+    for (int32_t c = 0; c <= upper; ++c) {
+        const GridColumn& column = m_columns[static_cast<size_t>(c)];
+        GridCell& cell = row.cells[static_cast<size_t>(c)];
+        cell.alignment = static_cast<int16_t>(column.alignment);
+        cell.formatIndex = -1;
+        cell.flags = column.flagsTemplate;
+        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(static_cast<int32_t>(m_backColor)));
+        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(static_cast<int32_t>(m_foreColor)));
+        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatFontName, m_font ? m_font->Name() : QString());
+        if (c < texts.size()) {
+            GridCell& filled = m_rows[static_cast<size_t>(L)].cells[static_cast<size_t>(c)];
+            filled.text = texts[c];
+            const double n = TextToNumber(filled.text);
+            if (column.dataType == GRID_DATA_TYPE::TypeBoolean)
+                filled.flags = n != 0 ? static_cast<int16_t>(filled.flags | GridCellFlag::Checked)
+                                      : static_cast<int16_t>(filled.flags & ~GridCellFlag::Checked);
+            addToTotal(c, n);
+        }
+    }
+    GridRow& added = m_rows[static_cast<size_t>(L)];
+    added.rowData = vRowData;
+    if (vbRowChecked)
+        added.flags |= GridRowFlag::Checked;
+    if (vbRowLocked)
+        added.flags |= GridRowFlag::Locked;
+    if (vbMarkAsNew)
+        added.flags |= GridRowFlag::Added;
+    added.visible = vbRowVisible;
+    if (m_allowWordWrap)
+        FitRowHeight(result);
+    RequestRedraw();
+    RowCountChanged.raise();
+    return result;
+}
+
+void USFlexGrid::Clear()
+{
+    if (m_inCustomSort)
+        return;
+    Cls();
+    m_rows.assign(1, GridRow{});
+    m_rowOrder.assign(1, 0);
+    m_formats.assign(1, GridCellFormat{});
+    m_totals.assign(std::max<size_t>(m_columnOrder.size(), 1), 0.0);
+    m_lastRow = -1;
+    m_row = -1;
+    m_col = -1;
+    m_mouseRow = -1;
+    m_sortColumn1 = -1;
+    m_sortColumn2 = -1;
+    m_painting = false;
+    m_redrawSetting = false;
+    m_editPending = false;
+    m_cellsChanged = false;
+    UpdateScrollBars(true);
+    CalcLayoutMetrics();
+}
+
+void USFlexGrid::ClearAll()
+{
+    if (m_inCustomSort)
+        return;
+    m_columns.clear();
+    m_totalLine.clear();
+    m_formats.assign(1, GridCellFormat{});
+    m_columnOrder.assign(1, 0);
+    Clear();
+}
+
+void USFlexGrid::ClearEx(bool ForceFit)
+{
+    if (ListCount() <= 0)
+        return;
+    setRedraw(false);
+    Clear();
+    setRedraw(true);
+    if (ForceFit)
+        ColumnsForceFit();
+}
+
+void USFlexGrid::RemoveRow(int32_t vRow)
+{
+    if (m_inCustomSort)
+        return;
+    int32_t col = 0;
+    if (!ResolveCellAddress(vRow, col))
+        return;
+    const int32_t s = m_rowOrder[static_cast<size_t>(vRow)];
+    if (s < 0 || s > m_lastRow)
+        return;
+    GridRow& removed = m_rows[static_cast<size_t>(s)];
+    const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
+    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
+        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
+        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
+            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
+        addToTotal(c, -TextToNumber(cell.text));
+    }
+    // The records close the gap; the one at the old end is spare capacity.
+    std::move(m_rows.begin() + s + 1, m_rows.begin() + m_lastRow + 1, m_rows.begin() + s);
+    m_rows[static_cast<size_t>(m_lastRow)] = GridRow{};
+    std::copy(m_rowOrder.begin() + vRow + 1, m_rowOrder.begin() + m_lastRow + 1, m_rowOrder.begin() + vRow);
+    for (int32_t i = 0; i < m_lastRow; ++i)
+        if (m_rowOrder[static_cast<size_t>(i)] > s)
+            --m_rowOrder[static_cast<size_t>(i)];
+    --m_lastRow;
+
+    bool raiseSelection = false;
+    if (m_lastRow < 0) {
+        Clear();
+    } else {
+        if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
+            m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
+            m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
+        }
+        if (wasSelected) {
+            if (m_multiSelect != GRID_MULTISELECT::SingleSelect) {
+                raiseSelection = true;
+            } else if (GridRow* next = storedRow(vRow > m_lastRow ? m_lastRow : vRow)) {
+                next->flags |= GridRowFlag::Selected;
+            }
+        }
+        if (vRow > m_lastRow)
+            SetCurrentCell(m_row - 1, m_col, false, true);
+    }
+    LockRedraw(true);
+    RequestRedraw();
+    if (raiseSelection)
+        SelectionChanged.raise();
+    RowCountChanged.raise();
+}
+
+void USFlexGrid::DeleteSelected()
+{
+    if (m_multiSelect == GRID_MULTISELECT::SingleSelect) {
+        RemoveRow(-1);
+        return;
+    }
+    LockRedraw(false);
+    for (int32_t r = 0; r <= m_lastRow;) {
+        if (RowSelected(r))
+            RemoveRow(r);
+        else
+            ++r;
+    }
+    RowColSet(0, -1);
+    LockRedraw(true);
+    DrawGrid(m_painting);
+}
+
+int32_t USFlexGrid::FindUnlockedRow(bool backwards)
+{
+    int32_t r = backwards ? PreviousVisibleRow(1, false) : NextVisibleRow(1, false);
+    while (RowLocked(r)) {
+        r += backwards ? -1 : 1;
+        if (r < 0)
+            return 0;
+        if (r > m_lastRow)
+            return m_lastRow;
+    }
+    return r;
+}
+
+// ------------------------------------------------------------ the current cell
+
+void USFlexGrid::RowColSet(int32_t lNewRow, int32_t lNewCol)
+{
+    bool columnOk = false;
+    if (lNewCol == -1) {
+        columnOk = true;
+    } else if (lNewCol >= 0 && lNewCol <= LastColIndex()) {
+        // The argument is a display position.
+        const int32_t idx = static_cast<size_t>(lNewCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(lNewCol)] : -1;
+        if (idx >= 0 && idx <= LastColIndex() && m_columns[static_cast<size_t>(idx)].visible) {
+            m_col = lNewCol;
+            columnOk = true;
+        }
+    }
+    int32_t col = 0;
+    if (!ResolveCellAddress(lNewRow, col))
+        return;
+    const GridRow* row = storedRow(lNewRow);
+    if (!row || !row->visible || !columnOk)
+        return;
+    bool changed = false, raise = false;
+    if (lNewRow != m_row)
+        changed = SelectRowRange(false, -1, -1);
+    SetCurrentCell(lNewRow, lNewCol, false, true);
+    if (GridRow* r = storedRow(lNewRow); r && !(r->flags & GridRowFlag::Selected)) {
+        r->flags |= GridRowFlag::Selected;
+        changed = raise = true;
+    }
+    if (SetCurrentCell(lNewRow, lNewCol, true, true) || changed) {
+        m_row = lNewRow;
+        if (lNewRow < m_rowFirstVisible || lNewRow > m_rowLastVisible)
+            SetScrollValue(1, lNewRow);
+        DrawGrid(m_painting);
+    }
+    if (raise)
+        SelectionChanged.raise();
+}
+
+// ------------------------------------------------------------ per-row properties
+
+const GridRow* USFlexGrid::resolvedRow(int32_t vRow) const
+{
+    int32_t col = 0;
+    return ResolveCellAddress(vRow, col) ? storedRow(vRow) : nullptr;
+}
+
+GridRow* USFlexGrid::resolvedRow(int32_t vRow)
+{
+    return const_cast<GridRow*>(std::as_const(*this).resolvedRow(vRow));
+}
+
+bool USFlexGrid::rowFlag(int32_t vRow, int16_t bit) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row && (row->flags & bit);
+}
+
+void USFlexGrid::setRowFlag(int32_t vRow, int16_t bit, bool on)
+{
+    if (GridRow* row = resolvedRow(vRow))
+        row->flags = on ? static_cast<int16_t>(row->flags | bit) : static_cast<int16_t>(row->flags & ~bit);
+    DrawGrid(m_painting);
+}
+
+bool USFlexGrid::RowLocked(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    if (!row || m_rowMoveRefused)
+        return true;
+    return (row->flags & GridRowFlag::Locked) != 0;
+}
+
+int32_t USFlexGrid::RowData(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row ? row->rowData : 0;
+}
+
+void USFlexGrid::setRowData(int32_t vRow, int32_t value)
+{
+    if (GridRow* row = resolvedRow(vRow))
+        row->rowData = value;
+}
+
+QString USFlexGrid::RowTag(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row ? row->tag : QString();
+}
+
+void USFlexGrid::setRowTag(int32_t vRow, const QString& value)
+{
+    if (GridRow* row = resolvedRow(vRow))
+        row->tag = value;
+}
+
+int16_t USFlexGrid::RowGroupHeader(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row ? row->groupHeader : 0;
+}
+
+void USFlexGrid::setRowGroupHeader(int32_t vRow, int16_t value)
+{
+    if (GridRow* row = resolvedRow(vRow))
+        row->groupHeader = value;
+}
+
+bool USFlexGrid::RowVisible(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row && row->visible;
+}
+
+void USFlexGrid::setRowVisible(int32_t vRow, bool value)
+{
+    GridRow* row = resolvedRow(vRow);
+    if (!row || row->visible == value)
+        return;
+    row->visible = value;
+    DrawGrid(m_painting);
+}
+
+float USFlexGrid::RowHeight(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    return row ? static_cast<float>(row->height) : 0;
+}
+
+void USFlexGrid::setRowHeight(int32_t vRow, double value)
+{
+    int32_t col = 0;
+    if (!ResolveCellAddress(vRow, col))
+        return;
+    if (value == -1) {
+        FitRowHeight(vRow);
+    } else if (GridRow* row = storedRow(vRow)) {
+        if (const auto h = plat::roundToInt32(value))
+            row->height = *h;
+    }
+    DrawGrid(m_painting);
+}
+
+QVariant USFlexGrid::RowImage(int32_t vRow) const
+{
+    const GridRow* row = resolvedRow(vRow);
+    if (!row)
+        return {};
+    if (row->image >= 0)
+        return row->image;
+    if (!m_imageList)
+        return {};
+    const auto image = m_imageList->ListImages(-static_cast<int64_t>(row->image) > INT32_MAX ? 0 : -row->image);
+    return image ? QVariant(image->Key) : QVariant();
+}
+
+void USFlexGrid::setRowImage(int32_t vRow, const QVariant& value)
+{
+    GridRow* row = resolvedRow(vRow);
+    if (!row)
+        return;
+    bool isNumber = false;
+    const double n = value.isNull() ? 0 : value.toDouble(&isNumber);
+    if (value.isNull() || isNumber) {
+        const auto v = plat::roundToInt32(n);
+        if (!v) {
+            row->image = 0;
+            return;
+        }
+        row->image = *v;
+    } else {
+        const auto image = m_imageList ? m_imageList->ListImages(value.toString()) : std::nullopt;
+        if (!image) {
+            row->image = 0;
+            return;
+        }
+        row->image = -image->Index;
+    }
+    DrawGrid(m_painting);
+}
+
+void USFlexGrid::setRowBackColor(int32_t vRow, int32_t value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellBackColor(vRow, c, value);
+    DrawGrid(m_painting);
+}
+
+void USFlexGrid::setRowForeColor(int32_t vRow, int32_t value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellForeColor(vRow, c, value);
+    RequestRedraw();
+}
+
+void USFlexGrid::setRowFontBold(int32_t vRow, bool value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellFontBold(vRow, c, value);
+    RequestRedraw();
+}
+
+void USFlexGrid::setRowFontItalic(int32_t vRow, bool value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellFontItalic(vRow, c, value);
+    RequestRedraw();
+}
+
+void USFlexGrid::setRowFontUnderline(int32_t vRow, bool value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellFontUnderline(vRow, c, value);
+    RequestRedraw();
+}
+
+void USFlexGrid::setRowFontStrikethrough(int32_t vRow, bool value)
+{
+    for (int32_t c = 0; c <= LastColIndex(); ++c)
+        setCellFontStrikethrough(vRow, c, value);
+    RequestRedraw();
+}
+
+bool USFlexGrid::RowAdded(int32_t vRow) const
+{
+    const GridRow* row = storedRow(vRow);
+    return row && (row->flags & GridRowFlag::Added);
+}
+
+bool USFlexGrid::RowChanged(int32_t vRow) const
+{
+    const GridRow* row = storedRow(vRow);
+    return row && (row->flags & GridRowFlag::Changed);
+}
+
+void USFlexGrid::setRowCheckBoxes(bool value)
+{
+    m_rowCheckBoxes = value;
+    PropertyChanged(QStringLiteral("CheckBoxes"));
+    RequestRedraw();
+}
+
+int32_t USFlexGrid::CheckedCount() const
+{
+    int32_t n = 0;
+    for (int32_t s = 0; s <= m_lastRow && static_cast<size_t>(s) < m_rows.size(); ++s)
+        if (m_rows[static_cast<size_t>(s)].flags & GridRowFlag::Checked)
+            ++n;
+    return n;
+}
+
+} // namespace vellumark

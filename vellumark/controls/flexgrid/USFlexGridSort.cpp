@@ -1,0 +1,202 @@
+// Sorting: the row-order map is permuted by one or two columns; row
+// records never move. Keys are computed once per sorted range.
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/runtime/Numbers.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+
+namespace vellumark {
+
+namespace {
+
+template <typename Key>
+void sortByKeys(std::vector<int32_t>& order, int32_t first, int32_t last, std::vector<Key>&& keys, bool ascending)
+{
+    std::vector<int32_t> idx(keys.size());
+    std::iota(idx.begin(), idx.end(), 0);
+    if (ascending)
+        std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+    else
+        std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(b)] < keys[static_cast<size_t>(a)]; });
+    std::vector<int32_t> slice(order.begin() + first, order.begin() + last + 1);
+    for (size_t i = 0; i < idx.size(); ++i)
+        order[static_cast<size_t>(first) + i] = slice[static_cast<size_t>(idx[i])];
+}
+
+} // namespace
+
+void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32_t vCol2SortType)
+{
+    if (m_inCustomSort || m_lastRow < 0)
+        return;
+    const int32_t before1 = m_sortColumn1, before2 = m_sortColumn2;
+    int32_t sc1 = m_sortColumn1, sc2 = m_sortColumn2;
+    if (vCol1 != -1)
+        sc1 = vCol1;
+    if (vCol2 != -1)
+        sc2 = vCol2;
+    if (sc1 == -1 && sc2 != -1) {
+        sc1 = sc2;
+        sc2 = -1;
+    } else if (sc1 == sc2) {
+        sc2 = -1;
+    }
+    // Stored columns are display positions; given ones column indexes.
+    auto position = [&](int32_t p) {
+        return p >= 0 && p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(p)] : -2;
+    };
+    if (vCol1 == -1)
+        sc1 = position(sc1);
+    if (vCol2 == -1 && sc2 != -1)
+        sc2 = position(sc2);
+    // A column that names no column sorts nothing.
+    if (sc1 < 0 || sc1 > LastColIndex() || sc2 < -1 || sc2 > LastColIndex()) {
+        m_sortColumn1 = before1;
+        m_sortColumn2 = before2;
+        return;
+    }
+    LockRedraw(false);
+    m_sortColumn1 = sc1;
+    m_sortColumn2 = sc2;
+
+    int32_t& state = m_columns[static_cast<size_t>(sc1)].sortState;
+    switch (vCol1SortType) {
+    case -1:
+        state = state == 0 ? 2 : state == 2 ? 1 : 0;
+        break;
+    case GRID_SORT_TYPE::SortNormal:
+        state = 0;
+        break;
+    case GRID_SORT_TYPE::SortAscending:
+        state = 2;
+        break;
+    case GRID_SORT_TYPE::SortDescending:
+        state = 1;
+        break;
+    default:
+        break;
+    }
+    const int32_t newState = state;
+    if (sc2 != -1)
+        m_columns[static_cast<size_t>(sc2)].sortState = vCol2SortType == -1 ? newState : vCol2SortType;
+
+    const int32_t remembered = m_row >= 0 && m_row <= m_lastRow ? m_rowOrder[static_cast<size_t>(m_row)] : 0;
+    if (newState == 0) {
+        std::iota(m_rowOrder.begin(), m_rowOrder.begin() + m_lastRow + 1, 0);
+        m_sortColumn1 = -1;
+        m_sortColumn2 = -1;
+    } else {
+        SortRange(0, m_lastRow, sc1, newState);
+        SortBySecondColumn();
+    }
+    for (int32_t p = 0; p <= m_lastRow; ++p) {
+        if (m_rowOrder[static_cast<size_t>(p)] == remembered) {
+            RowColSet(p, -1);
+            break;
+        }
+    }
+    LockRedraw(true);
+    DrawGrid(m_redrawSetting);
+    SortComplete.raise();
+}
+
+void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t SortState)
+{
+    if (First >= Last || First < 0 || Last > m_lastRow || Col < 0 || Col > LastColIndex())
+        return;
+    const int16_t type = m_columns[static_cast<size_t>(Col)].dataType;
+    if (type == GRID_DATA_TYPE::TypeCustom) {
+        m_inCustomSort = true;
+        QuickSortCustom(First, Last, Col, SortState);
+        m_inCustomSort = false;
+        return;
+    }
+    const bool ascending = SortState == 2;
+    const size_t n = static_cast<size_t>(Last - First) + 1;
+    auto cellOf = [&](int32_t position) -> const GridCell* {
+        const int32_t s = m_rowOrder[static_cast<size_t>(position)];
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
+        return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
+    };
+    if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
+        std::vector<double> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
+            const QString text = cell ? cell->text : QString();
+            if (type == GRID_DATA_TYPE::TypeNumeric)
+                keys[i] = TextToNumber(text);
+            else if (type == GRID_DATA_TYPE::TypeDate)
+                keys[i] = DateSortKey(text);
+            else
+                keys[i] = cell && (cell->flags & GridCellFlag::Checked) ? -1 : 0;
+        }
+        sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
+    } else {
+        std::vector<QString> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
+            keys[i] = cell ? UpperCodeUnits(cell->text) : QString();
+        }
+        sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
+    }
+}
+
+void USFlexGrid::QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState)
+{
+    auto text = [&](int32_t position) {
+        const int32_t s = m_rowOrder[static_cast<size_t>(position)];
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
+        return Col >= 0 && static_cast<size_t>(Col) < cells.size() ? cells[static_cast<size_t>(Col)].text : QString();
+    };
+    // Each partition recurses into its smaller side and loops on the
+    // larger, so the depth stays logarithmic whatever the handler answers.
+    while (First < Last) {
+        const int32_t mid = static_cast<int32_t>(plat::roundHalfEven((static_cast<double>(First) + Last) / 2));
+        std::swap(m_rowOrder[static_cast<size_t>(First)], m_rowOrder[static_cast<size_t>(mid)]);
+        int32_t boundary = First;
+        for (int32_t a = First + 1; a <= Last; ++a) {
+            bool ascending = SortState == 1;
+            int32_t col = Col;
+            QString value1 = text(a), value2 = text(First);
+            bool swap = false;
+            CustomSort.raise(ascending, col, value1, value2, swap);
+            if (swap) {
+                ++boundary;
+                std::swap(m_rowOrder[static_cast<size_t>(boundary)], m_rowOrder[static_cast<size_t>(a)]);
+            }
+        }
+        std::swap(m_rowOrder[static_cast<size_t>(First)], m_rowOrder[static_cast<size_t>(boundary)]);
+        if (boundary - First < Last - boundary) {
+            QuickSortCustom(First, boundary - 1, Col, SortState);
+            First = boundary + 1;
+        } else {
+            QuickSortCustom(boundary + 1, Last, Col, SortState);
+            Last = boundary - 1;
+        }
+    }
+}
+
+void USFlexGrid::SortBySecondColumn()
+{
+    if (m_sortColumn2 < 0 || m_sortColumn2 > LastColIndex() || m_sortColumn1 < 0 || m_sortColumn1 > LastColIndex())
+        return;
+    const int32_t state2 = m_columns[static_cast<size_t>(m_sortColumn2)].sortState;
+    auto text = [&](int32_t position) {
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(position)])].cells;
+        return static_cast<size_t>(m_sortColumn1) < cells.size() ? cells[static_cast<size_t>(m_sortColumn1)].text : QString();
+    };
+    int32_t start = 0;
+    while (start <= m_lastRow) {
+        int32_t end = start;
+        const QString key = text(start);
+        while (end + 1 <= m_lastRow && text(end + 1) == key)
+            ++end;
+        if (end > start)
+            SortRange(start, end, m_sortColumn2, state2);
+        start = end + 1;
+    }
+}
+
+} // namespace vellumark

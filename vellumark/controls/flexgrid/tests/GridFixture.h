@@ -1,0 +1,114 @@
+#pragma once
+// Shared by the grid tests: a headless window layer, a run-mode form with
+// one grid on it, and a way into the grid's private routines.
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/forms/Form.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "testing/GuiApp.h"
+#include "testing/TempHome.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace vellumark {
+
+struct GridTestAccess {
+    static bool resolve(const USFlexGrid& g, int32_t& row, int32_t& col) { return g.ResolveCellAddress(row, col); }
+    static void findOrAdd(USFlexGrid& g, int32_t storedRow, int32_t col, int32_t what, const QVariant& v)
+    {
+        g.FindOrAddCellFormat(storedRow, col, what, v);
+    }
+    static void calcMetrics(USFlexGrid& g) { g.CalcLayoutMetrics(); }
+    static void setDefaultRowHeight(USFlexGrid& g, int32_t h) { g.m_defaultRowHeight = h; }
+    static int32_t headerHeight(USFlexGrid& g) { return g.GetHeaderHeight(); }
+    static std::vector<GridCellFormat>& formats(USFlexGrid& g) { return g.m_formats; }
+    static void setCurrent(USFlexGrid& g, int32_t row, int32_t col)
+    {
+        g.m_row = row;
+        g.m_col = col;
+    }
+    static void setUserMode(USFlexGrid& g, bool on) { g.m_userMode = on; }
+    static int32_t findUnlockedRow(USFlexGrid& g, bool backwards) { return g.FindUnlockedRow(backwards); }
+};
+
+namespace gridtest {
+
+inline plat::forms::FormDefinition gridForm(const std::function<void(plat::forms::PropertyBag&)>& props = {})
+{
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmGrid");
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(500 * 15));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(300 * 15));
+    plat::forms::ControlDefinition c;
+    c.className = QString::fromLatin1(USFlexGrid::ClassName);
+    c.name = QStringLiteral("Grid");
+    c.left = 0;
+    c.top = 0;
+    c.width = 400 * 15;
+    c.height = 250 * 15;
+    if (props)
+        props(c.properties);
+    d.controls.push_back(c);
+    return d;
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::guiApplication();
+        plat::testing::resetWindowLayer();
+        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        ASSERT_TRUE(display);
+        previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        form = std::make_unique<plat::forms::Form>(gridForm());
+        ASSERT_TRUE(form->Load());
+        grid = form->control<USFlexGrid>(QStringLiteral("Grid"));
+        ASSERT_TRUE(grid);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        plat::DoEvents();
+        plat::testing::resetWindowLayer();
+        QLocale::setDefault(previousLocale);
+    }
+
+    // Columns named A, B, C ... of the given types, then rows of TAB-joined texts.
+    void build(const std::vector<int16_t>& types, const std::vector<QString>& rows = {})
+    {
+        for (size_t i = 0; i < types.size(); ++i)
+            grid->AddColumn(QString(QChar(u'A' + static_cast<char16_t>(i))), 1000, GRID_ALIGNMENT::AlignToLeftCenter, types[i]);
+        for (const QString& r : rows)
+            grid->AddItem(r);
+    }
+    // The texts of one column in display order.
+    QStringList column(int32_t col) const
+    {
+        QStringList out;
+        for (int32_t r = 0; r < grid->ListCount(); ++r)
+            out << grid->CellText(r, col);
+        return out;
+    }
+
+    testing_support::TempHome home; // the settings store and the desktop
+    std::shared_ptr<plat::HeadlessDisplay> display;
+    std::unique_ptr<plat::forms::Form> form;
+    USFlexGrid* grid = nullptr;
+    QLocale previousLocale;
+};
+
+} // namespace gridtest
+} // namespace vellumark

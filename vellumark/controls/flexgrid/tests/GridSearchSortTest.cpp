@@ -1,0 +1,249 @@
+// Search, filter and sort: the match modes as a table, narrowing filters,
+// the sort keys of each data type, second-key runs, the three-click cycle,
+// the current row kept, and the host-compared sort.
+
+#include <pthread.h>
+
+#include "vellumark/controls/flexgrid/tests/GridFixture.h"
+
+using namespace vellumark;
+using gridtest::GridTest;
+
+TEST_F(GridTest, FindItemModesAsATable)
+{
+    EXPECT_EQ(grid->FindItem(QStringLiteral("a")), -1); // no rows
+    build({0, 0}, {"a", "n", "z", "lz", "mb", "na", "abc", "xabc", "ABC", QString::fromUtf8("Ação\tÄ")});
+    struct Case {
+        QString text;
+        int32_t mode;
+        bool matchCase;
+        int32_t start;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"m", GRID_SEARCH_MODE::SearchGreaterEqual, false, 0, 1},
+        {"ma", GRID_SEARCH_MODE::SearchNavigate, false, 0, 4},
+        {"ma", GRID_SEARCH_MODE::SearchNavigate, false, 5, -1}, // from "na": n != m
+        {"b", GRID_SEARCH_MODE::SearchLike, false, 0, 4},       // "MB"
+        {"ab", GRID_SEARCH_MODE::SearchBeginsWith, false, 0, 6},
+        {"bc", GRID_SEARCH_MODE::SearchEndsWith, false, 0, 6},
+        {"ab", GRID_SEARCH_MODE::SearchBeginsWith, false, 7, 8}, // "xabc" does not begin so
+        {"abc", GRID_SEARCH_MODE::SearchEqual, false, 0, 6},
+        {"abc", GRID_SEARCH_MODE::SearchEqual, true, 7, -1},
+        {"ABC", GRID_SEARCH_MODE::SearchEqual, true, 0, 8},
+        {"abc", GRID_SEARCH_MODE::SearchEqual, false, -5, 6},
+        {"abc", GRID_SEARCH_MODE::SearchEqual, false, 99, 6},
+        {"a", 3, false, 0, -1},
+        {"", GRID_SEARCH_MODE::SearchEqual, false, 0, -1},
+        {QString::fromUtf8("AÇÃO"), GRID_SEARCH_MODE::SearchEqual, false, 0, 9},
+        // Whole code units only: U+0100 and U+0001 hold the bytes 00 01 00 00.
+        {QString(QChar(0x0001)), GRID_SEARCH_MODE::SearchLike, true, 0, -1},
+    };
+    grid->setCellText(3, 0, QString(QChar(0x0100)) + QChar(0x0000));
+    for (const Case& c : cases)
+        EXPECT_EQ(grid->FindItem(c.text, 0, c.mode, c.matchCase, c.start), c.want) << c.text.toStdString() << " mode " << c.mode;
+
+    grid->setRowVisible(6, false);
+    EXPECT_EQ(grid->FindItem(QStringLiteral("abc"), 0), 6); // hidden rows are searched
+    grid->setSearchColumn(1);
+    EXPECT_EQ(grid->FindItem(QString::fromUtf8("ä"), -1), 9);
+    EXPECT_EQ(grid->FindItem(QStringLiteral("abc"), -2), -1);
+    EXPECT_EQ(grid->FindItem(QStringLiteral("abc"), 7), -1);
+}
+
+TEST_F(GridTest, FilterOnNarrowsAndFilterOffShowsRanges)
+{
+    build({0}, {"apple", "avocado", "banana", "apricot", ""});
+    grid->setRedraw(true);
+    const int64_t painted = grid->PaintCount();
+    grid->FilterOn(QStringLiteral("x"), 0, GRID_SEARCH_MODE::SearchEqual, false, -1);
+    grid->FilterOn(QStringLiteral("x"), 0, GRID_SEARCH_MODE::SearchEqual, false, 9);
+    EXPECT_EQ(grid->PaintCount(), painted); // nothing at all
+
+    grid->RowColSet(2, -1);
+    grid->FilterOn(QStringLiteral("a"), 0, GRID_SEARCH_MODE::SearchBeginsWith);
+    grid->FilterOn(QStringLiteral("p"), 0, GRID_SEARCH_MODE::SearchLike);
+    auto shown = [&] {
+        QStringList out;
+        for (int32_t r = 0; r < grid->ListCount(); ++r)
+            if (grid->RowVisible(r))
+                out << grid->CellText(r, 0);
+        return out;
+    };
+    EXPECT_EQ(shown(), (QStringList{"apple", "apricot"}));
+    EXPECT_EQ(grid->Row(), -1); // the current row was hidden
+    grid->FilterOff(-3);
+    EXPECT_EQ(shown().size(), 5);
+
+    struct Case {
+        int32_t mode;
+        int32_t shown;
+    };
+    for (const Case c : {Case{GRID_SEARCH_MODE::SearchEqual, 1}, Case{GRID_SEARCH_MODE::SearchGreaterEqual, 5},
+                         Case{GRID_SEARCH_MODE::SearchBeginsWith, 5}, Case{GRID_SEARCH_MODE::SearchEndsWith, 5},
+                         Case{GRID_SEARCH_MODE::SearchNavigate, 0}, Case{3, 0}}) {
+        grid->FilterOff();
+        grid->FilterOn(QString(), 0, c.mode);
+        EXPECT_EQ(shown().size(), c.shown) << "mode " << c.mode;
+    }
+    grid->FilterOn(QString(), 0, 3, false, 0);
+    grid->FilterOff(99); // only the last row
+    EXPECT_EQ(shown(), (QStringList{""}));
+    grid->FilterOff();
+    grid->FilterOn(QStringLiteral("zzz"), 0, GRID_SEARCH_MODE::SearchEqual, false, 2);
+    EXPECT_EQ(shown(), (QStringList{"apple", "avocado"}));
+}
+
+TEST_F(GridTest, SortsByTheKeyOfEachDataType)
+{
+    struct Case {
+        int16_t type;
+        QStringList texts;
+        int32_t sortType;
+        QStringList want; // "|" marks texts that may come in either order
+    };
+    const Case cases[] = {
+        {0, {"10", "9", "x"}, GRID_SORT_TYPE::SortAscending, {"10", "9", "x"}},
+        {1, {"10", "9", "x"}, GRID_SORT_TYPE::SortAscending, {"x", "9", "10"}},
+        {1, {"10", "9", "x"}, GRID_SORT_TYPE::SortDescending, {"10", "9", "x"}},
+        {2, {"", "05/01/2024", "31/12/2023", "12:30"}, GRID_SORT_TYPE::SortAscending, {"12:30", "31/12/2023", "05/01/2024", ""}},
+        {2, {"31/12/2023", "", "05/01/2024"}, GRID_SORT_TYPE::SortDescending, {"", "05/01/2024", "31/12/2023"}},
+        {3, {"0", "1", "0", "True"}, GRID_SORT_TYPE::SortAscending, {"1|True", "1|True", "0", "0"}},
+        {4, {"9%", "100%", "10%"}, GRID_SORT_TYPE::SortAscending, {"10%", "100%", "9%"}},
+    };
+    for (const Case& c : cases) {
+        grid->ClearAll();
+        build({c.type});
+        for (const QString& t : c.texts)
+            grid->AddItem(t);
+        grid->Sort(0, c.sortType);
+        const QStringList got = column(0);
+        for (qsizetype i = 0; i < c.want.size(); ++i)
+            EXPECT_TRUE(c.want[i].split(QLatin1Char('|')).contains(got[i])) << "type " << c.type << ": " << got.join(QLatin1Char(',')).toStdString();
+    }
+    // Text keys compare upper-cased: the A's before the B's, each pair in any order.
+    grid->ClearAll();
+    build({0}, {"b", "A", "a", "B"});
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+    const QStringList got = column(0);
+    EXPECT_EQ(got[0].toUpper() + got[1].toUpper() + got[2].toUpper() + got[3].toUpper(), QStringLiteral("AABB"));
+}
+
+TEST_F(GridTest, SortCyclesKeepsTheCurrentRowAndSortsSecondKeyRuns)
+{
+    build({0, 1}, {"B\t2", "A\t9", "B\t1", "C\t5", "B\t3", "c\t4", "C\t7"});
+    int complete = 0;
+    QStringList order;
+    grid->SortComplete.connect([&] {
+        ++complete;
+        order << QStringLiteral("SortComplete");
+    });
+    grid->SelectionChanged.connect([&] { order << QStringLiteral("SelectionChanged"); });
+    grid->RowColSet(1, -1); // "A 9"
+    grid->setRowSelected(4, true);
+    order.clear();
+
+    grid->Sort(0); // never sorted: ascending
+    EXPECT_EQ(grid->ColumnArray()[0].sortState, 2);
+    EXPECT_EQ(grid->CellText(grid->Row(), 1), QStringLiteral("9"));
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_FALSE(grid->RowSelected(4)); // the row moved: the others lost their selection
+    EXPECT_EQ(order, (QStringList{"SelectionChanged", "SortComplete"}));
+    grid->Sort(0);
+    EXPECT_EQ(grid->ColumnArray()[0].sortState, 1);
+    EXPECT_EQ(column(0).first().toUpper(), QStringLiteral("C"));
+    grid->Sort(0); // third click: the order of addition, no sort columns
+    EXPECT_EQ(column(0), (QStringList{"B", "A", "B", "C", "B", "c", "C"}));
+    EXPECT_EQ(grid->SortColumn1(), -1);
+    EXPECT_EQ(complete, 3);
+
+    // Second key over runs of exactly equal first texts ("c" and "C" differ).
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending, 1, 2); // raw state 2: ascending
+    QStringList pairs;
+    for (int32_t r = 0; r < grid->ListCount(); ++r)
+        pairs << grid->CellText(r, 0) + grid->CellText(r, 1);
+    EXPECT_EQ(pairs.mid(0, 4), (QStringList{"A9", "B1", "B2", "B3"}));
+    EXPECT_EQ(pairs.mid(4).join(QLatin1Char(',')).count(QLatin1Char('C')), 2);
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending, 1, GRID_SORT_TYPE::SortAscending); // raw 1: descending
+    pairs.clear();
+    for (int32_t r = 0; r < 4; ++r)
+        pairs << grid->CellText(r, 0) + grid->CellText(r, 1);
+    EXPECT_EQ(pairs, (QStringList{"A9", "B3", "B2", "B1"}));
+
+    // The same column twice drops the second; a column that names none sorts nothing.
+    grid->Sort(1, GRID_SORT_TYPE::SortAscending, 1);
+    EXPECT_EQ(grid->SortColumn2(), -1);
+    const QStringList before = column(0);
+    complete = 0;
+    grid->Sort(7);
+    EXPECT_EQ(column(0), before);
+    EXPECT_EQ(complete, 0);
+
+    grid->Clear();
+    grid->Sort(0);
+    EXPECT_EQ(complete, 0); // no rows: nothing, no event
+}
+
+TEST_F(GridTest, WithoutACurrentRowTheFirstAddedBecomesCurrent)
+{
+    build({0}, {"b", "c", "a"});
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->CellText(grid->Row(), 0), QStringLiteral("b"));
+}
+
+namespace {
+
+struct CustomRun {
+    USFlexGrid* grid;
+    int64_t comparisons = 0;
+};
+
+void* sortAlike(void* arg)
+{
+    auto* run = static_cast<CustomRun*>(arg);
+    run->grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(GridTest, CustomSortGetsCopiesAndRunsOnASmallStack)
+{
+    build({GRID_DATA_TYPE::TypeCustom}, {"3", "1", "2"});
+    grid->CustomSort.connect([&](bool& ascending, int32_t& col, QString& v1, QString& v2, bool& swap) {
+        swap = ascending ? v1 > v2 : v1 < v2;
+        v1 = QStringLiteral("changed"); // copies: the cells keep their texts
+        col = 99;
+        grid->AddItem(QStringLiteral("inside")); // does nothing during the sort
+        grid->RemoveRow(0);
+        grid->Sort(0);
+    });
+    grid->Sort(0, GRID_SORT_TYPE::SortDescending); // state 1: the host is told Ascending
+    EXPECT_EQ(column(0), (QStringList{"3", "2", "1"}));
+
+    // 20,000 rows answered alike (fewer under the sanitizers, whose frames
+    // are larger and calls slower): the partition recursion stays shallow.
+#if defined(__SANITIZE_ADDRESS__)
+    const int rows = 3000;
+#else
+    const int rows = 20000;
+#endif
+    grid->ClearAll();
+    build({GRID_DATA_TYPE::TypeCustom});
+    grid->setRedraw(false);
+    for (int i = 0; i < rows; ++i)
+        grid->AddItem(QStringLiteral("same"));
+    CustomRun run{grid};
+    grid->CustomSort.disconnectAll();
+    grid->CustomSort.connect([&run](bool&, int32_t&, QString&, QString&, bool&) { ++run.comparisons; });
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, sortAlike, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(run.comparisons, int64_t(rows) * (rows - 1) / 2);
+    EXPECT_EQ(grid->ListCount(), rows);
+}

@@ -1,0 +1,294 @@
+// The library's own message-box windows on the headless display: keys and
+// Space on the focused button, sizes from the layer's font metrics, the
+// buttons' places, the icon drawn left of the prompt, the sounds asked for
+// (played from the library's files, nothing written to the temporary
+// folder), and pictures of the box kinds.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Painter.h"
+#include "platform/forms/StdFont.h"
+#include "platform/forms/Units.h"
+#include "platform/shell/ModalAnswers.h"
+#include "platform/shell/Sounds.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+#include "testing/GuiApp.h"
+#include "vellumark/controls/form/USForm.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/dialogs/MsgBoxLife.h"
+#include "vellumark/dialogs/frmMsgHTML.h"
+#include "vellumark/foundation/LibraryResources.h"
+#include "vellumark/Version.h"
+#include "vellumark/util/VL.h"
+
+using namespace vellumark;
+using namespace vellumark::dialogs;
+
+namespace {
+
+constexpr int KeySpace = 32;
+constexpr int KeyEscape = 27;
+
+class MsgBoxWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::guiApplication();
+        plat::testing::resetWindowLayer();
+        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        clock = std::make_shared<plat::ManualClock>();
+        plat::SetClock(clock);
+        plat::clearModalAnswers();
+        plat::clearModalRequests();
+        plat::clearRecordedSoundRequests();
+        previousHandler = plat::setUnansweredModalHandler([this](const plat::ModalRequest& r) { unanswered.push_back(r.text); });
+        // Every box this test opens is the library's own window; seen from inside its modal loop.
+        previousFactory = setMsgBoxWindowFactory([this](bool markup) {
+            MsgBoxWindowInstance box;
+            box.state = std::make_shared<MsgBoxState>();
+            auto w = markup ? std::make_unique<frmMsgHTML>(box.state) : std::make_unique<frmMsg>(box.state);
+            EXPECT_TRUE(w->Load()) << w->loadError().description.toStdString();
+            last = w.get();
+            box.window = std::move(w);
+            return box;
+        });
+    }
+    void TearDown() override
+    {
+        setMsgBoxWindowFactory(previousFactory);
+        plat::setUnansweredModalHandler(previousHandler);
+        plat::clearModalAnswers();
+        plat::SetClock(nullptr);
+        plat::testing::resetWindowLayer();
+    }
+
+    // Runs `look` on the open box once it waits, then types `key` into it.
+    int32_t showAndType(bool markup, const QString& prompt, const USMsgBoxOptions& o, int key,
+                        const std::function<void(frmMsg&)>& look = {})
+    {
+        plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+        plat::PostTask([this, key, look] {
+            for (int i = 0; i < 3; ++i)
+                plat::DoEvents();
+            frmMsg* box = last;
+            if (look && box)
+                look(*box);
+            display->typeKey(key);
+            // A key that does not close the box fails here rather than hang.
+            plat::PostTask([box, this] {
+                if (box == last && box->isLoaded()) {
+                    ADD_FAILURE() << "the key left the box open";
+                    box->unload();
+                }
+            });
+        });
+        return markup ? vl.USMsgBoxEx(prompt, o) : vl.USMsgBox(prompt, o);
+    }
+
+    void keep(const frmMsg& box, const char* name)
+    {
+        if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+            display->saveWindowPng(box.hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QLatin1Char('/') + QLatin1String(name));
+    }
+
+    static USMsgBoxOptions buttons(int32_t value)
+    {
+        USMsgBoxOptions o;
+        o.Buttons = value;
+        return o;
+    }
+
+    std::shared_ptr<plat::HeadlessDisplay> display;
+    std::shared_ptr<plat::ManualClock> clock;
+    std::vector<QString> unanswered;
+    plat::UnansweredModalHandler previousHandler;
+    MsgBoxWindowFactory previousFactory;
+    frmMsg* last = nullptr;
+    VL vl;
+};
+
+} // namespace
+
+TEST_F(MsgBoxWindowTest, KeysAndSpaceOnTheFocusedButtonCloseTheRealWindows)
+{
+    const struct {
+        bool markup;
+        int32_t buttons;
+        int key;
+        int32_t code;
+    } cases[] = {
+        {true, 36, 'S', 6},
+        {true, 292, 'N', 7},
+        {false, 292, KeySpace, 7}, // the second button has the focus
+        {false, 36, KeySpace, 6},
+        {false, 2, KeySpace, 3},   // three buttons: the first
+        {false, 0, KeyEscape, 0},
+        {true, 64, 'O', 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(showAndType(c.markup, QStringLiteral("Continuar?"), buttons(c.buttons), c.key), c.code) << c.buttons << " " << c.key;
+        EXPECT_EQ(plat::TopLevelWindows().size(), 0u) << c.buttons;
+    }
+    // Esc in a two-button box and B over hidden buttons do nothing: the wait time closes them.
+    for (const int key : {KeyEscape, int('B')}) {
+        USMsgBoxOptions o = buttons(key == 'B' ? 0 : 4);
+        o.WaitTimes = 15000;
+        bool stillOpen = false;
+        plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+        plat::PostTask([&, key] {
+            display->typeKey(key);
+            stillOpen = last && last->isLoaded();
+            clock->advance(15000);
+        });
+        EXPECT_EQ(vl.USMsgBox(QStringLiteral("Aguarde"), o), 0);
+        EXPECT_TRUE(stillOpen) << key;
+    }
+    EXPECT_TRUE(unanswered.empty());
+}
+
+TEST_F(MsgBoxWindowTest, TheWindowIsSizedFromThePromptInTheLayersMetrics)
+{
+    const auto verdana = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
+    const int32_t line = plat::forms::pixelsToTwips(plat::forms::paint::lineHeight(*verdana));
+    const auto widthOf = [&](const QString& t) { return plat::forms::pixelsToTwips(plat::forms::paint::textWidth(*verdana, t)); };
+
+    struct Seen {
+        int32_t labelWidth = 0, labelHeight = 0, W = 0, H = 0;
+        std::array<int32_t, 3> left{};
+        int32_t top = 0;
+        std::array<bool, 3> visible{};
+    };
+    const auto look = [](Seen& seen) {
+        return [&seen](frmMsg& box) {
+            const plat::forms::Label* l = box.plainLabel();
+            seen = {l->Width(), l->Height(), box.Width(), box.Height(), {}, box.button(0)->Top(), {}};
+            for (int i = 0; i < 3; ++i) {
+                seen.left[static_cast<size_t>(i)] = box.button(i)->Left();
+                seen.visible[static_cast<size_t>(i)] = box.button(i)->Visible();
+            }
+        };
+    };
+
+    // One short line with one button: the label's minimum width, one line high.
+    Seen s;
+    showAndType(false, QStringLiteral("Pronto."), buttons(48), KeyEscape, look(s));
+    EXPECT_EQ(s.labelWidth, 2500);
+    EXPECT_EQ(s.labelHeight, line);
+    // The window's size snaps to whole pixels.
+    const auto onPixels = [](int32_t t) { return plat::forms::pixelsToTwips(plat::forms::twipsToPixels(t)); };
+    EXPECT_EQ(s.W, onPixels(2500 + 1440));
+    EXPECT_EQ(s.H, onPixels(line + 1320));
+    EXPECT_EQ(s.top, s.H - 520);
+    EXPECT_EQ(s.left[0], s.W / 2 - 630 + 2);
+    EXPECT_EQ(s.visible, (std::array<bool, 3>{true, false, false}));
+
+    // Three buttons and a prompt a little wider than their minimum: the measured width.
+    const QString medium = QStringLiteral("Não foi possível gravar o disco inteiro agora mesmo.");
+    ASSERT_GT(widthOf(medium), 4500);
+    ASSERT_LT(widthOf(medium), 7100);
+    showAndType(false, medium, buttons(3), 'C', look(s));
+    EXPECT_EQ(s.labelWidth, widthOf(medium));
+    EXPECT_EQ(s.W, onPixels(widthOf(medium) + 1440));
+    const float left0 = (static_cast<float>(s.W) - 3 * 1260 - 40) / 2;
+    EXPECT_NEAR(s.left[0], left0, 0.5);
+    EXPECT_NEAR(s.left[2], left0 + 2 * 1280, 1);
+
+    // A long prompt keeps 7100 and wraps: the window grows by whole lines.
+    QString longPrompt;
+    for (int i = 0; i < 12; ++i)
+        longPrompt += QStringLiteral("palavra%1 ").arg(i);
+    longPrompt += longPrompt;
+    showAndType(false, longPrompt, buttons(0), KeyEscape, look(s));
+    EXPECT_EQ(s.labelWidth, 7100);
+    EXPECT_GE(s.labelHeight, 2 * line);
+    EXPECT_EQ(s.labelHeight % line, 0);
+    EXPECT_EQ(s.W, onPixels(8540));
+    EXPECT_EQ(s.H, onPixels(s.labelHeight + 1320));
+
+    // A markup prompt is measured by the markup label's own layout: tags do not count.
+    int32_t markupWidth = 0;
+    bool plainEmpty = false;
+    showAndType(true, QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso."), buttons(64), KeyEscape, [&](frmMsg& box) {
+        markupWidth = box.markupLabel()->Width();
+        plainEmpty = box.plainLabel()->Caption().isEmpty();
+        EXPECT_FALSE(box.markupLabel()->WordWrap());
+    });
+    EXPECT_TRUE(plainEmpty);
+    EXPECT_LT(markupWidth, widthOf(QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso.")));
+    EXPECT_GE(markupWidth, widthOf(QStringLiteral("Parabéns, disco gravado com sucesso.")));
+}
+
+TEST_F(MsgBoxWindowTest, IconsAndSoundsComeFromTheLibrarysFilesAndNothingIsWritten)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TEMP");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    qputenv("TEMP", tmp.path().toLocal8Bit());
+
+    const struct {
+        int32_t buttons;
+        int icon;  // resource of the icon drawn
+        int sound; // resource played
+        int key;
+    } cases[] = {{0, 101, 101, 'O'}, {52, 104, 103, 'N'}, {84, 102, 102, 'N'}, {1, 102, 101, 'C'}, {32, 103, 101, 'O'}};
+    for (const auto& c : cases) {
+        plat::clearRecordedSoundRequests();
+        QImage shot;
+        showAndType(false, QStringLiteral("Mensagem"), buttons(c.buttons), c.key, [&](frmMsg& box) {
+            shot = display->windowImage(box.hWnd());
+        });
+        ASSERT_FALSE(shot.isNull());
+        const QImage icon(QDir(ResourceFolder()).filePath(QStringLiteral("USMSGBOX/%1.png").arg(c.icon)));
+        ASSERT_FALSE(icon.isNull()) << c.icon;
+        // The icon's opaque centre pixel lands at (18 + 24, 40 + 24) of the client area.
+        EXPECT_EQ(shot.pixel(18 + 24, 40 + 24 + 0) & 0xFFFFFF, icon.pixel(24, 24) & 0xFFFFFF) << c.buttons;
+        const auto sounds = plat::recordedSoundRequests();
+        ASSERT_EQ(sounds.size(), 1u) << c.buttons;
+        EXPECT_EQ(sounds[0].name, QDir(ResourceFolder()).filePath(QStringLiteral("SOUNDS/%1.wav").arg(c.sound)));
+    }
+    plat::clearRecordedSoundRequests();
+    USMsgBoxOptions quiet = buttons(16);
+    quiet.PlaySound = false;
+    showAndType(false, QStringLiteral("Erro"), quiet, KeyEscape);
+    EXPECT_TRUE(plat::recordedSoundRequests().empty());
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    qputenv("TMPDIR", oldTmp);
+    qputenv("TEMP", oldTemp);
+}
+
+TEST_F(MsgBoxWindowTest, PicturesOfTheBoxKinds)
+{
+    // A markup box in theme 2.
+    showAndType(true, QStringLiteral("<b>Parabéns</b>, o disco foi gravado com <c=255>sucesso</c>.<br>Deseja gravar outra cópia?"),
+                buttons(36), 'N', [&](frmMsg& box) {
+                    EXPECT_EQ(box.frame()->Theme(), 2);
+                    EXPECT_EQ(box.frame()->Caption(), QString::fromLatin1(libraryName()));
+                    keep(box, "msgbox-markup.png");
+                });
+    // Three buttons in the caller's colours, with a title.
+    USMsgBoxOptions own = buttons(51);
+    own.Theme = -1;
+    own.Title = QStringLiteral("Vidlark - Gravação");
+    own.BtnForeColor = 0x800000;
+    own.BackColor = 0xF0FFF0;
+    showAndType(false, QStringLiteral("O arquivo já existe. Substituir?"), own, 'C', [&](frmMsg& box) {
+        EXPECT_EQ(box.frame()->Theme(), 2);
+        EXPECT_EQ(box.frame()->Caption(), own.Title);
+        keep(box, "msgbox-three-buttons.png");
+    });
+    // The plain box with an error.
+    showAndType(false, QStringLiteral("Não foi possível abrir o arquivo & a pasta."), buttons(16), KeyEscape,
+                [&](frmMsg& box) { keep(box, "msgbox-error.png"); });
+}
