@@ -18,7 +18,7 @@ void MousePointerSetting::setIcon(const PictureRef& icon)
         DestroyCursor(m_iconCursor);
     m_iconCursor = 0;
     if (icon && icon->Type() != PictureType::None)
-        m_iconCursor = CreateCursor(icon->pixels(), 0, 0);
+        m_iconCursor = CreateCursor(icon->pixels(), icon->hotSpotX(), icon->hotSpotY());
 }
 
 bool MousePointerSetting::applyCursor() const

@@ -46,6 +46,14 @@ public:
     int32_t widthPixels() const { return m_pixels.width(); }
     int32_t heightPixels() const { return m_pixels.height(); }
     const plat::Surface& pixels() const { return m_pixels; }
+    // Where a picture shown as the mouse pointer points (pixels from its top-left).
+    int hotSpotX() const { return m_hotX; }
+    int hotSpotY() const { return m_hotY; }
+    void setHotSpot(int x, int y)
+    {
+        m_hotX = x;
+        m_hotY = y;
+    }
 
     // The file the picture was loaded from (its saved stream); empty for a
     // picture made otherwise.
@@ -84,6 +92,7 @@ private:
     plat::Surface m_pixels;
     QByteArray m_sourceBytes;
     PictureType m_type = PictureType::None;
+    int m_hotX = 0, m_hotY = 0;
     mutable OwnedHandle m_handle;
 };
 

@@ -210,6 +210,14 @@ void TextBox::setPasswordChar(QChar c)
     invalidate();
 }
 
+void TextBox::setAlignment(int16_t alignment)
+{
+    if (alignment < 0 || alignment > 2 || alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    invalidate();
+}
+
 void TextBox::setBackColor(OleColor color)
 {
     m_backColor = color;

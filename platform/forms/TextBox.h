@@ -48,8 +48,10 @@ public:
     void setForeColor(OleColor color);
     const FontRef& Font() const { return m_font; }
     void setFont(const FontRef& font);
-    // 0 left, 1 right, 2 centre (shown while the text fits).
+    // 0 left, 1 right, 2 centre (shown while the text fits); other values
+    // leave it as it is.
     int16_t Alignment() const { return m_alignment; }
+    void setAlignment(int16_t alignment);
 
     // Editing commands, as the keys and the edit messages run them.
     void Cut();

@@ -316,3 +316,51 @@ TEST_F(TextBoxes, VerticalBarScrollsTheLinesNotTheCaret)
     if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
         display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-vertical-bar.png"));
 }
+
+TEST_F(TextBoxes, AlignmentSetAtRunTimeMovesTheShownText)
+{
+    line->setText(QStringLiteral("ab"));
+    const plat::forms::paint::Box box = line->pixelBox();
+    // The first and last columns of the box's inside with dark text in them.
+    auto inkSpan = [&] {
+        plat::DoEvents();
+        const QImage shot = display->windowImage(form->hWnd());
+        int first = -1, last = -1;
+        for (int x = box.left + 1; x < box.right - 1; ++x)
+            for (int y = box.top + 1; y < box.bottom - 1; ++y)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x - box.left;
+                    last = x - box.left;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    const auto [left0, right0] = inkSpan();
+    ASSERT_GE(left0, 0);
+    const int inkWidth = right0 - left0;
+    const int width = box.right - box.left;
+    struct Case {
+        int16_t set;
+        int16_t expected;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{7, 2}, Case{-1, 2}, Case{0, 0}}) {
+        line->setAlignment(c.set);
+        EXPECT_EQ(line->Alignment(), c.expected) << c.set;
+        const auto [l, r] = inkSpan();
+        EXPECT_EQ(r - l, inkWidth) << c.set;
+        const int shown = c.expected == 1 ? width - 1 - r : c.expected == 2 ? std::abs(l - (width - 1 - r)) : l;
+        EXPECT_LE(shown, c.expected == 2 ? 2 : left0) << c.set; // flush to its side, or centred
+    }
+
+    // A click lands on the character drawn under it.
+    line->setAlignment(1);
+    plat::DoEvents();
+    line->SetFocus();
+    display->click(line->hWnd(), {width - 4, 8});
+    plat::DoEvents();
+    EXPECT_EQ(line->SelStart(), 2);
+    display->click(line->hWnd(), {width / 2, 8});
+    plat::DoEvents();
+    EXPECT_EQ(line->SelStart(), 0);
+}

@@ -8,6 +8,7 @@
 #include "platform/forms/StdFont.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/win/Messages.h"
+#include "vellumark/controls/button/pages/ppgPicture.h"
 #include "vellumark/dialogs/CTooltip.h"
 #include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/foundation/USSubClass.h"
@@ -83,7 +84,12 @@ QString gradientKey(const GradientKey& g, int i) { return QStringLiteral("%1%2")
 // The pointing hand of HandPointer, drawn by the artwork generator.
 PictureRef handCursor()
 {
-    static const PictureRef hand = StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), PictureType::Icon);
+    static const PictureRef hand = [] {
+        PictureRef p = StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), PictureType::Icon);
+        if (p)
+            p->setHotSpot(12, 1); // the tip of the index finger
+        return p;
+    }();
     return hand;
 }
 
@@ -656,6 +662,13 @@ void USButton::DestroyToolTip()
 {
     if (m_UserMode && m_tip)
         m_tip->Destroy();
+}
+
+bool USButton::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgButton>();
+    return m_page->open({this});
 }
 
 plat::HWND USButton::toolTipWindow() const { return m_tip ? m_tip->tipWindow() : 0; }

@@ -15,7 +15,12 @@
 
 #include "platform/forms/UserControl.h"
 #include "platform/win/Types.h"
+#include "vellumark/controls/form/IPicture32Owner.h"
 #include "vellumark/controls/form/IThemedControl.h"
+
+namespace plat::forms {
+class PropertyPage;
+}
 
 namespace vellumark {
 
@@ -51,7 +56,7 @@ struct ButtonLook {
 // The preset of a theme 0 to 6; null for any other value.
 const ButtonLook* ButtonPreset(int32_t theme);
 
-class USButton : public plat::forms::UserControl, public IThemedControl {
+class USButton : public plat::forms::UserControl, public IThemedControl, public IPicture32Owner {
 public:
     using OleColor = plat::forms::OleColor;
     using PictureRef = plat::forms::PictureRef;
@@ -72,10 +77,13 @@ public:
     // `VBglobal` empty: the library's own resources.
     bool LoadImage_FromResource(const QString& VBglobal, const QVariant& ResSection, const QVariant& ResID, int32_t desiredIconWidth = 0,
                                 int32_t desiredIconHeight = 0, int32_t desiredIconBitDepth = 0);
-    // The kept source bytes (re-decoded at the box size on every read).
-    QByteArray Picture32Dib();
-    void setPicture32Dib(const QByteArray& Bytes);
-    void ClearPicture32Dib();
+    // The kept source bytes (re-decoded at the box size on every read). The
+    // button has one picture: other indexes read nothing and change nothing.
+    QByteArray Picture32Dib(int32_t index = 0) override;
+    void setPicture32Dib(const QByteArray& Bytes, int32_t index = 0) override;
+    void ClearPicture32Dib(int32_t index = 0) override;
+    // Opens the picture page for this button.
+    bool ShowPropertyPage();
     bool DibLoaded() const { return m_DibLoaded; }
 
     const PictureRef& Picture() const { return m_Picture; }
@@ -270,6 +278,8 @@ private:
     void loadTail();
     void fillSizeArguments(int32_t& width, int32_t& height, int32_t& depth) const;
     bool decodeDib(const QByteArray& Bytes);
+    // PictureOn and PictureOver: stored, or taken as Picture while there is none.
+    void setStatePicture(PictureRef& field, const PictureRef& picture, const QString& name, bool shownNow);
 
     // Input (USButtonInput.cpp).
     void ClickHandling();
@@ -341,6 +351,7 @@ private:
 
     std::unique_ptr<c32bppDIB> m_dib;
     std::unique_ptr<CTooltip> m_tip;
+    std::unique_ptr<plat::forms::PropertyPage> m_page;
     USSubClass* m_USSubClass1 = nullptr;
 };
 

@@ -126,8 +126,10 @@ bool USButton::decodeDib(const QByteArray& Bytes)
     return loadInto([&](c32bppDIB& p) { return p.LoadPicture_Stream(Bytes, m_PictureSizeX, m_PictureSizeY, 0, 0, true, 32); });
 }
 
-void USButton::setPicture32Dib(const QByteArray& Bytes)
+void USButton::setPicture32Dib(const QByteArray& Bytes, int32_t index)
 {
+    if (index != 0)
+        return;
     if (m_PictureSizeX == 0)
         setPictureSizeX(m_PictureSizeY);
     m_DibLoaded = decodeDib(Bytes);
@@ -137,9 +139,9 @@ void USButton::setPicture32Dib(const QByteArray& Bytes)
     relayout();
 }
 
-QByteArray USButton::Picture32Dib()
+QByteArray USButton::Picture32Dib(int32_t index)
 {
-    if (!m_dib || m_dib->ImageType() == ENUM_IMAGE_FORMAT::ImageCheckerBoard)
+    if (index != 0 || !m_dib || m_dib->ImageType() == ENUM_IMAGE_FORMAT::ImageCheckerBoard)
         return {};
     QByteArray held;
     if (!m_dib->GetOrginalFormat(held))
@@ -148,8 +150,10 @@ QByteArray USButton::Picture32Dib()
     return held;
 }
 
-void USButton::ClearPicture32Dib()
+void USButton::ClearPicture32Dib(int32_t index)
 {
+    if (index != 0)
+        return;
     setPicture32Dib(QByteArray());
     if (m_dib)
         m_dib->DestroyDIB();
@@ -165,39 +169,27 @@ void USButton::setPicture(const PictureRef& picture)
     relayout();
 }
 
-void USButton::setPictureOn(const PictureRef& picture)
+void USButton::setStatePicture(PictureRef& field, const PictureRef& picture, const QString& name, bool shownNow)
 {
     if (!picture) {
-        m_PictureOn = nullptr;
+        field = nullptr;
     } else if (!m_Picture) {
+        // The first picture becomes Picture itself.
         setPicture(picture);
         return;
     } else {
         if (m_PictureSize == PictureNormal && (picture->Width() != m_Picture->Width() || picture->Height() != m_Picture->Height()))
             setPictureSize(PictureCustom);
-        m_PictureOn = picture;
+        field = picture;
     }
-    notify("PictureOn");
-    if (m_IsOver)
+    PropertyChanged(name);
+    if (shownNow)
         repaint();
 }
 
-void USButton::setPictureOver(const PictureRef& picture)
-{
-    if (!picture) {
-        m_PictureOver = nullptr;
-    } else if (!m_Picture) {
-        setPicture(picture);
-        return;
-    } else {
-        if (m_PictureSize == PictureNormal && (picture->Width() != m_Picture->Width() || picture->Height() != m_Picture->Height()))
-            setPictureSize(PictureCustom);
-        m_PictureOver = picture;
-    }
-    notify("PictureOver");
-    if (m_IsPressed)
-        repaint();
-}
+void USButton::setPictureOn(const PictureRef& picture) { setStatePicture(m_PictureOn, picture, QStringLiteral("PictureOn"), m_IsOver); }
+
+void USButton::setPictureOver(const PictureRef& picture) { setStatePicture(m_PictureOver, picture, QStringLiteral("PictureOver"), m_IsPressed); }
 
 void USButton::setPictureToChange(const PictureRef& picture)
 {

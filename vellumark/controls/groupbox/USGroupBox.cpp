@@ -6,6 +6,7 @@
 #include "platform/forms/StdFont.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Painting.h"
+#include "vellumark/controls/button/pages/ppgPicture.h"
 #include "vellumark/foundation/modGradient.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
@@ -95,7 +96,10 @@ void USGroupBox::UserControl_WriteProperties(PropertyBag& PropBag) const
     PropBag.WriteProperty(QStringLiteral("BorderColor"), m_BorderColor, OleColor(0xDBC9BA));
     PropBag.WriteProperty(QStringLiteral("Caption"), m_Caption, Ambient().DisplayName);
     PropBag.WriteProperty(QStringLiteral("CaptionDistance"), m_CaptionDistance, int32_t(8));
-    PropBag.WriteProperty(QStringLiteral("DibPicture"), Picture32Dib(), QByteArray());
+    QByteArray dib;
+    if (m_dib && m_dib->ImageType() != ENUM_IMAGE_FORMAT::ImageCheckerBoard)
+        m_dib->GetOrginalFormat(dib);
+    PropBag.WriteProperty(QStringLiteral("DibPicture"), dib, QByteArray());
     PropBag.WriteProperty(QStringLiteral("Enabled"), UserControl::Enabled(), true);
     PropBag.WriteProperty(QStringLiteral("Font"), Font(), Ambient().Font);
     PropBag.WriteProperty(QStringLiteral("ForeColor"), m_ForeColor, OleColor(0));
@@ -256,16 +260,18 @@ void USGroupBox::setHeaderHeight(int32_t pixels)
     changed("HeaderHeight");
 }
 
-QByteArray USGroupBox::Picture32Dib() const
+QByteArray USGroupBox::Picture32Dib(int32_t index)
 {
     QByteArray bytes;
-    if (m_dib && m_dib->ImageType() != ENUM_IMAGE_FORMAT::ImageCheckerBoard)
+    if (index == 0 && m_dib && m_dib->ImageType() != ENUM_IMAGE_FORMAT::ImageCheckerBoard)
         m_dib->GetOrginalFormat(bytes);
     return bytes;
 }
 
-void USGroupBox::setPicture32Dib(const QByteArray& Bytes)
+void USGroupBox::setPicture32Dib(const QByteArray& Bytes, int32_t index)
 {
+    if (index != 0)
+        return;
     if (m_dib) {
         c32bppDIB fresh;
         if (fresh.LoadPicture_Stream(Bytes, 32, 32, 0, 0, true, 32) && fresh.Handle())
@@ -274,8 +280,10 @@ void USGroupBox::setPicture32Dib(const QByteArray& Bytes)
     changed("DibPicture");
 }
 
-void USGroupBox::ClearPicture32Dib()
+void USGroupBox::ClearPicture32Dib(int32_t index)
 {
+    if (index != 0)
+        return;
     setPicture32Dib(QByteArray());
     if (m_dib)
         m_dib->DestroyDIB();
@@ -301,6 +309,13 @@ void USGroupBox::setPictureTop(int32_t pixels)
 }
 
 void USGroupBox::Refresh() { invalidate(); }
+
+bool USGroupBox::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgGroupBox>();
+    return m_page->open({this});
+}
 
 // ---- Painting ----
 

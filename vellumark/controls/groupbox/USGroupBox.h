@@ -10,7 +10,12 @@
 #include <QByteArray>
 
 #include "platform/forms/UserControl.h"
+#include "vellumark/controls/form/IPicture32Owner.h"
 #include "vellumark/controls/form/IThemedControl.h"
+
+namespace plat::forms {
+class PropertyPage;
+}
 
 namespace vellumark {
 
@@ -18,7 +23,7 @@ class c32bppDIB;
 
 enum ENUM_FRAME_APPEARANCE : int32_t { GroupBox = 0, Frame = 1 };
 
-class USGroupBox : public plat::forms::UserControl, public IThemedControl {
+class USGroupBox : public plat::forms::UserControl, public IThemedControl, public IPicture32Owner {
 public:
     using OleColor = plat::forms::OleColor;
 
@@ -61,10 +66,13 @@ public:
     void setGradientHeader2(OleColor c);
     int32_t HeaderHeight() const { return m_HeaderHeight; }
     void setHeaderHeight(int32_t pixels);
-    QByteArray Picture32Dib() const;
-    // Undecodable bytes leave the picture as it was.
-    void setPicture32Dib(const QByteArray& Bytes);
-    void ClearPicture32Dib();
+    // Undecodable bytes leave the picture as it was. One picture: other
+    // indexes read nothing and change nothing.
+    QByteArray Picture32Dib(int32_t index = 0) override;
+    void setPicture32Dib(const QByteArray& Bytes, int32_t index = 0) override;
+    void ClearPicture32Dib(int32_t index = 0) override;
+    // Opens the picture page for this group box.
+    bool ShowPropertyPage();
     int32_t PictureLeft() const { return m_PictureLeft; }
     void setPictureLeft(int32_t pixels);
     int32_t PictureOpacityLevel() const { return m_PictureOpacityLevel; }
@@ -119,6 +127,7 @@ private:
     bool m_shown = false;
     plat::forms::paint::Box m_CaptionRect;
     std::unique_ptr<c32bppDIB> m_dib;
+    std::unique_ptr<plat::forms::PropertyPage> m_page;
 };
 
 } // namespace vellumark

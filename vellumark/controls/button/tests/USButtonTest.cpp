@@ -581,3 +581,23 @@ TEST_F(Buttons, LooksInEveryThemeWithAPicture)
     }
     looks.Unload();
 }
+
+TEST_F(Buttons, HandPointerPointsWithTheFingerTip)
+{
+    EXPECT_EQ(ok->MousePointer(), 99);
+    plat::POINT at{30, 10};
+    plat::ClientToScreen(ok->hWnd(), &at);
+    display->mouseMove(at);
+    plat::DoEvents();
+    plat::Surface picture;
+    plat::POINT hot{};
+    ASSERT_TRUE(plat::GetCursorPicture(display->cursor(), &picture, &hot));
+    EXPECT_EQ(picture.width(), 32);
+    EXPECT_EQ(hot.x, 12);
+    EXPECT_EQ(hot.y, 1);
+    // Another pointer switches the hand off.
+    log.clear();
+    ok->setMousePointer(2);
+    EXPECT_FALSE(ok->HandPointer());
+    EXPECT_EQ(log, (QStringList{"OK:notify HandPointer", "OK:notify MousePointer"}));
+}

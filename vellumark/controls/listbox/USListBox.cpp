@@ -1,0 +1,833 @@
+#include "vellumark/controls/listbox/USListBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/forms/ControlRegistry.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/StdFont.h"
+#include "platform/forms/TextBox.h"
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/scrollbar/USScrollBar.h"
+
+namespace vellumark {
+
+using plat::forms::PropertyBag;
+
+namespace {
+
+const bool registered =
+    plat::forms::ControlRegistry::global().add(QString::fromLatin1(USListBox::ClassName), [] { return std::make_unique<USListBox>(); });
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int compareItems(const QVariant& a, const QVariant& b)
+{
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+USListBox::USListBox() = default;
+
+USListBox::~USListBox() = default;
+
+// ---- Items ----
+
+void USListBox::writeRecord(ListBoxItem& r, const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
+                            bool ItemEnabled, const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine,
+                            bool ItemTextShadow, const QString& ItemTag) const
+{
+    r.Item = Item;
+    r.ItemData = ItemData;
+    r.ItemIcon = ItemIcon;
+    r.ItemIconSelected = ItemIconSelected;
+    r.ItemForeColor = ItemForeColor;
+    r.ItemEnabled = ItemEnabled;
+    r.ItemToolTip = ItemToolTip;
+    r.ItemMouseIcon = ItemMouseIcon;
+    r.ItemSeparatorLine = ItemSeparatorLine;
+    r.ItemTextShadow = ItemTextShadow;
+    r.ItemTag = ItemTag;
+}
+
+void USListBox::AddItem(const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+                        const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
+                        const QString& ItemTag)
+{
+    m_items.emplace_back();
+    writeRecord(m_items.back(), Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon,
+                ItemSeparatorLine, ItemTextShadow, ItemTag);
+    m_selected.push_back(0);
+    UpdateScrollBar();
+    if (ListCount() <= m_visibleRows)
+        DrawListItem(ListCount() - 1);
+}
+
+void USListBox::ModifyItem(int32_t Index, const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
+                           bool ItemEnabled, const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine,
+                           bool ItemTextShadow, const QString& ItemTag)
+{
+    if (!validIndex(Index))
+        return;
+    writeRecord(m_items[size_t(Index)], Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon,
+                ItemSeparatorLine, ItemTextShadow, ItemTag);
+    RedrawList();
+    DrawFocusFrame(m_listIndex);
+}
+
+void USListBox::RemoveItem(int32_t Index)
+{
+    if (!validIndex(Index))
+        return;
+    m_items.erase(m_items.begin() + Index);
+    m_selected.erase(m_selected.begin() + Index);
+    UpdateScrollBar();
+    m_scrollOnListIndex = false;
+    if (Index < m_listIndex)
+        setListIndex(m_listIndex - 1);
+    else if (Index == m_listIndex)
+        setListIndex(-1);
+    if (ListCount() < m_visibleRows)
+        clearSurface();
+    drawBorder();
+    paintSurface();
+}
+
+void USListBox::Clear()
+{
+    if (m_bar) {
+        m_bar->setVisible(false);
+        m_bar->setMax(0);
+        m_bar->setLargeChange(1);
+    }
+    m_barCurrentValue = 0;
+    clearSurface();
+    drawBorder();
+    if (m_iScr)
+        m_iScr->Move(0, 0, Width(), Height());
+    m_items.clear();
+    m_items.shrink_to_fit();
+    m_selected.clear();
+    m_selected.shrink_to_fit();
+    m_previousListIndex = -1;
+    m_listIndex = -1;
+    m_topIndex = -1;
+}
+
+int32_t USListBox::FindFirst(const QString& FindString, int32_t StartIndex, bool StartWith) const
+{
+    if (FindString.isEmpty() || m_items.empty())
+        return -1;
+    for (int32_t i = std::max(StartIndex, 0); i < ListCount(); ++i) {
+        const QString text = m_items[size_t(i)].Item.toString();
+        if (StartWith ? text == FindString : text.contains(FindString, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+void USListBox::Order()
+{
+    const int32_t n = ListCount();
+    if (n <= 1)
+        return;
+    const bool descending = m_orderType == Descendent;
+    if (m_selectMode == Single && m_listIndex >= 0)
+        m_selected[size_t(m_listIndex)] = 0;
+    int32_t h = 0;
+    while (h <= n)
+        h = 3 * h + 1;
+    // The gap sequence of the Shell sort: 1, 4, 13, 40 ... below the count.
+    do {
+        h /= 3;
+        for (int32_t i = h; i < n; ++i) {
+            ListBoxItem t = std::move(m_items[size_t(i)]);
+            int32_t j = i;
+            while ((compareItems(m_items[size_t(j - h)].Item, t.Item) > 0) != descending) {
+                m_items[size_t(j)] = std::move(m_items[size_t(j - h)]);
+                j -= h;
+                if (j - h < 0)
+                    break;
+            }
+            m_items[size_t(j)] = std::move(t);
+        }
+    } while (h != 1);
+    setListIndex(-1);
+    if (m_bar)
+        m_bar->setValue(0);
+    std::fill(m_selected.begin(), m_selected.end(), 0);
+    paintSurface();
+}
+
+void USListBox::setListIndex(int32_t value)
+{
+    int32_t v = std::clamp(value, -1, std::max(-1, ListCount() - 1));
+    if (isEditing())
+        closeEditor();
+    if (v >= 0 && ListCount() != 0) {
+        m_listIndex = v;
+    } else {
+        m_listIndex = -1;
+        m_lastMouseY = -1;
+    }
+    if (m_selectMode == Single) {
+        if (validIndex(m_previousListIndex))
+            m_selected[size_t(m_previousListIndex)] = 0;
+        if (m_listIndex >= 0)
+            m_selected[size_t(m_listIndex)] = 1;
+    }
+    PropertyChanged(QStringLiteral("ListIndex"));
+    Refresh();
+    DrawListItem(m_previousListIndex);
+    m_previousListIndex = m_listIndex;
+    DrawListItem(m_listIndex);
+    DrawFocusFrame(m_listIndex);
+    if (m_scrollOnListIndex)
+        bringIntoView();
+    else
+        m_scrollOnListIndex = true;
+    ListIndexChange.raise();
+}
+
+int32_t USListBox::CurrentItemData() const
+{
+    return validIndex(m_listIndex) ? m_items[size_t(m_listIndex)].ItemData : -1;
+}
+
+QString USListBox::CurrentItemTag() const
+{
+    return validIndex(m_listIndex) ? m_items[size_t(m_listIndex)].ItemTag : QString();
+}
+
+int32_t USListBox::SelectedCount() const
+{
+    return static_cast<int32_t>(std::count(m_selected.begin(), m_selected.end(), char(1)));
+}
+
+void USListBox::setSelectMode(int32_t mode)
+{
+    m_selectMode = mode;
+    PropertyChanged(QStringLiteral("SelectMode"));
+    if (Ambient().UserMode && mode == Single && validIndex(m_listIndex)) {
+        std::fill(m_selected.begin(), m_selected.end(), 0);
+        m_selected[size_t(m_listIndex)] = 1;
+        DrawListItem(m_listIndex);
+        DrawFocusFrame(m_listIndex);
+    }
+    UpdateScrollBar();
+    paintSurface();
+}
+
+void USListBox::setOrderType(int32_t type)
+{
+    m_orderType = type;
+    PropertyChanged(QStringLiteral("OrderType"));
+}
+
+void USListBox::SetUSImageList(plat::forms::Control* ImageListControl, const QVariant& Key)
+{
+    auto* list = dynamic_cast<USImageList*>(ImageListControl);
+    if (!list)
+        return;
+    m_imageList = list->ImageLists();
+    m_imageListKey = Key;
+    paintSurface();
+}
+
+// ---- Per item ----
+
+template <typename F>
+void USListBox::changeItem(int32_t Index, const char* name, F&& change)
+{
+    if (!validIndex(Index))
+        return;
+    change(m_items[size_t(Index)]);
+    DrawListItem(Index);
+    PropertyChanged(QString::fromLatin1(name));
+}
+
+QVariant USListBox::Item(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].Item : QVariant();
+}
+void USListBox::setItem(int32_t Index, const QVariant& value)
+{
+    changeItem(Index, "Item", [&](ListBoxItem& r) { r.Item = value; });
+}
+int32_t USListBox::ItemData(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemData : 0;
+}
+void USListBox::setItemData(int32_t Index, int32_t value)
+{
+    changeItem(Index, "ItemData", [&](ListBoxItem& r) { r.ItemData = value; });
+}
+int32_t USListBox::ItemIcon(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemIcon : 0;
+}
+void USListBox::setItemIcon(int32_t Index, int32_t value)
+{
+    changeItem(Index, "ItemIcon", [&](ListBoxItem& r) { r.ItemIcon = value; });
+}
+int32_t USListBox::ItemIconSelected(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemIconSelected : 0;
+}
+void USListBox::setItemIconSelected(int32_t Index, int32_t value)
+{
+    changeItem(Index, "ItemIconSelected", [&](ListBoxItem& r) { r.ItemIconSelected = value; });
+}
+USListBox::OleColor USListBox::ItemForeColor(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemForeColor : 0;
+}
+void USListBox::setItemForeColor(int32_t Index, OleColor value)
+{
+    changeItem(Index, "ItemForeColor", [&](ListBoxItem& r) { r.ItemForeColor = value; });
+}
+bool USListBox::ItemEnabled(int32_t Index) const
+{
+    return validIndex(Index) && m_items[size_t(Index)].ItemEnabled;
+}
+void USListBox::setItemEnabled(int32_t Index, bool value)
+{
+    changeItem(Index, "ItemEnabled", [&](ListBoxItem& r) { r.ItemEnabled = value; });
+}
+QString USListBox::ItemToolTip(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemToolTip : QString();
+}
+void USListBox::setItemToolTip(int32_t Index, const QString& value)
+{
+    changeItem(Index, "ItemToolTip", [&](ListBoxItem& r) { r.ItemToolTip = value; });
+}
+USListBox::PictureRef USListBox::ItemMouseIcon(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemMouseIcon : PictureRef();
+}
+void USListBox::setItemMouseIcon(int32_t Index, const PictureRef& value)
+{
+    changeItem(Index, "ItemMouseIcon", [&](ListBoxItem& r) { r.ItemMouseIcon = value; });
+}
+bool USListBox::ItemSeparatorLine(int32_t Index) const
+{
+    return validIndex(Index) && m_items[size_t(Index)].ItemSeparatorLine;
+}
+void USListBox::setItemSeparatorLine(int32_t Index, bool value)
+{
+    changeItem(Index, "ItemSeparatorLine", [&](ListBoxItem& r) { r.ItemSeparatorLine = value; });
+}
+bool USListBox::ItemTextShadow(int32_t Index) const
+{
+    return validIndex(Index) && m_items[size_t(Index)].ItemTextShadow;
+}
+void USListBox::setItemTextShadow(int32_t Index, bool value)
+{
+    changeItem(Index, "ItemTextShadow", [&](ListBoxItem& r) { r.ItemTextShadow = value; });
+}
+QString USListBox::ItemTag(int32_t Index) const
+{
+    return validIndex(Index) ? m_items[size_t(Index)].ItemTag : QString();
+}
+void USListBox::setItemTag(int32_t Index, const QString& value)
+{
+    changeItem(Index, "ItemTag", [&](ListBoxItem& r) { r.ItemTag = value; });
+}
+
+bool USListBox::ItemSelected(int32_t Index) const
+{
+    return validIndex(Index) && m_selected[size_t(Index)];
+}
+
+void USListBox::setItemSelected(int32_t Index, bool value)
+{
+    if (!validIndex(Index))
+        return;
+    if (m_selectMode == Multiple) {
+        m_selected[size_t(Index)] = value ? 1 : 0;
+        PropertyChanged(QStringLiteral("ItemSelected"));
+        DrawListItem(Index);
+        if (Index == m_listIndex)
+            DrawFocusFrame(Index);
+    } else if (m_selectMode == Single && value) {
+        setListIndex(Index);
+    }
+}
+
+// ---- Scrolling ----
+
+int32_t USListBox::barValue() const
+{
+    return m_bar ? m_bar->Value() : 0;
+}
+
+bool USListBox::barVisible() const
+{
+    return m_bar && m_bar->Visible();
+}
+
+int32_t USListBox::barWidth() const
+{
+    return m_bar ? m_bar->Width() / 15 : 0;
+}
+
+void USListBox::UpdateScrollBar()
+{
+    if (!m_bar)
+        return;
+    if (ListCount() > m_visibleRows) {
+        if (!m_bar->Visible()) {
+            m_bar->setVisible(true);
+            m_bar->setLargeChange(m_bar->Max());
+            SetRowRectsWidth(barWidth());
+            paintSurface();
+        }
+    } else {
+        m_bar->setVisible(false);
+        SetRowRectsWidth(0);
+    }
+    const int32_t wanted = ListCount() - m_visibleRows;
+    if (wanted != m_bar->Max()) {
+        m_bar->setMax(wanted);
+        m_bar->setLargeChange(m_bar->Max());
+    }
+}
+
+void USListBox::onBarChange()
+{
+    if (!m_bar || m_bar->Value() == m_lastBarValue)
+        return;
+    m_lastBarValue = m_bar->Value();
+    m_lastMouseY = -1;
+    if (isEditing())
+        closeEditor();
+    if (m_listIndex == m_previousListIndex)
+        RedrawList();
+    Scroll.raise();
+    TopIndexChange.raise();
+}
+
+void USListBox::bringIntoView()
+{
+    if (!m_bar)
+        return;
+    const int32_t top = m_bar->Value();
+    if (m_listIndex >= 0 && m_listIndex < top)
+        m_bar->setValue(m_listIndex);
+    else if (m_listIndex > top + m_visibleRows - 1)
+        m_bar->setValue(m_listIndex - m_visibleRows + 1);
+}
+
+void USListBox::setTopIndex(int32_t value)
+{
+    if (value >= 0 && value <= ListCount() - m_visibleRows) {
+        m_topIndex = value;
+        if (m_bar)
+            m_bar->setValue(value);
+        TopIndexChange.raise();
+    }
+    PropertyChanged(QStringLiteral("TopIndex"));
+}
+
+void USListBox::Refresh()
+{
+    UpdateScrollBar();
+    RedrawList();
+}
+
+void USListBox::IncreaseBarValue()
+{
+    if (m_bar && m_bar->Value() < m_bar->Max())
+        m_bar->setValue(m_bar->Value() + 1);
+    if (m_barCurrentValue < ListCount() - 1)
+        ++m_barCurrentValue;
+}
+
+void USListBox::DecreaseBarValue()
+{
+    if (m_bar && m_bar->Value() >= 1)
+        m_bar->setValue(m_bar->Value() - 1);
+    if (m_barCurrentValue > 0)
+        --m_barCurrentValue;
+}
+
+// ---- Properties ----
+
+void USListBox::setTheme(int32_t theme)
+{
+    m_theme = theme;
+    PropertyChanged(QStringLiteral("Theme"));
+    ApplyTheme();
+}
+
+namespace {
+// Stores, notifies, then runs what the property needs beyond storing.
+template <typename T, typename After>
+void assign(USListBox& list, T& member, T value, const char* name, After&& after)
+{
+    member = value;
+    list.PropertyChanged(QString::fromLatin1(name));
+    after();
+}
+} // namespace
+
+void USListBox::setAlignment(int32_t value)
+{
+    assign(*this, m_alignment, value, "Alignment", [this] { paintSurface(); });
+}
+
+void USListBox::setBackColor(OleColor value)
+{
+    m_backColor = value;
+    if (m_iScr)
+        m_iScr->surface().setBackColor(value);
+    PropertyChanged(QStringLiteral("BackColor"));
+    paintSurface();
+}
+
+void USListBox::setBackColorEvenRows(OleColor value)
+{
+    assign(*this, m_backColorEvenRows, value, "BackColorEvenRows", [this] { paintSurface(); });
+}
+
+void USListBox::setBorderColor(OleColor value)
+{
+    assign(*this, m_borderColor, value, "BorderColor", [] {});
+}
+
+void USListBox::setBorderStyle(int32_t value)
+{
+    assign(*this, m_borderStyle, value, "BorderStyle", [this] { RedrawList(); });
+}
+
+void USListBox::setEnabled(bool value)
+{
+    UserControl::setEnabled(value);
+    if (m_bar)
+        m_bar->setEnabledProperty(value);
+    if (m_iScr)
+        m_iScr->setEnabled(value);
+    PropertyChanged(QStringLiteral("Enabled"));
+}
+
+void USListBox::setFocus(bool value)
+{
+    assign(*this, m_focus, value, "Focus", [this, value] {
+        if (value)
+            DrawFocusFrame(m_listIndex);
+        else
+            DrawListItem(m_listIndex);
+    });
+}
+
+void USListBox::setFont(const FontRef& font)
+{
+    if (!font)
+        return;
+    UserControl::setFont(font);
+    if (m_iScr)
+        m_iScr->surface().setFont(font);
+    PropertyChanged(QStringLiteral("Font"));
+    paintSurface();
+}
+
+void USListBox::setForeColor(OleColor value)
+{
+    assign(*this, m_foreColor, value, "ForeColor", [this, value] {
+        if (m_iScr)
+            m_iScr->surface().setForeColor(value);
+        paintSurface();
+    });
+}
+
+void USListBox::setForeColorSelected(OleColor value)
+{
+    assign(*this, m_foreColorSelected, value, "ForeColorSelected", [this] { paintSurface(); });
+}
+
+void USListBox::setGradientMode(int32_t value)
+{
+    assign(*this, m_gradientMode, value, "GradientMode", [] {});
+}
+
+void USListBox::setHoverSelection(bool value)
+{
+    assign(*this, m_hoverSelection, value, "HoverSelection", [this] {
+        DrawListItem(m_listIndex);
+        DrawFocusFrame(m_listIndex);
+    });
+}
+
+void USListBox::setItemHeight(int32_t value)
+{
+    assign(*this, m_itemHeight, value, "ItemHeight", [this] {
+        layoutPass();
+        paintSurface();
+    });
+}
+
+void USListBox::setItemHeightAuto(bool value)
+{
+    assign(*this, m_itemHeightAuto, value, "ItemHeightAuto", [this] {
+        layoutPass();
+        paintSurface();
+    });
+}
+
+void USListBox::setItemOffset(int32_t value)
+{
+    assign(*this, m_itemOffset, value, "ItemOffset", [this] {
+        BuildRowRects();
+        if (barVisible())
+            SetRowRectsWidth(barWidth());
+        paintSurface();
+    });
+}
+
+void USListBox::setItemSelectedBackColor(OleColor value)
+{
+    assign(*this, m_itemSelectedBackColor, value, "ItemSelectedBackColor", [this] { paintSurface(); });
+}
+
+void USListBox::setItemSelectedBorderColor(OleColor value)
+{
+    assign(*this, m_itemSelectedBorderColor, value, "ItemSelectedBorderColor", [] {});
+}
+
+void USListBox::setItemSelectedColor1(OleColor value)
+{
+    assign(*this, m_itemSelectedColor1, value, "ItemSelectedColor1", [] {});
+}
+
+void USListBox::setItemSelectedColor2(OleColor value)
+{
+    assign(*this, m_itemSelectedColor2, value, "ItemSelectedColor2", [] {});
+}
+
+void USListBox::setItemTextLeft(int32_t value)
+{
+    assign(*this, m_itemTextLeft, value, "ItemTextLeft", [this] {
+        BuildRowRects();
+        if (barVisible())
+            SetRowRectsWidth(barWidth());
+        paintSurface();
+    });
+}
+
+void USListBox::setListGradient(bool value)
+{
+    assign(*this, m_listGradient, value, "ListGradient", [] {});
+}
+
+const USListBox::PictureRef& USListBox::MouseIcon() const
+{
+    static const PictureRef none;
+    return m_iScr ? m_iScr->MouseIcon() : none;
+}
+
+void USListBox::setMouseIcon(const PictureRef& icon)
+{
+    if (m_iScr)
+        m_iScr->setMouseIcon(icon);
+    PropertyChanged(QStringLiteral("MouseIcon"));
+}
+
+int16_t USListBox::MousePointer() const
+{
+    return m_iScr ? m_iScr->MousePointer() : int16_t(0);
+}
+
+void USListBox::setMousePointer(int32_t pointer)
+{
+    if (m_iScr && pointer >= INT16_MIN && pointer <= INT16_MAX)
+        m_iScr->setMousePointer(static_cast<int16_t>(pointer));
+    PropertyChanged(QStringLiteral("MousePointer"));
+}
+
+void USListBox::setScrollBarWidth(int32_t value)
+{
+    const double half = ScaleWidth() * 0.5;
+    if (value < 9)
+        m_scrollBarWidth = 9;
+    else if (half < value)
+        m_scrollBarWidth = static_cast<int32_t>(std::nearbyint(half));
+    else
+        m_scrollBarWidth = value;
+    PropertyChanged(QStringLiteral("ScrollBarWidth"));
+    if (m_bar)
+        m_bar->setVisible(false);
+    UpdateScrollBar();
+    layoutPass();
+}
+
+void USListBox::setSelectionPicture(const PictureRef& picture)
+{
+    assign(*this, m_selectionPicture, picture, "SelectionPicture", [this] { paintSurface(); });
+}
+
+void USListBox::setShadowColor(OleColor value)
+{
+    assign(*this, m_shadowColor, value, "ShadowColor", [] {});
+}
+
+void USListBox::setVisibleRows(int32_t value)
+{
+    assign(*this, m_visibleRows, value, "VisibleRows", [] {});
+}
+
+void USListBox::setWordWrap(bool value)
+{
+    assign(*this, m_wordWrap, value, "WordWrap", [this] { paintSurface(); });
+}
+
+// ---- Persistence ----
+
+void USListBox::UserControl_InitProperties()
+{
+    const FontRef ambient = Ambient().Font;
+    if (ambient) {
+        UserControl::setFont(ambient);
+        if (m_iScr)
+            m_iScr->surface().setFont(ambient);
+    }
+    m_visibleRows = 8;
+    m_alignment = 0;
+    m_backColor = 0xFFFFFFu;
+    m_backColorEvenRows = 0xFBFBFBu;
+    m_borderColor = 0xDBC9BAu;
+    m_borderStyle = 1;
+    m_focus = true;
+    m_foreColor = 0;
+    m_foreColorSelected = 0;
+    m_hoverSelection = false;
+    m_itemHeight = 21;
+    m_itemHeightAuto = false;
+    m_itemOffset = 0;
+    m_itemSelectedBackColor = 0xFFFFFFu;
+    m_itemSelectedBorderColor = 0xEAB47Eu;
+    m_itemSelectedColor1 = 0xFFFFFFu;
+    m_itemSelectedColor2 = 0xFCEDDDu;
+    m_itemTextLeft = 3;
+    m_listGradient = true;
+    m_orderType = 0;
+    m_scrollBarWidth = 13;
+    m_selectMode = 0;
+    m_shadowColor = 0x80000015u;
+    m_wordWrap = false;
+    // A new instance keeps 0 here until it is next loaded or cleared.
+    m_listIndex = 0;
+    m_topIndex = 0;
+    setTheme(2);
+}
+
+void USListBox::UserControl_ReadProperties(const PropertyBag& PropBag)
+{
+    m_runMode = Ambient().UserMode;
+    const FontRef ambient = Ambient().Font ? Ambient().Font : plat::forms::StdFont::create();
+    if (m_iScr) {
+        if (FontRef f = PropBag.readFont(QStringLiteral("Font"), ambient))
+            m_iScr->surface().setFont(f);
+        m_iScr->setMouseIcon(PropBag.readPicture(QStringLiteral("MouseIcon")));
+    }
+    m_selectionPicture = PropBag.readPicture(QStringLiteral("SelectionPicture"));
+    if (FontRef f = PropBag.readFont(QStringLiteral("Font"), ambient))
+        UserControl::setFont(f);
+    if (m_iScr)
+        m_iScr->setMousePointer(PropBag.readInteger(QStringLiteral("MousePointer"), 0));
+    UserControl::setEnabled(PropBag.readBoolean(QStringLiteral("Enabled"), true));
+    m_alignment = PropBag.readLong(QStringLiteral("Alignment"), 0);
+    m_backColor = PropBag.readColor(QStringLiteral("BackColor"), 0xFFFFFFu);
+    m_backColorEvenRows = PropBag.readColor(QStringLiteral("BackColorEvenRows"), 0xFBFBFBu);
+    m_borderColor = PropBag.readColor(QStringLiteral("BorderColor"), 0xDBC9BAu);
+    m_borderStyle = PropBag.readLong(QStringLiteral("BorderStyle"), 1);
+    m_focus = PropBag.readBoolean(QStringLiteral("Focus"), true);
+    m_foreColor = PropBag.readColor(QStringLiteral("ForeColor"), 0);
+    m_foreColorSelected = PropBag.readColor(QStringLiteral("ForeColorSelected"), 0);
+    m_gradientMode = PropBag.readLong(QStringLiteral("GradientMode"), 0);
+    m_hoverSelection = PropBag.readBoolean(QStringLiteral("HoverSelection"), false);
+    m_itemHeight = PropBag.readLong(QStringLiteral("ItemHeight"), 21);
+    m_itemHeightAuto = PropBag.readBoolean(QStringLiteral("ItemHeightAuto"), false);
+    m_itemOffset = PropBag.readLong(QStringLiteral("ItemOffset"), 0);
+    m_itemSelectedBackColor = PropBag.readColor(QStringLiteral("ItemSelectedBackColor"), 0xFFFFFFu);
+    m_itemSelectedBorderColor = PropBag.readColor(QStringLiteral("ItemSelectedBorderColor"), 0xEAB47Eu);
+    m_itemSelectedColor1 = PropBag.readColor(QStringLiteral("ItemSelectedColor1"), 0xFFFFFFu);
+    m_itemSelectedColor2 = PropBag.readColor(QStringLiteral("ItemSelectedColor2"), 0xFCEDDDu);
+    m_itemTextLeft = PropBag.readLong(QStringLiteral("ItemTextLeft"), 3);
+    m_listGradient = PropBag.readBoolean(QStringLiteral("ListGradient"), true);
+    m_orderType = PropBag.readLong(QStringLiteral("OrderType"), 0);
+    m_scrollBarWidth = PropBag.readLong(QStringLiteral("ScrollBarWidth"), 13);
+    m_selectMode = PropBag.readLong(QStringLiteral("SelectMode"), 0);
+    m_shadowColor = PropBag.readColor(QStringLiteral("ShadowColor"), 0x80000015u);
+    m_theme = PropBag.readLong(QStringLiteral("Theme"), 2);
+    m_visibleRows = PropBag.readLong(QStringLiteral("VisibleRows"), 8);
+    m_wordWrap = PropBag.readBoolean(QStringLiteral("WordWrap"), false);
+    m_listIndex = -1;
+    m_topIndex = -1;
+    subscribeMessages();
+}
+
+void USListBox::UserControl_WriteProperties(PropertyBag& PropBag) const
+{
+    const FontRef ambient = Ambient().Font ? Ambient().Font : plat::forms::StdFont::create();
+    PropBag.WriteProperty(QStringLiteral("Alignment"), m_alignment, int32_t(0));
+    PropBag.WriteProperty(QStringLiteral("BackColor"), m_backColor, OleColor(0xFFFFFFu));
+    PropBag.WriteProperty(QStringLiteral("BackColorEvenRows"), m_backColorEvenRows, OleColor(0xFBFBFBu));
+    PropBag.WriteProperty(QStringLiteral("BorderColor"), m_borderColor, OleColor(0xDBC9BAu));
+    PropBag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int32_t(1));
+    PropBag.WriteProperty(QStringLiteral("Enabled"), UserControl::Enabled(), true);
+    PropBag.WriteProperty(QStringLiteral("Focus"), m_focus, true);
+    PropBag.WriteProperty(QStringLiteral("Font"), UserControl::Font(), ambient);
+    PropBag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, OleColor(0));
+    PropBag.WriteProperty(QStringLiteral("ForeColorSelected"), m_foreColorSelected, OleColor(0));
+    PropBag.WriteProperty(QStringLiteral("GradientMode"), m_gradientMode, int32_t(0));
+    PropBag.WriteProperty(QStringLiteral("HoverSelection"), m_hoverSelection, false);
+    PropBag.WriteProperty(QStringLiteral("ItemHeight"), m_itemHeight, int32_t(21));
+    PropBag.WriteProperty(QStringLiteral("ItemHeightAuto"), m_itemHeightAuto, false);
+    PropBag.WriteProperty(QStringLiteral("ItemOffset"), m_itemOffset, int32_t(0));
+    PropBag.WriteProperty(QStringLiteral("ItemSelectedBackColor"), m_itemSelectedBackColor, OleColor(0xFFFFFFu));
+    PropBag.WriteProperty(QStringLiteral("ItemSelectedBorderColor"), m_itemSelectedBorderColor, OleColor(0xEAB47Eu));
+    PropBag.WriteProperty(QStringLiteral("ItemSelectedColor1"), m_itemSelectedColor1, OleColor(0xFFFFFFu));
+    PropBag.WriteProperty(QStringLiteral("ItemSelectedColor2"), m_itemSelectedColor2, OleColor(0xFCEDDDu));
+    PropBag.WriteProperty(QStringLiteral("ItemTextLeft"), m_itemTextLeft, int32_t(3));
+    PropBag.WriteProperty(QStringLiteral("ListGradient"), m_listGradient, true);
+    PropBag.WriteProperty(QStringLiteral("MouseIcon"), MouseIcon(), PictureRef());
+    PropBag.WriteProperty(QStringLiteral("MousePointer"), MousePointer(), int16_t(0));
+    PropBag.WriteProperty(QStringLiteral("OrderType"), m_orderType, int32_t(0));
+    PropBag.WriteProperty(QStringLiteral("ScrollBarWidth"), m_scrollBarWidth, int32_t(13));
+    PropBag.WriteProperty(QStringLiteral("SelectionPicture"), m_selectionPicture, PictureRef());
+    PropBag.WriteProperty(QStringLiteral("SelectMode"), m_selectMode, int32_t(0));
+    PropBag.WriteProperty(QStringLiteral("ShadowColor"), m_shadowColor, OleColor(0x80000015u));
+    PropBag.WriteProperty(QStringLiteral("Theme"), m_theme, int32_t(2));
+    PropBag.WriteProperty(QStringLiteral("VisibleRows"), m_visibleRows, int32_t(8));
+    PropBag.WriteProperty(QStringLiteral("WordWrap"), m_wordWrap, false);
+}
+
+} // namespace vellumark

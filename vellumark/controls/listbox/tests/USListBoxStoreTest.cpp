@@ -1,0 +1,279 @@
+// The list's item store: the current row and its events, marks, ordering,
+// search, the scroll bar's range and the first visible row.
+
+#include <algorithm>
+#include <random>
+
+#include "ListFixture.h"
+#include "vellumark/controls/scrollbar/USScrollBar.h"
+
+using listtest::Log;
+using vellumark::USListBox;
+
+namespace {
+
+class ListStore : public listtest::ListFixture {};
+
+TEST_F(ListStore, ListIndexClampsAndRaisesItsEventsInOrder)
+{
+    ASSERT_TRUE(place());
+    EXPECT_EQ(list->VisibleRows(), 8);
+    EXPECT_EQ(list->RowHeight(), 21);
+    EXPECT_EQ(list->ListIndex(), -1);
+    struct Case {
+        int count;
+        int assign;
+        int index;
+        int top;
+        Log events;
+    };
+    const Case cases[] = {
+        {0, 3, -1, 0, {"ListIndexChange"}},
+        {5, 9, 4, 0, {"ListIndexChange"}},
+        {5, -7, -1, 0, {"ListIndexChange"}},
+        {5, 4, 4, 0, {"ListIndexChange"}}, // the same value again still raises
+        {20, 15, 15, 8, {"Scroll", "TopIndexChange", "ListIndexChange"}},
+        {20, 3, 3, 3, {"Scroll", "TopIndexChange", "ListIndexChange"}},
+        {20, 10, 10, 3, {"ListIndexChange"}}, // the last visible row
+        {20, 99, 19, 12, {"Scroll", "TopIndexChange", "ListIndexChange"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assign);
+        if (list->ListCount() != c.count) {
+            list->Clear();
+            fill(c.count);
+        }
+        take();
+        list->setListIndex(c.assign);
+        EXPECT_EQ(list->ListIndex(), c.index);
+        EXPECT_EQ(list->barValue(), c.top);
+        EXPECT_EQ(take(), c.events);
+    }
+
+    // Removing the current row, a row above it and one below it.
+    list->setListIndex(10);
+    take();
+    list->RemoveItem(12);
+    EXPECT_EQ(take(), Log{});
+    list->RemoveItem(2);
+    EXPECT_EQ(list->ListIndex(), 9);
+    EXPECT_EQ(list->Item(9).toString(), QStringLiteral("item 10"));
+    EXPECT_EQ(take(), Log{"ListIndexChange"});
+    list->RemoveItem(9);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(take(), Log{"ListIndexChange"});
+
+    // An empty list answers with empty values and raises nothing on Clear.
+    list->Clear();
+    EXPECT_EQ(take(), Log{});
+    EXPECT_EQ(list->FindFirst(QStringLiteral("x")), -1);
+    EXPECT_EQ(list->CurrentItemData(), -1);
+    EXPECT_EQ(list->CurrentItemTag(), QString());
+    EXPECT_EQ(list->TopIndex(), -1);
+    EXPECT_FALSE(list->barVisible());
+}
+
+TEST_F(ListStore, RecordsAndTheirDefaults)
+{
+    ASSERT_TRUE(place());
+    list->AddItem(QStringLiteral("x"));
+    list->AddItem(QStringLiteral("y"), 7, 2, 3, 0xFFu, false, QStringLiteral("tip"), nullptr, true, true, QStringLiteral("t"));
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->ItemData(0), 0);
+    EXPECT_EQ(list->ItemIcon(0), -1);
+    EXPECT_EQ(list->ItemIconSelected(0), -1);
+    EXPECT_TRUE(list->ItemEnabled(0));
+    EXPECT_EQ(list->ItemTag(1), QStringLiteral("t"));
+    EXPECT_FALSE(list->ItemEnabled(1));
+    // ModifyItem with only a value resets the other fields.
+    list->setItemSelected(1, true);
+    list->ModifyItem(1, QStringLiteral("z"));
+    EXPECT_EQ(list->ItemData(1), 0);
+    EXPECT_EQ(list->ItemTag(1), QString());
+    EXPECT_TRUE(list->ItemEnabled(1));
+    EXPECT_TRUE(list->ItemSelected(1));
+    // An index outside the list reads the empty value and assigns nothing.
+    for (int bad : {-1, 2, 100}) {
+        list->setItemData(bad, 5);
+        list->setItemTag(bad, QStringLiteral("no"));
+        EXPECT_EQ(list->ItemData(bad), 0);
+        EXPECT_EQ(list->ItemTag(bad), QString());
+        EXPECT_FALSE(list->Item(bad).isValid());
+        EXPECT_FALSE(list->ItemEnabled(bad));
+    }
+    EXPECT_EQ(list->ListCount(), 2);
+}
+
+TEST_F(ListStore, MarksFollowRemovalAndSelectMode)
+{
+    ASSERT_TRUE(place());
+    fill(6);
+    list->setSelectMode(vellumark::Multiple);
+    for (int i : {1, 3, 4})
+        list->setItemSelected(i, true);
+    take();
+    list->RemoveItem(2);
+    auto marked = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->ItemSelected(i))
+                out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list->SelectedCount(), 3);
+    EXPECT_EQ(take(), Log{}); // marks in Multiple mode raise nothing
+    // Back to Single with no current row keeps every mark; with one, only it.
+    list->setSelectMode(vellumark::Single);
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    list->setSelectMode(vellumark::Multiple);
+    list->setListIndex(2);
+    list->setSelectMode(vellumark::Single);
+    EXPECT_EQ(marked(), (std::vector<int>{2}));
+    // Single mode: selecting makes the row current, unselecting does nothing.
+    take();
+    list->setItemSelected(4, true);
+    EXPECT_EQ(list->ListIndex(), 4);
+    EXPECT_EQ(marked(), (std::vector<int>{4}));
+    list->setItemSelected(4, false);
+    EXPECT_EQ(list->ListIndex(), 4);
+    EXPECT_EQ(take(), Log{"ListIndexChange"});
+}
+
+TEST_F(ListStore, OrderSortsByCodeUnitsAndClearsTheSelection)
+{
+    ASSERT_TRUE(place());
+    const struct {
+        int orderType;
+        std::vector<QString> expected;
+    } cases[] = {
+        {vellumark::Ascendent, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}},
+        {vellumark::Descendent, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("A")}},
+    };
+    for (const auto& c : cases) {
+        list->Clear();
+        for (const char* s : {"b", "A", "a", "B"})
+            list->AddItem(QString::fromLatin1(s));
+        list->setOrderType(c.orderType);
+        list->setListIndex(1);
+        list->Order();
+        EXPECT_EQ(texts(), c.expected);
+        EXPECT_EQ(list->ListIndex(), -1);
+        EXPECT_EQ(list->SelectedCount(), 0);
+    }
+    // One item: nothing at all happens.
+    list->Clear();
+    list->AddItem(QStringLiteral("only"));
+    take();
+    list->Order();
+    EXPECT_EQ(take(), Log{});
+
+    // Numbers compare as numbers, a number and a text as texts.
+    list->Clear();
+    for (const QVariant& v : {QVariant(10), QVariant(9.5), QVariant(100), QVariant(2)})
+        list->AddItem(v);
+    list->setOrderType(vellumark::Ascendent);
+    list->Order();
+    EXPECT_EQ(texts(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("9.5"), QStringLiteral("10"), QStringLiteral("100")}));
+    EXPECT_EQ(vellumark::compareItems(QVariant(10), QVariant(QStringLiteral("9"))), -1);
+
+    // Random texts of the Basic Multilingual Plane against byte order of
+    // their UTF-8 form (what a C-locale sort gives), records moving whole.
+    std::mt19937 rng(7);
+    const char16_t alphabet[] = u"aAbBzZ09 _~\u00e9\u00c9\u0416\u4e2d\uff21\ufb01";
+    std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)) - 2), length(0, 6);
+    list->Clear();
+    std::vector<std::string> oracle;
+    for (int i = 0; i < 3000; ++i) {
+        QString s;
+        for (int n = length(rng); n > 0; --n)
+            s.append(QChar(alphabet[pick(rng)]));
+        oracle.push_back(s.toStdString());
+        list->AddItem(s, i, -1, -1, 0, true, {}, nullptr, false, false, s);
+    }
+    list->Order();
+    std::sort(oracle.begin(), oracle.end());
+    for (int i = 0; i < list->ListCount(); ++i) {
+        ASSERT_EQ(list->Item(i).toString().toStdString(), oracle[size_t(i)]) << i;
+        ASSERT_EQ(list->ItemTag(i), list->Item(i).toString());
+    }
+}
+
+TEST_F(ListStore, FindFirstContainsAndExact)
+{
+    ASSERT_TRUE(place());
+    for (const char* s : {"xABy", "AB", "abc", "ab", "ab"})
+        list->AddItem(QString::fromLatin1(s));
+    list->setItemEnabled(3, false);
+    const struct {
+        const char* find;
+        int start;
+        bool exact;
+        int found;
+    } cases[] = {
+        {"ab", 0, false, 0}, {"ab", 0, true, 3},  {"ab", 4, true, 4}, {"ab", 3, false, 3}, {"AB", 0, true, 1},
+        {"ab", -5, false, 0}, {"ab", 5, false, -1}, {"", 0, false, -1}, {"zz", 0, false, -1}, {"\u00c9", 0, false, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list->FindFirst(QString::fromUtf8(c.find), c.start, c.exact), c.found) << c.find << " " << c.start << " " << c.exact;
+    // Case folding goes beyond ASCII.
+    list->AddItem(QStringLiteral("Caf\u00c9"));
+    EXPECT_EQ(list->FindFirst(QStringLiteral("caf\u00e9")), 5);
+}
+
+TEST_F(ListStore, TheBarFollowsTheCountAndTopIndexKeepsItsValue)
+{
+    ASSERT_TRUE(place());
+    const struct {
+        int count;
+        bool visible;
+        int max;
+        int largeChange;
+    } cases[] = {{8, false, 0, 1}, {9, true, 1, 1}, {20, true, 12, 12}};
+    for (const auto& c : cases) {
+        list->Clear();
+        fill(c.count);
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(list->barVisible(), c.visible);
+        EXPECT_EQ(list->bar()->Max(), c.max);
+        if (c.visible) {
+            EXPECT_EQ(list->bar()->LargeChange(), c.largeChange);
+        }
+    }
+    take();
+    list->setTopIndex(5);
+    EXPECT_EQ(list->barValue(), 5);
+    EXPECT_EQ(take(), (Log{"Scroll", "TopIndexChange", "TopIndexChange"}));
+    for (int bad : {13, -1}) {
+        list->setTopIndex(bad);
+        EXPECT_EQ(list->TopIndex(), 5);
+        EXPECT_EQ(list->barValue(), 5);
+    }
+    EXPECT_EQ(take(), Log{});
+    list->bar()->setValue(9);
+    EXPECT_EQ(take(), (Log{"Scroll", "TopIndexChange"}));
+    EXPECT_EQ(list->TopIndex(), 5);
+
+    // Removing down to 8 while at the end lowers the bar silently, then hides it.
+    list->bar()->setValue(12);
+    take();
+    for (int i = 0; i < 12; ++i)
+        list->RemoveItem(list->ListCount() - 1);
+    EXPECT_EQ(take(), Log{});
+    EXPECT_FALSE(list->barVisible());
+    EXPECT_EQ(list->barValue(), 0);
+
+    // The step counter runs on its own, bounded by the count.
+    list->Clear();
+    fill(10);
+    for (int i = 0; i < 12; ++i)
+        list->IncreaseBarValue();
+    EXPECT_EQ(list->BarCurrentValue(), 9);
+    EXPECT_EQ(list->barValue(), 2);
+    for (int i = 0; i < 12; ++i)
+        list->DecreaseBarValue();
+    EXPECT_EQ(list->BarCurrentValue(), 0);
+    EXPECT_EQ(list->barValue(), 0);
+}
+
+} // namespace
