@@ -1,6 +1,6 @@
 // The standard controls that pages place for lists and values: the
-// drop-down list combo box, the check box, the horizontal scroll bar, and
-// the text box's Validate as the focus moves on.
+// drop-down list combo box, the check box, the horizontal scroll bar, the
+// frame that groups them, and the text box's Validate as the focus moves on.
 
 #include "FormFixture.h"
 
@@ -9,6 +9,7 @@
 #include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Frame.h"
 #include "platform/forms/HScrollBar.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/TextBox.h"
@@ -231,4 +232,60 @@ TEST_F(ListAndValueControls, ColourDialogHandsBackItsCustomColours)
     EXPECT_TRUE(chosen.accepted);
     EXPECT_EQ(chosen.value, 0x00FF00FFu);
     EXPECT_EQ(custom, left);
+}
+
+// A frame holds its controls: they move, hide and disable with it; its
+// access key hands the focus to the first control inside it.
+TEST_F(ListAndValueControls, FrameGroupsItsControls)
+{
+    FormDefinition d;
+    d.name = QStringLiteral("frmFrame");
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(4800));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(2400));
+    ControlDefinition frame = placed("VB.Frame", "fraColumns", 120, 120, 3000, 1500);
+    frame.properties.WriteProperty(QStringLiteral("Caption"), QStringLiteral("&Columns"));
+    d.controls.push_back(frame);
+    ControlDefinition inside = placed("VB.TextBox", "txtInside", 240, 360, 1500, 300);
+    inside.container = QStringLiteral("fraColumns");
+    d.controls.push_back(inside);
+    ControlDefinition bare = placed("VB.Frame", "fraBare", 3300, 120, 1200, 1500);
+    bare.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(0));
+    bare.properties.WriteProperty(QStringLiteral("BackColor"), OleColor(0x00FFFF00u));
+    d.controls.push_back(bare);
+    d.controls.push_back(placed("VB.TextBox", "txtOutside", 120, 1800, 1500, 300));
+    for (size_t i = 0; i < d.controls.size(); ++i)
+        d.controls[i].extender.WriteProperty(QStringLiteral("TabIndex"), int32_t(i));
+    Form form(d);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* fra = form.control<Frame>(QStringLiteral("fraColumns"));
+    auto* txt = form.control<TextBox>(QStringLiteral("txtInside"));
+    auto* outside = form.control<TextBox>(QStringLiteral("txtOutside"));
+    ASSERT_TRUE(fra && txt && outside && form.control<Frame>(QStringLiteral("fraBare")));
+    EXPECT_EQ(txt->Container(), fra);
+    EXPECT_EQ(form.control<Frame>(QStringLiteral("fraBare"))->BorderStyle(), 0);
+
+    outside->SetFocus();
+    fra->accessKeyPressed(QLatin1Char('c'));
+    EXPECT_EQ(form.ActiveControl(), txt);
+
+    const QString png = dir.filePath(QStringLiteral("frame.png"));
+    plat::UpdateWindow(form.hWnd());
+    ASSERT_TRUE(display->saveWindowPng(form.hWnd(), png));
+    const QImage shot(png);
+    EXPECT_EQ(shot.pixel(3300 / 15 + 10, 120 / 15 + 10) & 0xFFFFFF, 0x00FFFFu); // its cyan back colour
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        QFile::copy(png, qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/frame.png"));
+
+    fra->setEnabled(false);
+    EXPECT_FALSE(txt->isEffectivelyEnabled());
+    fra->setVisible(false);
+    EXPECT_FALSE(txt->isEffectivelyVisible());
+    fra->setVisible(true);
+    fra->setEnabled(true);
+    EXPECT_TRUE(txt->isEffectivelyEnabled());
+    const paint::Box before = txt->pixelBox();
+    fra->Move(600, 120, 3000, 1500);
+    EXPECT_EQ(txt->pixelBox().left, before.left);
+    EXPECT_NE(plat::GetParent(txt->hWnd()), form.hWnd()); // inside the frame's window
 }
