@@ -179,6 +179,8 @@ FormDefinition design()
     d.properties.WriteProperty(QStringLiteral("Width"), int32_t(4860));
     d.properties.WriteProperty(QStringLiteral("Height"), int32_t(4140));
     d.properties.WriteProperty(QStringLiteral("KeyPreview"), true);
+    // Files dropped on the editor or the strip reach the page.
+    d.properties.WriteProperty(QStringLiteral("OLEDropMode"), int16_t(1));
     d.properties.WriteProperty(QStringLiteral("Font"), pageFont(false, false));
     for (const Placed& p : kControls)
         d.controls.push_back(define(p));

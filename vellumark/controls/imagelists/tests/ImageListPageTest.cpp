@@ -28,7 +28,9 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Testing.h"
+#include "platform/win/Window.h"
 #include "vellumark/controls/imagelists/USImageList.h"
 #include "vellumark/controls/imagelists/pages/ppgImageList.h"
 
@@ -513,6 +515,65 @@ TEST_F(ImageListPage, MessageBoxButtons)
         page.cmdMsgOk_Click(0);
         EXPECT_FALSE(page.messageShown());
     }
+}
+
+// Files dropped on the page wait as pending pictures; a mask colour taken
+// from a corner makes that colour transparent and comes back off; Abort
+// forgets them; deleting the last list drops what is pending first.
+TEST_F(ImageListPage, DroppedFilesMaskAndAbort)
+{
+    const auto list = listOf(QStringLiteral("only"), 1);
+    ppgImageList& page = open();
+    QImage framed(16, 16, QImage::Format_RGB32);
+    framed.fill(0xFF00FF00);
+    framed.setPixel(15, 0, 0xFFFF0000);
+    const QString first = dir.filePath(QStringLiteral("framed.png"));
+    ASSERT_TRUE(framed.save(first));
+    const QString second = picture(QStringLiteral("blue.png"), 0xFF0000FF);
+    plat::POINT at{20, 20};
+    plat::ClientToScreen(page.hWnd(), &at);
+    ASSERT_TRUE(plat::DeliverFileDrop(at, {first, second}));
+    plat::DoEvents();
+    ASSERT_EQ(page.pendingFiles().size(), 2);
+    EXPECT_EQ(page.pendingIndex(), 1);
+    EXPECT_TRUE(page.lblMultiSelect(2)->Visible());
+    ASSERT_TRUE(page.chkUseMask()->Enabled());
+
+    // The top right corner's red becomes the mask, then is taken back.
+    plat::forms::queuePopupMenuAnswer(QStringLiteral("Use Top Right Corner Pixel"));
+    page.lblMaskColor_Click();
+    EXPECT_EQ(page.chkUseMask()->Value(), plat::forms::vbChecked);
+    EXPECT_EQ(page.lblMaskColor()->BackColor(), 0x0000FFu);
+    plat::forms::queuePopupMenuAnswer(QStringLiteral("Remove Mask"));
+    page.lblMaskColor_Click();
+    EXPECT_EQ(page.chkUseMask()->Value(), plat::forms::vbUnchecked);
+    // A cancelled colour dialog changes nothing.
+    plat::queueModalAnswer(plat::ModalAnswer::cancel(plat::ModalKind::Colour));
+    plat::forms::queuePopupMenuAnswer(QStringLiteral("Show Color Dialog"));
+    page.lblMaskColor_Click();
+    EXPECT_EQ(page.chkUseMask()->Value(), plat::forms::vbUnchecked);
+
+    // "X" on one of two leaves a single pending picture.
+    page.lblMultiSelect_Click(2);
+    EXPECT_EQ(page.pendingIndex(), 0);
+    EXPECT_TRUE(page.hasPendingImage());
+    EXPECT_TRUE(page.pendingFiles().isEmpty());
+    page.cmdAct_Click(5);
+    EXPECT_FALSE(page.hasPendingImage());
+    EXPECT_FALSE(page.cmdAct(2)->Enabled());
+    EXPECT_FALSE(page.cmdAct(5)->Visible());
+
+    // Deleting the only list, with a picture pending, asks first.
+    ASSERT_TRUE(plat::DeliverFileDrop(at, {second}));
+    plat::DoEvents();
+    EXPECT_TRUE(page.hasPendingImage());
+    page.cmdAct_Click(4);
+    EXPECT_EQ(page.messageContext(), 1);
+    answer(page, 6);
+    EXPECT_EQ(control->ImageLists()->Count(), 0);
+    EXPECT_FALSE(page.hasPendingImage());
+    EXPECT_TRUE(page.picNewList()->Visible());
+    (void)list;
 }
 
 // Export names: the next free "(n)" whatever the letter case of the files

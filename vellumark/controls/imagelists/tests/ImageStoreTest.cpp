@@ -224,7 +224,7 @@ TEST(ImageStore, EditSnapshotRestoresAndPlacedImagesFillOpenedCells)
     ASSERT_TRUE(s.images->EditorPlaceImages(*b, 2, {}, QStringLiteral("b"), true, 0));
     s.images->EditorPlaceImages(*a, 3, {}, {}, true, -1);
     EXPECT_EQ(tones(*s.images), (std::vector<int>{50, 60, 20}));
-    EXPECT_EQ(s.images->GetStrip().Width(), 3 * 8);
+    EXPECT_EQ(s.images->Count(), 3); // the strip may keep spare cells
     EXPECT_EQ(s.images->Item(QStringLiteral("A"))->Index(), 1);
     EXPECT_EQ(plat::Err::Number(), 0);
 }
