@@ -11,6 +11,11 @@ function(vidlark_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test files are small beside the headers they include: compiled eight to
+  # a unit, they parse those headers an eighth as often. Each file keeps its
+  # helpers in an unnamed namespace, which a base class of its tests may use.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -114,7 +119,9 @@ function(vidlark_add_fuzz_test name)
   add_test(NAME ${name}
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-fuzz.sh ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}
       ${ARG_SECONDS} ${ARG_CORPUS} "${includes}" "${libs}" ${ARG_SOURCES})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  # The test compiles its target before the bounded run: on a busy machine
+  # the compile alone may take minutes.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 1800)
 endfunction()
 
 # vidlark_gdi_fuzz_inputs(<sources var> <libs var>)

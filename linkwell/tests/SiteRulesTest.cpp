@@ -6,8 +6,8 @@
 using namespace linkwell_test;
 
 namespace {
-const QString kVerified = QStringLiteral("Url verificada com sucesso...");
-const QString kFailed = QStringLiteral("Erro ao obter o link de download do arquivo...");
+const QString kUrlVerified = QStringLiteral("Url verificada com sucesso...");
+const QString kLinkFailed = QStringLiteral("Erro ao obter o link de download do arquivo...");
 } // namespace
 
 TEST(LinkwellSiteRules, LinkGenerator)
@@ -49,7 +49,7 @@ TEST(LinkwellSiteRules, LinkGenerator)
         w.page("generator.test", "/generate", "<html>busy</html>");
         w.extractorAnswers("http://media.test/x.mp4");
         EXPECT_EQ(w.plugin->GetDownloadLink(QStringLiteral("http://xhamster.com/movies/1")), QString());
-        EXPECT_EQ(w.loading.last(), kFailed);
+        EXPECT_EQ(w.loading.last(), kLinkFailed);
         EXPECT_EQ(w.count("/get/"), 0u);
     }
 }
@@ -152,7 +152,7 @@ TEST(LinkwellSiteRules, PageRules)
         w.media(row.mediaHost, row.mediaPath, row.mediaPath.ends_with(".mp3") ? "audio/mpeg" : "video/x-flv");
 
         EXPECT_EQ(w.plugin->GetDownloadLink(q(row.url)), q(row.expected)) << row.name;
-        EXPECT_EQ(w.loading.last(), kVerified) << row.name;
+        EXPECT_EQ(w.loading.last(), kUrlVerified) << row.name;
         EXPECT_EQ(w.count("/get/"), 0u) << row.name;
         if (!row.askedPath.empty()) {
             const auto asked = w.web.requestsFor(row.askedPath);
@@ -169,7 +169,7 @@ TEST(LinkwellSiteRules, PageRulesWithoutTheirMarkersFail)
         SiteWorld w;
         w.web.on("/v/1", {.body = "<html>nothing to see</html>"});
         EXPECT_EQ(w.plugin->GetDownloadLink(QString::fromUtf8(url)), QString()) << url;
-        EXPECT_EQ(w.loading.last(), kFailed) << url;
+        EXPECT_EQ(w.loading.last(), kLinkFailed) << url;
     }
 }
 

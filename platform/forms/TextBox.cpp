@@ -42,8 +42,13 @@ void TextBox::assignText(QString text)
     ++m_textVersion;
 }
 
-void TextBox::setText(const QString& text)
+void TextBox::setText(const QString& value)
 {
+    // The box holds at most MaxLength characters; assigning the text it
+    // already holds changes nothing (no Change, caret and undo stay).
+    const QString text = m_maxLength > 0 ? value.left(m_maxLength) : value;
+    if (text == m_text)
+        return;
     const QString before = m_text;
     assignText(text);
     m_anchor = m_caret = 0;

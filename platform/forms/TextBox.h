@@ -37,7 +37,7 @@ public:
     bool MultiLine() const { return m_multiLine; }
     QChar PasswordChar() const { return m_passwordChar; }
     void setPasswordChar(QChar c);
-    // 0: no limit. Limits what the user enters, not what code assigns.
+    // 0: no limit. Limits what the user enters and cuts an assigned text.
     int32_t MaxLength() const { return m_maxLength; }
     void setMaxLength(int32_t length) { m_maxLength = length < 0 ? 0 : length; }
     bool Locked() const { return m_locked; }

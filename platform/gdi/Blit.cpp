@@ -261,6 +261,57 @@ void copyRows(Dc& dest, const Region& clip, const Bitmap& sb, const std::vector<
         }
 }
 
+// Nearest-pixel blits with a raster operation onto a 32-bit target, a span
+// at a time: the source pixels (in place when they follow one another in a
+// 32-bit bitmap) and the pattern's are gathered, then combined with the
+// destination's.
+void ropRows(Dc& dest, const Region& clip, const SourceReader& reader, const Paint& pattern, uint32_t rop, const std::vector<int>& cols,
+             const std::vector<int>& rows, const RECT& cb)
+{
+    Bitmap& t = *dest.target;
+    const Bitmap& sb = *reader.bmp;
+    const bool inPlace = sb.bpp() == 32 && !reader.monoToColor && !reader.colorToMono;
+    const bool solid = pattern.none || !pattern.brush;
+    const uint32_t solidPixel = pattern.none ? 0 : pattern.pixel;
+    std::vector<uint32_t> s(cols.size()), p(solid ? 0 : cols.size());
+    const auto col = [&](int x) { return cols[static_cast<size_t>(x - cb.left)]; };
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int sy = rows[static_cast<size_t>(yy - cb.top)];
+            if (sy < 0)
+                continue;
+            uint32_t* drow = t.row32(dest.ty(yy));
+            for (const auto& span : band.spans)
+                for (int x = span.left; x < span.right;) {
+                    if (col(x) < 0) {
+                        ++x;
+                        continue;
+                    }
+                    // A run of columns inside the source, consecutive ones
+                    // when read in place.
+                    int end = x + 1;
+                    while (end < span.right && col(end) >= 0 && (!inPlace || col(end) == col(x) + (end - x)))
+                        ++end;
+                    const int n = end - x;
+                    const uint32_t* sp = nullptr;
+                    if (inPlace) {
+                        sp = sb.row32(sy) + col(x);
+                    } else {
+                        for (int k = 0; k < n; ++k)
+                            s[static_cast<size_t>(k)] = reader.read(col(x + k), sy);
+                        sp = s.data();
+                    }
+                    if (!solid)
+                        for (int k = 0; k < n; ++k) {
+                            p[static_cast<size_t>(k)] = 0;
+                            paintAt(pattern, x + k, yy, p[static_cast<size_t>(k)]);
+                        }
+                    applyRop3Span(rop, solid ? nullptr : p.data(), solidPixel, sp, drow + dest.tx(x), n);
+                    x = end;
+                }
+        }
+}
+
 // Premultiplied source over destination for n pixels: each channel of the
 // destination scaled by 255 - source alpha (t / 255 rounded, computed as
 // (t + (t >> 8) + 0x80) >> 8 for t <= 255 * 255), plus the source channel,
@@ -403,87 +454,136 @@ void blendOver(uint32_t* d, const uint32_t* s, int n)
     blendOverScalar(d, s, n);
 }
 
-// The halftone average for 32-bit sources, done in two passes: each source
-// row is first averaged across into a row of the destination's width, then
-// the rows are averaged down. The sums are exact integers, so the result
-// equals the one-pass average.
-void halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, const Taps& ty, int dl, int dt, int dw)
+// The halftone average of a 32-bit source onto a 32-bit target, in two
+// passes: each source row is averaged across into a row of the
+// destination's width, then those rows are averaged down. The sums are exact
+// integers, so the result is the one-pass average's. With weights from 0 to
+// 256 totalling 256, a channel's sum across stays below 65536: sixteen bits
+// a channel, two pixels to a vector register; the sums down take 32 bits.
+// False (nothing drawn) for weights outside that range, which rounding
+// gives only when a destination pixel covers very many source pixels.
+bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, const Taps& ty, int dl, int dt, int dw)
 {
-    // Column taps flattened: for column i, taps [offset[i], offset[i + 1]) of
-    // `index` (clamped source columns) and `weight`.
-    std::vector<int> offset(static_cast<size_t>(dw) + 1, 0), index, weight;
+    const auto inRange = [](const Taps& t) {
+        for (const auto& w : t.weights)
+            for (int v : w)
+                if (v < 0 || v > 256)
+                    return false;
+        return true;
+    };
+    if (!inRange(tx) || !inRange(ty))
+        return false;
+    // Column taps in pairs of neighbouring source pixels: for column i,
+    // pairs [pairAt[i], pairAt[i + 1]) with the pair's first source column,
+    // whether it has a second pixel, and its weights (four lanes each).
+    std::vector<int> pairAt(static_cast<size_t>(dw) + 1, 0), pairCol;
+    std::vector<uint8_t> pairFull;
+    std::vector<uint16_t> pairWeight;
     for (int i = 0; i < dw; ++i) {
         const auto& w = tx.weights[static_cast<size_t>(i)];
-        for (size_t k = 0; k < w.size(); ++k) {
-            index.push_back(tx.first[static_cast<size_t>(i)] + static_cast<int>(k));
-            weight.push_back(w[k]);
+        for (size_t k = 0; k < w.size(); k += 2) {
+            const bool full = k + 1 < w.size();
+            pairCol.push_back(tx.first[static_cast<size_t>(i)] + static_cast<int>(k));
+            pairFull.push_back(full);
+            pairWeight.insert(pairWeight.end(), 4, static_cast<uint16_t>(w[k]));
+            pairWeight.insert(pairWeight.end(), 4, static_cast<uint16_t>(full ? w[k + 1] : 0));
         }
-        offset[static_cast<size_t>(i) + 1] = static_cast<int>(index.size());
+        pairAt[static_cast<size_t>(i) + 1] = static_cast<int>(pairCol.size());
     }
+    // Rows averaged across: b, g, r, a per destination column, times 256.
     struct Row {
         int source = -1;
-        std::vector<uint32_t> ch; // b, g, r per destination column, times 256
+        std::vector<uint16_t> ch;
     };
     size_t maxTaps = 1;
     for (const auto& w : ty.weights)
         maxTaps = std::max(maxTaps, w.size());
-    std::vector<Row> cache(maxTaps + 2);
-    size_t next = 0;
-    auto horizontal = [&](int sy) -> const uint32_t* {
-        for (const Row& r : cache)
-            if (r.source == sy)
-                return r.ch.data();
-        Row& r = cache[next];
-        next = (next + 1) % cache.size();
+    // A destination row's source rows follow one another: kept by their
+    // number modulo the cache's size, none of them displaces another.
+    std::vector<Row> cache(maxTaps + 1);
+    auto across = [&](int sy) -> const uint16_t* {
+        Row& r = cache[static_cast<size_t>(sy) % cache.size()];
+        if (r.source == sy)
+            return r.ch.data();
         r.source = sy;
-        r.ch.resize(static_cast<size_t>(dw) * 3);
+        r.ch.resize(static_cast<size_t>(dw) * 4);
         const uint32_t* src = sb.row32(sy);
-        uint32_t* out = r.ch.data();
-        const int* idx = index.data();
-        const int* wt = weight.data();
+        uint16_t* out = r.ch.data();
         for (int i = 0; i < dw; ++i) {
-            uint32_t b = 0, g = 0, rr = 0;
-            for (int k = offset[static_cast<size_t>(i)]; k < offset[static_cast<size_t>(i) + 1]; ++k) {
-                const uint32_t p = src[idx[k]];
-                const uint32_t w = static_cast<uint32_t>(wt[k]);
-                b += (p & 0xFF) * w;
-                g += ((p >> 8) & 0xFF) * w;
-                rr += ((p >> 16) & 0xFF) * w;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            __m128i sum = zero;
+            for (int q = pairAt[static_cast<size_t>(i)]; q < pairAt[static_cast<size_t>(i) + 1]; ++q) {
+                const uint32_t* at = src + pairCol[static_cast<size_t>(q)];
+                const __m128i px = pairFull[static_cast<size_t>(q)] ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))
+                                                                    : _mm_cvtsi32_si128(static_cast<int>(*at));
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairWeight.data() + 8 * static_cast<size_t>(q)));
+                sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), w));
             }
-            out[3 * i] = b;
-            out[3 * i + 1] = g;
-            out[3 * i + 2] = rr;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_add_epi16(sum, _mm_srli_si128(sum, 8)));
+#else
+            uint16_t sum[4] = {0, 0, 0, 0};
+            for (int q = pairAt[static_cast<size_t>(i)]; q < pairAt[static_cast<size_t>(i) + 1]; ++q) {
+                const int col = pairCol[static_cast<size_t>(q)];
+                for (int k = 0; k < (pairFull[static_cast<size_t>(q)] ? 2 : 1); ++k)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] = static_cast<uint16_t>(sum[c] + ((src[col + k] >> (8 * c)) & 0xFF) * pairWeight[8 * static_cast<size_t>(q) + 4 * k]);
+            }
+            std::copy(sum, sum + 4, out + 4 * i);
+#endif
         }
         return out;
     };
+    // One destination pixel from the rows' sums: (sum + 32768) / 65536 a
+    // channel, alpha cleared.
+    const auto pixelDown = [](const uint16_t* const* rows, const uint32_t* wy, size_t n, int i) {
+        uint32_t px = 0;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t a = 0;
+            for (size_t j = 0; j < n; ++j)
+                a += uint32_t(rows[j][4 * i + c]) * wy[j];
+            px |= ((a + 32768) >> 16) << (8 * c);
+        }
+        return px;
+    };
     Bitmap& t = *dest.target;
-    // At most 255 * 256 * 256 per channel: fits 32 bits.
-    std::vector<uint32_t> acc(static_cast<size_t>(dw) * 3);
+    std::vector<const uint16_t*> rows(maxTaps);
+    std::vector<uint32_t> wy(maxTaps);
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
             const size_t ry = static_cast<size_t>(yy - dt);
-            const auto& wy = ty.weights[ry];
-            std::fill(acc.begin(), acc.end(), 0u);
-            for (size_t j = 0; j < wy.size(); ++j) {
-                const int sy = ty.first[ry] + static_cast<int>(j);
-                const uint32_t* h = horizontal(sy);
-                const uint32_t wgt = static_cast<uint32_t>(wy[j]);
-                uint32_t* a = acc.data();
-                for (const auto& span : band.spans) {
-                    const int k0 = 3 * (span.left - dl), k1 = 3 * (span.right - dl);
-                    for (int k = k0; k < k1; ++k)
-                        a[k] += h[k] * wgt;
-                }
+            const auto& w = ty.weights[ry];
+            for (size_t j = 0; j < w.size(); ++j) {
+                rows[j] = across(ty.first[ry] + static_cast<int>(j));
+                wy[j] = static_cast<uint32_t>(w[j]);
             }
             uint32_t* row = t.row32(dest.ty(yy));
-            const int ox = dest.tx(0);
-            const uint32_t* a = acc.data();
-            for (const auto& span : band.spans)
-                for (int xx = span.left; xx < span.right; ++xx) {
-                    const int k = 3 * (xx - dl);
-                    row[xx + ox] = ((a[k] + 32768) >> 16) | (((a[k + 1] + 32768) >> 16) << 8) | (((a[k + 2] + 32768) >> 16) << 16);
+            const int ox = dest.tx(0) + dl;
+            for (const auto& span : band.spans) {
+                int i = span.left - dl;
+                const int end = span.right - dl;
+#if defined(__SSE2__)
+                const __m128i half = _mm_set1_epi32(32768), colour = _mm_set1_epi32(static_cast<int>(kColorMask));
+                for (; i + 2 <= end; i += 2) {
+                    __m128i acc0 = _mm_setzero_si128(), acc1 = acc0;
+                    for (size_t j = 0; j < w.size(); ++j) {
+                        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + 4 * i));
+                        const __m128i m = _mm_set1_epi16(static_cast<short>(wy[j]));
+                        const __m128i lo = _mm_mullo_epi16(h, m), hi = _mm_mulhi_epu16(h, m);
+                        acc0 = _mm_add_epi32(acc0, _mm_unpacklo_epi16(lo, hi));
+                        acc1 = _mm_add_epi32(acc1, _mm_unpackhi_epi16(lo, hi));
+                    }
+                    acc0 = _mm_srli_epi32(_mm_add_epi32(acc0, half), 16);
+                    acc1 = _mm_srli_epi32(_mm_add_epi32(acc1, half), 16);
+                    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc0, acc1), _mm_setzero_si128());
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + ox + i), _mm_and_si128(bytes, colour));
                 }
+#endif
+                for (; i < end; ++i)
+                    row[ox + i] = pixelDown(rows.data(), wy.data(), w.size(), i);
+            }
         }
+    return true;
 }
 
 } // namespace
@@ -547,6 +647,10 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
             copyRows(dest, clip, sb, cols, rows, cb);
             return true;
         }
+        if (fastPaths() && rop != SRCCOPY && out.direct) {
+            ropRows(dest, clip, reader, out.pattern, rop, cols, rows, cb);
+            return true;
+        }
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const int syy = rows[static_cast<size_t>(yy - cb.top)];
@@ -562,10 +666,9 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     if (mode == HALFTONE) {
         const Taps tx = areaTaps(ax, cx0, cw);
         const Taps ty = areaTaps(ay, cy0, ch);
-        if (sb.bpp() == 32 && !reader.colorToMono && rop == SRCCOPY && out.direct) {
-            halftone32(dest, clip, sb, tx, ty, cb.left, cb.top, cw);
+        if (fastPaths() && sb.bpp() == 32 && !reader.colorToMono && rop == SRCCOPY && out.direct &&
+            halftone32(dest, clip, sb, tx, ty, cb.left, cb.top, cw))
             return true;
-        }
         std::vector<uint32_t> acc(4);
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
@@ -809,13 +912,43 @@ bool GradientFill(HDC h, const TRIVERTEX* v, uint32_t vertexCount, const void* m
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
         const int64_t from = horizontal ? pa.x : pa.y, to = horizontal ? pb.x : pb.y;
         const int64_t span = to - from;
-        for (int y = std::max(tp, bounds.top); y < std::min(bt, bounds.bottom); ++y)
-            for (int x = std::max(l, bounds.left); x < std::min(r, bounds.right); ++x) {
+        const auto lerp = [&](int64_t pos, uint16_t c0, uint16_t c1) {
+            return span == 0 ? int64_t(c0) : int64_t(c0) + (int64_t(c1) - c0) * (pos - from) / span;
+        };
+        const int x0 = std::max(l, bounds.left), x1 = std::min(r, bounds.right);
+        const int y0 = std::max(tp, bounds.top), y1 = std::min(bt, bounds.bottom);
+        if (fastPaths() && x0 < x1 && y0 < y1) {
+            // The colour depends on one coordinate: worked out once for each
+            // column (or row), then laid down a span at a time.
+            const int lo = horizontal ? x0 : y0, hi = horizontal ? x1 : y1;
+            std::vector<uint32_t> pixels(static_cast<size_t>(hi - lo));
+            for (int pos = lo; pos < hi; ++pos) {
+                const uint32_t px = uint32_t((lerp(pos, a.Blue, b.Blue) >> 8) & 0xFF) | (uint32_t((lerp(pos, a.Green, b.Green) >> 8) & 0xFF) << 8) |
+                                    (uint32_t((lerp(pos, a.Red, b.Red) >> 8) & 0xFF) << 16);
+                pixels[static_cast<size_t>(pos - lo)] = targetPixel(*dc, pixelToColor(px));
+            }
+            const Region area = Region::combine(Region::fromRect(RECT{x0, y0, x1, y1}), drawable, RegionOp::And);
+            for (const auto& band : area.bands())
+                for (int y = band.top; y < band.bottom; ++y)
+                    for (const auto& s : band.spans) {
+                        const int tx0 = dc->tx(s.left), n = s.right - s.left;
+                        if (t.bpp() == 32) {
+                            uint32_t* row = t.row32(dc->ty(y)) + tx0;
+                            if (horizontal)
+                                std::copy_n(pixels.begin() + (s.left - lo), n, row);
+                            else
+                                std::fill_n(row, n, pixels[static_cast<size_t>(y - lo)]);
+                        } else {
+                            for (int x = s.left; x < s.right; ++x)
+                                t.setPixel(dc->tx(x), dc->ty(y), pixels[static_cast<size_t>((horizontal ? x : y) - lo)]);
+                        }
+                    }
+            continue;
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 const int64_t pos = horizontal ? x : y;
-                auto lerp = [&](uint16_t c0, uint16_t c1) {
-                    return span == 0 ? int64_t(c0) : int64_t(c0) + (int64_t(c1) - c0) * (pos - from) / span;
-                };
-                put(x, y, lerp(a.Red, b.Red), lerp(a.Green, b.Green), lerp(a.Blue, b.Blue));
+                put(x, y, lerp(pos, a.Red, b.Red), lerp(pos, a.Green, b.Green), lerp(pos, a.Blue, b.Blue));
             }
     }
     return true;

@@ -237,6 +237,9 @@ void fillRect(Dc& dc, const RECT& deviceRect, const Paint& paint);
 
 uint32_t applyRop2(int rop2, uint32_t pen, uint32_t dest);
 uint32_t applyRop3(uint32_t rop, uint32_t pattern, uint32_t src, uint32_t dest);
+// applyRop3 over `n` pixels of a 32-bit row: the pattern from `pattern`, or
+// `solid` for every pixel when it is null.
+void applyRop3Span(uint32_t rop, const uint32_t* pattern, uint32_t solid, const uint32_t* src, uint32_t* dest, int n);
 
 // COLORREF as the nearest colour the target can show, as a pixel.
 uint32_t targetPixel(const Dc& dc, COLORREF color);

@@ -125,6 +125,37 @@ uint32_t applyRop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d)
     return r & kColorMask;
 }
 
+void applyRop3Span(uint32_t rop, const uint32_t* pattern, uint32_t solid, const uint32_t* src, uint32_t* dest, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (fastPaths()) {
+        // The operation's index is its truth table: bit 4p + 2s + d holds
+        // the result for those bits. Chosen bit by bit with masks of the
+        // table's entries, it is the same function as the plain loop's.
+        const unsigned idx = (rop >> 16) & 0xFF;
+        const auto entry = [&](unsigned k) { return _mm_set1_epi32((idx >> k) & 1 ? -1 : 0); };
+        __m128i e[8];
+        for (unsigned k = 0; k < 8; ++k)
+            e[k] = entry(k);
+        // pick(a, b, m): b where m is set, a elsewhere.
+        const auto pick = [](__m128i a, __m128i b, __m128i m) { return _mm_xor_si128(a, _mm_and_si128(m, _mm_xor_si128(a, b))); };
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask));
+        const __m128i solidP = _mm_set1_epi32(static_cast<int>(solid));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p = pattern ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + i)) : solidP;
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+            const __m128i withoutP = pick(pick(e[0], e[1], d), pick(e[2], e[3], d), s);
+            const __m128i withP = pick(pick(e[4], e[5], d), pick(e[6], e[7], d), s);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_and_si128(pick(withoutP, withP, p), mask));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        dest[i] = applyRop3(rop, pattern ? pattern[i] : solid, src[i], dest[i]);
+}
+
 bool ropUsesPattern(uint32_t rop)
 {
     const unsigned idx = (rop >> 16) & 0xFF;

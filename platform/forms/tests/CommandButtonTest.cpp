@@ -19,7 +19,7 @@ using namespace plat::forms;
 
 namespace {
 
-QStringList g_log;
+QStringList g_buttonLog;
 
 // A user control that can be the default button, logging its DisplayAsDefault.
 class DefaultProbe : public UserControl {
@@ -29,9 +29,9 @@ public:
 protected:
     void UserControl_AmbientChanged(const QString& name) override
     {
-        g_log << QStringLiteral("%1:%2=%3").arg(displayName(), name, Ambient().DisplayAsDefault ? QStringLiteral("true") : QStringLiteral("false"));
+        g_buttonLog << QStringLiteral("%1:%2=%3").arg(displayName(), name, Ambient().DisplayAsDefault ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    void UserControl_AccessKeyPress(int16_t& KeyAscii) override { g_log << QStringLiteral("%1:Key %2").arg(displayName()).arg(KeyAscii); }
+    void UserControl_AccessKeyPress(int16_t& KeyAscii) override { g_buttonLog << QStringLiteral("%1:Key %2").arg(displayName()).arg(KeyAscii); }
 };
 
 ControlDefinition control(const char* className, const char* name, int left, int top, int tabIndex,
@@ -70,15 +70,15 @@ protected:
             if (!b)
                 continue;
             const QString n = QString::fromLatin1(name);
-            b->Click.connect([n] { g_log << n + QStringLiteral(":Click"); });
-            b->MouseDown.connect([n](int16_t button, int16_t, float, float) { g_log << n + QStringLiteral(":MouseDown %1").arg(button); });
-            b->MouseUp.connect([n](int16_t button, int16_t, float, float) { g_log << n + QStringLiteral(":MouseUp %1").arg(button); });
+            b->Click.connect([n] { g_buttonLog << n + QStringLiteral(":Click"); });
+            b->MouseDown.connect([n](int16_t button, int16_t, float, float) { g_buttonLog << n + QStringLiteral(":MouseDown %1").arg(button); });
+            b->MouseUp.connect([n](int16_t button, int16_t, float, float) { g_buttonLog << n + QStringLiteral(":MouseUp %1").arg(button); });
             b->KeyDown.connect([n, this](int16_t& code, int16_t) {
-                g_log << n + QStringLiteral(":KeyDown %1").arg(code);
+                g_buttonLog << n + QStringLiteral(":KeyDown %1").arg(code);
                 if (code == cancelKeyCode)
                     code = 0;
             });
-            b->KeyUp.connect([n](int16_t& code, int16_t) { g_log << n + QStringLiteral(":KeyUp %1").arg(code); });
+            b->KeyUp.connect([n](int16_t& code, int16_t) { g_buttonLog << n + QStringLiteral(":KeyUp %1").arg(code); });
         }
     }
 
@@ -110,7 +110,7 @@ public:
         ok = form->control<CommandButton>(QStringLiteral("cmdOK"));
         other = form->control<CommandButton>(QStringLiteral("cmdOther"));
         ASSERT_TRUE(ok && other);
-        g_log.clear();
+        g_buttonLog.clear();
     }
     void TearDown() override
     {
@@ -190,11 +190,11 @@ TEST_F(CommandButtons, MouseKeysAndAccessKeysInOrder)
     for (const auto& c : cases) {
         other->SetFocus();
         plat::DoEvents();
-        g_log.clear();
+        g_buttonLog.clear();
         c.act(*this);
         const QStringList& want = c.log;
         // Key events of the focused button before a key reaches the form's defaults.
-        QStringList got = g_log;
+        QStringList got = g_buttonLog;
         got.removeIf([](const QString& s) { return s.startsWith(QLatin1String("cmdOther:Key")) && !s.endsWith(QLatin1String(" 32")); });
         EXPECT_EQ(got, want) << c.what;
     }
@@ -213,23 +213,23 @@ TEST_F(CommandButtons, DefaultLookFollowsTheFocus)
     EXPECT_FALSE(ok->showsDefault());
     EXPECT_TRUE(other->showsDefault());
     // Enter goes to the button with the look.
-    g_log.clear();
+    g_buttonLog.clear();
     type(plat::VK_RETURN, QStringLiteral("\r"));
-    EXPECT_EQ(g_log.filter(QStringLiteral("Click")), QStringList{QStringLiteral("cmdOther:Click")});
+    EXPECT_EQ(g_buttonLog.filter(QStringLiteral("Click")), QStringList{QStringLiteral("cmdOther:Click")});
 
     // A user control that can be a default button hears the change.
-    g_log.clear();
+    g_buttonLog.clear();
     probe->SetFocus();
     plat::DoEvents();
     text->SetFocus();
     plat::DoEvents();
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("probe:DisplayAsDefault=true"), QStringLiteral("probe:DisplayAsDefault=false")}));
+    EXPECT_EQ(g_buttonLog, (QStringList{QStringLiteral("probe:DisplayAsDefault=true"), QStringLiteral("probe:DisplayAsDefault=false")}));
     // It hears Enter and Esc as access keys 13 and 27.
     probe->SetFocus();
     plat::DoEvents();
-    g_log.clear();
+    g_buttonLog.clear();
     type(plat::VK_RETURN, QStringLiteral("\r"));
-    EXPECT_EQ(g_log, QStringList{QStringLiteral("probe:Key 13")});
+    EXPECT_EQ(g_buttonLog, QStringList{QStringLiteral("probe:Key 13")});
 
     // Making another the default takes it from the first.
     text->SetFocus();

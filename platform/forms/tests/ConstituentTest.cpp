@@ -16,12 +16,12 @@ using namespace plat::forms;
 
 namespace {
 
-QStringList g_log;
+QStringList g_constituentLog;
 
 // A constituent user control that logs its lifecycle as "Host.Name:event".
 class Inner : public UserControl {
 protected:
-    void note(const QString& what) { g_log << QStringLiteral("%1.%2:%3").arg(Host() ? Host()->Name() : QString(), Name(), what); }
+    void note(const QString& what) { g_constituentLog << QStringLiteral("%1.%2:%3").arg(Host() ? Host()->Name() : QString(), Name(), what); }
     void UserControl_InitProperties() override { note(QStringLiteral("InitProperties")); }
     void UserControl_Show() override { note(QStringLiteral("Show")); }
     void UserControl_Hide() override { note(QStringLiteral("Hide")); }
@@ -52,7 +52,7 @@ protected:
         if (Control* inner = ControlsAdd(QStringLiteral("Test.Inner"), QStringLiteral("ucInner")))
             inner->setVisible(true);
     }
-    void UserControl_Terminate() override { g_log << Name() + QStringLiteral(":Terminate"); }
+    void UserControl_Terminate() override { g_constituentLog << Name() + QStringLiteral(":Terminate"); }
 };
 
 const char* const PanelForm = R"({
@@ -77,7 +77,7 @@ protected:
         QFile file(dir.filePath(QStringLiteral("FrmPainel.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(PanelForm);
-        g_log.clear();
+        g_constituentLog.clear();
     }
 
     ControlRegistry registry;
@@ -114,16 +114,16 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     EXPECT_TRUE(innerA->Ambient().UserMode);
     EXPECT_EQ(innerA->Ambient().Font, a->Font());
     EXPECT_EQ(innerA->Font(), a->Font());
-    g_log.clear();
+    g_constituentLog.clear();
     a->setFont(StdFont::create(QStringLiteral("Verdana"), 12));
-    EXPECT_EQ(g_log, QStringList{QStringLiteral("ucA.ucInner:AmbientChanged Font")});
+    EXPECT_EQ(g_constituentLog, QStringList{QStringLiteral("ucA.ucInner:AmbientChanged Font")});
 
     // Shown and hidden with the host; drawn in the host's window.
-    g_log.clear();
+    g_constituentLog.clear();
     form.Show();
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucA.ucInner:Show")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucB.ucInner:Show")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucA.ucInner:Show")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucB.ucInner:Show")));
     const QImage image = display->windowImage(form.hWnd());
     for (const Panel* p : {a, b}) {
         const paint::Box box = p->pixelBox();
@@ -134,9 +134,9 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     ASSERT_TRUE(display->saveWindowPng(form.hWnd(), png));
     if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
         QFile::copy(png, qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/constituents.png"));
-    g_log.clear();
+    g_constituentLog.clear();
     b->setVisible(false);
-    EXPECT_EQ(g_log, QStringList{QStringLiteral("ucB.ucInner:Hide")});
+    EXPECT_EQ(g_constituentLog, QStringList{QStringLiteral("ucB.ucInner:Hide")});
 
     // A click in a constituent text box focuses it; for the form the panel is the active control.
     auto* text = a->control<TextBox>(QStringLiteral("txtValor"));
@@ -154,9 +154,9 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     EXPECT_EQ(a->control(QStringLiteral("txtValor")), nullptr);
     EXPECT_FALSE(plat::IsWindow(textWindow));
     const plat::HWND innerWindow = innerA->hWnd();
-    g_log.clear();
+    g_constituentLog.clear();
     EXPECT_TRUE(form.Unload());
     EXPECT_FALSE(plat::IsWindow(innerWindow));
-    EXPECT_LT(g_log.indexOf(QStringLiteral("ucA:Terminate")), g_log.indexOf(QStringLiteral("ucA.ucInner:Terminate")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("ucB.ucInner:Terminate")));
+    EXPECT_LT(g_constituentLog.indexOf(QStringLiteral("ucA:Terminate")), g_constituentLog.indexOf(QStringLiteral("ucA.ucInner:Terminate")));
+    EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucB.ucInner:Terminate")));
 }

@@ -124,8 +124,26 @@ TEST_F(TextBoxes, SelectionPropertiesAndRealChanges)
     key(plat::VK_END);
     key('V', plat::VK_CONTROL); // the first line only, and only what fits
     EXPECT_EQ(line->Text(), QStringLiteral("dois12"));
-    line->setText(QStringLiteral("muito mais longo")); // code is not limited
-    EXPECT_EQ(line->Text(), QStringLiteral("muito mais longo"));
+    // An assigned text is cut too; Change reports the cut text.
+    QString seen;
+    line->Change.connect([&] { seen = line->Text(); });
+    line->setText(QStringLiteral("muito mais longo"));
+    EXPECT_EQ(line->Text(), QStringLiteral("muito "));
+    EXPECT_EQ(seen, QStringLiteral("muito "));
+
+    // Assigning the text the box holds changes nothing: no Change, the
+    // selection and the undo stay.
+    line->setMaxLength(0);
+    type(QStringLiteral("x"));
+    ASSERT_EQ(line->Text(), QStringLiteral("xmuito "));
+    line->setSelStart(2);
+    line->setSelLength(3);
+    const int before = changes;
+    line->setText(QStringLiteral("xmuito "));
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(line->SelStart(), 2);
+    EXPECT_EQ(line->SelLength(), 3);
+    EXPECT_TRUE(line->CanUndo());
 }
 
 TEST_F(TextBoxes, MultipleLinesScrollAndMouseSelection)

@@ -15,7 +15,7 @@ using namespace plat::forms;
 
 namespace {
 
-QStringList g_log;
+QStringList g_userControlLog;
 
 // A control of the library's kind, logging what the runtime does to it.
 class Probe : public UserControl {
@@ -32,7 +32,7 @@ public:
     }
 
 protected:
-    void note(const QString& what) { g_log << QStringLiteral("%1:%2").arg(displayName(), what); }
+    void note(const QString& what) { g_userControlLog << QStringLiteral("%1:%2").arg(displayName(), what); }
     void UserControl_Initialize() override { note(QStringLiteral("Initialize")); }
     void UserControl_InitProperties() override
     {
@@ -98,7 +98,7 @@ protected:
         QFile file(dir.filePath(QStringLiteral("FrmProbe.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(ProbeForm);
-        g_log.clear();
+        g_userControlLog.clear();
     }
     void withKey(int modifier, int vk, const QString& text = QString())
     {
@@ -125,45 +125,45 @@ TEST_F(UserControls, LifecycleMouseKeysAccessKeysAndDefaultButtons)
     EXPECT_EQ(first->caption, QStringLiteral("&Enviar"));
     EXPECT_EQ(second->caption, QStringLiteral("Botao(1)")); // the ambient display name of an element
     EXPECT_EQ(first->border, 0u);                         // black survives the defaults
-    EXPECT_EQ(g_log.mid(0, 3), (QStringList{QStringLiteral("Botao(0):Initialize"), QStringLiteral("Botao(0):ReadProperties"),
+    EXPECT_EQ(g_userControlLog.mid(0, 3), (QStringList{QStringLiteral("Botao(0):Initialize"), QStringLiteral("Botao(0):ReadProperties"),
                                             QStringLiteral("Botao(0):Resize")}));
     form.Show();
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):Show")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):GotFocus")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(0):Show")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(0):GotFocus")));
 
     // Mouse: down, up, click; a double click adds DblClick and a second up.
-    g_log.clear();
+    g_userControlLog.clear();
     display->click(first->hWnd(), {10, 5});
     display->click(first->hWnd(), {10, 5});
     plat::DoEvents();
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):MouseDown 1 150"), QStringLiteral("Botao(0):MouseUp 1"),
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):MouseDown 1 150"), QStringLiteral("Botao(0):MouseUp 1"),
                                   QStringLiteral("Botao(0):Click"), QStringLiteral("Botao(0):DblClick"),
                                   QStringLiteral("Botao(0):MouseUp 1")}));
 
     // Keys: KeyCode 0 stops the key, not its character.
-    g_log.clear();
+    g_userControlLog.clear();
     display->typeKey('Q', QStringLiteral("q"));
     plat::DoEvents();
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):KeyDown 81"), QStringLiteral("Botao(0):KeyPress 113"),
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):KeyDown 81"), QStringLiteral("Botao(0):KeyPress 113"),
                                   QStringLiteral("Botao(0):KeyUp 81")}));
 
     // Access key, then Enter and Esc reach the default and cancel controls.
-    g_log.clear();
+    g_userControlLog.clear();
     second->SetFocus();
     withKey(plat::VK_MENU, 'E', QStringLiteral("e"));
     EXPECT_EQ(form.ActiveControl(), first);
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AccessKeyPress 101")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(0):AccessKeyPress 101")));
     first->setDefault(true);
     second->setCancel(true);
     EXPECT_TRUE(first->Ambient().DisplayAsDefault);
     auto* senha = form.control<TextBox>(QStringLiteral("txtSenha"));
     senha->SetFocus();
-    g_log.clear();
+    g_userControlLog.clear();
     display->typeKey(plat::VK_RETURN, QStringLiteral("\r"));
     display->typeKey(plat::VK_ESCAPE, QStringLiteral("\x1b"));
     plat::DoEvents();
-    EXPECT_EQ(g_log, (QStringList{QStringLiteral("Botao(0):AccessKeyPress 13"), QStringLiteral("Botao(1):AccessKeyPress 27")}));
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):AccessKeyPress 13"), QStringLiteral("Botao(1):AccessKeyPress 27")}));
 
     // The password box: its maximum length holds for typing, and its text is not copied.
     for (QChar c : QStringLiteral("123456"))
@@ -187,10 +187,10 @@ TEST_F(UserControls, LifecycleMouseKeysAccessKeysAndDefaultButtons)
     EXPECT_FALSE(saved.controls[1].properties.contains(QStringLiteral("Caption")));
     EXPECT_TRUE(saved.controls[0].properties.contains(QStringLiteral("BorderColor")));
 
-    g_log.clear();
+    g_userControlLog.clear();
     EXPECT_TRUE(form.Unload());
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):Hide")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(1):Terminate")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(0):Hide")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(1):Terminate")));
 }
 
 TEST_F(UserControls, ControlsAddAndControlArrays)
@@ -205,11 +205,11 @@ TEST_F(UserControls, ControlsAddAndControlArrays)
     form.control(QStringLiteral("Botao"), 0)->setTabIndex(99);
     EXPECT_EQ(form.control(QStringLiteral("Botao"), 0)->TabIndex(), 2);
     EXPECT_EQ(form.control(QStringLiteral("Botao"), 1)->TabIndex(), 1);
-    g_log.clear();
+    g_userControlLog.clear();
     auto* added = dynamic_cast<Probe*>(form.ControlsAdd(QStringLiteral("test.probe"), QStringLiteral("Novo")));
     ASSERT_TRUE(added);
     EXPECT_FALSE(added->Visible());
-    EXPECT_EQ(g_log.filter(QStringLiteral("InitProperties")), QStringList{QStringLiteral("Novo:InitProperties")});
+    EXPECT_EQ(g_userControlLog.filter(QStringLiteral("InitProperties")), QStringList{QStringLiteral("Novo:InitProperties")});
     EXPECT_EQ(added->caption, QStringLiteral("Novo"));
     EXPECT_EQ(form.ControlsAdd(QStringLiteral("Test.Probe"), QStringLiteral("novo")), nullptr); // name in use
     EXPECT_EQ(form.ControlsAdd(QStringLiteral("No.Such"), QStringLiteral("x")), nullptr);
@@ -258,9 +258,9 @@ TEST_F(UserControls, DockingAndAmbientChanges)
     EXPECT_EQ(bottom->Top(), 600);
     bottom->setAlign(AlignMode::Bottom);
 
-    g_log.clear();
+    g_userControlLog.clear();
     form.setFont(StdFont::create(QStringLiteral("Verdana"), 10));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Botao(0):AmbientChanged Font")));
+    EXPECT_TRUE(g_userControlLog.contains(QStringLiteral("Botao(0):AmbientChanged Font")));
     EXPECT_EQ(top->Ambient().Font->Name(), QStringLiteral("Verdana"));
     form.Unload();
 }

@@ -21,7 +21,7 @@ using namespace plat::forms;
 
 namespace {
 
-QStringList g_log;
+QStringList g_windowlessLog;
 
 // Paints one half blue (the right one for Spot(0), the left one for
 // Spot(1)) and nothing on the other, where it also answers the hit test with
@@ -32,7 +32,7 @@ public:
     bool unloadOnClick = false;
 
 protected:
-    void note(const QString& what) { g_log << QStringLiteral("%1:%2").arg(displayName(), what); }
+    void note(const QString& what) { g_windowlessLog << QStringLiteral("%1:%2").arg(displayName(), what); }
     void UserControl_Initialize() override { note(QStringLiteral("Initialize")); }
     void UserControl_ReadProperties(const PropertyBag&) override { note(QStringLiteral("ReadProperties")); }
     void UserControl_Resize() override { note(QStringLiteral("Resize %1").arg(ScaleWidth())); }
@@ -100,7 +100,7 @@ protected:
     {
         formtest::FormTest::SetUp();
         registry.add(QStringLiteral("Test.HalfSpot"), [] { return std::make_unique<HalfSpot>(); });
-        g_log.clear();
+        g_windowlessLog.clear();
     }
     plat::POINT screen(const Form& form, int x, int y)
     {
@@ -126,11 +126,11 @@ TEST_F(WindowlessUserControls, PaintSeeThroughClippedToTheBoxAndTheInvalidPart)
     auto* lower = form.control<HalfSpot>(QStringLiteral("Spot"), 0);
     auto* upper = form.control<HalfSpot>(QStringLiteral("Spot"), 1);
     ASSERT_TRUE(lower && upper);
-    EXPECT_EQ(g_log.mid(0, 3), (QStringList{QStringLiteral("Spot(0):Initialize"), QStringLiteral("Spot(0):ReadProperties"),
+    EXPECT_EQ(g_windowlessLog.mid(0, 3), (QStringList{QStringLiteral("Spot(0):Initialize"), QStringLiteral("Spot(0):ReadProperties"),
                                             QStringLiteral("Spot(0):Resize 200")}));
     form.Show();
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Spot(1):Show")));
+    EXPECT_TRUE(g_windowlessLog.contains(QStringLiteral("Spot(1):Show")));
 
     const QString path = dir.filePath(QStringLiteral("windowless-spots.png"));
     ASSERT_TRUE(display->saveWindowPng(form.hWnd(), path));
@@ -187,20 +187,20 @@ TEST_F(WindowlessUserControls, MouseGoesByTheHitTestAnswerAndLeavingIsTold)
         {6, 6, {}},
     };
     for (const Step& s : steps) {
-        g_log.clear();
+        g_windowlessLog.clear();
         moveTo(form, s.x, s.y);
-        EXPECT_EQ(g_log, s.expected) << s.x << "," << s.y;
+        EXPECT_EQ(g_windowlessLog, s.expected) << s.x << "," << s.y;
     }
 
     // A press gives the keys to it; the click comes after the release.
-    g_log.clear();
+    g_windowlessLog.clear();
     display->click(form.hWnd(), {150, 30});
     display->typeKey('A', QStringLiteral("a"));
     plat::DoEvents();
     const QStringList expected{QStringLiteral("Spot(0):MouseDown 1"), QStringLiteral("Spot(0):MouseUp 1"), QStringLiteral("Spot(0):Click"),
                                QStringLiteral("Spot(0):KeyDown 65"), QStringLiteral("Spot(0):KeyPress 97")};
-    g_log.removeIf([](const QString& line) { return line.contains(QStringLiteral("HitTest")) || line.contains(QStringLiteral("MouseMove")); });
-    EXPECT_EQ(g_log, expected);
+    g_windowlessLog.removeIf([](const QString& line) { return line.contains(QStringLiteral("HitTest")) || line.contains(QStringLiteral("MouseMove")); });
+    EXPECT_EQ(g_windowlessLog, expected);
 }
 
 TEST_F(WindowlessUserControls, ScaleConversionsFollowTheContainer)
@@ -236,16 +236,16 @@ TEST_F(WindowlessUserControls, DropsReachTheControlThatTakesThem)
     QFile(file).open(QIODevice::WriteOnly);
 
     // Without OLEDropMode 1 the drop goes nowhere.
-    g_log.clear();
+    g_windowlessLog.clear();
     plat::DeliverFileDrop(screen(form, 150, 30), {file});
     plat::DoEvents();
-    EXPECT_FALSE(g_log.join(QLatin1Char(' ')).contains(QStringLiteral("OLEDragDrop")));
+    EXPECT_FALSE(g_windowlessLog.join(QLatin1Char(' ')).contains(QStringLiteral("OLEDragDrop")));
 
     lower->setOLEDropMode(1);
-    g_log.clear();
+    g_windowlessLog.clear();
     EXPECT_TRUE(plat::DeliverFileDrop(screen(form, 150, 30), {file}));
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Spot(0):OLEDragDrop dropped.png at 130,10"))) << g_log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(g_windowlessLog.contains(QStringLiteral("Spot(0):OLEDragDrop dropped.png at 130,10"))) << g_windowlessLog.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WindowlessUserControls, EndedFromItsOwnClick)
@@ -257,10 +257,10 @@ TEST_F(WindowlessUserControls, EndedFromItsOwnClick)
     const std::weak_ptr<void> life = lower->lifeToken();
     form.Show();
     plat::DoEvents();
-    g_log.clear();
+    g_windowlessLog.clear();
     display->click(form.hWnd(), {150, 30});
     plat::DoEvents();
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Spot(0):Hide")));
-    EXPECT_TRUE(g_log.contains(QStringLiteral("Spot(0):Terminate")));
+    EXPECT_TRUE(g_windowlessLog.contains(QStringLiteral("Spot(0):Hide")));
+    EXPECT_TRUE(g_windowlessLog.contains(QStringLiteral("Spot(0):Terminate")));
     EXPECT_TRUE(life.expired());
 }

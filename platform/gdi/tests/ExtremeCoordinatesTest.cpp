@@ -17,7 +17,7 @@ using namespace plat;
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000;
-constexpr uint32_t kBg = 0xFF123456;
+constexpr uint32_t kBackground = 0xFF123456;
 
 const int kExtremes[] = {INT_MIN, INT_MIN + 1, -(1 << 30), -70000, -1, 0, 3, 70000, 1 << 30, INT_MAX - 1, INT_MAX};
 
@@ -39,7 +39,7 @@ long peakGrowthMiB(const std::function<void()>& f)
 
 TEST(ExtremeCoordinates, HalftoneFromAHugeSourceWorksOnlyOnTheBitmap)
 {
-    Canvas src(4, 4, kRed), dst(8, 8, kBg);
+    Canvas src(4, 4, kRed), dst(8, 8, kBackground);
     SetStretchBltMode(dst.dc, HALFTONE);
     // The first target pixel covers the whole bitmap and far more: it takes
     // the average of the part that exists; the rest has no source at all.
@@ -49,20 +49,20 @@ TEST(ExtremeCoordinates, HalftoneFromAHugeSourceWorksOnlyOnTheBitmap)
     });
     EXPECT_LT(grown, 64);
     EXPECT_EQ(dst.px(0, 0), kRed);
-    EXPECT_EQ(dst.px(1, 1), kBg);
-    EXPECT_EQ(dst.px(7, 7), kBg);
+    EXPECT_EQ(dst.px(1, 1), kBackground);
+    EXPECT_EQ(dst.px(7, 7), kBackground);
 
     // Mirrored: the bitmap lies at the far end of the source, so it lands
     // at the far end of the target.
-    dst.fillAll(kBg);
+    dst.fillAll(kBackground);
     EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 8, 8, src.dc, 3, 3, -(1 << 30), -(1 << 30), SRCCOPY));
     EXPECT_EQ(dst.px(0, 0), kRed);
-    EXPECT_EQ(dst.px(7, 7), kBg);
+    EXPECT_EQ(dst.px(7, 7), kBackground);
 }
 
 TEST(ExtremeCoordinates, BlitsWithExtremeExtentsAndOrigins)
 {
-    Canvas src(5, 3, kRed), dst(9, 7, kBg);
+    Canvas src(5, 3, kRed), dst(9, 7, kBackground);
     const BLENDFUNCTION constant{AC_SRC_OVER, 0, 128, 0};
     for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE}) {
         SetStretchBltMode(dst.dc, mode);
@@ -98,9 +98,9 @@ TEST(ExtremeCoordinates, BlitsWithExtremeExtentsAndOrigins)
 
 TEST(ExtremeCoordinates, WidePensAreClippedToTheTarget)
 {
-    Canvas c(64, 64, kBg);
+    Canvas c(64, 64, kBackground);
     for (int width : {INT_MAX, 10'000'000}) {
-        c.fillAll(kBg);
+        c.fillAll(kBackground);
         HPEN pen = CreatePen(PS_SOLID, width, 0);
         HGDIOBJ old = SelectObject(c.dc, pen);
         const long grown = peakGrowthMiB([&] {
@@ -120,7 +120,7 @@ TEST(ExtremeCoordinates, WidePensAreClippedToTheTarget)
         DeleteObject(pen);
     }
     // A three-pixel line across a window-sized target still draws its band.
-    Canvas w(400, 267, kBg);
+    Canvas w(400, 267, kBackground);
     HPEN three = CreatePen(PS_SOLID, 3, 0);
     HGDIOBJ old = SelectObject(w.dc, three);
     const long grown = peakGrowthMiB([&] {
@@ -132,14 +132,14 @@ TEST(ExtremeCoordinates, WidePensAreClippedToTheTarget)
     EXPECT_LT(grown, 64);
     EXPECT_EQ(w.px(200, 200), 0u);
     EXPECT_EQ(w.px(200, 134), 0u);
-    EXPECT_EQ(w.px(200, 130), kBg);
+    EXPECT_EQ(w.px(200, 130), kBackground);
     SelectObject(w.dc, old);
     DeleteObject(three);
 }
 
 TEST(ExtremeCoordinates, TextAtTheEndsOfTheCoordinateRange)
 {
-    Canvas c(40, 20, kBg);
+    Canvas c(40, 20, kBackground);
     const QString text = QStringLiteral("Ab &c\tdé\r\nlinha dois com palavras");
     const unsigned formats[] = {DT_LEFT,
                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE,

@@ -2,6 +2,7 @@
 // pixels of the plain per-pixel loops: random pixels, every width up to a
 // few vector lengths (so every tail), odd starts, a clip area with a hole,
 // mirrored and scaled extents. This folder also runs under the sanitizers.
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -168,4 +169,82 @@ TEST(FastPaths, FillsEqualThePlainLoop)
         });
         ASSERT_EQ(o.fast, o.plain) << "width " << w;
     }
+}
+
+TEST(FastPaths, RasterOperationsEqualThePlainLoop)
+{
+    // Every operation of the table, through a solid brush; a hatched and a
+    // pattern brush and a 24-bit source (gathered, not read in place) for a
+    // few; plain and mirrored, stretched extents.
+    DibSurface src32(90, 8, 32, 5), src24(90, 8, 24, 6), pattern(5, 3, 32, 8);
+    const HBRUSH solid = CreateSolidBrush(RGB(0x33, 0x66, 0x99));
+    const HBRUSH hatched = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 10, 40));
+    const HBRUSH tiled = CreatePatternBrush(pattern.bmp);
+    struct Case {
+        HBRUSH brush;
+        const DibSurface* src;
+        int w, sw; // negative: mirrored
+        bool allOperations;
+    };
+    const Case cases[] = {
+        {solid, &src32, 70, 70, true},  {hatched, &src32, 70, 70, false}, {tiled, &src32, 70, 70, false},
+        {solid, &src24, 70, 70, false}, {tiled, &src32, -70, 70, false},  {solid, &src32, 70, 23, false},
+    };
+    for (const Case& c : cases)
+        for (unsigned index = 0; index < 256; index += c.allOperations ? 1 : 17)
+            for (int w : {1, 2, 3, 5, 8, 13, 66})
+                for (int start : {0, 3}) {
+                    const uint32_t rop = index << 16;
+                    const int dw = c.w < 0 ? -w : w, sw = c.sw == c.w ? w : c.sw;
+                    const Outcome o = bothWays(80, 8, 32, [&](HDC dc) {
+                        SelectObject(dc, c.brush);
+                        SetBkColor(dc, RGB(1, 2, 3));
+                        SetStretchBltMode(dc, COLORONCOLOR);
+                        ASSERT_TRUE(StretchBlt(dc, start + (c.w < 0 ? w : 0), 0, dw, 7, c.src->dc, start + 4, 1, sw, 6, rop));
+                    });
+                    ASSERT_EQ(o.fast, o.plain) << "operation " << index << ", case " << (&c - cases) << ", width " << w << ", start " << start;
+                }
+    DeleteObject(solid);
+    DeleteObject(hatched);
+    DeleteObject(tiled);
+}
+
+TEST(FastPaths, GradientsEqualThePlainLoop)
+{
+    for (int bpp : {32, 24})
+        for (uint32_t mode : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V})
+            for (int w = 1; w <= 40; w += 3) {
+                // Two rectangles, the second with its corners given the other way round.
+                TRIVERTEX v[4] = {{w % 3, 0, 0xFF00, 0x8000, 0x0000, 0}, {w % 3 + w, 6, 0x0000, 0x4000, 0xFF00, 0},
+                                  {44, 5, 0x1200, 0xFFFF, 0x7700, 0}, {2, 1, 0xAB00, 0x0100, 0xFE00, 0}};
+                GRADIENT_RECT r[2] = {{0, 1}, {2, 3}};
+                for (uint32_t count : {1u, 2u}) {
+                    const Outcome o = bothWays(44, 6, bpp, [&](HDC dc) { ASSERT_TRUE(GradientFill(dc, v, 4, r, count, mode)); });
+                    ASSERT_EQ(o.fast, o.plain) << bpp << "-bit, mode " << mode << ", width " << w << ", rectangles " << count;
+                }
+            }
+}
+
+TEST(FastPaths, HalftoneEqualsThePlainAverage)
+{
+    DibSurface src(300, 40, 32, 11);
+    struct Case {
+        int w, h, sw, sh; // negative: mirrored
+    };
+    const Case cases[] = {
+        {70, 6, 90, 8},   {70, 6, 71, 40}, {-70, 6, 90, 8}, {70, -6, 90, 8}, {-33, -5, 90, 37},
+        {70, 6, 23, 3},   // enlarged
+        {3, 2, 300, 40},  // a hundred source pixels to one
+        {70, 6, 300, 13}, // partly outside the source
+    };
+    for (const Case& c : cases)
+        for (int w = 1; w <= std::abs(c.w); w += (w < 12 ? 1 : 9))
+            for (int start : {0, 1, 5}) {
+                const int dw = c.w < 0 ? -w : w;
+                const Outcome o = bothWays(80, 8, 32, [&](HDC dc) {
+                    SetStretchBltMode(dc, HALFTONE);
+                    ASSERT_TRUE(StretchBlt(dc, start + (c.w < 0 ? w : 0), c.h < 0 ? 6 : 0, dw, c.h, src.dc, start, 2, c.sw, c.sh, SRCCOPY));
+                });
+                ASSERT_EQ(o.fast, o.plain) << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh << ", width " << w << ", start " << start;
+            }
 }

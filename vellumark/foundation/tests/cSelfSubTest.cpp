@@ -6,7 +6,7 @@ using namespace plat;
 using namespace vellumark;
 
 namespace {
-constexpr std::int32_t kUser = static_cast<std::int32_t>(WM_USER);
+constexpr std::int32_t kUserMessage = static_cast<std::int32_t>(WM_USER);
 using SelfSubTest = SubclassFixture;
 } // namespace
 
@@ -23,8 +23,8 @@ TEST_F(SelfSubTest, WithoutAnOwnerTheEventIsRaisedAfterByDefault)
             result = 70;
     };
     ASSERT_TRUE(sub.sc_Subclass(w, 3));
-    sub.sc_AddMsg(w, kUser);
-    sub.sc_AddMsg(w, kUser + 1, eMsgWhen::MSG_BEFORE);
+    sub.sc_AddMsg(w, kUserMessage);
+    sub.sc_AddMsg(w, kUserMessage + 1, eMsgWhen::MSG_BEFORE);
     EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 70);
     SendMessage(w, WM_USER + 1, 0, 0);
     SendMessage(w, WM_USER + 2, 0, 0);
@@ -41,7 +41,7 @@ TEST_F(SelfSubTest, UnsubclassedWindowPassesThroughOnceAndCannotBeSubclassedAgai
     const WNDPROC original = GetWindowProc(w);
     auto a = owner(1);
     ASSERT_TRUE(sub.sc_Subclass(w, 0, 1, a));
-    sub.sc_AddMsg(w, kUser, eMsgWhen::MSG_BEFORE_AFTER);
+    sub.sc_AddMsg(w, kUserMessage, eMsgWhen::MSG_BEFORE_AFTER);
     sub.sc_UnSubclass(w);
     EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
     EXPECT_TRUE(calls.calls.empty());
@@ -59,9 +59,9 @@ TEST_F(SelfSubTest, TheThirtyThirdAdditionIsIgnoredEvenWithFreeEntries)
     auto a = owner(1);
     ASSERT_TRUE(sub.sc_Subclass(w, 0, 1, a));
     for (std::int32_t m = 1; m <= MSG_ENTRIES; ++m)
-        sub.sc_AddMsg(w, kUser + 100 + m);
-    sub.sc_DelMsg(w, kUser + 101);
-    sub.sc_AddMsg(w, kUser); // the list counts 32 entries: ignored, silently
+        sub.sc_AddMsg(w, kUserMessage + 100 + m);
+    sub.sc_DelMsg(w, kUserMessage + 101);
+    sub.sc_AddMsg(w, kUserMessage); // the list counts 32 entries: ignored, silently
     SendMessage(w, WM_USER, 0, 0);
     EXPECT_TRUE(callsFor(WM_USER).empty());
     SendMessage(w, WM_USER + 132, 0, 0);
@@ -78,7 +78,7 @@ TEST_F(SelfSubTest, UnsubclassingInsideABeforeCallbackWithANestedMessageIsSafe)
     const WNDPROC original = GetWindowProc(w);
     auto a = owner(1);
     ASSERT_TRUE(sub->sc_Subclass(w, 0, 1, a));
-    sub->sc_AddMsg(w, kUser, eMsgWhen::MSG_BEFORE_AFTER);
+    sub->sc_AddMsg(w, kUserMessage, eMsgWhen::MSG_BEFORE_AFTER);
     a->action = [&](bool before, bool&, LRESULT&, HWND h, UINT m, WPARAM, LPARAM, std::int32_t&) {
         if (m == WM_USER && before) {
             sub->sc_UnSubclass(h);

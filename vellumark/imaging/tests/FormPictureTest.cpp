@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ImagingFixture.h"
+#include "testing/MagickFixture.h"
 #include "platform/forms/FormFile.h"
 #include "vellumark/imaging/ZlibBinding.h"
 
@@ -28,12 +29,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The picture of a form's first control.
@@ -84,7 +79,7 @@ TEST(FormPictures, APngPictureLoadsAndSavesThroughTheLibrarysCodec)
     const QString copy = dir.filePath(QStringLiteral("FrmCopia.json"));
     ASSERT_TRUE(FormFile::write(copy, form.value()));
     const QString written = dir.filePath(QStringLiteral("FrmCopia.picFundo.Picture.png"));
-    const QByteArray png = readFile(written);
+    const QByteArray png = testing_support::readFile(written);
     ASSERT_GT(png.size(), 26);
     EXPECT_EQ(int(uint8_t(png[25])), 3);
     EXPECT_NE(runTool(QStringLiteral("pngcheck"), {written}), "failed");
@@ -99,7 +94,7 @@ TEST(FormPictures, APngPictureLoadsAndSavesThroughTheLibrarysCodec)
 
     // A PNG whose image data has a wrong CRC: the library's reader takes it
     // when zlib is absent (it then checks no CRC), which Qt's would not.
-    QByteArray broken = readFile(dir.filePath(QStringLiteral("fundo.png")));
+    QByteArray broken = testing_support::readFile(dir.filePath(QStringLiteral("fundo.png")));
     const qsizetype idat = broken.indexOf("IDAT");
     ASSERT_GT(idat, 0);
     const uint32_t length = uint32_t(uint8_t(broken[idat - 4])) << 24 | uint32_t(uint8_t(broken[idat - 3])) << 16 |

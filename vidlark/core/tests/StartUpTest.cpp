@@ -24,7 +24,7 @@ namespace {
 using StartUpTest = coretest::CoreTest;
 
 const QString kCadastro = QStringLiteral("SOFTWARE\\Vidlark\\Cadastro");
-const QString kPrincipal = QStringLiteral("SOFTWARE\\Vidlark\\Principal");
+const QString kPrincipalKey = QStringLiteral("SOFTWARE\\Vidlark\\Principal");
 
 std::shared_ptr<plat::RegistryStore> store()
 {
@@ -70,7 +70,7 @@ TEST_F(StartUpTest, AFirstRunWithoutOlderKeysMarksTheMigrationDoneAndClearsTheKe
 {
     plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"), QStringLiteral("X"));
     ImportarRegistroAntigo();
-    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
     EXPECT_EQ(profile("Nome"), QString());
     EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"), QStringLiteral("?")), QString());
 
@@ -84,7 +84,7 @@ TEST_F(StartUpTest, AFirstRunWithoutOlderKeysMarksTheMigrationDoneAndClearsTheKe
 
     // RegImport holding 0 or nothing runs it again.
     for (const char* mark : {"0", ""}) {
-        GravarValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport"), QString::fromLatin1(mark));
+        GravarValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport"), QString::fromLatin1(mark));
         olderKey(QStringLiteral("2010"), {{QStringLiteral("Nome"), QStringLiteral("Ana")}});
         GravarValor(HKEY_CURRENT_USER, kCadastro, QStringLiteral("Nome"), QString());
         ImportarRegistroAntigo();
@@ -124,7 +124,7 @@ TEST_F(StartUpTest, AnOnly2010KeyGivesAllFourValues)
 
 TEST_F(StartUpTest, FlagBXKIsTheLeadingNumberOne)
 {
-    auto principal = store()->createKey(plat::RegistryHive::CurrentUser, kPrincipal);
+    auto principal = store()->createKey(plat::RegistryHive::CurrentUser, kPrincipalKey);
     ASSERT_TRUE(principal);
     EXPECT_FALSE(FlagBXK());
     principal->setValue(RegistryValue::dword(QStringLiteral("BXK"), 1));
@@ -169,7 +169,7 @@ TEST_F(StartUpTest, FileVersionsUserNameAndTheStartUpFacts)
     const QString first = IdentificadorInstalacao();
     Main();
     EXPECT_EQ(IdentificadorInstalacao(), first);
-    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
 }
 
 TEST_F(StartUpTest, AnotherInstallationGetsAnotherIdentifier)
@@ -191,6 +191,6 @@ TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
     EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
     EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
     // It ran against the home of VIDLARK_HOME, which the child inherits.
-    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipal, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
     EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
 }

@@ -57,7 +57,7 @@ const QString kPreparing = QStringLiteral("P0 Preparando para converter o arquiv
 const QString kSuccess = QStringLiteral("P100 <b>Parabéns</b>, arquivo convertido com sucesso...");
 const QString kInvalid = QStringLiteral("P0 <b>Atenção</b>: Arquivo de saída inválido.");
 const QString kNotFound = QStringLiteral("P0 <b>Atenção</b>: Arquivo não encontrado no diretório de destino.");
-const QString kCancelled = QStringLiteral("P0 <b>Atenção</b>: A conversão do arquivo foi cancelada.");
+const QString kConversionCancelled = QStringLiteral("P0 <b>Atenção</b>: A conversão do arquivo foi cancelada.");
 
 class RecordingComboBox : public vellumark::IComboBox {
 public:
@@ -348,7 +348,7 @@ TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine->Converter(home.path()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(events.last(), kCancelled);
+    EXPECT_EQ(events.last(), kConversionCancelled);
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("c.mp3"))));
     EXPECT_TRUE(engine->Cancelado());
     EXPECT_FALSE(engine->Convertendo());

@@ -209,8 +209,8 @@ TEST(JpegHuffman, OptimalTablesFollowTheWorkedExamples)
     cJPGWriter::HuffTable t;
     cJPGWriter::BuildOptimalHuffmanTable(t, counts);
     ASSERT_TRUE(cJPGWriter::BuildHuffmanCodeTable(t, 255));
-    EXPECT_EQ(codeOf(t, 6), std::string(13, '1') + "000");
-    EXPECT_EQ(codeOf(t, 1), std::string(13, '1') + "110");
+    EXPECT_EQ(codeOf(t, 6), "1111111111111000");
+    EXPECT_EQ(codeOf(t, 1), "1111111111111110");
 
     // No counts: an empty table, which the code builder refuses.
     counts.fill(0);

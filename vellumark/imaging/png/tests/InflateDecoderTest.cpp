@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -86,8 +88,10 @@ public:
     }
     std::vector<uint8_t> zlibStream() const
     {
-        std::vector<uint8_t> s{0x78, 0x01};
-        s.insert(s.end(), m_bytes.begin(), m_bytes.end());
+        std::vector<uint8_t> s(2 + m_bytes.size());
+        s[0] = 0x78;
+        s[1] = 0x01;
+        std::copy(m_bytes.begin(), m_bytes.end(), s.begin() + 2);
         return s;
     }
 
@@ -149,7 +153,7 @@ struct DynamicBlock {
     void distance(BitWriter& w, int s) const { w.code(distCodes[size_t(s)], dist[size_t(s)]); }
 };
 
-std::vector<uint8_t> zlibUncompress(const std::vector<uint8_t>& stream, size_t capacity, int& result)
+std::vector<uint8_t> zlibUncompressBytes(const std::vector<uint8_t>& stream, size_t capacity, int& result)
 {
     std::vector<uint8_t> out(capacity);
     uLongf size = capacity;
@@ -217,7 +221,7 @@ TEST(InflateDecoder, AcceptsTheTwoIncompleteDistanceCodesOfRfc1951)
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.begin() + long(r.produced)), "abbbb");
         int zlibResult = 0;
-        const auto z = zlibUncompress(stream, 16, zlibResult);
+        const auto z = zlibUncompressBytes(stream, 16, zlibResult);
         EXPECT_EQ(std::string(z.begin(), z.end()), "abbbb"); // zlib agrees (the trailer is missing)
 
         // The unused code of the pair is no code.

@@ -1,0 +1,31 @@
+#pragma once
+// The value sets of the formatted text boxes' format settings. The settings
+// themselves are stored as plain 32-bit numbers, because a value outside
+// the set is kept and has its own (absent) effect.
+
+#include <cstdint>
+
+namespace vellumark {
+
+// "To Text", "To Number", "To Currency".
+enum class ENUM_FORMAT_TYPE : int32_t {
+    To_Text = 0,
+    To_Number = 1,
+    To_Currency = 2,
+};
+
+// "Only Text", "Only Number", "Text And Number".
+enum class ENUM_MASK_TYPE : int32_t {
+    Only_Text = 0,
+    Only_Number = 1,
+    Text_And_Number = 2,
+};
+
+// "Case Normal", "Case Upper", "Case Lower".
+enum class ENUM_TEXT_CASE : int32_t {
+    Case_Normal = 0,
+    Case_Upper = 1,
+    Case_Lower = 2,
+};
+
+} // namespace vellumark

@@ -1,0 +1,101 @@
+// Runs under Xvfb with the qt display: the e-mail box of the error report
+// as a real window, its balloon tip shown when the pointer rests on it.
+// Screenshots go to TEXTBOXEX_SHOTS.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "platform/win/Window.h"
+#include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/dialogs/CTooltip.h"
+
+TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
+{
+    static int argc = 1;
+    static char name[] = "vellumark_controls_textboxex_qt_tests";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    plat::testing::resetWindowLayer();
+    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    const QDir shots(QStringLiteral(TEXTBOXEX_SHOTS));
+
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmReport");
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(3000));
+    plat::forms::ControlDefinition c;
+    c.className = QString::fromLatin1(vellumark::USTextBoxEx::ClassName);
+    c.name = QStringLiteral("txtEmail");
+    c.left = 600;
+    c.top = 600;
+    c.width = 3000;
+    c.height = 285;
+    c.properties.WriteProperty(QStringLiteral("tooltipdescription"), QStringLiteral("O endereço para a resposta"));
+    c.properties.WriteProperty(QStringLiteral("tooltiptitle"), QStringLiteral("E-mail"));
+    c.properties.WriteProperty(QStringLiteral("tooltipicon"), int32_t(1));
+    c.properties.WriteProperty(QStringLiteral("required"), true);
+    c.properties.WriteProperty(QStringLiteral("text"), QStringLiteral("ana@exemplo.com"));
+    d.controls.push_back(c);
+    plat::forms::Form form(d);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    plat::DoEvents();
+    auto* box = form.control<vellumark::USTextBoxEx>(QStringLiteral("txtEmail"));
+    ASSERT_TRUE(box && box->tooltip());
+    ASSERT_NE(box->tooltip()->tipWindow(), 0u) << "the tip is built on Show";
+
+    // The pointer rests on the box until the balloon shows.
+    plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+    ASSERT_NE(window, nullptr);
+    plat::RECT boxRect{}, formRect{};
+    plat::GetWindowRect(static_cast<plat::HWND>(box->TextN()->hWnd()), &boxRect);
+    plat::GetWindowRect(form.hWnd(), &formRect);
+    const QPoint inside((boxRect.left + boxRect.right) / 2 - formRect.left, (boxRect.top + boxRect.bottom) / 2 - formRect.top);
+    QTest::mouseMove(window, inside);
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    while (waited.elapsed() < 5000 && !shown) {
+        QTest::mouseMove(window, inside);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        plat::DoEvents();
+        shown = plat::IsWindowVisible(box->tooltip()->tipWindow());
+    }
+    ASSERT_TRUE(shown) << "the balloon came up over the box";
+    // Grabbed once the desktop has painted the balloon's face: the box's
+    // ToolTipBackColor (0xD7FCFE, blue in the high byte).
+    plat::RECT tipRect{};
+    plat::GetWindowRect(box->tooltip()->tipWindow(), &tipRect);
+    const QPoint face((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8);
+    QImage screen;
+    for (int tries = 0; tries < 100; ++tries) {
+        QTest::mouseMove(window, inside);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plat::DoEvents();
+        screen = app.primaryScreen()->grabWindow(0).toImage();
+        if ((screen.pixel(face) & 0xFFFFFF) == 0xFEFCD7u)
+            break;
+    }
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(screen.pixel(face) & 0xFFFFFF, 0xFEFCD7u);
+    // The border of the box in theme 2's colour, on the screen.
+    plat::RECT own{};
+    plat::GetWindowRect(box->hWnd(), &own);
+    EXPECT_EQ(screen.pixel(own.right - 1, own.bottom - 1) & 0xFFFFFF, 0xBAC9DBu);
+    const QRect area(own.left - 40, own.top - 40, own.right - own.left + 260, own.bottom - own.top + 140);
+    screen.copy(area).save(shots.filePath(QStringLiteral("qt-textboxex-balloon.png")));
+}
