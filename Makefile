@@ -4,6 +4,10 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
+# Tests: twice the cores. Most tests spend their time waiting (timers, child
+# programs, the display), so a slot per core leaves the processor half idle;
+# the fuzz tests, which compile and run flat out, take two slots each.
+TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 
 # ccache: let a clone in another folder of the same machine reuse the cache.
 export CCACHE_BASEDIR   := $(CURDIR)
@@ -26,14 +30,14 @@ run: build
 test: test-asan test-unit
 
 test-unit: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The tests labelled `asan` once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVIDLARK_SANITIZE=ON -DVIDLARK_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS) --target asan-tests
 	cd $(BUILD_ASAN) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
-		ctest --output-on-failure -j $(JOBS) -L asan --no-tests=ignore
+		ctest --output-on-failure -j $(TEST_JOBS) -L asan --no-tests=ignore
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench

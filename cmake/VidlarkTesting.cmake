@@ -121,7 +121,7 @@ function(vidlark_add_fuzz_test name)
       ${ARG_SECONDS} ${ARG_CORPUS} "${includes}" "${libs}" ${ARG_SOURCES})
   # The test compiles its target before the bounded run: on a busy machine
   # the compile alone may take minutes.
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 1800)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 1800 PROCESSORS 2)
 endfunction()
 
 # vidlark_gdi_fuzz_inputs(<sources var> <libs var>)

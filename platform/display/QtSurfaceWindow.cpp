@@ -190,12 +190,21 @@ bool QtSurfaceWindow::event(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (!localFiles(drag->mimeData()).isEmpty() && DropTargetAt(screenPoint(drag->position())))
-            drag->acceptProposedAction();
-        else
+        const int effect = DeliverFileDragOver(screenPoint(drag->position()), localFiles(drag->mimeData()));
+        if (effect & 2) {
+            drag->setDropAction(Qt::MoveAction);
+            drag->accept();
+        } else if (effect & 1) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
             drag->ignore();
+        }
         return true;
     }
+    case QEvent::DragLeave:
+        DeliverFileDragLeave();
+        return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (DeliverFileDrop(screenPoint(drop->position()), localFiles(drop->mimeData())))

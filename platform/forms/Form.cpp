@@ -893,6 +893,18 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             Form_OLEDragDrop(data, effect, button, shift, fx, fy);
         });
         return 0;
+    case WM_DRAGFILES:
+        return dragOverWindowless({&m_controls}, nullptr, m_hwnd, static_cast<HDROP>(wParam),
+                                  [this](DataObject& data, int16_t shift, int x, int y, int16_t state) -> int32_t {
+                                      if (m_oleDropMode != 1 || !IsWindowEnabled(m_hwnd))
+                                          return 0;
+                                      int32_t effect = 1; // copy
+                                      int16_t button = vbLeftButton;
+                                      float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+                                      float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+                                      Form_OLEDragOver(data, effect, button, shift, fx, fy, state);
+                                      return effect;
+                                  });
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

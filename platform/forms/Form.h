@@ -83,8 +83,9 @@ public:
     void setStartUpPosition(int16_t position) { m_startUpPosition = position; }
     bool KeyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
-    // 1 (manual): files dropped on the form, and not taken by a control,
-    // raise Form_OLEDragDrop; 0 (none): the form takes no drops.
+    // 1 (manual): files dragged over and dropped on the form, and not taken
+    // by a control, raise Form_OLEDragOver and Form_OLEDragDrop; 0 (none):
+    // the form takes no drops.
     int16_t OLEDropMode() const { return m_oleDropMode; }
     void setOLEDropMode(int16_t mode);
     const PictureRef& Icon() const { return m_icon; }
@@ -205,6 +206,12 @@ protected:
     virtual void Form_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
     {
         (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
+    // State 0 entering, 2 over, 1 leaving; the Effect left (0 none, 1 copy, 2
+    // move) is what the drag shows and whether it may drop.
+    virtual void Form_OLEDragOver(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y, int16_t& State)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y, (void)State;
     }
     virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
     virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }

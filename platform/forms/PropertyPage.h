@@ -44,10 +44,15 @@ protected:
     virtual void PropertyPage_SelectionChanged() {}
     virtual void PropertyPage_ApplyChanges() {}
     virtual void PropertyPage_Paint() {}
-    // Files dropped on a page whose OLEDropMode is 1 (manual).
+    // Files dragged over and dropped on a page whose OLEDropMode is 1 (manual).
     virtual void PropertyPage_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
     {
         (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
+    virtual void PropertyPage_OLEDragOver(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y,
+                                          int16_t& State)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y, (void)State;
     }
     virtual void PropertyPage_Terminate() {}
 
@@ -56,6 +61,10 @@ protected:
     void Form_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override
     {
         PropertyPage_OLEDragDrop(Data, Effect, Button, Shift, X, Y);
+    }
+    void Form_OLEDragOver(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y, int16_t& State) override
+    {
+        PropertyPage_OLEDragOver(Data, Effect, Button, Shift, X, Y, State);
     }
     void Form_Unload(int16_t& Cancel) override;
 

@@ -360,6 +360,8 @@ const TextBox::Layout& TextBox::layout() const
         }
         add(start, n);
     }
+    for (const LineSpan& line : l.lines)
+        l.widest = std::max(l.widest, l.x[static_cast<size_t>(line.start + line.length)] - l.x[static_cast<size_t>(line.start)]);
     m_layout = std::move(l);
     m_layoutMade = true;
     return m_layout;
@@ -485,8 +487,7 @@ void TextBox::keepCaretVisible()
 {
     if (m_width <= 0)
         return;
-    const int border = m_borderStyle ? 1 : 0;
-    const int room = std::max(1, m_width - 2 * (border + Margin));
+    const int room = textRoom();
     const int x = xOf(m_caret);
     if (wraps())
         m_scrollX = 0; // wrapped lines never run past the edge
@@ -505,6 +506,51 @@ void TextBox::keepCaretVisible()
             m_firstLine = line - visible + 1;
     }
     syncVerticalBar();
+    syncHorizontalBar();
+}
+
+int TextBox::textRoom() const { return std::max(1, m_width - 2 * ((m_borderStyle ? 1 : 0) + Margin)); }
+
+bool TextBox::hasHorizontalBar() const { return m_multiLine && (m_scrollBars == 1 || m_scrollBars == 3); }
+
+void TextBox::syncHorizontalBar()
+{
+    if (!hasHorizontalBar() || !hWnd())
+        return;
+    // Always shown, disabled while every line fits; one pixel a unit. The
+    // range 0..widest leaves a pixel for the caret after the longest line.
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = static_cast<int>(std::min<std::int64_t>(layout().widest, INT32_MAX - 1));
+    info.nPage = static_cast<UINT>(textRoom());
+    info.nPos = m_scrollX;
+    SetScrollInfo(hWnd(), SB_HORZ, &info, true);
+}
+
+void TextBox::scrollHorizontally(int code, int trackPosition)
+{
+    const int room = textRoom();
+    const int step = std::max(1, paint::textWidth(*m_font, QStringLiteral("x")));
+    const int widest = static_cast<int>(std::min<std::int64_t>(layout().widest, INT32_MAX - 1));
+    int x = m_scrollX;
+    switch (code) {
+    case SB_LINELEFT: x -= step; break;
+    case SB_LINERIGHT: x += step; break;
+    case SB_PAGELEFT: x -= room; break;
+    case SB_PAGERIGHT: x += room; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = trackPosition; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = widest; break;
+    default: return;
+    }
+    x = std::clamp(x, 0, std::max(0, widest - room + 1));
+    if (x == m_scrollX)
+        return;
+    m_scrollX = x;
+    syncHorizontalBar();
+    invalidate();
 }
 
 bool TextBox::hasVerticalBar() const { return m_multiLine && (m_scrollBars == 2 || m_scrollBars == 3); }
@@ -702,6 +748,9 @@ int64_t TextBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam
         return 1;
     case WM_VSCROLL:
         scrollVertically(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+        return 0;
+    case WM_HSCROLL:
+        scrollHorizontally(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
         return 0;
     default:
         return WindowedControl::handleMessage(message, wParam, lParam);

@@ -120,6 +120,7 @@ private:
         LayoutKey key;
         std::vector<LineSpan> lines;
         std::vector<std::int64_t> x; // x[i]: pixels from the text's start to character i (n + 1 entries)
+        std::int64_t widest = 0;     // pixels of the longest shown line
     };
     bool wraps() const;
     int wrapWidth() const;
@@ -142,6 +143,12 @@ private:
     bool hasVerticalBar() const;
     void syncVerticalBar();
     void scrollVertically(int code, int trackPosition);
+    // ScrollBars 1 (horizontal) and 3 of a multi-line box: the window's
+    // horizontal bar over the longest line, in pixels.
+    bool hasHorizontalBar() const;
+    int textRoom() const; // pixels of text the box shows across
+    void syncHorizontalBar();
+    void scrollHorizontally(int code, int trackPosition);
 
     void assignText(QString text);
     // Replaces the selection with `text` as the user does (MaxLength, single line).

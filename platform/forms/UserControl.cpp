@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "platform/forms/ControlLoader.h"
+#include "platform/forms/DataObject.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/Units.h"
 #include "platform/forms/Screen.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -49,6 +51,8 @@ void UserControl::attach()
     WindowedControl::attach();
     m_surface.setWindow(hWnd());
     m_surface.setFont(Ambient().Font);
+    if (m_oleDropMode == 1)
+        DragAcceptFiles(hWnd(), true);
     if (!m_initialized) {
         m_initialized = true;
         UserControl_Initialize();
@@ -322,6 +326,36 @@ int64_t UserControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lP
     if (message == WM_SETCURSOR && m_pointer.applyCursor())
         return 1;
     return WindowedControl::handleMessage(message, wParam, lParam);
+}
+
+void UserControl::setOLEDropMode(int16_t mode)
+{
+    m_oleDropMode = mode;
+    if (hWnd())
+        DragAcceptFiles(hWnd(), mode == 1);
+}
+
+void UserControl::onFilesDropped(DataObject& data, int16_t shift, int x, int y)
+{
+    if (m_oleDropMode != 1 || !isEffectivelyEnabled())
+        return;
+    int32_t effect = 1; // copy
+    int16_t button = vbLeftButton;
+    float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+    float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+    UserControl_OLEDragDrop(data, effect, button, shift, fx, fy);
+}
+
+int32_t UserControl::onFilesDraggedOver(DataObject& data, int16_t shift, int x, int y, int16_t state)
+{
+    if (m_oleDropMode != 1 || !isEffectivelyEnabled())
+        return 0;
+    int32_t effect = 1; // copy
+    int16_t button = vbLeftButton;
+    float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
+    float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
+    UserControl_OLEDragOver(data, effect, button, shift, fx, fy, state);
+    return effect;
 }
 
 void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y)

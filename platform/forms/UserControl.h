@@ -153,6 +153,11 @@ public:
     bool isButton() const override { return m_defaultCancel; }
     bool CanGetFocus() const { return m_canGetFocus; }
     void setCanGetFocus(bool can) { m_canGetFocus = can; }
+    // 1 (manual): files dragged over and dropped on the control (where no
+    // windowless constituent takes them) raise OLEDragOver and OLEDragDrop
+    // in its scale; 0 (none): it takes no drops.
+    int16_t OLEDropMode() const { return m_oleDropMode; }
+    void setOLEDropMode(int16_t mode);
 
     // ---- Control ----
     void attach() override;
@@ -189,6 +194,16 @@ protected:
     virtual void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
     virtual void UserControl_KeyPress(int16_t& KeyAscii) { (void)KeyAscii; }
     virtual void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) { (void)KeyCode, (void)Shift; }
+    // Effect 1 (copy) unless the handler changes it; State 0 entering, 2 over, 1 leaving.
+    virtual void UserControl_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
+    virtual void UserControl_OLEDragOver(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y,
+                                         int16_t& State)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y, (void)State;
+    }
 
     int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void paintContents(paint::Dc dc) override;
@@ -197,6 +212,8 @@ protected:
     void onLostFocus() override { UserControl_LostFocus(); }
     void onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y) override;
     void onKey(uint32_t message, int virtualKey, int16_t shift, QChar character) override;
+    void onFilesDropped(DataObject& data, int16_t shift, int x, int y) override;
+    int32_t onFilesDraggedOver(DataObject& data, int16_t shift, int x, int y, int16_t state) override;
     void visibilityChanged() override;
 
 private:
@@ -215,6 +232,7 @@ private:
     PictureRef m_maskPicture;
     MousePointerSetting m_pointer;
     QString m_accessKeys;
+    int16_t m_oleDropMode = 0;
     bool m_canGetFocus = true;
     bool m_defaultCancel = false;
     bool m_initialized = false;

@@ -162,8 +162,14 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
         onLostFocus();
         return 0;
     case WM_DROPFILES:
-        dropOnWindowless({siblings(), constituents()}, this, static_cast<HDROP>(wParam));
+        dropOnWindowless({siblings(), constituents()}, this, static_cast<HDROP>(wParam),
+                         [this](DataObject& data, int16_t shift, int x, int y) { onFilesDropped(data, shift, x, y); });
         return 0;
+    case WM_DRAGFILES:
+        return dragOverWindowless({siblings(), constituents()}, this, m_hwnd, static_cast<HDROP>(wParam),
+                                  [this](DataObject& data, int16_t shift, int x, int y, int16_t state) {
+                                      return onFilesDraggedOver(data, shift, x, y, state);
+                                  });
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -12,6 +12,8 @@
 
 namespace plat::forms {
 
+class DataObject;
+
 class WindowedControl : public Control {
 public:
     ~WindowedControl() override;
@@ -44,6 +46,15 @@ protected:
     virtual void onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
     {
         (void)message, (void)virtualKey, (void)shift, (void)character;
+    }
+    // Files dropped on / dragged over this window where no windowless control
+    // takes them (DataObject, shift state, client pixels); the drag's answer
+    // is the drop effect (0: none).
+    virtual void onFilesDropped(DataObject& data, int16_t shift, int x, int y) { (void)data, (void)shift, (void)x, (void)y; }
+    virtual int32_t onFilesDraggedOver(DataObject& data, int16_t shift, int x, int y, int16_t state)
+    {
+        (void)data, (void)shift, (void)x, (void)y, (void)state;
+        return 0;
     }
     // Repaints the window (at the next pass of the loop).
     void invalidate() const;

@@ -227,25 +227,98 @@ void WindowlessUserControl::dropFiles(const std::shared_ptr<DataObject>& data, i
     UserControl_OLEDragDrop(*data, effect, button, sh, fx, fy);
 }
 
+int32_t WindowlessUserControl::dragOver(DataObject& data, int16_t shift, int containerX, int containerY, int16_t state)
+{
+    // One that heard the drag enter hears it leave, whatever its mode now.
+    if (m_terminated || (m_oleDropMode != 1 && state != DragStateLeave))
+        return 0;
+    const paint::Box b = pixelBox();
+    int32_t effect = 1; // copy
+    int16_t button = vbLeftButton;
+    int16_t sh = shift;
+    int16_t st = state;
+    float fx = static_cast<float>(containerX - b.left);
+    float fy = static_cast<float>(containerY - b.top);
+    UserControl_OLEDragOver(data, effect, button, sh, fx, fy, st);
+    return effect;
+}
+
+namespace {
+
+int16_t dropShift()
+{
+    int16_t shift = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        shift |= vbShiftMask;
+    if (GetKeyState(VK_CONTROL) & 0x8000)
+        shift |= vbCtrlMask;
+    return shift;
+}
+
+// The windowless control under a container point that takes drops, or null.
+WindowlessUserControl* dropTargetAt(std::initializer_list<ControlCollection*> collections, const Control* container, POINT at)
+{
+    WindowlessUserControl* target = nullptr;
+    for (ControlCollection* collection : collections)
+        if (collection && !target)
+            target = dynamic_cast<WindowlessUserControl*>(collection->windowlessAt(container, at.x, at.y));
+    return target && target->OLEDropMode() == 1 && target->isEffectivelyEnabled() ? target : nullptr;
+}
+
+// What the drag in progress is over: a container window and the windowless
+// control in it (null: the container itself). One drag at a time.
+struct DragOverTarget {
+    HWND window = 0;
+    WindowlessUserControl* control = nullptr;
+    std::weak_ptr<void> life;
+};
+DragOverTarget g_dragOver;
+
+} // namespace
+
+int32_t dragOverWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HWND window, HDROP drag,
+                           const UntakenDragOver& untaken)
+{
+    POINT at{};
+    const int state = DragQueryState(drag);
+    const std::shared_ptr<DataObject> data = DataObject::fromDrop(drag);
+    if (state < 0 || !data || !DragQueryPoint(drag, &at))
+        return 0;
+    const int16_t shift = dropShift();
+    auto tell = [&](WindowlessUserControl* control, int16_t st) -> int32_t {
+        if (control)
+            return control->dragOver(*data, shift, at.x, at.y, st);
+        return untaken ? untaken(*data, shift, at.x, at.y, st) : 0;
+    };
+    // Where the drag was in this window; an entering drag starts afresh.
+    const bool wasHere = state != DragStateEnter && g_dragOver.window == window;
+    WindowlessUserControl* was = wasHere && !g_dragOver.life.expired() ? g_dragOver.control : nullptr;
+    const bool wasContainer = wasHere && !g_dragOver.control;
+    WindowlessUserControl* target = state == DragStateLeave ? nullptr : dropTargetAt(collections, container, at);
+    const bool same = state != DragStateLeave && (target ? was == target : wasContainer);
+    if (!same && (was || wasContainer))
+        tell(was, DragStateLeave);
+    if (state == DragStateLeave) {
+        g_dragOver = {};
+        return 0;
+    }
+    g_dragOver = {window, target, target ? target->lifeToken() : std::weak_ptr<void>()};
+    return tell(target, same ? DragStateOver : DragStateEnter);
+}
+
 bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop,
                       const UntakenDrop& untaken)
 {
+    g_dragOver = {}; // the drop ends the drag
     POINT at{};
     const std::shared_ptr<DataObject> data = DataObject::fromDrop(drop);
     const bool located = DragQueryPoint(drop, &at);
     DragFinish(drop);
     if (!data || !located)
         return false;
-    int16_t shift = 0;
-    if (GetKeyState(VK_SHIFT) & 0x8000)
-        shift |= vbShiftMask;
-    if (GetKeyState(VK_CONTROL) & 0x8000)
-        shift |= vbCtrlMask;
-    WindowlessUserControl* target = nullptr;
-    for (ControlCollection* collection : collections)
-        if (collection && !target)
-            target = dynamic_cast<WindowlessUserControl*>(collection->windowlessAt(container, at.x, at.y));
-    if (!target || target->OLEDropMode() != 1 || !target->isEffectivelyEnabled()) {
+    const int16_t shift = dropShift();
+    WindowlessUserControl* target = dropTargetAt(collections, container, at);
+    if (!target) {
         if (untaken)
             untaken(*data, shift, at.x, at.y);
         return false;

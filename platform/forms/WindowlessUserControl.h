@@ -22,8 +22,10 @@
 //   any other control is asked.
 // - Input by that answer: MouseDown/Move/Up, Click and DblClick in control
 //   pixels; the keys while it holds its container's windowless focus (it
-//   takes it on a press when CanGetFocus); OLEDragDrop of files dropped on it
-//   when OLEDropMode is 1 (manual).
+//   takes it on a press when CanGetFocus); OLEDragOver of files dragged over
+//   it (State 0 entering, 2 over, 1 leaving; the Effect it leaves, 1 copy
+//   unless changed, is what the drag shows) and OLEDragDrop of files dropped
+//   on it, when OLEDropMode is 1 (manual).
 // - Extender: Enabled, MousePointer, MouseIcon, OLEDropMode, Tag, Parent,
 //   Container; containerScaleMode() is the container's ScaleMode.
 // - A press gives it its form's windowless focus when CanGetFocus: the keys
@@ -102,6 +104,8 @@ public:
     void mouseEvent(unsigned message, int16_t button, int16_t shift, int x, int y) override;
     void keyEvent(uint32_t message, uint64_t wParam, int16_t shift);
     void dropFiles(const std::shared_ptr<DataObject>& data, int16_t shift, int containerX, int containerY);
+    // The effect the handler leaves (0 when the control takes no drops).
+    int32_t dragOver(DataObject& data, int16_t shift, int containerX, int containerY, int16_t state);
 
 protected:
     virtual void UserControl_Initialize() {}
@@ -126,6 +130,11 @@ protected:
     virtual void UserControl_OLEDragDrop(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
     {
         (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y;
+    }
+    virtual void UserControl_OLEDragOver(DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y,
+                                         int16_t& State)
+    {
+        (void)Data, (void)Effect, (void)Button, (void)Shift, (void)X, (void)Y, (void)State;
     }
 
     void geometryChanged() override;
@@ -159,5 +168,14 @@ private:
 using UntakenDrop = std::function<void(DataObject& data, int16_t shift, int x, int y)>;
 bool dropOnWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HDROP drop,
                       const UntakenDrop& untaken = {});
+
+// Files dragged over a container window (WM_DRAGFILES on `window`): the
+// windowless user control under the point that takes drops hears
+// OLEDragOver, else `untaken` (the container's own event, point in container
+// pixels). As the drag moves from one to another within the window, the one
+// left hears State 1 and the next State 0. Returns the effect to answer.
+using UntakenDragOver = std::function<int32_t(DataObject& data, int16_t shift, int x, int y, int16_t state)>;
+int32_t dragOverWindowless(std::initializer_list<ControlCollection*> collections, const Control* container, HWND window, HDROP drag,
+                           const UntakenDragOver& untaken = {});
 
 } // namespace plat::forms

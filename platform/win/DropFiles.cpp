@@ -14,6 +14,7 @@ namespace {
 struct Drop {
     QStringList files;
     POINT point;
+    int state = -1; // a drag's state; -1 for a drop
 };
 
 std::map<HDROP, Drop>& drops()
@@ -23,6 +24,23 @@ std::map<HDROP, Drop>& drops()
 }
 
 HDROP g_nextDrop = 0x30000;
+
+// The window a drag is over, with what it last heard.
+struct DragOver {
+    HWND window = 0;
+    QStringList files;
+    POINT point{};
+} g_dragOver;
+
+// Sends one WM_DRAGFILES; the window's effect.
+int sendDrag(HWND window, const QStringList& files, POINT client, int state)
+{
+    const HDROP drag = g_nextDrop++;
+    drops()[drag] = {files, client, state};
+    const LRESULT effect = SendMessage(window, WM_DRAGFILES, drag, 0);
+    drops().erase(drag);
+    return state == DragStateLeave ? 0 : static_cast<int>(effect);
+}
 
 } // namespace
 
@@ -59,6 +77,12 @@ bool DragQueryPoint(HDROP drop, POINT* point)
 
 void DragFinish(HDROP drop) { drops().erase(drop); }
 
+int DragQueryState(HDROP drop)
+{
+    const auto it = drops().find(drop);
+    return it == drops().end() ? -1 : it->second.state;
+}
+
 HWND DropTargetAt(POINT screenPoint)
 {
     for (HWND h = WindowFromPoint(screenPoint); h; h = (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : 0)
@@ -69,6 +93,7 @@ HWND DropTargetAt(POINT screenPoint)
 
 bool DeliverFileDrop(POINT screenPoint, const QStringList& files)
 {
+    g_dragOver = {};
     const HWND target = DropTargetAt(screenPoint);
     if (!target || files.isEmpty())
         return false;
@@ -81,6 +106,28 @@ bool DeliverFileDrop(POINT screenPoint, const QStringList& files)
         return false;
     }
     return true;
+}
+
+int DeliverFileDragOver(POINT screenPoint, const QStringList& files)
+{
+    const HWND target = files.isEmpty() ? 0 : DropTargetAt(screenPoint);
+    if (target != g_dragOver.window)
+        DeliverFileDragLeave();
+    if (!target)
+        return 0;
+    POINT client = screenPoint;
+    ScreenToClient(target, &client);
+    const bool entering = g_dragOver.window != target;
+    g_dragOver = {target, files, client};
+    return sendDrag(target, files, client, entering ? DragStateEnter : DragStateOver);
+}
+
+void DeliverFileDragLeave()
+{
+    const DragOver left = g_dragOver;
+    g_dragOver = {};
+    if (left.window && IsWindow(left.window))
+        sendDrag(left.window, left.files, left.point, DragStateLeave);
 }
 
 } // namespace plat

@@ -169,6 +169,7 @@ constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_MDIREFRESHMENU = 0x0234;
+constexpr UINT WM_DRAGFILES = 0x0235; // the layer's own: files dragged over a window (DropFiles.h)
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;
 constexpr UINT WM_IME_NOTIFY = 0x0282;
 constexpr UINT WM_IME_CONTROL = 0x0283;

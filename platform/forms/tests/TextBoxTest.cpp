@@ -335,6 +335,53 @@ TEST_F(TextBoxes, VerticalBarScrollsTheLinesNotTheCaret)
         display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-vertical-bar.png"));
 }
 
+TEST_F(TextBoxes, HorizontalBarScrollsTheLongestLineNotTheCaret)
+{
+    auto* box = form->control<TextBox>(QStringLiteral("txtLarga")); // 100 x 40 pixels, both bars
+    ASSERT_TRUE(box);
+    plat::RECT client;
+    plat::GetClientRect(box->hWnd(), &client);
+    EXPECT_EQ(client.height(), 40 - plat::ScrollBarSize) << "the bar lies outside the client area";
+    const QString longest = QStringLiteral("a line much longer than the box is wide, not wrapped");
+    box->setText(QStringLiteral("short\r\n") + longest + QStringLiteral("\r\nend"));
+    box->setSelStart(0);
+    const int widest = plat::forms::paint::textWidth(*box->Font(), longest);
+    const int step = plat::forms::paint::textWidth(*box->Font(), QStringLiteral("x"));
+    plat::SCROLLINFO info;
+    info.fMask = plat::SIF_ALL;
+    ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_HORZ, &info));
+    const int room = static_cast<int>(info.nPage);
+    EXPECT_EQ(info.nMax, widest) << "a pixel for the caret after the longest line";
+    ASSERT_GT(widest, 2 * room);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int offset;
+    } cases[] = {
+        {"right arrow", [&] { display->click(box->hWnd(), {client.right - 5, client.bottom + 8}); }, step},
+        {"left arrow", [&] { display->click(box->hWnd(), {5, client.bottom + 8}); }, 0},
+        {"page right", [&] { plat::SendMessage(box->hWnd(), plat::WM_HSCROLL, plat::SB_PAGERIGHT, 0); }, room},
+        {"thumb", [&] { plat::SendMessage(box->hWnd(), plat::WM_HSCROLL, plat::SB_THUMBPOSITION | (30 << 16), 0); }, 30},
+        {"right end: the last page", [&] { plat::SendMessage(box->hWnd(), plat::WM_HSCROLL, plat::SB_RIGHT, 0); }, widest + 1 - room},
+        {"left end", [&] { plat::SendMessage(box->hWnd(), plat::WM_HSCROLL, plat::SB_LEFT, 0); }, 0},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        plat::DoEvents();
+        EXPECT_EQ(box->horizontalOffset(), c.offset) << c.what;
+        ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_HORZ, &info));
+        EXPECT_EQ(info.nPos, c.offset) << c.what;
+        EXPECT_EQ(box->SelStart(), 0) << c.what;
+    }
+    // The caret moved past the edge brings the text with it, and the bar follows.
+    box->setSelStart(static_cast<int32_t>(box->Text().indexOf(QStringLiteral("\r\nend"))));
+    EXPECT_GT(box->horizontalOffset(), 0);
+    ASSERT_TRUE(plat::GetScrollInfo(box->hWnd(), plat::SB_HORZ, &info));
+    EXPECT_EQ(info.nPos, box->horizontalOffset());
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/forms-horizontal-bar.png"));
+}
+
 TEST_F(TextBoxes, AlignmentSetAtRunTimeMovesTheShownText)
 {
     line->setText(QStringLiteral("ab"));

@@ -2,11 +2,13 @@
 
 #include <QFile>
 
+#include "platform/forms/DataObject.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/UserControl.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -74,6 +76,16 @@ protected:
     void UserControl_KeyPress(int16_t& ascii) override { note(QStringLiteral("KeyPress %1").arg(ascii)); }
     void UserControl_KeyUp(int16_t& code, int16_t&) override { note(QStringLiteral("KeyUp %1").arg(code)); }
     void UserControl_AccessKeyPress(int16_t& ascii) override { note(QStringLiteral("AccessKeyPress %1").arg(ascii)); }
+    void UserControl_OLEDragOver(DataObject& data, int32_t& effect, int16_t&, int16_t&, float& x, float& y, int16_t& state) override
+    {
+        note(QStringLiteral("OLEDragOver %1 %2 at %3,%4").arg(state).arg(data.Files().Count()).arg(x).arg(y));
+        if (x > 600)
+            effect = 2; // move, as the handler asks
+    }
+    void UserControl_OLEDragDrop(DataObject& data, int32_t&, int16_t& button, int16_t&, float& x, float& y) override
+    {
+        note(QStringLiteral("OLEDragDrop %1 at %2,%3 button %4").arg(data.Files().Item(1)).arg(x).arg(y).arg(button));
+    }
 };
 
 const char* const ProbeForm = R"({
@@ -286,5 +298,37 @@ TEST_F(UserControls, MaskPictureMakesTheControlSeeThrough)
     EXPECT_EQ(plat::WindowFromPoint(through), form.hWnd());
     probe->setBackStyle(1);
     EXPECT_EQ(plat::WindowFromPoint(through), probe->hWnd());
+    form.Unload();
+}
+
+TEST_F(UserControls, DragsAndDropsInTheControlsScaleWhenItTakesThem)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* probe = form.control<Probe>(QStringLiteral("Botao"), 0); // 80 x 30 pixels at (10, 10), scale twips
+    const QStringList files{QStringLiteral("/tmp/clip one.mp4")};
+    auto at = [&](int x, int y) {
+        plat::POINT p{x, y};
+        plat::ClientToScreen(probe->hWnd(), &p);
+        return p;
+    };
+    // OLEDropMode 0: no drops, nothing heard.
+    EXPECT_EQ(plat::DeliverFileDragOver(at(5, 5), files), 0);
+    EXPECT_FALSE(plat::DeliverFileDrop(at(5, 5), files));
+    probe->setOLEDropMode(1);
+    g_userControlLog.clear();
+    EXPECT_EQ(plat::DeliverFileDragOver(at(4, 2), files), 1); // copy unless the handler says otherwise
+    EXPECT_EQ(plat::DeliverFileDragOver(at(50, 2), files), 2);
+    EXPECT_TRUE(plat::DeliverFileDrop(at(50, 2), files));
+    plat::DoEvents();
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):OLEDragOver 0 1 at 60,30"), QStringLiteral("Botao(0):OLEDragOver 2 1 at 750,30"),
+                                  QStringLiteral("Botao(0):OLEDragDrop /tmp/clip one.mp4 at 750,30 button 1")}));
+    // Disabled, it takes none.
+    probe->setEnabled(false);
+    g_userControlLog.clear();
+    EXPECT_EQ(plat::DeliverFileDragOver(at(4, 2), files), 0);
+    EXPECT_TRUE(g_userControlLog.isEmpty());
+    plat::DeliverFileDragLeave();
     form.Unload();
 }

@@ -68,6 +68,24 @@ protected:
     {
         note(QStringLiteral("OLEDragDrop %1 at %2,%3").arg(data.Files().Item(1).section(QLatin1Char('/'), -1)).arg(X).arg(Y));
     }
+    void UserControl_OLEDragOver(DataObject&, int32_t& Effect, int16_t& Button, int16_t&, float& X, float& Y, int16_t& State) override
+    {
+        note(QStringLiteral("OLEDragOver %1 at %2,%3 button %4").arg(State).arg(X).arg(Y).arg(Button));
+        if (X > 150)
+            Effect = 0; // the far end refuses
+    }
+};
+
+// A form that tells the drags over it.
+class DragForm : public Form {
+public:
+    using Form::Form;
+
+protected:
+    void Form_OLEDragOver(DataObject&, int32_t&, int16_t&, int16_t&, float& X, float& Y, int16_t& State) override
+    {
+        g_windowlessLog << QStringLiteral("Form:OLEDragOver %1 at %2,%3").arg(State).arg(X).arg(Y);
+    }
 };
 
 FormDefinition spotForm(int scaleMode)
@@ -246,6 +264,56 @@ TEST_F(WindowlessUserControls, DropsReachTheControlThatTakesThem)
     EXPECT_TRUE(plat::DeliverFileDrop(screen(form, 150, 30), {file}));
     plat::DoEvents();
     EXPECT_TRUE(g_windowlessLog.contains(QStringLiteral("Spot(0):OLEDragDrop dropped.png at 130,10"))) << g_windowlessLog.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WindowlessUserControls, DragsOverTheFormAndItsControlsEnterMoveAndLeave)
+{
+    DragForm form(spotForm(3), registry);
+    ASSERT_TRUE(form.Load());
+    form.setOLEDropMode(1);
+    form.control<HalfSpot>(QStringLiteral("Spot"), 0)->setOLEDropMode(1);
+    form.Show();
+    plat::DoEvents();
+    const QStringList files{dir.filePath(QStringLiteral("dragged.png"))};
+    // Spot(0)'s painted right half spans x 120..220 of rows 20..80; Spot(1)
+    // (no drops) lies over its lower part.
+    const struct {
+        int x, y;
+        int effect;
+        QStringList heard;
+    } steps[] = {
+        {5, 5, 1, {QStringLiteral("Form:OLEDragOver 0 at 5,5")}},
+        {150, 30, 1, {QStringLiteral("Form:OLEDragOver 1 at 150,30"), QStringLiteral("Spot(0):OLEDragOver 0 at 130,10 button 1")}},
+        {160, 30, 1, {QStringLiteral("Spot(0):OLEDragOver 2 at 140,10 button 1")}},
+        {190, 30, 0, {QStringLiteral("Spot(0):OLEDragOver 2 at 170,10 button 1")}},
+        {5, 5, 1, {QStringLiteral("Spot(0):OLEDragOver 1 at -15,-15 button 1"), QStringLiteral("Form:OLEDragOver 0 at 5,5")}},
+        {150, 30, 1, {QStringLiteral("Form:OLEDragOver 1 at 150,30"), QStringLiteral("Spot(0):OLEDragOver 0 at 130,10 button 1")}},
+    };
+    for (const auto& s : steps) {
+        g_windowlessLog.clear();
+        EXPECT_EQ(plat::DeliverFileDragOver(screen(form, s.x, s.y), files), s.effect) << s.x;
+        EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), s.heard) << s.x << ": " << g_windowlessLog.join(QLatin1Char('\n')).toStdString();
+    }
+    // Leaving the window: the control under the drag hears it.
+    g_windowlessLog.clear();
+    plat::DeliverFileDragLeave();
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragOver 1 at 130,10 button 1")});
+    // A drop after a drag: the drop, no leave.
+    plat::DeliverFileDragOver(screen(form, 150, 30), files);
+    g_windowlessLog.clear();
+    ASSERT_TRUE(plat::DeliverFileDrop(screen(form, 150, 30), files));
+    plat::DoEvents();
+    plat::DeliverFileDragLeave();
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")), QStringList{QStringLiteral("Spot(0):OLEDragDrop dragged.png at 130,10")});
+    // A control that stops taking drops while the drag is over it hears it
+    // leave, and the form takes over.
+    plat::DeliverFileDragOver(screen(form, 150, 30), files);
+    form.control<HalfSpot>(QStringLiteral("Spot"), 0)->setOLEDropMode(0);
+    g_windowlessLog.clear();
+    plat::DeliverFileDragOver(screen(form, 151, 30), files);
+    EXPECT_EQ(g_windowlessLog.filter(QStringLiteral("OLEDrag")),
+              (QStringList{QStringLiteral("Spot(0):OLEDragOver 1 at 131,10 button 1"), QStringLiteral("Form:OLEDragOver 0 at 151,30")}));
+    plat::DeliverFileDragLeave();
 }
 
 TEST_F(WindowlessUserControls, EndedFromItsOwnClick)

@@ -315,3 +315,55 @@ TEST_F(InputTest, FileDropsReachOnlyWindowsThatAcceptThem)
     DragFinish(drop);
     EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr), 0u);
 }
+
+TEST_F(InputTest, FilesDraggedOverWindowsHearEnterOverAndLeaveAndAnswerTheEffect)
+{
+    // The window a drag is over answers the effect it would take; what it
+    // heard is logged with the state, point and first file.
+    std::vector<QString> heard;
+    handler = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT& result) {
+        if (m != WM_DRAGFILES)
+            return false;
+        POINT p{};
+        QString first;
+        DragQueryPoint(w, &p);
+        DragQueryFile(w, 0, &first);
+        heard.push_back(QStringLiteral("%1 %2 %3,%4 %5").arg(h == top ? "top" : "left").arg(DragQueryState(w)).arg(p.x).arg(p.y).arg(first));
+        result = h == top ? 1 : 0; // the child refuses
+        return true;
+    };
+    const QStringList files{QStringLiteral("/tmp/a.flv")};
+    EXPECT_EQ(DeliverFileDragOver({150, 150}, files), 0) << "no window takes files yet";
+    DragAcceptFiles(top, true);
+    DragAcceptFiles(left, true);
+    const struct {
+        POINT at;
+        int effect;
+        std::vector<QString> heard;
+    } steps[] = {
+        {{150, 150}, 0, {QStringLiteral("left 0 40,40 /tmp/a.flv")}},
+        {{151, 150}, 0, {QStringLiteral("left 2 41,40 /tmp/a.flv")}},
+        {{300, 150}, 1, {QStringLiteral("left 1 41,40 /tmp/a.flv"), QStringLiteral("top 0 200,50 /tmp/a.flv")}},
+        {{300, 160}, 1, {QStringLiteral("top 2 200,60 /tmp/a.flv")}},
+        {{900, 900}, 0, {QStringLiteral("top 1 200,60 /tmp/a.flv")}},
+    };
+    for (const auto& s : steps) {
+        heard.clear();
+        EXPECT_EQ(DeliverFileDragOver(s.at, files), s.effect) << s.at.x;
+        EXPECT_EQ(heard, s.heard) << s.at.x;
+    }
+    // Given up over a window: it hears the leave, once.
+    DeliverFileDragOver({300, 150}, files);
+    heard.clear();
+    DeliverFileDragLeave();
+    DeliverFileDragLeave();
+    EXPECT_EQ(heard, (std::vector<QString>{QStringLiteral("top 1 200,50 /tmp/a.flv")}));
+    // A drop ends the drag without a leave.
+    DeliverFileDragOver({300, 150}, files);
+    ASSERT_TRUE(DeliverFileDrop({300, 150}, files));
+    heard.clear();
+    DeliverFileDragLeave();
+    EXPECT_TRUE(heard.empty());
+    // The handles of a drag are gone once it was heard.
+    EXPECT_EQ(DragQueryState(0x30000), -1);
+}

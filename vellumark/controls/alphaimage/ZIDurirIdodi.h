@@ -66,6 +66,8 @@ public:
     plat::forms::Event<int16_t&> KeyPress;
     plat::forms::Event<int16_t&, int16_t&> KeyUp;
     plat::forms::Event<plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float, float> OLEDragDrop;
+    // data, Effect, Button, Shift, x, y (container scale), State (0 enter, 1 leave, 2 over)
+    plat::forms::Event<plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float, float, int16_t&> OLEDragOver;
     plat::forms::Event<int32_t> FadeTerminated; // CurrentOpacity
 
     // ---- ICrossComm ----
@@ -224,6 +226,8 @@ protected:
     void UserControl_KeyPress(int16_t& KeyAscii) override;
     void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) override;
     void UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_OLEDragOver(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y,
+                                 int16_t& State) override;
     void enabledChanged() override;
 
 private:

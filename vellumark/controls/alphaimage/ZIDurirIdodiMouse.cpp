@@ -206,6 +206,14 @@ void ZIDurirIdodi::UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_
     OLEDragDrop.raise(Data, Effect, Button, Shift, ScaleX(X, plat::forms::ScaleMode::Pixels, mode), ScaleY(Y, plat::forms::ScaleMode::Pixels, mode));
 }
 
+void ZIDurirIdodi::UserControl_OLEDragOver(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y,
+                                           int16_t& State)
+{
+    const auto mode = static_cast<plat::forms::ScaleMode>(m_containerScaleMode);
+    OLEDragOver.raise(Data, Effect, Button, Shift, ScaleX(X, plat::forms::ScaleMode::Pixels, mode), ScaleY(Y, plat::forms::ScaleMode::Pixels, mode),
+                      State);
+}
+
 // ---- Fade ----
 
 void ZIDurirIdodi::FadeInOut(int32_t FinalOpacity, int32_t FadeStepPercent, int32_t FadeDelayInterval)

@@ -332,6 +332,12 @@ void USAnimatedImage::setMousePointer(int16_t pointer)
     PropertyChanged(QStringLiteral("MousePointer"));
 }
 
+void USAnimatedImage::setEnabled(bool enabled)
+{
+    WindowlessUserControl::setEnabled(enabled);
+    PropertyChanged(QStringLiteral("Enabled"));
+}
+
 void USAnimatedImage::setOffsetX(int32_t value)
 {
     m_offsetX = value;

@@ -72,6 +72,8 @@ public:
     void setDelayAnimation(int32_t value);
     void setMouseIcon(const plat::forms::PictureRef& icon);
     void setMousePointer(int16_t pointer);
+    // The host's Enabled, marked as a saved key when written here.
+    void setEnabled(bool enabled);
     int32_t OffsetX() const { return m_offsetX; }
     void setOffsetX(int32_t value);
     int32_t OffsetY() const { return m_offsetY; }

@@ -220,7 +220,7 @@ void USForm::UserControl_Terminate()
     m_inRunMode = false;
     UnloadSubClass();
     m_iconDib.reset();
-    m_taskbar.reset();
+    releaseTaskbar();
     m_picL = m_picR = m_picB = nullptr;
 }
 

@@ -29,6 +29,7 @@
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/controls/form/ENUM_THEME.h"
 #include "vellumark/controls/form/IPicture32Owner.h"
+#include "vellumark/controls/form/TaskBarMembers.h"
 
 namespace plat::forms {
 class Form;
@@ -40,7 +41,6 @@ class Timer;
 namespace vellumark {
 
 class c32bppDIB;
-class ITaskBarList3;
 class USSubClass;
 
 // Iconsize: the caption icon's size.
@@ -52,7 +52,7 @@ enum class ENUM_ICON_SIZES : int32_t {
     Icon_Custom = 4, // IconSizeX by IconSizeY
 };
 
-class USForm : public plat::forms::UserControl, public IPicture32Owner {
+class USForm : public plat::forms::UserControl, public IPicture32Owner, public TaskBarMembers {
 public:
     static constexpr const char* ClassName = "Vellumark2013.USForm";
     using OleColor = plat::forms::OleColor;
@@ -63,12 +63,6 @@ public:
     // ---- Shaded backdrop and task bar ----
     void BackInicalize(plat::forms::Form* objParent, OleColor objBackColor = 0);
     void BackKill();
-    int32_t TaskBar_SetProgressState(intptr_t hWnd, ENUM_TASKBAR Flags);
-    int32_t TaskBar_SetProgressValue(intptr_t hWnd, int32_t Percent);
-    int32_t TaskBar_SetOverlayIcon(intptr_t hWnd, intptr_t hIcon, const QString& Description = QString());
-    int32_t TaskBar_SetThumbnailClip(intptr_t hWnd, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
-    int32_t TaskBar_SetThumbnailTooltip(intptr_t hWnd, const QString& Tip);
-    int32_t TaskBar_ThumbBarAddButtons(intptr_t hWnd, int32_t Buttons, const std::vector<intptr_t>& icons);
 
     // ---- Frame ----
     void DrawForm();
@@ -242,11 +236,9 @@ private:
     void RefreshGradient();
     void PaintVerticalGradient(OleColor Color1, OleColor Color2, float& Middle, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
     void TimerUnload_Timer();
-    ITaskBarList3& taskbar();
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<c32bppDIB> m_iconDib;
-    std::unique_ptr<ITaskBarList3> m_taskbar;
 
     // Properties (defaults of Initialize).
     int32_t m_theme = 2;

@@ -72,7 +72,7 @@ void USForm::DeactivateForm()
 {
     m_inRunMode = false;
     UnloadSubClass();
-    m_taskbar.reset();
+    releaseTaskbar();
     if (m_timerUnload)
         m_timerUnload->setEnabled(true);
 }

@@ -82,45 +82,6 @@ USProgressBar::~USProgressBar()
     DestroyMemDC();
 }
 
-// ---- Task bar ----
-
-ITaskBarList3& USProgressBar::taskbar()
-{
-    if (!m_taskbar)
-        m_taskbar = std::make_unique<ITaskBarList3>();
-    return *m_taskbar;
-}
-
-int32_t USProgressBar::TaskBar_SetProgressState(intptr_t hWnd, ENUM_TASKBAR Flags)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().SetProgressState(hWnd, static_cast<int32_t>(Flags));
-}
-
-int32_t USProgressBar::TaskBar_SetProgressValue(intptr_t hWnd, int32_t Percent)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().SetProgressValue(hWnd, static_cast<uint32_t>(Percent), 100);
-}
-
-int32_t USProgressBar::TaskBar_SetOverlayIcon(intptr_t hWnd, intptr_t hIcon, const QString& Description)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().SetOverlayIcon(hWnd, hIcon, Description);
-}
-
-int32_t USProgressBar::TaskBar_SetThumbnailClip(intptr_t hWnd, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().SetThumbnailClip(hWnd, Left, Top, Right, Bottom);
-}
-
-int32_t USProgressBar::TaskBar_SetThumbnailTooltip(intptr_t hWnd, const QString& Tip)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().SetThumbnailTooltip(hWnd, Tip);
-}
-
-int32_t USProgressBar::TaskBar_ThumbBarAddButtons(intptr_t hWnd, int32_t Buttons, const std::vector<intptr_t>& icons)
-{
-    return modMain::IsVistaOrOlder() ? 0 : taskbar().ThumbBarAddButtons(hWnd, Buttons, icons);
-}
-
 // The percentage on the form's task-bar button, clamped to 0..100.
 void USProgressBar::mirror()
 {
@@ -142,6 +103,7 @@ void USProgressBar::UserControl_Initialize()
     setScaleMode(plat::forms::ScaleMode::Pixels);
     m_searchText = kSearchText;
     surfaceStep();
+    m_paintWindow = hWnd();
 }
 
 void USProgressBar::UserControl_InitProperties()
@@ -213,7 +175,7 @@ void USProgressBar::UserControl_Paint()
 
 void USProgressBar::UserControl_Terminate()
 {
-    m_taskbar.reset();
+    releaseTaskbar();
     DestroyMemDC();
 }
 
@@ -315,6 +277,17 @@ void USProgressBar::setFont(const plat::forms::FontRef& font)
     changed("Font");
 }
 
+void USProgressBar::sethWnd(uint64_t value)
+{
+    m_paintWindow = value;
+    changed("hWnd", false);
+}
+
+void USProgressBar::sethDC(plat::HDC)
+{
+    surfaceStep();
+}
+
 void USProgressBar::setOrientation(int32_t value)
 {
     m_orientation = value;
@@ -374,7 +347,7 @@ void USProgressBar::DrawProgressBar()
     if (!m_hDC)
         return;
     const plat::HDC dc = m_hDC;
-    plat::GetClientRect(hWnd(), &m_clientRect);
+    plat::GetClientRect(m_paintWindow, &m_clientRect);
     FillRectSolid(m_clientRect, m_backColor, dc);
     UserControl::setBackColor(m_backColor);
     DrawBorder();

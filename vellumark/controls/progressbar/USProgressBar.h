@@ -23,30 +23,24 @@
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/controls/form/TaskBarMembers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
+#include "vellumark/foundation/FontStyleMembers.h"
 
 namespace vellumark {
 
-class ITaskBarList3;
 
 enum class ENUM_SCROLLING : int32_t { Scrolling_Standard = 0, Scrolling_Smooth = 1, Scrolling_Search = 2 };
 enum class ENUM_POSITION : int32_t { Horizontal = 0, Vertical = 1 };
 
-class USProgressBar : public plat::forms::UserControl, public IProgressBar, public IThemedControl {
+class USProgressBar : public plat::forms::UserControl, public IProgressBar, public IThemedControl, public TaskBarMembers,
+                      public FontStyleMembers<USProgressBar> {
 public:
     static constexpr const char* ClassName = "Vellumark2013.USProgressBar";
     using OleColor = plat::forms::OleColor;
 
     USProgressBar();
     ~USProgressBar() override;
-
-    // ---- Task bar ----
-    int32_t TaskBar_SetProgressState(intptr_t hWnd, ENUM_TASKBAR Flags);
-    int32_t TaskBar_SetProgressValue(intptr_t hWnd, int32_t Percent);
-    int32_t TaskBar_SetOverlayIcon(intptr_t hWnd, intptr_t hIcon, const QString& Description = QString());
-    int32_t TaskBar_SetThumbnailClip(intptr_t hWnd, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
-    int32_t TaskBar_SetThumbnailTooltip(intptr_t hWnd, const QString& Tip);
-    int32_t TaskBar_ThumbBarAddButtons(intptr_t hWnd, int32_t Buttons, const std::vector<intptr_t>& icons);
 
     // ---- IThemedControl ----
     int32_t Theme() const override { return m_theme; }
@@ -73,6 +67,15 @@ public:
     OleColor ForeColor2() const { return m_foreColor2; }
     void setForeColor2(OleColor value);
     void setFont(const plat::forms::FontRef& font);
+    // The window whose client rectangle is painted: the control's own until
+    // a host names another. (hWnd() stays the control's own window, which
+    // the form routes input and painting through.)
+    uint64_t PaintWindow() const { return m_paintWindow; }
+    void sethWnd(uint64_t value);
+    // The device context every paint step draws into (the memory one when
+    // there is one). Writing ignores the value and lays the surface out anew.
+    plat::HDC hDC() const { return m_hDC; }
+    void sethDC(plat::HDC ignored);
     int32_t Orientation() const { return m_orientation; }
     void setOrientation(int32_t value);
     int32_t Scrolling() const { return m_scrolling; }
@@ -114,11 +117,11 @@ private:
     void CreateMemDC(int32_t W, int32_t H);
     void DestroyMemDC();
     void mirror();
-    ITaskBarList3& taskbar();
     void changed(const char* key, bool repaint = true);
+    friend class FontStyleMembers<USProgressBar>;
+    void fontStyleChanged(const char* key) { changed(key); }
     void repaintTwice(const char* key);
 
-    std::unique_ptr<ITaskBarList3> m_taskbar;
     int32_t m_percent = 0;
     int32_t m_max = 100;
     int32_t m_min = 0;
@@ -138,6 +141,7 @@ private:
     bool m_drawOffscreen = false;
     bool m_inRunMode = false;
     plat::HDC m_hDC = 0;
+    uint64_t m_paintWindow = 0;
     plat::HDC m_memDC = 0;
     plat::HBITMAP m_memBitmap = 0;
     plat::HGDIOBJ m_memOldBitmap = 0;

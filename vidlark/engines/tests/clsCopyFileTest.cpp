@@ -132,6 +132,9 @@ TEST_F(ClsCopyFile, ReplacesTheDestinationAndRefusesTheSourceItself)
 
 TEST_F(ClsCopyFile, FileErrorsAreShownWithTheSourceAsWrittenAndLeaveNoPartialFile)
 {
+    // Each box would wait out its 15 s: closed at once, as if by the timer.
+    for (int i = 0; i < 2; ++i)
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(0));
     const QString source = write(QStringLiteral("a<b>c.flv"), 70000);
     clsCopyFile copy;
     EXPECT_FALSE(copy.Copy(source, home.filePath(QStringLiteral("missing/out.flv")), nullptr));

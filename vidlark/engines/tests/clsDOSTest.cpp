@@ -30,6 +30,9 @@ protected:
 
 TEST_F(ClsDOS, EmptyCommandAndMissingProgramAreReportedAndStartNothing)
 {
+    // Each box would wait out its 20 s: closed at once, as if by the timer.
+    for (int i = 0; i < 3; ++i)
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(0));
     clsDOS dos;
     record(dos);
     dos.setCancelado(true);

@@ -6,6 +6,7 @@
 
 #include "AlphaImageFixture.h"
 
+#include "platform/win/DropFiles.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
 
@@ -215,4 +216,30 @@ TEST_F(AlphaImageMouse, FormUnloadedFromAMessageItsLayoutLetsRun)
     EXPECT_TRUE(life.expired());
     EXPECT_FALSE(form.isLoaded());
     wait(300); // no timer of the gone control fires
+}
+
+TEST_F(AlphaImageMouse, DragsOverAndDropsInTheContainersScale)
+{
+    plat::forms::Form form(alphatest::alphaForm({{QStringLiteral("a"), 10, 10, 40, 40, halfPicture()}}, 1)); // twips
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    plat::DoEvents();
+    ZIDurirIdodi* a = image(form, QStringLiteral("a"));
+    a->OLEDropMode(1);
+    a->OLEDragOver.connect([this](plat::forms::DataObject& data, int32_t& effect, int16_t&, int16_t&, float x, float y, int16_t& state) {
+        log << QStringLiteral("over %1 %2 at %3,%4").arg(state).arg(data.Files().Count()).arg(x).arg(y);
+        effect = 0; // shows that nothing would be taken
+    });
+    a->OLEDragDrop.connect([this](plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float x, float y) {
+        log << QStringLiteral("drop at %1,%2").arg(x).arg(y);
+    });
+    const QStringList files{QStringLiteral("/tmp/a.png")};
+    EXPECT_EQ(plat::DeliverFileDragOver(screen(form, 15, 20), files), 0);
+    plat::DeliverFileDragOver(screen(form, 16, 20), files);
+    plat::DeliverFileDragLeave();
+    plat::DeliverFileDragOver(screen(form, 16, 20), files);
+    ASSERT_TRUE(plat::DeliverFileDrop(screen(form, 16, 20), files));
+    plat::DoEvents();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("over 0 1 at 75,150"), QStringLiteral("over 2 1 at 90,150"), QStringLiteral("over 1 1 at 90,150"),
+                                QStringLiteral("over 0 1 at 90,150"), QStringLiteral("drop at 90,150")}));
 }

@@ -301,6 +301,11 @@ TEST_F(AnimatedImageTest, PropertiesSaveAndTheFrameOnShowAsAPicture)
     EXPECT_EQ(a->LoopsRemaining(), 3);
     a->setMirrored(4);
     EXPECT_EQ(a->Mirrored(), 0);
+    QStringList marked;
+    a->PropertyChangedEvent.connect([&](const QString& key) { marked << key; });
+    a->setEnabled(false);
+    EXPECT_EQ(marked, QStringList{QStringLiteral("Enabled")});
+    a->setEnabled(true);
     plat::forms::PropertyBag bag;
     a->WriteProperties(bag);
     EXPECT_EQ(bag.readLong(QStringLiteral("Loops"), 0), 3);

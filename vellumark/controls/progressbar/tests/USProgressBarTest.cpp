@@ -246,4 +246,35 @@ TEST_F(ProgressBarTest, TaskBarMirrorHonoursShowInTaskBarAndClamps)
     EXPECT_FALSE(updates.back().properties.value(QStringLiteral("progress-visible")).toBool());
 }
 
+TEST_F(ProgressBarTest, FontStylesAndHandlesMarkTheirKeysAndLeaveTheFormsFont)
+{
+    auto* bar = place(200, 19);
+    ASSERT_TRUE(bar);
+    QStringList marked;
+    bar->PropertyChangedEvent.connect([&](const QString& key) { marked << key; });
+    const plat::forms::FontRef formFont = bar->Ambient().Font;
+    ASSERT_TRUE(formFont);
+    bar->setFontBold(true);
+    bar->setFontItalic(true);
+    bar->setFontSize(14);
+    bar->setFontStrikeThru(true);
+    bar->setFontUnderline(true);
+    EXPECT_TRUE(bar->FontBold() && bar->FontItalic() && bar->FontStrikeThru() && bar->FontUnderline());
+    EXPECT_FLOAT_EQ(bar->FontSize(), 14);
+    // The bar's text changed on a copy: the form's own font is as it was.
+    EXPECT_FALSE(formFont->Bold() || formFont->Italic() || formFont->Underline() || formFont->Strikethrough());
+    EXPECT_NE(bar->Font(), formFont);
+    const uint64_t own = bar->hWnd();
+    EXPECT_EQ(bar->PaintWindow(), own);
+    bar->sethWnd(own + 1);
+    EXPECT_EQ(bar->PaintWindow(), own + 1);
+    EXPECT_EQ(bar->hWnd(), own); // the form still reaches the bar through its own window
+    bar->sethWnd(own);
+    bar->sethDC(0);
+    EXPECT_EQ(bar->hDC(), bar->memoryDC());
+    EXPECT_EQ(marked, (QStringList{QStringLiteral("FontBold"), QStringLiteral("FontItalic"), QStringLiteral("FontSize"),
+                                   QStringLiteral("FontStrikethru"), QStringLiteral("FontUnderline"),
+                                   QStringLiteral("hWnd"), QStringLiteral("hWnd"), QStringLiteral("hDc")}));
+}
+
 } // namespace
