@@ -172,6 +172,26 @@ std::optional<bool> CBool(const QString& text)
     return *n != 0;
 }
 
+std::optional<double> CCur(const QString& text)
+{
+    const std::optional<double> number = CDbl(text);
+    // The currency type holds 64-bit ten-thousandths.
+    constexpr double Limit = 922337203685477.5807;
+    if (!number || *number > Limit || *number < -Limit)
+        return std::nullopt;
+    const double scaled = *number * 10000.0;
+    double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return whole / 10000.0;
+}
+
+bool IsNumeric(const QString& text)
+{
+    return CDbl(text).has_value();
+}
+
 QString CStr(double value)
 {
     if (value == 0 || !std::isfinite(value))

@@ -9,6 +9,9 @@
 // part (it is skipped), one decimal separator, an exponent with E or D, or a
 // "&H" (hexadecimal) or "&O" (octal) number. Anything else fails.
 // CBool: the words True and False in any case, or a number (not 0 is true).
+// CCur: CDbl's number as a currency value, rounded half to even to four
+// decimals; nothing outside the currency range (about ±9.22E+14).
+// IsNumeric: true when CDbl reads the text.
 // CStr: the plain number (locale decimal separator, no grouping, up to 15
 // significant digits, "1E+20" for large ones) and "True"/"False".
 
@@ -20,6 +23,8 @@ namespace plat {
 
 std::optional<double> CDbl(const QString& text);
 std::optional<bool> CBool(const QString& text);
+std::optional<double> CCur(const QString& text);
+bool IsNumeric(const QString& text);
 QString CStr(double value);
 QString CStr(bool value);
 

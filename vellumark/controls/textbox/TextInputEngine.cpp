@@ -572,9 +572,9 @@ void TextInputEngine::HandleGotFocus(plat::forms::TextBox& box)
         t = trimSpaces(t);
         if (!s.AutoFormatCurrency) {
             t = KeepDigits(t, true);
-            // The plain amount, as a currency value (four decimals at most).
-            if (const auto number = plat::CDbl(t))
-                t = plat::CStr(std::nearbyint(*number * 10000.0) / 10000.0);
+            // The plain amount, as a currency value.
+            if (const auto amount = plat::CCur(t))
+                t = plat::CStr(*amount);
         }
     }
     box.setText(t);

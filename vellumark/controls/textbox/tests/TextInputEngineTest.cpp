@@ -142,6 +142,25 @@ TEST_F(EngineTest, FocusFormatsAmountsAndDates)
     EXPECT_EQ(host->TextN.Text(), QStringLiteral("01/05/2024"));
 }
 
+// Under a locale with "." for decimals the box is set to DecimalSimbol ".":
+// the typed "," decimal is written with "." once the focus leaves.
+TEST_F(EngineTest, PeriodLocaleCompletesWithItsOwnSeparators)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    host->settings.FormatType = 2;
+    host->settings.DecimalSimbol = QStringLiteral(".");
+    host->settings.CurrencyChar = QStringLiteral("US$");
+    host->settings.AutoSelect = false;
+    focus();
+    keys(QStringLiteral("1234.5"));
+    EXPECT_EQ(host->TextN.Text(), QStringLiteral("1234,5"));
+    other->SetFocus();
+    plat::DoEvents();
+    EXPECT_EQ(host->TextN.Text(), QStringLiteral("US$ 1,234.50"));
+    focus();
+    EXPECT_EQ(host->TextN.Text(), QStringLiteral("1234.5"));
+}
+
 TEST_F(EngineTest, LockedBoxIgnoresPasteAndKeepsItsTextOnFocus)
 {
     host->settings.FormatType = 2;
