@@ -634,8 +634,20 @@ void Form::noteFocus(Control* control)
     // A constituent's focus is its user control's, as far as the form goes.
     while (control && control->Host())
         control = control->Host();
+    Control* before = m_activeControl;
     m_activeControl = control;
     updateDisplayAsDefault();
+    if (!before || !control || before == control || !control->CausesValidation() || m_validating)
+        return;
+    // The control left validates now; a cancel takes the focus back to it
+    // (and a focus change its handler makes validates nothing more).
+    m_validating = true;
+    bool cancel = false;
+    before->validate(cancel);
+    m_validating = false;
+    const std::vector<Control*> all = m_controls.all();
+    if (cancel && std::find(all.begin(), all.end(), before) != all.end())
+        before->SetFocus();
 }
 
 void Form::updateDisplayAsDefault()
