@@ -206,6 +206,8 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         // when the desktop maps it; activating it gives it the focus back.
         if ((style & WS_POPUP) && what != WindowChange::Activation && GetActiveWindow() != topLevel)
             flags |= Qt::WindowDoesNotAcceptFocus;
+        if (exStyle & WS_EX_NOACTIVATE)
+            flags |= Qt::WindowDoesNotAcceptFocus;
         // WS_EX_TRANSPARENT: the mouse goes through to what lies beneath.
         if (exStyle & WS_EX_TRANSPARENT)
             flags |= Qt::WindowTransparentForInput;

@@ -83,6 +83,10 @@ public:
     void storeTabIndex(int32_t index) { m_tabIndex = index; }
     bool TabStop() const { return m_tabStop; }
     void setTabStop(bool tabStop) { m_tabStop = tabStop; }
+    // Whether the control that had the focus is asked to validate (its
+    // Validate event) when this one takes the focus.
+    bool CausesValidation() const { return m_causesValidation; }
+    void setCausesValidation(bool on) { m_causesValidation = on; }
     const QString& ToolTipText() const { return m_toolTipText; }
     // Shown by the form's tip window over a windowed control.
     void setToolTipText(const QString& text);
@@ -152,6 +156,9 @@ public:
     virtual void accessKeyPressed(QChar key) { (void)key; }
     // Keys the control handles itself (a multi-line text box takes Enter).
     virtual bool wantsKey(int virtualKey) const { (void)virtualKey; return false; }
+    // The focus went from this control to one that causes validation; Cancel
+    // set sends the focus back here.
+    virtual void validate(bool& Cancel) { (void)Cancel; }
     // Enter on the default control, Esc on the cancel control.
     virtual void defaultAction(bool cancelKey) { (void)cancelKey; }
     // A button shows the default look while it holds the focus, and takes
@@ -189,6 +196,7 @@ private:
     QString m_tag;
     int32_t m_tabIndex = 0;
     bool m_tabStop = true;
+    bool m_causesValidation = true;
     bool m_visible = true;
     bool m_enabled = true;
     bool m_default = false;

@@ -10,6 +10,7 @@ void applyExtender(Control& control, const ControlDefinition& d)
     control.Move(d.left, d.top, d.width, d.height);
     control.storeTabIndex(e.readLong(QStringLiteral("TabIndex"), 0));
     control.setTabStop(e.readBoolean(QStringLiteral("TabStop"), true));
+    control.setCausesValidation(e.readBoolean(QStringLiteral("CausesValidation"), true));
     control.setTag(e.readString(QStringLiteral("Tag"), QString()));
     control.setToolTipText(e.readString(QStringLiteral("ToolTipText"), QString()));
     control.setAlign(static_cast<AlignMode>(e.readInteger(QStringLiteral("Align"), 0)));
@@ -74,6 +75,7 @@ ControlDefinition describeControl(const Control& c)
     d.height = c.Height();
     d.extender.WriteProperty(QStringLiteral("TabIndex"), c.TabIndex());
     d.extender.WriteProperty(QStringLiteral("TabStop"), c.TabStop(), true);
+    d.extender.WriteProperty(QStringLiteral("CausesValidation"), c.CausesValidation(), true);
     d.extender.WriteProperty(QStringLiteral("Tag"), c.Tag(), QString());
     d.extender.WriteProperty(QStringLiteral("ToolTipText"), c.ToolTipText(), QString());
     d.extender.WriteProperty(QStringLiteral("Align"), static_cast<int16_t>(c.Align()), int16_t(0));

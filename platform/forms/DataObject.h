@@ -49,4 +49,15 @@ private:
     QStringList m_dropped;
 };
 
+// What a drop or drag-over event hands its handler by reference besides the
+// data: Effect 1 (copy) unless the handler changes it, the left button (the
+// one that drags), the shift state and the point in the receiver's scale.
+struct DropEventArgs {
+    int16_t Shift = 0;
+    float X = 0;
+    float Y = 0;
+    int32_t Effect = 1;
+    int16_t Button = 1; // vbLeftButton
+};
+
 } // namespace plat::forms

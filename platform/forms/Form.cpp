@@ -24,6 +24,14 @@ namespace {
 
 const QString FormWindowClass = QStringLiteral("PlatFormsForm");
 
+// The arguments of a drop event at client pixels; whether the form takes drops now.
+bool formTakesDrop(Form& form, int16_t shift, int x, int y, DropEventArgs& args)
+{
+    args = {shift, form.surface().ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User),
+            form.surface().ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User)};
+    return form.OLEDropMode() == 1 && IsWindowEnabled(form.hWnd());
+}
+
 std::vector<Form*>& loadedForms()
 {
     static std::vector<Form*> forms;
@@ -633,8 +641,20 @@ void Form::noteFocus(Control* control)
     // A constituent's focus is its user control's, as far as the form goes.
     while (control && control->Host())
         control = control->Host();
+    Control* before = m_activeControl;
     m_activeControl = control;
     updateDisplayAsDefault();
+    if (!before || !control || before == control || !control->CausesValidation() || m_validating)
+        return;
+    // The control left validates now; a cancel takes the focus back to it
+    // (and a focus change its handler makes validates nothing more).
+    m_validating = true;
+    bool cancel = false;
+    before->validate(cancel);
+    m_validating = false;
+    const std::vector<Control*> all = m_controls.all();
+    if (cancel && std::find(all.begin(), all.end(), before) != all.end())
+        before->SetFocus();
 }
 
 void Form::updateDisplayAsDefault()
@@ -879,26 +899,19 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     }
     case WM_DROPFILES:
         dropOnWindowless({&m_controls}, nullptr, static_cast<HDROP>(wParam), [this](DataObject& data, int16_t shift, int x, int y) {
-            if (m_oleDropMode != 1 || !IsWindowEnabled(m_hwnd))
-                return;
-            int32_t effect = 1; // copy
-            int16_t button = vbLeftButton;
-            float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
-            float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
-            Form_OLEDragDrop(data, effect, button, shift, fx, fy);
+            DropEventArgs a;
+            if (formTakesDrop(*this, shift, x, y, a))
+                Form_OLEDragDrop(data, a.Effect, a.Button, a.Shift, a.X, a.Y);
         });
         return 0;
     case WM_DRAGFILES:
         return dragOverWindowless({&m_controls}, nullptr, m_hwnd, static_cast<HDROP>(wParam),
                                   [this](DataObject& data, int16_t shift, int x, int y, int16_t state) -> int32_t {
-                                      if (m_oleDropMode != 1 || !IsWindowEnabled(m_hwnd))
+                                      DropEventArgs a;
+                                      if (!formTakesDrop(*this, shift, x, y, a))
                                           return 0;
-                                      int32_t effect = 1; // copy
-                                      int16_t button = vbLeftButton;
-                                      float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
-                                      float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
-                                      Form_OLEDragOver(data, effect, button, shift, fx, fy, state);
-                                      return effect;
+                                      Form_OLEDragOver(data, a.Effect, a.Button, a.Shift, a.X, a.Y, state);
+                                      return a.Effect;
                                   });
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

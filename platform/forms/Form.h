@@ -153,7 +153,8 @@ public:
     // The form's own controls (not the constituents of its user controls).
     ControlCollection& collection() { return m_controls; }
     bool routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam);
-    // The control took the focus (a constituent counts as its user control).
+    // The control took the focus (a constituent counts as its user control);
+    // the one that had it validates when the new one causes validation.
     void noteFocus(Control* control);
     // The button showing the default look (the ambient DisplayAsDefault):
     // the focused button, else the Default control. Those that gain or lose
@@ -260,6 +261,7 @@ private:
     bool m_initialized = false;
     bool m_eatChar = false;
     bool m_arranging = false;
+    bool m_validating = false;
     int16_t m_pressedButton = 0;
 };
 

@@ -25,6 +25,19 @@ struct ControlDefinition {
     PropertyBag properties; // what the control's ReadProperties reads
 };
 
+// A control of a definition made in code, placed in twips.
+inline ControlDefinition placedControl(const QString& className, const QString& name, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    ControlDefinition d;
+    d.className = className;
+    d.name = name;
+    d.left = left;
+    d.top = top;
+    d.width = width;
+    d.height = height;
+    return d;
+}
+
 struct FormDefinition {
     QString name;
     PropertyBag properties; // Caption, BorderStyle, Left/Top/Width/Height (twips), ...

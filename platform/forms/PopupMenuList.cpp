@@ -37,7 +37,7 @@ int showPopupMenu(const std::vector<PopupMenuItem>& items, uint64_t owner, int s
     std::vector<PopupMenuEntry> entries;
     entries.reserve(items.size());
     for (const PopupMenuItem& item : items)
-        entries.push_back({item.text, !item.grayed, false, item.separator});
+        entries.push_back({item.text, !item.grayed, item.checked, item.separator});
     const int chosen = runPopupMenu(entries, owner, screenX, screenY);
     if (chosen < 0 || chosen >= static_cast<int>(items.size()))
         return 0;

@@ -20,6 +20,7 @@ struct PopupMenuItem {
     QString text;         // "&" marks the access key
     bool grayed = false;  // shown, but cannot be chosen
     bool separator = false;
+    bool checked = false; // shown with a check mark
 };
 
 // The number of the chosen entry, 0 when the menu was dismissed.

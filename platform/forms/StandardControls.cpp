@@ -1,7 +1,10 @@
 #include "platform/forms/StandardControls.h"
 
+#include "platform/forms/CheckBox.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/CommandButton.h"
+#include "platform/forms/Frame.h"
+#include "platform/forms/HScrollBar.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/LineControl.h"
@@ -25,6 +28,9 @@ void registerStandardControls(ControlRegistry& registry)
     registry.add(QStringLiteral("VB.TextBox"), [] { return std::make_unique<TextBox>(); });
     registry.add(QStringLiteral("VB.CommandButton"), [] { return std::make_unique<CommandButton>(); });
     registry.add(QStringLiteral("VB.ComboBox"), [] { return std::make_unique<ComboBox>(); });
+    registry.add(QStringLiteral("VB.CheckBox"), [] { return std::make_unique<CheckBox>(); });
+    registry.add(QStringLiteral("VB.HScrollBar"), [] { return std::make_unique<HScrollBar>(); });
+    registry.add(QStringLiteral("VB.Frame"), [] { return std::make_unique<Frame>(); });
 }
 
 } // namespace plat::forms

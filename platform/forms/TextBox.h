@@ -68,6 +68,7 @@ public:
     void ReadProperties(const PropertyBag& bag) override;
     void WriteProperties(PropertyBag& bag) const override;
     bool canFocus() const override { return true; }
+    void validate(bool& Cancel) override { Validate.raise(Cancel); }
     bool wantsKey(int virtualKey) const override;
 
     Event<> Change;
@@ -75,6 +76,9 @@ public:
     Event<> DblClick;
     Event<> GotFocus;
     Event<> LostFocus;
+    // The focus moved on to a control that causes validation; Cancel set
+    // (the argument) brings it back.
+    Event<bool&> Validate;
     Event<int16_t&, int16_t> KeyDown; // KeyCode, Shift
     Event<int16_t&> KeyPress;         // KeyAscii
     Event<int16_t&, int16_t> KeyUp;

@@ -335,27 +335,32 @@ void UserControl::setOLEDropMode(int16_t mode)
         DragAcceptFiles(hWnd(), mode == 1);
 }
 
+namespace {
+
+// The arguments of a drop event at client pixels; whether the control takes drops now.
+bool takesDrop(UserControl& control, int16_t shift, int x, int y, DropEventArgs& args)
+{
+    args = {shift, control.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User),
+            control.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User)};
+    return control.OLEDropMode() == 1 && control.isEffectivelyEnabled();
+}
+
+} // namespace
+
 void UserControl::onFilesDropped(DataObject& data, int16_t shift, int x, int y)
 {
-    if (m_oleDropMode != 1 || !isEffectivelyEnabled())
-        return;
-    int32_t effect = 1; // copy
-    int16_t button = vbLeftButton;
-    float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
-    float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
-    UserControl_OLEDragDrop(data, effect, button, shift, fx, fy);
+    DropEventArgs a;
+    if (takesDrop(*this, shift, x, y, a))
+        UserControl_OLEDragDrop(data, a.Effect, a.Button, a.Shift, a.X, a.Y);
 }
 
 int32_t UserControl::onFilesDraggedOver(DataObject& data, int16_t shift, int x, int y, int16_t state)
 {
-    if (m_oleDropMode != 1 || !isEffectivelyEnabled())
+    DropEventArgs a;
+    if (!takesDrop(*this, shift, x, y, a))
         return 0;
-    int32_t effect = 1; // copy
-    int16_t button = vbLeftButton;
-    float fx = m_surface.ScaleX(static_cast<float>(x), ScaleMode::Pixels, ScaleMode::User);
-    float fy = m_surface.ScaleY(static_cast<float>(y), ScaleMode::Pixels, ScaleMode::User);
-    UserControl_OLEDragOver(data, effect, button, shift, fx, fy, state);
-    return effect;
+    UserControl_OLEDragOver(data, a.Effect, a.Button, a.Shift, a.X, a.Y, state);
+    return a.Effect;
 }
 
 void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y)
@@ -393,6 +398,25 @@ void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x
     default:
         break;
     }
+}
+
+bool UserControl::previewKey(uint32_t message, int virtualKey, int16_t shift, QChar character)
+{
+    int16_t s = shift;
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        int16_t code = static_cast<int16_t>(virtualKey);
+        if (message == WM_KEYDOWN)
+            UserControl_KeyDown(code, s);
+        else
+            UserControl_KeyUp(code, s);
+        return code != 0;
+    }
+    if (message == WM_CHAR) {
+        int16_t ascii = static_cast<int16_t>(character.unicode());
+        UserControl_KeyPress(ascii);
+        return ascii != 0;
+    }
+    return true;
 }
 
 void UserControl::onKey(uint32_t message, int virtualKey, int16_t shift, QChar character)

@@ -153,6 +153,16 @@ public:
     bool isButton() const override { return m_defaultCancel; }
     bool CanGetFocus() const { return m_canGetFocus; }
     void setCanGetFocus(bool can) { m_canGetFocus = can; }
+    // KeyPreview: the keys of the constituent holding the focus reach this
+    // control's KeyDown, KeyPress and KeyUp first; a KeyCode or KeyAscii set
+    // to 0 there keeps the key from the constituent.
+    bool KeyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on) { m_keyPreview = on; }
+    // For the window layer: a key of a constituent (false: cancelled), and
+    // the focus entering or leaving this control with all its constituents.
+    bool previewKey(uint32_t message, int virtualKey, int16_t shift, QChar character);
+    void focusEntered() { UserControl_EnterFocus(); }
+    void focusLeft() { UserControl_ExitFocus(); }
     // 1 (manual): files dragged over and dropped on the control (where no
     // windowless constituent takes them) raise OLEDragOver and OLEDragDrop
     // in its scale; 0 (none): it takes no drops.
@@ -184,6 +194,10 @@ protected:
     virtual void UserControl_Terminate() {}
     virtual void UserControl_AmbientChanged(const QString& PropertyName) { (void)PropertyName; }
     virtual void UserControl_GotFocus() {}
+    // The focus came into the control or one of its constituents from
+    // outside, or left them all (after the LostFocus of the one that had it).
+    virtual void UserControl_EnterFocus() {}
+    virtual void UserControl_ExitFocus() {}
     virtual void UserControl_LostFocus() {}
     virtual void UserControl_AccessKeyPress(int16_t& KeyAscii) { (void)KeyAscii; }
     virtual void UserControl_Click() {}
@@ -234,6 +248,7 @@ private:
     QString m_accessKeys;
     int16_t m_oleDropMode = 0;
     bool m_canGetFocus = true;
+    bool m_keyPreview = false;
     bool m_defaultCancel = false;
     bool m_initialized = false;
     bool m_propertiesSet = false;

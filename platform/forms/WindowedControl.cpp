@@ -1,13 +1,39 @@
 #include "platform/forms/WindowedControl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/forms/ControlCollection.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/UserControl.h"
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
 
 namespace plat::forms {
+
+namespace {
+
+// The user controls a control lies in, itself first when it is one, then its
+// hosts outwards.
+std::vector<UserControl*> userControlsAround(Control* control)
+{
+    std::vector<UserControl*> out;
+    if (auto* self = dynamic_cast<UserControl*>(control))
+        out.push_back(self);
+    for (UserControl* h = control ? control->Host() : nullptr; h; h = h->Host())
+        out.push_back(h);
+    return out;
+}
+
+// The window is `outer` or lies inside it.
+bool windowWithin(HWND window, HWND outer)
+{
+    return window && outer && (window == outer || IsChild(outer, window));
+}
+
+} // namespace
 
 namespace {
 
@@ -153,14 +179,33 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
         onResized(client.width(), client.height());
         return 0;
     }
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         if (form)
             form->noteFocus(this);
+        // EnterFocus of the user controls the focus enters, outermost first.
+        std::vector<UserControl*> entered = userControlsAround(this);
+        std::reverse(entered.begin(), entered.end());
+        for (UserControl* u : entered)
+            if (!windowWithin(static_cast<HWND>(wParam), u->hWnd()))
+                u->focusEntered();
         onGotFocus();
         return 0;
-    case WM_KILLFOCUS:
+    }
+    case WM_KILLFOCUS: {
+        const std::vector<UserControl*> around = userControlsAround(this);
+        std::vector<HWND> left;
+        for (UserControl* u : around)
+            if (!windowWithin(static_cast<HWND>(wParam), u->hWnd()))
+                left.push_back(u->hWnd());
         onLostFocus();
+        // ExitFocus of the user controls it leaves, innermost first (each
+        // still there after the handlers before it).
+        for (const HWND h : left)
+            for (UserControl* u : userControlsAround(this))
+                if (u->hWnd() == h && IsWindow(h))
+                    u->focusLeft();
         return 0;
+    }
     case WM_DROPFILES:
         dropOnWindowless({siblings(), constituents()}, this, static_cast<HDROP>(wParam),
                          [this](DataObject& data, int16_t shift, int x, int y) { onFilesDropped(data, shift, x, y); });
@@ -194,7 +239,10 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
             }
         }
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-            if (canFocus() && GetFocus() != m_hwnd)
+            // A window that takes no activation (a floating drop list)
+            // leaves the focus where it is.
+            const bool activates = !(GetWindowLongPtr(GetAncestor(m_hwnd, GA_ROOT), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+            if (activates && canFocus() && GetFocus() != m_hwnd)
                 plat::SetFocus(m_hwnd);
             SetCapture(m_hwnd);
         } else if ((message == WM_LBUTTONUP || message == WM_RBUTTONUP) && GetCapture() == m_hwnd) {
@@ -212,6 +260,26 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
     case WM_SYSCHAR: {
         if (form && form->routeKey(this, message, wParam, lParam))
             return 0;
+        // Hosts with KeyPreview see the key first; one that cancels it keeps
+        // it from this control. A key pressed with Alt reaches user controls
+        // as a KeyDown with Alt in Shift.
+        const bool sys = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR;
+        const uint32_t plain = message == WM_SYSKEYDOWN ? WM_KEYDOWN : message == WM_SYSKEYUP ? WM_KEYUP : message == WM_SYSCHAR ? WM_CHAR : message;
+        const int vk = plain == WM_CHAR ? 0 : static_cast<int>(wParam);
+        const QChar ch = plain == WM_CHAR ? QChar(static_cast<char16_t>(wParam)) : QChar();
+        std::vector<UserControl*> hosts = userControlsAround(this);
+        std::reverse(hosts.begin(), hosts.end());
+        // Of the keys typed with Alt only the key itself goes down to them
+        // (Alt with an arrow); Alt alone and the releases stay the form's.
+        const bool passes = !sys || (message == WM_SYSKEYDOWN && vk != VK_MENU);
+        for (UserControl* u : hosts)
+            if (passes && u != this && u->KeyPreview() && !u->previewKey(plain, vk, currentShift(), ch))
+                return 0;
+        if (sys) {
+            if (message == WM_SYSKEYDOWN && vk != VK_MENU && dynamic_cast<UserControl*>(this))
+                onKey(plain, vk, currentShift(), QChar());
+            return defaultHandling(message, wParam, lParam);
+        }
         if (message == WM_KEYDOWN || message == WM_KEYUP)
             onKey(message, static_cast<int>(wParam), currentShift(), QChar());
         else if (message == WM_CHAR)

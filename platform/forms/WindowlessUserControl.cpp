@@ -219,12 +219,8 @@ void WindowlessUserControl::dropFiles(const std::shared_ptr<DataObject>& data, i
     if (m_terminated || !data || m_oleDropMode != 1)
         return;
     const paint::Box b = pixelBox();
-    int32_t effect = 1; // copy
-    int16_t button = vbLeftButton;
-    int16_t sh = shift;
-    float fx = static_cast<float>(containerX - b.left);
-    float fy = static_cast<float>(containerY - b.top);
-    UserControl_OLEDragDrop(*data, effect, button, sh, fx, fy);
+    DropEventArgs a{shift, static_cast<float>(containerX - b.left), static_cast<float>(containerY - b.top)};
+    UserControl_OLEDragDrop(*data, a.Effect, a.Button, a.Shift, a.X, a.Y);
 }
 
 int32_t WindowlessUserControl::dragOver(DataObject& data, int16_t shift, int containerX, int containerY, int16_t state)
@@ -233,14 +229,10 @@ int32_t WindowlessUserControl::dragOver(DataObject& data, int16_t shift, int con
     if (m_terminated || (m_oleDropMode != 1 && state != DragStateLeave))
         return 0;
     const paint::Box b = pixelBox();
-    int32_t effect = 1; // copy
-    int16_t button = vbLeftButton;
-    int16_t sh = shift;
+    DropEventArgs a{shift, static_cast<float>(containerX - b.left), static_cast<float>(containerY - b.top)};
     int16_t st = state;
-    float fx = static_cast<float>(containerX - b.left);
-    float fy = static_cast<float>(containerY - b.top);
-    UserControl_OLEDragOver(data, effect, button, sh, fx, fy, st);
-    return effect;
+    UserControl_OLEDragOver(data, a.Effect, a.Button, a.Shift, a.X, a.Y, st);
+    return a.Effect;
 }
 
 namespace {

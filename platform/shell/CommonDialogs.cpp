@@ -206,14 +206,24 @@ DialogChoice<uint32_t> showColourDialog(const ColourDialogOptions& options)
 {
     return runDialog(
         DialogChoice<uint32_t>(), ModalKind::Colour, options.owner, options.title,
-        [](const ModalAnswer& answer, DialogChoice<uint32_t>& result) {
+        [&](const ModalAnswer& answer, DialogChoice<uint32_t>& result) {
+            if (answer.customColours && options.customColours)
+                for (size_t i = 0; i < 16; ++i)
+                    (*options.customColours)[i] = (*answer.customColours)[i] & 0x00FFFFFFu;
             result.accepted = true;
             result.value = answer.colour & 0x00FFFFFFu;
         },
         [&](HWND owner, DialogChoice<uint32_t>& result) {
+            if (options.customColours)
+                for (int i = 0; i < 16; ++i)
+                    QColorDialog::setCustomColor(i, toQColor((*options.customColours)[static_cast<size_t>(i)]));
             QColorDialog dialog(toQColor(options.initialColour));
             dialog.setWindowTitle(options.title);
-            if (execAbove(dialog, owner) != QDialog::Accepted)
+            const int shown = execAbove(dialog, owner);
+            if (options.customColours)
+                for (int i = 0; i < 16; ++i)
+                    (*options.customColours)[static_cast<size_t>(i)] = fromQColor(QColorDialog::customColor(i));
+            if (shown != QDialog::Accepted)
                 return;
             result.accepted = true;
             result.value = fromQColor(dialog.selectedColor());

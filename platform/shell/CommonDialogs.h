@@ -8,6 +8,7 @@
 // cancel: an owner handle that names no window, or no widget application
 // on the qt display.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,10 @@ struct ColourDialogOptions {
     HWND owner = 0;
     QString title;
     uint32_t initialColour = 0; // 0x00BBGGRR
+    // The dialog's 16 custom colours (0x00BBGGRR): shown in it, and given
+    // back as the user left them. None: the dialog
+    // keeps its own.
+    std::array<uint32_t, 16>* customColours = nullptr;
 };
 
 // The colour as 0x00BBGGRR.

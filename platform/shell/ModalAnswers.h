@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -66,8 +67,10 @@ struct ModalAnswer {
     // Open and save dialogs: the 1-based filter the user left selected; 0
     // keeps the one the dialog opened with.
     int filterIndex = 0;
-    // Colour dialog: 0x00BBGGRR.
+    // Colour dialog: 0x00BBGGRR, and the custom colours the user left
+    // (none: as the dialog showed them).
     uint32_t colour = 0;
+    std::optional<std::array<uint32_t, 16>> customColours;
     FontChoice font;
 
     static ModalAnswer messageBox(int result);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/gdi/Surface.h"
 #include "platform/win/MessageLoop.h"
@@ -43,6 +44,12 @@ struct InputState {
     UINT doubleClickTime = 500;
     std::map<HCURSOR, CursorPicture> cursors;
     HCURSOR nextCursor = 0x20000;
+    struct OutsideWatch {
+        HWND popup;
+        std::function<void(HWND)> notify;
+    };
+    std::map<int, OutsideWatch> outsideWatches;
+    int lastOutsideWatch = 0;
 };
 
 InputState& state()
@@ -524,6 +531,52 @@ void DeliverMouseMove(POINT screenPoint)
         postMouse(under, WM_MOUSEMOVE, WM_NCMOUSEMOVE, ht, screenPoint);
 }
 
+namespace {
+
+// Tells the watches whose pop-up does not hold `pressed` (0: another program).
+void reportOutsidePress(HWND pressed)
+{
+    InputState& s = state();
+    if (s.outsideWatches.empty())
+        return;
+    const HWND root = pressed ? rootOf(pressed) : 0;
+    std::vector<std::pair<int, HWND>> due;
+    for (auto it = s.outsideWatches.begin(); it != s.outsideWatches.end();) {
+        if (!IsWindow(it->second.popup)) {
+            it = s.outsideWatches.erase(it);
+            continue;
+        }
+        if (it->second.popup != root)
+            due.emplace_back(it->first, it->second.popup);
+        ++it;
+    }
+    // A report may end watches or start new ones: each is looked up afresh.
+    for (const auto& [id, popup] : due) {
+        auto it = s.outsideWatches.find(id);
+        if (it == s.outsideWatches.end() || it->second.popup != popup)
+            continue;
+        const auto notify = it->second.notify;
+        notify(pressed);
+    }
+}
+
+} // namespace
+
+int WatchOutsidePress(HWND popup, std::function<void(HWND pressed)> notify)
+{
+    if (!notify || !IsWindow(popup) || rootOf(popup) != popup)
+        return 0;
+    InputState& s = state();
+    const int id = ++s.lastOutsideWatch;
+    s.outsideWatches[id] = {popup, std::move(notify)};
+    return id;
+}
+
+void UnwatchOutsidePress(int id)
+{
+    state().outsideWatches.erase(id);
+}
+
 void DeliverMouseButton(MouseButton button, bool down, POINT screenPoint)
 {
     InputState& s = state();
@@ -535,6 +588,11 @@ void DeliverMouseButton(MouseButton button, bool down, POINT screenPoint)
     const UINT clientDown = WM_LBUTTONDOWN + 3 * static_cast<UINT>(index);
     const UINT ncDown = WM_NCLBUTTONDOWN + 3 * static_cast<UINT>(index);
 
+    if (down && !s.outsideWatches.empty()) {
+        LRESULT code = HTCLIENT;
+        const HWND under = s.capture ? s.capture : hitTest(screenPoint, &code);
+        reportOutsidePress(under);
+    }
     HWND target = s.capture;
     LRESULT ht = HTCLIENT;
     if (!target) {
@@ -634,6 +692,8 @@ void DeliverActivation(HWND topLevel)
 {
     if (topLevel && !IsWindow(topLevel))
         return;
+    if (!topLevel)
+        reportOutsidePress(0);
     activate(topLevel, WA_ACTIVE);
 }
 

@@ -10,6 +10,7 @@
 // the same button on the same window within GetDoubleClickTime() and within
 // SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels becomes WM_xBUTTONDBLCLK.
 
+#include <functional>
 #include <QString>
 
 #include "platform/win/Types.h"
@@ -80,6 +81,18 @@ short GetAsyncKeyState(int virtualKey);
 // Double-click rules.
 UINT GetDoubleClickTime();
 bool SetDoubleClickTime(UINT milliseconds);
+
+// ---- Presses outside a pop-up ----
+
+// Reports every button press that lands outside the top-level window
+// `popup`: on another window of the application (`pressed`, told before that
+// window gets the press) or, when the application loses the activation (a
+// press in another program on a real desktop), with `pressed` 0. A press on
+// the pop-up itself or on its children is not reported. The watch ends with
+// UnwatchOutsidePress or when the pop-up goes. Returns its id (0 for a window
+// that is not top-level).
+int WatchOutsidePress(HWND popup, std::function<void(HWND pressed)> notify);
+void UnwatchOutsidePress(int id);
 
 // ---- Delivery from a display (and from tests through the headless one) ----
 

@@ -512,6 +512,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
         return w->id;
     case GWL_USERDATA:
         return w->userData;
+    case GWL_HWNDPARENT:
+        return static_cast<LONG_PTR>(isTopLevel(*w) ? w->owner : 0);
     default:
         return 0;
     }
@@ -523,6 +525,21 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     if (!w)
         return 0;
     switch (index) {
+    case GWL_HWNDPARENT: {
+        // A top-level window's owner, set after creation: its own top-level
+        // window, never itself or one it owns.
+        if (!isTopLevel(*w))
+            return 0;
+        const HWND owner = value ? rootOf(static_cast<HWND>(value)) : 0;
+        if (value && (!owner || owner == hwnd))
+            return 0;
+        for (HWND o = owner; o; o = find(o) ? find(o)->owner : 0)
+            if (o == hwnd)
+                return 0;
+        const HWND old = w->owner;
+        w->owner = owner;
+        return static_cast<LONG_PTR>(old);
+    }
     case GWL_ID: {
         const LONG_PTR old = w->id;
         w->id = value;

@@ -52,6 +52,7 @@ constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Window fields (GetWindowLongPtr / SetWindowLongPtr)
 constexpr int GWL_WNDPROC = -4;  // use GetWindowProc / SetWindowProc
+constexpr int GWL_HWNDPARENT = -8; // the owner of a top-level window
 constexpr int GWL_ID = -12;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;

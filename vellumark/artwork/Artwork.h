@@ -51,4 +51,8 @@ std::vector<Piece> handCursorPieces();
 // cell layouts its painter reads, magenta where grips and glyphs are clear.
 std::vector<Piece> scrollBarPieces();
 
+// USComboBox: the two 7 x 6 drop arrows, enabled and disabled, with alpha
+// (USCOMBOBOX/arrow1, arrow2).
+std::vector<Piece> comboArrowPieces();
+
 } // namespace vellumark::artwork

@@ -53,6 +53,20 @@ protected:
             inner->setVisible(true);
     }
     void UserControl_Terminate() override { g_constituentLog << Name() + QStringLiteral(":Terminate"); }
+    void UserControl_EnterFocus() override { g_constituentLog << Name() + QStringLiteral(":EnterFocus"); }
+    void UserControl_ExitFocus() override { g_constituentLog << Name() + QStringLiteral(":ExitFocus"); }
+    void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) override
+    {
+        g_constituentLog << QStringLiteral("%1:KeyDown %2 %3").arg(Name()).arg(KeyCode).arg(Shift);
+        if (KeyCode == 'Q')
+            KeyCode = 0;
+    }
+    void UserControl_KeyPress(int16_t& KeyAscii) override
+    {
+        g_constituentLog << QStringLiteral("%1:KeyPress %2").arg(Name()).arg(KeyAscii);
+        if (KeyAscii == 'z')
+            KeyAscii = 0;
+    }
 };
 
 const char* const PanelForm = R"({
@@ -159,4 +173,49 @@ TEST_F(Constituents, ArePrivateToTheirUserControlAndLiveWithIt)
     EXPECT_FALSE(plat::IsWindow(innerWindow));
     EXPECT_LT(g_constituentLog.indexOf(QStringLiteral("ucA:Terminate")), g_constituentLog.indexOf(QStringLiteral("ucA.ucInner:Terminate")));
     EXPECT_TRUE(g_constituentLog.contains(QStringLiteral("ucB.ucInner:Terminate")));
+}
+
+TEST_F(Constituents, FocusEntersAndLeavesTheWholeUserControlAndKeysArePreviewed)
+{
+    Form form(dir.filePath(QStringLiteral("FrmPainel.json")), registry);
+    form.Show();
+    plat::DoEvents();
+    auto* a = form.control<UserControl>(QStringLiteral("ucA"));
+    auto* b = form.control<UserControl>(QStringLiteral("ucB"));
+    ASSERT_TRUE(a && b);
+    auto* textA = a->control<TextBox>(QStringLiteral("txtValor"));
+    auto* textB = b->control<TextBox>(QStringLiteral("txtValor"));
+    textA->LostFocus.connect([] { g_constituentLog << QStringLiteral("txtValor:LostFocus"); });
+    textA->KeyDown.connect([](int16_t& code, int16_t) { g_constituentLog << QStringLiteral("txtValor:KeyDown %1").arg(code); });
+    b->SetFocus();
+    plat::DoEvents();
+    g_constituentLog.clear();
+    textA->SetFocus(); // from ucB into ucA's text box
+    a->SetFocus();     // within ucA: no crossing
+    textA->SetFocus();
+    textB->SetFocus(); // out again
+    EXPECT_EQ(g_constituentLog, (QStringList{QStringLiteral("ucB:ExitFocus"), QStringLiteral("ucA:EnterFocus"), QStringLiteral("txtValor:LostFocus"),
+                                  QStringLiteral("txtValor:LostFocus"), QStringLiteral("ucA:ExitFocus"), QStringLiteral("ucB:EnterFocus")}));
+
+    // KeyPreview: the user control sees the key first and may cancel it;
+    // Alt with a key reaches it with Alt in Shift.
+    a->setKeyPreview(true);
+    textA->setText(QString());
+    textA->SetFocus();
+    g_constituentLog.clear();
+    display->typeKey('A', QStringLiteral("a"));
+    display->typeKey('Q', QStringLiteral("q"));
+    display->typeKey('Z', QStringLiteral("z"));
+    plat::DoEvents();
+    display->key(plat::VK_MENU, true);
+    display->typeKey(plat::VK_DOWN);
+    plat::DoEvents();
+    display->key(plat::VK_MENU, false);
+    plat::DoEvents();
+    EXPECT_EQ(textA->Text(), QStringLiteral("aq"));
+    EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyDown")).join(QLatin1Char('|')).toStdString(),
+              (QStringList{QStringLiteral("ucA:KeyDown 65 0"), QStringLiteral("txtValor:KeyDown 65"), QStringLiteral("ucA:KeyDown 81 0"),
+                           QStringLiteral("ucA:KeyDown 90 0"), QStringLiteral("txtValor:KeyDown 90"), QStringLiteral("ucA:KeyDown 40 4")}).join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(g_constituentLog.filter(QStringLiteral("KeyPress")),
+              (QStringList{QStringLiteral("ucA:KeyPress 97"), QStringLiteral("ucA:KeyPress 113"), QStringLiteral("ucA:KeyPress 122")}));
 }

@@ -316,6 +316,43 @@ TEST_F(InputTest, FileDropsReachOnlyWindowsThatAcceptThem)
     EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr), 0u);
 }
 
+TEST_F(InputTest, AChildMadeAFloatingOwnedPopUpHearsOfPressesOutsideIt)
+{
+    // A child turned into a top-level window owned by the form after
+    // creation, taking no activation.
+    const HWND list = makeChild(left, 5, 5, 40, 40);
+    const HWND row = makeChild(list, 0, 0, 40, 20);
+    ASSERT_NE(SetParent(list, 0), 0u);
+    SetWindowLongPtr(list, GWL_EXSTYLE, GetWindowLongPtr(list, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    EXPECT_EQ(SetWindowLongPtr(list, GWL_HWNDPARENT, static_cast<LONG_PTR>(right)), 0);
+    EXPECT_EQ(GetParent(list), top) << "the owner is the child's top-level window";
+    EXPECT_EQ(SetWindowLongPtr(top, GWL_HWNDPARENT, static_cast<LONG_PTR>(list)), 0) << "no owner cycle";
+    EXPECT_EQ(GetParent(top), 0u);
+    SetWindowPos(list, HWND_TOPMOST, 600, 400, 40, 40, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    DoEvents();
+    SetActiveWindow(top);
+    SetFocus(right);
+
+    std::vector<HWND> reports;
+    const int id = WatchOutsidePress(list, [&](HWND pressed) { reports.push_back(pressed); });
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(WatchOutsidePress(row, [](HWND) {}), 0) << "children cannot be watched";
+    click({605, 405}); // on the list's row: not outside, and no activation
+    EXPECT_EQ(GetActiveWindow(), top);
+    click({265, 115}); // on another window of the application
+    DeliverActivation(0); // a press in another program
+    EXPECT_EQ(reports, (std::vector<HWND>{right, 0u}));
+    UnwatchOutsidePress(id);
+    click({265, 115});
+    EXPECT_EQ(reports.size(), 2u);
+    // The watch ends with its window.
+    const int again = WatchOutsidePress(list, [&](HWND pressed) { reports.push_back(pressed); });
+    EXPECT_NE(again, 0);
+    DestroyWindow(list);
+    click({265, 115});
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 TEST_F(InputTest, FilesDraggedOverWindowsHearEnterOverAndLeaveAndAnswerTheEffect)
 {
     // The window a drag is over answers the effect it would take; what it

@@ -7,6 +7,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/forms/Units.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
+#include "vellumark/controls/flexgrid/pages/ppgUSFlexGrid.h"
 
 namespace vellumark {
 
@@ -26,6 +27,13 @@ USFlexGrid::USFlexGrid()
 
 USFlexGrid::~USFlexGrid() = default;
 
+bool USFlexGrid::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgUSFlexGrid>();
+    return m_page->open({this});
+}
+
 void USFlexGrid::UserControl_Initialize()
 {
     setScaleMode(plat::forms::ScaleMode::Pixels);
@@ -43,6 +51,8 @@ void USFlexGrid::UserControl_Resize()
 
 void USFlexGrid::UserControl_Terminate()
 {
+    // The page goes with its grid, while the windows still exist.
+    m_page.reset();
     m_shutDown = true;
     m_painting = false;
     m_redrawSetting = false;

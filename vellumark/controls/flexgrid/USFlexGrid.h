@@ -42,6 +42,7 @@ class Recordset;
 namespace vellumark {
 
 class IImageList;
+class ppgUSFlexGrid;
 
 class USFlexGrid : public plat::forms::UserControl, public IFlexGrid {
 public:
@@ -50,6 +51,10 @@ public:
 
     USFlexGrid();
     ~USFlexGrid() override;
+
+    // Opens the page "General" for this grid.
+    bool ShowPropertyPage();
+    ppgUSFlexGrid* propertyPage() const { return m_page.get(); }
 
     // ---- Events ----
     plat::forms::Event<> RowCountChanged;
@@ -476,6 +481,7 @@ public:
 
 private:
     std::unique_ptr<ViewSettings> m_view;
+    std::unique_ptr<ppgUSFlexGrid> m_page;
 };
 
 } // namespace vellumark

@@ -4,6 +4,7 @@
 #include "platform/runtime/ErrorRecord.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/controls/imagelists/pages/ppgImageList.h"
 
 namespace vellumark {
 
@@ -30,6 +31,13 @@ USImageList::USImageList() : m_imageLists(cImageLists::create())
 USImageList::~USImageList()
 {
     m_imageLists->Clear();
+}
+
+bool USImageList::ShowPropertyPage()
+{
+    if (!m_page)
+        m_page = std::make_unique<ppgImageList>();
+    return m_page->open({this});
 }
 
 void USImageList::ListsChanged(int32_t value)
@@ -105,6 +113,8 @@ void USImageList::UserControl_Paint()
 
 void USImageList::UserControl_Terminate()
 {
+    // The page goes with its control, while the windows still exist.
+    m_page.reset();
     m_imageLists->Clear();
 }
 

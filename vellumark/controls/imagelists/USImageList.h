@@ -14,6 +14,8 @@
 
 namespace vellumark {
 
+class ppgImageList;
+
 class USImageList : public plat::forms::UserControl, public IImageListIconSource {
 public:
     USImageList();
@@ -21,6 +23,10 @@ public:
 
     // Always the same collection.
     const std::shared_ptr<cImageLists>& ImageLists() const { return m_imageLists; }
+    // Opens the page "Custom Image List" for this control.
+    bool ShowPropertyPage();
+    ppgImageList* propertyPage() const { return m_page.get(); }
+
     // Library-internal: the lists changed; the host is told to save again.
     void ListsChanged(int32_t value = 0);
     // A new icon of image `Index` of the list named by `Key`; 0 when either
@@ -43,6 +49,7 @@ private:
     void hideInRunMode();
 
     std::shared_ptr<cImageLists> m_imageLists;
+    std::unique_ptr<ppgImageList> m_page;
 };
 
 } // namespace vellumark

@@ -112,6 +112,21 @@ public:
     // trailer at T - 1); every field is checked against the bytes present.
     bool ReadImageBlock(const QByteArray& stream, int32_t S, int32_t T, int32_t version);
 
+    // ---- for the editor page ----
+    // Mode 1 takes a copy of the list (keys, tags, pictures, DelayLoaded)
+    // unless one is held; 2 puts a held copy back and drops it; any other
+    // mode drops it. After a restore the entries at each position (those
+    // callers hold stay valid) show the image now there.
+    void EditSnapshot(int32_t mode);
+    bool HasEditSnapshot() const { return m_editSnapshot != nullptr; }
+    // count >= 2 opens `count` blank cells at `position`; 1 adds the picture
+    // there, growing the strip; 0 adds it into a cell opened before; below
+    // 0 closes that many unfilled opened cells at `position` again. The new
+    // entry for 1 and 0, else null.
+    std::shared_ptr<cListImage> EditorPlaceImages(c32bppDIB& picture, int32_t position, const QString& key, const QString& tag, bool scaled,
+                                                  int32_t count);
+    c32bppDIB& GetStrip() const { return *m_strip; }
+
     int32_t ClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID) override;
     void setClassDataLong(ENUM_DATA_NAMES DataName, int32_t oID, int32_t value) override;
     QString ClassDataString(ENUM_DATA_NAMES DataName, int32_t oID) override;
@@ -155,7 +170,16 @@ private:
     bool renderPrepared(const QVariant& Index, int32_t& p, const char* source, bool reportMissing);
     plat::HICON BuildIconFromStrip(const c32bppDIB& picture, int32_t cell, int32_t* bits, int32_t width, int32_t height) const;
 
+    // The editor's undo: the list as it was when the copy was taken.
+    struct EditCopy {
+        std::vector<QString> keys; // by position
+        std::vector<QString> tags;
+        std::unique_ptr<c32bppDIB> strip;
+        bool delayLoaded = false;
+    };
+
     std::weak_ptr<IItemData> m_parent;
+    std::unique_ptr<EditCopy> m_editSnapshot;
     std::vector<ImageRecord> m_images;
     std::vector<KeyRecord> m_keys;
     std::vector<PosRecord> m_positions;

@@ -9,6 +9,7 @@
 #include "platform/forms/StdFont.h"
 #include "platform/forms/TextBox.h"
 #include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/listbox/AssignProperty.h"
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 
 namespace vellumark {
@@ -488,20 +489,10 @@ void USListBox::setTheme(int32_t theme)
     ApplyTheme();
 }
 
-namespace {
-// Stores, notifies, then runs what the property needs beyond storing.
-template <typename T, typename After>
-void assign(USListBox& list, T& member, T value, const char* name, After&& after)
-{
-    member = value;
-    list.PropertyChanged(QString::fromLatin1(name));
-    after();
-}
-} // namespace
 
 void USListBox::setAlignment(int32_t value)
 {
-    assign(*this, m_alignment, value, "Alignment", [this] { paintSurface(); });
+    assignProperty(*this, m_alignment, value, "Alignment", [this] { paintSurface(); });
 }
 
 void USListBox::setBackColor(OleColor value)
@@ -515,17 +506,17 @@ void USListBox::setBackColor(OleColor value)
 
 void USListBox::setBackColorEvenRows(OleColor value)
 {
-    assign(*this, m_backColorEvenRows, value, "BackColorEvenRows", [this] { paintSurface(); });
+    assignProperty(*this, m_backColorEvenRows, value, "BackColorEvenRows", [this] { paintSurface(); });
 }
 
 void USListBox::setBorderColor(OleColor value)
 {
-    assign(*this, m_borderColor, value, "BorderColor", [] {});
+    assignProperty(*this, m_borderColor, value, "BorderColor", [] {});
 }
 
 void USListBox::setBorderStyle(int32_t value)
 {
-    assign(*this, m_borderStyle, value, "BorderStyle", [this] { RedrawList(); });
+    assignProperty(*this, m_borderStyle, value, "BorderStyle", [this] { RedrawList(); });
 }
 
 void USListBox::setEnabled(bool value)
@@ -540,7 +531,7 @@ void USListBox::setEnabled(bool value)
 
 void USListBox::setFocus(bool value)
 {
-    assign(*this, m_focus, value, "Focus", [this, value] {
+    assignProperty(*this, m_focus, value, "Focus", [this, value] {
         if (value)
             DrawFocusFrame(m_listIndex);
         else
@@ -561,7 +552,7 @@ void USListBox::setFont(const FontRef& font)
 
 void USListBox::setForeColor(OleColor value)
 {
-    assign(*this, m_foreColor, value, "ForeColor", [this, value] {
+    assignProperty(*this, m_foreColor, value, "ForeColor", [this, value] {
         if (m_iScr)
             m_iScr->surface().setForeColor(value);
         paintSurface();
@@ -570,17 +561,17 @@ void USListBox::setForeColor(OleColor value)
 
 void USListBox::setForeColorSelected(OleColor value)
 {
-    assign(*this, m_foreColorSelected, value, "ForeColorSelected", [this] { paintSurface(); });
+    assignProperty(*this, m_foreColorSelected, value, "ForeColorSelected", [this] { paintSurface(); });
 }
 
 void USListBox::setGradientMode(int32_t value)
 {
-    assign(*this, m_gradientMode, value, "GradientMode", [] {});
+    assignProperty(*this, m_gradientMode, value, "GradientMode", [] {});
 }
 
 void USListBox::setHoverSelection(bool value)
 {
-    assign(*this, m_hoverSelection, value, "HoverSelection", [this] {
+    assignProperty(*this, m_hoverSelection, value, "HoverSelection", [this] {
         DrawListItem(m_listIndex);
         DrawFocusFrame(m_listIndex);
     });
@@ -588,7 +579,7 @@ void USListBox::setHoverSelection(bool value)
 
 void USListBox::setItemHeight(int32_t value)
 {
-    assign(*this, m_itemHeight, value, "ItemHeight", [this] {
+    assignProperty(*this, m_itemHeight, value, "ItemHeight", [this] {
         layoutPass();
         paintSurface();
     });
@@ -596,7 +587,7 @@ void USListBox::setItemHeight(int32_t value)
 
 void USListBox::setItemHeightAuto(bool value)
 {
-    assign(*this, m_itemHeightAuto, value, "ItemHeightAuto", [this] {
+    assignProperty(*this, m_itemHeightAuto, value, "ItemHeightAuto", [this] {
         layoutPass();
         paintSurface();
     });
@@ -604,7 +595,7 @@ void USListBox::setItemHeightAuto(bool value)
 
 void USListBox::setItemOffset(int32_t value)
 {
-    assign(*this, m_itemOffset, value, "ItemOffset", [this] {
+    assignProperty(*this, m_itemOffset, value, "ItemOffset", [this] {
         BuildRowRects();
         if (barVisible())
             SetRowRectsWidth(barWidth());
@@ -614,27 +605,27 @@ void USListBox::setItemOffset(int32_t value)
 
 void USListBox::setItemSelectedBackColor(OleColor value)
 {
-    assign(*this, m_itemSelectedBackColor, value, "ItemSelectedBackColor", [this] { paintSurface(); });
+    assignProperty(*this, m_itemSelectedBackColor, value, "ItemSelectedBackColor", [this] { paintSurface(); });
 }
 
 void USListBox::setItemSelectedBorderColor(OleColor value)
 {
-    assign(*this, m_itemSelectedBorderColor, value, "ItemSelectedBorderColor", [] {});
+    assignProperty(*this, m_itemSelectedBorderColor, value, "ItemSelectedBorderColor", [] {});
 }
 
 void USListBox::setItemSelectedColor1(OleColor value)
 {
-    assign(*this, m_itemSelectedColor1, value, "ItemSelectedColor1", [] {});
+    assignProperty(*this, m_itemSelectedColor1, value, "ItemSelectedColor1", [] {});
 }
 
 void USListBox::setItemSelectedColor2(OleColor value)
 {
-    assign(*this, m_itemSelectedColor2, value, "ItemSelectedColor2", [] {});
+    assignProperty(*this, m_itemSelectedColor2, value, "ItemSelectedColor2", [] {});
 }
 
 void USListBox::setItemTextLeft(int32_t value)
 {
-    assign(*this, m_itemTextLeft, value, "ItemTextLeft", [this] {
+    assignProperty(*this, m_itemTextLeft, value, "ItemTextLeft", [this] {
         BuildRowRects();
         if (barVisible())
             SetRowRectsWidth(barWidth());
@@ -644,7 +635,7 @@ void USListBox::setItemTextLeft(int32_t value)
 
 void USListBox::setListGradient(bool value)
 {
-    assign(*this, m_listGradient, value, "ListGradient", [] {});
+    assignProperty(*this, m_listGradient, value, "ListGradient", [] {});
 }
 
 const USListBox::PictureRef& USListBox::MouseIcon() const
@@ -690,22 +681,22 @@ void USListBox::setScrollBarWidth(int32_t value)
 
 void USListBox::setSelectionPicture(const PictureRef& picture)
 {
-    assign(*this, m_selectionPicture, picture, "SelectionPicture", [this] { paintSurface(); });
+    assignProperty(*this, m_selectionPicture, picture, "SelectionPicture", [this] { paintSurface(); });
 }
 
 void USListBox::setShadowColor(OleColor value)
 {
-    assign(*this, m_shadowColor, value, "ShadowColor", [] {});
+    assignProperty(*this, m_shadowColor, value, "ShadowColor", [] {});
 }
 
 void USListBox::setVisibleRows(int32_t value)
 {
-    assign(*this, m_visibleRows, value, "VisibleRows", [] {});
+    assignProperty(*this, m_visibleRows, value, "VisibleRows", [] {});
 }
 
 void USListBox::setWordWrap(bool value)
 {
-    assign(*this, m_wordWrap, value, "WordWrap", [this] { paintSurface(); });
+    assignProperty(*this, m_wordWrap, value, "WordWrap", [this] { paintSurface(); });
 }
 
 // ---- Persistence ----

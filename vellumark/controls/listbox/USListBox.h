@@ -238,6 +238,8 @@ protected:
     void UserControl_Resize() override;
     void UserControl_Terminate() override;
     void UserControl_GotFocus() override;
+    void UserControl_EnterFocus() override;
+    void UserControl_ExitFocus() override;
 
 private:
     // Store
@@ -275,8 +277,6 @@ private:
     void onMouseUp(int16_t Button, int16_t Shift, float x, float y);
     void onKeyDown(int16_t& KeyCode, int16_t Shift);
     void onWheel(plat::WPARAM wParam);
-    void onEnterFocus();
-    void onExitFocus();
     void startAutoScroll(int direction);
     void stopAutoScroll();
     void autoScrollStep();

@@ -73,8 +73,6 @@ void USListBox::UserControl_Initialize()
         m_iScr->KeyDown.connect([this](int16_t& code, int16_t shift) { onKeyDown(code, shift); });
         m_iScr->KeyPress.connect([this](int16_t& ascii) { KeyPress.raise(ascii); });
         m_iScr->KeyUp.connect([this](int16_t& code, int16_t shift) { KeyUp.raise(code, shift); });
-        m_iScr->GotFocus.connect([this] { onEnterFocus(); });
-        m_iScr->LostFocus.connect([this] { onExitFocus(); });
     }
     if (m_bar) {
         // The bar is worked by the mouse; the keys stay with the rows.
@@ -325,13 +323,13 @@ void USListBox::UserControl_GotFocus()
         m_iScr->SetFocus();
 }
 
-void USListBox::onEnterFocus()
+void USListBox::UserControl_EnterFocus()
 {
     m_hasFocus = true;
     DrawFocusFrame(m_listIndex);
 }
 
-void USListBox::onExitFocus()
+void USListBox::UserControl_ExitFocus()
 {
     m_hasFocus = false;
     DrawListItem(m_listIndex);

@@ -1,6 +1,8 @@
 #include "vellumark/controls/alphaimage/pages/PicturePageTools.h"
 
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/DataObject.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/StdFont.h"
 #include "platform/forms/Units.h"
@@ -28,14 +30,18 @@ ControlDefinition button(const char* name, const char* caption, int32_t top, boo
 
 ControlDefinition placed(const char* className, const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    ControlDefinition d;
-    d.className = QString::fromLatin1(className);
-    d.name = QString::fromLatin1(name);
-    d.left = left;
-    d.top = top;
-    d.width = width;
-    d.height = height;
-    return d;
+    return placedControl(QString::fromLatin1(className), QString::fromLatin1(name), left, top, width, height);
+}
+
+void connectButtons(Form& page, const std::function<void()>& browse, const std::function<void()>& clipboard, const std::function<void()>& clear)
+{
+    const struct {
+        const char* name;
+        const std::function<void()>& handler;
+    } buttons[] = {{"cmdBrowse", browse}, {"cmdClipBoard", clipboard}, {"Command1", clear}};
+    for (const auto& b : buttons)
+        if (auto* button = page.control<CommandButton>(QString::fromLatin1(b.name)))
+            button->Click.connect(b.handler);
 }
 
 FormDefinition design(const QString& name, const QString& caption, int32_t height, int32_t buttonTop)

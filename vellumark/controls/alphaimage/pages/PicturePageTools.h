@@ -6,6 +6,7 @@
 // frame.
 
 #include <cstdint>
+#include <functional>
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 namespace plat::forms {
 class DataObject;
+class Form;
 class Shape;
 } // namespace plat::forms
 
@@ -27,6 +29,9 @@ namespace picturepage {
 // The page with its frame, preview and three buttons; the buttons' first
 // row at `buttonTop` twips.
 plat::forms::FormDefinition design(const QString& name, const QString& caption, int32_t height, int32_t buttonTop);
+// The Browse, From Clipboard and Clear Image buttons' clicks.
+void connectButtons(plat::forms::Form& page, const std::function<void()>& browse, const std::function<void()>& clipboard,
+                    const std::function<void()>& clear);
 // A control of a page's design, placed in twips.
 plat::forms::ControlDefinition placed(const char* className, const char* name, int32_t left, int32_t top, int32_t width, int32_t height);
 

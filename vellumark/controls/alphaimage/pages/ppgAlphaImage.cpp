@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/forms/ComboBox.h"
-#include "platform/forms/CommandButton.h"
 #include "platform/forms/DataObject.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Shape.h"
@@ -81,15 +80,7 @@ QString ppgAlphaImage::iconEntryText(int32_t width, int32_t height, int32_t bitD
 
 void ppgAlphaImage::connectEvents()
 {
-    const struct {
-        const char* name;
-        void (ppgAlphaImage::*handler)();
-    } buttons[] = {{"cmdBrowse", &ppgAlphaImage::cmdBrowse_Click},
-                   {"cmdClipBoard", &ppgAlphaImage::cmdClipBoard_Click},
-                   {"Command1", &ppgAlphaImage::Command1_Click}};
-    for (const auto& b : buttons)
-        if (auto* button = control<CommandButton>(QString::fromLatin1(b.name)))
-            button->Click.connect([this, h = b.handler] { (this->*h)(); });
+    picturepage::connectButtons(*this, [this] { cmdBrowse_Click(); }, [this] { cmdClipBoard_Click(); }, [this] { Command1_Click(); });
     if (ComboBox* combo = cboIcon())
         combo->Click.connect([this] { cboIcon_Click(); });
 }

@@ -177,3 +177,54 @@ TEST(ImageStore, AddMembersLoadTheirSources)
     EXPECT_EQ(px(im.strip(), 8, 8), 0xFF336699u);
     EXPECT_EQ(plat::Err::Number(), 0);
 }
+
+// The editor's undo copy: edits after it is taken are put back by a
+// restore, entries held before it show the image at their position again;
+// dropping it keeps the edits. Cells opened in advance are filled in order.
+TEST(ImageStore, EditSnapshotRestoresAndPlacedImagesFillOpenedCells)
+{
+    plat::Err::Clear();
+    Store s(8, 8);
+    addTone(*s.images, 10, {}, QStringLiteral("ten"), QStringLiteral("t10"));
+    addTone(*s.images, 20, {}, QStringLiteral("twenty"));
+    auto first = s.images->Item(1);
+    s.images->EditSnapshot(1);
+    ASSERT_TRUE(s.images->HasEditSnapshot());
+
+    addTone(*s.images, 30, 1, QStringLiteral("thirty"));
+    addTone(*s.images, 40);
+    s.images->Item(QStringLiteral("TEN"))->Tag(QStringLiteral("changed"));
+    s.images->Item(QStringLiteral("twenty"))->Key(QStringLiteral("Twenty"));
+    s.images->DelayLoaded(true);
+    s.images->EditSnapshot(1); // a copy held stays the first one
+    auto fourth = s.images->Item(4);
+    s.images->EditSnapshot(2);
+    EXPECT_FALSE(s.images->HasEditSnapshot());
+    EXPECT_EQ(tones(*s.images), (std::vector<int>{10, 20}));
+    EXPECT_EQ(s.images->IsKeyAssigned(QStringLiteral("thirty")), 0);
+    EXPECT_EQ(s.images->Item(2)->Key(), QStringLiteral("twenty"));
+    EXPECT_EQ(s.images->Item(QStringLiteral("ten"))->Tag(), QStringLiteral("t10"));
+    EXPECT_FALSE(s.images->DelayLoaded());
+    // The entry of "ten" had moved to position 2 and shows what is there now.
+    EXPECT_EQ(first->Index(), 2);
+    EXPECT_EQ(first->Key(), QStringLiteral("twenty"));
+    EXPECT_EQ(fourth->Index(), 0); // beyond the restored count: left the list
+
+    // Dropped: the edits stay.
+    s.images->EditSnapshot(1);
+    s.images->Remove(1);
+    s.images->EditSnapshot(3);
+    EXPECT_FALSE(s.images->HasEditSnapshot());
+    EXPECT_EQ(tones(*s.images), (std::vector<int>{20}));
+
+    // Two cells opened before image 1, filled in order; unfilled cells closed again.
+    auto a = solid(8, 8, 50), b = solid(8, 8, 60);
+    EXPECT_FALSE(s.images->EditorPlaceImages(*a, 1, {}, {}, true, 3));
+    ASSERT_TRUE(s.images->EditorPlaceImages(*a, 1, QStringLiteral("a"), {}, true, 0));
+    ASSERT_TRUE(s.images->EditorPlaceImages(*b, 2, {}, QStringLiteral("b"), true, 0));
+    s.images->EditorPlaceImages(*a, 3, {}, {}, true, -1);
+    EXPECT_EQ(tones(*s.images), (std::vector<int>{50, 60, 20}));
+    EXPECT_EQ(s.images->Count(), 3); // the strip may keep spare cells
+    EXPECT_EQ(s.images->Item(QStringLiteral("A"))->Index(), 1);
+    EXPECT_EQ(plat::Err::Number(), 0);
+}

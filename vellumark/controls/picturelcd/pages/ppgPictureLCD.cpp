@@ -1,6 +1,5 @@
 #include "vellumark/controls/picturelcd/pages/ppgPictureLCD.h"
 
-#include "platform/forms/CommandButton.h"
 #include "platform/forms/DataObject.h"
 #include "platform/forms/Shape.h"
 #include "platform/win/Painting.h"
@@ -29,15 +28,7 @@ USPictureLCD* ppgPictureLCD::panel() const
 
 void ppgPictureLCD::connectEvents()
 {
-    const struct {
-        const char* name;
-        void (ppgPictureLCD::*handler)();
-    } buttons[] = {{"cmdBrowse", &ppgPictureLCD::cmdBrowse_Click},
-                   {"cmdClipBoard", &ppgPictureLCD::cmdClipBoard_Click},
-                   {"Command1", &ppgPictureLCD::Command1_Click}};
-    for (const auto& b : buttons)
-        if (auto* button = control<CommandButton>(QString::fromLatin1(b.name)))
-            button->Click.connect([this, h = b.handler] { (this->*h)(); });
+    picturepage::connectButtons(*this, [this] { cmdBrowse_Click(); }, [this] { cmdClipBoard_Click(); }, [this] { Command1_Click(); });
 }
 
 void ppgPictureLCD::fit()

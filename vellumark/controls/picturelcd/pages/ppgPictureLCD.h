@@ -10,7 +10,6 @@
 #include "platform/forms/PropertyPage.h"
 
 namespace plat::forms {
-class CommandButton;
 class Shape;
 } // namespace plat::forms
 

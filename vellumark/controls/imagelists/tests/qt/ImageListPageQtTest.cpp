@@ -1,0 +1,86 @@
+// Runs under Xvfb with the qt display: the "Custom Image List" page opened
+// from its control as a real window; a real click on the third thumbnail
+// selects it. A screenshot goes to PAGE_SHOTS.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "platform/win/Window.h"
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cImageLists.h"
+#include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/controls/imagelists/pages/ppgImageList.h"
+#include "vellumark/imaging/c32bppDIB.h"
+
+TEST(ImageListPageQt, TheThirdThumbnailClicked)
+{
+    static int argc = 1;
+    static char name[] = "vellumark_imagelists_qt_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("VIDLARK_GDIPLUS", "off");
+    QGuiApplication app(argc, argv);
+    plat::testing::resetWindowLayer();
+    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmHost");
+    plat::forms::ControlDefinition c;
+    c.className = QString::fromLatin1(vellumark::USImageList::ClassName);
+    c.name = QStringLiteral("USImageList1");
+    d.controls.push_back(c);
+    {
+        plat::forms::Form host(d);
+        ASSERT_TRUE(host.Load());
+        auto* control = host.control<vellumark::USImageList>(QStringLiteral("USImageList1"));
+        ASSERT_TRUE(control);
+        auto list = control->ImageLists()->Add(24, 24, QStringLiteral("tones"));
+        for (int i = 0; i < 5; ++i) {
+            vellumark::c32bppDIB dib;
+            ASSERT_TRUE(dib.InitializeDIB(24, 24));
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x)
+                    dib.SetPixel(x, y, static_cast<plat::COLORREF>(0x3050F0 >> i), 255);
+            ASSERT_TRUE(list->Images()->AddImageEntry(dib, {}, {}, {}, true, 1));
+        }
+        ASSERT_TRUE(control->ShowPropertyPage());
+        vellumark::ppgImageList& page = *control->propertyPage();
+        plat::QtSurfaceWindow* window = display->qtWindow(page.hWnd());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(page.selectedIndex(), 1);
+
+        // The middle of cell 3, in the page window's client pixels.
+        plat::POINT at{2 * 32 + 16, 16};
+        plat::MapWindowPoints(page.picImages()->hWnd(), page.hWnd(), &at, 1);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+        for (int i = 0; i < 20 && page.selectedIndex() != 3; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plat::DoEvents();
+        }
+        EXPECT_EQ(page.selectedIndex(), 3);
+        EXPECT_EQ(page.lblIndex()->Caption(), QStringLiteral("Image Index: 3 of 5 {Maximum: ~1777}"));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        plat::DoEvents();
+        const QImage shot = app.primaryScreen()->grabWindow(0).toImage().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+        ASSERT_FALSE(shot.isNull());
+        shot.save(QDir(QStringLiteral(PAGE_SHOTS)).filePath(QStringLiteral("qt-imagelist-page.png")));
+        // A thumbnail of the first image is drawn in the strip.
+        EXPECT_EQ(shot.pixel(at.x - 2 * 32, at.y) & 0xFFFFFF, 0xF05030u);
+        page.cancel();
+    }
+}
