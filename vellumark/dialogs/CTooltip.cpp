@@ -1,5 +1,7 @@
 #include "vellumark/dialogs/CTooltip.h"
 
+#include "platform/forms/Painter.h"
+
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 
@@ -63,6 +65,19 @@ void CTooltip::setTitle(const QString& title)
 {
     m_Title = title;
     sendTitle();
+}
+
+void CTooltip::dress(const TooltipLook& look)
+{
+    setBackColor(static_cast<int32_t>(plat::forms::paint::rgb(look.backColor)));
+    setCentered(look.centered);
+    setDelayTime(look.delayTime);
+    setForeColor(static_cast<int32_t>(plat::forms::paint::rgb(look.foreColor)));
+    setIcon(look.icon);
+    setStyle(look.style);
+    setTipText(look.text);
+    setTitle(look.title);
+    setVisibleTime(look.visibleTime);
 }
 
 void CTooltip::setForeColor(int32_t colour)

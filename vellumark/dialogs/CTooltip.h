@@ -27,6 +27,20 @@ struct TipSettings {
 };
 void addTipTool(plat::HWND tip, const plat::TOOLINFO& tool, const TipSettings& settings);
 
+// What a control keeps of its rich tip, colours as the control stores them
+// (OLE colours: system colours allowed).
+struct TooltipLook {
+    uint32_t backColor = 0;
+    uint32_t foreColor = 0;
+    bool centered = false;
+    int32_t delayTime = 0;
+    int32_t icon = 0;
+    int32_t style = 0;
+    QString text;
+    QString title;
+    int32_t visibleTime = 0;
+};
+
 class CTooltip {
 public:
     CTooltip();
@@ -42,6 +56,8 @@ public:
     void setCentered(bool centered) { m_Centered = centered; }
     // Builds the tip for the owner window (any earlier one is destroyed first).
     void Create(plat::HWND ownerWindow);
+    // Takes every setting of `look`, system colours resolved to RGB.
+    void dress(const TooltipLook& look);
     // Title icon: 0 none, 1 information, 2 warning, 3 error.
     int32_t Icon() const { return m_Icon; }
     void setIcon(int32_t icon);

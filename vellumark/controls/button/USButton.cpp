@@ -646,15 +646,8 @@ void USButton::CreateToolTip()
     // before must not go on showing its old texts.
     if (m_ToolTipDescription.isEmpty())
         return;
-    m_tip->setBackColor(static_cast<int32_t>(paint::rgb(m_ToolTipBackColor)));
-    m_tip->setCentered(m_ToolTipCentered);
-    m_tip->setDelayTime(m_ToolDelayTime);
-    m_tip->setForeColor(static_cast<int32_t>(paint::rgb(m_ToolTipForeColor)));
-    m_tip->setIcon(m_ToolTipIcon);
-    m_tip->setStyle(m_ToolTipStyle);
-    m_tip->setTipText(m_ToolTipDescription);
-    m_tip->setTitle(m_ToolTipTitle);
-    m_tip->setVisibleTime(m_ToolTipVisibleTime);
+    m_tip->dress({m_ToolTipBackColor, m_ToolTipForeColor, m_ToolTipCentered, m_ToolDelayTime, m_ToolTipIcon,
+                  m_ToolTipStyle, m_ToolTipDescription, m_ToolTipTitle, m_ToolTipVisibleTime});
     m_tip->Create(hWnd());
 }
 

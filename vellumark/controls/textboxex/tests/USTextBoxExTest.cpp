@@ -8,6 +8,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Painter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/MessageLoop.h"
@@ -264,6 +265,7 @@ TEST_F(TextBoxEx, ErrorReportKeysInLowerCase)
     bag.WriteProperty(QStringLiteral("forecolor"), plat::forms::OleColor(0x333333));
     bag.WriteProperty(QStringLiteral("required"), true);
     bag.WriteProperty(QStringLiteral("textcase"), int32_t(2));
+    bag.WriteProperty(QStringLiteral("tooltipbackcolor"), plat::forms::OleColor(0x80000018)); // the system's tip colour
     load(&bag);
     EXPECT_EQ(box->MaxLength(), 100);
     EXPECT_EQ(box->ToolTipIcon(), 1);
@@ -276,6 +278,9 @@ TEST_F(TextBoxEx, ErrorReportKeysInLowerCase)
     ASSERT_TRUE(box->tooltip());
     EXPECT_EQ(box->tooltip()->TipText(), QStringLiteral("Seu endereço de e-mail"));
     EXPECT_EQ(box->tooltip()->Icon(), 1);
+    // The tip window takes RGB: a system colour reaches it resolved, not as its index.
+    EXPECT_EQ(static_cast<uint32_t>(box->tooltip()->BackColor()), plat::forms::paint::rgb(0x80000018));
+    EXPECT_NE(box->tooltip()->BackColor(), 0x18);
     focus();
     keyscript::run(*display, QStringLiteral("Ana@X.org"));
     EXPECT_EQ(box->Text(), QStringLiteral("ana@x.org"));
