@@ -69,6 +69,7 @@ protected:
         d.controls.push_back(plain);
         d.controls.push_back(boxDefinition(saved));
         form = std::make_unique<plat::forms::Form>(d);
+        form->setDesignMode(designMode);
         ASSERT_TRUE(form->Load());
         form->Show();
         plat::DoEvents();
@@ -134,6 +135,8 @@ protected:
     plat::forms::TextBox* other = nullptr;
     int changes = 0;
     QStringList notified;
+    // Loads the next form as a designer shows it.
+    bool designMode = false;
 };
 
 } // namespace formattedboxform

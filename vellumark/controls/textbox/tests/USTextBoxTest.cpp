@@ -147,4 +147,129 @@ TEST_F(TextBox, CaretAfterAnAssignmentWithFocus)
     EXPECT_EQ(changes, 0) << "the text the box shows changes nothing";
 }
 
+// ---- Events ----
+
+TEST_F(TextBox, OneTypedCharacterRaisesItsEventsInOrder)
+{
+    QStringList log;
+    box->KeyDown.connect([&](int16_t& code, int16_t&) { log << QStringLiteral("KeyDown %1").arg(code); });
+    box->KeyPress.connect([&](int16_t& ascii) {
+        log << QStringLiteral("KeyPress %1").arg(ascii);
+        if (ascii == 'x')
+            ascii = 0;
+    });
+    box->Change.connect([&] { log << QStringLiteral("Change ") + box->Text(); });
+    box->KeyUp.connect([&](int16_t& code, int16_t&) { log << QStringLiteral("KeyUp %1").arg(code); });
+    box->setAutoSelect(false);
+    focus();
+    keyscript::run(*display, QStringLiteral("a"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("KeyDown 65"), QStringLiteral("KeyPress 97"), QStringLiteral("Change a"), QStringLiteral("KeyUp 65")}));
+    log.clear();
+    keyscript::run(*display, QStringLiteral("x"));
+    EXPECT_EQ(box->Text(), QStringLiteral("a")) << "the host's KeyAscii 0 keeps the character out";
+    EXPECT_FALSE(log.contains(QStringLiteral("Change ax")));
+    EXPECT_EQ(static_cast<int>(USTextBoxEvent::KeyUp), 5);
+    EXPECT_EQ(static_cast<int>(USTextBoxEvent::KeyDown), 6);
+}
+
+TEST_F(TextBox, InnerButtonRaisesButtonClickOnly)
+{
+    int buttonClicks = 0, clicks = 0;
+    box->ButtonClick.connect([&] { ++buttonClicks; });
+    box->Click.connect([&] { ++clicks; });
+    ASSERT_TRUE(box->Botao());
+    EXPECT_FALSE(box->Botao()->Visible());
+    box->setButtonVisible(true);
+    ASSERT_TRUE(box->Botao()->Visible());
+    display->click(static_cast<plat::HWND>(box->Botao()->hWnd()), {5, 5});
+    plat::DoEvents();
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(clicks, 0);
+
+    box->setMultiline(true);
+    EXPECT_TRUE(box->ButtonVisible()) << "a multi-line switch keeps the button";
+    box->setButtonVisible(true);
+    EXPECT_FALSE(box->ButtonVisible()) << "a multi-line box takes no new button";
+}
+
+// ---- Derived values ----
+
+struct ReadCase {
+    const char* name;
+    std::function<void(USTextBox&)> setup;
+    std::function<QString(const USTextBox&)> read;
+    QString expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::vector<ReadCase>& readCases()
+{
+    const auto text = [](const char* t) { return [t](USTextBox& b) { b.setText(QString::fromUtf8(t)); }; };
+    const auto amount = [](USTextBox& b) {
+        b.setFormatType(2);
+        b.setText(QStringLiteral("1234,56"));
+    };
+    const auto date = [](const char* t) {
+        return [t](USTextBox& b) {
+            b.setMask(QStringLiteral("##/##/####"));
+            b.setText(QString::fromLatin1(t));
+        };
+    };
+    const auto number = [](auto f) { return [f](const USTextBox& b) { return QString::number(f(b)); }; };
+    static const std::vector<ReadCase> cases = {
+        {"empty_TextCdbl", text(""), number([](const USTextBox& b) { return b.TextCdbl(); }), "0"},
+        {"empty_LinesOf", text(""), number([](const USTextBox& b) { return b.LinesOf(); }), "1"},
+        {"empty_TextSplit", text(""), number([](const USTextBox& b) { return b.TextSplit(QStringLiteral(";")).size(); }), "0"},
+        {"empty_TextNoMask", text(""), [](const USTextBox& b) { return b.TextNoMask(); }, ""},
+        {"TextTrim", text("  a b  "), [](const USTextBox& b) { return b.TextTrim(); }, "a b"},
+        {"TextLen", text("  a b  "), number([](const USTextBox& b) { return b.TextLen(); }), "7"},
+        {"TextLenEx", text("  a b  "), number([](const USTextBox& b) { return b.TextLenEx(); }), "3"},
+        {"TextUCase", text("ação"), [](const USTextBox& b) { return b.TextUCase(); }, "AÇÃO"},
+        {"TextLCase", text("AÇÃO"), [](const USTextBox& b) { return b.TextLCase(); }, "ação"},
+        {"TextSplit_keeps_empty_pieces", text("a;;b"), number([](const USTextBox& b) { return b.TextSplit(QStringLiteral(";")).size(); }), "3"},
+        {"TextSplit_without_delimiter", text("a;b"), number([](const USTextBox& b) { return b.TextSplit(QString()).size(); }), "1"},
+        {"TextField_2", text("a;b;c"), [](const USTextBox& b) { return b.TextField(2, QStringLiteral(";")); }, "b"},
+        {"TextField_0", text("a;b;c"), [](const USTextBox& b) { return b.TextField(0, QStringLiteral(";")); }, ""},
+        {"TextField_4", text("a;b;c"), [](const USTextBox& b) { return b.TextField(4, QStringLiteral(";")); }, ""},
+        {"TextCdbl_of_an_amount", amount, number([](const USTextBox& b) { return b.TextCdbl(); }), "1234.56"},
+        {"Value_of_an_amount", amount, number([](const USTextBox& b) { return b.Value(); }), "1234.56"},
+        {"ReturnNumbersOnly", amount, [](const USTextBox& b) { return b.ReturnNumbersOnly(); }, "123456"},
+        {"NumbersOf", amount, number([](const USTextBox& b) { return b.NumbersOf(); }), "6"},
+        {"NumberUncoded_of_an_amount", amount, [](const USTextBox& b) { return b.NumberUncoded(); },
+         "Um mil duzentos e trinta e quatro reais e cinquenta e seis centavos"},
+        {"NumberUncoded_of_a_number", [](USTextBox& b) { b.setFormatType(1); b.setText(QStringLiteral("12")); },
+         [](const USTextBox& b) { return b.NumberUncoded(); }, ""},
+        {"TextNoMask_of_a_date", date("12/05/2020"), [](const USTextBox& b) { return b.TextNoMask(); }, "12052020"},
+        {"TextNoMask_of_a_part_date", date("1205"), [](const USTextBox& b) { return b.TextNoMask(); }, "1205"},
+        {"TextNoMask_of_the_blank_mask", date(""), [](const USTextBox& b) { return b.TextNoMask(true); }, ""},
+        {"TextDate_default", text("25/12/2024"), [](const USTextBox& b) { return b.TextDate(); }, "2024-12-25"},
+        {"LinesOf_three", text("a\r\nb\r\nc"), number([](const USTextBox& b) { return b.LinesOf(); }), "3"},
+        {"LinesOf_final_break", [](USTextBox& b) { b.setMultiline(true); b.setText(QStringLiteral("a\r\nb\r\n")); },
+         number([](const USTextBox& b) { return b.LinesOf(); }), "3"},
+        {"LinesOf_line_feed_alone", text("a\nb"), number([](const USTextBox& b) { return b.LinesOf(); }), "1"},
+        {"IsValidDate_leap_day", text("29/02/2024"), number([](const USTextBox& b) { return b.IsValidDate(); }), "1"},
+        {"IsValidDate_no_leap_day", text("29/02/2023"), number([](const USTextBox& b) { return b.IsValidDate(); }), "0"},
+        {"IsValidEmail_tagged", text("a+b@c.com"), number([](const USTextBox& b) { return b.IsValidEmail(); }), "1"},
+        {"IsValidEmail_plus_in_domain", text("a@b+c.com"), number([](const USTextBox& b) { return b.IsValidEmail(); }), "0"},
+        {"IsValidEmail_new_domain", text("ana@exemplo.dev"), number([](const USTextBox& b) { return b.IsValidEmail(); }), "1"},
+        {"IsValidEmail_empty", text(""), number([](const USTextBox& b) { return b.IsValidEmail(); }), "0"},
+    };
+    return cases;
+}
+
+class TextBoxReadings : public TextBox, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(TextBoxReadings, DerivedFromTheShownText)
+{
+    const ReadCase& c = GetParam();
+    c.setup(*box);
+    EXPECT_EQ(c.read(*box).toStdString(), c.expected.toStdString()) << box->Text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextBoxReadings, ::testing::ValuesIn(readCases()), [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace ustextboxtest
