@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/forms/Painter.h"
+#include "platform/forms/StdFont.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textbox/tests/FormattedBoxForm.h"
@@ -271,5 +272,288 @@ TEST_P(TextBoxReadings, DerivedFromTheShownText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextBoxReadings, ::testing::ValuesIn(readCases()), [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The face ----
+
+// Saves the form's window as a PNG where VIDLARK_KEEP_SCREENSHOTS points.
+void keepShot(plat::HeadlessDisplay& display, plat::forms::Form& form, const char* name)
+{
+    plat::DoEvents();
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(display.saveWindowPng(form.hWnd(), png));
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS")) {
+        const QString kept = qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile::remove(kept);
+        QFile::copy(png, kept);
+    }
+}
+
+TEST_F(TextBox, BorderRequiredMarkAndLooks)
+{
+    const int w = static_cast<int>(box->ScaleWidth()), h = static_cast<int>(box->ScaleHeight());
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 19);
+    // Normal, over (focused) and disabled borders, all four sides.
+    const auto border = [&](uint32_t rgb) {
+        for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, 0}, {0, h / 2}})
+            EXPECT_EQ(at(x, y), rgb) << x << "," << y;
+        EXPECT_EQ(at(1, 1), box->TextN()->BackColor() & 0xFFFFFF);
+    };
+    border(0xBAC9DB);
+    focus();
+    border(0x7EB4EA);
+    EXPECT_EQ(box->TextN()->BackColor(), 0xFCFCFCu);
+    leave();
+    border(0xBAC9DB);
+
+    box->setRequired(true);
+    // The 6 x 6 frame at the corner in the border colour, the strokes in RequiredColor.
+    for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {0, 6}, {6, 6}, {3, 6}, {6, 3}})
+        EXPECT_EQ(at(x, y), 0xBAC9DBu) << x << "," << y;
+    for (auto [x, y] : {std::pair{2, 4}, {3, 4}, {4, 4}, {4, 2}, {4, 3}})
+        EXPECT_EQ(at(x, y), 0xFF6100u) << x << "," << y;
+    EXPECT_EQ(at(2, 2), 0xFFFFFFu);
+    focus();
+    keyscript::run(*display, QStringLiteral("Título"));
+    EXPECT_EQ(at(4, 4), 0xFF6100u) << "the mark stays over a filled, focused box";
+    keepShot(*display, *form, "textbox-required.png");
+    leave();
+
+    box->setEnabled(false);
+    border(0xD9D9D9);
+    EXPECT_EQ(at(0, 0), 0xD9D9D9u);
+    EXPECT_FALSE(box->TextN()->Enabled());
+}
+
+TEST_F(TextBox, ThemesSetBordersAndWhiteTextOnWhite)
+{
+    // Border, border over, fore colour; the back colour stays white.
+    const uint32_t themes[7][3] = {{0x81A9E2, 0xC1A878, 0}, {0x808080, 0xC1A878, 0}, {0xBAC9DB, 0x7EB4EA, 0},
+                                   {0x62B04B, 0x00C000, 0xFFFFFF}, {0xC75050, 0xE04343, 0xFFFFFF},
+                                   {0xF39C11, 0xFFC080, 0xFFFFFF}, {0x000000, 0x808080, 0xFFFFFF}};
+    for (int theme = 0; theme < 7; ++theme) {
+        box->setTheme(theme);
+        EXPECT_EQ(at(0, 0), themes[theme][0]) << theme;
+        EXPECT_EQ(box->TextN()->ForeColor(), themes[theme][2]) << theme;
+        EXPECT_EQ(box->BackColor(), 0xFFFFFFu);
+        focus();
+        EXPECT_EQ(at(0, 0), themes[theme][1]) << theme;
+        leave();
+    }
+    notified.clear();
+    box->setTheme(7);
+    EXPECT_EQ(at(0, 0), 0x000000u) << "an unknown theme keeps the colours";
+    EXPECT_EQ(notified, QStringList{QStringLiteral("Theme")});
+}
+
+TEST_F(TextBox, InnerButtonAndBoxWidths)
+{
+    const int sw = static_cast<int>(box->ScaleWidth());
+    EXPECT_EQ(box->TextN()->Left(), 4 * 15);
+    EXPECT_EQ(box->TextN()->Width(), (sw - 6) * 15);
+    box->setButtonVisible(true);
+    USButton* b = box->Botao();
+    EXPECT_EQ(b->Left(), (sw - 17) * 15);
+    EXPECT_EQ(b->Top(), 2 * 15);
+    EXPECT_EQ(b->Width(), 15 * 15);
+    EXPECT_EQ(b->Height(), 15 * 15);
+    EXPECT_EQ(box->TextN()->Width(), (sw - 23) * 15);
+    box->setRequired(true);
+    EXPECT_EQ(box->TextN()->Left(), 10 * 15);
+    EXPECT_EQ(box->TextN()->Width(), (sw - 29) * 15);
+    EXPECT_EQ(b->BorderColor(), box->BorderColor());
+    // A new caption reaches the width at the next pass, from the caption shown before.
+    box->setButtonCaption(QString(40, QLatin1Char('W')));
+    EXPECT_EQ(b->Caption(), QString(40, QLatin1Char('W')));
+    EXPECT_EQ(b->Width(), 15 * 15);
+    box->setEnabled(false);
+    EXPECT_EQ(b->BorderColor(), box->BorderColorDisabled());
+    EXPECT_EQ(b->BorderColorOver(), box->BorderColorDisabled());
+    EXPECT_TRUE(b->Enabled()) << "the button keeps ButtonEnabled";
+    box->setEnabled(true);
+    box->setButtonCaption(QStringLiteral("..."));
+    box->setText(QStringLiteral("http://exemplo.com/video"));
+    keepShot(*display, *form, "textbox-button.png");
+}
+
+TEST_F(TextBox, ResizeKeepsOneLineOrTheButtonsHeight)
+{
+    const int line = static_cast<int>(box->TextN()->Height() / 15);
+    box->Extender().setHeight(60);
+    plat::DoEvents();
+    EXPECT_EQ(static_cast<int>(box->ScaleHeight()), line + 2);
+    box->setButtonVisible(true);
+    box->Extender().setHeight(60);
+    plat::DoEvents();
+    EXPECT_EQ(box->Extender().Height(), 285);
+    box->setButtonVisible(false);
+    box->setMultiline(true);
+    box->Extender().setHeight(900);
+    plat::DoEvents();
+    const int tall = static_cast<int>(box->ScaleHeight());
+    box->Extender().setHeight(150);
+    plat::DoEvents();
+    EXPECT_EQ(static_cast<int>(box->ScaleHeight()), tall) << "a multi-line box returns to its laid-out height";
+}
+
+// ---- Tool tips ----
+
+TEST_F(TextBox, TipBuiltOnShowAndRebuiltOnRequest)
+{
+    PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("ToolTipDescription"), QStringLiteral("Endereço do vídeo"));
+    bag.WriteProperty(QStringLiteral("ToolTipTitle"), QStringLiteral("URL"));
+    bag.WriteProperty(QStringLiteral("ToolTipIcon"), int32_t(1));
+    bag.WriteProperty(QStringLiteral("ToolTipStyle"), int32_t(0));
+    load(&bag);
+    CTooltip* tip = box->tooltip();
+    ASSERT_TRUE(tip);
+    EXPECT_NE(tip->tipWindow(), 0u) << "built on Show";
+    EXPECT_EQ(tip->TipText(), QStringLiteral("Endereço do vídeo"));
+    EXPECT_EQ(tip->Title(), QStringLiteral("URL"));
+    EXPECT_EQ(tip->Style(), 0);
+    EXPECT_EQ(box->TextN()->ToolTipText(), QString());
+
+    box->setToolTipDescription(QStringLiteral("Novo"));
+    EXPECT_EQ(tip->TipText(), QStringLiteral("Endereço do vídeo")) << "the shown tip keeps its text";
+    EXPECT_EQ(box->TextN()->ToolTipText(), QStringLiteral("Novo")) << "the layout pass puts the standard tip back";
+    box->CreateToolTip();
+    EXPECT_EQ(tip->TipText(), QStringLiteral("Novo"));
+    EXPECT_EQ(box->TextN()->ToolTipText(), QString());
+    box->DestroyToolTip();
+    EXPECT_EQ(tip->tipWindow(), 0u);
+    box->CreateToolTip();
+    EXPECT_NE(tip->tipWindow(), 0u);
+
+    designMode = true;
+    load(&bag);
+    ASSERT_TRUE(box->tooltip());
+    EXPECT_EQ(box->tooltip()->tipWindow(), 0u) << "never in a designer";
+    box->CreateToolTip();
+    EXPECT_EQ(box->tooltip()->tipWindow(), 0u);
+    EXPECT_EQ(box->TextN()->ToolTipText(), QStringLiteral("Endereço do vídeo"));
+}
+
+// ---- Saved properties ----
+
+TEST_F(TextBox, NewControlAndMissingKeys)
+{
+    box = dynamic_cast<USTextBox*>(form->ControlsAdd(QString::fromLatin1(USTextBox::ClassName), QStringLiteral("txtNew")));
+    ASSERT_TRUE(box);
+    const PropertyBag bag = saved();
+    EXPECT_EQ(bag.keys(), (QStringList{QStringLiteral("MaxLength"), QStringLiteral("ButtonPictureSize")}));
+    EXPECT_EQ(bag.readLong(QStringLiteral("MaxLength"), 255), 0);
+    EXPECT_EQ(bag.readLong(QStringLiteral("ButtonPictureSize"), 0), 1);
+    EXPECT_EQ(box->ButtonGradientColors(), 0);
+
+    PropertyBag empty;
+    load(&empty);
+    EXPECT_EQ(box->MaxLength(), 255);
+    EXPECT_EQ(box->TextM()->MaxLength(), 255);
+    EXPECT_EQ(box->ButtonPictureSize(), 0);
+    EXPECT_TRUE(saved().isEmpty());
+}
+
+TEST_F(TextBox, EveryKeyRoundTrips)
+{
+    box->setOLEDragMode(1);
+    box->setOLEDropMode(2);
+    box->setTheme(5);
+    box->setAllowNegativeNumber(false);
+    box->setToolTipBackColor(0x112233);
+    box->setToolTipForeColor(0x445566);
+    box->setToolTipIcon(2);
+    box->setToolTipCentered(true);
+    box->setToolTipVisibleTime(900);
+    box->setToolDelayTime(50);
+    box->setToolTipStyle(0);
+    box->setToolTipTitle(QStringLiteral("t"));
+    box->setToolTipDescription(QStringLiteral("d"));
+    box->setButtonVisible(true);
+    box->setButtonHandPointer(false);
+    box->setButtonEnabled(false);
+    box->setButtonCaption(QStringLiteral("+"));
+    box->setButtonForeColor(0x0B0B0B);
+    box->setButtonPictureAlignment(2);
+    box->setButtonFont(plat::forms::StdFont::create(QStringLiteral("Verdana"), 10));
+    box->setButtonPictureSize(3);
+    box->setButtonPictureSizeX(20);
+    box->setButtonPictureSizeY(21);
+    box->setButtonGradientColors(1);
+    box->setTextCase(1);
+    box->setNumberOnly(true);
+    box->setCoinIntSingularText(QStringLiteral("dólar"));
+    box->setCoinIntPluralText(QStringLiteral("dólares"));
+    box->setCoinDecSingularText(QStringLiteral("cent"));
+    box->setCoinDecPluralText(QStringLiteral("cents"));
+    box->setAditionalTag1(QStringLiteral("1"));
+    box->setAditionalTag2(QStringLiteral("2"));
+    box->setAditionalTag3(QStringLiteral("3"));
+    box->setAditionalTag4(QStringLiteral("4"));
+    box->setAlignment(2);
+    box->setAutoFormatCurrency(true);
+    box->setAutoFormatDate(false);
+    box->setAutoSelect(false);
+    box->setBackColor(0x010101);
+    box->setBackColorDisabled(0x020202);
+    box->setBackColorOver(0x030303);
+    box->setBorderColor(0x040404);
+    box->setBorderColorDisabled(0x050505);
+    box->setBorderColorOver(0x060606);
+    box->setDataField(QStringLiteral("titulo"));
+    box->setDecimals(QStringLiteral("3"));
+    box->setDecimalSimbol(QStringLiteral("."));
+    box->setFontDisabled(plat::forms::StdFont::create(QStringLiteral("Arial"), 9));
+    box->setFontOver(plat::forms::StdFont::create(QStringLiteral("Arial"), 11));
+    box->setForeColor(0x070707);
+    box->setForeColorDisabled(0x080808);
+    box->setForeColorOver(0x090909);
+    box->setFormatDate(QStringLiteral("dd/mm/yyyy"));
+    box->setMask(QStringLiteral("@@@@@@"));
+    box->setMaskType(0);
+    box->setLocked(true);
+    box->setPasswordChar(QString());
+    box->setRequired(true);
+    box->setRequiredColor(0x0A0A0A);
+    box->setText(QStringLiteral("abcdef"));
+    box->setCurrencyChar(QStringLiteral("US$"));
+    box->setEnabled(false);
+    const PropertyBag first = saved();
+    EXPECT_TRUE(first.contains(QStringLiteral("ButtonVisible")));
+    load(&first);
+    const PropertyBag second = saved();
+    EXPECT_EQ(second.keys().join(QLatin1Char(' ')).toStdString(), first.keys().join(QLatin1Char(' ')).toStdString());
+    for (const QString& key : first.keys())
+        EXPECT_TRUE(second.value(key) == first.value(key)) << key.toStdString();
+    EXPECT_GE(first.count(), 60);
+    EXPECT_EQ(box->BorderColor(), 0x040404u) << "saved colours win over the theme's";
+
+    // A saved currency box keeps its alignment and limit as stored.
+    PropertyBag currency;
+    currency.WriteProperty(QStringLiteral("FormatType"), int32_t(2));
+    currency.WriteProperty(QStringLiteral("Alignment"), int16_t(2));
+    currency.WriteProperty(QStringLiteral("MaxLength"), int32_t(12));
+    currency.WriteProperty(QStringLiteral("Text"), QStringLiteral("R$ 5,00"));
+    load(&currency);
+    EXPECT_EQ(box->Alignment(), 2);
+    EXPECT_EQ(box->MaxLength(), 12);
+    EXPECT_EQ(box->Text(), QStringLiteral("R$ 5,00"));
+    const PropertyBag again = saved();
+    EXPECT_EQ(again.readLong(QStringLiteral("Alignment"), 0), 2);
+    EXPECT_EQ(again.readLong(QStringLiteral("MaxLength"), 255), 12);
+}
+
+TEST_F(TextBox, PasswordBoxSavesNoText)
+{
+    box->setText(QStringLiteral("segredo"));
+    box->setSelStart(0);
+    box->setSelLength(3);
+    box->setPasswordChar(QStringLiteral("*"));
+    const PropertyBag bag = saved();
+    EXPECT_FALSE(bag.contains(QStringLiteral("Text")));
+    EXPECT_FALSE(bag.contains(QStringLiteral("SelText")));
+    EXPECT_EQ(bag.readString(QStringLiteral("PasswordChar"), QString()), QStringLiteral("*"));
+}
 
 } // namespace ustextboxtest
