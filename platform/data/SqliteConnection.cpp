@@ -16,7 +16,7 @@ namespace {
 
 // The column type a declared SQLite type stands for; `storage` (the storage
 // class of the column's first non-null value) decides for undeclared ones.
-FieldType typeOf(const char* declared, int storage)
+FieldType typeOf_SqliteConnection(const char* declared, int storage)
 {
     const QByteArray decl = QByteArray(declared != nullptr ? declared : "").toUpper();
     if (decl.contains("BOOL"))
@@ -209,7 +209,7 @@ RecordsetResult SqliteConnection::run(const QString& sql, const QVariantList& pa
     heads.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         heads.push_back({QString::fromUtf8(sqlite3_column_name(guard.stmt, c)),
-                         typeOf(sqlite3_column_decltype(guard.stmt, c), storage[static_cast<size_t>(c)])});
+                         typeOf_SqliteConnection(sqlite3_column_decltype(guard.stmt, c), storage[static_cast<size_t>(c)])});
     }
     return std::unique_ptr<Recordset>(new MemoryRecordset(std::move(heads), std::move(rows)));
 }

@@ -1,4 +1,5 @@
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/SystemColorValues.h"
 
 #include <algorithm>
 
@@ -7,15 +8,10 @@
 
 namespace plat::forms {
 
+using namespace syscolor;
+
 namespace {
 
-constexpr OleColor WindowBack = 0x80000005u;
-constexpr OleColor ButtonFace = 0x8000000Fu;
-constexpr OleColor ButtonShadow = 0x80000010u;
-constexpr OleColor GrayText = 0x80000011u;
-constexpr OleColor ButtonHighlight = 0x80000014u;
-constexpr OleColor DarkShadow = 0x80000015u;
-constexpr OleColor WindowText = 0x80000008u;
 constexpr int BoxSize = 13;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/SystemColorValues.h"
 
 #include <algorithm>
 
@@ -9,20 +10,7 @@
 
 namespace plat::forms {
 
-namespace {
-
-constexpr OleColor WindowBack = 0x80000005u;
-constexpr OleColor WindowText = 0x80000008u;
-constexpr OleColor ButtonFace = 0x8000000Fu;
-constexpr OleColor ButtonShadow = 0x80000010u;
-constexpr OleColor GrayText = 0x80000011u;
-constexpr OleColor ButtonText = 0x80000012u;
-constexpr OleColor Highlight = 0x8000000Du;
-constexpr OleColor HighlightText = 0x8000000Eu;
-constexpr OleColor ButtonHighlight = 0x80000014u;
-constexpr OleColor DarkShadow = 0x80000015u;
-
-} // namespace
+using namespace syscolor;
 
 ComboBox::ComboBox() { m_font = StdFont::create(); }
 

@@ -1,4 +1,5 @@
 #include "platform/forms/CommandButton.h"
+#include "platform/forms/SystemColorValues.h"
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Units.h"
@@ -8,15 +9,10 @@
 
 namespace plat::forms {
 
+using namespace syscolor;
+
 namespace {
 
-constexpr OleColor ButtonFace = 0x8000000Fu;
-constexpr OleColor ButtonShadow = 0x80000010u;
-constexpr OleColor GrayText = 0x80000011u;
-constexpr OleColor ButtonText = 0x80000012u;
-constexpr OleColor ButtonHighlight = 0x80000014u;
-constexpr OleColor DarkShadow = 0x80000015u;
-constexpr OleColor WindowFrame = 0x80000006u;
 
 bool hasPicture(const PictureRef& p) { return p && p->Type() != PictureType::None; }
 

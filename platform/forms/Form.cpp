@@ -62,7 +62,7 @@ DWORD styleFor(int16_t borderStyle)
     }
 }
 
-bool sameName(const QString& a, const QString& b)
+bool sameName_Form(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -795,7 +795,7 @@ void Form::PopupMenu(Menu* menu, int flags, float x, float y)
     if (takePopupMenuAnswer(&answer)) {
         for (Menu* item : menu->items()) {
             // The top menu of a popup is usually hidden: only the entry's own state counts.
-            if (sameName(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator())
+            if (sameName_Form(item->displayName(), answer) && item->Visible() && item->Enabled() && !item->isSeparator())
                 chosen = item;
         }
     } else if (!dynamic_cast<HeadlessDisplay*>(CurrentDisplayBackend())) {

@@ -1,4 +1,5 @@
 #include "platform/forms/Frame.h"
+#include "platform/forms/SystemColorValues.h"
 
 #include <algorithm>
 
@@ -8,15 +9,7 @@
 
 namespace plat::forms {
 
-namespace {
-
-constexpr OleColor ButtonFace = 0x8000000Fu;
-constexpr OleColor ButtonShadow = 0x80000010u;
-constexpr OleColor ButtonHighlight = 0x80000014u;
-constexpr OleColor GrayText = 0x80000011u;
-constexpr OleColor ButtonText = 0x80000012u;
-
-} // namespace
+using namespace syscolor;
 
 Frame::Frame() { m_font = StdFont::create(); }
 

@@ -10,7 +10,7 @@ namespace plat::forms {
 
 namespace {
 
-std::vector<PopupMenuListRequest> g_requests;
+std::vector<PopupMenuListRequest> g_requests_PopupMenuList;
 
 bool choosable(const PopupMenuItem& item)
 {
@@ -21,7 +21,7 @@ bool choosable(const PopupMenuItem& item)
 
 int showPopupMenu(const std::vector<PopupMenuItem>& items, uint64_t owner, int screenX, int screenY)
 {
-    g_requests.push_back({owner, screenX, screenY, items});
+    g_requests_PopupMenuList.push_back({owner, screenX, screenY, items});
     QString answer;
     if (takePopupMenuAnswer(&answer)) {
         const QString wanted = captionWithoutPrefix(answer);
@@ -46,12 +46,12 @@ int showPopupMenu(const std::vector<PopupMenuItem>& items, uint64_t owner, int s
 
 std::vector<PopupMenuListRequest> popupMenuListRequests()
 {
-    return g_requests;
+    return g_requests_PopupMenuList;
 }
 
 void clearPopupMenuListRequests()
 {
-    g_requests.clear();
+    g_requests_PopupMenuList.clear();
 }
 
 } // namespace plat::forms

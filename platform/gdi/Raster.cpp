@@ -14,10 +14,10 @@ namespace plat::gdi {
 
 namespace {
 
-constexpr uint32_t kColorMask = 0x00FFFFFF;
+constexpr uint32_t kColorMask_Raster = 0x00FFFFFF;
 
 // v modulo n, never negative; v is a difference of two caller coordinates.
-int wrap(int64_t v, int n)
+int wrap_Raster(int64_t v, int n)
 {
     const int64_t m = v % n;
     return static_cast<int>(m < 0 ? m + n : m);
@@ -57,7 +57,7 @@ uint32_t applyRop2(int rop2, uint32_t p, uint32_t d)
         r |= ~p & d;
     if (idx & 1)
         r |= ~p & ~d;
-    return r & kColorMask;
+    return r & kColorMask_Raster;
 }
 
 uint32_t applyRop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d)
@@ -122,7 +122,7 @@ uint32_t applyRop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d)
         break;
     }
     }
-    return r & kColorMask;
+    return r & kColorMask_Raster;
 }
 
 void applyRop3Span(uint32_t rop, const uint32_t* pattern, uint32_t solid, const uint32_t* src, uint32_t* dest, int n)
@@ -140,7 +140,7 @@ void applyRop3Span(uint32_t rop, const uint32_t* pattern, uint32_t solid, const 
             e[k] = entry(k);
         // pick(a, b, m): b where m is set, a elsewhere.
         const auto pick = [](__m128i a, __m128i b, __m128i m) { return _mm_xor_si128(a, _mm_and_si128(m, _mm_xor_si128(a, b))); };
-        const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask));
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask_Raster));
         const __m128i solidP = _mm_set1_epi32(static_cast<int>(solid));
         for (; i + 4 <= n; i += 4) {
             const __m128i p = pattern ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + i)) : solidP;
@@ -170,7 +170,7 @@ bool ropUsesSource(uint32_t rop)
 
 uint32_t targetPixel(const Dc& dc, COLORREF color)
 {
-    const uint32_t px = colorToPixel(color & kColorMask);
+    const uint32_t px = colorToPixel(color & kColorMask_Raster);
     if (dc.target && dc.target->bpp() <= 8 && !dc.target->palette.empty())
         return dc.target->palette[static_cast<size_t>(dc.target->nearestIndex(px))];
     return px;
@@ -179,7 +179,7 @@ uint32_t targetPixel(const Dc& dc, COLORREF color)
 Paint colorPaint(COLORREF color, int rop2)
 {
     Paint p;
-    p.pixel = colorToPixel(color & kColorMask);
+    p.pixel = colorToPixel(color & kColorMask_Raster);
     p.rop2 = rop2;
     return p;
 }
@@ -236,22 +236,22 @@ bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
         return true;
     }
     if (b->style == BS_HATCHED) {
-        if (hatchBit(b->hatch, wrap(int64_t(x) - paint.origin.x, 8), wrap(int64_t(y) - paint.origin.y, 8))) {
+        if (hatchBit(b->hatch, wrap_Raster(int64_t(x) - paint.origin.x, 8), wrap_Raster(int64_t(y) - paint.origin.y, 8))) {
             out = paint.pixel;
             return true;
         }
         if (paint.bkTransparent)
             return false;
-        out = colorToPixel(paint.bk & kColorMask);
+        out = colorToPixel(paint.bk & kColorMask_Raster);
         return true;
     }
     const Bitmap& pat = *b->pattern;
-    const int px = wrap(int64_t(x) - paint.origin.x, pat.width());
-    const int py = wrap(int64_t(y) - paint.origin.y, pat.height());
+    const int px = wrap_Raster(int64_t(x) - paint.origin.x, pat.width());
+    const int py = wrap_Raster(int64_t(y) - paint.origin.y, pat.height());
     if (pat.bpp() == 1 && b->hatch == 1)
-        out = colorToPixel((pat.index(px, py) ? paint.bk : paint.text) & kColorMask);
+        out = colorToPixel((pat.index(px, py) ? paint.bk : paint.text) & kColorMask_Raster);
     else
-        out = pat.getPixel(px, py) & kColorMask;
+        out = pat.getPixel(px, py) & kColorMask_Raster;
     return true;
 }
 
@@ -287,7 +287,7 @@ void fillRegion(Dc& dc, const Region& area, const Paint& paint)
             for (const auto& span : band.spans) {
                 const int x0 = dc.tx(span.left), x1 = dc.tx(span.right);
                 if (direct && plainCopy) {
-                    fillPixels(t.row32(ty) + x0, x1 - x0, paint.pixel & kColorMask);
+                    fillPixels(t.row32(ty) + x0, x1 - x0, paint.pixel & kColorMask_Raster);
                     continue;
                 }
                 for (int x = span.left; x < span.right; ++x) {

@@ -44,6 +44,17 @@ std::optional<int16_t> roundToInt16(double value) { return roundTo<int16_t>(valu
 std::optional<int32_t> roundToInt32(double value) { return roundTo<int32_t>(value); }
 std::optional<int64_t> roundToInt64(double value) { return roundTo<int64_t>(value); }
 
+int32_t roundToInt32Saturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(roundHalfEven(value));
+}
+
 std::optional<int64_t> intDiv(int64_t dividend, int64_t divisor)
 {
     if (divisor == 0)

@@ -20,6 +20,9 @@ double roundHalfEven(double value);
 std::optional<int16_t> roundToInt16(double value);
 std::optional<int32_t> roundToInt32(double value);
 std::optional<int64_t> roundToInt64(double value);
+// Round half to even into the 32-bit range, held at its ends; NaN gives 0.
+// For pixel and twip arithmetic, where a wild value must stay defined.
+int32_t roundToInt32Saturated(double value);
 
 // Integer division truncating toward zero; std::nullopt on division by zero
 // and on the one overflowing case (INT64_MIN / -1).

@@ -30,7 +30,7 @@ namespace plat {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr size_t kReadSize = 64 * 1024;
 // Output waiting for the owner beyond which the worker stops reading: the
@@ -276,7 +276,7 @@ struct ChildProcess::State {
     QString program;
     // The worker's once started.
     bool hasDeadline = false;
-    Clock::time_point deadline;
+    SteadyClock::time_point deadline;
 
     // Guarded by `mutex`. The child is signalled only while !reaped.
     std::mutex mutex;
@@ -456,7 +456,7 @@ struct ChildProcess::State {
 
             int timeout = pidFd >= 0 ? -1 : kReapPollMs;
             if (hasDeadline) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
                 const int leftMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
                 timeout = timeout < 0 ? leftMs : std::min(timeout, leftMs);
             }
@@ -486,7 +486,7 @@ struct ChildProcess::State {
                 std::lock_guard lock(mutex);
                 if (pidFd < 0 || fired(pidAt, POLLIN | POLLHUP | POLLERR))
                     reapLocked(WNOHANG);
-                if (!reaped && hasDeadline && Clock::now() >= deadline) {
+                if (!reaped && hasDeadline && SteadyClock::now() >= deadline) {
                     killGroup(pid, SIGKILL);
                     timedOut = true;
                     hasDeadline = false;
@@ -670,7 +670,7 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
     s.inputOpen = s.inFd >= 0;
     if (options.timeLimitMs > 0) {
         s.hasDeadline = true;
-        s.deadline = Clock::now() + std::chrono::milliseconds(options.timeLimitMs);
+        s.deadline = SteadyClock::now() + std::chrono::milliseconds(options.timeLimitMs);
     }
     {
         std::lock_guard lock(s.mutex);
@@ -761,7 +761,7 @@ bool ChildProcess::waitForFinished(int timeoutMs)
         if (!state->started)
             return false;
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         DoEvents();
         while (state->deliverOne()) {
@@ -770,7 +770,7 @@ bool ChildProcess::waitForFinished(int timeoutMs)
             return true;
         int slice = kWaitSliceMs;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
             if (left <= 0)
                 return false;
             slice = static_cast<int>(std::min<long long>(left, slice));

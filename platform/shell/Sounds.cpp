@@ -20,7 +20,7 @@ constexpr uint32_t kEventSoundId = 2;
 std::mutex g_mutex;
 ca_context* g_context = nullptr;
 bool g_contextTried = false;
-std::vector<SoundRequest> g_requests;
+std::vector<SoundRequest> g_requests_Sounds;
 
 // With g_mutex held. Null when libcanberra cannot even make a context; the
 // driver is opened lazily by the first play, and a play that finds no device
@@ -47,7 +47,7 @@ bool playSoundFile(const QString& path)
         return false;
     const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     std::lock_guard lock(g_mutex);
-    g_requests.push_back({SoundKind::File, path});
+    g_requests_Sounds.push_back({SoundKind::File, path});
     if (currentDisplayKind() != DisplayKind::Qt)
         return true;
     if (ca_context* c = context()) {
@@ -80,7 +80,7 @@ void playMessageBoxSound(MessageBoxIcon icon)
     const QString id = messageBoxSoundId(icon);
     const QByteArray bytes = id.toUtf8();
     std::lock_guard lock(g_mutex);
-    g_requests.push_back({SoundKind::Event, id});
+    g_requests_Sounds.push_back({SoundKind::Event, id});
     if (currentDisplayKind() != DisplayKind::Qt)
         return;
     if (ca_context* c = context())
@@ -91,13 +91,13 @@ void playMessageBoxSound(MessageBoxIcon icon)
 std::vector<SoundRequest> recordedSoundRequests()
 {
     std::lock_guard lock(g_mutex);
-    return g_requests;
+    return g_requests_Sounds;
 }
 
 void clearRecordedSoundRequests()
 {
     std::lock_guard lock(g_mutex);
-    g_requests.clear();
+    g_requests_Sounds.clear();
 }
 
 } // namespace plat

@@ -17,13 +17,13 @@ constexpr int OptionGlyphSize = 12;
 constexpr int OptionGlyphPitch = 13;
 constexpr int OptionGlyphCells = 8;
 
-struct Look {
+struct LookOptionButtonArtwork {
     uint32_t ring, inner, innerEdge; // 0xRRGGBB
     uint32_t dot, dotCentre;         // for the selected cells
 };
 
 // Normal, hover, pressed, disabled.
-constexpr Look Looks[4] = {
+constexpr LookOptionButtonArtwork Looks[4] = {
     {0x8E8F8F, 0xFFFFFF, 0xDCDCDC, 0x1B4F9C, 0x5FA8F0},
     {0x3C7FB1, 0xE9F5FD, 0xB9DDF6, 0x1B4F9C, 0x5FA8F0},
     {0x2C628B, 0xC4E5F6, 0x86C2E8, 0x0E356B, 0x3D82CC},
@@ -51,7 +51,7 @@ double coverage(int x, int y, double c, double r)
     return inside / 16.0;
 }
 
-void drawCell(plat::Surface& strip, int top, const Look& look, bool selected)
+void drawCell_OptionButtonArtwork(plat::Surface& strip, int top, const LookOptionButtonArtwork& look, bool selected)
 {
     const double c = OptionGlyphSize / 2.0;
     for (int y = 0; y < OptionGlyphSize; ++y)
@@ -80,7 +80,7 @@ std::vector<Piece> optionButtonPieces()
 {
     plat::Surface strip(OptionGlyphSize, OptionGlyphPitch * OptionGlyphCells - 1);
     for (int cell = 0; cell < OptionGlyphCells; ++cell)
-        drawCell(strip, cell * OptionGlyphPitch, Looks[cell % 4], cell >= 4);
+        drawCell_OptionButtonArtwork(strip, cell * OptionGlyphPitch, Looks[cell % 4], cell >= 4);
     return {{QStringLiteral("OPTIONBUTTON/101.png"), std::move(strip)}};
 }
 

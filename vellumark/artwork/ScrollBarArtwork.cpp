@@ -20,12 +20,12 @@ std::vector<Rgb> trackColumn(bool pressed)
     return keyedColumn(17, {{0, edge}, {2, mix(edge, middle, 0.6)}, {3, middle}, {13, middle}, {14, mix(edge, middle, 0.6)}, {16, edge}});
 }
 
-struct Look {
+struct LookScrollBarArtwork {
     Rgb border, top, middle, ink;
 };
 
 // Thumb and button looks by state: normal, cursor over, pressed or dragged, disabled.
-constexpr Look kThumb[4] = {
+constexpr LookScrollBarArtwork kThumb[4] = {
     {0xA8A8A8, 0xF4F4F4, 0xDEDEDE, 0x606060},
     {0x3C7FB1, 0xE6F2FC, 0xBEDCF6, 0x2C6CA8},
     {0x1E5A8C, 0xC2DDF6, 0x8CBCE8, 0x17466E},
@@ -92,7 +92,7 @@ Canvas buttonFace()
 }
 
 // A small filled triangle pointing left (or right), centred in each cell.
-Canvas arrow(bool right)
+Canvas arrow_ScrollBarArtwork(bool right)
 {
     constexpr Rgb ink[5] = {0x505050, 0x505050, 0x2C6CA8, 0x17466E, 0xBDBDBD};
     Canvas c(90, 17, kKey);
@@ -119,7 +119,7 @@ plat::Surface gripVertical(const Canvas& h)
 
 std::vector<Piece> scrollBarPieces()
 {
-    const Canvas b = back(), t = thumb(), g = grip(), f = buttonFace(), l = arrow(false), r = arrow(true);
+    const Canvas b = back(), t = thumb(), g = grip(), f = buttonFace(), l = arrow_ScrollBarArtwork(false), r = arrow_ScrollBarArtwork(true);
     return {
         piece("SCRBACKH", b.surface()),
         piece("SCRTHUMBH", t.surface()),

@@ -23,12 +23,12 @@ constexpr int IconLeft = 18; // pixels, left of the prompt and level with its to
 constexpr int IconTop = 40;
 constexpr int IconSize = 48;
 
-int32_t twips(float value)
+int32_t twips_FrmMsg(float value)
 {
     return static_cast<int32_t>(plat::roundHalfEven(value));
 }
 
-bool validIndex(int index)
+bool validIndex_FrmMsg(int index)
 {
     return index >= 0 && index < 3;
 }
@@ -55,7 +55,7 @@ USForm* frmMsg::frame() const
 
 plat::forms::Control* frmMsg::button(int index) const
 {
-    return validIndex(index) ? m_buttons[static_cast<size_t>(index)].control() : nullptr;
+    return validIndex_FrmMsg(index) ? m_buttons[static_cast<size_t>(index)].control() : nullptr;
 }
 
 plat::forms::Label* frmMsg::plainLabel() const
@@ -164,30 +164,30 @@ void frmMsg::drawFrameGradient()
 
 void frmMsg::setButtonTheme(int index, int32_t theme)
 {
-    if (validIndex(index))
+    if (validIndex_FrmMsg(index))
         m_buttons[static_cast<size_t>(index)].setTheme(theme);
 }
 
 void frmMsg::setButtonColours(int index, const ButtonColours& colours)
 {
-    if (validIndex(index))
+    if (validIndex_FrmMsg(index))
         m_buttons[static_cast<size_t>(index)].setColours(colours);
 }
 
 void frmMsg::setButtonFont(int index, const plat::forms::FontRef& font)
 {
-    if (validIndex(index) && font)
+    if (validIndex_FrmMsg(index) && font)
         m_buttons[static_cast<size_t>(index)].setFont(font);
 }
 
 QString frmMsg::buttonCaption(int index) const
 {
-    return validIndex(index) ? m_buttons[static_cast<size_t>(index)].caption() : QString();
+    return validIndex_FrmMsg(index) ? m_buttons[static_cast<size_t>(index)].caption() : QString();
 }
 
 void frmMsg::setButtonCaption(int index, const QString& caption)
 {
-    if (validIndex(index))
+    if (validIndex_FrmMsg(index))
         m_buttons[static_cast<size_t>(index)].setCaption(caption);
 }
 
@@ -200,7 +200,7 @@ float frmMsg::buttonWidth(int index) const
 void frmMsg::moveButton(int index, float left, float top)
 {
     if (plat::forms::Control* b = button(index))
-        b->Move(twips(left), twips(top), b->Width(), b->Height());
+        b->Move(twips_FrmMsg(left), twips_FrmMsg(top), b->Width(), b->Height());
 }
 
 bool frmMsg::buttonVisible(int index) const
@@ -287,7 +287,7 @@ void frmMsg::stopMarkupLabelWrapping()
 void frmMsg::setLabelWidth(PromptLabel label, float width)
 {
     if (plat::forms::Control* l = promptLabel(label))
-        l->Move(l->Left(), l->Top(), twips(width), l->Height());
+        l->Move(l->Left(), l->Top(), twips_FrmMsg(width), l->Height());
 }
 
 float frmMsg::labelLeft(PromptLabel label) const
@@ -328,7 +328,7 @@ float frmMsg::height() const
 
 void frmMsg::setSize(float width, float height)
 {
-    Move(Left(), Top(), twips(width), twips(height));
+    Move(Left(), Top(), twips_FrmMsg(width), twips_FrmMsg(height));
 }
 
 void frmMsg::setBackColor(int32_t colour)

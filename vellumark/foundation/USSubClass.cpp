@@ -20,14 +20,14 @@ public:
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(
+const bool registeredUSSubClass = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(USSubClass::ClassName), [] { return std::make_unique<USSubClass>(); });
 
 } // namespace
 
 USSubClass::USSubClass() : m_engine(std::make_unique<cSelfSubHookCallback>()), m_owner(std::make_shared<Owner>(this))
 {
-    (void)registered;
+    (void)registeredUSSubClass;
     setBackColor(0x000000FFu);
     setCanGetFocus(false);
 }

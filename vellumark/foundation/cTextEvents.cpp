@@ -7,8 +7,8 @@ namespace vellumark {
 
 namespace {
 
-constexpr int16_t KeyBackspace = 8;
-constexpr int16_t KeyDelete = 46;
+constexpr int16_t KeyBackspaceCTextEvents = 8;
+constexpr int16_t KeyDeleteCTextEvents = 46;
 
 // The typed text as a literal LIKE prefix, with "!" as the escape character
 // (a backslash would need doubling on MariaDB and not on SQLite).
@@ -85,7 +85,7 @@ void cTextEvents::open()
 
 void cTextEvents::Texto_Verificar(int16_t TeclaCode)
 {
-    m_suspended = TeclaCode == KeyDelete || TeclaCode == KeyBackspace;
+    m_suspended = TeclaCode == KeyDeleteCTextEvents || TeclaCode == KeyBackspaceCTextEvents;
 }
 
 void cTextEvents::Texto_AtualizarDados()

@@ -39,7 +39,7 @@ void put16(QByteArray& b, int at, uint16_t v)
     b[at + 1] = char(v >> 8);
 }
 
-void put32(QByteArray& b, int at, uint32_t v)
+void put32_CBMPparser(QByteArray& b, int at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = char((v >> (8 * i)) & 0xFF);
@@ -226,14 +226,14 @@ bool cBMPparser::SaveAsBMP(const c32bppDIB& cHost, const QString& FileName, QByt
         std::memcpy(pixels, cHost.BitsPointer(), size_t(pixelBytes));
     }
     put16(file, 0, kBmpSignature);
-    put32(file, 2, uint32_t(pixelBytes + kHeaderBytes));
-    put32(file, 10, kHeaderBytes);
-    put32(file, 14, kInfoHeaderBytes);
-    put32(file, 18, uint32_t(w));
-    put32(file, 22, uint32_t(h));
+    put32_CBMPparser(file, 2, uint32_t(pixelBytes + kHeaderBytes));
+    put32_CBMPparser(file, 10, kHeaderBytes);
+    put32_CBMPparser(file, 14, kInfoHeaderBytes);
+    put32_CBMPparser(file, 18, uint32_t(w));
+    put32_CBMPparser(file, 22, uint32_t(h));
     put16(file, 26, 1);
     put16(file, 28, bits);
-    put32(file, 34, uint32_t(pixelBytes));
+    put32_CBMPparser(file, 34, uint32_t(pixelBytes));
     if (!FileName.isEmpty())
         return c32bppDIB::PrepareTargetFile(FileName, file);
     outStream = file;
@@ -250,7 +250,7 @@ namespace {
 
 // The BMP reader and writer, and the converters of bitmaps and pictures,
 // join the bitmap's load and save dispatch.
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredcBMPparser = [] {
     PictureCodecs::setReader(PictureReaderKind::Bmp, [](std::span<const uint8_t> bytes, c32bppDIB& target, const PictureLoadRequest&) {
         return bytes.size() <= size_t(std::numeric_limits<int32_t>::max()) && cBMPparser().LoadStream(bytes, target, 0, int32_t(bytes.size()));
     });

@@ -20,7 +20,7 @@ constexpr size_t kDirectoryEntryBytes = 16;
 // Where a bitmap header holds its bit count, a PNG holds "DR" of "IHDR".
 constexpr uint16_t kPngMarker = 21060;
 constexpr uint16_t kPngPlanes = 255;
-constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kInfoHeaderBytes_CICOparser = 40;
 constexpr uint32_t kMaxColors = 256;
 constexpr int32_t kDefaultIconSize = 32;
 
@@ -86,7 +86,7 @@ int64_t cICOparser::colorOffset(int32_t index) const
     if (e->wBitCount < 16)
         offset += 4 * int64_t(ColorCount(index));
     // Bit-field masks follow a 40-byte header, where the colour table would.
-    if (plat::gdi::readU32(header + 16) == plat::BI_BITFIELDS && headerBytes == kInfoHeaderBytes)
+    if (plat::gdi::readU32(header + 16) == plat::BI_BITFIELDS && headerBytes == kInfoHeaderBytes_CICOparser)
         offset += 12;
     return offset;
 }
@@ -257,10 +257,10 @@ bool cICOparser::convertBitmapEntry(int32_t index, c32bppDIB& cHost)
         cHost.DestroyDIB();
         return false;
     };
-    if (data.size() < kInfoHeaderBytes)
+    if (data.size() < kInfoHeaderBytes_CICOparser)
         return fail();
     const uint32_t headerBytes = plat::gdi::readU32(data.data());
-    if (headerBytes < kInfoHeaderBytes || headerBytes > data.size())
+    if (headerBytes < kInfoHeaderBytes_CICOparser || headerBytes > data.size())
         return fail();
 
     // The working description: the entry's header for one image (no mask
@@ -268,7 +268,7 @@ bool cICOparser::convertBitmapEntry(int32_t index, c32bppDIB& cHost)
     plat::BITMAPINFO info;
     std::memcpy(&info.bmiHeader, data.data(), sizeof(plat::BITMAPINFOHEADER));
     plat::BITMAPINFOHEADER& bh = info.bmiHeader;
-    bh.biSize = kInfoHeaderBytes;
+    bh.biSize = kInfoHeaderBytes_CICOparser;
     if (bh.biBitCount == 0)
         bh.biBitCount = e.wBitCount;
     // Rows of another width than the directory's would not fit the image.
@@ -283,9 +283,9 @@ bool cICOparser::convertBitmapEntry(int32_t index, c32bppDIB& cHost)
     bh.biXPelsPerMeter = 0;
     bh.biYPelsPerMeter = 0;
     if (bh.biCompression == plat::BI_BITFIELDS) {
-        if (data.size() < kInfoHeaderBytes + 12)
+        if (data.size() < kInfoHeaderBytes_CICOparser + 12)
             return fail();
-        std::memcpy(info.bmiColors.data(), data.data() + kInfoHeaderBytes, 12);
+        std::memcpy(info.bmiColors.data(), data.data() + kInfoHeaderBytes_CICOparser, 12);
     } else if (colors > 0) {
         if (uint64_t(headerBytes) + 4 * uint64_t(colors) > data.size())
             return fail();
@@ -532,7 +532,7 @@ bool cICOparser::ConvertstdPicTo32bpp(plat::HICON hIcon, c32bppDIB& cHost)
 namespace {
 
 // The icon reader and the icon-handle converter join the bitmap's load dispatch.
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool registeredcICOparser = [] {
     PictureCodecs::setReader(PictureReaderKind::Icon, [](std::span<const uint8_t> bytes, c32bppDIB& target, const PictureLoadRequest& request) {
         int32_t length = 0;
         return cICOparser().LoadStream(bytes, request.iconWidth, request.iconHeight, &target, 0, length, request.iconBitDepth, request.gdiToken);

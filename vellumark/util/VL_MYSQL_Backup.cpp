@@ -18,7 +18,7 @@ namespace {
 
 constexpr int NoCurrentRecord = 3021;
 constexpr int InvalidUseOfNull = 94;
-constexpr int ItemNotFound = 3265;
+constexpr int ItemNotFoundVLMYSQLBackup = 3265;
 constexpr qsizetype FlushSize = 1 << 20;
 constexpr qsizetype BlobChunk = 4096;
 // Room left in a packet besides the statement text.
@@ -41,7 +41,7 @@ plat::Error fileError(const QFileDevice& file)
 
 plat::Error itemNotFound()
 {
-    return plat::Error(ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return plat::Error(ItemNotFoundVLMYSQLBackup, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 // Buffered CR LF lines into the dump file; the first failure sticks.

@@ -22,7 +22,7 @@ plat::Error openError(const QFile& file)
     return plat::Error(plat::ErrorNumber::PathFileAccessError, QStringLiteral("Path/File access error"));
 }
 
-QString trimSpaces(const QString& text)
+QString trimSpaces_VLMYSQLRestore(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -89,7 +89,7 @@ int32_t VL_MYSQL::executeSqlByLine(const QString& path, Connection& db, IProgres
     int32_t total = 0;
     int32_t errors = 0;
     QFile file(path);
-    if (!trimSpaces(path).isEmpty() && QFileInfo::exists(path) && file.open(QIODevice::ReadOnly)) {
+    if (!trimSpaces_VLMYSQLRestore(path).isEmpty() && QFileInfo::exists(path) && file.open(QIODevice::ReadOnly)) {
         const qint64 size = file.size();
         mysql::ScriptLineReader reader(file);
         QString line;
@@ -98,7 +98,7 @@ int32_t VL_MYSQL::executeSqlByLine(const QString& path, Connection& db, IProgres
             if (!reader.readLine(line))
                 break;
             updateProgress(progress, size, reader.bytesRead());
-            const QString statement = trimSpaces(line);
+            const QString statement = trimSpaces_VLMYSQLRestore(line);
             if (!mysql::isStatementLine(statement))
                 continue;
             auto done = db.execute(statement);

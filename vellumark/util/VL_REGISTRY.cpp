@@ -142,8 +142,6 @@ namespace {
 using plat::RegistryAccess;
 using plat::RegistryValue;
 using plat::RegistryValueType;
-using registry_detail::trimSpaces;
-using registry_detail::wideUnits;
 
 bool isTextData(RegistryValueType type)
 {
@@ -156,7 +154,7 @@ bool isTextData(RegistryValueType type)
 QByteArray narrowData(const RegistryValue& value)
 {
     if (isTextData(value.type))
-        return plat::toWindows1252(wideUnits(value.data));
+        return plat::toWindows1252(registry_detail::wideUnits(value.data));
     return value.data;
 }
 
@@ -277,8 +275,8 @@ QString VL_REGISTRY::ReadString(const QString& Caminho, const QString& Nome, con
         if (!value)
             return Padrao;
         // Text values keep every character; other data reads byte by byte.
-        const QString raw = isTextData(value->type) ? wideUnits(value->data) : plat::fromWindows1252(value->data);
-        const QString text = trimSpaces(raw);
+        const QString raw = isTextData(value->type) ? registry_detail::wideUnits(value->data) : plat::fromWindows1252(value->data);
+        const QString text = registry_detail::trimSpaces(raw);
         const qsizetype zero = text.indexOf(QChar(0));
         if (zero == 0)
             return Padrao;
@@ -305,7 +303,7 @@ QString VL_REGISTRY::ReadBinary(const QString& Caminho, const QString& Nome, con
         const auto value = key ? key->queryValue(Nome) : std::nullopt;
         if (!value)
             return Padrao;
-        return trimSpaces(BinToStr(plat::fromWindows1252(narrowData(*value))));
+        return registry_detail::trimSpaces(BinToStr(plat::fromWindows1252(narrowData(*value))));
     });
 }
 
@@ -343,14 +341,14 @@ std::int32_t VL_REGISTRY::EnumValues(const QString& Caminho, QStringList& Nome, 
             const auto type = static_cast<RegistryType>(static_cast<std::int32_t>(v.type));
             if (Tipo != RegistryTypeAll && type != Tipo)
                 continue;
-            const QString name = trimSpaces(v.name);
+            const QString name = registry_detail::trimSpaces(v.name);
             QVariant entry;
             switch (v.type) {
             case RegistryValueType::String:
                 entry = ReadString(Caminho, name, QString());
                 break;
             case RegistryValueType::Binary:
-                entry = trimSpaces(BinToStr(plat::fromWindows1252(v.data)));
+                entry = registry_detail::trimSpaces(BinToStr(plat::fromWindows1252(v.data)));
                 break;
             case RegistryValueType::DWord:
                 entry = ReadDWORD(Caminho, name, 0);

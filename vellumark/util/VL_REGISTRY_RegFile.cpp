@@ -24,7 +24,6 @@ namespace {
 
 using plat::RegistryValue;
 using plat::RegistryValueType;
-using registry_detail::trimSpaces;
 
 // A line the format can carry: one line of code-page text without zeros.
 bool carriable(const QString& line)
@@ -96,7 +95,7 @@ std::optional<RegistryValue> typedHexValue(const QString& name, const QString& d
         return std::nullopt;
     QByteArray bytes;
     for (const QString& part : data.mid(close + 2).split(u',', Qt::SkipEmptyParts)) {
-        const QString digits = trimSpaces(part);
+        const QString digits = registry_detail::trimSpaces(part);
         if (digits.isEmpty())
             continue;
         const uint byte = digits.toUInt(&ok, 16);
@@ -114,7 +113,7 @@ std::optional<RegistryValue> typedHexValue(const QString& name, const QString& d
 // wrap the line or the path are dropped; quotes inside a name stay.
 QString keyPath(const QString& line)
 {
-    QString text = trimSpaces(line);
+    QString text = registry_detail::trimSpaces(line);
     auto unwrap = [](QString& t) {
         if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
             t = t.mid(1, t.size() - 2);
@@ -275,7 +274,7 @@ bool VL_REGISTRY::importRegText(const QByteArray& fileBytes)
         return false;
 
     auto isKeyLine = [](const QString& line) {
-        QString cleaned = trimSpaces(line);
+        QString cleaned = registry_detail::trimSpaces(line);
         cleaned.remove(u'"');
         return cleaned.startsWith(u'[');
     };
@@ -293,7 +292,7 @@ bool VL_REGISTRY::importRegText(const QByteArray& fileBytes)
         const QString& keyLine = lines[i++];
         if (!isKeyLine(keyLine))
             continue; // blank lines, comments, anything before the first key
-        QString cleaned = trimSpaces(keyLine);
+        QString cleaned = registry_detail::trimSpaces(keyLine);
         cleaned.remove(u'"');
         if (cleaned.size() < 2)
             return false;
@@ -321,7 +320,7 @@ bool VL_REGISTRY::importRegText(const QByteArray& fileBytes)
             const QString data = line.mid(parsed->second + 1);
             if (data.isEmpty())
                 return false;
-            if (trimSpaces(data) == u"-") {
+            if (registry_detail::trimSpaces(data) == u"-") {
                 KillValue(path, name);
             } else if (data.startsWith(QStringLiteral("hex:"), Qt::CaseInsensitive)) {
                 QString text = data.mid(4).replace(u',', u' ');

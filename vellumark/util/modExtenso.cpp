@@ -14,7 +14,7 @@ const char16_t* const kTeens[10] = {u"", u"onze", u"doze", u"treze", u"quatorze"
 const char16_t* const kTens[10] = {u"", u"dez", u"vinte", u"trinta", u"quarenta", u"cinquenta", u"sessenta", u"setenta", u"oitenta", u"noventa"};
 const char16_t* const kHundreds[10] = {u"", u"cem", u"duzentos", u"trezentos", u"quatrocentos", u"quinhentos", u"seiscentos", u"setecentos", u"oitocentos", u"novecentos"};
 
-QString word(const char16_t* const table[10], int64_t digit)
+QString word_ModExtenso(const char16_t* const table[10], int64_t digit)
 {
     return digit >= 1 && digit <= 9 ? QString::fromUtf16(table[digit]) : QString();
 }
@@ -23,12 +23,12 @@ QString word(const char16_t* const table[10], int64_t digit)
 QString belowHundred(int64_t n)
 {
     if (n < 10)
-        return word(kUnits, n);
+        return word_ModExtenso(kUnits, n);
     if (n > 10 && n < 20)
-        return word(kTeens, n - 10);
-    QString w = word(kTens, n / 10);
+        return word_ModExtenso(kTeens, n - 10);
+    QString w = word_ModExtenso(kTens, n / 10);
     if (n % 10)
-        w += QStringLiteral(" e ") + word(kUnits, n % 10);
+        w += QStringLiteral(" e ") + word_ModExtenso(kUnits, n % 10);
     return w;
 }
 
@@ -39,8 +39,8 @@ QString groupWords(int64_t n)
     if (h == 0)
         return belowHundred(rest);
     if (rest == 0)
-        return word(kHundreds, h);
-    return (h == 1 ? QStringLiteral("cento") : word(kHundreds, h)) + QStringLiteral(" e ") + belowHundred(rest);
+        return word_ModExtenso(kHundreds, h);
+    return (h == 1 ? QStringLiteral("cento") : word_ModExtenso(kHundreds, h)) + QStringLiteral(" e ") + belowHundred(rest);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr uint32_t kSine[64] = {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-inline uint32_t word(const uint8_t* p)
+inline uint32_t word_ModMD5(const uint8_t* p)
 {
     // Little-endian whatever the machine; compilers make this one load.
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -38,10 +38,10 @@ inline uint32_t word(const uint8_t* p)
 // The 64 steps written out, reading the words straight from the block (no
 // copy). F and G in the forms with one operation less: (b & c) | (~b & d)
 // is d ^ (b & (c ^ d)), and G's two terms never share a bit, so they add.
-#define MD5_STEP_F(a, b, c, d, k, s, i) a = b + rotl(a + (d ^ (b & (c ^ d))) + kSine[i] + word(block + 4 * (k)), s)
-#define MD5_STEP_G(a, b, c, d, k, s, i) a = b + rotl(a + ((b & d) + (c & ~d)) + kSine[i] + word(block + 4 * (k)), s)
-#define MD5_STEP_H(a, b, c, d, k, s, i) a = b + rotl(a + (b ^ c ^ d) + kSine[i] + word(block + 4 * (k)), s)
-#define MD5_STEP_I(a, b, c, d, k, s, i) a = b + rotl(a + (c ^ (b | ~d)) + kSine[i] + word(block + 4 * (k)), s)
+#define MD5_STEP_F(a, b, c, d, k, s, i) a = b + rotl(a + (d ^ (b & (c ^ d))) + kSine[i] + word_ModMD5(block + 4 * (k)), s)
+#define MD5_STEP_G(a, b, c, d, k, s, i) a = b + rotl(a + ((b & d) + (c & ~d)) + kSine[i] + word_ModMD5(block + 4 * (k)), s)
+#define MD5_STEP_H(a, b, c, d, k, s, i) a = b + rotl(a + (b ^ c ^ d) + kSine[i] + word_ModMD5(block + 4 * (k)), s)
+#define MD5_STEP_I(a, b, c, d, k, s, i) a = b + rotl(a + (c ^ (b | ~d)) + kSine[i] + word_ModMD5(block + 4 * (k)), s)
 
 void compress(Context& ctx, const uint8_t* block)
 {

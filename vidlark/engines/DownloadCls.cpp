@@ -18,7 +18,7 @@ namespace vidlark {
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(
+const bool registeredDownloadCls = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(DownloadCls::ClassName), [] { return std::make_unique<DownloadCls>(); });
 
 constexpr int32_t kSideTwips = 1000;
@@ -123,7 +123,7 @@ ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double
 
 DownloadCls::DownloadCls()
 {
-    (void)registered;
+    (void)registeredDownloadCls;
     Move(0, 0, kSideTwips, kSideTwips);
 }
 

@@ -24,7 +24,7 @@ namespace vidlark {
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(
+const bool registeredFFMPEG = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(FFMPEG::ClassName), [] { return std::make_unique<FFMPEG>(); });
 
 constexpr int16_t kArrowAndHourglass = 13;
@@ -50,7 +50,7 @@ const KnownError kKnownErrors[] = {
     {6, {"Unknown format", "Invalid data found when processing input"}, u"Formato desconhecido."},
 };
 
-double clockSeconds()
+double clockSeconds_FFMPEG()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -64,7 +64,7 @@ bool isFile(const QString& path)
 
 FFMPEG::FFMPEG() : m_dosFile(std::make_unique<clsDOS>())
 {
-    (void)registered;
+    (void)registeredFFMPEG;
     m_dosFile->ReceiveOutputs.connect([this](const QString& piece) { onOutput(piece); });
 }
 
@@ -143,7 +143,7 @@ void FFMPEG::analyse(const QString& text)
     const qsizetype at = text.indexOf(QStringLiteral("time="), 0, Qt::CaseInsensitive);
     if (at >= 0) {
         const std::optional<double> position = clockTextSeconds(QStringView(text).mid(at + 5));
-        const double elapsed = clockSeconds() - m_horaInicio;
+        const double elapsed = clockSeconds_FFMPEG() - m_horaInicio;
         if (position && *position > 0 && elapsed > 0) {
             const double done = *position;
             const int16_t percent =
@@ -206,7 +206,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
             if (!*alive)
                 return false;
-            m_horaInicio = clockSeconds();
+            m_horaInicio = clockSeconds_FFMPEG();
             m_pendingLine.clear();
             m_dosFile->Executar(command->arguments);
             if (!*alive)

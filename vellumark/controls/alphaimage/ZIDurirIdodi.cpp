@@ -18,13 +18,8 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(ZIDurirIdodi::ClassName),
+const bool registeredZIDurirIdodi = plat::forms::ControlRegistry::global().add(QString::fromLatin1(ZIDurirIdodi::ClassName),
                                                                    [] { return std::make_unique<ZIDurirIdodi>(); });
-
-int32_t roundEven(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
 
 constexpr plat::COLORREF checkerLight = 0xFFFFFF;
 constexpr plat::COLORREF checkerDark = 0xC0C0C0;
@@ -33,7 +28,7 @@ constexpr plat::COLORREF checkerDark = 0xC0C0C0;
 
 ZIDurirIdodi::ZIDurirIdodi() : m_dib(std::make_unique<c32bppDIB>())
 {
-    (void)registered;
+    (void)registeredZIDurirIdodi;
 }
 
 bool ZIDurirIdodi::ShowPropertyPage()
@@ -172,7 +167,7 @@ void ZIDurirIdodi::UserControl_ReadProperties(const PropertyBag& bag)
     m_dib->HighQualityInterpolation(StretchQuality());
 
     const bool loaded = !image.isEmpty()
-                        && m_dib->LoadPicture_Stream(image, roundEven(ScaleWidth()), roundEven(ScaleHeight()), 0, 0,
+                        && m_dib->LoadPicture_Stream(image, plat::roundToInt32Saturated(ScaleWidth()), plat::roundToInt32Saturated(ScaleHeight()), 0, 0,
                                                      KeepOriginalFormat() || !m_userMode, 32);
     if (!loaded) {
         if (m_scaleMethod == 4)
@@ -390,12 +385,12 @@ void ZIDurirIdodi::ApplyPictureEffects()
 
 void ZIDurirIdodi::RefreshLayout()
 {
-    const int32_t w = roundEven(ScaleWidth()), h = roundEven(ScaleHeight());
+    const int32_t w = plat::roundToInt32Saturated(ScaleWidth()), h = plat::roundToInt32Saturated(ScaleHeight());
     const std::weak_ptr<void> life = lifeToken();
     UserControl_Resize();
     if (life.expired())
         return;
-    if (w == roundEven(ScaleWidth()) && h == roundEven(ScaleHeight()))
+    if (w == plat::roundToInt32Saturated(ScaleWidth()) && h == plat::roundToInt32Saturated(ScaleHeight()))
         repaint();
 }
 
@@ -416,9 +411,9 @@ void ZIDurirIdodi::GetImageScales(int32_t& Width, int32_t& Height, int32_t Scale
         return;
     }
     if (desiredWidth < 1)
-        desiredWidth = roundEven(ScaleWidth());
+        desiredWidth = plat::roundToInt32Saturated(ScaleWidth());
     if (desiredHeight < 1)
-        desiredHeight = roundEven(ScaleHeight());
+        desiredHeight = plat::roundToInt32Saturated(ScaleHeight());
     if (method == 3) {
         Width = W;
         Height = H;
@@ -433,19 +428,19 @@ void ZIDurirIdodi::GetImageScales(int32_t& Width, int32_t& Height, int32_t Scale
         float r = std::min(static_cast<float>(desiredWidth) / static_cast<float>(W), static_cast<float>(desiredHeight) / static_cast<float>(H));
         if (method == 2 && r > 1.0f)
             r = 1.0f;
-        Width = roundEven(r * static_cast<float>(W));
-        Height = roundEven(r * static_cast<float>(H));
+        Width = plat::roundToInt32Saturated(r * static_cast<float>(W));
+        Height = plat::roundToInt32Saturated(r * static_cast<float>(H));
         return;
     }
-    const int32_t D = roundEven(std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H));
+    const int32_t D = plat::roundToInt32Saturated(std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H));
     const float rw = static_cast<float>(W) / static_cast<float>(D), rh = static_cast<float>(H) / static_cast<float>(D);
     if (method == 1) {
-        Width = roundEven(static_cast<float>(desiredWidth) * rw);
-        Height = roundEven(static_cast<float>(desiredHeight) * rh);
+        Width = plat::roundToInt32Saturated(static_cast<float>(desiredWidth) * rw);
+        Height = plat::roundToInt32Saturated(static_cast<float>(desiredHeight) * rh);
         return;
     }
     const int32_t m = std::min(desiredWidth, desiredHeight);
-    const int32_t w = roundEven(rw * static_cast<float>(m)), h = roundEven(rh * static_cast<float>(m));
+    const int32_t w = plat::roundToInt32Saturated(rw * static_cast<float>(m)), h = plat::roundToInt32Saturated(rh * static_cast<float>(m));
     if (method == 2 && !(W >= w && H >= h)) {
         Width = W;
         Height = H;
@@ -459,12 +454,12 @@ void ZIDurirIdodi::UserControl_Resize()
 {
     if (m_layout.imgWidth < 0 || !m_dib)
         return;
-    const int32_t sw = roundEven(ScaleWidth()), sh = roundEven(ScaleHeight());
+    const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
     if (!m_dib->Handle() && !m_userMode && sw > 0 && sh > 0)
         makePlaceholder(sw, sh);
     GetImageScales(m_layout.imgWidth, m_layout.imgHeight, m_scaleMethod, sw, sh, RotateEnabled());
     if (RotateEnabled()) {
-        m_layout.imgDiagonal = roundEven(std::sqrt(static_cast<double>(m_layout.imgWidth) * m_layout.imgWidth
+        m_layout.imgDiagonal = plat::roundToInt32Saturated(std::sqrt(static_cast<double>(m_layout.imgWidth) * m_layout.imgWidth
                                                    + static_cast<double>(m_layout.imgHeight) * m_layout.imgHeight));
         if (m_scaleMethod == 4) {
             m_layout.imgLeft = std::max(0, (sw - m_layout.imgWidth) / 2);
@@ -512,7 +507,7 @@ bool ZIDurirIdodi::BuildRenderCache(bool force, bool withRegion)
 {
     bool rendered = false;
     if (m_props & propCacheActive) {
-        const int32_t sw = roundEven(ScaleWidth()), sh = roundEven(ScaleHeight());
+        const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
         if (force || !m_cacheDib) {
             if (!m_cacheDib) {
                 m_cacheDib = std::make_unique<c32bppDIB>();
@@ -595,7 +590,7 @@ void ZIDurirIdodi::drawSelf(plat::HDC dc, const plat::RECT& clip)
     if (R <= L || B <= T)
         return;
     const int32_t W = R - L, H = B - T;
-    const int32_t sw = roundEven(ScaleWidth()), sh = roundEven(ScaleHeight());
+    const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
     const auto gray = static_cast<ENUM_GRAY_SCALE_FORMULAS>(m_grayFormula);
     const float angle = static_cast<float>(m_rotation);
 

@@ -13,11 +13,6 @@ namespace vellumark {
 
 namespace {
 
-int32_t roundEven(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
-
 } // namespace
 
 template <typename Load>
@@ -38,9 +33,9 @@ bool ZIDurirIdodi::loadInto(Load&& load)
 void ZIDurirIdodi::fillSizeArguments(int32_t& width, int32_t& height, int32_t& depth) const
 {
     if (height <= 0)
-        height = roundEven(ScaleHeight());
+        height = plat::roundToInt32Saturated(ScaleHeight());
     if (width <= 0)
-        width = roundEven(ScaleWidth());
+        width = plat::roundToInt32Saturated(ScaleWidth());
     if (depth <= 0)
         depth = 32;
 }
@@ -188,8 +183,8 @@ void ZIDurirIdodi::ClearImage()
         repaint();
         return;
     }
-    const int32_t w = m_layout.imgWidth > 0 ? m_layout.imgWidth : roundEven(ScaleWidth());
-    const int32_t h = m_layout.imgHeight > 0 ? m_layout.imgHeight : roundEven(ScaleHeight());
+    const int32_t w = m_layout.imgWidth > 0 ? m_layout.imgWidth : plat::roundToInt32Saturated(ScaleWidth());
+    const int32_t h = m_layout.imgHeight > 0 ? m_layout.imgHeight : plat::roundToInt32Saturated(ScaleHeight());
     makePlaceholder(w, h);
     RefreshLayout();
 }

@@ -14,11 +14,6 @@ namespace vellumark {
 
 namespace {
 
-int32_t roundEven(double v)
-{
-    return plat::roundToInt32(v).value_or(v < 0 ? INT32_MIN : INT32_MAX);
-}
-
 plat::RGBQUAD quad(int32_t entry)
 {
     return {static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8), static_cast<uint8_t>(entry >> 16), 0};
@@ -65,8 +60,8 @@ bool GifAnimation::DrawFrame(int32_t n, plat::HDC hDC, const GifDrawSettings& se
     } else {
         const double zx = LogicalScreen.ZoomX, zy = LogicalScreen.ZoomY;
         BlitGifFrame(n, hDC, stretch,
-                     {roundEven(zx * (double(f.Left) + settings.OffsetX)), roundEven(zy * (double(f.Top) + settings.OffsetY)),
-                      roundEven(zx * f.Width), roundEven(zy * f.Height)},
+                     {plat::roundToInt32Saturated(zx * (double(f.Left) + settings.OffsetX)), plat::roundToInt32Saturated(zy * (double(f.Top) + settings.OffsetY)),
+                      plat::roundToInt32Saturated(zx * f.Width), plat::roundToInt32Saturated(zy * f.Height)},
                      settings);
     }
     return true;
@@ -141,8 +136,8 @@ void GifAnimation::BlitGifFrame(int32_t n, plat::HDC hDC, bool stretch, const pl
         if (color & 0x80000000u)
             color = plat::GetSysColor(static_cast<int>(color & 0xFF));
         const plat::HBRUSH brush = plat::CreateSolidBrush(color & 0xFFFFFF);
-        const plat::RECT fill{0, 0, roundEven(double(LogicalScreen.ZoomX) * LogicalScreen.Width),
-                              roundEven(double(LogicalScreen.ZoomY) * LogicalScreen.Height)};
+        const plat::RECT fill{0, 0, plat::roundToInt32Saturated(double(LogicalScreen.ZoomX) * LogicalScreen.Width),
+                              plat::roundToInt32Saturated(double(LogicalScreen.ZoomY) * LogicalScreen.Height)};
         plat::FillRect(hDC, &fill, brush);
         plat::DeleteObject(brush);
     }
@@ -258,8 +253,8 @@ void GifAnimation::ComputeGifScale(int32_t stretch, bool autoSize, int32_t W, in
     LogicalScreen.ZoomX = zx;
     LogicalScreen.ZoomY = zy;
     if (autoSize) {
-        wantedWidth = roundEven(double(zx) * w);
-        wantedHeight = roundEven(double(zy) * h);
+        wantedWidth = plat::roundToInt32Saturated(double(zx) * w);
+        wantedHeight = plat::roundToInt32Saturated(double(zy) * h);
     }
 }
 

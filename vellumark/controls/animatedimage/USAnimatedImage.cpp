@@ -19,7 +19,7 @@ using plat::forms::ScaleMode;
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USAnimatedImage::ClassName),
+const bool registeredUSAnimatedImage = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USAnimatedImage::ClassName),
                                                                     [] { return std::make_unique<USAnimatedImage>(); });
 
 // A GIF file larger than this is not read into memory.

@@ -20,12 +20,12 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USButton::ClassName), [] { return std::make_unique<USButton>(); });
+const bool registeredUSButton = ControlRegistry::global().add(QString::fromLatin1(USButton::ClassName), [] { return std::make_unique<USButton>(); });
 
 constexpr OleColor GreyText = 0x80000011u;
 
 // clang-format off
-constexpr ButtonLook Presets[7] = {
+constexpr ButtonLook PresetsUSButton[7] = {
     // Office Blue
     {0, 1, 0x000000, 0x000000, 0x000000, GreyText, 0xE2A981, 0x78A8C1, 0x78A8C1, 0xC8D0D4,
      {0xFFEFE3, 0xFFE3CE, 0xFFD1AE, 0xFFDABE}, {0xDBFDFF, 0xBBF2FF, 0x49D3FF, 0x92E6FF},
@@ -95,14 +95,14 @@ PictureRef handCursor()
 
 } // namespace
 
-const ButtonLook* ButtonPreset(int32_t theme) { return theme >= 0 && theme < 7 ? &Presets[theme] : nullptr; }
+const ButtonLook* ButtonPreset(int32_t theme) { return theme >= 0 && theme < 7 ? &PresetsUSButton[theme] : nullptr; }
 
 USButton::USButton()
 {
     setScaleMode(ScaleMode::Pixels);
     setAutoRedraw(true);
     setDefaultCancel(true);
-    m_look = Presets[2];
+    m_look = PresetsUSButton[2];
 }
 
 USButton::~USButton() = default;
@@ -136,7 +136,7 @@ void USButton::UserControl_InitProperties()
     UserControl::setFont(ambient.Font ? ambient.Font : StdFont::create());
     m_Picture = m_PictureOn = m_PictureOver = nullptr;
     m_Caption = ambient.DisplayName;
-    m_look = Presets[2];
+    m_look = PresetsUSButton[2];
     UserControl::setBackColor(m_look.Gradient[0]);
     // The derived colours are built at once: without them a new button's
     // checked face and masked pictures came out black.
@@ -186,7 +186,7 @@ void USButton::UserControl_ReadProperties(const PropertyBag& PropBag)
     PropBag.ReadProperty(QStringLiteral("Value"), m_Value, false);
     PropBag.ReadProperty(QStringLiteral("State"), m_State, int32_t(0));
     UserControl::setMousePointer(PropBag.readInteger(QStringLiteral("MousePointer"), 0));
-    const ButtonLook& d = Presets[2];
+    const ButtonLook& d = PresetsUSButton[2];
     PropBag.ReadProperty(QStringLiteral("ButtonShape"), m_look.ButtonShape, d.ButtonShape);
     PropBag.ReadProperty(QStringLiteral("GradientColors"), m_look.GradientColors, d.GradientColors);
     for (const ColourKey& k : SingleColourKeys)
@@ -251,7 +251,7 @@ void USButton::UserControl_WriteProperties(PropertyBag& PropBag) const
     PropBag.WriteProperty(QStringLiteral("Value"), m_Value, false);
     PropBag.WriteProperty(QStringLiteral("State"), m_State, int32_t(0));
     PropBag.WriteProperty(QStringLiteral("MousePointer"), MousePointer(), int16_t(0));
-    const ButtonLook& d = Presets[2];
+    const ButtonLook& d = PresetsUSButton[2];
     PropBag.WriteProperty(QStringLiteral("ButtonShape"), m_look.ButtonShape, d.ButtonShape);
     PropBag.WriteProperty(QStringLiteral("GradientColors"), m_look.GradientColors, d.GradientColors);
     for (const ColourKey& k : SingleColourKeys)

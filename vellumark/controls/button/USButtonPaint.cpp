@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/forms/StdFont.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
@@ -18,8 +19,6 @@ namespace vellumark {
 using namespace plat::forms;
 
 namespace {
-
-int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 struct Channels {
     int r, g, b;
@@ -58,7 +57,7 @@ uint32_t USButton::ShiftColor(uint32_t colour, float fraction)
 {
     const Channels c = channelsOf(colour);
     auto shift = [fraction](int ch) {
-        const int v = roundEven(ch + static_cast<double>(fraction) * 255.0);
+        const int v = plat::roundToInt32Saturated(ch + static_cast<double>(fraction) * 255.0);
         return fraction > 0 ? std::min(v, 255) : std::max(v, 0);
     };
     return colourOf(shift(c.r), shift(c.g), shift(c.b));
@@ -100,7 +99,7 @@ void USButton::SetButtonRegion(int e1, int e2)
 {
     const int w = m_ClientWidth, h = m_ClientHeight;
     const plat::HRGN region = plat::CreateRoundRectRgn(0, 0, w + 1, h + 1, e1, e2);
-    const int half = roundEven(w / 2.0);
+    const int half = plat::roundToInt32Saturated(w / 2.0);
     auto unite = [region](int l, int t, int r, int b) {
         const plat::HRGN part = plat::CreateRectRgn(l, t, r, b);
         plat::CombineRgn(region, region, part, plat::RGN_OR);
@@ -319,10 +318,10 @@ void USButton::DrawFace(const OleColor (&colours)[4])
 {
     const double sh = ScaleHeight();
     if (m_look.GradientColors == FourColors) {
-        DrawGradientRect(colours[0], LightenColor(colours[1], 50), 50, 0, 0, -1, roundEven(sh / 2));
-        DrawGradientRect(colours[2], LightenColor(colours[3], 50), 50, 0, roundEven(sh / 2), -1, roundEven(sh));
+        DrawGradientRect(colours[0], LightenColor(colours[1], 50), 50, 0, 0, -1, plat::roundToInt32Saturated(sh / 2));
+        DrawGradientRect(colours[2], LightenColor(colours[3], 50), 50, 0, plat::roundToInt32Saturated(sh / 2), -1, plat::roundToInt32Saturated(sh));
     } else {
-        DrawGradientRect(colours[0], colours[1], 50, 0, 0, -1, roundEven(sh));
+        DrawGradientRect(colours[0], colours[1], 50, 0, 0, -1, plat::roundToInt32Saturated(sh));
     }
 }
 
@@ -339,7 +338,7 @@ void USButton::DrawGradientRect(uint32_t Colour1, uint32_t Colour2, int Pct, int
     Y2 = std::max(Y1, Y2);
     Pct = std::clamp(Pct, 0, 100);
     const Channels c1 = channelsOf(Colour1), c2 = channelsOf(Colour2);
-    const Channels m{roundEven((c2.r - c1.r) * 0.5 + c1.r), roundEven((c2.g - c1.g) * 0.5 + c1.g), roundEven((c2.b - c1.b) * 0.5 + c1.b)};
+    const Channels m{plat::roundToInt32Saturated((c2.r - c1.r) * 0.5 + c1.r), plat::roundToInt32Saturated((c2.g - c1.g) * 0.5 + c1.g), plat::roundToInt32Saturated((c2.b - c1.b) * 0.5 + c1.b)};
     float S = static_cast<float>(Y1) + static_cast<float>(Pct) * static_cast<float>(Y2 - Y1 - 1) / 100.0f;
     if (S == static_cast<float>(Y1))
         S = static_cast<float>(Y1 + 1);
@@ -347,10 +346,10 @@ void USButton::DrawGradientRect(uint32_t Colour1, uint32_t Colour2, int Pct, int
         Channels v;
         if (y <= S) {
             const double t = (y - Y1) / (static_cast<double>(S) - Y1);
-            v = {roundEven(t * (m.r - c1.r) + c1.r), roundEven(t * (m.g - c1.g) + c1.g), roundEven(t * (m.b - c1.b) + c1.b)};
+            v = {plat::roundToInt32Saturated(t * (m.r - c1.r) + c1.r), plat::roundToInt32Saturated(t * (m.g - c1.g) + c1.g), plat::roundToInt32Saturated(t * (m.b - c1.b) + c1.b)};
         } else {
             const double t = (y - static_cast<double>(S)) / (Y2 - static_cast<double>(S));
-            v = {roundEven(t * (c2.r - m.r) + m.r), roundEven(t * (c2.g - m.g) + m.g), roundEven(t * (c2.b - m.b) + m.b)};
+            v = {plat::roundToInt32Saturated(t * (c2.r - m.r) + m.r), plat::roundToInt32Saturated(t * (c2.g - m.g) + m.g), plat::roundToInt32Saturated(t * (c2.b - m.b) + m.b)};
         }
         paint::fillRect(dc, {X1, y, X2 + 1, y + 1}, colourOf(v.r, v.g, v.b));
     }
@@ -392,7 +391,7 @@ void USButton::DrawDibPicture()
     if (!dc || !m_dib || !m_dib->Handle())
         return;
     // The box is PictureSizeY wide and PictureSizeX high; the picture fills it.
-    m_dib->Render(dc, m_PictureRect.left, m_PictureRect.top, m_PictureSizeY, m_PictureSizeX, 0, 0, 0, 0, roundEven(m_Opacity * 100.0), true,
+    m_dib->Render(dc, m_PictureRect.left, m_PictureRect.top, m_PictureSizeY, m_PictureSizeX, 0, 0, 0, 0, plat::roundToInt32Saturated(m_Opacity * 100.0), true,
                   true);
 }
 
@@ -492,7 +491,7 @@ void USButton::DrawButtonPicture(const PictureRef& picture)
             } else if (blend) {
                 auto mix = [&](int shift) {
                     const int pc = static_cast<int>((pic >> shift) & 0xFF), fc = static_cast<int>((under >> shift) & 0xFF);
-                    return static_cast<uint32_t>(std::clamp(roundEven(f * (pc - fc) + fc), 0, 255)) << shift;
+                    return static_cast<uint32_t>(std::clamp(plat::roundToInt32Saturated(f * (pc - fc) + fc), 0, 255)) << shift;
                 };
                 result = mix(16) | mix(8) | mix(0);
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/StdPicture.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/imagelists/IImageListIconSource.h"
@@ -16,10 +17,8 @@ using namespace plat::forms;
 
 namespace {
 
-int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
 // HIMETRIC to pixels at 96 per inch.
-int32_t himetricToPixels(int32_t himetric) { return roundEven(himetric * 96.0 / 2540.0); }
+int32_t himetricToPixels(int32_t himetric) { return plat::roundToInt32Saturated(himetric * 96.0 / 2540.0); }
 
 } // namespace
 
@@ -38,9 +37,9 @@ bool USButton::loadInto(Load&& load)
 void USButton::fillSizeArguments(int32_t& width, int32_t& height, int32_t& depth) const
 {
     if (height <= 0)
-        height = roundEven(const_cast<USButton*>(this)->ScaleHeight());
+        height = plat::roundToInt32Saturated(const_cast<USButton*>(this)->ScaleHeight());
     if (width <= 0)
-        width = roundEven(const_cast<USButton*>(this)->ScaleWidth());
+        width = plat::roundToInt32Saturated(const_cast<USButton*>(this)->ScaleWidth());
     if (depth <= 0)
         depth = 32;
 }
@@ -204,7 +203,7 @@ void USButton::setPictureAlignment(int32_t alignment)
     relayout();
 }
 
-int32_t USButton::PictureOpacity() const { return roundEven(static_cast<double>(m_Opacity) * 100.0); }
+int32_t USButton::PictureOpacity() const { return plat::roundToInt32Saturated(static_cast<double>(m_Opacity) * 100.0); }
 
 void USButton::setPictureOpacity(int32_t percent)
 {

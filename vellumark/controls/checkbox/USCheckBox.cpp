@@ -12,7 +12,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USCheckBox::ClassName), [] { return std::make_unique<USCheckBox>(); });
+const bool registeredUSCheckBox = ControlRegistry::global().add(QString::fromLatin1(USCheckBox::ClassName), [] { return std::make_unique<USCheckBox>(); });
 
 constexpr int Cell = 13;
 

@@ -23,7 +23,7 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered =
+const bool registeredUSComboBox =
     plat::forms::ControlRegistry::global().add(QString::fromLatin1(USComboBox::ClassName), [] { return std::make_unique<USComboBox>(); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/Painter.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/forms/StdFont.h"
 #include "platform/forms/TextBox.h"
 #include "platform/gdi/Gdi.h"
@@ -22,16 +23,11 @@ namespace vellumark {
 
 namespace {
 
-constexpr int kTwips = 15;
+constexpr int kTwips_USComboBoxPaint = 15;
 constexpr plat::forms::OleColor kDisabledText = 0x99A8ACu;
 constexpr plat::forms::OleColor kDisabledBorder = 0xC8D0D4u;
 constexpr plat::forms::OleColor kDisabledSeparator = 0xC2C9C9u;
 constexpr int32_t kMinWidthTwips = 840;
-
-int32_t nearInt(double v)
-{
-    return static_cast<int32_t>(std::nearbyint(v));
-}
 
 struct ComboLook {
     uint32_t BorderColor, BorderColorOver, ForeColor, GradientColor1, GradientColor2;
@@ -136,9 +132,9 @@ void USComboBox::DrawSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, Ole
 
 void USComboBox::ApplyCornerRegion(int32_t CornerWidth, int32_t CornerHeight)
 {
-    const int32_t sw = nearInt(ScaleWidth()), sh = nearInt(ScaleHeight());
+    const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
     const plat::HRGN a = plat::CreateRoundRectRgn(0, 0, sw + 1, sh + 1, CornerWidth, CornerHeight);
-    const plat::HRGN b = plat::CreateRectRgn(CornerWidth, CornerHeight, nearInt(sw / 2.0), sh + 1);
+    const plat::HRGN b = plat::CreateRectRgn(CornerWidth, CornerHeight, plat::roundToInt32Saturated(sw / 2.0), sh + 1);
     plat::CombineRgn(a, a, b, plat::RGN_OR);
     plat::DeleteObject(b);
     if (const std::optional<plat::Region> shape = plat::GetRegion(a); shape && hWnd())
@@ -154,17 +150,17 @@ void USComboBox::DrawArrowGlyph()
     if (!list)
         return;
     const plat::RECT& b = m_buttonRect;
-    list->Images()->Render(Enabled() ? 1 : 2, static_cast<plat::HDC>(hDC()), b.right - 10, nearInt((b.bottom - 6) / 2.0 + b.top));
+    list->Images()->Render(Enabled() ? 1 : 2, static_cast<plat::HDC>(hDC()), b.right - 10, plat::roundToInt32Saturated((b.bottom - 6) / 2.0 + b.top));
 }
 
 void USComboBox::DrawDropButton(int32_t State)
 {
-    const int32_t sw = nearInt(ScaleWidth()), sh = nearInt(ScaleHeight());
+    const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
     const plat::RECT& r = m_buttonRect;
     const plat::HDC dc = static_cast<plat::HDC>(hDC());
     if (State == 2 || State == 3) {
         const int32_t d = r.bottom - r.top;
-        const int32_t third = nearInt(d / 3.0), half = nearInt(d / 2.0);
+        const int32_t third = plat::roundToInt32Saturated(d / 3.0), half = plat::roundToInt32Saturated(d / 2.0);
         auto band = [&](int32_t top, int32_t bottom) { FillGradient(dc, r.left + 1, top, r.right + 1, bottom, m_gradientColor1, m_gradientColor2); };
         if (m_theme == 0) {
             band(r.top - 1, third);
@@ -189,7 +185,7 @@ void USComboBox::DrawCombo(int32_t State)
     if (Width() < kMinWidthTwips) {
         setWidth(kMinWidthTwips);
     }
-    const int32_t sw = nearInt(ScaleWidth()), sh = nearInt(ScaleHeight());
+    const int32_t sw = plat::roundToInt32Saturated(ScaleWidth()), sh = plat::roundToInt32Saturated(ScaleHeight());
     Cls();
     const plat::HDC dc = static_cast<plat::HDC>(hDC());
     const OleColor face = m_style == DropdownList ? m_backColor : (m_hasFocus ? m_backColorOver : m_backColor);
@@ -213,7 +209,7 @@ void USComboBox::DrawCombo(int32_t State)
     if (m_style == DropdownList) {
         OleColor text = enabled ? m_foreColor : kDisabledText;
         if (m_theme == 0 || m_theme == 1) {
-            const int32_t h2 = nearInt(sh / 2.0);
+            const int32_t h2 = plat::roundToInt32Saturated(sh / 2.0);
             FillGradient(dc, 0, 0, sw, h2, m_gradientColor1, static_cast<OleColor>(LightenColor(int32_t(m_gradientColor2), 70)));
             FillGradient(dc, 0, h2, sw, sh, m_gradientColor2, static_cast<OleColor>(LightenColor(int32_t(m_gradientColor1), -500)));
         } else {
@@ -245,7 +241,7 @@ void USComboBox::DrawCombo(int32_t State)
         modMain::DrawTextCompat(dc, caption, int32_t(caption.size()), &r, 0x20 | 0x4 | 0x40000);
     } else if (m_txtCombo) {
         const int32_t h = textHeight();
-        m_txtCombo->Move(8 * kTwips, (Height() - h * kTwips) / 2, (std::abs(sw - margin) - 1) * kTwips, h * kTwips);
+        m_txtCombo->Move(8 * kTwips_USComboBoxPaint, (Height() - h * kTwips_USComboBoxPaint) / 2, (std::abs(sw - margin) - 1) * kTwips_USComboBoxPaint, h * kTwips_USComboBoxPaint);
         m_txtCombo->setBackColor(face);
     }
     if (m_style != DropdownList)
@@ -256,8 +252,8 @@ void USComboBox::DrawCombo(int32_t State)
 void USComboBox::UserControl_Resize()
 {
     const int32_t h = textHeight();
-    if (h + 4 > Height() / kTwips)
-        setHeight((h + 4) * kTwips);
+    if (h + 4 > Height() / kTwips_USComboBoxPaint)
+        setHeight((h + 4) * kTwips_USComboBoxPaint);
     DrawCombo(1);
 }
 

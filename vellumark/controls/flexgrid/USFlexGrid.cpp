@@ -12,14 +12,14 @@
 namespace vellumark {
 
 namespace {
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USFlexGrid::ClassName),
+const bool registeredUSFlexGrid = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USFlexGrid::ClassName),
                                                                     [] { return std::make_unique<USFlexGrid>(); });
 }
 
 USFlexGrid::USFlexGrid()
     : m_view(std::make_unique<ViewSettings>())
 {
-    (void)registered;
+    (void)registeredUSFlexGrid;
     m_rows.resize(1);
     m_rowOrder.assign(1, 0);
     m_formats.resize(1);

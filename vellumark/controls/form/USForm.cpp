@@ -23,7 +23,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered =
+const bool registeredUSForm =
     ControlRegistry::global().add(QString::fromLatin1(USForm::ClassName), [] { return std::make_unique<USForm>(); });
 
 // The Part's caption heights, in pixels.
@@ -33,7 +33,7 @@ constexpr int FlatHeight = 31;
 
 USForm::USForm()
 {
-    (void)registered;
+    (void)registeredUSForm;
 }
 
 USForm::~USForm()

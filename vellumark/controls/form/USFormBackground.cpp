@@ -22,11 +22,6 @@ using namespace plat::forms;
 
 namespace {
 
-int32_t roundHalfEven(double v)
-{
-    return plat::roundToInt32(v).value_or(0);
-}
-
 float ClampSingle(float Value, int32_t Low, int32_t High)
 {
     if (Value > static_cast<float>(High))
@@ -36,12 +31,12 @@ float ClampSingle(float Value, int32_t Low, int32_t High)
     return Value;
 }
 
-struct Channels {
+struct ChannelsUSFormBackground {
     int32_t r, g, b;
 };
 
 // Low bytes of the value; system colours are not translated.
-Channels SplitColor(OleColor color)
+ChannelsUSFormBackground SplitColor(OleColor color)
 {
     const auto c = static_cast<int64_t>(static_cast<int32_t>(color));
     return {static_cast<int32_t>(c & 0xFF), static_cast<int32_t>((c / 256) & 0xFF), static_cast<int32_t>((c / 65536) & 0xFF)};
@@ -95,32 +90,32 @@ void USForm::PaintVerticalGradient(OleColor Color1, OleColor Color2, float& Midd
     // As tall as the host (and as wide: the hidden picture takes no part in docking).
     m_picGrad->Move(0, 0, h->Width(), h->Height());
     if (X2 == -1)
-        X2 = roundHalfEven(h->Width() / double(TwipsPerPixel));
+        X2 = plat::roundToInt32Saturated(h->Width() / double(TwipsPerPixel));
     if (Y2 == -1)
-        Y2 = roundHalfEven(h->Height() / double(TwipsPerPixel));
+        Y2 = plat::roundToInt32Saturated(h->Height() / double(TwipsPerPixel));
     X2 = static_cast<int32_t>(ClampSingle(static_cast<float>(X2), X1, X2));
     Y2 = static_cast<int32_t>(ClampSingle(static_cast<float>(Y2), Y1, Y2));
     Middle = ClampSingle(Middle, 0, 100);
-    const Channels c1 = SplitColor(Color1);
-    const Channels c2 = SplitColor(Color2);
-    const Channels mid{roundHalfEven((c2.r - c1.r) * 0.5 + c1.r), roundHalfEven((c2.g - c1.g) * 0.5 + c1.g),
-                       roundHalfEven((c2.b - c1.b) * 0.5 + c1.b)};
+    const ChannelsUSFormBackground c1 = SplitColor(Color1);
+    const ChannelsUSFormBackground c2 = SplitColor(Color2);
+    const ChannelsUSFormBackground mid{plat::roundToInt32Saturated((c2.r - c1.r) * 0.5 + c1.r), plat::roundToInt32Saturated((c2.g - c1.g) * 0.5 + c1.g),
+                       plat::roundToInt32Saturated((c2.b - c1.b) * 0.5 + c1.b)};
     float pos = Middle * static_cast<float>(Y2 - Y1 - 1) / 100.0f + static_cast<float>(Y1);
     if (pos == 0)
         pos = 1;
     const plat::HDC dc = m_picGrad->hDC();
     for (int32_t y = Y1; y <= Y2; ++y) {
-        Channels row;
+        ChannelsUSFormBackground row;
         if (static_cast<float>(y) <= pos) {
             const float t = static_cast<float>(y) / pos;
-            row = {roundHalfEven(t * static_cast<float>(mid.r - c1.r) + static_cast<float>(c1.r)),
-                   roundHalfEven(t * static_cast<float>(mid.g - c1.g) + static_cast<float>(c1.g)),
-                   roundHalfEven(t * static_cast<float>(mid.b - c1.b) + static_cast<float>(c1.b))};
+            row = {plat::roundToInt32Saturated(t * static_cast<float>(mid.r - c1.r) + static_cast<float>(c1.r)),
+                   plat::roundToInt32Saturated(t * static_cast<float>(mid.g - c1.g) + static_cast<float>(c1.g)),
+                   plat::roundToInt32Saturated(t * static_cast<float>(mid.b - c1.b) + static_cast<float>(c1.b))};
         } else {
             const float t = (static_cast<float>(y) - pos) / (static_cast<float>(Y2) - pos);
-            row = {roundHalfEven(t * static_cast<float>(c2.r - mid.r) + static_cast<float>(mid.r)),
-                   roundHalfEven(t * static_cast<float>(c2.g - mid.g) + static_cast<float>(mid.g)),
-                   roundHalfEven(t * static_cast<float>(c2.b - mid.b) + static_cast<float>(mid.b))};
+            row = {plat::roundToInt32Saturated(t * static_cast<float>(c2.r - mid.r) + static_cast<float>(mid.r)),
+                   plat::roundToInt32Saturated(t * static_cast<float>(c2.g - mid.g) + static_cast<float>(mid.g)),
+                   plat::roundToInt32Saturated(t * static_cast<float>(c2.b - mid.b) + static_cast<float>(mid.b))};
         }
         const OleColor color = ComposeColor(row.r, row.g, row.b);
         if (X1 == X2)
@@ -164,8 +159,8 @@ void USForm::CenterOnScreen(Form* objForm, int32_t lLeft, int32_t lTop)
 {
     if (!objForm || objForm->WindowState() != 0)
         return;
-    const int32_t top = roundHalfEven((Screen().Height() - objForm->Height()) / 2.0) + lTop;
-    const int32_t left = roundHalfEven((Screen().Width() - objForm->Width()) / 2.0) + lLeft;
+    const int32_t top = plat::roundToInt32Saturated((Screen().Height() - objForm->Height()) / 2.0) + lTop;
+    const int32_t left = plat::roundToInt32Saturated((Screen().Width() - objForm->Width()) / 2.0) + lLeft;
     objForm->Move(left, top);
 }
 
@@ -184,7 +179,7 @@ void USForm::CenterOnScreenEx()
     const double height = ScaleY(static_cast<float>(area.height()), ScaleMode::Pixels, ScaleMode::Twips);
     const ScaleMode saved = h->scaleMode();
     h->setScaleMode(ScaleMode::Pixels);
-    h->Move(roundHalfEven(left + (width - h->Width()) / 2), roundHalfEven(top + (height - h->Height()) / 2));
+    h->Move(plat::roundToInt32Saturated(left + (width - h->Width()) / 2), plat::roundToInt32Saturated(top + (height - h->Height()) / 2));
     h->setScaleMode(saved);
 }
 

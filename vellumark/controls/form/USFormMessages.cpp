@@ -23,11 +23,6 @@ namespace {
 // A plain form is never shorter than this (twips).
 constexpr float MinimumHostHeight = 490;
 
-int32_t roundHalfEven(float v)
-{
-    return plat::roundToInt32(v).value_or(0);
-}
-
 } // namespace
 
 void USForm::SubscribeHostMessages()
@@ -213,7 +208,7 @@ void USForm::captionMessage(plat::UINT uMsg, plat::WPARAM wParam, plat::LPARAM l
                 pointer = 0;
             else if (x < 8)
                 pointer = 8;
-            else if (x > roundHalfEven(static_cast<float>(sw) - 8))
+            else if (x > plat::roundToInt32Saturated(static_cast<float>(sw) - 8))
                 pointer = 6;
             else if (y >= 6)
                 pointer = 0;
@@ -236,7 +231,7 @@ void USForm::captionMessage(plat::UINT uMsg, plat::WPARAM wParam, plat::LPARAM l
             plat::ReleaseCapture();
             const int32_t sw = m_picT->surface().widthPixels();
             sendToHost(plat::WM_NCLBUTTONDOWN, x < 8                                           ? plat::HTTOPLEFT
-                                                : x > roundHalfEven(static_cast<float>(sw) - 8) ? plat::HTTOPRIGHT
+                                                : x > plat::roundToInt32Saturated(static_cast<float>(sw) - 8) ? plat::HTTOPRIGHT
                                                                                                  : plat::HTTOP);
             // The press ends with its sizing request: no drag follows it.
             return;
@@ -310,7 +305,7 @@ void USForm::edgeMessage(PictureBox* edge, plat::UINT uMsg, plat::WPARAM wParam,
     const float sw = edge->surface().ScaleWidth();
     if (uMsg == plat::WM_MOUSEMOVE) {
         if (edge == m_picB)
-            edge->setMousePointer(x < 3 ? 6 : x > roundHalfEven(sw - 3) ? 8 : 7);
+            edge->setMousePointer(x < 3 ? 6 : x > plat::roundToInt32Saturated(sw - 3) ? 8 : 7);
         else
             edge->setMousePointer(9);
         return;
@@ -323,7 +318,7 @@ void USForm::edgeMessage(PictureBox* edge, plat::UINT uMsg, plat::WPARAM wParam,
     else if (edge == m_picR)
         sendToHost(plat::WM_NCLBUTTONDOWN, plat::HTRIGHT);
     else
-        sendToHost(plat::WM_NCLBUTTONDOWN, x > roundHalfEven(sw - 8) ? plat::HTBOTTOMRIGHT : x < 8 ? plat::HTBOTTOMLEFT : plat::HTBOTTOM);
+        sendToHost(plat::WM_NCLBUTTONDOWN, x > plat::roundToInt32Saturated(sw - 8) ? plat::HTBOTTOMRIGHT : x < 8 ? plat::HTBOTTOMLEFT : plat::HTBOTTOM);
 }
 
 } // namespace vellumark

@@ -15,14 +15,14 @@ using namespace plat::forms;
 
 namespace {
 
-struct ThemeColours {
+struct ThemeColoursUSFormThemes {
     OleColor hostBack, fore, foreDelimiter, gradient1, gradient2;
     // Kept (nullopt) in the bitmap themes.
     std::optional<OleColor> back, backDisabled, border, borderDisabled;
     std::optional<int32_t> borderWidth;
 };
 
-const ThemeColours Colours[7] = {
+const ThemeColoursUSFormThemes Colours[7] = {
     {16575969, 3881787, 12017457, 16777215, 16575969, {}, {}, {}, {}, {}},
     {16777215, 3881787, 12017457, 16777215, 15591653, {}, {}, {}, {}, {}},
     {16777215, 0, 14737632, 16382457, 16382457, 16166251, 15461355, 12354642, 13882323, 8},
@@ -43,7 +43,7 @@ void USForm::setTheme(int32_t theme)
         Extender().setHeight(height);
     // Written directly: no change marks and no repaints of their own.
     if (theme >= 0 && theme <= 6) {
-        const ThemeColours& c = Colours[theme];
+        const ThemeColoursUSFormThemes& c = Colours[theme];
         if (m_picT && host())
             host()->setBackColor(c.hostBack);
         m_foreColor = c.fore;

@@ -1,4 +1,5 @@
 #include "vellumark/controls/groupbox/USGroupBox.h"
+#include "platform/runtime/Numbers.h"
 
 #include <cmath>
 
@@ -16,17 +17,15 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USGroupBox::ClassName), [] { return std::make_unique<USGroupBox>(); });
+const bool registeredUSGroupBox = ControlRegistry::global().add(QString::fromLatin1(USGroupBox::ClassName), [] { return std::make_unique<USGroupBox>(); });
 
 constexpr OleColor DisabledColour = 0x99A8ACu;
 constexpr unsigned CaptionFormat = 5; // centred, DT_VCENTER without a single line
 
-int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-struct ThemeColours {
+struct ThemeColoursUSGroupBox {
     OleColor fore, gradient1, gradient2, border, header1, header2;
 };
-constexpr ThemeColours Themes[7] = {
+constexpr ThemeColoursUSGroupBox ThemesUSGroupBox[7] = {
     {0x000000, 0xFFEFE3, 0xFFE3CE, 0xE2A981, 0xFFEFE3, 0xFFE3CE}, {0x000000, 0xFFFFFF, 0xE0E0E0, 0x808080, 0xFFFFFF, 0xE0E0E0},
     {0x000000, 0xFFFFFF, 0xE5E5E5, 0xDBC9BA, 0xFFFFFF, 0xE5E5E5}, {0xFFFFFF, 0xF9F9F9, 0xF9F9F9, 0x4BB062, 0x4BB062, 0x4BB062},
     {0xFFFFFF, 0xF9F9F9, 0xF9F9F9, 0x5050C7, 0x5050C7, 0x5050C7}, {0xFFFFFF, 0xF9F9F9, 0xF9F9F9, 0x119CF3, 0x119CF3, 0x119CF3},
@@ -144,7 +143,7 @@ void USGroupBox::setTheme(int32_t theme)
 void USGroupBox::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme < 7) {
-        const ThemeColours& t = Themes[m_Theme];
+        const ThemeColoursUSGroupBox& t = ThemesUSGroupBox[m_Theme];
         m_ForeColor = t.fore;
         m_GradientColor1 = t.gradient1;
         m_GradientColor2 = t.gradient2;
@@ -337,19 +336,19 @@ void USGroupBox::DrawGroupBox()
 
 void USGroupBox::DrawGroupLook(paint::Dc dc, int sw, int sh, double w, double h)
 {
-    const int top = m_Caption.isEmpty() ? 0 : roundEven(TextHeight(QStringLiteral("H"))) / 2;
+    const int top = m_Caption.isEmpty() ? 0 : plat::roundToInt32Saturated(TextHeight(QStringLiteral("H"))) / 2;
     DrawRoundOutline(sw, top, sh, m_BorderColor);
     switch (m_Alignment) {
     case 0:
-        m_CaptionRect = {6, 0, roundEven(w + 12), roundEven(h)};
+        m_CaptionRect = {6, 0, plat::roundToInt32Saturated(w + 12), plat::roundToInt32Saturated(h)};
         break;
     case 1: {
-        const int left = roundEven(sw - w) / 2;
-        m_CaptionRect = {left, 0, roundEven(sw - left), roundEven(h)};
+        const int left = plat::roundToInt32Saturated(sw - w) / 2;
+        m_CaptionRect = {left, 0, plat::roundToInt32Saturated(sw - left), plat::roundToInt32Saturated(h)};
         break;
     }
     case 2:
-        m_CaptionRect = {roundEven(sw - w - 12), 0, roundEven(sw - 6.0), roundEven(h)};
+        m_CaptionRect = {plat::roundToInt32Saturated(sw - w - 12), 0, plat::roundToInt32Saturated(sw - 6.0), plat::roundToInt32Saturated(h)};
         break;
     default:
         break;
@@ -364,9 +363,9 @@ void USGroupBox::DrawGroupLook(paint::Dc dc, int sw, int sh, double w, double h)
 
 void USGroupBox::DrawFrameLook(paint::Dc dc, int sw, int sh, double w, double h)
 {
-    const int outerWidth = roundEven(Width() / static_cast<double>(TwipsPerPixel));
+    const int outerWidth = plat::roundToInt32Saturated(Width() / static_cast<double>(TwipsPerPixel));
     const double outerHeight = Height() / static_cast<double>(TwipsPerPixel);
-    modGradient::PaintGradient(dc, 0, m_HeaderHeight, outerWidth, roundEven(outerHeight - m_HeaderHeight), static_cast<int32_t>(m_GradientColor1),
+    modGradient::PaintGradient(dc, 0, m_HeaderHeight, outerWidth, plat::roundToInt32Saturated(outerHeight - m_HeaderHeight), static_cast<int32_t>(m_GradientColor1),
                                static_cast<int32_t>(m_GradientColor2), m_BodyVerticalGradient ? 1 : 0);
     modGradient::PaintGradient(dc, 0, 0, outerWidth, m_HeaderHeight, static_cast<int32_t>(m_GradientHeader1), static_cast<int32_t>(m_GradientHeader2),
                                m_HeaderVerticalGradient ? 1 : 0);
@@ -375,15 +374,15 @@ void USGroupBox::DrawFrameLook(paint::Dc dc, int sw, int sh, double w, double h)
     const double d = m_CaptionDistance;
     switch (m_Alignment) {
     case 0:
-        m_CaptionRect = {m_CaptionDistance, 5, roundEven(w + 2 * d), roundEven(h + 5)};
+        m_CaptionRect = {m_CaptionDistance, 5, plat::roundToInt32Saturated(w + 2 * d), plat::roundToInt32Saturated(h + 5)};
         break;
     case 1: {
-        const int left = roundEven(sw - w) / 2;
-        m_CaptionRect = {left, 5, roundEven(sw - left), roundEven(h + 5)};
+        const int left = plat::roundToInt32Saturated(sw - w) / 2;
+        m_CaptionRect = {left, 5, plat::roundToInt32Saturated(sw - left), plat::roundToInt32Saturated(h + 5)};
         break;
     }
     case 2:
-        m_CaptionRect = {roundEven(sw - w - 2 * d), 5, roundEven(sw - d), roundEven(h + 5)};
+        m_CaptionRect = {plat::roundToInt32Saturated(sw - w - 2 * d), 5, plat::roundToInt32Saturated(sw - d), plat::roundToInt32Saturated(h + 5)};
         break;
     default:
         break;

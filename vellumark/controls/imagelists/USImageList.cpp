@@ -10,7 +10,7 @@ namespace vellumark {
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USImageList::ClassName),
+const bool registeredUSImageList = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USImageList::ClassName),
                                                                    [] { return std::make_unique<USImageList>(); });
 
 QString imageKey(int32_t n)
@@ -22,7 +22,7 @@ QString imageKey(int32_t n)
 
 USImageList::USImageList() : m_imageLists(cImageLists::create())
 {
-    (void)registered;
+    (void)registeredUSImageList;
     setBackColor(0x80000005u);
     setScaleMode(plat::forms::ScaleMode::Pixels);
     setCanGetFocus(false);

@@ -15,7 +15,7 @@ using namespace imagelists;
 
 namespace {
 
-std::span<const uint8_t> bytesOf(const QByteArray& b, int64_t from = 0)
+std::span<const uint8_t> bytesOf_CListImagesStream(const QByteArray& b, int64_t from = 0)
 {
     return {reinterpret_cast<const uint8_t*>(b.constData()) + from, size_t(b.size() - from)};
 }
@@ -76,7 +76,7 @@ bool cListImages::WriteImageBlock(QByteArray& body, int32_t& trailerOffset, bool
     if (textBytes > kPlainTableLimit) {
         QByteArray packed;
         cHuffman packer;
-        if (!packer.HuffmanPack(bytesOf(table), packed))
+        if (!packer.HuffmanPack(bytesOf_CListImagesStream(table), packed))
             return false;
         table = packed;
         flags |= PackedTable;
@@ -128,7 +128,7 @@ bool cListImages::ReadImageBlock(const QByteArray& stream, int32_t S, int32_t T,
     int64_t at = tableStart, end = tableEnd;
     if (flags & PackedTable) {
         cHuffman unpacker;
-        if (unpacker.HuffmanUnpack(bytesOf(stream), static_cast<int32_t>(tableStart), unpacked)) {
+        if (unpacker.HuffmanUnpack(bytesOf_CListImagesStream(stream), static_cast<int32_t>(tableStart), unpacked)) {
             records = &unpacked;
             at = 0;
             end = unpacked.size();
@@ -180,7 +180,7 @@ bool cListImages::ReadImageBlock(const QByteArray& stream, int32_t S, int32_t T,
     const int32_t baseFlags = flags & ~PackedTable;
     if (baseFlags == PackedImageFile) {
         cHuffman unpacker;
-        if (!unpacker.HuffmanUnpack(bytesOf(stream), static_cast<int32_t>(dataStart), imageFile)) {
+        if (!unpacker.HuffmanUnpack(bytesOf_CListImagesStream(stream), static_cast<int32_t>(dataStart), imageFile)) {
             Clear();
             return false;
         }
@@ -199,7 +199,7 @@ bool cListImages::ReadImageBlock(const QByteArray& stream, int32_t S, int32_t T,
     bool ready = true;
     if (baseFlags == PackedPixels) {
         cHuffman unpacker;
-        ready = unpacker.HuffmanUnpack(bytesOf(stream), static_cast<int32_t>(dataStart), *m_strip);
+        ready = unpacker.HuffmanUnpack(bytesOf_CListImagesStream(stream), static_cast<int32_t>(dataStart), *m_strip);
     } else if (!delayLoaded) {
         ready = m_strip->LoadPicture_Stream(imageFile, 32, 32, 0, 0, false, 32);
     } else {

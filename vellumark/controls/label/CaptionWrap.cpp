@@ -10,7 +10,7 @@ namespace vellumark::CaptionWrap {
 
 namespace {
 
-bool isBlank(QStringView text)
+bool isBlank_CaptionWrap(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
 }
@@ -104,7 +104,7 @@ void WrapRuns(std::vector<CaptionRun>& runs, double width, CaptionMeasure& measu
         }
         const int32_t room = roundedRoom(width - (lineWidth - own));
         Split split = SplitRunAtWidth(run, room, measure);
-        const bool fitBlank = isBlank(split.Fit);
+        const bool fitBlank = isBlank_CaptionWrap(split.Fit);
         if (!fitBlank && !split.Marker.isEmpty() && !run.NewLine) {
             // The run moves to a line of its own and is measured again there.
             run.NewLine = true;

@@ -21,12 +21,12 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USLabel::ClassName), [] { return std::make_unique<USLabel>(); });
+const bool registeredUSLabel = ControlRegistry::global().add(QString::fromLatin1(USLabel::ClassName), [] { return std::make_unique<USLabel>(); });
 
 constexpr OleColor DefaultForeColor = 0x80000008u; // window text
 constexpr OleColor DefaultBackColor = 0x8000000Fu; // button face
 
-bool isBlank(const QString& text)
+bool isBlank_USLabel(const QString& text)
 {
     for (QChar c : text)
         if (c != QLatin1Char(' '))
@@ -331,7 +331,7 @@ void USLabel::UpdateCaptionSize()
 {
     m_CaptionWidth = TextWidth(QStringLiteral("Q"));
     m_CaptionHeight = TextHeight(QStringLiteral("Q"));
-    if (isBlank(m_Caption))
+    if (isBlank_USLabel(m_Caption))
         return;
     const SavedStyle saved = saveStyle();
     MeasureMarkupCaption();
@@ -370,7 +370,7 @@ void USLabel::Refresh()
     UpdateCaptionSize();
     DrawingSurface& s = surface();
     s.Cls();
-    if (isBlank(m_Caption)) {
+    if (isBlank_USLabel(m_Caption)) {
         m_NoHTMLCaption.clear();
     } else {
         const SavedStyle saved = saveStyle();

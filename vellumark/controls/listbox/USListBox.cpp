@@ -20,7 +20,7 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered =
+const bool registeredUSListBox =
     plat::forms::ControlRegistry::global().add(QString::fromLatin1(USListBox::ClassName), [] { return std::make_unique<USListBox>(); });
 
 bool isNumber(const QVariant& v)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/PictureBox.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/Input.h"
@@ -21,12 +22,7 @@ using plat::forms::ControlDefinition;
 namespace {
 
 constexpr plat::UINT_PTR kAutoScrollTimer = 1;
-constexpr int kTwips = 15;
-
-int32_t nearInt(double v)
-{
-    return static_cast<int32_t>(std::nearbyint(v));
-}
+constexpr int kTwips_USListBoxInput = 15;
 
 } // namespace
 
@@ -130,22 +126,22 @@ void USListBox::layoutPass()
     m_inLayout = true;
     const int32_t b = std::abs(m_borderStyle) ? 1 : 0;
     const double lineHeight = m_iScr->surface().TextHeight(QString());
-    const int32_t l = nearInt(lineHeight);
+    const int32_t l = plat::roundToInt32Saturated(lineHeight);
     m_rowHeight = m_itemHeightAuto ? l : (lineHeight > m_itemHeight ? l : m_itemHeight);
     if (m_rowHeight <= 0)
         m_rowHeight = 1;
-    m_visibleRows = nearInt(ScaleHeight()) / m_rowHeight;
-    const int32_t nonClient = Height() - nearInt(ScaleHeight()) * kTwips;
-    const int32_t snapped = (m_visibleRows * m_rowHeight + b) * kTwips + nonClient;
+    m_visibleRows = plat::roundToInt32Saturated(ScaleHeight()) / m_rowHeight;
+    const int32_t nonClient = Height() - plat::roundToInt32Saturated(ScaleHeight()) * kTwips_USListBoxInput;
+    const int32_t snapped = (m_visibleRows * m_rowHeight + b) * kTwips_USListBoxInput + nonClient;
     if (snapped != Height())
         setHeight(snapped);
-    const int32_t w = nearInt(ScaleWidth());
-    const int32_t h = nearInt(ScaleHeight());
+    const int32_t w = plat::roundToInt32Saturated(ScaleWidth());
+    const int32_t h = plat::roundToInt32Saturated(ScaleHeight());
     const int32_t bw = m_bar ? m_bar->Width() : 0;
-    m_iScr->Move(0, 0, w * kTwips - (barVisible() ? bw : 0), h * kTwips);
+    m_iScr->Move(0, 0, w * kTwips_USListBoxInput - (barVisible() ? bw : 0), h * kTwips_USListBoxInput);
     m_layoutBusy = true;
     if (m_bar) {
-        m_bar->Move((w - b) * kTwips - bw, b * kTwips, bw, std::max(0, h - 2 * b) * kTwips);
+        m_bar->Move((w - b) * kTwips_USListBoxInput - bw, b * kTwips_USListBoxInput, bw, std::max(0, h - 2 * b) * kTwips_USListBoxInput);
         m_bar->setVisible(false);
     }
     m_rowRects.assign(size_t(std::max(0, m_visibleRows)), plat::RECT{});
@@ -189,8 +185,8 @@ void USListBox::onMouseMove(int16_t Button, int16_t Shift, float x, float y)
         MouseMove.raise(Button, Shift, x, y);
         return;
     }
-    m_autoScrollY = nearInt(y);
-    const int32_t h = nearInt(ScaleHeight());
+    m_autoScrollY = plat::roundToInt32Saturated(y);
+    const int32_t h = plat::roundToInt32Saturated(ScaleHeight());
     if (y < 0 || y > h) {
         if (m_mouseIsDown)
             startAutoScroll(y < 0 ? -1 : 1);
@@ -199,9 +195,9 @@ void USListBox::onMouseMove(int16_t Button, int16_t Shift, float x, float y)
     }
     stopAutoScroll();
     const int32_t rh = std::max(1, m_rowHeight);
-    const bool chosen = m_hoverSelection || (Button != 0 && nearInt(y) / rh != static_cast<int32_t>(std::nearbyint(m_lastMouseY)) / rh);
+    const bool chosen = m_hoverSelection || (Button != 0 && plat::roundToInt32Saturated(y) / rh != static_cast<int32_t>(std::nearbyint(m_lastMouseY)) / rh);
     if (chosen) {
-        const int32_t i = barValue() + nearInt(y) / rh;
+        const int32_t i = barValue() + plat::roundToInt32Saturated(y) / rh;
         if (validIndex(i)) {
             m_selected[size_t(i)] = m_dragSelectValue ? 1 : 0;
             setListIndex(i);
@@ -223,9 +219,9 @@ void USListBox::onMouseUp(int16_t Button, int16_t Shift, float x, float y)
 // afresh at every move outside: the further out, the faster (40 ms at most).
 void USListBox::startAutoScroll(int direction)
 {
-    const int32_t h = nearInt(ScaleHeight());
+    const int32_t h = plat::roundToInt32Saturated(ScaleHeight());
     const int32_t interval =
-        std::max(40, direction > 0 ? nearInt(500.0 - 20.0 * (m_autoScrollY - h - 1)) : 500 + 20 * m_autoScrollY);
+        std::max(40, direction > 0 ? plat::roundToInt32Saturated(500.0 - 20.0 * (m_autoScrollY - h - 1)) : 500 + 20 * m_autoScrollY);
     const bool starting = m_autoScrollDirection != direction;
     m_autoScrollDirection = direction;
     if (starting)
@@ -248,7 +244,7 @@ void USListBox::stopAutoScroll()
 
 void USListBox::autoScrollStep()
 {
-    const int32_t h = nearInt(ScaleHeight());
+    const int32_t h = plat::roundToInt32Saturated(ScaleHeight());
     const bool down = m_autoScrollDirection > 0;
     if (!m_mouseIsDown || (down ? m_autoScrollY <= h - 1 : m_autoScrollY >= 0) || m_autoScrollDirection == 0) {
         stopAutoScroll();
@@ -359,12 +355,12 @@ void USListBox::StartEdit()
     m_txtEdit->setAlignment(m_wordWrap && m_alignment >= 0 && m_alignment <= 2 ? kEditorAlignment[m_alignment] : int16_t(0));
     plat::RECT r = m_rowRects[size_t(row)];
     if (ListCount() > m_visibleRows)
-        r.right = nearInt(r.right - (barWidth() + 1));
+        r.right = plat::roundToInt32Saturated(r.right - (barWidth() + 1));
     else
         r.right -= 2;
     r.left += 2;
-    m_txtEdit->Move((r.left + 1) * kTwips, (r.top + 3) * kTwips, std::max(0, r.right - (r.left + 2)) * kTwips,
-                    std::max(0, m_itemHeight - 5) * kTwips);
+    m_txtEdit->Move((r.left + 1) * kTwips_USListBoxInput, (r.top + 3) * kTwips_USListBoxInput, std::max(0, r.right - (r.left + 2)) * kTwips_USListBoxInput,
+                    std::max(0, m_itemHeight - 5) * kTwips_USListBoxInput);
     const QString text = m_items[size_t(m_listIndex)].Item.toString();
     m_txtEdit->setText(text);
     m_txtEdit->setSelStart(0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/forms/PictureBox.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/win/Painting.h"
@@ -19,11 +20,6 @@
 namespace vellumark {
 
 namespace {
-
-int32_t nearInt(double v)
-{
-    return static_cast<int32_t>(std::nearbyint(v));
-}
 
 constexpr plat::forms::OleColor kSeparatorColor = 0xF2CEB3u;
 
@@ -133,7 +129,7 @@ void USListBox::ApplyTheme()
 
 void USListBox::BuildRowRects()
 {
-    const int32_t w = nearInt(ScaleWidth());
+    const int32_t w = plat::roundToInt32Saturated(ScaleWidth());
     const int32_t rh = m_rowHeight;
     int32_t allowance = 0;
     if (m_imageList) {
@@ -144,15 +140,15 @@ void USListBox::BuildRowRects()
     for (size_t i = 0; i < m_rowRects.size(); ++i) {
         const int32_t top = int32_t(i) * rh;
         m_rowRects[i] = {0, top, w, top + rh};
-        m_textRects[i] = {m_itemOffset + m_itemTextLeft + allowance, top + m_itemOffset, nearInt(ScaleWidth() - m_itemOffset), top + rh - m_itemOffset};
+        m_textRects[i] = {m_itemOffset + m_itemTextLeft + allowance, top + m_itemOffset, plat::roundToInt32Saturated(ScaleWidth() - m_itemOffset), top + rh - m_itemOffset};
     }
 }
 
 void USListBox::SetRowRectsWidth(int32_t Width)
 {
     for (size_t i = 0; i < m_rowRects.size(); ++i) {
-        m_rowRects[i].right = nearInt(ScaleWidth() - Width);
-        m_textRects[i].right = nearInt(ScaleWidth() - m_itemOffset - Width);
+        m_rowRects[i].right = plat::roundToInt32Saturated(ScaleWidth() - Width);
+        m_textRects[i].right = plat::roundToInt32Saturated(ScaleWidth() - m_itemOffset - Width);
     }
 }
 
@@ -176,7 +172,7 @@ void USListBox::RedrawList()
 void USListBox::drawBorder()
 {
     if (m_iScr && m_borderStyle == 1)
-        DrawOutline(surfaceDC(), 0, 0, nearInt(m_iScr->surface().ScaleWidth() - 1), nearInt(m_iScr->surface().ScaleHeight() - 1), m_borderColor);
+        DrawOutline(surfaceDC(), 0, 0, plat::roundToInt32Saturated(m_iScr->surface().ScaleWidth() - 1), plat::roundToInt32Saturated(m_iScr->surface().ScaleHeight() - 1), m_borderColor);
 }
 
 void USListBox::showSurface()
@@ -213,7 +209,7 @@ void USListBox::DrawSelectionGradient(plat::HDC hDC, const plat::RECT& Rect)
     g.top += 2;
     g.bottom -= 1;
     if (ListCount() > m_visibleRows)
-        g.right = nearInt(g.right - (barWidth() + 1));
+        g.right = plat::roundToInt32Saturated(g.right - (barWidth() + 1));
     else
         g.right -= 2;
     g.left += 2;
@@ -235,7 +231,7 @@ void USListBox::DrawListItem(int32_t Index)
     if (Index > 0 && item.ItemSeparatorLine) {
         const bool aboveMarked = m_selected[size_t(Index - 1)] != 0;
         if ((!aboveMarked && !marked) || !m_items[size_t(Index - 1)].ItemEnabled)
-            DrawOutline(dc, 5, r.top, nearInt(m_iScr->surface().ScaleWidth()), 0, kSeparatorColor);
+            DrawOutline(dc, 5, r.top, plat::roundToInt32Saturated(m_iScr->surface().ScaleWidth()), 0, kSeparatorColor);
     }
     if (marked && item.ItemEnabled)
         DrawSelectionGradient(dc, r);
@@ -254,7 +250,7 @@ void USListBox::DrawListItem(int32_t Index)
     const plat::forms::OleColor color = marked && item.ItemEnabled ? m_foreColorSelected : item.ItemForeColor;
     plat::RECT s = m_textRects[row];
     if (ListCount() > m_visibleRows)
-        s.right = nearInt(s.right - (barWidth() + 2));
+        s.right = plat::roundToInt32Saturated(s.right - (barWidth() + 2));
     else
         s.right -= 2;
     s.left += 1;
@@ -283,7 +279,7 @@ void USListBox::DrawFocusFrame(int32_t Index)
         return;
     plat::RECT f = m_rowRects[row];
     if (ListCount() > m_visibleRows)
-        f.right = nearInt(f.right - (barWidth() + 1));
+        f.right = plat::roundToInt32Saturated(f.right - (barWidth() + 1));
     else
         f.right -= 2;
     f.left += 2;

@@ -15,7 +15,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered =
+const bool registeredUSMenu =
     ControlRegistry::global().add(QString::fromLatin1(USMenu::ClassName), [] { return std::make_unique<USMenu>(); });
 
 // The nine colours a theme sets.
@@ -23,7 +23,7 @@ struct MenuColours {
     OleColor gradient1, gradient2, over1, over2, down1, down2, gripper, borderDown, borderOver;
 };
 
-const MenuColours ThemeColours[7] = {
+const MenuColours ThemeColoursUSMenu[7] = {
     {0xFFEFE3, 0xFFE3CE, 0xDBFDFF, 0xBBF2FF, 0xA4D6FF, 0x79C0FF, 0xFFFFFF, 0x78A8C1, 0x78A8C1},
     {0xFFFFFF, 0xE0E0E0, 0xDBFDFF, 0xBBF2FF, 0xA4D6FF, 0x79C0FF, 0xFFFFFF, 0x78A8C1, 0x78A8C1},
     {0xFFFFFF, 0xE5E5E5, 0xFFFFFF, 0xFCEDDD, 0xFBF0DD, 0xFCE0C4, 0xFFFFFF, 0xE59D56, 0xEAB47E},
@@ -34,13 +34,13 @@ const MenuColours ThemeColours[7] = {
 };
 
 // The saved keys' defaults: theme 2's colours.
-const MenuColours& Defaults = ThemeColours[2];
+const MenuColours& Defaults = ThemeColoursUSMenu[2];
 
 } // namespace
 
 USMenu::USMenu()
 {
-    (void)registered;
+    (void)registeredUSMenu;
 }
 
 USMenu::~USMenu()
@@ -121,7 +121,7 @@ void USMenu::ApplyTheme()
 {
     if (m_theme >= 0 && m_theme <= 6) {
         // Written directly: no change marks of their own.
-        const MenuColours& c = ThemeColours[m_theme];
+        const MenuColours& c = ThemeColoursUSMenu[m_theme];
         m_gradientColor1 = c.gradient1;
         m_gradientColor2 = c.gradient2;
         m_overColor1 = c.over1;

@@ -29,7 +29,7 @@ namespace {
 
 // Twips.
 constexpr int32_t BarHeightWithLine = 380;
-constexpr int32_t BarHeight = 360;
+constexpr int32_t BarHeightUSMenuBar = 360;
 constexpr int32_t FirstItemLeft = 200;
 constexpr int32_t ItemGap = 90;
 constexpr int32_t ItemTop = 20;
@@ -43,11 +43,6 @@ const Pair ThemeBackground[7] = {
     {0xFFEFE3, 0xFFE3CE}, {0xFFFFFF, 0xE0E0E0}, {0xFFFFFF, 0xE5E5E5}, {0x4BB062, 0x4BB062},
     {0x5050C7, 0x5050C7}, {0x119CF3, 0x119CF3}, {0x000000, 0x000000},
 };
-
-int32_t roundHalfEven(double v)
-{
-    return plat::roundToInt32(v).value_or(0);
-}
 
 plat::COLORREF rgbOf(OleColor color)
 {
@@ -86,7 +81,7 @@ void FillLineGradient(plat::HDC dc, plat::COLORREF top, plat::COLORREF bottom, i
         for (int shift : {0, 8, 16}) {
             const int a = channel(top, shift);
             const int b = channel(bottom, shift);
-            const int v = roundHalfEven(a + static_cast<double>(b - a) * i / h);
+            const int v = plat::roundToInt32Saturated(a + static_cast<double>(b - a) * i / h);
             row |= static_cast<plat::COLORREF>(v & 0xFF) << shift;
         }
         DrawLine(dc, x, y + i, x2, y + i, row);
@@ -136,7 +131,7 @@ void USMenu::UserControl_Resize()
     if (m_resizing)
         return;
     m_resizing = true;
-    const int32_t height = m_showButtonLine ? BarHeightWithLine : BarHeight;
+    const int32_t height = m_showButtonLine ? BarHeightWithLine : BarHeightUSMenuBar;
     if (Extender().Height() != height)
         Extender().setHeight(height);
     PaintBar();
@@ -149,7 +144,7 @@ void USMenu::PaintBar()
 {
     if (!m_pictureCenter)
         return;
-    m_pictureCenter->setHeight(m_showButtonLine ? BarHeightWithLine : BarHeight);
+    m_pictureCenter->setHeight(m_showButtonLine ? BarHeightWithLine : BarHeightUSMenuBar);
     PaintThemeGradient(m_pictureCenter);
     DrawingSurface& s = m_pictureCenter->surface();
     const int previousWidth = s.DrawWidth();
@@ -169,7 +164,7 @@ void USMenu::PaintThemeGradient(PictureBox* picture)
     const Pair& pair = ThemeBackground[m_theme];
     const float width = s.ScaleX(s.ScaleWidth(), s.scaleMode(), ScaleMode::Pixels);
     const float height = s.ScaleY(s.ScaleHeight(), s.scaleMode(), ScaleMode::Pixels);
-    modGradient::PaintGradient(picture->hDC(), 0, 0, roundHalfEven(width), roundHalfEven(height), static_cast<int32_t>(rgbOf(pair.top)),
+    modGradient::PaintGradient(picture->hDC(), 0, 0, plat::roundToInt32Saturated(width), plat::roundToInt32Saturated(height), static_cast<int32_t>(rgbOf(pair.top)),
                                static_cast<int32_t>(rgbOf(pair.bottom)), 1);
 }
 
@@ -179,8 +174,8 @@ void USMenu::DrawItemCaption(PictureBox* picture, int offset)
     plat::RECT r;
     r.left = 0;
     r.top = -offset;
-    r.right = roundHalfEven(s.ScaleWidth() / 15.0);
-    r.bottom = roundHalfEven(s.ScaleHeight() / 15.0);
+    r.right = plat::roundToInt32Saturated(s.ScaleWidth() / 15.0);
+    r.bottom = plat::roundToInt32Saturated(s.ScaleHeight() / 15.0);
     const plat::HDC dc = picture->hDC();
     plat::SetTextColor(dc, rgbOf(s.ForeColor()));
     const QString text = picture->Tag();
@@ -190,8 +185,8 @@ void USMenu::DrawItemCaption(PictureBox* picture, int offset)
 
 void USMenu::SetItemRegion(PictureBox* picture, int ellipseWidth, int ellipseHeight)
 {
-    const int right = roundHalfEven(picture->Width() / 15.0 + 1);
-    const int bottom = roundHalfEven(picture->Height() / 15.0);
+    const int right = plat::roundToInt32Saturated(picture->Width() / 15.0 + 1);
+    const int bottom = plat::roundToInt32Saturated(picture->Height() / 15.0);
     const plat::HRGN region = plat::CreateRoundRectRgn(0, 0, right, bottom, ellipseWidth, ellipseHeight);
     if (const std::optional<plat::Region> shape = plat::GetRegion(region))
         plat::SetWindowRgn(picture->hWnd(), &*shape, true);
@@ -346,10 +341,10 @@ void USMenu::PaintHotFace(PictureBox* picture, bool pressed)
     const double w = s.ScaleWidth() / 15.0;
     const double h = s.ScaleHeight() / 15.0;
     const plat::HDC dc = picture->hDC();
-    PaintItemFace(dc, c1, c2, 0, 0, roundHalfEven(w - 1), roundHalfEven(h - 2), true, border);
+    PaintItemFace(dc, c1, c2, 0, 0, plat::roundToInt32Saturated(w - 1), plat::roundToInt32Saturated(h - 2), true, border);
     if (isBitmapTheme(m_theme)) {
-        const int third = roundHalfEven(h) / 3;
-        PaintItemFace(dc, c1, c2, 1, third, roundHalfEven(w - 3), roundHalfEven(h - third - 3), false, 0);
+        const int third = plat::roundToInt32Saturated(h) / 3;
+        PaintItemFace(dc, c1, c2, 1, third, plat::roundToInt32Saturated(w - 3), plat::roundToInt32Saturated(h - third - 3), false, 0);
     }
     DrawItemCaption(picture, m_theme < 2 ? 2 : 0);
 }

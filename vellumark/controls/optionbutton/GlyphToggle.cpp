@@ -1,4 +1,5 @@
 #include "vellumark/controls/optionbutton/GlyphToggle.h"
+#include "platform/runtime/Numbers.h"
 
 #include <cmath>
 
@@ -18,9 +19,7 @@ using namespace plat::forms;
 namespace {
 
 constexpr OleColor DisabledText = 0x99A8ACu; // RGB(172, 168, 153)
-constexpr OleColor DefaultBackColor = 0xF0F0F0u;
-
-int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+constexpr OleColor DefaultBackColorGlyphToggle = 0xF0F0F0u;
 
 } // namespace
 
@@ -72,7 +71,7 @@ void GlyphToggle::readCommon(const PropertyBag& PropBag, const QString& captionD
     PropBag.ReadProperty(QStringLiteral("Alignment"), m_Alignment, int32_t(0));
     PropBag.ReadProperty(QStringLiteral("ShowFocusRect"), m_ShowFocusRect, true);
     UserControl::setBackStyle(PropBag.readInteger(QStringLiteral("BackStyle"), 0));
-    UserControl::setBackColor(PropBag.readColor(QStringLiteral("BackColor"), DefaultBackColor));
+    UserControl::setBackColor(PropBag.readColor(QStringLiteral("BackColor"), DefaultBackColorGlyphToggle));
     UserControl::setForeColor(PropBag.readColor(QStringLiteral("ForeColor"), 0));
     UserControl::setMousePointer(PropBag.readInteger(QStringLiteral("MousePointer"), 0));
     UserControl::setMouseIcon(PropBag.readPicture(QStringLiteral("MouseIcon")));
@@ -151,7 +150,7 @@ void GlyphToggle::setFont(const FontRef& font)
 
 bool GlyphToggle::FontBold() const { return Font() && Font()->Bold(); }
 bool GlyphToggle::FontItalic() const { return Font() && Font()->Italic(); }
-int16_t GlyphToggle::FontSize() const { return static_cast<int16_t>(Font() ? roundHalfEven(Font()->Size()) : 0); }
+int16_t GlyphToggle::FontSize() const { return static_cast<int16_t>(Font() ? plat::roundToInt32Saturated(Font()->Size()) : 0); }
 bool GlyphToggle::FontUnderline() const { return Font() && Font()->Underline(); }
 bool GlyphToggle::FontStrikeThru() const { return Font() && Font()->Strikethrough(); }
 
@@ -237,8 +236,8 @@ void GlyphToggle::updateNow()
 
 void GlyphToggle::UserControl_Resize()
 {
-    m_ClientWidth = roundHalfEven(ScaleWidth());
-    m_ClientHeight = roundHalfEven(ScaleHeight());
+    m_ClientWidth = plat::roundToInt32Saturated(ScaleWidth());
+    m_ClientHeight = plat::roundToInt32Saturated(ScaleHeight());
     drawToggle(m_LastState, true);
 }
 
@@ -355,7 +354,7 @@ void GlyphToggle::drawToggle(uint8_t state, bool force)
 
 void GlyphToggle::drawCaption()
 {
-    m_layout.measure(hDC(), m_Caption, Font().get(), m_Alignment, roundHalfEven(ScaleWidth()), roundHalfEven(ScaleHeight()));
+    m_layout.measure(hDC(), m_Caption, Font().get(), m_Alignment, plat::roundToInt32Saturated(ScaleWidth()), plat::roundToInt32Saturated(ScaleHeight()));
     setMaskColor(BackColor());
     if (const paint::Dc dc = hDC(); dc && Font()) {
         paint::Box box = m_layout.caption;

@@ -1,4 +1,5 @@
 #include "vellumark/controls/optionbutton/GlyphToggleLayout.h"
+#include "platform/runtime/Numbers.h"
 
 #include <cmath>
 
@@ -8,8 +9,6 @@
 namespace vellumark {
 
 namespace {
-
-int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 } // namespace
 
@@ -34,7 +33,7 @@ void GlyphToggleLayout::measure(plat::forms::paint::Dc dc, const QString& text, 
     captionFlags = plat::DT_WORDBREAK;
     captionHeight = dc && font ? plat::forms::paint::drawText(dc, text, work, captionFlags | plat::DT_CALCRECT, *font, 0) : 0;
     if (captionHeight > 1) {
-        const int top = roundHalfEven((h - captionHeight) / 2.0), bottom = roundHalfEven((h + captionHeight) / 2.0);
+        const int top = plat::roundToInt32Saturated((h - captionHeight) / 2.0), bottom = plat::roundToInt32Saturated((h + captionHeight) / 2.0);
         caption = right ? plat::forms::paint::Box{0, top, w - 17, bottom} : plat::forms::paint::Box{17, top, w, bottom};
     }
 }

@@ -10,7 +10,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered =
+const bool registeredUSOptionButton =
     ControlRegistry::global().add(QString::fromLatin1(USOptionButton::ClassName), [] { return std::make_unique<USOptionButton>(); });
 
 constexpr int GlyphSize = 12;

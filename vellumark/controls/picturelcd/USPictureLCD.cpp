@@ -20,21 +20,16 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USPictureLCD::ClassName),
+const bool registeredUSPictureLCD = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USPictureLCD::ClassName),
                                                                    [] { return std::make_unique<USPictureLCD>(); });
 
-constexpr int kTwips = plat::forms::TwipsPerPixel;
-
-int32_t roundEven(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
+constexpr int kTwips_USPictureLCD = plat::forms::TwipsPerPixel;
 
 // Label fore colour and the two band colours of each theme.
-struct ThemeColours {
+struct ThemeColoursUSPictureLCD {
     int32_t fore, gradient1, gradient2;
 };
-constexpr ThemeColours kThemes[] = {
+constexpr ThemeColoursUSPictureLCD kThemes[] = {
     {0x000000, 0xFFEFE3, 0xFFE3CE}, {0x000000, 0xFFFFFF, 0xE0E0E0}, {0x000000, 0xFFFFFF, 0xE5E5E5}, {0xFFFFFF, 0x4BB062, 0x4BB062},
     {0xFFFFFF, 0x5050C7, 0x5050C7}, {0xFFFFFF, 0x119CF3, 0x119CF3}, {0xFFFFFF, 0x000000, 0x000000},
 };
@@ -61,7 +56,7 @@ ControlDefinition templateControl(const char* className, const char* name, int32
 
 USPictureLCD::USPictureLCD()
 {
-    (void)registered;
+    (void)registeredUSPictureLCD;
 }
 
 USPictureLCD::~USPictureLCD() = default;
@@ -222,12 +217,12 @@ void USPictureLCD::UserControl_WriteProperties(PropertyBag& bag) const
     // The template positions are the defaults on both sides: a position
     // equal to one is left out and comes back as it.
     if (const plat::forms::Label* t = label(0)) {
-        bag.WriteProperty(QStringLiteral("TitleTop"), static_cast<float>(t->Top()) / kTwips, kLabelTop[0]);
-        bag.WriteProperty(QStringLiteral("TitleLeft"), static_cast<float>(t->Left()) / kTwips, kLabelLeft[0]);
+        bag.WriteProperty(QStringLiteral("TitleTop"), static_cast<float>(t->Top()) / kTwips_USPictureLCD, kLabelTop[0]);
+        bag.WriteProperty(QStringLiteral("TitleLeft"), static_cast<float>(t->Left()) / kTwips_USPictureLCD, kLabelLeft[0]);
     }
     if (const plat::forms::Label* d = label(1)) {
-        bag.WriteProperty(QStringLiteral("DescriptionTop"), static_cast<float>(d->Top()) / kTwips, kLabelTop[1]);
-        bag.WriteProperty(QStringLiteral("DescriptionLeft"), static_cast<float>(d->Left()) / kTwips, kLabelLeft[1]);
+        bag.WriteProperty(QStringLiteral("DescriptionTop"), static_cast<float>(d->Top()) / kTwips_USPictureLCD, kLabelTop[1]);
+        bag.WriteProperty(QStringLiteral("DescriptionLeft"), static_cast<float>(d->Left()) / kTwips_USPictureLCD, kLabelLeft[1]);
     }
     bag.WriteProperty(QStringLiteral("ButtonLineColor"), ButtonLineColor(), 0xFFFFFF);
     bag.WriteProperty(QStringLiteral("ShowButtonLine"), ShowButtonLine(), true);
@@ -235,22 +230,22 @@ void USPictureLCD::UserControl_WriteProperties(PropertyBag& bag) const
 
 void USPictureLCD::UserControl_Resize()
 {
-    const int32_t W = roundEven(ScaleWidth()), H = roundEven(ScaleHeight());
+    const int32_t W = plat::roundToInt32Saturated(ScaleWidth()), H = plat::roundToInt32Saturated(ScaleHeight());
     const int32_t boxHeight = H == 0 ? 855 : H;
     if (plat::forms::LineControl* l = line())
-        l->setPoints(0, (H - 2) * kTwips, W * kTwips, (H - 2) * kTwips);
+        l->setPoints(0, (H - 2) * kTwips_USPictureLCD, W * kTwips_USPictureLCD, (H - 2) * kTwips_USPictureLCD);
     if (plat::forms::PictureBox* g = gradientBox()) {
         g->surface().Cls();
-        g->Move(0, 0, W * kTwips, boxHeight * kTwips);
+        g->Move(0, 0, W * kTwips_USPictureLCD, boxHeight * kTwips_USPictureLCD);
     }
     for (int i = 0; i < 2; ++i) {
         plat::forms::Label* l = label(i);
         if (!l)
             continue;
-        const int32_t left = l->Left() / kTwips, top = l->Top() / kTwips;
+        const int32_t left = l->Left() / kTwips_USPictureLCD, top = l->Top() / kTwips_USPictureLCD;
         const int32_t width = W - left - 16, height = boxHeight - top - 12;
         if (width >= 0 && height >= 0)
-            l->Move(l->Left(), l->Top(), width * kTwips, height * kTwips);
+            l->Move(l->Left(), l->Top(), width * kTwips_USPictureLCD, height * kTwips_USPictureLCD);
     }
     DrawGradientBand(m_gradient1, m_gradient2, 50.0f);
     ShowActivePicture();
@@ -269,8 +264,8 @@ void USPictureLCD::DrawGradientBand(int32_t color1, int32_t color2, float middle
     const int32_t c2[3] = {color2 & 0xFF, (color2 / 256) & 0xFF, (color2 / 65536) & 0xFF};
     int32_t mid[3];
     for (int k = 0; k < 3; ++k)
-        mid[k] = roundEven(c1[k] + (c2[k] - c1[k]) * 0.5);
-    const int32_t W = roundEven(ScaleWidth()), H = roundEven(ScaleHeight());
+        mid[k] = plat::roundToInt32Saturated(c1[k] + (c2[k] - c1[k]) * 0.5);
+    const int32_t W = plat::roundToInt32Saturated(ScaleWidth()), H = plat::roundToInt32Saturated(ScaleHeight());
     float m = middle * static_cast<float>(H - 1) / 100.0f;
     if (m == 0.0f)
         m = 1.0f;
@@ -280,11 +275,11 @@ void USPictureLCD::DrawGradientBand(int32_t color1, int32_t color2, float middle
         if (m >= static_cast<float>(y)) {
             const float t = static_cast<float>(y) / m;
             for (int k = 0; k < 3; ++k)
-                ch[k] = roundEven(c1[k] + t * static_cast<float>(mid[k] - c1[k]));
+                ch[k] = plat::roundToInt32Saturated(c1[k] + t * static_cast<float>(mid[k] - c1[k]));
         } else {
             const float t = (static_cast<float>(y) - m) / (static_cast<float>(H) - m);
             for (int k = 0; k < 3; ++k)
-                ch[k] = roundEven(mid[k] + t * static_cast<float>(c2[k] - mid[k]));
+                ch[k] = plat::roundToInt32Saturated(mid[k] + t * static_cast<float>(c2[k] - mid[k]));
         }
         const auto colour = static_cast<plat::forms::OleColor>((ch[0] & 0xFF) | (ch[1] & 0xFF) << 8 | (ch[2] & 0xFF) << 16);
         if (W == 0)
@@ -301,7 +296,7 @@ void USPictureLCD::ApplyTheme()
 {
     if (m_theme < 0 || m_theme > 6)
         return;
-    const ThemeColours& t = kThemes[m_theme];
+    const ThemeColoursUSPictureLCD& t = kThemes[m_theme];
     for (int i = 0; i < 2; ++i)
         if (plat::forms::Label* l = label(i))
             l->setForeColor(static_cast<plat::forms::OleColor>(t.fore));
@@ -340,7 +335,7 @@ void USPictureLCD::ShowActivePicture()
         const QByteArray own = Picture32Dib(static_cast<int16_t>(i));
         if (!own.isEmpty())
             shown->LoadImage_FromArray(own);
-        shown->Move(m_pictureLeft * kTwips, m_pictureTop * kTwips, shown->Width(), shown->Height());
+        shown->Move(m_pictureLeft * kTwips_USPictureLCD, m_pictureTop * kTwips_USPictureLCD, shown->Width(), shown->Height());
         shown->setVisible(true);
     }
     if (ZIDurirIdodi* other = picture(1 - i))
@@ -485,13 +480,13 @@ int16_t USPictureLCD::labelPosition(int index, bool top) const
     const plat::forms::Label* l = label(index);
     if (!l)
         return 0;
-    return static_cast<int16_t>(roundEven(static_cast<double>(top ? l->Top() : l->Left()) / kTwips));
+    return static_cast<int16_t>(plat::roundToInt32Saturated(static_cast<double>(top ? l->Top() : l->Left()) / kTwips_USPictureLCD));
 }
 
 void USPictureLCD::moveLabel(int index, float left, float top)
 {
     if (plat::forms::Label* l = label(index))
-        l->Move(roundEven(left * kTwips), roundEven(top * kTwips), l->Width(), l->Height());
+        l->Move(plat::roundToInt32Saturated(left * kTwips_USPictureLCD), plat::roundToInt32Saturated(top * kTwips_USPictureLCD), l->Width(), l->Height());
 }
 
 int16_t USPictureLCD::DescriptionLeft() const { return labelPosition(1, false); }

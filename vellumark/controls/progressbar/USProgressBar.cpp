@@ -20,17 +20,10 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USProgressBar::ClassName),
+const bool registeredUSProgressBar = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USProgressBar::ClassName),
                                                                     [] { return std::make_unique<USProgressBar>(); });
 
 const QString kSearchText = QStringLiteral("Procurando...");
-
-int32_t roundEven(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return plat::roundToInt32(std::clamp(v, double(INT32_MIN), double(INT32_MAX))).value_or(0);
-}
 
 plat::COLORREF ResolveColor(uint32_t color)
 {
@@ -52,7 +45,7 @@ void FrameRectSolid(const plat::RECT& r, uint32_t color, plat::HDC dc)
     plat::DeleteObject(brush);
 }
 
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, plat::HDC dc, uint32_t color)
+void DrawLineUSProgressBar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, plat::HDC dc, uint32_t color)
 {
     const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, ResolveColor(color));
     const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
@@ -66,7 +59,7 @@ struct ThemeColors {
     uint32_t bar1, bar2, back, border, fore1, fore2;
 };
 
-constexpr ThemeColors kThemes[] = {
+constexpr ThemeColors kThemes_USProgressBar[] = {
     {0xFFEFE3, 0xFFE3CE, 0xFFEFE3, 0xE2A981, 0x000000, 0x000000}, {0xFFFFFF, 0xE0E0E0, 0xFFFFFF, 0x808080, 0x000000, 0x000000},
     {0x4BB062, 0x4BB062, 0xE6E6E6, 0xBCBCBC, 0x000000, 0xFFFFFF}, {0x4BB062, 0x4BB062, 0xE6E6E6, 0xBCBCBC, 0x000000, 0xFFFFFF},
     {0x5050C7, 0x5050C7, 0xE6E6E6, 0xBCBCBC, 0x000000, 0xFFFFFF}, {0x119CF3, 0x119CF3, 0xE6E6E6, 0xBCBCBC, 0x000000, 0xFFFFFF},
@@ -205,8 +198,8 @@ void USProgressBar::setTheme(int32_t theme)
 
 void USProgressBar::ApplyTheme()
 {
-    if (m_theme >= 0 && m_theme < int32_t(std::size(kThemes))) {
-        const ThemeColors& t = kThemes[m_theme];
+    if (m_theme >= 0 && m_theme < int32_t(std::size(kThemes_USProgressBar))) {
+        const ThemeColors& t = kThemes_USProgressBar[m_theme];
         m_barColor1 = t.bar1;
         m_barColor2 = t.bar2;
         m_backColor = t.back;
@@ -324,7 +317,7 @@ void USProgressBar::setMax(int32_t value)
 
 int32_t USProgressBar::Value() const
 {
-    return roundEven(double(m_percent) / 100.0 * m_max / (m_min > 0 ? m_min : 1));
+    return plat::roundToInt32Saturated(double(m_percent) / 100.0 * m_max / (m_min > 0 ? m_min : 1));
 }
 
 void USProgressBar::setValue(int32_t value)
@@ -333,7 +326,7 @@ void USProgressBar::setValue(int32_t value)
     const double p = double(m_min) + double(int64_t(value) * 100) / double(m_max > 0 ? m_max : 1);
     if (p == double(m_percent))
         return;
-    m_percent = roundEven(p);
+    m_percent = plat::roundToInt32Saturated(p);
     if (m_showInTaskBar)
         mirror();
     DrawProgressBar();
@@ -378,13 +371,13 @@ void USProgressBar::CalcBarRect()
     m_barRect = m_clientRect;
     double fraction = std::max(m_percent / 98.0, 0.0);
     if (m_orientation == 0) {
-        m_barRect.right = roundEven((m_clientRect.right - m_clientRect.left) * fraction + m_clientRect.left);
+        m_barRect.right = plat::roundToInt32Saturated((m_clientRect.right - m_clientRect.left) * fraction + m_clientRect.left);
         m_barRect.right -= (m_barRect.right - m_barRect.left) % m_step;
         if (m_barRect.right < m_clientRect.left)
             m_barRect.right = m_clientRect.left;
     } else {
         fraction = 1 - fraction;
-        m_barRect.top = roundEven((m_clientRect.bottom - m_clientRect.top) * fraction + m_clientRect.top);
+        m_barRect.top = plat::roundToInt32Saturated((m_clientRect.bottom - m_clientRect.top) * fraction + m_clientRect.top);
         m_barRect.top -= (m_barRect.top - m_barRect.bottom) % m_step;
         if (m_barRect.top > m_clientRect.bottom)
             m_barRect.top = m_clientRect.bottom;
@@ -430,12 +423,12 @@ void USProgressBar::DrawGradient(OleColor color1, OleColor color2, int32_t X, in
     const int32_t n = verticalLines ? W : H;
     const float sr = n ? (r2 - r1) / float(n) : 0, sg = n ? (g2 - g1) / float(n) : 0, sb = n ? (b2 - b1) / float(n) : 0;
     for (int32_t i = 0; i <= std::max(n, 0); ++i) {
-        const auto channel = [i](float start, float step) { return uint32_t(std::clamp(roundEven(start + step * float(i)), 0, 255)); };
+        const auto channel = [i](float start, float step) { return uint32_t(std::clamp(plat::roundToInt32Saturated(start + step * float(i)), 0, 255)); };
         const plat::COLORREF c = channel(r1, sr) | channel(g1, sg) << 8 | channel(b1, sb) << 16;
         if (verticalLines)
-            DrawLine(X + i, Y, X + i, H, m_hDC, c);
+            DrawLineUSProgressBar(X + i, Y, X + i, H, m_hDC, c);
         else
-            DrawLine(X, Y + i, W, Y + i, m_hDC, c);
+            DrawLineUSProgressBar(X, Y + i, W, Y + i, m_hDC, c);
     }
 }
 
@@ -457,9 +450,9 @@ void USProgressBar::CalcTextRect(const QString& text)
 {
     modMain::DrawTextCompat(m_hDC, text, -1, &m_textRect, plat::DT_CALCRECT);
     const double w = TextWidth(text);
-    m_textRect.left = roundEven((ScaleWidth() - w) / 2);
-    m_textRect.right = roundEven(w + m_textRect.left);
-    m_textRect.top = roundEven(m_clientRect.bottom / 2.0 - (m_textRect.bottom - m_textRect.top) / 2.0);
+    m_textRect.left = plat::roundToInt32Saturated((ScaleWidth() - w) / 2);
+    m_textRect.right = plat::roundToInt32Saturated(w + m_textRect.left);
+    m_textRect.top = plat::roundToInt32Saturated(m_clientRect.bottom / 2.0 - (m_textRect.bottom - m_textRect.top) / 2.0);
 }
 
 void USProgressBar::DrawBlockGaps()

@@ -20,7 +20,7 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USScrollBar::ClassName),
+const bool registeredUSScrollBar = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USScrollBar::ClassName),
                                                                     [] { return std::make_unique<USScrollBar>(); });
 
 constexpr plat::RECT kEmpty{0, 0, 0, 0};
@@ -28,11 +28,6 @@ constexpr plat::RECT kEmpty{0, 0, 0, 0};
 bool contains(const plat::RECT& r, int32_t x, int32_t y)
 {
     return r.right > r.left && r.bottom > r.top && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-int32_t roundEven(double v)
-{
-    return plat::roundToInt32(v).value_or(v < 0 ? INT32_MIN : INT32_MAX);
 }
 
 // Locks drawing of the bar's window for a change of several parts.
@@ -277,7 +272,7 @@ int32_t USScrollBar::ThumbPosFromValue()
     if (m_orientation != 0 && m_orientation != 1)
         return 0;
     const double track = secondStart() - firstEnd();
-    return roundEven(firstEnd() + (track - m_thumbSize) / m_range * (double(m_value) - m_min));
+    return plat::roundToInt32Saturated(firstEnd() + (track - m_thumbSize) / m_range * (double(m_value) - m_min));
 }
 
 int32_t USScrollBar::ValueFromThumbPos(int32_t position) const
@@ -286,7 +281,7 @@ int32_t USScrollBar::ValueFromThumbPos(int32_t position) const
     // A thumb as long as its track cannot tell a value.
     if (travel <= 0)
         return m_value;
-    return roundEven(m_min + double(position - firstEnd()) / travel * m_range);
+    return plat::roundToInt32Saturated(m_min + double(position - firstEnd()) / travel * m_range);
 }
 
 void USScrollBar::CalcPartRects()

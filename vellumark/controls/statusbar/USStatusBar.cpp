@@ -13,7 +13,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USStatusBar::ClassName), [] { return std::make_unique<USStatusBar>(); });
+const bool registeredUSStatusBar = ControlRegistry::global().add(QString::fromLatin1(USStatusBar::ClassName), [] { return std::make_unique<USStatusBar>(); });
 
 constexpr int32_t BarHeight = 400; // twips
 constexpr int32_t EditorColor = 0xFFD7B8;
@@ -43,7 +43,7 @@ constexpr ThemePreset Presets[7] = {
 
 } // namespace
 
-USStatusBar::USStatusBar() { (void)registered; }
+USStatusBar::USStatusBar() { (void)registeredUSStatusBar; }
 
 USStatusBar::~USStatusBar() = default;
 

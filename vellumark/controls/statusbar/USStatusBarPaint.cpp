@@ -18,7 +18,7 @@ namespace {
 
 constexpr OleColor LightColor = 0xFBEEE3;
 
-int32_t whole(double v) { return static_cast<int32_t>(plat::roundHalfEven(v)); }
+int32_t whole_USStatusBarPaint(double v) { return static_cast<int32_t>(plat::roundHalfEven(v)); }
 
 int widestLine(const StdFont& font, const QString& caption)
 {
@@ -44,14 +44,14 @@ void USStatusBar::Refresh()
 void USStatusBar::PaintBackground()
 {
     Cls();
-    const int32_t w = whole(Width() / static_cast<double>(TwipsPerPixel)), h = whole(Height() / static_cast<double>(TwipsPerPixel));
+    const int32_t w = whole_USStatusBarPaint(Width() / static_cast<double>(TwipsPerPixel)), h = whole_USStatusBarPaint(Height() / static_cast<double>(TwipsPerPixel));
     modGradient::PaintGradient(hDC(), 0, 0, w, h, static_cast<int32_t>(m_GradientColor1), static_cast<int32_t>(m_GradientColor2), 1);
 }
 
 void USStatusBar::PaintGripper()
 {
     const plat::HDC dc = hDC();
-    const int32_t x0 = whole(ScaleWidth() - m_GripperPositionX), y0 = whole(ScaleHeight() - m_GripperPositionY);
+    const int32_t x0 = whole_USStatusBarPaint(ScaleWidth() - m_GripperPositionX), y0 = whole_USStatusBarPaint(ScaleHeight() - m_GripperPositionY);
     static constexpr int Light[6][2] = {{12, 4}, {12, 8}, {12, 12}, {8, 8}, {8, 12}, {4, 12}};
     static constexpr int Dark[6][2] = {{11, 3}, {11, 7}, {11, 11}, {7, 7}, {7, 11}, {3, 11}};
     const auto square = [&](const int (&at)[2], OleColor colour) {
@@ -80,7 +80,7 @@ void USStatusBar::PaintPanels()
 {
     const plat::HDC dc = hDC();
     const int32_t sw = static_cast<int32_t>(ScaleWidth());
-    const int32_t sh = whole(ScaleHeight());
+    const int32_t sh = whole_USStatusBarPaint(ScaleHeight());
     const int32_t limit = sw - 18;
     const FontRef fallback = Font() ? Font() : StdFont::create();
     int32_t x = 0;
@@ -90,7 +90,7 @@ void USStatusBar::PaintPanels()
         paint::selectTextAttributes(dc, font, P.ForeColor);
         plat::RECT r{x + 2, 4, 0, sh - 5};
         if (P.AutoSize) {
-            r.right = whole(x + widestLine(font, P.Caption) + 10 + (P.Icon ? 18 : 0));
+            r.right = whole_USStatusBarPaint(x + widestLine(font, P.Caption) + 10 + (P.Icon ? 18 : 0));
             x = P.Caption.isEmpty() ? x + 20 : r.right;
         } else {
             r.right = x + P.Width + (P.Icon ? 18 : 0);

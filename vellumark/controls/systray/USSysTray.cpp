@@ -27,7 +27,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered =
+const bool registeredUSSysTray =
     ControlRegistry::global().add(QString::fromLatin1(USSysTray::ClassName), [] { return std::make_unique<USSysTray>(); });
 
 // The control's fixed extent, in twips.
@@ -71,7 +71,7 @@ PictureRef pictureOf(Control* holder)
 
 USSysTray::USSysTray()
 {
-    (void)registered;
+    (void)registeredUSSysTray;
 }
 
 USSysTray::~USSysTray()

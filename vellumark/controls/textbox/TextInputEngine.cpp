@@ -47,7 +47,7 @@ int16_t to16(int value)
 }
 
 // Blanks only, at both ends.
-QString trimSpaces(const QString& s)
+QString trimSpaces_TextInputEngine(const QString& s)
 {
     qsizetype a = 0, b = s.size();
     while (a < b && s[a] == Space)
@@ -90,27 +90,27 @@ QString repeated(int count, char c)
 
 QString TextInputEngine::TrimSpaces(const QString& text)
 {
-    return trimSpaces(text);
+    return trimSpaces_TextInputEngine(text);
 }
 
 QString TextInputEngine::KeepDigits(const QString& text, bool KeepPunctuation)
 {
     QString out;
-    for (QChar c : trimSpaces(text)) {
+    for (QChar c : trimSpaces_TextInputEngine(text)) {
         const int code = c.unicode();
         if (isDigit(code) || (KeepPunctuation && code >= 44 && code <= 47))
             out += c;
     }
-    return trimSpaces(out);
+    return trimSpaces_TextInputEngine(out);
 }
 
 QString TextInputEngine::RemoveDigits(const QString& text)
 {
     QString out;
-    for (QChar c : trimSpaces(text))
+    for (QChar c : trimSpaces_TextInputEngine(text))
         if (c.unicode() < 44 || c.unicode() > 57)
             out += c;
-    return trimSpaces(out);
+    return trimSpaces_TextInputEngine(out);
 }
 
 QString TextInputEngine::BlankMask(const QString& mask)
@@ -152,7 +152,7 @@ QString TextInputEngine::StripMask(const QString& text, const QString& mask)
     for (int i = 0; i < n; ++i)
         if (text[i] != mask[i])
             kept += text[i];
-    return trimSpaces(kept);
+    return trimSpaces_TextInputEngine(kept);
 }
 
 void TextInputEngine::FilterNumberKey(int16_t& KeyAscii, bool AllowSeparator)
@@ -383,7 +383,7 @@ void TextInputEngine::TypeIntoMask(plat::forms::TextBox& box, int16_t& KeyAscii)
     };
 
     // A text that lost its literals starts again from the empty mask.
-    if (trimSpaces(box.Text()).isEmpty())
+    if (trimSpaces_TextInputEngine(box.Text()).isEmpty())
         box.setText(b);
     {
         const int c = box.SelStart();
@@ -569,7 +569,7 @@ void TextInputEngine::HandleGotFocus(plat::forms::TextBox& box)
     if (s.FormatType == ToCurrency) {
         if (!s.CurrencyChar.isEmpty())
             t.remove(s.CurrencyChar);
-        t = trimSpaces(t);
+        t = trimSpaces_TextInputEngine(t);
         if (!s.AutoFormatCurrency) {
             t = KeepDigits(t, true);
             // The plain amount, as a currency value.
@@ -594,7 +594,7 @@ void TextInputEngine::HandleLostFocus(plat::forms::TextBox& box)
     EngineBusy = -1;
     const TextInputSettings& s = settings();
     if (s.AutoFormatDate && !s.FormatDate.isEmpty()) {
-        if (!trimSpaces(m_host.TextNoMask(false)).isEmpty())
+        if (!trimSpaces_TextInputEngine(m_host.TextNoMask(false)).isEmpty())
             box.setText(modMain::FormatDateText(box.Text(), s.FormatDate));
     } else if (s.FormatType == ToCurrency) {
         if (!s.AutoFormatCurrency) {
@@ -609,7 +609,7 @@ void TextInputEngine::HandleLostFocus(plat::forms::TextBox& box)
             else
                 box.setText(s.CurrencyChar + Space + t);
         } else if (!s.CurrencyChar.isEmpty()) {
-            box.setText(trimSpaces(s.CurrencyChar + Space + box.Text()));
+            box.setText(trimSpaces_TextInputEngine(s.CurrencyChar + Space + box.Text()));
         }
     }
     m_host.setStoredText(box.Text());
@@ -622,7 +622,7 @@ QString TextInputEngine::mergeIntoMask(const QString& value) const
 {
     const TextInputSettings& st = settings();
     const QString& mask = st.Mask;
-    QString s = trimSpaces(value).left(mask.size());
+    QString s = trimSpaces_TextInputEngine(value).left(mask.size());
     if (st.NumberOnly || st.MaskType == OnlyNumber)
         s = KeepDigits(s, false);
     if (st.MaskType == OnlyText)
@@ -669,7 +669,7 @@ QString TextInputEngine::formatCurrency(const QString& value)
             s = st.CurrencyChar + Space + s;
     }
     // The formatted amount is never cut.
-    const int shown = len(trimSpaces(s));
+    const int shown = len(trimSpaces_TextInputEngine(s));
     if (m_host.MaxLength() < shown)
         m_host.setMaxLength(to16(shown));
     return s;
@@ -684,12 +684,12 @@ void TextInputEngine::AssignText(const QString& value)
             s = formatCurrency(value);
         } else if (st.FormatType == ToNumber) {
             s = st.AllowNegativeNumber && value.contains(QLatin1Char('-')) ? QLatin1Char('-') + KeepDigits(s, false) : KeepDigits(s, false);
-            if (trimSpaces(s).isEmpty())
+            if (trimSpaces_TextInputEngine(s).isEmpty())
                 s = QStringLiteral("0");
         } else {
             if (!st.Mask.isEmpty())
                 s = mergeIntoMask(value);
-            if (st.AutoFormatDate && !st.FormatDate.isEmpty() && !trimSpaces(value).isEmpty())
+            if (st.AutoFormatDate && !st.FormatDate.isEmpty() && !trimSpaces_TextInputEngine(value).isEmpty())
                 s = modMain::FormatDateText(s, st.FormatDate);
         }
     }
@@ -746,7 +746,7 @@ void TextInputEngine::ClearControl()
 
 bool TextInputEngine::ValidateEmail(const QString& text)
 {
-    const QString trimmed = trimSpaces(text);
+    const QString trimmed = trimSpaces_TextInputEngine(text);
     if (trimmed.isEmpty())
         return false;
     if (text.count(QLatin1Char('@')) != 1 || !text.contains(QLatin1Char('.')))

@@ -12,7 +12,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USTextBox::ClassName), [] { return std::make_unique<USTextBox>(); });
+const bool registeredUSTextBox = ControlRegistry::global().add(QString::fromLatin1(USTextBox::ClassName), [] { return std::make_unique<USTextBox>(); });
 
 // The selection setters reach both inner boxes, so a switch of Multiline
 // keeps the selection; the button's gradient starts with two colours.

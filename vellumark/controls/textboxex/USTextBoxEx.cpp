@@ -6,7 +6,7 @@ namespace vellumark {
 
 namespace {
 
-const bool registered = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USTextBoxEx::ClassName), [] { return std::make_unique<USTextBoxEx>(); });
+const bool registeredUSTextBoxEx = plat::forms::ControlRegistry::global().add(QString::fromLatin1(USTextBoxEx::ClassName), [] { return std::make_unique<USTextBoxEx>(); });
 
 } // namespace
 

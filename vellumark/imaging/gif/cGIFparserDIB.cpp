@@ -23,7 +23,7 @@ bool cGIFparser::SaveAsGIF(const c32bppDIB& SourceDIB, const QString& FileName, 
 }
 
 namespace {
-const bool registered = PictureCodecs::setReader(PictureReaderKind::Gif,
+const bool registeredcGIFparserDIB = PictureCodecs::setReader(PictureReaderKind::Gif,
                                                  [](std::span<const uint8_t> bytes, c32bppDIB& target, const PictureLoadRequest&) {
                                                      cGIFparser parser;
                                                      return parser.LoadStream(bytes, target);

@@ -24,7 +24,7 @@ const double cJPGWriter::AANScale[8] = {
 
 namespace {
 // Whole numbers from doubles: half to even (the default rounding mode).
-inline double roundEven(double v)
+inline double roundEven_JpegTransform(double v)
 {
     return std::nearbyint(v);
 }
@@ -36,13 +36,13 @@ void cJPGWriter::SetQuality(uint8_t quality)
     const int32_t q = quality == 0 ? 1 : quality;
     int32_t scale = 0;
     if (q < 50)
-        scale = int32_t(roundEven(5000.0 / q));
+        scale = int32_t(roundEven_JpegTransform(5000.0 / q));
     else if (q <= 100)
         scale = 200 - 2 * q;
     for (int z = 0; z < 64; ++z) {
         const int16_t* base[2] = {LumaBaseTable, ChromaBaseTable};
         for (int t = 0; t < 2; ++t) {
-            double v = roundEven((double(base[t][z]) * scale + 50) / 100);
+            double v = roundEven_JpegTransform((double(base[t][z]) * scale + 50) / 100);
             if (v < 1)
                 v = 1;
             else if (v > 255)
@@ -144,7 +144,7 @@ void cJPGWriter::QuantizeBlock(std::vector<int16_t>& coefficients, int32_t& posi
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const int z = ZigZagIndex[x][y];
-            const double v = roundEven(double(WorkBlock[x][y]) * double(divisors[size_t(z)]));
+            const double v = roundEven_JpegTransform(double(WorkBlock[x][y]) * double(divisors[size_t(z)]));
             // A value outside 16 bits leaves the coefficient as it was.
             if (v >= -32768 && v <= 32767)
                 out[z] = int16_t(v);

@@ -17,7 +17,7 @@ bool cJPGWriter::WriteJPEGFile(const QString& FileName, QByteArray& OutBytes, co
 }
 
 namespace {
-const bool registered = PictureCodecs::setWriter(PictureWriterKind::Jpeg, [](const c32bppDIB& source, PictureWriteOptions& options, QByteArray& out) {
+const bool registeredcJPGWriterDIB = PictureCodecs::setWriter(PictureWriterKind::Jpeg, [](const c32bppDIB& source, PictureWriteOptions& options, QByteArray& out) {
     if (options.quality < 0 || options.quality > 255)
         return false;
     cJPGWriter writer;

@@ -21,7 +21,7 @@ private:
     cPNGwriter m_writer;
 };
 
-const bool registered = [] {
+const bool registeredPngCodecs = [] {
     PictureCodecs::setReader(PictureReaderKind::Png, [](std::span<const uint8_t> bytes, c32bppDIB& target, const PictureLoadRequest& request) {
         intptr_t token = request.gdiToken;
         cPNGparser parser;

@@ -12,10 +12,10 @@ namespace vellumark {
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint8_t kSignature_CPNGparser[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr int64_t kMaxPosition = 0x7FFFFFFF;
 
-uint32_t readBigEndian32(const uint8_t* p)
+uint32_t readBigEndian32_CPNGparser(const uint8_t* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
@@ -99,7 +99,7 @@ cPNGparser::~cPNGparser() = default;
 
 bool cPNGparser::IsPNGSignature(std::span<const uint8_t> bytes)
 {
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature_CPNGparser, 8) == 0;
 }
 
 bool cPNGparser::InflateData(std::span<uint8_t> Output, std::span<const uint8_t> Input, bool Deflate64Lengths)
@@ -161,7 +161,7 @@ cPNGparser::Walk cPNGparser::walkChunks(ChunkSource& source, PngPictureTarget& t
             failed = true;
             break;
         }
-        const uint32_t length = readBigEndian32(head);
+        const uint32_t length = readBigEndian32_CPNGparser(head);
         uint8_t type[4];
         std::memcpy(type, head + 4, 4);
         if (length >= 0x80000000u || position + 12 + int64_t(length) > kMaxPosition)
@@ -185,7 +185,7 @@ cPNGparser::Walk cPNGparser::walkChunks(ChunkSource& source, PngPictureTarget& t
             break;
         }
         const uint8_t* data = chunk + 4;
-        const uint32_t storedCRC = zlibPresent ? readBigEndian32(data + length) : 0;
+        const uint32_t storedCRC = zlibPresent ? readBigEndian32_CPNGparser(data + length) : 0;
 
         if (isType(chunk, "IHDR")) {
             failed = !ParseIHDR(chunk, length, storedCRC);
@@ -235,8 +235,8 @@ bool cPNGparser::ParseIHDR(const uint8_t* typeAndData, uint32_t length, uint32_t
     if (length < 13 || !crcMatches(typeAndData, length, storedCRC))
         return false;
     const uint8_t* d = typeAndData + 4;
-    const int32_t width = int32_t(readBigEndian32(d));
-    const int32_t height = int32_t(readBigEndian32(d + 4));
+    const int32_t width = int32_t(readBigEndian32_CPNGparser(d));
+    const int32_t height = int32_t(readBigEndian32_CPNGparser(d + 4));
     if (width < 1 || height < 1)
         return false;
     if (d[10] != 0 || d[11] != 0)

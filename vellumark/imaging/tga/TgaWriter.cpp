@@ -10,14 +10,14 @@ namespace vellumark {
 
 namespace {
 
-void putWord(std::vector<uint8_t>& out, size_t at, uint32_t value)
+void putWord_TgaWriter(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
     out[at] = uint8_t(value);
     out[at + 1] = uint8_t(value >> 8);
 }
 
 // The pixel's four bytes as one little-endian number.
-inline int32_t pixelValue(const uint8_t* p)
+inline int32_t pixelValue_TgaWriter(const uint8_t* p)
 {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -35,7 +35,7 @@ bool cTGAparser::BuildColorMap(std::vector<uint8_t>& colorMap, bool& grey, const
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* p = picture.row(y);
         for (int x = 0; x < picture.width; ++x, p += 4) {
-            const int32_t v = pixelValue(p);
+            const int32_t v = pixelValue_TgaWriter(p);
             if (!first && v == previous)
                 continue;
             first = false;
@@ -71,7 +71,7 @@ bool cTGAparser::BuildColorMap(std::vector<uint8_t>& colorMap, bool& grey, const
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* p = picture.row(y);
         for (int x = 0; x < picture.width; ++x, p += 4) {
-            const int32_t v = pixelValue(p);
+            const int32_t v = pixelValue_TgaWriter(p);
             if (first || v != last) {
                 lastIndex = int32_t(std::lower_bound(colors.begin(), colors.end(), v) - colors.begin());
                 last = v;
@@ -162,16 +162,16 @@ void cTGAparser::PackRLERows(std::vector<uint8_t>& packed, const uint8_t* pixels
 void cTGAparser::WriteTGAExtensionArea(std::vector<uint8_t>& area)
 {
     area.assign(tga::kExtensionSize, 0);
-    putWord(area, 0, uint32_t(tga::kExtensionSize));
+    putWord_TgaWriter(area, 0, uint32_t(tga::kExtensionSize));
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const int stamp[6] = {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec};
     for (int i = 0; i < 6; ++i)
-        putWord(area, 367 + size_t(2 * i), uint32_t(stamp[i]));
+        putWord_TgaWriter(area, 367 + size_t(2 * i), uint32_t(stamp[i]));
     static constexpr char kSoftware[] = "Tessvan r32ivaVOD Uvore";
     std::memcpy(&area[426], kSoftware, sizeof kSoftware - 1);
-    putWord(area, 467, 3);
+    putWord_TgaWriter(area, 467, 3);
     area[469] = 1;
     std::memset(&area[470], 0xFF, 4); // key colour
     area[494] = 4;                    // premultiplied alpha
@@ -200,7 +200,7 @@ bool cTGAparser::BuildTGAStream(std::vector<uint8_t>& output, const modParsers::
             header[2] = grey ? tga::kGrey : tga::kColorMapped;
             if (!grey) {
                 header[1] = 1;
-                putWord(header, 5, uint32_t(colorMap.size() / 3));
+                putWord_TgaWriter(header, 5, uint32_t(colorMap.size() / 3));
                 header[7] = 24;
             }
             header[16] = 8;
@@ -224,8 +224,8 @@ bool cTGAparser::BuildTGAStream(std::vector<uint8_t>& output, const modParsers::
             }
             header[16] = hasAlpha ? 32 : 24;
         }
-        putWord(header, 12, uint32_t(picture.width));
-        putWord(header, 14, uint32_t(picture.height));
+        putWord_TgaWriter(header, 12, uint32_t(picture.width));
+        putWord_TgaWriter(header, 14, uint32_t(picture.height));
 
         std::vector<uint8_t> packed;
         if (Compress) {
@@ -250,8 +250,8 @@ bool cTGAparser::BuildTGAStream(std::vector<uint8_t>& output, const modParsers::
         output.insert(output.end(), extension.begin(), extension.end());
         const size_t footer = output.size();
         output.resize(footer + tga::kFooterSize, 0);
-        putWord(output, footer, extensionOffset & 0xFFFF);
-        putWord(output, footer + 2, extensionOffset >> 16);
+        putWord_TgaWriter(output, footer, extensionOffset & 0xFFFF);
+        putWord_TgaWriter(output, footer + 2, extensionOffset >> 16);
         std::memcpy(&output[footer + 8], tga::kSignature, sizeof tga::kSignature - 1);
         return true;
     } catch (const std::bad_alloc&) {

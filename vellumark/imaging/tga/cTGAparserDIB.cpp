@@ -24,7 +24,7 @@ bool cTGAparser::SaveAsTGA(const QString& FileName, QByteArray& output, const c3
 }
 
 namespace {
-const bool registered = PictureCodecs::setReader(PictureReaderKind::Tga,
+const bool registeredcTGAparserDIB = PictureCodecs::setReader(PictureReaderKind::Tga,
                                                  [](std::span<const uint8_t> bytes, c32bppDIB& target, const PictureLoadRequest&) {
                                                      cTGAparser parser;
                                                      return parser.LoadStream(bytes, target);

@@ -28,7 +28,7 @@ ControlDefinition placed(const char* className, const char* name, int32_t left, 
     return c;
 }
 
-ControlDefinition button(const char* name, const char* caption, int32_t top, bool bold)
+ControlDefinition button_PpgPicture(const char* name, const char* caption, int32_t top, bool bold)
 {
     ControlDefinition c = placed("VB.CommandButton", name, 3000, top, 1605, 480);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
@@ -38,7 +38,7 @@ ControlDefinition button(const char* name, const char* caption, int32_t top, boo
     return c;
 }
 
-FormDefinition design()
+FormDefinition design_PpgPicture()
 {
     FormDefinition d;
     d.name = QStringLiteral("ppgPicture");
@@ -50,9 +50,9 @@ FormDefinition design()
     frame.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(3)); // dotted
     d.controls.push_back(frame);
     d.controls.push_back(placed(ZIDurirIdodi::ClassName, "ZIDurirIdodi1", 880, 880, 1095, 1095));
-    d.controls.push_back(button("cmdBrowse", "Browse", 720, true));
-    d.controls.push_back(button("cmdClipBoard", "From Clipboard", 1200, false));
-    d.controls.push_back(button("Command1", "Clear Image", 1680, false));
+    d.controls.push_back(button_PpgPicture("cmdBrowse", "Browse", 720, true));
+    d.controls.push_back(button_PpgPicture("cmdClipBoard", "From Clipboard", 1200, false));
+    d.controls.push_back(button_PpgPicture("Command1", "Clear Image", 1680, false));
     return d;
 }
 
@@ -63,7 +63,7 @@ IPicture32Owner* edited(const std::vector<Control*>& selected)
 
 } // namespace
 
-ppgPicture::ppgPicture(int32_t pictureIndex) : PropertyPage(design()), m_index(pictureIndex) {}
+ppgPicture::ppgPicture(int32_t pictureIndex) : PropertyPage(design_PpgPicture()), m_index(pictureIndex) {}
 
 ZIDurirIdodi* ppgPicture::preview() const { return control<ZIDurirIdodi>(QStringLiteral("ZIDurirIdodi1")); }
 

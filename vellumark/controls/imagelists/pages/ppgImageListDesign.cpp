@@ -93,7 +93,7 @@ constexpr Placed kControls[] = {
     {"VB.CommandButton", "cmdCreateIL", 1, "picNewList", 2175, 1035, 2325, 390, "Cancel", "Abort procedure", 0},
 };
 
-FontRef pageFont(bool bold, bool italic)
+FontRef pageFont_PpgImageListDesign(bool bold, bool italic)
 {
     FontRef font = StdFont::create(QStringLiteral("Tahoma"), 8.25f);
     font->setBold(bold);
@@ -119,7 +119,7 @@ ControlDefinition define(const Placed& p)
         bag.WriteProperty(textBox ? QStringLiteral("Text") : QStringLiteral("Caption"), QString::fromLatin1(p.caption));
     }
     if (cls != QLatin1String("VB.Shape") && cls != QLatin1String("VB.Timer") && cls != QLatin1String("VB.HScrollBar"))
-        bag.WriteProperty(QStringLiteral("Font"), pageFont(p.flags & Bold, p.flags & Italic));
+        bag.WriteProperty(QStringLiteral("Font"), pageFont_PpgImageListDesign(p.flags & Bold, p.flags & Italic));
     if (p.flags & Graphical)
         bag.WriteProperty(QStringLiteral("Style"), int16_t(1));
     if (p.flags & RightAligned)
@@ -181,7 +181,7 @@ FormDefinition design()
     d.properties.WriteProperty(QStringLiteral("KeyPreview"), true);
     // Files dropped on the editor or the strip reach the page.
     d.properties.WriteProperty(QStringLiteral("OLEDropMode"), int16_t(1));
-    d.properties.WriteProperty(QStringLiteral("Font"), pageFont(false, false));
+    d.properties.WriteProperty(QStringLiteral("Font"), pageFont_PpgImageListDesign(false, false));
     for (const Placed& p : kControls)
         d.controls.push_back(define(p));
     return d;

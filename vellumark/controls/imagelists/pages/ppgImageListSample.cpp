@@ -26,7 +26,7 @@ using namespace plat::forms;
 
 namespace {
 
-constexpr OleColor kButtonFace = 0x8000000Fu;
+constexpr OleColor kButtonFace_PpgImageListSample = 0x8000000Fu;
 
 // The leading whole number of `text` from `from` on (digits only).
 int32_t numberAt(const QString& text, qsizetype from)
@@ -179,7 +179,7 @@ void ppgImageList::cboIconSize_Click()
     Label* swatch = lblMaskColor();
     if (m_pendingImage->Alpha() != ENUM_ALPHA_TYPE::AlphaNone) {
         mask->setEnabled(false);
-        swatch->setBackColor(kButtonFace);
+        swatch->setBackColor(kButtonFace_PpgImageListSample);
     } else {
         mask->setEnabled(true);
         int32_t alpha = 0;

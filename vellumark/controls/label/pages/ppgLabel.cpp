@@ -10,7 +10,7 @@ using namespace plat::forms;
 
 namespace {
 
-FormDefinition design()
+FormDefinition design_PpgLabel()
 {
     FormDefinition d;
     d.name = QStringLiteral("ppgLabel");
@@ -39,7 +39,7 @@ USLabel* firstLabel(const std::vector<Control*>& selected)
 
 } // namespace
 
-ppgLabel::ppgLabel() : PropertyPage(design()) {}
+ppgLabel::ppgLabel() : PropertyPage(design_PpgLabel()) {}
 
 TextBox* ppgLabel::txtCaption() const { return control<TextBox>(QStringLiteral("txtCaption")); }
 
