@@ -7,6 +7,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/toolbar/pages/ppgToolbar.h"
+#include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/foundation/USSubClass.h"
 
 namespace vellumark {
@@ -88,6 +89,9 @@ void USToolBar::UserControl_Initialize()
             WindowMessage(hWnd, uMsg);
         });
     connectStrips();
+    // The scratch surface's own small picture (what a first DrawButtonsEx without redraw hands out).
+    if (PictureBox* scratch = PictureX())
+        scratch->setPicture(LoadResPicture(506));
     UserControl::setBackColor(0xE5E5E5);
     m_ShowEndPanel = m_ShowGripper = true;
     setTheme(2);

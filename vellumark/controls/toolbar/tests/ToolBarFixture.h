@@ -61,11 +61,11 @@ protected:
     // A 600 x 200 px form with the toolbar at its top left (not docked, so that
     // its width is its own), restored from
     // the saved properties given (a JSON object text).
-    void open(const QString& properties = QStringLiteral("{}"), int formWidth = 600)
+    void open(const QString& properties = QStringLiteral("{}"), int formWidth = 600, bool designMode = false)
     {
         const QString json = QStringLiteral(R"({ "name": "FrmTools",
   "properties": { "Width": %1, "Height": 3000, "BorderStyle": 0, "Font": { "font": { "Name": "Tahoma", "Size": 8.25 } } },
-  "controls": [ { "class": "Vellumark2013.USToolBar", "name": "USToolBar1", "height": 435,
+  "controls": [ { "class": "Vellumark2013.USToolBar", "name": "USToolBar1", "width": 6000, "height": 435,
                   "properties": %2 },
                 { "class": "Vellumark2013.USImageList", "name": "USImageList1", "left": 150, "top": 1500, "width": 480, "height": 480 } ] })")
                                  .arg(formWidth * 15)
@@ -73,6 +73,7 @@ protected:
         auto def = plat::forms::FormFile::parse(json.toUtf8(), dir.path());
         ASSERT_TRUE(def);
         form = std::make_unique<plat::forms::Form>(def.value());
+        form->setDesignMode(designMode);
         form->Show();
         pump();
         bar = form->control<USToolBar>(QStringLiteral("USToolBar1"));

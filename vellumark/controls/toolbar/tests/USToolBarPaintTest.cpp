@@ -278,3 +278,46 @@ TEST_F(ToolBars, ScreenshotsOfThreeThemes)
 }
 
 } // namespace toolbarpaint
+
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cImageLists.h"
+#include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/imaging/c32bppDIB.h"
+
+namespace toolbarpaint {
+
+TEST_F(ToolBars, DrawButtonsExGivesEachButtonItsImageOverTheBackground)
+{
+    open();
+    auto* images = form->control<USImageList>(QStringLiteral("USImageList1"));
+    ASSERT_TRUE(images);
+    auto list = images->ImageLists()->Add(16, 16, QStringLiteral("icons"));
+    for (uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        c32bppDIB dib;
+        ASSERT_TRUE(dib.LoadPicture_StdPicture(solidPicture(16, 16, colour)));
+        list->Images()->AddImageEntry(dib, {}, {}, {}, true, 1);
+    }
+    for (int i = 0; i < 5; ++i)
+        bar->AddButton();
+    // Without a list nothing happens; a fresh control hands out its scratch picture.
+    bar->DrawButtonsEx(nullptr);
+    EXPECT_FALSE(bar->ButtonIcon(1));
+    bar->DrawButtonsEx(images, QStringLiteral("icons"), 8, true);
+    EXPECT_EQ(bar->ButtonIconSize(1), 16);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(bar->ButtonIcon(i)) << i;
+        EXPECT_EQ(bar->buttonState(i)->Picture, bar->ButtonIcon(i)) << i;
+    }
+    const auto pixel = [&](int i) { return ole(bar->ButtonIcon(i)->pixels().pixel(8, 8)); };
+    EXPECT_EQ(pixel(1), 0x0000FFu);
+    EXPECT_EQ(pixel(3), 0xFF0000u);
+    EXPECT_EQ(pixel(4), pixel(5)) << "beyond the list: the background alone";
+    EXPECT_NE(pixel(4), 0x0000FFu);
+    bar->DrawButtonsEx(images, QStringLiteral("icons"), 64, true);
+    EXPECT_EQ(bar->ButtonIconSize(1), 48);
+    bar->Refresh();
+    EXPECT_EQ(bar->ButtonWidth(1), 56);
+}
+
+} // namespace toolbarpaint
