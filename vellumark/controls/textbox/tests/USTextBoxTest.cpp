@@ -11,6 +11,7 @@
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
 #include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/textbox/TextInputEnums.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textbox/tests/FormattedBoxForm.h"
 #include "vellumark/dialogs/CTooltip.h"
@@ -644,6 +645,43 @@ TEST_F(TextBox, PeriodLocaleAmount)
     leave();
     EXPECT_EQ(box->Text(), QStringLiteral("US$ 1,234.50"));
     EXPECT_DOUBLE_EQ(box->TextCdbl(), 1234.5);
+}
+
+TEST_F(TextBox, ShellCompletionOfAPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* folder : {"musicas", "filmes"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(folder)));
+    QFile file(dir.filePath(QStringLiteral("mudanca.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString base = dir.path() + QLatin1Char('/');
+    box->setAutoSelect(false);
+    box->AutoCompleteEx(SHACF_FILESYSTEM);
+    focus();
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("mu"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("mudanca.txt")) << "the first entry in name order";
+    EXPECT_EQ(box->SelText(), QStringLiteral("danca.txt"));
+    keyscript::run(*display, QStringLiteral("s"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("musicas"));
+    EXPECT_EQ(box->SelText(), QStringLiteral("icas"));
+
+    box->AutoCompleteEx(SHACF_FILESYS_DIRS);
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("m"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("musicas")) << "folders only";
+    keyscript::run(*display, QStringLiteral("{BS}"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("m")) << "deleting completes nothing";
+
+    // The multi-line box did not get the completion.
+    box->setMultiline(true);
+    box->TextM()->SetFocus();
+    plat::DoEvents();
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("mu"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("mu"));
 }
 
 } // namespace ustextboxtest
