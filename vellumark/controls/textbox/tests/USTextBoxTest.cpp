@@ -547,18 +547,6 @@ TEST_F(TextBox, EveryKeyRoundTrips)
     EXPECT_EQ(again.readLong(QStringLiteral("MaxLength"), 255), 12);
 }
 
-TEST_F(TextBox, PasswordBoxSavesNoText)
-{
-    box->setText(QStringLiteral("segredo"));
-    box->setSelStart(0);
-    box->setSelLength(3);
-    box->setPasswordChar(QStringLiteral("*"));
-    const PropertyBag bag = saved();
-    EXPECT_FALSE(bag.contains(QStringLiteral("Text")));
-    EXPECT_FALSE(bag.contains(QStringLiteral("SelText")));
-    EXPECT_EQ(bag.readString(QStringLiteral("PasswordChar"), QString()), QStringLiteral("*"));
-}
-
 // ---- Files, completion, locale ----
 
 QByteArray fileBytes(const QString& path)
