@@ -71,7 +71,18 @@ TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
                                 {"ToolTipIcon", 1}}));
     d.controls.push_back(boxAt("txtValor", 900, {{"FormatType", 2}, {"Alignment", 1}, {"MaxLength", 29}}));
     d.controls.push_back(boxAt("txtData", 1350, {{"Mask", QStringLiteral("##/##/####")}, {"MaxLength", 10}}));
-    plat::forms::Form form(d);
+    auto owned = std::make_unique<plat::forms::Form>(d);
+    // The form's controls go with a posted task: run it before the window
+    // layer ends with the program.
+    struct Unload {
+        std::unique_ptr<plat::forms::Form>& form;
+        ~Unload()
+        {
+            form.reset();
+            plat::DoEvents();
+        }
+    } unload{owned};
+    plat::forms::Form& form = *owned;
     ASSERT_TRUE(form.Load());
     form.Show();
     plat::DoEvents();
