@@ -52,17 +52,34 @@ vellumark::USTextBox* theBox()
 
 } // namespace
 
+// fontconfig keeps caches for the life of the process, grown as new
+// faces and sizes are looked up.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+// The application, the display and the form (with the fonts' caches) are
+// made once, before the inputs.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+    if (vellumark::USTextBox* box = theBox()) {
+        box->setFormatType(2);
+        box->setText(QStringLiteral("1234,5"));
+        box->setFormatType(0);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char* argv[] = {name, nullptr};
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
     vellumark::USTextBox* box = theBox();
     if (!box)
         __builtin_trap();
