@@ -55,4 +55,8 @@ std::vector<Piece> scrollBarPieces();
 // (USCOMBOBOX/arrow1, arrow2).
 std::vector<Piece> comboArrowPieces();
 
+// USCalendar: the month buttons' chevrons, 16 x 16 with alpha
+// (USCALENDAR/back, fwd); USTab's page: its remove glyph (USTAB/remove).
+std::vector<Piece> calendarTabPieces();
+
 } // namespace vellumark::artwork
