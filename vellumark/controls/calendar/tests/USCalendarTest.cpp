@@ -380,8 +380,14 @@ TEST_F(Calendar, ThemesSetTheHeaderAndTheShowLetsApplyThemAgain)
 
 TEST_F(Calendar, PropertiesSurviveSavingAndANewControlEqualsAnEmptyBag)
 {
+    // A new control (placed at run time: InitProperties) saves what a control
+    // restored from a bag without any of its keys saves.
+    auto* placed = dynamic_cast<USCalendar*>(form->ControlsAdd(QString::fromLatin1(USCalendar::ClassName), QStringLiteral("Calendar2")));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->Width(), 2880);
+    EXPECT_EQ(placed->Height(), 2320);
     PropertyBag fresh;
-    cal->WriteProperties(fresh);
+    placed->WriteProperties(fresh);
     PropertyBag emptyBag;
     emptyBag.WriteProperty(QStringLiteral("Unknown"), int32_t(1)); // restored, every key missing
     {
