@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -247,6 +248,7 @@ private:
     void DrawFocusFrame(const plat::RECT& r);
     void applyTabLook(int32_t i);
     bool tabDrawnEnabled(int32_t i) const;
+    std::pair<OleColor, OleColor> tabFill(int32_t i) const;
     void DrawPropertyPagesTabs();
     void DrawDialogTabs();
 

@@ -166,6 +166,15 @@ void USTab::DrawFocusFrame(const plat::RECT& r)
     plat::DrawFocusRect(m_hDC, &r);
 }
 
+// Start and end colour of tab i's fill by its state.
+std::pair<USTab::OleColor, USTab::OleColor> USTab::tabFill(int32_t i) const
+{
+    if (!tabDrawnEnabled(i))
+        return {m_DisabledTabBackColor, m_DisabledTabBackColor};
+    return i == m_ActiveTab ? std::pair(m_ActiveTabBackStartColor, m_ActiveTabBackEndColor)
+                            : std::pair(m_InActiveTabBackStartColor, m_InActiveTabBackEndColor);
+}
+
 // The font and caption colour of tab i, left on the surface for its caption.
 void USTab::applyTabLook(int32_t i)
 {

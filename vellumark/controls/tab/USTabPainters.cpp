@@ -81,9 +81,7 @@ void USTab::DrawPropertyPagesTabs()
         const TabItem& t = m_tabs[i];
         const int L = t.TabRect.left, T = t.TabRect.top, R = t.TabRect.right, B = t.TabRect.bottom;
         const bool active = i == m_ActiveTab;
-        const bool enabled = tabDrawnEnabled(i);
-        const OleColor start = !enabled ? m_DisabledTabBackColor : active ? m_ActiveTabBackStartColor : m_InActiveTabBackStartColor;
-        const OleColor end = !enabled ? m_DisabledTabBackColor : active ? m_ActiveTabBackEndColor : m_InActiveTabBackEndColor;
+        const auto [start, end] = tabFill(i);
         const OleColor b = m_BorderColor;
         const int c = corner ? 2 : 0; // how far the sides start below the top
         if (active) {
@@ -183,8 +181,7 @@ void USTab::DrawDialogTabs()
         const int L = t.TabRect.left, T = t.TabRect.top, R = t.TabRect.right, B = t.TabRect.bottom;
         const bool active = i == m_ActiveTab;
         const bool enabled = tabDrawnEnabled(i);
-        const OleColor start = !enabled ? m_DisabledTabBackColor : active ? m_ActiveTabBackStartColor : m_InActiveTabBackStartColor;
-        const OleColor end = !enabled ? m_DisabledTabBackColor : active ? m_ActiveTabBackEndColor : m_InActiveTabBackEndColor;
+        const auto [start, end] = tabFill(i);
         if (active) {
             const OleColor opening = enabled ? m_ActiveTabBackEndColor : m_DisabledTabBackColor;
             DrawGradientBox(L, T, R, B, start, end, n, true, true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -509,12 +511,13 @@ TEST_F(Tabs, MouseKeysAndAccessKeysSwitchTabs)
     plat::DoEvents();
     EXPECT_EQ(tab->ActiveTab(), 2) << "Tab is focus traversal";
 
+    // Alt+e: the first enabled, inactive tab whose access key is E.
     tab->setActiveTab(0);
-    int16_t key = 101; // e
     tab->accessKeyPressed(QChar(u'e'));
     plat::DoEvents();
     EXPECT_EQ(tab->ActiveTab(), 2);
-    (void)key;
+    tab->accessKeyPressed(QChar(u'e'));
+    EXPECT_EQ(tab->ActiveTab(), 2) << "the active tab's own key does nothing";
 }
 
 TEST_F(Tabs, ACloseBoxRemovesItsTabOnlyWhenPressedAndReleasedOnIt)
@@ -588,4 +591,27 @@ TEST_F(Tabs, ScreenshotsOfBothStylesWithPictures)
         ASSERT_TRUE(display->saveWindowPng(form->hWnd(), dir.filePath(name)));
         keep(dir.filePath(name), name);
     }
+}
+
+TEST_F(Tabs, PicturesComeFromAnImageListAndGo)
+{
+    ASSERT_TRUE(load(tab_test::runModeBag()));
+    struct TwoImages : ITabImageSource {
+        std::vector<plat::forms::PictureRef> images{plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFFFF0000u)),
+                                                    plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF00FF00u))};
+        int32_t Count() const override { return 2; }
+        plat::forms::PictureRef Picture(int32_t index) const override { return images.at(static_cast<size_t>(index - 1)); }
+    } list;
+    tab->setTabPicture(2, plat::forms::StdPicture::fromSurface(plat::Surface(8, 8)));
+    tab->CopyTabImagesFromImageList(&list);
+    EXPECT_EQ(tab->TabPicture(0), list.images[0]);
+    EXPECT_EQ(tab->TabPicture(1), list.images[1]);
+    EXPECT_FALSE(tab->TabPicture(2)) << "the first missing image ends the copy, that tab without a picture";
+    tab->RemoveTabImages(-1, false);
+    EXPECT_TRUE(tab->TabPicture(0));
+    tab->RemoveTabImages(1);
+    EXPECT_TRUE(tab->TabPicture(0));
+    EXPECT_FALSE(tab->TabPicture(1));
+    tab->RemoveTabImages();
+    EXPECT_FALSE(tab->TabPicture(0));
 }
