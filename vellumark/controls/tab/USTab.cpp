@@ -280,11 +280,11 @@ TabItem USTab::AryTabs(int32_t Index) const
     return m_tabs[static_cast<size_t>(std::clamp<int32_t>(Index, 0, static_cast<int32_t>(m_tabs.size()) - 1))];
 }
 
-// Painting keeps the geometry without telling the container: a repaint is no change to save.
 void USTab::setAryTabs(int32_t Index, const TabItem& item)
 {
     if (validTab(Index))
         m_tabs[Index] = item;
+    notify("AryTabs");
 }
 
 void USTab::RebuildAccessKeys()

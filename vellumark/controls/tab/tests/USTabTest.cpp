@@ -221,6 +221,9 @@ TEST_F(Tabs, CaptionsGiveTheAccessKeyAfterTheLastSingleAmpersand)
     tab->PropertyChangedEvent.connect([&](const QString& p) { notified << p; });
     tab->setTabCaption(7, QStringLiteral("x"));
     EXPECT_EQ(notified, QStringList{"TabCaption"});
+    notified.clear();
+    tab->Refresh();
+    EXPECT_EQ(notified, QStringList(3, QStringLiteral("AryTabs"))) << "each paint reports the tab records";
     EXPECT_EQ(tab->TabCaption(7), QString());
     EXPECT_FALSE(tab->TabEnabled(-1));
     EXPECT_FALSE(tab->TabPicture(3));
