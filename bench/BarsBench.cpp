@@ -144,7 +144,7 @@ void BM_USToolBar_EmptyRedraw2000(benchmark::State& state)
     auto form = formWith(vellumark::USToolBar::ClassName, 2022, 29);
     auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
     for (auto _ : state)
-        bar->setGradientColor1(0xFFFFFF); // a line with its own pen per row
+        bar->setGradientColor1(0xFFFFFF); // strip, gripper and end panel gradients
 }
 BENCHMARK(BM_USToolBar_EmptyRedraw2000)->Unit(benchmark::kMicrosecond);
 

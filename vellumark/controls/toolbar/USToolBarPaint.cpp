@@ -39,6 +39,18 @@ OleColor gradientStep(OleColor top, OleColor bottom, int i, int n)
     return c;
 }
 
+// One gradient row: the pixels a 1-px line from x1 to x2 colours (its end
+// point left out), filled as a span rather than stroked pixel by pixel.
+void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
+{
+    if (x1 == x2)
+        return;
+    const plat::RECT span = x1 < x2 ? plat::RECT{x1, y, x2, y + 1} : plat::RECT{x2 + 1, y, x1 + 1, y + 1};
+    const plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    plat::FillRect(dc, &span, brush);
+    plat::DeleteObject(brush);
+}
+
 int widthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
 int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
 
@@ -46,15 +58,7 @@ int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; 
 
 // ---- Primitives ----
 
-void USToolBar::DrawLine(plat::HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, OleColor colour)
-{
-    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, colour);
-    const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
-    plat::MoveToEx(dc, x1, y1, nullptr);
-    plat::LineTo(dc, x2, y2);
-    plat::SelectObject(dc, old);
-    plat::DeleteObject(pen);
-}
+void USToolBar::DrawLine(plat::HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, OleColor colour) { paint::line(dc, x1, y1, x2, y2, colour); }
 
 void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, OleColor colour)
 {
@@ -72,7 +76,7 @@ void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t widt
 void USToolBar::DrawGradientRows(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
     for (int32_t i = 1; i <= Height - 1; ++i)
-        DrawLine(dc, Left, Top + i, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
 }
 
 void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor TopColor, const plat::RECT& Box, bool Outline, OleColor OutlineColor)
@@ -86,7 +90,7 @@ void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor Top
 void USToolBar::FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
     for (int32_t i = 0; i <= Height; ++i)
-        DrawLine(dc, Left, Top + i, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
 }
 
 void USToolBar::FillPolygon(PictureBox* Surface, OleColor ForeColor, int StockBrush, const std::vector<plat::POINT>& Points)
