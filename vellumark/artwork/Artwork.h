@@ -55,4 +55,7 @@ std::vector<Piece> scrollBarPieces();
 // (USCOMBOBOX/arrow1, arrow2).
 std::vector<Piece> comboArrowPieces();
 
+// USRibbon: its three skin sets and the pictures all themes share (DESIGN/USRibbon.*.png).
+std::vector<Piece> ribbonPieces();
+
 } // namespace vellumark::artwork
