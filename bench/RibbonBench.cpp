@@ -44,6 +44,14 @@ const int16_t MainCategoryOf[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 4};
 struct Host {
     std::unique_ptr<plat::forms::Form> form;
     USRibbon* ribbon = nullptr;
+    Host() = default;
+    Host(Host&&) = default;
+    // Unloaded controls are freed by the loop: let it run before the layer's state goes at exit.
+    ~Host()
+    {
+        form.reset();
+        plat::DoEvents();
+    }
 };
 
 Host makeHost()
@@ -119,7 +127,7 @@ void BM_CaptionMeasuring(benchmark::State& state)
     const plat::forms::FontRef font = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
     for (auto _ : state)
         for (int i = 0; i < 100; ++i)
-            for (const QString line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
+            for (const QString& line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
                 benchmark::DoNotOptimize(plat::forms::paint::textWidth(*font, line));
 }
 BENCHMARK(BM_CaptionMeasuring);
@@ -134,7 +142,7 @@ void BM_CaptionMeasuringQFontMetricsF(benchmark::State& state)
     const QFontMetricsF metrics(qfont);
     for (auto _ : state)
         for (int i = 0; i < 100; ++i)
-            for (const QString line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
+            for (const QString& line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
                 benchmark::DoNotOptimize(metrics.horizontalAdvance(line));
 }
 BENCHMARK(BM_CaptionMeasuringQFontMetricsF);
