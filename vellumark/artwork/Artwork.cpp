@@ -5,7 +5,7 @@ namespace vellumark::artwork {
 std::vector<Family> families()
 {
     return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces,
-            toolbarPieces, ribbonPieces};
+            toolbarPieces, calendarTabPieces, ribbonPieces};
 }
 
 std::vector<Piece> allPieces()
