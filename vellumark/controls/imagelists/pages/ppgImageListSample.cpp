@@ -15,6 +15,7 @@
 #include "platform/runtime/ErrorRecord.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/CommonDialogs.h"
+#include "platform/shell/Sounds.h"
 #include "platform/win/Input.h"
 #include "vellumark/controls/imagelists/pages/ppgImageList.h"
 #include "vellumark/imaging/c32bppDIB.h"
@@ -100,7 +101,8 @@ void ppgImageList::ShowPageMessage(const QString& message, int32_t context, int3
     box->setTag(QString::number(context));
     if (CommandButton* b = cmdMsgOk(0))
         b->SetFocus();
-    // msgBeeps would sound the system's beep here; the platform has no sound.
+    if (m_msgBeeps)
+        plat::playMessageBoxSound(plat::MessageBoxIcon::None);
     plat::Err::Clear();
 }
 

@@ -25,7 +25,9 @@
 #include "platform/forms/PopupMenuList.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/ModalAnswers.h"
+#include "platform/shell/Sounds.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "platform/win/DropFiles.h"
@@ -515,6 +517,59 @@ TEST_F(ImageListPage, MessageBoxButtons)
         page.cmdMsgOk_Click(0);
         EXPECT_FALSE(page.messageShown());
     }
+}
+
+// Paste takes a picture or the file names on the clipboard and says so when
+// there is neither; a choice of files longer than the dialog's buffer is
+// refused with the runtime's message; every page message beeps until the
+// menu turns that off.
+TEST_F(ImageListPage, PasteTooManyFilesAndBeeps)
+{
+    listOf(QStringLiteral("only"), 1);
+    ppgImageList& page = open();
+    plat::clearRecordedSoundRequests();
+
+    const plat::Surface pixels(5, 4, 0xFF204060);
+    ASSERT_TRUE(plat::setClipboardPicture(pixels));
+    page.cmdAct_Click(3);
+    EXPECT_TRUE(page.hasPendingImage());
+    EXPECT_TRUE(page.pendingFiles().isEmpty());
+    EXPECT_FALSE(page.messageShown());
+    page.cmdAct_Click(5);
+
+    const QStringList two = {picture(QStringLiteral("p.png"), 0xFF000011), picture(QStringLiteral("q.png"), 0xFF000012)};
+    ASSERT_TRUE(plat::setClipboardFiles(two));
+    page.cmdAct_Click(3);
+    EXPECT_EQ(page.pendingFiles(), two);
+    EXPECT_EQ(page.pendingIndex(), 1);
+    page.cmdAct_Click(5);
+    EXPECT_TRUE(plat::recordedSoundRequests().empty());
+
+    plat::setClipboardText(QStringLiteral("no picture"));
+    page.cmdAct_Click(3);
+    EXPECT_EQ(page.messageText(), QStringLiteral("Failed to load the pasted image or file(s)."));
+    EXPECT_FALSE(page.hasPendingImage());
+    answer(page, 1);
+
+    // 40 names of 80 letters do not fit the 2,562 characters of the buffer.
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << dir.filePath(QStringLiteral("%1.png").arg(i, 76, 10, QLatin1Char('0')));
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles(many));
+    page.cmdAct_Click(0);
+    EXPECT_EQ(page.messageText(), QStringLiteral("Too many files were selected"));
+    EXPECT_FALSE(page.hasPendingImage());
+    EXPECT_TRUE(page.pendingFiles().isEmpty());
+    answer(page, 1);
+    EXPECT_EQ(plat::recordedSoundRequests().size(), 2u);
+    EXPECT_EQ(plat::recordedSoundRequests().back(),
+              (plat::SoundRequest{plat::SoundKind::Event, plat::messageBoxSoundId(plat::MessageBoxIcon::None)}));
+
+    plat::forms::queuePopupMenuAnswer(QStringLiteral("Message Box Beeps"));
+    page.cmdMisc_Click();
+    EXPECT_FALSE(page.msgBeeps());
+    page.ShowPageMessage(QStringLiteral("quiet"), 0, 1, 0, 0);
+    EXPECT_EQ(plat::recordedSoundRequests().size(), 2u);
 }
 
 // Files dropped on the page wait as pending pictures; a mask colour taken
