@@ -161,8 +161,35 @@ void Control::setEnabled(bool enabled)
     enabledChanged();
 }
 
+bool Control::adopted() const
+{
+    const HWND h = hWnd();
+    return h && IsWindow(h) && GetParent(h) != containerWindow();
+}
+
+namespace {
+
+// Every child window from `window` up to its top-level window has the style
+// bit set (`wanted` true) or clear (false).
+bool childChainHas(HWND window, DWORD bit, bool wanted)
+{
+    for (HWND w = window; w; w = GetParent(w)) {
+        const auto style = static_cast<DWORD>(GetWindowLongPtr(w, GWL_STYLE));
+        if (!(style & WS_CHILD))
+            break;
+        if (((style & bit) != 0) != wanted)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A window another window adopted follows its new parents, not its container.
 bool Control::isEffectivelyVisible() const
 {
+    if (adopted())
+        return m_visible && childChainHas(GetParent(hWnd()), WS_VISIBLE, true);
     for (const Control* c = this; c; c = c->m_container)
         if (!c->m_visible)
             return false;
@@ -171,6 +198,8 @@ bool Control::isEffectivelyVisible() const
 
 bool Control::isEffectivelyEnabled() const
 {
+    if (adopted())
+        return m_enabled && childChainHas(GetParent(hWnd()), WS_DISABLED, false);
     for (const Control* c = this; c; c = c->m_container)
         if (!c->m_enabled)
             return false;

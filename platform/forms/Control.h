@@ -105,9 +105,12 @@ public:
     void setVisible(bool visible);
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    // Visible and enabled, with every container up to the form.
+    // Visible and enabled, with every container up to the form; for a window
+    // adopted into another window (SetParent), with the windows around it.
     bool isEffectivelyVisible() const;
     bool isEffectivelyEnabled() const;
+    // The control's window lies in a window other than its container's.
+    bool adopted() const;
 
     // Moves and sizes (twips); a negative size counts as 0.
     void Move(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -1,5 +1,6 @@
 #include "vellumark/foundation/cTextEvents.h"
 
+#include <algorithm>
 #include <set>
 
 namespace vellumark {
@@ -24,6 +25,27 @@ QString likePrefix(const QString& typed)
     return pattern;
 }
 
+// [A-Za-z_][A-Za-z0-9_]*: the only table and column names that go into the
+// statements' text.
+bool isIdentifier(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
+// Backquotes name an identifier on SQLite and MariaDB alike.
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('`') + identifier + QLatin1Char('`');
+}
+
 } // namespace
 
 cTextEvents::~cTextEvents()
@@ -34,17 +56,29 @@ cTextEvents::~cTextEvents()
 void cTextEvents::Texto_Inicializar(plat::data::Connection* BaseDados, const QString& Tabela, const QString& CampoTabela)
 {
     m_connection = BaseDados;
-    m_table = Tabela;
-    m_fields = CampoTabela;
+    m_table.clear();
+    m_columns.clear();
+    // Anything but plain names leaves the object without records, as a
+    // failed open does.
+    QStringList columns = CampoTabela.split(QLatin1Char(','));
+    for (QString& column : columns)
+        column = column.trimmed();
+    if (isIdentifier(Tabela) && std::all_of(columns.cbegin(), columns.cend(), isIdentifier)) {
+        m_table = Tabela;
+        m_columns = columns;
+    }
     open();
 }
 
 void cTextEvents::open()
 {
     m_recordset.reset();
-    if (!m_connection || !m_connection->isOpen())
+    if (!m_connection || !m_connection->isOpen() || m_columns.isEmpty())
         return;
-    auto result = m_connection->execute(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(m_fields, m_table));
+    QStringList names;
+    for (const QString& column : m_columns)
+        names << quoted(column);
+    auto result = m_connection->execute(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(names.join(QLatin1Char(',')), quoted(m_table)));
     if (result)
         m_recordset = std::move(result).value();
 }
@@ -78,7 +112,7 @@ bool cTextEvents::find(const QString& field, const QString& typed, QString* foun
         return false;
     // The values that start with the typed text...
     auto matches = m_connection->execute(
-        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '!'").arg(field, m_table), {likePrefix(typed)});
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '!'").arg(quoted(field), quoted(m_table)), {likePrefix(typed)});
     if (!matches)
         return false;
     std::set<QString> matching;
@@ -105,10 +139,7 @@ void cTextEvents::Texto_AutoCompletar(plat::forms::EditText& ObjetoTexto)
         if (m_suspended || typedText.isEmpty() || !m_recordset)
             return 0;
         const int32_t typed = static_cast<int32_t>(typedText.size());
-        const QStringList fields = m_fields.contains(QLatin1Char(','))
-            ? m_fields.split(QLatin1Char(','))
-            : QStringList{m_fields};
-        for (const QString& field : fields) {
+        for (const QString& field : m_columns) {
             QString value;
             if (!find(field, typedText, &value)) {
                 // Nothing from here on: the next search starts at the top.

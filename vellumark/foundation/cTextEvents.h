@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/data/Connection.h"
 #include "platform/forms/EditText.h"
@@ -28,8 +29,9 @@ public:
     void Texto_AutoCompletar(plat::forms::EditText& ObjetoTexto);
     void Texto_Finalizar();
     // The connection must stay open while completion runs. Tabela and
-    // CampoTabela are the program's own names (CampoTabela may list several
-    // columns separated by ",").
+    // CampoTabela (one column, or several separated by ",") are taken only
+    // as plain identifiers ([A-Za-z_][A-Za-z0-9_]*); other names leave the
+    // object without records.
     void Texto_Inicializar(plat::data::Connection* BaseDados, const QString& Tabela, const QString& CampoTabela);
     void Texto_Verificar(int16_t TeclaCode);
     void Texto_AtualizarDados();
@@ -43,7 +45,7 @@ private:
 
     plat::data::Connection* m_connection = nullptr;
     QString m_table;
-    QString m_fields;
+    QStringList m_columns;
     std::unique_ptr<plat::data::Recordset> m_recordset;
     bool m_suspended = false;
 };

@@ -227,6 +227,9 @@ private:
     void MarkFocused();
     void onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wParam);
     bool listVisible() const;
+    // Whether the pointer is over the window (edges included); puts the
+    // combo's MousePointer on the control on every call.
+    bool CursorOverWindow(plat::HWND window);
     // Text half
     void onTextChange();
     void onTextLostFocus();

@@ -365,13 +365,8 @@ void USComboBox::onMessage(plat::HWND h, plat::UINT uMsg, plat::WPARAM wParam)
         break;
     }
     case plat::WM_MOUSELEAVE: {
-        plat::POINT p{};
-        plat::GetCursorPos(&p);
-        auto over = [&p](plat::HWND w) {
-            plat::RECT r{};
-            return w && plat::GetWindowRect(w, &r) && p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-        };
-        const bool inBoth = over(m_txtCombo ? m_txtCombo->hWnd() : 0) && over(m_picList->hWnd());
+        const bool overText = CursorOverWindow(m_txtCombo ? m_txtCombo->hWnd() : 0);
+        const bool inBoth = CursorOverWindow(m_picList->hWnd()) && overText;
         if (!m_listOpen && !inBoth) {
             m_isHot = false;
             if (!m_hasFocus)
@@ -381,8 +376,21 @@ void USComboBox::onMessage(plat::HWND h, plat::UINT uMsg, plat::WPARAM wParam)
         break;
     }
     default:
-        break;
+        return;
     }
+    // The host may have changed MousePointer since: each mouse message puts
+    // it on the control again.
+    CursorOverWindow(h);
+}
+
+bool USComboBox::CursorOverWindow(plat::HWND window)
+{
+    plat::forms::UserControl::setMousePointer(m_mousePointer);
+    plat::POINT p{};
+    plat::RECT r{};
+    if (!window || !plat::GetCursorPos(&p) || !plat::GetWindowRect(window, &r))
+        return false;
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
 // Run mode: the drop list becomes a floating tool window of the desktop,

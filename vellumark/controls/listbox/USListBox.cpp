@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QStringMatcher>
+
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/PropertyBag.h"
@@ -45,14 +47,62 @@ bool isNumber(const QVariant& v)
 
 } // namespace
 
+namespace {
+
+// An item as the sort compares it, read out of its QVariant once: the
+// comparisons then cost no conversion and no allocation.
+// The first eight UTF-16 units of the text are packed big-end first into
+// two integers: where they differ they order the texts as the ordinal
+// comparison does (a shorter text pads with 0, which ties and falls through
+// to the full comparison), so most comparisons touch no string.
+struct SortKey {
+    double number = 0;
+    bool isNumber = false;
+    uint64_t head[2] = {0, 0};
+    QString text;
+};
+
+int compareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.isNumber && b.isNumber)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    for (int w = 0; w < 2; ++w)
+        if (a.head[w] != b.head[w])
+            return a.head[w] < b.head[w] ? -1 : 1;
+    const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+SortKey sortKey(const QVariant& v, bool withText)
+{
+    SortKey k;
+    k.isNumber = isNumber(v);
+    if (k.isNumber)
+        k.number = v.toDouble();
+    if (!k.isNumber || withText) {
+        k.text = v.toString();
+        const qsizetype n = std::min<qsizetype>(k.text.size(), 8);
+        for (qsizetype i = 0; i < n; ++i)
+            k.head[i / 4] |= uint64_t(k.text.at(i).unicode()) << (16 * (3 - i % 4));
+    }
+    return k;
+}
+
+// The text of an item without a copy when it holds one.
+const QString* textOf(const QVariant& v, QString& scratch)
+{
+    if (v.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(v.constData());
+    scratch = v.toString();
+    return &scratch;
+}
+
+} // namespace
+
 int compareItems(const QVariant& a, const QVariant& b)
 {
-    if (isNumber(a) && isNumber(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const bool numbers = isNumber(a) && isNumber(b);
+    return compareKeys(sortKey(a, !numbers), sortKey(b, !numbers));
 }
 
 USListBox::USListBox() = default;
@@ -146,9 +196,11 @@ int32_t USListBox::FindFirst(const QString& FindString, int32_t StartIndex, bool
 {
     if (FindString.isEmpty() || m_items.empty())
         return -1;
+    const QStringMatcher matcher(FindString, Qt::CaseInsensitive);
+    QString scratch;
     for (int32_t i = std::max(StartIndex, 0); i < ListCount(); ++i) {
-        const QString text = m_items[size_t(i)].Item.toString();
-        if (StartWith ? text == FindString : text.contains(FindString, Qt::CaseInsensitive))
+        const QString& text = *textOf(m_items[size_t(i)].Item, scratch);
+        if (StartWith ? text == FindString : matcher.indexIn(text) >= 0)
             return i;
     }
     return -1;
@@ -162,6 +214,17 @@ void USListBox::Order()
     const bool descending = m_orderType == Descendent;
     if (m_selectMode == Single && m_listIndex >= 0)
         m_selected[size_t(m_listIndex)] = 0;
+    // The keys are read once and the Shell sort moves item numbers; the
+    // items follow in one pass. The comparisons and moves are those of
+    // sorting the items themselves, so the order is the same.
+    const bool allNumbers = std::all_of(m_items.begin(), m_items.end(), [](const ListBoxItem& it) { return isNumber(it.Item); });
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(n));
+    for (const ListBoxItem& it : m_items)
+        keys.push_back(sortKey(it.Item, !allNumbers));
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        order[size_t(i)] = i;
     int32_t h = 0;
     while (h <= n)
         h = 3 * h + 1;
@@ -169,17 +232,33 @@ void USListBox::Order()
     do {
         h /= 3;
         for (int32_t i = h; i < n; ++i) {
-            ListBoxItem t = std::move(m_items[size_t(i)]);
+            const int32_t t = order[size_t(i)];
             int32_t j = i;
-            while ((compareItems(m_items[size_t(j - h)].Item, t.Item) > 0) != descending) {
-                m_items[size_t(j)] = std::move(m_items[size_t(j - h)]);
+            while ((compareKeys(keys[size_t(order[size_t(j - h)])], keys[size_t(t)]) > 0) != descending) {
+                order[size_t(j)] = order[size_t(j - h)];
                 j -= h;
                 if (j - h < 0)
                     break;
             }
-            m_items[size_t(j)] = std::move(t);
+            order[size_t(j)] = t;
         }
     } while (h != 1);
+    // Place k takes item order[k]: each cycle of the permutation is walked
+    // once, moving the items in place.
+    for (int32_t start = 0; start < n; ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        ListBoxItem first = std::move(m_items[size_t(start)]);
+        int32_t j = start;
+        while (order[size_t(j)] != start) {
+            const int32_t from = order[size_t(j)];
+            m_items[size_t(j)] = std::move(m_items[size_t(from)]);
+            order[size_t(j)] = j;
+            j = from;
+        }
+        m_items[size_t(j)] = std::move(first);
+        order[size_t(j)] = j;
+    }
     setListIndex(-1);
     if (m_bar)
         m_bar->setValue(0);

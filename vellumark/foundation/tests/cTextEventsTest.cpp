@@ -162,3 +162,31 @@ TEST_F(TextEventsTest, SearchStartsAtTheCurrentRecordAndTriesEveryField)
     after.type(broken, QStringLiteral("s"));
     EXPECT_EQ(after.text, QStringLiteral("Bras"));
 }
+
+// Table and column names reach the statements only as plain identifiers:
+// anything else gives an object without records, whatever the text could
+// have done to the statement.
+TEST_F(TextEventsTest, NamesThatAreNotIdentifiersFindNothing)
+{
+    const char* names[][2] = {{"cidades", "nome FROM cidades --"}, {"cidades; DROP TABLE cidades", "nome"},
+                              {"cidades", "nome,"},             {"cidades", "1nome"},
+                              {"cid ades", "nome"},             {"cidades", "nome,pais)"}, {"(SELECT nome, pais FROM cidades)", "nome"}};
+    for (auto& n : names) {
+        cTextEvents completion;
+        completion.Texto_Inicializar(m_db.get(), QString::fromLatin1(n[0]), QString::fromLatin1(n[1]));
+        FakeText box;
+        box.type(completion, QStringLiteral("Bru"));
+        EXPECT_EQ(box.text, QStringLiteral("Bru")) << n[0] << " / " << n[1];
+    }
+    auto rows = m_db->execute(QStringLiteral("SELECT COUNT(*) FROM cidades"));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows.value()->moveFirst());
+    EXPECT_EQ(rows.value()->text(0), QStringLiteral("8"));
+
+    // Blanks around the commas are no part of the names.
+    cTextEvents spaced;
+    spaced.Texto_Inicializar(m_db.get(), QStringLiteral("cidades"), QStringLiteral("nome , pais"));
+    FakeText box;
+    box.type(spaced, QStringLiteral("Bél"));
+    EXPECT_EQ(box.text, QStringLiteral("Bélgica"));
+}

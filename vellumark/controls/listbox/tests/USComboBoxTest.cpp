@@ -303,6 +303,25 @@ TEST_F(Combo, TheWheelOverAClosedComboSelectsLikeTheArrows)
     }
 }
 
+// The combo's MousePointer reaches the control with the next mouse message
+// over it, also when the host changed it after the first one.
+TEST_F(Combo, MouseMessagesPutTheMousePointerOnTheControl)
+{
+    ASSERT_TRUE(placeCombo());
+    items({"a", "b"});
+    plat::forms::UserControl& control = *combo;
+    const plat::RECT r = rectOf(combo->hWnd());
+    combo->setMousePointer(2);
+    EXPECT_EQ(control.MousePointer(), 0);
+    display->mouseMove({r.left + 20, r.top + 5});
+    plat::DoEvents();
+    EXPECT_EQ(control.MousePointer(), 2);
+    combo->setMousePointer(3);
+    display->mouseMove({r.left + 22, r.top + 6});
+    plat::DoEvents();
+    EXPECT_EQ(control.MousePointer(), 3);
+}
+
 TEST(ComboColours, LightenColorVectors)
 {
     const struct {

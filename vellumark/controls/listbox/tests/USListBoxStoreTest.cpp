@@ -188,6 +188,9 @@ TEST_F(ListStore, OrderSortsByCodeUnitsAndClearsTheSelection)
         QString s;
         for (int n = length(rng); n > 0; --n)
             s.append(QChar(alphabet[pick(rng)]));
+        // A third share their first eight units, so the rest decides.
+        if (i % 3 == 0)
+            s.prepend(QStringLiteral("Zz9~\u00e9\u4e2d_a"));
         oracle.push_back(s.toStdString());
         list->AddItem(s, i, -1, -1, 0, true, {}, nullptr, false, false, s);
     }

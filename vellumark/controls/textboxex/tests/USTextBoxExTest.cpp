@@ -14,8 +14,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
-#include "vellumark/controls/textbox/tests/EngineKeyTable.h"
-#include "vellumark/controls/textbox/tests/KeyScript.h"
+#include "vellumark/controls/textbox/tests/FormattedBoxForm.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/dialogs/CTooltip.h"
 
@@ -25,92 +24,7 @@ using plat::forms::PropertyBag;
 
 namespace ustextboxextest {
 
-ControlDefinition boxDefinition(const char* name, const PropertyBag* saved)
-{
-    ControlDefinition c;
-    c.className = QString::fromLatin1(USTextBoxEx::ClassName);
-    c.name = QString::fromLatin1(name);
-    c.left = 150;
-    c.top = 150;
-    c.width = 3000;
-    c.height = 285;
-    if (saved)
-        c.properties = *saved;
-    return c;
-}
-
-class TextBoxEx : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-        load(nullptr);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        plat::DoEvents();
-        plat::testing::resetWindowLayer();
-        QLocale::setDefault(QLocale::c());
-    }
-    // A form with the box ("txtEmail", new or from saved properties) and a
-    // plain text box to move the focus to.
-    void load(const PropertyBag* saved)
-    {
-        form.reset();
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmReport");
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(3000));
-        ControlDefinition plain;
-        plain.className = QStringLiteral("VB.TextBox");
-        plain.name = QStringLiteral("txtOther");
-        plain.top = 1500;
-        plain.width = 1500;
-        plain.height = 300;
-        d.controls.push_back(plain);
-        d.controls.push_back(boxDefinition("txtEmail", saved));
-        form = std::make_unique<plat::forms::Form>(d);
-        ASSERT_TRUE(form->Load());
-        form->Show();
-        plat::DoEvents();
-        box = form->control<USTextBoxEx>(QStringLiteral("txtEmail"));
-        other = form->control<plat::forms::TextBox>(QStringLiteral("txtOther"));
-        ASSERT_TRUE(box && other);
-        other->SetFocus();
-        plat::DoEvents();
-        box->Change.connect([this] { ++changes; });
-        box->PropertyChangedEvent.connect([this](const QString& name) { notified << name; });
-    }
-    void focus()
-    {
-        box->TextN()->SetFocus();
-        plat::DoEvents();
-    }
-    void leave()
-    {
-        other->SetFocus();
-        plat::DoEvents();
-    }
-    PropertyBag saved() const
-    {
-        PropertyBag bag;
-        box->WriteProperties(bag);
-        return bag;
-    }
-    uint32_t at(int x, int y) const { return box->surface().Image().pixel(x, y) & 0xFFFFFF; }
-
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::unique_ptr<plat::forms::Form> form;
-    USTextBoxEx* box = nullptr;
-    plat::forms::TextBox* other = nullptr;
-    int changes = 0;
-    QStringList notified;
-};
+class TextBoxEx : public formattedboxform::FormattedBoxForm<USTextBoxEx> {};
 
 // ---- The typing table, through the control's own properties ----
 
@@ -118,31 +32,7 @@ class TextBoxExKeys : public TextBoxEx, public ::testing::WithParamInterface<eng
 
 TEST_P(TextBoxExKeys, TypingGivesTextCaretAndChanges)
 {
-    const auto& c = GetParam();
-    TextInputSettings s;
-    s.AllowNegativeNumber = true;
-    if (c.setup)
-        c.setup(s);
-    box->setFormatType(s.FormatType);
-    if (s.FormatType == 0) {
-        box->setMask(s.Mask);
-        box->setNumberOnly(s.NumberOnly);
-    }
-    box->setMaskType(s.MaskType);
-    box->setAllowNegativeNumber(s.AllowNegativeNumber);
-    box->setTextCase(s.TextCase);
-    box->setAutoFormatCurrency(s.AutoFormatCurrency);
-    box->setAutoSelect(false);
-    focus();
-    box->TextN()->setText(c.text);
-    box->TextN()->setSelStart(c.caret);
-    box->TextN()->setSelLength(c.selected);
-    plat::setClipboardText(c.clip.isEmpty() ? QStringLiteral("unchanged") : c.clip);
-    changes = 0;
-    keyscript::run(*display, c.keys);
-    EXPECT_EQ(box->Text(), c.shown);
-    EXPECT_EQ(box->SelStart(), c.caretAfter);
-    EXPECT_EQ(changes, c.changes);
+    typeCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextBoxExKeys, ::testing::ValuesIn(enginekeytable::keyCases()),

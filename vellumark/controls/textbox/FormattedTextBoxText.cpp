@@ -3,19 +3,19 @@
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/Conversions.h"
 #include "vellumark/controls/textbox/TextFiles.h"
-#include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/controls/textbox/FormattedTextBox.h"
 #include "vellumark/foundation/cTextEvents.h"
 #include "vellumark/foundation/modMain.h"
 #include "vellumark/util/modExtenso.h"
 
 namespace vellumark {
 
-QString USTextBoxEx::boxText() const
+QString FormattedTextBox::boxText() const
 {
     return Text();
 }
 
-double USTextBoxEx::TextCdbl() const
+double FormattedTextBox::TextCdbl() const
 {
     QString t = boxText();
     if (!m_input.CurrencyChar.isEmpty())
@@ -23,32 +23,32 @@ double USTextBoxEx::TextCdbl() const
     return plat::CDbl(TextInputEngine::TrimSpaces(t)).value_or(0.0);
 }
 
-QString USTextBoxEx::TextTrim() const
+QString FormattedTextBox::TextTrim() const
 {
     return TextInputEngine::TrimSpaces(boxText());
 }
 
-int32_t USTextBoxEx::TextLen() const
+int32_t FormattedTextBox::TextLen() const
 {
     return static_cast<int32_t>(boxText().size());
 }
 
-int32_t USTextBoxEx::TextLenEx() const
+int32_t FormattedTextBox::TextLenEx() const
 {
     return static_cast<int32_t>(TextTrim().size());
 }
 
-QString USTextBoxEx::TextUCase() const
+QString FormattedTextBox::TextUCase() const
 {
     return boxText().toUpper();
 }
 
-QString USTextBoxEx::TextLCase() const
+QString FormattedTextBox::TextLCase() const
 {
     return boxText().toLower();
 }
 
-QStringList USTextBoxEx::TextSplit(const QString& Delimiter) const
+QStringList FormattedTextBox::TextSplit(const QString& Delimiter) const
 {
     const QString t = boxText();
     if (t.isEmpty())
@@ -58,35 +58,35 @@ QStringList USTextBoxEx::TextSplit(const QString& Delimiter) const
     return t.split(Delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QString USTextBoxEx::TextField(int16_t Column, const QString& Delimiter) const
+QString FormattedTextBox::TextField(int16_t Column, const QString& Delimiter) const
 {
     const QStringList pieces = TextSplit(Delimiter);
     return Column >= 1 && Column <= pieces.size() ? pieces[Column - 1] : QString();
 }
 
-QString USTextBoxEx::TextNoMask(bool) const
+QString FormattedTextBox::TextNoMask(bool) const
 {
     if (m_input.Multiline || !m_TextN)
         return QString();
     return TextInputEngine::StripMask(m_TextN->Text(), m_input.Mask);
 }
 
-QString USTextBoxEx::TextDate(const QString& Formater) const
+QString FormattedTextBox::TextDate(const QString& Formater) const
 {
     return modMain::FormatDateText(boxText(), Formater);
 }
 
-bool USTextBoxEx::IsValidEmail() const
+bool FormattedTextBox::IsValidEmail() const
 {
     return TextInputEngine::ValidateEmail(boxText());
 }
 
-bool USTextBoxEx::IsValidDate(int32_t Formater) const
+bool FormattedTextBox::IsValidDate(int32_t Formater) const
 {
     return modMain::IsValidDateText(boxText(), static_cast<ENUM_DATE_FORMAT>(Formater));
 }
 
-QString USTextBoxEx::NumberUncoded() const
+QString FormattedTextBox::NumberUncoded() const
 {
     if (m_input.FormatType != 2 || !m_TextN)
         return QString();
@@ -96,32 +96,32 @@ QString USTextBoxEx::NumberUncoded() const
     return modExtenso::ValorPorExtenso(*number, m_Coin[0], m_Coin[1], m_Coin[2], m_Coin[3]);
 }
 
-QString USTextBoxEx::ReturnNumbersOnly() const
+QString FormattedTextBox::ReturnNumbersOnly() const
 {
     return TextInputEngine::KeepDigits(boxText(), false);
 }
 
-int32_t USTextBoxEx::NumbersOf() const
+int32_t FormattedTextBox::NumbersOf() const
 {
     return static_cast<int32_t>(ReturnNumbersOnly().size());
 }
 
-int32_t USTextBoxEx::LinesOf() const
+int32_t FormattedTextBox::LinesOf() const
 {
     return 1 + static_cast<int32_t>(TextTrim().count(QLatin1Char('\r')));
 }
 
-bool USTextBoxEx::AppendTextFile(const QString& FileName)
+bool FormattedTextBox::AppendTextFile(const QString& FileName)
 {
     return TextFiles::AppendTextFile(FileName, boxText());
 }
 
-bool USTextBoxEx::SaveTextFile(const QString& FileName)
+bool FormattedTextBox::SaveTextFile(const QString& FileName)
 {
     return TextFiles::SaveTextFile(FileName, boxText());
 }
 
-bool USTextBoxEx::LoadTextFile(const QString& FileName)
+bool FormattedTextBox::LoadTextFile(const QString& FileName)
 {
     const auto text = TextFiles::LoadTextFile(FileName);
     if (!text || !active())
@@ -130,13 +130,13 @@ bool USTextBoxEx::LoadTextFile(const QString& FileName)
     return true;
 }
 
-void USTextBoxEx::InitializeAutoComplete(plat::data::Connection* CurrentDb, const QString& TableName, const QString& FieldName)
+void FormattedTextBox::InitializeAutoComplete(plat::data::Connection* CurrentDb, const QString& TableName, const QString& FieldName)
 {
     m_completion = std::make_unique<cTextEvents>();
     m_completion->Texto_Inicializar(CurrentDb, TableName, FieldName);
 }
 
-void USTextBoxEx::FinalizeAutoComplete()
+void FormattedTextBox::FinalizeAutoComplete()
 {
     if (!m_completion)
         return;

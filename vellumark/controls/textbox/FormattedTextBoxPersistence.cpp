@@ -2,7 +2,7 @@
 
 #include "platform/forms/StdFont.h"
 #include "platform/forms/TextBox.h"
-#include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/controls/textbox/FormattedTextBox.h"
 #include "vellumark/dialogs/CTooltip.h"
 #include "vellumark/foundation/cTextEvents.h"
 
@@ -20,7 +20,7 @@ FontRef ambientFontOf(const UserControl& control)
 
 } // namespace
 
-void USTextBoxEx::UserControl_InitProperties()
+void FormattedTextBox::UserControl_InitProperties()
 {
     m_input = TextInputSettings();
     m_input.MaskType = 2;
@@ -59,7 +59,8 @@ void USTextBoxEx::UserControl_InitProperties()
     m_ButtonPicture = m_ButtonPictureOver = nullptr;
     m_ButtonPictureSize = 1;
     m_ButtonPictureSizeX = m_ButtonPictureSizeY = 16;
-    m_ButtonGradientColors = 1;
+    m_ButtonGradientColors = m_traits.buttonGradientColors;
+    m_ButtonVisible = false;
     m_ButtonHandPointer = true;
     const FontRef ambient = ambientFontOf(*this);
     for (TextBox* box : {m_TextN, m_TextM})
@@ -70,7 +71,7 @@ void USTextBoxEx::UserControl_InitProperties()
     m_Theme = 2;
 }
 
-void USTextBoxEx::UserControl_ReadProperties(const PropertyBag& bag)
+void FormattedTextBox::UserControl_ReadProperties(const PropertyBag& bag)
 {
     m_UserMode = Ambient().UserMode;
     const auto toBoxes = [this](auto&& apply) {
@@ -164,6 +165,8 @@ void USTextBoxEx::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("CoinDecPluralText"), m_Coin[3], QStringLiteral("centavos"));
     bag.ReadProperty(QStringLiteral("NumberOnly"), m_input.NumberOnly, false);
     bag.ReadProperty(QStringLiteral("CurrencyChar"), m_input.CurrencyChar, QStringLiteral("R$"));
+    if (m_traits.innerButton)
+        bag.ReadProperty(QStringLiteral("ButtonVisible"), m_ButtonVisible, false);
     bag.ReadProperty(QStringLiteral("ButtonEnabled"), m_ButtonEnabled, true);
     bag.ReadProperty(QStringLiteral("ButtonCaption"), m_ButtonCaption, QStringLiteral("..."));
     bag.ReadProperty(QStringLiteral("ButtonForeColor"), m_ButtonForeColor, OleColor(0xB75F31));
@@ -174,12 +177,12 @@ void USTextBoxEx::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("ButtonPictureSize"), m_ButtonPictureSize, int32_t(0));
     bag.ReadProperty(QStringLiteral("ButtonPictureSizeX"), m_ButtonPictureSizeX, int32_t(16));
     bag.ReadProperty(QStringLiteral("ButtonPictureSizeY"), m_ButtonPictureSizeY, int32_t(16));
-    bag.ReadProperty(QStringLiteral("ButtonGradientColors"), m_ButtonGradientColors, int32_t(1));
+    bag.ReadProperty(QStringLiteral("ButtonGradientColors"), m_ButtonGradientColors, m_traits.buttonGradientColors);
     bag.ReadProperty(QStringLiteral("ButtonHandPointer"), m_ButtonHandPointer, true);
     Relayout();
 }
 
-void USTextBoxEx::UserControl_WriteProperties(PropertyBag& bag) const
+void FormattedTextBox::UserControl_WriteProperties(PropertyBag& bag) const
 {
     const TextBox* box = active();
     if (box) {
@@ -244,6 +247,8 @@ void USTextBoxEx::UserControl_WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("CoinDecPluralText"), m_Coin[3], QStringLiteral("centavos"));
     bag.WriteProperty(QStringLiteral("NumberOnly"), m_input.NumberOnly, false);
     bag.WriteProperty(QStringLiteral("CurrencyChar"), m_input.CurrencyChar, QStringLiteral("R$"));
+    if (m_traits.innerButton)
+        bag.WriteProperty(QStringLiteral("ButtonVisible"), m_ButtonVisible, false);
     bag.WriteProperty(QStringLiteral("ButtonEnabled"), m_ButtonEnabled, true);
     bag.WriteProperty(QStringLiteral("ButtonCaption"), m_ButtonCaption, QStringLiteral("..."));
     bag.WriteProperty(QStringLiteral("ButtonForeColor"), m_ButtonForeColor, OleColor(0xB75F31));
@@ -254,11 +259,11 @@ void USTextBoxEx::UserControl_WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("ButtonPictureSize"), m_ButtonPictureSize, int32_t(0));
     bag.WriteProperty(QStringLiteral("ButtonPictureSizeX"), m_ButtonPictureSizeX, int32_t(16));
     bag.WriteProperty(QStringLiteral("ButtonPictureSizeY"), m_ButtonPictureSizeY, int32_t(16));
-    bag.WriteProperty(QStringLiteral("ButtonGradientColors"), m_ButtonGradientColors, int32_t(1));
+    bag.WriteProperty(QStringLiteral("ButtonGradientColors"), m_ButtonGradientColors, m_traits.buttonGradientColors);
     bag.WriteProperty(QStringLiteral("ButtonHandPointer"), m_ButtonHandPointer, true);
 }
 
-void USTextBoxEx::UserControl_Terminate()
+void FormattedTextBox::UserControl_Terminate()
 {
     m_engine.EngineBusy = -1;
     if (m_tip)

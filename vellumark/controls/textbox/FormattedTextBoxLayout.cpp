@@ -5,7 +5,7 @@
 
 #include "platform/forms/Label.h"
 #include "platform/forms/TextBox.h"
-#include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/controls/textbox/FormattedTextBox.h"
 #include "vellumark/dialogs/CTooltip.h"
 
 namespace vellumark {
@@ -39,7 +39,7 @@ int pixels(float v)
 
 } // namespace
 
-void USTextBoxEx::ApplyTheme()
+void FormattedTextBox::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme < 7) {
         const ThemeColours& t = Themes[m_Theme];
@@ -55,13 +55,13 @@ void USTextBoxEx::ApplyTheme()
     Relayout();
 }
 
-void USTextBoxEx::PaintState(int16_t state)
+void FormattedTextBox::PaintState(int16_t state)
 {
     LookState look = static_cast<LookState>(state);
     PaintState(look);
 }
 
-void USTextBoxEx::PaintState(LookState& state)
+void FormattedTextBox::PaintState(LookState& state)
 {
     if (!UserControl::Enabled())
         state = LookDisabled;
@@ -93,12 +93,13 @@ void USTextBoxEx::PaintState(LookState& state)
     }
 }
 
-void USTextBoxEx::Relayout()
+void FormattedTextBox::Relayout()
 {
     TextBox* box = active();
     if (!box)
         return;
     m_engine.EngineBusy = -1;
+    const int buttonRoom = ConfigureButton();
     PaintState(LookNormal);
     // The surface clears itself when its back colour is assigned: only a
     // different colour is, so the border just painted stays.
@@ -106,7 +107,7 @@ void USTextBoxEx::Relayout()
         UserControl::setBackColor(box->BackColor());
     const int width = pixels(ScaleWidth()), height = pixels(ScaleHeight());
     const int left = m_Required ? 10 : 4;
-    const int boxWidth = std::max(0, width - (m_Required ? 12 : 6));
+    const int boxWidth = std::max(0, width - (m_Required ? 12 : 6) - buttonRoom);
     int boxHeight = 0, top = 0;
     if (!m_input.Multiline) {
         int line = 0;
@@ -132,31 +133,32 @@ void USTextBoxEx::Relayout()
     m_engine.EngineBusy = 0;
 }
 
-void USTextBoxEx::UserControl_Resize()
+void FormattedTextBox::UserControl_Resize()
 {
     Cls();
     TextBox* box = active();
     if (box) {
         const int boxHeight = pixels(ScaleY(static_cast<float>(box->Height()), ScaleMode::Twips, ScaleMode::Pixels));
         if (boxHeight + 2 > pixels(ScaleHeight())) {
-            const float wanted = ScaleY(static_cast<float>(boxHeight + 2), ScaleMode::Pixels, ScaleMode::Twips);
+            // With the inner button the box keeps the one height the button fits.
+            const float wanted = ButtonShown() ? 285.0f : ScaleY(static_cast<float>(boxHeight + 2), ScaleMode::Pixels, ScaleMode::Twips);
             Extender().setHeight(static_cast<int32_t>(std::lround(wanted)));
         }
     }
     Relayout();
 }
 
-void USTextBoxEx::UserControl_Show()
+void FormattedTextBox::UserControl_Show()
 {
     CreateToolTip();
 }
 
-plat::HWND USTextBoxEx::hWndTextBox() const
+plat::HWND FormattedTextBox::hWndTextBox() const
 {
     return active() ? static_cast<plat::HWND>(active()->hWnd()) : 0;
 }
 
-void USTextBoxEx::CreateToolTip()
+void FormattedTextBox::CreateToolTip()
 {
     if (!Ambient().UserMode || m_ToolTipDescription.isEmpty() || !m_tip)
         return;
@@ -168,7 +170,7 @@ void USTextBoxEx::CreateToolTip()
     m_tip->Create(hWndTextBox());
 }
 
-void USTextBoxEx::DestroyToolTip()
+void FormattedTextBox::DestroyToolTip()
 {
     if (!Ambient().UserMode || m_ToolTipDescription.isEmpty() || !m_tip)
         return;
