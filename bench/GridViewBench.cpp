@@ -131,8 +131,8 @@ void BM_GridScrollPage(benchmark::State& state)
     int32_t top = 0;
     for (auto _ : state) {
         top = top + 40 >= kRows - 60 ? 0 : top + 40;
+        // Making a row outside the page current scrolls to it and repaints.
         s.grid->setRow(top);
-        s.grid->Refresh();
     }
     state.SetItemsProcessed(state.iterations());
 }
