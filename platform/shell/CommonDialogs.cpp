@@ -232,7 +232,14 @@ DialogChoice<uint32_t> showColourDialog(const ColourDialogOptions& options)
 
 DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options)
 {
-    return runDialog(
+    const auto withinRange = [&](DialogChoice<FontChoice> result) {
+        if (result.accepted && options.minPointSize > 0 && result.value.pointSize < options.minPointSize)
+            result.value.pointSize = options.minPointSize;
+        if (result.accepted && options.maxPointSize > 0 && result.value.pointSize > options.maxPointSize)
+            result.value.pointSize = options.maxPointSize;
+        return result;
+    };
+    return withinRange(runDialog(
         DialogChoice<FontChoice>(), ModalKind::Font, options.owner, options.title,
         [](const ModalAnswer& answer, DialogChoice<FontChoice>& result) {
             result.accepted = true;
@@ -253,8 +260,8 @@ DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options)
             const QFont chosen = dialog.selectedFont();
             result.accepted = true;
             result.value = FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline(),
-                                      chosen.strikeOut()};
-        });
+                                      chosen.strikeOut(), chosen.weight()};
+        }));
 }
 
 } // namespace plat

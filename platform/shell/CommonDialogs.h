@@ -91,6 +91,10 @@ struct FontDialogOptions {
     HWND owner = 0;
     QString title;
     FontChoice initial;
+    // The sizes the dialog allows, in points (0: no limit); a size chosen
+    // outside them is brought to the nearer limit.
+    double minPointSize = 0;
+    double maxPointSize = 0;
 };
 
 DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options);

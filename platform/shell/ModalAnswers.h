@@ -44,7 +44,11 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    // The weight chosen (400 regular, 600 semi-bold, 700 bold, ...); 0: as
+    // `bold` says.
+    int weight = 0;
 
+    int effectiveWeight() const { return weight ? weight : (bold ? 700 : 400); }
     bool operator==(const FontChoice&) const = default;
 };
 

@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces, toolbarPieces};
 }
 
 std::vector<Piece> allPieces()

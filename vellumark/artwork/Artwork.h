@@ -55,4 +55,8 @@ std::vector<Piece> scrollBarPieces();
 // (USCOMBOBOX/arrow1, arrow2).
 std::vector<Piece> comboArrowPieces();
 
+// USToolBar: the five glyphs of its buttons page (BITMAP/501-505) and the
+// picture of its icon scratch surface (BITMAP/506), 16 x 16 with alpha.
+std::vector<Piece> toolbarPieces();
+
 } // namespace vellumark::artwork

@@ -97,7 +97,7 @@ TEST(CommonDialogs, HeadlessDialogsTakeTheirAnswers)
     queueModalAnswer(ModalAnswer::saveFile(QStringLiteral("/m/lista.Tb")));
     queueModalAnswer(ModalAnswer::folder(QStringLiteral("/m/saida")));
     queueModalAnswer(ModalAnswer::chosenColour(0xFF123456u));
-    FontChoice tahoma{QStringLiteral("Tahoma"), 8.25, true, false, false, false};
+    FontChoice tahoma{QStringLiteral("Tahoma"), 8.25, true, false, false, false, 0};
     queueModalAnswer(ModalAnswer::chosenFont(tahoma));
 
     FileDialogOptions multiple = mediaOptions();
@@ -136,6 +136,27 @@ TEST(CommonDialogs, HeadlessDialogsTakeTheirAnswers)
     ASSERT_EQ(scope.m_unanswered.size(), 4u);
     EXPECT_EQ(scope.m_unanswered[0].kind, ModalKind::OpenFile);
     EXPECT_EQ(scope.m_unanswered[3].kind, ModalKind::Font);
+}
+
+TEST(CommonDialogs, TheFontDialogKeepsItsSizeRangeAndReportsTheWeight)
+{
+    ModalScope scope;
+    FontDialogOptions ranged;
+    ranged.minPointSize = 8;
+    ranged.maxPointSize = 72;
+    struct Row {
+        double answered, kept;
+        int weight, effective;
+        bool bold;
+    };
+    for (const Row& r : {Row{100, 72, 600, 600, true}, Row{4, 8, 0, 700, true}, Row{10, 10, 0, 400, false}}) {
+        queueModalAnswer(ModalAnswer::chosenFont({QStringLiteral("Verdana"), r.answered, r.bold, false, false, false, r.weight}));
+        const auto chosen = showFontDialog(ranged);
+        EXPECT_EQ(chosen.value.pointSize, r.kept) << r.answered;
+        EXPECT_EQ(chosen.value.effectiveWeight(), r.effective) << r.answered;
+    }
+    queueModalAnswer(ModalAnswer::chosenFont({QStringLiteral("Verdana"), 100, false, false, false, false, 0}));
+    EXPECT_EQ(showFontDialog({}).value.pointSize, 100) << "no range: any size";
 }
 
 TEST(CommonDialogs, QtDialogsRunModally)

@@ -182,11 +182,18 @@ const StatusBarPanel* USStatusBar::readable(int32_t Index) const
     return &m_Panels[static_cast<size_t>(std::clamp(Index, 1, m_PanelCount) - 1)];
 }
 
-StatusBarPanel* USStatusBar::writable(int32_t Index)
+void USStatusBar::writePanel(int32_t Index, const std::function<void(StatusBarPanel&)>& store, const std::function<void(PanelOptions&)>& append)
 {
     if (Index < 1)
         Index = 1;
-    return Index <= m_PanelCount ? &m_Panels[static_cast<size_t>(Index - 1)] : nullptr;
+    if (Index <= m_PanelCount) {
+        store(m_Panels[static_cast<size_t>(Index - 1)]);
+        return;
+    }
+    // Past the last panel a write appends one, whatever the index.
+    PanelOptions o;
+    append(o);
+    AddPanel(o);
 }
 
 int32_t USStatusBar::PanelAlignment(int32_t Index) const
@@ -206,105 +213,62 @@ int32_t USStatusBar::PanelAlignment(int32_t Index) const
 
 void USStatusBar::setPanelAlignment(int32_t Index, int32_t value)
 {
-    if (StatusBarPanel* p = writable(Index)) {
-        if (const int32_t f = formatOf(value); f >= 0)
-            p->TextFormat = f;
-        return;
-    }
-    PanelOptions o;
-    o.uTextAlign = value;
-    AddPanel(o);
+    writePanel(
+        Index,
+        [&](StatusBarPanel& p) {
+            if (const int32_t f = formatOf(value); f >= 0)
+                p.TextFormat = f;
+        },
+        [&](PanelOptions& o) { o.uTextAlign = value; });
 }
 
 bool USStatusBar::PanelAutoSize(int32_t Index) const { return readable(Index) && readable(Index)->AutoSize; }
 
 void USStatusBar::setPanelAutoSize(int32_t Index, bool value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->AutoSize = value;
-    else {
-        PanelOptions o;
-        o.bAutoSize = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.AutoSize = value; }, [&](PanelOptions& o) { o.bAutoSize = value; });
 }
 
 bool USStatusBar::PanelEditable(int32_t Index) const { return readable(Index) && readable(Index)->Editable; }
 
 void USStatusBar::setPanelEditable(int32_t Index, bool value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->Editable = value;
-    else {
-        PanelOptions o;
-        o.bEditable = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.Editable = value; }, [&](PanelOptions& o) { o.bEditable = value; });
 }
 
 OleColor USStatusBar::PanelForeColor(int32_t Index) const { return readable(Index) ? readable(Index)->ForeColor : 0; }
 
 void USStatusBar::setPanelForeColor(int32_t Index, OleColor value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->ForeColor = value;
-    else {
-        PanelOptions o;
-        o.lForeColor = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.ForeColor = value; }, [&](PanelOptions& o) { o.lForeColor = value; });
 }
 
 FontRef USStatusBar::PanelFont(int32_t Index) const { return readable(Index) ? readable(Index)->Font : FontRef(); }
 
 void USStatusBar::setPanelFont(int32_t Index, const FontRef& value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->Font = value;
-    else {
-        PanelOptions o;
-        o.oFont = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.Font = value; }, [&](PanelOptions& o) { o.oFont = value; });
 }
 
 PictureRef USStatusBar::PanelIcon(int32_t Index) const { return readable(Index) ? readable(Index)->Icon : PictureRef(); }
 
 void USStatusBar::setPanelIcon(int32_t Index, const PictureRef& value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->Icon = value;
-    else {
-        PanelOptions o;
-        o.oIcon = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.Icon = value; }, [&](PanelOptions& o) { o.oIcon = value; });
 }
 
 QString USStatusBar::PanelCaption(int32_t Index) const { return readable(Index) ? readable(Index)->Caption : QString(); }
 
 void USStatusBar::setPanelCaption(int32_t Index, const QString& value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->Caption = value;
-    else {
-        PanelOptions o;
-        o.sCaption = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.Caption = value; }, [&](PanelOptions& o) { o.sCaption = value; });
 }
 
 int32_t USStatusBar::PanelWidth(int32_t Index) const { return readable(Index) ? readable(Index)->Width : 0; }
 
 void USStatusBar::setPanelWidth(int32_t Index, int32_t value)
 {
-    if (StatusBarPanel* p = writable(Index))
-        p->Width = value;
-    else {
-        PanelOptions o;
-        o.lWidth = value;
-        AddPanel(o);
-    }
+    writePanel(Index, [&](StatusBarPanel& p) { p.Width = value; }, [&](PanelOptions& o) { o.lWidth = value; });
 }
 
 // ---- Bound controls ----

@@ -7,6 +7,7 @@
 // Pixels throughout; the bar's own size is in twips.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,7 +176,7 @@ private:
     void CloseEditor(bool store);
     void txtEdit_KeyUp(int16_t& KeyCode);
     OleColor DarkColor() const { return m_Theme == 0 ? 0xD5AC8C : 0x917069; }
-    StatusBarPanel* writable(int32_t Index);
+    void writePanel(int32_t Index, const std::function<void(StatusBarPanel&)>& store, const std::function<void(PanelOptions&)>& append);
     const StatusBarPanel* readable(int32_t Index) const;
     void changed(const char* name);
     std::weak_ptr<const void> lifetime() const { return m_alive; }

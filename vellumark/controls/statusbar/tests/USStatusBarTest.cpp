@@ -288,6 +288,13 @@ TEST_F(StatusBars, BindingGivesTheFormerControlBackFirst)
     EXPECT_EQ(a->Width(), (r.right - r.left) * 15);
     EXPECT_EQ(a->Height(), 240);
     EXPECT_TRUE(a->Visible());
+    // The adopted window stands in the panel, in the bar's own pixels.
+    plat::RECT placed;
+    plat::GetWindowRect(a->hWnd(), &placed);
+    plat::POINT corner{placed.left, placed.top};
+    plat::ScreenToClient(bar->hWnd(), &corner);
+    EXPECT_EQ(corner.x, r.left);
+    EXPECT_TRUE(a->isEffectivelyVisible());
     bar->BoundControl(1, b, SizeNone);
     EXPECT_EQ(plat::GetParent(a->hWnd()), home);
     EXPECT_EQ(plat::GetParent(b->hWnd()), bar->hWnd());

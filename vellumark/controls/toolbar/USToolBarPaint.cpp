@@ -1,0 +1,650 @@
+// The toolbar's drawing: gradients, gripper, end panel, separators, every
+// button look, the icon painters, the range redraw, the hit test and moving.
+
+#include <cmath>
+
+#include <QStringList>
+
+#include "platform/forms/PictureBox.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/runtime/Numbers.h"
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cImageLists.h"
+#include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/controls/toolbar/USToolBar.h"
+#include "vellumark/foundation/modMainGraphics.h"
+
+namespace vellumark {
+
+using namespace plat::forms;
+
+namespace {
+
+constexpr OleColor White = 0xFFFFFF;
+constexpr OleColor HoverFace = 0xC8F7FE, PressedFace = 0x79C0FF, FaceOutline = 0x78A8C1;
+constexpr OleColor HoverBandTop = 0x49D3FF, HoverBandBottom = 0x92E6FF, PressedBandTop = 0x42AEFE, PressedBandBottom = 0x70D8FE;
+constexpr OleColor DropdownOutline = 0xC49979, DisabledText = 0x808080;
+
+int32_t whole(double v) { return static_cast<int32_t>(plat::roundHalfEven(v)); }
+
+// Step i of n from one colour to the other, per channel, as the colours come.
+OleColor gradientStep(OleColor top, OleColor bottom, int i, int n)
+{
+    OleColor c = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+        c |= static_cast<OleColor>(whole(a + (b - a) * (n ? static_cast<double>(i) / n : 0.0)) & 0xFF) << shift;
+    }
+    return c;
+}
+
+// One gradient row: the pixels a 1-px line from x1 to x2 colours (its end
+// point left out), filled as a span rather than stroked pixel by pixel.
+void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
+{
+    if (x1 == x2)
+        return;
+    const plat::RECT span = x1 < x2 ? plat::RECT{x1, y, x2, y + 1} : plat::RECT{x2 + 1, y, x1 + 1, y + 1};
+    const plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    plat::FillRect(dc, &span, brush);
+    plat::DeleteObject(brush);
+}
+
+int widthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
+int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
+
+} // namespace
+
+// ---- Primitives ----
+
+void USToolBar::DrawLine(plat::HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, OleColor colour)
+{
+    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, colour);
+    const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
+    plat::MoveToEx(dc, x1, y1, nullptr);
+    plat::LineTo(dc, x2, y2);
+    plat::SelectObject(dc, old);
+    plat::DeleteObject(pen);
+}
+
+void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, OleColor colour)
+{
+    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, colour);
+    const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
+    plat::MoveToEx(dc, x, y, nullptr);
+    plat::LineTo(dc, x + width, y);
+    plat::LineTo(dc, x + width, y + height);
+    plat::LineTo(dc, x, y + height);
+    plat::LineTo(dc, x, y);
+    plat::SelectObject(dc, old);
+    plat::DeleteObject(pen);
+}
+
+void USToolBar::DrawGradientRows(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
+{
+    for (int32_t i = 1; i <= Height - 1; ++i)
+        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+}
+
+void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor TopColor, const plat::RECT& Box, bool Outline, OleColor OutlineColor)
+{
+    // Box holds left, top, width and height.
+    DrawGradientRows(dc, TopColor, BottomColor, Box.left, Box.top, Box.left + Box.right, Box.bottom);
+    if (Outline)
+        DrawRectOutline(dc, Box.left, Box.top, Box.right, Box.bottom, OutlineColor);
+}
+
+void USToolBar::FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
+{
+    for (int32_t i = 0; i <= Height; ++i)
+        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+}
+
+void USToolBar::FillPolygon(PictureBox* Surface, OleColor ForeColor, int StockBrush, const std::vector<plat::POINT>& Points)
+{
+    const plat::HDC dc = Surface->hDC();
+    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, ForeColor);
+    const plat::HGDIOBJ oldPen = plat::SelectObject(dc, pen);
+    const plat::HGDIOBJ oldBrush = plat::SelectObject(dc, plat::GetStockObject(plat::NULL_BRUSH));
+    plat::Polygon(dc, Points.data(), static_cast<int>(Points.size()));
+    plat::SelectObject(dc, oldBrush);
+    plat::SelectObject(dc, oldPen);
+    plat::DeleteObject(pen);
+    if (const plat::HRGN region = plat::CreatePolygonRgn(Points.data(), static_cast<int>(Points.size()), plat::ALTERNATE)) {
+        plat::FillRgn(dc, region, plat::GetStockObject(StockBrush));
+        plat::DeleteObject(region);
+    }
+}
+
+int32_t USToolBar::TranslateColor(OleColor Color)
+{
+    plat::COLORREF rgb = 0;
+    return plat::OleTranslateColor(Color, 0, &rgb) ? static_cast<int32_t>(rgb) : -1;
+}
+
+// ---- Strips ----
+
+void USToolBar::ClearStrip()
+{
+    if (PictureBox* center = PicCenter())
+        center->Cls();
+}
+
+void USToolBar::DrawGripper()
+{
+    PictureBox* left = PicLeft();
+    if (!left)
+        return;
+    left->Cls();
+    const plat::HDC dc = left->hDC();
+    const int h = heightOf(left);
+    FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, widthOf(left), h);
+    if (m_ShowGripper) {
+        const int s = heightOf(PicRight());
+        const int n = static_cast<int16_t>(whole((s - s * 0.4) / 2 / 2));
+        const int y0 = whole((s - (n - 1) * 4 - 1) / 2.0);
+        for (int k = 0; k < n; ++k) {
+            DrawRectOutline(dc, 5, y0 + 4 * k, 1, 1, White);
+            DrawRectOutline(dc, 4, y0 + 4 * k - 1, 1, 1, m_GripperColor);
+        }
+    }
+    left->Refresh();
+}
+
+void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
+{
+    DrawGripper();
+    PictureBox* right = PicRight();
+    if (!right)
+        return;
+    const plat::HDC dc = right->hDC();
+    const int w = widthOf(right), h = heightOf(right);
+    if (m_ShowEndPanel) {
+        FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, 2, h);
+        FillGradientRect(dc, TopColor, BottomColor, 2, 0, w, h);
+        const OleColor c1 = MixColors(static_cast<OleColor>(TranslateColor(m_GradientColor1)), TopColor);
+        plat::SetPixelV(dc, 0, 0, c1);
+        plat::SetPixelV(dc, 1, 1, c1);
+        plat::SetPixelV(dc, 1, 0, TopColor);
+        const OleColor c2 = MixColors(static_cast<OleColor>(TranslateColor(m_GradientColor2)), BottomColor);
+        plat::SetPixelV(dc, 0, h - 1, c2);
+        plat::SetPixelV(dc, 1, h - 2, c2);
+        plat::SetPixelV(dc, 1, h - 1, BottomColor);
+        FillPolygon(right, White, plat::WHITE_BRUSH, {{5, h - 7}, {9, h - 7}, {7, h - 5}});
+        FillPolygon(right, 0, plat::BLACK_BRUSH, {{4, h - 8}, {8, h - 8}, {6, h - 6}});
+        DrawLine(dc, 4, h - 11, 9, h - 11, 0);
+        DrawLine(dc, 5, h - 10, 10, h - 10, White);
+        if (m_IsStrech) {
+            for (int k = 0; k < 2; ++k) {
+                DrawLine(dc, 4 * k + 4, 5, 4 * k + 4, 8, 0);
+                plat::SetPixelV(dc, 4 * k + 5, 6, 0);
+                plat::SetPixelV(dc, 4 * k + 5, 7, White);
+                plat::SetPixelV(dc, 4 * k + 6, 7, White);
+                plat::SetPixelV(dc, 4 * k + 5, 8, White);
+            }
+        }
+    } else {
+        FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, w, h);
+    }
+    right->Refresh();
+}
+
+void USToolBar::RepaintBackground()
+{
+    PictureBox* center = PicCenter();
+    if (!center)
+        return;
+    ClearStrip();
+    center->setPicture(nullptr);
+    FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, widthOf(center), heightOf(center));
+    center->setPicture(center->Image());
+    center->Refresh();
+    DrawEndPanel(m_RightColor2, m_RightColor1);
+}
+
+void USToolBar::PaintIconCanvas()
+{
+    PictureBox *x = PictureX(), *center = PicCenter();
+    if (!x || !center)
+        return;
+    x->setPicture(nullptr);
+    x->Cls();
+    const plat::RECT box{0, center->Top() / TwipsPerPixel - 12, widthOf(center), heightOf(center)};
+    DrawGradientBox(x->hDC(), m_GradientColor2, m_GradientColor1, box, false, 0);
+    x->setPicture(x->Image());
+}
+
+void USToolBar::DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t Width, int32_t RHeight)
+{
+    (void)Width;
+    PictureBox* center = PicCenter();
+    if (!center)
+        return;
+    const plat::HDC dc = center->hDC();
+    DrawLine(dc, Left + 1, Top, Left + 1, Top + RHeight, Color);
+    DrawLine(dc, Left + 2, Top + 1, Left + 2, Top + RHeight + 1, White);
+}
+
+// ---- Buttons ----
+
+void USToolBar::DrawDropDownArrow(PictureBox* Surface, double X, double Y)
+{
+    FillPolygon(Surface, 0, plat::BLACK_BRUSH, {{whole(X), whole(Y)}, {whole(X + 6), whole(Y)}, {whole(X + 3), whole(Y + 3)}});
+}
+
+void USToolBar::DrawButtonCaption(PictureBox* Surface, const ToolbarButton& B, OleColor TextColor, const plat::RECT& Rect, const FontRef& Font)
+{
+    const plat::HDC dc = Surface->hDC();
+    Surface->surface().setForeColor(TextColor);
+    if (Font) {
+        Surface->surface().setFont(Font);
+        paint::selectTextAttributes(dc, *Font, TextColor);
+    }
+    plat::RECT r = Rect;
+    modMain::DrawTextCompat(dc, B.Caption, static_cast<int32_t>(B.Caption.size()), &r, 36);
+}
+
+plat::RECT USToolBar::PlaceButtonContent(int16_t Index, const plat::RECT& Box, int16_t& IconX, int16_t& IconY)
+{
+    const ToolbarButton* b = at(Index);
+    PictureBox* center = PicCenter();
+    if (!b || !center)
+        return m_CaptionRect;
+    if (b->Font)
+        center->surface().setFont(b->Font);
+    const double L = Box.left, T = Box.top, W = Box.right, H = Box.bottom, S = b->IconSize;
+    if (!b->Icon) {
+        m_CaptionRect = {Box.left + 4, Box.top + 4, Box.left + Box.right - 4, Box.top + Box.bottom - 4};
+        return m_CaptionRect;
+    }
+    if (b->Caption.isEmpty()) {
+        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
+        return m_CaptionRect;
+    }
+    const double TW = center->surface().TextWidth(b->Caption), TH = center->surface().TextHeight(b->Caption);
+    switch (b->Alignment) {
+    case IconLeftTextRight:
+        IconX = static_cast<int16_t>(whole(L + 4));
+        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
+        m_CaptionRect = {whole(L + S + 8), whole(T + 4), whole(L + W - 4), whole(T + H - 4)};
+        break;
+    case IconRightTextLeft:
+        IconX = static_cast<int16_t>(whole(TW + L + 8));
+        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
+        m_CaptionRect = {whole(L + 4), whole(T + 4), whole(L + W - 8 - S), whole(T + H - 4)};
+        break;
+    case IconTopTextBottom:
+        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(whole(T + (H - S - TH - 4) / 2));
+        m_CaptionRect = {whole(L + 4), whole(T + S + 8), whole(L + W - 4), whole(T + H - 4)};
+        break;
+    case IconBottomTextTop: {
+        const double top = T + (H - S - TH - 4) / 2;
+        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(whole(top + TH + 4));
+        m_CaptionRect = {whole(L + 4), whole(top), whole(L + W - 4), whole(top + TH)};
+        break;
+    }
+    default:
+        break;
+    }
+    return m_CaptionRect;
+}
+
+void USToolBar::DrawToolbarButton(PictureBox* Surface, int32_t DrawState, const plat::RECT& Box, int16_t Index)
+{
+    ToolbarButton* bp = at(Index);
+    if (!Surface || !bp)
+        return;
+    const ToolbarButton& B = *bp;
+    ToolbarButtonState& S = m_ButtonStates[static_cast<size_t>(Index - 1)];
+    const plat::HDC dc = Surface->hDC();
+    const int32_t L = Box.left, T = Box.top, W = Box.right;
+    const auto band = [&](OleColor top, OleColor bottom) {
+        const plat::RECT inner{L + 1, whole(T + B.Height / 3.0), W - 1, whole(B.Height - (B.Height / 3.0 + T)) - 1};
+        DrawGradientBox(dc, bottom, top, inner, false, 0);
+    };
+    const bool check = B.Style == CheckButton, dropdown = B.Style == DropdownButton;
+    switch (DrawState) {
+    case StateOver:
+        DrawGradientBox(dc, HoverFace, HoverFace, Box, true, FaceOutline);
+        band(HoverBandTop, HoverBandBottom);
+        S.Toggled = false;
+        break;
+    case StatePressed:
+        DrawGradientBox(dc, PressedFace, PressedFace, Box, true, FaceOutline);
+        band(PressedBandTop, PressedBandBottom);
+        break;
+    case StateOverDown:
+        if (dropdown)
+            DrawGradientBox(dc, MixColors(m_GradientColor1, White), MixColors(m_GradientColor2, White), Box, true, DropdownOutline);
+        else if (check)
+            DrawGradientBox(dc, m_GradientColorDown2, m_GradientColorDown1, Box, true, FaceOutline);
+        break;
+    case StateSelected:
+        if (dropdown)
+            DrawGradientBox(dc, m_GradientColor1, m_GradientColor2, Box, true, DropdownOutline);
+        else if (check)
+            DrawGradientBox(dc, m_GradientColorDown1, m_GradientColorDown2, Box, true, FaceOutline);
+        break;
+    case StateNormal:
+    case StateButtonDisabled:
+        if (check || dropdown) {
+            DrawGradientBox(dc, m_GradientColor2, m_GradientColor1, {L, 0, W + 1, heightOf(Surface) - 2}, false, 0);
+            S.Toggled = false;
+        }
+        break;
+    default:
+        break;
+    }
+    int16_t iconX = 0, iconY = 0;
+    const plat::RECT caption = PlaceButtonContent(Index, Box, iconX, iconY);
+    DrawButtonCaption(Surface, B, DrawState == StateButtonDisabled ? DisabledText : B.ForeColor, caption, B.Font);
+    if (dropdown)
+        DrawDropDownArrow(Surface, L + W - 11.0, T + (Box.bottom - 2) / 2.0);
+    if (B.Icon) {
+        m_IconUseMaskColor = B.UseMaskColor;
+        if (!m_BoundImageList || m_HoverIndex <= 0) {
+            PaintButtonPicture(dc, iconX, iconY, B.IconSize, B.IconSize, S.Picture, static_cast<int32_t>(B.MaskColor), -1, false,
+                               DrawState == StateButtonDisabled, false);
+        } else if (const auto list = m_BoundImageList->ImageLists()->Item(m_BoundImageKey)) {
+            list->Images()->Render(QVariant(int(Index)), dc, iconX, iconY, B.IconSize, B.IconSize, 0, 0, 0, 0, 100,
+                                   B.State == StateButtonDisabled ? ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL : ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone);
+        }
+    }
+    Surface->Refresh();
+}
+
+bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& ToIndex)
+{
+    DrawEndPanel(m_RightColor2, m_RightColor1);
+    if (ToIndex == -1)
+        ToIndex = m_ButtonCount;
+    if (FromIndex < 1)
+        FromIndex = 1;
+    if (ToIndex > m_ButtonCount)
+        ToIndex = m_ButtonCount;
+    PictureBox* center = PicCenter();
+    if (!center)
+        return false;
+    const plat::HDC dc = center->hDC();
+    if (EraseFirst) {
+        const ToolbarButton* from = at(FromIndex);
+        const ToolbarButton* to = at(ToIndex);
+        // A range naming no button ends the redraw here, uncommitted.
+        if (!from || !to)
+            return false;
+        const int sw = widthOf(center), sh = heightOf(center);
+        plat::RECT area = FromIndex == m_ButtonCount ? plat::RECT{from->Left, 0, sw - from->Left - 2, sh - 2}
+                                                     : plat::RECT{from->Left - 1, 0, to->Left - from->Left + to->Width + 3, sh - 2};
+        if (FromIndex == 1)
+            area.left = 0;
+        DrawGradientBox(dc, m_GradientColor2, m_GradientColor1, area, false, 0);
+        center->Refresh();
+    }
+    for (int32_t i = FromIndex; i <= ToIndex; ++i) {
+        const ToolbarButton* b = at(i);
+        if (!b)
+            return false;
+        const ToolbarButtonState& s = m_ButtonStates[static_cast<size_t>(i - 1)];
+        if (!s.Visible)
+            continue;
+        if (b->Type != TypeButton)
+            DrawSeparator(m_GripperColor, b->Left, b->Top, b->Width, b->RHeight);
+        else
+            DrawToolbarButton(center, s.DrawState, {b->Left, b->Top, b->Width, b->RHeight}, static_cast<int16_t>(i));
+    }
+    center->setPicture(center->Image());
+    return true;
+}
+
+void USToolBar::RedrawButtonBase(PictureBox* Strip, int16_t Index)
+{
+    const ToolbarButton* b = at(Index);
+    if (!Strip || !b)
+        return;
+    Strip->Cls();
+    Strip->Refresh();
+    DrawToolbarButton(Strip, m_ButtonStates[static_cast<size_t>(Index - 1)].DrawState, {b->Left, b->Top, b->Width, b->RHeight}, Index);
+    Strip->Refresh();
+    Strip->setPicture(Strip->Image());
+}
+
+int16_t USToolBar::ButtonFromPoint(int32_t X, int32_t Y) const
+{
+    for (int32_t i = 1; i <= m_ButtonCount; ++i) {
+        const ToolbarButton& b = m_Buttons[static_cast<size_t>(i - 1)];
+        if (m_ButtonStates[static_cast<size_t>(i - 1)].Visible && b.Type == TypeButton && b.Left < X && X < b.Left + b.Width && b.Top < Y &&
+            Y < b.Top + b.RHeight)
+            return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+int32_t USToolBar::MinimumHeight() const
+{
+    int32_t m = 29;
+    for (const ToolbarButton& b : m_Buttons)
+        if (b.Type == TypeButton)
+            m = std::max<int32_t>(m, b.Height + 5);
+    return m * TwipsPerPixel;
+}
+
+int16_t USToolBar::MoveButton(int16_t Index, int32_t& lDirection)
+{
+    // Both checks guard every index: nothing outside the buttons is read.
+    if (Index < 1 || Index > m_ButtonCount)
+        return 0;
+    int32_t j = 0;
+    if (lDirection == ToLeft) {
+        if (Index <= 1)
+            return 0;
+        j = Index - 1;
+        ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
+        a.Left = n.Left;
+        n.Left = static_cast<int16_t>(a.Left + a.Width + 2);
+    } else if (lDirection == ToRight) {
+        if (Index >= m_ButtonCount)
+            return 0;
+        j = Index + 1;
+        ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
+        n.Left = a.Left;
+        a.Left = static_cast<int16_t>(n.Left + n.Width + 2);
+    } else {
+        return 0;
+    }
+    std::swap(m_Buttons[static_cast<size_t>(Index - 1)], m_Buttons[static_cast<size_t>(j - 1)]);
+    std::swap(m_ButtonStates[static_cast<size_t>(Index - 1)], m_ButtonStates[static_cast<size_t>(j - 1)]);
+    int32_t from = std::min<int32_t>(Index, j), to = std::max<int32_t>(Index, j);
+    DrawButtonRange(true, from, to);
+    return static_cast<int16_t>(j);
+}
+
+// ---- Icons ----
+
+plat::HICON USToolBar::CreateMaskedIcon(plat::HDC DC, plat::HBITMAP Bitmap, int32_t MaskColor)
+{
+    plat::BITMAP info{};
+    if (!plat::GetObject(Bitmap, &info))
+        return 0;
+    const int w = info.bmWidth, h = info.bmHeight;
+    const plat::HDC m1 = plat::CreateCompatibleDC(DC);
+    const plat::HGDIOBJ old1 = plat::SelectObject(m1, Bitmap);
+    const plat::COLORREF key = MaskColor == -1 ? plat::GetPixel(m1, 0, 0) : static_cast<plat::COLORREF>(MaskColor);
+    const plat::HDC m2 = plat::CreateCompatibleDC(DC);
+    const plat::HBITMAP mask = plat::CreateBitmap(w, h, 1, 1, nullptr);
+    const plat::HGDIOBJ old2 = plat::SelectObject(m2, mask);
+    const plat::COLORREF back = plat::SetBkColor(m1, key);
+    plat::BitBlt(m2, 0, 0, w, h, m1, 0, 0, plat::SRCCOPY);
+    plat::SetBkColor(m1, back);
+    const plat::HDC m3 = plat::CreateCompatibleDC(DC);
+    const plat::HBITMAP colour = plat::CreateCompatibleBitmap(DC, w, h);
+    const plat::HGDIOBJ old3 = plat::SelectObject(m3, colour);
+    plat::BitBlt(m3, 0, 0, w, h, m1, 0, 0, plat::SRCCOPY);
+    plat::SetBkColor(m3, 0);
+    plat::SetTextColor(m3, 0xFFFFFF);
+    plat::BitBlt(m3, 0, 0, w, h, m2, 0, 0, plat::SRCAND);
+    plat::SelectObject(m1, old1);
+    plat::SelectObject(m2, old2);
+    plat::SelectObject(m3, old3);
+    plat::DeleteDC(m1);
+    plat::ICONINFO icon;
+    icon.fIcon = true;
+    icon.xHotspot = icon.yHotspot = 16;
+    icon.hbmMask = mask;
+    icon.hbmColor = colour;
+    const plat::HICON result = plat::CreateIconIndirect(&icon);
+    plat::DeleteObject(mask);
+    plat::DeleteObject(colour);
+    plat::DeleteDC(m2);
+    plat::DeleteDC(m3);
+    return result;
+}
+
+PictureRef USToolBar::IconToPicture(plat::HICON IconHandle) { return IconHandle ? PictureFromHandle(IconHandle, PictureType::Icon) : nullptr; }
+
+void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
+                                   int32_t BrushColor, bool MonoMask, bool Grey, bool Blend)
+{
+    if (Width == 0 || Height == 0)
+        return;
+    const plat::HDC own = hDC();
+    const plat::HDC source = plat::CreateCompatibleDC(own);
+    if (Picture && Width < 0)
+        Width = Picture->widthPixels();
+    if (Picture && Height < 0)
+        Height = Picture->heightPixels();
+    if (Width <= 0 || Height <= 0) {
+        plat::DeleteDC(source);
+        return;
+    }
+    plat::HBITMAP made = 0;
+    if (Picture && Picture->Type() == PictureType::Bitmap) {
+        made = plat::CreateBitmapFromSurface(Picture->pixels());
+    } else {
+        made = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    }
+    const plat::HGDIOBJ oldSource = plat::SelectObject(source, made);
+    if (Picture && Picture->Type() != PictureType::Bitmap) {
+        const plat::HBRUSH brush = plat::CreateSolidBrush(static_cast<plat::COLORREF>(TransparentColor));
+        const plat::RECT all{0, 0, Width, Height};
+        plat::FillRect(source, &all, brush);
+        plat::DeleteObject(brush);
+        plat::DrawIconEx(source, 0, 0, Picture->Handle(), Width, Height, 0, 0, plat::DI_NORMAL);
+    }
+    const plat::HDC backDC = plat::CreateCompatibleDC(own), pictureDC = plat::CreateCompatibleDC(own);
+    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HBITMAP pictureBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap), oldPicture = plat::SelectObject(pictureDC, pictureBitmap);
+    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
+    plat::BitBlt(pictureDC, 0, 0, Width, Height, source, 0, 0, plat::SRCCOPY);
+    plat::SelectObject(backDC, oldBack);
+    plat::SelectObject(pictureDC, oldPicture);
+
+    plat::BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    // Rows of three bytes a pixel, padded to four bytes.
+    const size_t row = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> back(row * static_cast<size_t>(Height)), picture(back.size());
+    plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
+    plat::GetDIBits(own, pictureBitmap, 0, static_cast<unsigned>(Height), picture.data(), &info, plat::DIB_RGB_COLORS);
+    uint8_t brushB = 0, brushG = 0, brushR = 0;
+    if (BrushColor > 0) {
+        brushB = static_cast<uint8_t>((BrushColor / 65536) & 255);
+        brushG = static_cast<uint8_t>((BrushColor / 256) & 255);
+        brushR = static_cast<uint8_t>(BrushColor & 255);
+    }
+    if (!m_IconUseMaskColor)
+        TransparentColor = -1;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+            const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
+            const plat::COLORREF nearest = plat::GetNearestColor(own, static_cast<plat::COLORREF>(R + 256 * G + 65536 * B));
+            if (static_cast<int64_t>(nearest) == TransparentColor)
+                continue;
+            uint8_t* d = &back[o];
+            if (BrushColor <= -1) {
+                if (Grey) {
+                    const auto g = static_cast<uint8_t>(whole(whole(R * 0.3) + G * 0.59 + B * 0.11));
+                    d[0] = d[1] = d[2] = g;
+                } else if (Blend) {
+                    d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);
+                    d[1] = static_cast<uint8_t>((d[1] + 2 * G) / 3);
+                    d[2] = static_cast<uint8_t>((d[2] + 2 * R) / 3);
+                } else {
+                    d[0] = static_cast<uint8_t>(B);
+                    d[1] = static_cast<uint8_t>(G);
+                    d[2] = static_cast<uint8_t>(R);
+                }
+            } else if (!MonoMask || R + G + B <= 384) {
+                d[0] = brushB;
+                d[1] = brushG;
+                d[2] = brushR;
+            }
+        }
+    }
+    plat::SetDIBitsToDevice(DestDC, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, 0, 0, static_cast<unsigned>(Height), back.data(),
+                            &info, plat::DIB_RGB_COLORS);
+    plat::DeleteObject(backBitmap);
+    plat::DeleteObject(pictureBitmap);
+    plat::SelectObject(source, oldSource);
+    plat::DeleteObject(made);
+    plat::DeleteDC(backDC);
+    plat::DeleteDC(pictureDC);
+    plat::DeleteDC(source);
+}
+
+// ---- Icons from an image list ----
+
+void USToolBar::DrawButtonsEx(USImageList* objUSImageList, const QString& ImageKey, int16_t ImageIconSize, bool PictureRedraw)
+{
+    if (!objUSImageList)
+        return;
+    if (ImageIconSize < 16)
+        ImageIconSize = 16;
+    const std::shared_ptr<cImageList> list = objUSImageList->ImageLists() ? objUSImageList->ImageLists()->Item(ImageKey) : nullptr;
+    const int32_t n = list && list->Images() ? list->Images()->Count() : 0;
+    m_BoundImageKey = ImageKey;
+    m_BoundImageList = objUSImageList;
+    PictureBox* x = PictureX();
+    if (!x)
+        return;
+    const auto render = [&](int32_t i, int32_t size) {
+        if (i > n)
+            return;
+        const bool disabled = m_Buttons[static_cast<size_t>(i - 1)].State == StateButtonDisabled;
+        list->Images()->Render(QVariant(int(i)), x->hDC(), 0, 0, size, size, 0, 0, 0, 0, 100,
+                               disabled ? ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL : ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone);
+    };
+    for (int32_t i = 1; i <= m_ButtonCount; ++i) {
+        if (PictureRedraw) {
+            PaintIconCanvas();
+            render(i, 0);
+            x->setPicture(x->Image());
+        }
+        ToolbarButton& b = m_Buttons[static_cast<size_t>(i - 1)];
+        b.IconSize = ImageIconSize > 48 ? int16_t(48) : ImageIconSize;
+        b.Icon = m_ButtonStates[static_cast<size_t>(i - 1)].Picture = x->Picture();
+    }
+    const std::weak_ptr<const void> alive = lifetime();
+    setControlWidth(m_PreferredWidth);
+    if (alive.expired())
+        return;
+    MeasureToolbarButtons(1, false);
+    for (int32_t i = 1; i <= m_ButtonCount; ++i) {
+        PaintIconCanvas();
+        render(i, m_Buttons[static_cast<size_t>(i - 1)].IconSize);
+        x->setPicture(x->Image());
+        m_Buttons[static_cast<size_t>(i - 1)].Icon = m_ButtonStates[static_cast<size_t>(i - 1)].Picture = x->Picture();
+        x->setPicture(nullptr);
+    }
+}
+
+} // namespace vellumark

@@ -1,0 +1,323 @@
+// The toolbar's looks: theme presets, the gripper, the end panel, every face
+// by state and style, the drop-down arrow, disabled icons, masked icons and
+// the placement of icon and caption; screenshots of three themes.
+
+#include "ToolBarFixture.h"
+
+#include "platform/forms/StdFont.h"
+
+using namespace vellumark;
+using namespace toolbartest;
+
+namespace toolbarpaint {
+
+constexpr uint32_t Magenta = 0xFFFF00FFu, Red = 0xFFFF0000u, White = 0xFFFFFFFFu;
+
+TEST_F(ToolBars, ThemePresetsSetEveryColourAndNotifyOnlyTheTheme)
+{
+    open();
+    QStringList changes;
+    bar->PropertyChangedEvent.connect([&](const QString& name) { changes << name; });
+    struct Row {
+        int32_t theme;
+        uint32_t gradient1, gradient2, down1, over2;
+    };
+    const Row rows[] = {
+        {0, 0xFFEFE3, 0xFFE3CE, 0xA4D6FF, 0xBBF2FF}, {1, 0xFFFFFF, 0xE0E0E0, 0xA4D6FF, 0xBBF2FF}, {2, 0xFFFFFF, 0xE5E5E5, 0xFBF0DD, 0xFCEDDD},
+        {3, 0x4BB062, 0x4BB062, 0x008000, 0x00C000},           {4, 0x5050C7, 0x5050C7, 0x3D3D99, 0x4343E0}, {5, 0x119CF3, 0x119CF3, 0x0040C0, 0x80C0FF},
+        {6, 0x000000, 0x000000, 0x404040, 0x808080},
+    };
+    for (const Row& r : rows) {
+        bar->setGripperColor(0x123456);
+        bar->setTheme(r.theme);
+        EXPECT_EQ(bar->GradientColor1(), r.gradient1) << r.theme;
+        EXPECT_EQ(bar->RightColor1(), r.gradient1) << r.theme;
+        EXPECT_EQ(bar->RightColor2(), r.gradient2) << r.theme;
+        EXPECT_EQ(bar->GradientColorDown1(), r.down1) << r.theme;
+        EXPECT_EQ(bar->GradientColorDownRight1(), r.down1) << r.theme;
+        EXPECT_EQ(bar->GradientColorOver2(), r.over2) << r.theme;
+        EXPECT_EQ(bar->GradientColorOverRight2(), r.over2) << r.theme;
+        EXPECT_EQ(bar->GripperColor(), 0xFFFFFFu) << r.theme;
+        EXPECT_EQ(bar->BackColor(), r.gradient2) << r.theme;
+        EXPECT_EQ(strip(0, 0), r.gradient1) << r.theme;
+    }
+    bar->setGradientColor1(0x0000FF);
+    bar->setTheme(9);
+    EXPECT_EQ(bar->Theme(), 9);
+    EXPECT_EQ(bar->GradientColor1(), 0x0000FFu);
+    bar->setTheme(9); // a colour let set the same value still notifies
+    bar->setGradientColor1(0x0000FF);
+    EXPECT_EQ(changes.count(QStringLiteral("GradientColor1")), 2);
+    EXPECT_TRUE(changes.contains(QStringLiteral("GripperColor")));
+    bar->setGradientColorDownRight1(1);
+    bar->setGradientColorDownRight2(1);
+    EXPECT_TRUE(changes.contains(QStringLiteral("GradientColorDownRight1")));
+    EXPECT_TRUE(changes.contains(QStringLiteral("GradientColorDownRight2")));
+}
+
+TEST(ToolBarColours, MixColorsRoundsHalvesToEven)
+{
+    struct Row {
+        uint32_t a, b, mixed;
+    };
+    for (const Row& r : {Row{0xFFFFFF, 0x000000, 0x808080}, Row{0x030303, 0x020202, 0x020202}, Row{0x0000FF, 0x000001, 0x000080}})
+        EXPECT_EQ(USToolBar::MixColors(r.a, r.b), r.mixed) << std::hex << r.a;
+    // A system colour is mixed as the colour it stands for.
+    const uint32_t face = plat::forms::paint::rgb(0x8000000Fu);
+    EXPECT_EQ(USToolBar::MixColors(0x8000000Fu, face), face);
+}
+
+TEST_F(ToolBars, GripperDotsAndEndPanel)
+{
+    open();
+    bar->setGripperColor(0x0000FF);
+    plat::forms::PictureBox* left = bar->PicLeft();
+    ASSERT_EQ(left->surface().heightPixels(), 27);
+    for (int row : {7, 11, 15, 19}) {
+        EXPECT_EQ(at(left, 6, row + 1), 0xFFFFFFu) << row;
+        EXPECT_EQ(at(left, 4, row - 1), 0x0000FFu) << row;
+        EXPECT_EQ(at(left, 5, row), 0x0000FFu) << row;
+    }
+    EXPECT_NE(at(left, 4, 23), 0x0000FFu);
+    bar->setShowGripper(false);
+    EXPECT_NE(at(left, 4, 6), 0x0000FFu);
+
+    plat::forms::PictureBox* right = bar->PicRight();
+    const int h = right->surface().heightPixels();
+    EXPECT_EQ(at(right, 6, h - 8), 0u) << "the black arrow";
+    EXPECT_EQ(at(right, 9, h - 7), 0xFFFFFFu) << "its white copy";
+    EXPECT_EQ(at(right, 4, h - 11), 0u) << "the bar";
+    EXPECT_EQ(at(right, 1, 0), bar->RightColor2());
+    EXPECT_NE(at(right, 4, 6), 0u) << "no chevrons";
+    bar->setIsStrech(true);
+    EXPECT_EQ(at(right, 4, 6), 0u);
+    EXPECT_EQ(at(right, 9, 7), 0xFFFFFFu);
+    bar->setShowEndPanel(false);
+    EXPECT_NE(at(right, 4, 6), 0u) << "chevrons only with the end panel";
+    EXPECT_EQ(at(right, 6, 0), bar->GradientColor1());
+}
+
+TEST_F(ToolBars, FacesFollowStateAndStyle)
+{
+    open();
+    bar->setGradientColor1(0x00FF00);
+    bar->setGradientColor2(0x00FF00);
+    bar->setGradientColorDown1(0x0000FF);
+    bar->setGradientColorDown2(0x0000FF);
+    constexpr uint32_t None = 0xFFFFFFFF;
+    struct Row {
+        int16_t state;
+        int32_t style;
+        uint32_t outline, face;
+    };
+    const Row rows[] = {
+        {1, NormalButton, 0x78A8C1, 0xC8F7FE},   {1, CheckButton, 0x78A8C1, 0xC8F7FE},  {2, DropdownButton, 0x78A8C1, 0x79C0FF},
+        {3, DropdownButton, 0xC49979, 0x80FF80}, {3, CheckButton, 0x78A8C1, 0x0000FF},  {3, NormalButton, None, 0x00FF00},
+        {4, DropdownButton, 0xC49979, 0x00FF00}, {4, CheckButton, 0x78A8C1, 0x0000FF},  {4, NormalButton, None, 0x00FF00},
+        {0, CheckButton, None, 0x00FF00},        {5, DropdownButton, None, 0x00FF00},   {6, CheckButton, None, 0x00FF00},
+        {-1, NormalButton, None, 0x00FF00},
+    };
+    bar->AddButton();
+    bar->AddButton();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.state << " " << r.style);
+        bar->setButtonState(2, 0);
+        bar->setButtonStyle(2, r.style);
+        bar->setButtonState(2, r.state);
+        const int l = bar->ButtonLeft(2), t = bar->ButtonTop(2);
+        EXPECT_EQ(strip(l, t + 1), r.outline == None ? 0x00FF00u : r.outline);
+        EXPECT_EQ(strip(l + 2, t + 3), r.face);
+    }
+    // Drawing a check button at rest clears its toggled flag.
+    bar->setButtonStyle(2, CheckButton);
+    bar->setButtonValue(2, true);
+    EXPECT_TRUE(bar->buttonState(2)->Toggled);
+    bar->setButtonState(2, 0);
+    EXPECT_FALSE(bar->buttonState(2)->Toggled);
+}
+
+TEST_F(ToolBars, TheDropDownArrowSitsInItsArea)
+{
+    open();
+    bar->AddButton(opt([](ButtonOptions& o) { o.StyleAdd = DropdownButton; }));
+    bar->setWidth(6000);
+    // The box (10, 2, 40, 24), kept until the next measure.
+    bar->setButtonLeft(1, 10);
+    bar->setButtonWidth(1, 40);
+    bar->setButtonRHeight(1, 24);
+    bar->setButtonForeColor(1, 0x0000FF);
+    for (auto [x, y] : {std::pair{39, 13}, {45, 13}, {42, 16}, {42, 14}})
+        EXPECT_EQ(strip(x, y), 0u) << x << "," << y;
+    EXPECT_NE(strip(38, 13), 0u);
+    EXPECT_NE(strip(46, 13), 0u);
+    EXPECT_NE(strip(42, 17), 0u);
+}
+
+TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
+{
+    open();
+    // 18 px: rows padded to 56 bytes; a diagonal shows any skew.
+    plat::Surface pixels(18, 18, White);
+    for (int i = 0; i < 18; ++i)
+        pixels.setPixel(i, i, Red);
+    pixels.setPixel(17, 0, Magenta);
+    pixels.setPixel(0, 17, 0xFF808080u);
+    const auto picture = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
+    bar->setGradientColor1(0x00FF00);
+    bar->setGradientColor2(0x00FF00);
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = picture, o.IconSizeAdd = 18, o.StateAdd = StateButtonDisabled; }));
+    // The icon is centred in the drawn box.
+    ASSERT_EQ(bar->ButtonWidth(1), 26);
+    const int x = bar->ButtonLeft(1) + 4, y = bar->ButtonTop(1) + static_cast<int>(std::nearbyint((bar->ButtonRHeight(1) - 18) / 2.0));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(strip(x + i, y + i), 0x4C4C4Cu) << "red becomes 76 at " << i;
+    EXPECT_EQ(strip(x + 3, y + 1), 0xFEFEFEu) << "white becomes 254";
+    EXPECT_EQ(strip(x, y + 17), 0x808080u) << "mid grey stays";
+    EXPECT_EQ(strip(x + 17, y), 0x00FF00u) << "the mask colour leaves the background";
+    bar->setButtonUseMaskColor(1, false);
+    EXPECT_EQ(strip(x + 17, y), 0x686868u) << "without UseMaskColor magenta is painted (grey 104)";
+    bar->setButtonState(1, StateNormal);
+    EXPECT_EQ(strip(x + 1, y + 1), 0x0000FFu) << "enabled: its own colours";
+}
+
+TEST(ToolBarIcons, CreateMaskedIconKeysOnTheTopLeftPixel)
+{
+    testing_support::guiApplication();
+    plat::Surface pixels(4, 4, Magenta);
+    pixels.setPixel(1, 1, Red);
+    pixels.setPixel(2, 2, 0xFF0000FFu);
+    const plat::HBITMAP bitmap = plat::CreateBitmapFromSurface(pixels);
+    const plat::HDC screen = plat::GetScreenDC();
+    const plat::HICON icon = USToolBar::CreateMaskedIcon(screen, bitmap, -1);
+    ASSERT_NE(icon, 0u);
+    plat::ICONINFO info;
+    ASSERT_TRUE(plat::GetIconInfo(icon, &info));
+    const auto colour = plat::GetBitmapSurface(info.hbmColor);
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->pixel(0, 0) & 0xFFFFFF, 0u) << "magenta turns black";
+    EXPECT_EQ(colour->pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+    const plat::Surface shown = plat::GetIconPicture(icon);
+    EXPECT_EQ(shown.pixel(3, 3) >> 24, 0u) << "magenta is transparent";
+    EXPECT_EQ(shown.pixel(2, 2) >> 24, 0xFFu);
+    EXPECT_EQ(pixels.pixel(0, 0), Magenta) << "the bitmap stays the caller's";
+    plat::DeleteObject(info.hbmColor);
+    plat::DeleteObject(info.hbmMask);
+    plat::DestroyIcon(icon);
+    plat::DeleteObject(bitmap);
+}
+
+TEST_F(ToolBars, PlaceButtonContentByAlignment)
+{
+    open();
+    const auto font = form->Font();
+    const QString caption = QStringLiteral("Abrir");
+    const int tw = plat::forms::paint::textWidth(*font, caption), th = plat::forms::paint::lineHeight(*font);
+    const auto icon = solidPicture(16, 16, Red);
+    struct Row {
+        int32_t alignment;
+        bool withIcon, withCaption;
+        int16_t iconX, iconY;
+        plat::RECT caption;
+    };
+    const double top = 2 + (23 - 16 - th - 4) / 2.0;
+    const auto r = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    const Row rows[] = {
+        {0, true, true, 14, 6, {34, 6, 66, 21}},
+        {1, true, true, int16_t(tw + 18), 6, {14, 6, 46, 21}},
+        {2, true, true, 32, int16_t(r(top)), {14, 26, 66, 21}},
+        {3, true, true, 32, int16_t(r(top + th + 4)), {14, r(top), 66, r(top + th)}},
+        {2, false, true, -1, -1, {14, 6, 66, 21}},
+        {0, true, false, 32, 6, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.alignment << row.withIcon << row.withCaption);
+        while (bar->ButtonCount())
+            bar->DeleteButton(1);
+        bar->AddButton(opt([&](ButtonOptions& o) {
+            o.ButtonAlignmentAdd = row.alignment;
+            o.IconAdd = row.withIcon ? icon : nullptr;
+            o.CaptionAdd = row.withCaption ? caption : QString();
+        }));
+        int16_t x = -1, y = -1;
+        const plat::RECT got = bar->PlaceButtonContent(1, {10, 2, 60, 23}, x, y);
+        EXPECT_EQ(x, row.iconX);
+        EXPECT_EQ(y, row.iconY);
+        if (row.withCaption) {
+            EXPECT_EQ(got.left, row.caption.left);
+            EXPECT_EQ(got.top, row.caption.top);
+            EXPECT_EQ(got.right, row.caption.right);
+            EXPECT_EQ(got.bottom, row.caption.bottom);
+        }
+    }
+}
+
+TEST_F(ToolBars, ScreenshotsOfThreeThemes)
+{
+    open(QStringLiteral("{}"), 800);
+    const auto icon = [](uint32_t bgra) {
+        plat::Surface s(16, 16, bgra);
+        for (int i = 0; i < 16; ++i)
+            s.setPixel(i, 0, Magenta), s.setPixel(0, i, Magenta);
+        return plat::forms::StdPicture::fromSurface(s);
+    };
+    bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Novo"), o.IconAdd = icon(0xFF2060E0u); }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Abrir"), o.IconAdd = icon(0xFFE0A020u), o.StyleAdd = DropdownButton; }));
+    bar->AddButton(opt([](ButtonOptions& o) { o.TypeAdd = TypeSeparator; }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Marcar"), o.IconAdd = icon(0xFF20A040u), o.StyleAdd = CheckButton; }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Parado"), o.IconAdd = icon(0xFFC02020u), o.StateAdd = StateButtonDisabled; }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Acima"), o.IconAdd = icon(0xFF8020C0u), o.ButtonAlignmentAdd = 2; }));
+    bar->setButtonValue(4, true);
+    bar->setIsStrech(true);
+    for (int theme : {0, 2, 6}) {
+        bar->setTheme(theme);
+        bar->Refresh();
+        pump();
+        shot(QStringLiteral("toolbar-theme%1").arg(theme));
+    }
+    EXPECT_EQ(strip(1, 1), bar->GradientColor1());
+}
+
+} // namespace toolbarpaint
+
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cImageLists.h"
+#include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/imaging/c32bppDIB.h"
+
+namespace toolbarpaint {
+
+TEST_F(ToolBars, DrawButtonsExGivesEachButtonItsImageOverTheBackground)
+{
+    open();
+    auto* images = form->control<USImageList>(QStringLiteral("USImageList1"));
+    ASSERT_TRUE(images);
+    auto list = images->ImageLists()->Add(16, 16, QStringLiteral("icons"));
+    for (uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        c32bppDIB dib;
+        ASSERT_TRUE(dib.LoadPicture_StdPicture(solidPicture(16, 16, colour)));
+        list->Images()->AddImageEntry(dib, {}, {}, {}, true, 1);
+    }
+    for (int i = 0; i < 5; ++i)
+        bar->AddButton();
+    // Without a list nothing happens; a fresh control hands out its scratch picture.
+    bar->DrawButtonsEx(nullptr);
+    EXPECT_FALSE(bar->ButtonIcon(1));
+    bar->DrawButtonsEx(images, QStringLiteral("icons"), 8, true);
+    EXPECT_EQ(bar->ButtonIconSize(1), 16);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(bar->ButtonIcon(i)) << i;
+        EXPECT_EQ(bar->buttonState(i)->Picture, bar->ButtonIcon(i)) << i;
+    }
+    const auto pixel = [&](int i) { return ole(bar->ButtonIcon(i)->pixels().pixel(8, 8)); };
+    EXPECT_EQ(pixel(1), 0x0000FFu);
+    EXPECT_EQ(pixel(3), 0xFF0000u);
+    EXPECT_EQ(pixel(4), pixel(5)) << "beyond the list: the background alone";
+    EXPECT_NE(pixel(4), 0x0000FFu);
+    bar->DrawButtonsEx(images, QStringLiteral("icons"), 64, true);
+    EXPECT_EQ(bar->ButtonIconSize(1), 48);
+    bar->Refresh();
+    EXPECT_EQ(bar->ButtonWidth(1), 56);
+}
+
+} // namespace toolbarpaint

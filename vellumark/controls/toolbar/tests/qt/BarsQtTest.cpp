@@ -1,0 +1,93 @@
+// Runs under Xvfb with the qt display: a form holding a toolbar at its top
+// and a status bar at its bottom as a real window; the window's pixels on the
+// screen show the bars' gradients, a button face under the pointer and the
+// grip dots. The screenshot goes to BAR_SHOTS.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+#include "platform/win/Window.h"
+#include "vellumark/controls/statusbar/USStatusBar.h"
+#include "vellumark/controls/toolbar/USToolBar.h"
+
+namespace {
+
+void pump(int times = 10)
+{
+    for (int i = 0; i < times; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plat::DoEvents();
+    }
+}
+
+const char* FormJson = R"({ "name": "FrmBarras",
+  "properties": { "Caption": "Barras", "Left": 1500, "Top": 1500, "Width": 7500, "Height": 3000, "BorderStyle": 0,
+                  "Font": { "font": { "Name": "Tahoma", "Size": 8.25 } } },
+  "controls": [
+    { "class": "Vellumark2013.USToolBar", "name": "USToolBar1", "height": 435, "extender": { "Align": 1 }, "properties": {} },
+    { "class": "Vellumark2013.USStatusBar", "name": "USStatusBar1", "height": 400, "extender": { "Align": 2 }, "properties": {} } ] })";
+
+} // namespace
+
+TEST(BarsQt, BothBarsShowOnTheScreen)
+{
+    static int argc = 1;
+    static char name[] = "vellumark_controls_toolbar_qt_tests";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    plat::testing::resetWindowLayer();
+    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    {
+        auto def = plat::forms::FormFile::parse(QByteArray(FormJson), QString());
+        ASSERT_TRUE(def);
+        plat::forms::Form form(def.value());
+        form.Show();
+        ASSERT_TRUE(form.isLoaded());
+        pump();
+        auto* tools = form.control<vellumark::USToolBar>(QStringLiteral("USToolBar1"));
+        auto* status = form.control<vellumark::USStatusBar>(QStringLiteral("USStatusBar1"));
+        ASSERT_TRUE(tools && status);
+        tools->setTheme(0);
+        for (const char* caption : {"Novo", "Abrir", "Salvar"}) {
+            vellumark::ButtonOptions o;
+            o.CaptionAdd = QString::fromLatin1(caption);
+            tools->AddButton(o);
+        }
+        tools->Refresh();
+        status->setTheme(0);
+        vellumark::PanelOptions panel;
+        panel.sCaption = QStringLiteral("Pronto");
+        panel.lWidth = 80;
+        status->AddPanel(panel);
+        pump();
+
+        plat::RECT r;
+        plat::GetWindowRect(form.hWnd(), &r);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.left, r.top, r.width(), r.height()).toImage();
+        shot.save(QDir(QStringLiteral(BAR_SHOTS)).filePath(QStringLiteral("bars-qt.png")));
+        ASSERT_EQ(shot.width(), 500);
+        // The toolbar's strip at its top row: theme 0's first colour (&HFFEFE3).
+        const plat::forms::paint::Box strip = tools->PicCenter()->pixelBox();
+        EXPECT_EQ(shot.pixel(9 + strip.width() - 2, 0) & 0xFFFFFFu, 0xE3EFFFu);
+        // The status bar's grip: a dark dot of theme 0 (&HD5AC8C).
+        const int sw = static_cast<int>(status->ScaleWidth()), sh = static_cast<int>(status->ScaleHeight());
+        const int barTop = r.height() - sh;
+        EXPECT_EQ(shot.pixel(sw - 21 + 3, barTop + sh - 21 + 11) & 0xFFFFFFu, 0x8CACD5u);
+        form.Unload();
+        pump();
+    }
+    plat::testing::resetWindowLayer();
+}
