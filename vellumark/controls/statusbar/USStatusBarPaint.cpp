@@ -65,16 +65,7 @@ void USStatusBar::PaintGripper()
         square(at, DarkColor());
 }
 
-void USStatusBar::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, OleColor Color)
-{
-    const plat::HDC dc = hDC();
-    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, paint::rgb(Color));
-    const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
-    plat::MoveToEx(dc, X1, Y1, nullptr);
-    plat::LineTo(dc, X2, Y2);
-    plat::SelectObject(dc, old);
-    plat::DeleteObject(pen);
-}
+void USStatusBar::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, OleColor Color) { paint::line(hDC(), X1, Y1, X2, Y2, Color); }
 
 void USStatusBar::PaintPanels()
 {

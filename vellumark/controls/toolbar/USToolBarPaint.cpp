@@ -58,15 +58,7 @@ int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; 
 
 // ---- Primitives ----
 
-void USToolBar::DrawLine(plat::HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, OleColor colour)
-{
-    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, colour);
-    const plat::HGDIOBJ old = plat::SelectObject(dc, pen);
-    plat::MoveToEx(dc, x1, y1, nullptr);
-    plat::LineTo(dc, x2, y2);
-    plat::SelectObject(dc, old);
-    plat::DeleteObject(pen);
-}
+void USToolBar::DrawLine(plat::HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, OleColor colour) { paint::line(dc, x1, y1, x2, y2, colour); }
 
 void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, OleColor colour)
 {
