@@ -4,7 +4,7 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces, toolbarPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces, toolbarPieces, calendarTabPieces};
 }
 
 std::vector<Piece> allPieces()

@@ -59,4 +59,8 @@ std::vector<Piece> comboArrowPieces();
 // picture of its icon scratch surface (BITMAP/506), 16 x 16 with alpha.
 std::vector<Piece> toolbarPieces();
 
+// USCalendar: the month buttons' chevrons, 16 x 16 with alpha
+// (USCALENDAR/back, fwd); USTab's page: its remove glyph (USTAB/remove).
+std::vector<Piece> calendarTabPieces();
+
 } // namespace vellumark::artwork
