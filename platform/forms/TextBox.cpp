@@ -132,6 +132,11 @@ void TextBox::typeText(const QString& input, bool groupWithLast)
     if (m_locked)
         return;
     QString text = m_multiLine ? input : firstLine(input);
+    // One code unit at a time, so the length stays what was typed.
+    const int64_t style = hWnd() ? GetWindowLongPtr(hWnd(), GWL_STYLE) : 0;
+    if (style & (ES_UPPERCASE | ES_LOWERCASE))
+        for (QChar& c : text)
+            c = (style & ES_UPPERCASE) ? c.toUpper() : c.toLower();
     if (m_maxLength > 0) {
         const int room = m_maxLength - (static_cast<int>(m_text.size()) - SelLength());
         if (room <= 0)
