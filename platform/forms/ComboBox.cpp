@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/forms/PopupMenuList.h"
+#include "platform/forms/Units.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/runtime/KeyComparison.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -11,6 +13,15 @@
 namespace plat::forms {
 
 using namespace syscolor;
+
+namespace {
+
+// Posted by CB_SHOWDROPDOWN: the list drops after the sender's handler.
+constexpr uint32_t DropPosted = WM_USER + 0x1F0;
+// The sunken field's borders, top and bottom.
+constexpr int FieldBorders = 6;
+
+} // namespace
 
 ComboBox::ComboBox() { m_font = StdFont::create(); }
 
@@ -131,6 +142,37 @@ void ComboBox::dropDown()
     const int chosen = showPopupMenu(entries, self, below.x, below.y);
     if (chosen > 0 && (!self || IsWindow(self)) && chosen <= ListCount())
         choose(chosen - 1);
+}
+
+int64_t ComboBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    switch (message) {
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            PostMessage(hWnd(), DropPosted, 0, 0);
+        return 1;
+    case DropPosted:
+        dropDown();
+        return 0;
+    case CB_SETITEMHEIGHT: {
+        if (static_cast<int32_t>(wParam) != -1)
+            return 0; // the list's entries keep the font's height
+        if (lParam < 1 || lParam > 255)
+            return -1;
+        m_fieldHeight = static_cast<int32_t>(lParam);
+        Move(Left(), Top(), Width(), pixelsToTwips(m_fieldHeight + FieldBorders));
+        return 0;
+    }
+    case CB_GETITEMHEIGHT: {
+        if (m_fieldHeight >= 0)
+            return m_fieldHeight;
+        RECT client{};
+        GetClientRect(hWnd(), &client);
+        return std::max(0, client.height() - FieldBorders);
+    }
+    default:
+        return WindowedControl::handleMessage(message, wParam, lParam);
+    }
 }
 
 void ComboBox::InitProperties()

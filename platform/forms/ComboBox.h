@@ -17,6 +17,14 @@
 
 namespace plat::forms {
 
+// Messages the box answers (SendMessage to its window): wParam 1 drops the
+// list once the sender is done (0 does nothing, the list being modal);
+// CB_SETITEMHEIGHT with wParam -1 sets the height of the selection field
+// (lParam pixels; the box grows by its borders) and CB_GETITEMHEIGHT reads it.
+constexpr uint32_t CB_SHOWDROPDOWN = 0x014F;
+constexpr uint32_t CB_SETITEMHEIGHT = 0x0153;
+constexpr uint32_t CB_GETITEMHEIGHT = 0x0154;
+
 class ComboBox : public WindowedControl {
 public:
     ComboBox();
@@ -63,6 +71,7 @@ public:
     Event<> LostFocus;
 
 protected:
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
     void paintContents(paint::Dc dc) override;
     void onGotFocus() override;
     void onLostFocus() override;
@@ -82,6 +91,7 @@ private:
     int32_t m_newIndex = -1;
     int16_t m_style = 0;
     bool m_sorted = false;
+    int32_t m_fieldHeight = -1; // -1: as the box is high, less its borders
     FontRef m_font;
 };
 

@@ -55,6 +55,15 @@ Control* ControlCollection::lowestElement(const QString& name) const
     return lowest;
 }
 
+int32_t ControlCollection::highestIndex(const QString& name) const
+{
+    int32_t highest = -1;
+    for (const auto& c : m_controls)
+        if (sameName(c->Name(), name) && c->Index() > highest)
+            highest = c->Index();
+    return highest;
+}
+
 Control* ControlCollection::add(std::unique_ptr<Control> control)
 {
     if (!control)

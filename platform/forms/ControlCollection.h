@@ -31,6 +31,8 @@ public:
     Control* findDisplayName(const QString& displayName) const;
     // The element of the control array `name` with the lowest index; null if none.
     Control* lowestElement(const QString& name) const;
+    // The highest index among the elements of the control array `name`; -1 when it has none.
+    int32_t highestIndex(const QString& name) const;
 
     // Takes the control on top of the others.
     Control* add(std::unique_ptr<Control> control);

@@ -476,10 +476,16 @@ void Form::arrangeDocked()
 
 void Form::toolTipTextChanged(Control* control)
 {
-    if (!control || !control->hWnd() || !m_hwnd || !m_loaded)
+    if (control && control->hWnd())
+        setWindowToolTip(control->hWnd(), control->ToolTipText());
+}
+
+void Form::setWindowToolTip(uint64_t window, const QString& text)
+{
+    if (!window || !m_hwnd || !m_loaded)
         return;
     if (!m_toolTip || !IsWindow(m_toolTip)) {
-        if (control->ToolTipText().isEmpty())
+        if (text.isEmpty())
             return;
         RegisterToolTipClass();
         CreateWindowOptions o;
@@ -493,8 +499,8 @@ void Form::toolTipTextChanged(Control* control)
     }
     TOOLINFO tool;
     tool.hwnd = m_hwnd;
-    tool.uId = control->hWnd();
-    tool.text = control->ToolTipText();
+    tool.uId = window;
+    tool.text = text;
     SendMessage(m_toolTip, tool.text.isEmpty() ? TTM_DELTOOL : TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
 }
 

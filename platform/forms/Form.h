@@ -177,6 +177,9 @@ public:
     // The extender's ToolTipText of a windowed control changed: the form's
     // tip window (tooltips_class32, made on first need) shows the text.
     void toolTipTextChanged(Control* control);
+    // The tip of one window: a windowed control shows the ToolTipText of the
+    // windowless control under the pointer in its place, or its own.
+    void setWindowToolTip(uint64_t window, const QString& text);
     // A windowed control's mouse message, for the tip window.
     void relayToolTipMessage(uint64_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
     uint64_t toolTipWindow() const { return m_toolTip; }

@@ -44,6 +44,7 @@ void Image::ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("Stretch"), m_stretch, false);
     bag.ReadProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
     bag.ReadProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+    readPointer(bag);
     fit();
 }
 
@@ -52,6 +53,7 @@ void Image::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("Stretch"), m_stretch, false);
     bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
     bag.WriteProperty(QStringLiteral("Picture"), m_picture, PictureRef());
+    writePointer(bag);
 }
 
 } // namespace plat::forms

@@ -152,6 +152,7 @@ void Label::ReadProperties(const PropertyBag& bag)
     if (!m_font)
         m_font = StdFont::create();
     bag.ReadProperty(QStringLiteral("AutoSize"), m_autoSize, false);
+    readPointer(bag);
     fit();
 }
 
@@ -167,6 +168,7 @@ void Label::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("UseMnemonic"), m_useMnemonic, true);
     bag.WriteProperty(QStringLiteral("Font"), m_font, ambientFont());
     bag.WriteProperty(QStringLiteral("AutoSize"), m_autoSize, false);
+    writePointer(bag);
 }
 
 } // namespace plat::forms

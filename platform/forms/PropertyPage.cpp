@@ -47,14 +47,16 @@ void PropertyPage::apply()
 {
     if (!m_changed)
         return;
-    PropertyPage_ApplyChanges();
+    // Cleared first: a page that refuses its entries sets it again and stays open.
     setChanged(false);
+    PropertyPage_ApplyChanges();
 }
 
 void PropertyPage::ok()
 {
     apply();
-    Unload();
+    if (!m_changed)
+        Unload();
 }
 
 void PropertyPage::cancel() { Unload(); }

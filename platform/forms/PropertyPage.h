@@ -7,7 +7,9 @@
 // loaded; PropertyPage_SelectionChanged when it is opened for controls (and
 // whenever SelectedControls is set again); PropertyPage_Paint with the
 // form's paint; PropertyPage_ApplyChanges on Apply and on OK while the page
-// is Changed (then Changed goes back to False); PropertyPage_Terminate as it
+// is Changed (Changed goes back to False first: a page that finds an entry
+// it cannot apply sets it again, and OK then leaves the page open);
+// PropertyPage_Terminate as it
 // closes; PropertyPage_OLEDragDrop for files dropped on the page. Apply is enabled only while the page is Changed; Cancel and the
 // window's close button leave the controls as they are.
 

@@ -132,6 +132,11 @@ void TextBox::typeText(const QString& input, bool groupWithLast)
     if (m_locked)
         return;
     QString text = m_multiLine ? input : firstLine(input);
+    // One code unit at a time, so the length stays what was typed.
+    const int64_t style = hWnd() ? GetWindowLongPtr(hWnd(), GWL_STYLE) : 0;
+    if (style & (ES_UPPERCASE | ES_LOWERCASE))
+        for (QChar& c : text)
+            c = (style & ES_UPPERCASE) ? c.toUpper() : c.toLower();
     if (m_maxLength > 0) {
         const int room = m_maxLength - (static_cast<int>(m_text.size()) - SelLength());
         if (room <= 0)
@@ -731,6 +736,31 @@ void TextBox::onMouse(uint32_t message, int16_t button, int16_t shift, int x, in
 int64_t TextBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
 {
     switch (message) {
+    // The text and the selection as an edit window gives them.
+    case WM_GETTEXT:
+        if (lParam)
+            *reinterpret_cast<QString*>(lParam) = m_text;
+        return m_text.size();
+    case WM_GETTEXTLENGTH:
+        return m_text.size();
+    case WM_SETTEXT:
+        if (lParam)
+            setText(*reinterpret_cast<const QString*>(lParam));
+        return 1;
+    case EM_GETSEL: {
+        const DWORD start = static_cast<DWORD>(SelStart()), end = static_cast<DWORD>(SelStart() + SelLength());
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = end;
+        return static_cast<int64_t>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
+    }
+    case EM_SETSEL: {
+        const int32_t start = static_cast<int32_t>(wParam), end = static_cast<int32_t>(lParam);
+        setSelStart(start);
+        setSelLength(std::max(0, end - start));
+        return 0;
+    }
     case WM_CUT:
         Cut();
         return 0;

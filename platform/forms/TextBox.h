@@ -21,6 +21,11 @@
 
 namespace plat::forms {
 
+// Window styles a host may set on the box's window (SetWindowLong with
+// GWL_STYLE): typed and pasted letters become upper or lower case.
+constexpr int64_t ES_UPPERCASE = 8;
+constexpr int64_t ES_LOWERCASE = 16;
+
 class TextBox : public WindowedControl, public EditText {
 public:
     TextBox();

@@ -101,6 +101,8 @@ public:
     // Load and Unload of constituent array elements; null (false) as the form's.
     Control* LoadElement(const QString& name, int32_t index);
     bool UnloadElement(const QString& name, int32_t index);
+    // The highest index of the constituent array `name` (its UBound); -1 when it has no element.
+    int32_t ElementUBound(const QString& name) const { return m_constituents->highestIndex(name); }
     // Places the docked constituents along the edges of this control.
     void arrangeDocked();
     bool isArranging() const { return m_arranging; }

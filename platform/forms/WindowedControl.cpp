@@ -126,6 +126,17 @@ void WindowedControl::detach()
     }
 }
 
+void WindowedControl::followWindowlessTip(const Control* under, uint64_t wParam, int64_t lParam)
+{
+    const QString tip = under && !under->ToolTipText().isEmpty() ? under->ToolTipText() : ToolTipText();
+    if (tip == m_shownTip || !Parent())
+        return;
+    m_shownTip = tip;
+    Parent()->setWindowToolTip(m_hwnd, tip);
+    // The tip saw this move before the tool changed: it sees it again for the new tool.
+    Parent()->relayToolTipMessage(m_hwnd, WM_MOUSEMOVE, wParam, lParam);
+}
+
 void WindowedControl::invalidate() const
 {
     if (m_hwnd)
@@ -233,7 +244,10 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
                                           | ((wParam & MK_MBUTTON) ? vbMiddleButton : 0));
         const int16_t shift = currentShift();
         if (GetCapture() != m_hwnd) {
-            if (Control* child = windowlessChildAt(x, y)) {
+            Control* child = windowlessChildAt(x, y);
+            if (message == WM_MOUSEMOVE)
+                followWindowlessTip(child, wParam, lParam);
+            if (child) {
                 child->mouseEvent(message, button, shift, x, y);
                 return 0;
             }

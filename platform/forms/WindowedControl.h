@@ -66,7 +66,11 @@ protected:
     static int16_t currentShift();
 
 private:
+    // Shows the tip of the windowless control under the pointer (or this one's own).
+    void followWindowlessTip(const Control* under, uint64_t wParam, int64_t lParam);
+
     uint64_t m_hwnd = 0;
+    QString m_shownTip;
 };
 
 } // namespace plat::forms

@@ -256,6 +256,9 @@ constexpr int kScreenDpi = 96;
 
 // ==== objects ====
 HGDIOBJ GetStockObject(int which);
+// A solid brush of system colour `index` (COLOR_*), shared: deleting it does
+// nothing. 0 for an index outside the table.
+HBRUSH GetSysColorBrush(int index);
 // Returns the object it replaced; 0 on failure. A region is copied into the
 // clip area instead and the result is the region kind.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
@@ -503,5 +506,14 @@ bool DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step, HBRUSH flicker, unsigned flags);
 bool DrawIcon(HDC dc, int x, int y, HICON icon);
+
+// DrawState of an icon (DST_ICON in the low bits of `flags`, the HICON in
+// `data`) at (x, y), cx x cy (0: the icon's own size): as it is, or with
+// DSS_MONO every pixel the icon covers filled with the brush's colour (the
+// DC's text colour without a brush).
+constexpr unsigned DST_ICON = 0x0003;
+constexpr unsigned DSS_NORMAL = 0x0000;
+constexpr unsigned DSS_MONO = 0x0080;
+bool DrawState(HDC dc, HBRUSH brush, HGDIOBJ data, int x, int y, int cx, int cy, unsigned flags);
 
 } // namespace plat

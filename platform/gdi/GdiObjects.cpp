@@ -2,6 +2,8 @@
 // state of device contexts.
 #include <algorithm>
 
+#include <array>
+
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Screen.h"
 #include "platform/gdi/SystemColors.h"
@@ -237,6 +239,22 @@ HGDIOBJ GetStockObject(int which)
         return 0;
     const HGDIOBJ h = 0x100 + HGDIOBJ(which);
     return findObject(h) ? h : 0;
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    constexpr int count = COLOR_MENUBAR + 1;
+    static const std::array<HBRUSH, count> brushes = [] {
+        std::array<HBRUSH, count> out{};
+        for (int i = 0; i < count; ++i) {
+            auto b = std::make_shared<Brush>();
+            b->color = GetSysColor(i);
+            b->stock = true;
+            out[i] = addObject(b);
+        }
+        return out;
+    }();
+    return index >= 0 && index < count ? brushes[index] : 0;
 }
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj)

@@ -171,4 +171,39 @@ Surface GetIconPicture(HICON icon)
     return *color;
 }
 
+bool DrawState(HDC h, HBRUSH brush, HGDIOBJ data, int x, int y, int cx, int cy, unsigned flags)
+{
+    if ((flags & 0xF) != DST_ICON)
+        return false;
+    if (!(flags & DSS_MONO))
+        return DrawIconEx(h, x, y, data, cx, cy, 0, 0, DI_NORMAL);
+    auto dc = findDc(h);
+    if (!dc || !find<Icon>(data))
+        return false;
+    if (!dc->target)
+        return true;
+    const Surface picture = GetIconPicture(data);
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return false;
+    const int width = cx > 0 ? cx : picture.width();
+    const int height = cy > 0 ? cy : picture.height();
+    const auto b = find<Brush>(brush);
+    const uint32_t fill = targetPixel(*dc, b ? b->color : dc->s.textColor);
+    auto sample = [](int64_t offset, int source, int dest) { return static_cast<int>(((2 * offset + 1) * source) / (2 * int64_t(dest))); };
+    const POINT d0 = dc->toDevice(x, y);
+    const Region clip = Region::combine(Region::fromRect(d0.x, d0.y, d0.x + width, d0.y + height), dc->drawable(), RegionOp::And);
+    Bitmap& t = *dc->target;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int sy = sample(int64_t(yy) - d0.y, picture.height(), height);
+            for (const auto& span : band.spans)
+                for (int xx = span.left; xx < span.right; ++xx) {
+                    // The icon's shape: its pixels at least half opaque.
+                    if ((picture.pixel(sample(int64_t(xx) - d0.x, picture.width(), width), sy) >> 24) >= 128)
+                        t.setPixel(dc->tx(xx), dc->ty(yy), fill);
+                }
+        }
+    return true;
+}
+
 } // namespace plat

@@ -681,6 +681,11 @@ void DeliverKey(int virtualKey, bool down, const QString& text)
         flags |= LPARAM(1) << 29;
     if (down) {
         PostMessage(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags);
+        // Ctrl with a letter types its control character (Ctrl+C 3, Ctrl+V
+        // 22) where the display gave no text for it.
+        const bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0 && !(s.keys[VK_MENU] & 0x80);
+        if (text.isEmpty() && ctrl && virtualKey >= 'A' && virtualKey <= 'Z')
+            PostMessage(target, WM_CHAR, static_cast<WPARAM>(virtualKey - 'A' + 1), flags);
         for (const QChar c : text)
             PostMessage(target, sys ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags);
     } else {

@@ -96,6 +96,10 @@ constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
 constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 constexpr UINT WM_NCMBUTTONUP = 0x00A8;
 constexpr UINT WM_NCMBUTTONDBLCLK = 0x00A9;
+// Edit windows: the selection. EM_GETSEL returns start | end << 16 and fills
+// the DWORD*s in wParam and lParam (either may be 0); EM_SETSEL(start, end).
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;           // wParam: VK_*, lParam: repeat, scan code, flags
 constexpr UINT WM_KEYUP = 0x0101;

@@ -20,7 +20,7 @@ constexpr UINT FirstRepeatMs = 400;
 constexpr UINT RepeatMs = 50;
 constexpr int MinThumb = 8;
 
-enum class Part { None, ArrowBack, PageBack, Thumb, PageForward, ArrowForward };
+using Part = ScrollBarPart;
 
 DWORD styleBit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
@@ -70,7 +70,7 @@ Geometry geometry(const WindowData& w, int bar, int positionShown)
     g.arrow = std::min(ScrollBarSize, g.length / 2);
     g.trackLength = std::max(0, g.length - 2 * g.arrow);
     const int span = spanOf(s);
-    g.enabled = span > 0 && !s.disabled;
+    g.enabled = span > 0 && !s.disabled && (s.arrowsDisabled & ESB_DISABLE_BOTH) != ESB_DISABLE_BOTH;
     if (!g.enabled)
         return g;
     g.thumbLength = s.page ? mulDiv(g.trackLength, s.page, static_cast<long long>(s.max) - s.min + 1) : ScrollBarSize;
@@ -177,6 +177,31 @@ private:
     const PaintTarget& m_target;
 };
 
+// The parts of a shown bar as a window's own painter gets them.
+ScrollBarLook lookOf(const WindowData& w, int bar)
+{
+    const ScrollBarData& s = w.scrollBars[bar];
+    const bool dragging = tracking(w.handle, bar) && g_track.part == Part::Thumb;
+    const Geometry g = geometry(w, bar, dragging ? s.trackPos : s.pos);
+    auto span = [&](int from, int to) {
+        return g.vertical ? RECT{g.strip.left, g.strip.top + from, g.strip.right, g.strip.top + to}
+                          : RECT{g.strip.left + from, g.strip.top, g.strip.left + to, g.strip.bottom};
+    };
+    ScrollBarLook look;
+    look.bar = bar;
+    look.enabled = g.enabled;
+    look.pressed = tracking(w.handle, bar) ? g_track.part : Part::None;
+    look.strip = g.strip;
+    look.arrowBack = span(0, g.arrow);
+    look.arrowForward = span(g.length - g.arrow, g.length);
+    if (g.hasThumb) {
+        look.pageBack = span(g.arrow, g.thumbStart);
+        look.thumb = span(g.thumbStart, g.thumbStart + g.thumbLength);
+        look.pageForward = span(g.thumbStart + g.thumbLength, g.length - g.arrow);
+    }
+    return look;
+}
+
 void drawBar(StripPainter& painter, const WindowData& w, int bar)
 {
     const ScrollBarData& s = w.scrollBars[bar];
@@ -268,11 +293,22 @@ void detail::drawScrollBars(HWND hwnd)
         return;
     StripPainter painter(target);
     RECT drawn;
+    const ScrollBarPainter own = w->scrollBarPainter;
     for (int bar : {SB_HORZ, SB_VERT}) {
         if (!shown(*w, bar))
             continue;
-        drawBar(painter, *w, bar);
         drawn = drawn.united(stripRect(*w, bar));
+        if (!own) {
+            drawBar(painter, *w, bar);
+            continue;
+        }
+        const ScrollBarLook look = lookOf(*w, bar);
+        if (!look.strip.isEmpty())
+            own(target, look);
+        // The painter may have ended the window.
+        w = find(hwnd);
+        if (!w)
+            return;
     }
     if (shown(*w, SB_HORZ) && shown(*w, SB_VERT)) {
         const RECT corner{std::max(0, w->rect.width() - ScrollBarSize), std::max(0, w->rect.height() - ScrollBarSize),
@@ -476,6 +512,32 @@ bool ShowScrollBar(HWND hwnd, int bar, bool show)
     const DWORD oldStyle = w->style;
     w->style = show ? (w->style | bits) : (w->style & ~bits);
     scrollStripsChanged(hwnd, oldStyle);
+    return true;
+}
+
+bool EnableScrollBar(HWND hwnd, int bar, UINT arrows)
+{
+    WindowData* w = find(hwnd);
+    if (!w || bar < SB_HORZ || bar > SB_BOTH || bar == SB_CTL)
+        return false;
+    for (int b : {SB_HORZ, SB_VERT})
+        if (bar == b || bar == SB_BOTH)
+            w->scrollBars[b].arrowsDisabled = arrows & ESB_DISABLE_BOTH;
+    drawScrollBars(hwnd);
+    return true;
+}
+
+bool InitializeFlatSB(HWND hwnd) { return IsWindow(hwnd); }
+
+bool FlatSB_ShowScrollBar(HWND hwnd, int bar, bool show) { return ShowScrollBar(hwnd, bar, show); }
+
+bool SetScrollBarPainter(HWND hwnd, ScrollBarPainter painter)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    w->scrollBarPainter = std::move(painter);
+    drawScrollBars(hwnd);
     return true;
 }
 

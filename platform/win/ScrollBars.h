@@ -9,6 +9,9 @@
 // after 400 ms, then every 50 ms) and SB_ENDSCROLL closes every press. The
 // window moves its own position with SetScrollInfo; the bar only reports.
 
+#include <functional>
+
+#include "platform/win/Painting.h"
 #include "platform/win/Types.h"
 
 namespace plat {
@@ -72,5 +75,33 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw);
 bool GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 // Shows or hides SB_HORZ, SB_VERT or SB_BOTH (the style bits).
 bool ShowScrollBar(HWND hwnd, int bar, bool show);
+
+// EnableScrollBar: which arrows of SB_HORZ, SB_VERT or SB_BOTH take presses.
+// A bar with both arrows off is drawn disabled and ignores presses.
+constexpr UINT ESB_ENABLE_BOTH = 0;
+constexpr UINT ESB_DISABLE_LTUP = 1;
+constexpr UINT ESB_DISABLE_RTDN = 2;
+constexpr UINT ESB_DISABLE_BOTH = 3;
+bool EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+
+// The flat scroll-bar functions of the common controls: the layer has one
+// kind of window scroll bar, so these drive the same bars.
+bool InitializeFlatSB(HWND hwnd);
+bool FlatSB_ShowScrollBar(HWND hwnd, int bar, bool show);
+
+// A window may draw its own bars: the layer then calls the painter for each
+// shown strip, with the parts laid out in window coordinates (a bar without
+// room for its thumb has empty page and thumb rectangles), in place of its
+// own look. Hit testing and tracking stay the layer's.
+enum class ScrollBarPart { None, ArrowBack, PageBack, Thumb, PageForward, ArrowForward };
+struct ScrollBarLook {
+    int bar = SB_VERT;
+    bool enabled = false;
+    ScrollBarPart pressed = ScrollBarPart::None;
+    RECT strip, arrowBack, arrowForward, pageBack, pageForward, thumb;
+};
+using ScrollBarPainter = std::function<void(const PaintTarget& target, const ScrollBarLook& look)>;
+// An empty painter gives the window the layer's look again. False for an unknown window.
+bool SetScrollBarPainter(HWND hwnd, ScrollBarPainter painter);
 
 } // namespace plat

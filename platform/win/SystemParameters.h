@@ -8,6 +8,8 @@
 namespace plat {
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+// Lines a wheel notch scrolls (a UINT* in `data`): 3.
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 
 // cbSize says which record the caller has in mind: 340 or 500 (one-byte or
 // two-byte face names, without iPaddedBorderWidth) or 344 or 504 (with it).

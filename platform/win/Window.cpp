@@ -979,6 +979,10 @@ bool SystemParametersInfo(UINT action, UINT, void* data, UINT)
         return false;
     if (action == SPI_GETNONCLIENTMETRICS)
         return GetNonClientMetrics(*static_cast<NONCLIENTMETRICS*>(data));
+    if (action == SPI_GETWHEELSCROLLLINES) {
+        *static_cast<UINT*>(data) = 3;
+        return true;
+    }
     if (action != SPI_GETWORKAREA)
         return false;
     *static_cast<RECT*>(data) = display().workArea();

@@ -186,7 +186,8 @@ inline std::uint64_t GetMenu(HWND) { return 0; }
 // platform/gdi/Screen.h unless a test sets another).
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA with a RECT* in `data`, SPI_GETNONCLIENTMETRICS with a
-// NONCLIENTMETRICS* (SystemParameters.h). False for anything else.
+// NONCLIENTMETRICS* and SPI_GETWHEELSCROLLLINES with a UINT*
+// (SystemParameters.h). False for anything else.
 bool SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
 } // namespace plat

@@ -18,6 +18,7 @@
 #include "platform/win/Window.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/RegionOps.h"
+#include "platform/win/ScrollBars.h"
 
 namespace plat::detail {
 
@@ -31,6 +32,8 @@ struct ScrollBarData {
     int trackPos = 0;
     // Set while SIF_DISABLENOSCROLL keeps an unneeded bar shown (drawn disabled).
     bool disabled = false;
+    // EnableScrollBar's ESB_DISABLE_* bits (3: both arrows off, the bar takes no presses).
+    UINT arrowsDisabled = 0;
 };
 
 struct WindowData {
@@ -74,6 +77,10 @@ struct WindowData {
     RECT surfaceDirty;           // drawn since the last present
 
     ScrollBarData scrollBars[2]; // SB_HORZ, SB_VERT
+    // Draws the scroll-bar strips in place of the layer's look (empty: the layer's own).
+    ScrollBarPainter scrollBarPainter;
+    // SetProp's list, gone with the window.
+    std::map<QString, LONG_PTR> properties;
 
     bool destroying = false;
     bool created = false;        // WM_CREATE has returned

@@ -4,7 +4,8 @@ namespace vellumark::artwork {
 
 std::vector<Family> families()
 {
-    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces, toolbarPieces};
+    return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces,
+            toolbarPieces, calendarTabPieces, ribbonPieces};
 }
 
 std::vector<Piece> allPieces()

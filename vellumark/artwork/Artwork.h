@@ -55,8 +55,15 @@ std::vector<Piece> scrollBarPieces();
 // (USCOMBOBOX/arrow1, arrow2).
 std::vector<Piece> comboArrowPieces();
 
+// USRibbon: its three skin sets and the pictures all themes share (DESIGN/USRibbon.*.png).
+std::vector<Piece> ribbonPieces();
+
 // USToolBar: the five glyphs of its buttons page (BITMAP/501-505) and the
 // picture of its icon scratch surface (BITMAP/506), 16 x 16 with alpha.
 std::vector<Piece> toolbarPieces();
+
+// USCalendar: the month buttons' chevrons, 16 x 16 with alpha
+// (USCALENDAR/back, fwd); USTab's page: its remove glyph (USTAB/remove).
+std::vector<Piece> calendarTabPieces();
 
 } // namespace vellumark::artwork

@@ -294,6 +294,32 @@ TEST_F(InputTest, KeysGoToTheFocusWithState)
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
 }
 
+// Ctrl with a letter types its control character after the key-down, also
+// where the display gives no text for the key; Ctrl with Alt types nothing.
+TEST_F(InputTest, CtrlWithALetterTypesItsControlCharacter)
+{
+    SetFocus(left);
+    DoEvents();
+    log.clear();
+    DeliverKey(VK_CONTROL, true);
+    DeliverKey('C', true);
+    DeliverKey('C', false);
+    DeliverKey('V', true, QString(QChar(22)));
+    DeliverKey('V', false);
+    DeliverKey(VK_MENU, true);
+    DeliverKey('X', true);
+    DeliverKey('X', false);
+    DeliverKey(VK_MENU, false);
+    DeliverKey('1', true);
+    DeliverKey('1', false);
+    DeliverKey(VK_CONTROL, false);
+    DoEvents();
+    std::vector<WPARAM> typed;
+    for (const Recorded& r : only({WM_CHAR}))
+        typed.push_back(r.wParam);
+    EXPECT_EQ(typed, (std::vector<WPARAM>{3, 22}));
+}
+
 TEST_F(InputTest, FileDropsReachOnlyWindowsThatAcceptThem)
 {
     EXPECT_FALSE(DeliverFileDrop({150, 150}, {QStringLiteral("/tmp/a.flv")}));

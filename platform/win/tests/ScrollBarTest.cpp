@@ -261,3 +261,63 @@ TEST_F(ScrollBarTest, StripsAreDrawnBesideTheClientPainting)
     EXPECT_EQ(s->pixel(10 + 190, 10 + 90) & 0xFFFFFF, 0xF0F0F0u);  // corner
     EXPECT_EQ(s->pixel(10 + 185, 10 + 50) >> 24, 0u) << "drawn as GDI draws: alpha 0";
 }
+
+TEST_F(ScrollBarTest, DisabledArrowsTakeNoPressesUntilEnabled)
+{
+    setInfo(SIF_ALL, 0, 100, 10, 0);
+    EXPECT_TRUE(EnableScrollBar(box, SB_VERT, ESB_DISABLE_BOTH));
+    log.clear();
+    press(at(190, 75));
+    release(at(190, 75));
+    EXPECT_TRUE(scrolls().empty());
+    EXPECT_TRUE(EnableScrollBar(box, SB_BOTH, ESB_ENABLE_BOTH));
+    press(at(190, 75));
+    release(at(190, 75));
+    EXPECT_EQ(scrolls(), (Scrolls{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_FALSE(EnableScrollBar(box, SB_CTL, ESB_ENABLE_BOTH));
+    EXPECT_FALSE(EnableScrollBar(0, SB_VERT, ESB_ENABLE_BOTH));
+}
+
+TEST_F(ScrollBarTest, FlatBarsAreTheSameBars)
+{
+    EXPECT_TRUE(InitializeFlatSB(box));
+    EXPECT_TRUE(FlatSB_ShowScrollBar(box, SB_VERT, false));
+    EXPECT_FALSE(GetWindowLongPtr(box, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(FlatSB_ShowScrollBar(box, SB_VERT, true));
+    EXPECT_TRUE(GetWindowLongPtr(box, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(InitializeFlatSB(0));
+}
+
+TEST_F(ScrollBarTest, AWindowsOwnPainterGetsTheLaidOutParts)
+{
+    setInfo(SIF_ALL, 0, 100, 10, 0);
+    std::vector<ScrollBarLook> looks;
+    ASSERT_TRUE(SetScrollBarPainter(box, [&](const PaintTarget& target, const ScrollBarLook& look) {
+        looks.push_back(look);
+        for (int y = look.strip.top; y < look.strip.bottom; ++y)
+            for (int x = look.strip.left; x < look.strip.right; ++x)
+                target.surface->setPixel(target.origin.x + x, target.origin.y + y, 0x00FF00);
+    }));
+    ASSERT_EQ(looks.size(), 2u);
+    const ScrollBarLook& v = looks[1];
+    EXPECT_EQ(v.bar, SB_VERT);
+    EXPECT_TRUE(v.enabled);
+    // 83 high: arrows of 17, a thumb of 8 at the top of the 49-pixel track.
+    EXPECT_EQ(v.strip, (RECT{183, 0, 200, 83}));
+    EXPECT_EQ(v.arrowBack, (RECT{183, 0, 200, 17}));
+    EXPECT_EQ(v.arrowForward, (RECT{183, 66, 200, 83}));
+    EXPECT_EQ(v.thumb, (RECT{183, 17, 200, 25}));
+    EXPECT_EQ(v.pageForward, (RECT{183, 25, 200, 66}));
+    EXPECT_TRUE(v.pageBack.isEmpty());
+    const Surface* s = GetWindowSurface(top);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pixel(10 + 191, 10 + 20) & 0xFFFFFF, 0x00FF00u);
+
+    looks.clear();
+    press(at(190, 20));
+    ASSERT_FALSE(looks.empty());
+    EXPECT_EQ(looks.back().pressed, ScrollBarPart::Thumb);
+    release(at(190, 20));
+    SetScrollBarPainter(box, {});
+    EXPECT_EQ(s->pixel(10 + 191, 10 + 20) & 0xFFFFFF, 0xCDCDCDu) << "the layer's look again";
+}

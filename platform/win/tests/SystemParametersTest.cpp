@@ -40,3 +40,10 @@ TEST(SystemParametersTest, TheStockGuiFontComesFromTheSameTable)
     EXPECT_EQ(stock.lfFaceName, table.lfFaceName);
     EXPECT_EQ(stock.lfHeight, table.lfHeight);
 }
+
+TEST(SystemParametersTest, AWheelNotchScrollsThreeLines)
+{
+    UINT lines = 0;
+    EXPECT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, 3u);
+}

@@ -59,8 +59,9 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
     }
     // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture;
     // the check strip, the hand and the 12 scroll-bar skins; the message icons; the combo's two arrows; the
-    // toolbar's five page glyphs and its scratch picture.
-    const int pictures = 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12 + 4 + 2 + 6;
+    // toolbar's five page glyphs and its scratch picture; the calendar's two chevrons and the tab page's
+    // remove glyph; the ribbon's three skin sets of 17 and 6 button frames, and its 6 shared pictures.
+    const int pictures = 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12 + 4 + 2 + 6 + 3 + 3 * (17 + 6) + 6;
     EXPECT_EQ(files, pictures);
     for (const auto& [name, bytes] : soundPieces()) {
         QFile file(root.filePath(name));
@@ -284,4 +285,59 @@ TEST(Artwork, ScrollBarSkinSizesAndKeyColour)
     for (int y = 27; y < 36; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_EQ(rgbAt(grip, x, y), 0xFF00FFu);
+}
+
+TEST(Artwork, RibbonSkinsCarryTheColoursOfTheirSets)
+{
+    const auto all = pieces();
+    auto at = [&](const char* name) -> const plat::Surface& { return all.at(QStringLiteral("DESIGN/USRibbon.%1.png").arg(QLatin1String(name))); };
+    // The band, column 3 of the left end: strip, tab row, line, body, bottom line per set.
+    const struct {
+        const char* end;
+        uint32_t strip0, strip25, tabRow, line, body, bottom;
+    } bands[] = {
+        {"imgThemeA0", 0xDAE9FD, 0xE4EFFD, 0xBFDBFF, 0x8DB2E3, 0xDBE6F4, 0x9EBFDB},
+        {"imgThemeA17", 0xDADCDF, 0xE9EEF7, 0xD0D4DD, 0xBEBEBE, 0xF3F5F9, 0xBEBEBE},
+        {"imgThemeA34", 0x3D82B9, 0x377CB2, 0xFFFFFF, 0xDADBDC, 0xF5F6F7, 0xDADBDC},
+    };
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.end);
+        const plat::Surface& s = at(b.end);
+        EXPECT_EQ(rgbAt(s, 3, 0), b.strip0);
+        EXPECT_EQ(rgbAt(s, 3, 25), b.strip25);
+        EXPECT_EQ(rgbAt(s, 3, 30), b.tabRow);
+        EXPECT_EQ(rgbAt(s, 3, 49), b.line);
+        EXPECT_EQ(rgbAt(s, 3, 50), b.body);
+        EXPECT_EQ(rgbAt(s, 3, 141), b.bottom);
+    }
+    EXPECT_EQ(rgbAt(at("imgThemeA35"), 3, 95), 0xF5F6F7u) << "the flat body";
+    // Button frames of the flat set: edge and fill under the pointer and pressed.
+    const struct {
+        const char* piece;
+        uint32_t edge, fill;
+    } frames[] = {{"Button_center_Theme2", 0xA4CEF9, 0xE8EFF7}, {"Button_center_over_Theme2", 0x62A2E4, 0xC9E0F7}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.piece);
+        EXPECT_EQ(rgbAt(at(f.piece), 10, 0), f.edge);
+        EXPECT_EQ(rgbAt(at(f.piece), 10, 65), f.edge);
+        EXPECT_EQ(rgbAt(at(f.piece), 10, 30), f.fill);
+        EXPECT_EQ(rgbAt(at("Button_left_Theme2"), 0, 30), 0xA4CEF9u);
+    }
+    // Tabs: the flat active tab joins the body; the hover of the Office blue set ends gold.
+    EXPECT_EQ(rgbAt(at("imgThemeA46"), 5, 0), 0xDADBDCu);
+    EXPECT_EQ(rgbAt(at("imgThemeA46"), 5, 23), 0xF5F6F7u);
+    EXPECT_EQ(rgbAt(at("imgThemeA15"), 5, 23), 0xE3D098u);
+    EXPECT_EQ(at("imgThemeA11").pixel(0, 0) >> 24, 0u) << "rounded, see-through corner";
+    // The flat category frame: a separator at the right edge.
+    EXPECT_EQ(rgbAt(at("imgThemeA41"), 3, 40), 0xE2E3E4u);
+    EXPECT_EQ(rgbAt(at("imgThemeA41"), 0, 40), 0xF5F6F7u);
+    // Shared pictures: launcher fields, the glyph, the tab button faces.
+    EXPECT_EQ(rgbAt(at("Cat_Dlg_over"), 1, 12), 0xFFD975u);
+    EXPECT_EQ(rgbAt(at("Cat_Dlg_over"), 0, 5), 0xDBCE99u);
+    EXPECT_EQ(rgbAt(at("Cat_Dlg_down"), 1, 12), 0xFEA738u);
+    EXPECT_EQ(rgbAt(at("Cat_Dlg_over"), 3, 3), 0x668EAFu);
+    EXPECT_EQ(rgbAt(at("Glip_off"), 2, 0), 0x567DB1u);
+    EXPECT_EQ(at("Glip_off").pixel(0, 2) >> 24, 0u);
+    EXPECT_EQ(at("TabButonOn").width(), 22);
+    EXPECT_EQ(at("TabButonOver").height(), 21);
 }

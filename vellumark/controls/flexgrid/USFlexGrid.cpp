@@ -25,7 +25,10 @@ USFlexGrid::USFlexGrid()
     m_formats.resize(1);
 }
 
-USFlexGrid::~USFlexGrid() = default;
+USFlexGrid::~USFlexGrid()
+{
+    *m_alive = false;
+}
 
 bool USFlexGrid::ShowPropertyPage()
 {
@@ -44,9 +47,17 @@ void USFlexGrid::UserControl_Initialize()
 void USFlexGrid::UserControl_Resize()
 {
     Cls();
-    ParseHeaderFormatString();
-    if (m_userMode)
-        DrawGrid(m_painting);
+    if (!m_userMode) {
+        // The designer shows the columns of the text as they stand.
+        ParseHeaderFormatString();
+        DrawGridBorder(true);
+        return;
+    }
+    // At run time the rows, widths, order, sort and looks stay: only the
+    // layout follows the new size.
+    CalcLayoutMetrics();
+    UpdateScrollBars(true);
+    DrawGrid(m_painting);
 }
 
 void USFlexGrid::UserControl_Terminate()
@@ -54,6 +65,8 @@ void USFlexGrid::UserControl_Terminate()
     // The page goes with its grid, while the windows still exist.
     m_page.reset();
     m_shutDown = true;
+    m_paintSuppressed = true;
+    m_scrollOwner = 0;
     m_painting = false;
     m_redrawSetting = false;
     m_columns.clear();
@@ -229,58 +242,6 @@ void USFlexGrid::addToTotal(int32_t col, double amount)
 // Redraw setting, the pending mark, the current cell and the row selection,
 // the scroll positions. The view paints over these.
 
-void USFlexGrid::DrawGrid(bool paint, bool hideFocus)
-{
-    (void)hideFocus;
-    if (m_shutDown)
-        return;
-    if (m_row > m_lastRow)
-        m_row = m_lastRow;
-    if (!paint) {
-        m_redrawPending = true;
-        return;
-    }
-    m_redrawPending = false;
-    ++m_paintCount;
-    m_rowFirstVisible = m_lastRow < 0 ? 0 : std::min(GetScrollValue(1), m_lastRow);
-    m_rowLastVisible = m_lastRow < 0 ? -1 : std::min(m_lastRow, m_rowFirstVisible + std::max(GetPageRowCount(), 1) - 1);
-}
-
-void USFlexGrid::RequestRedraw()
-{
-    if (m_painting)
-        Refresh();
-    else
-        m_redrawPending = true;
-}
-
-void USFlexGrid::Refresh()
-{
-    CalcLayoutMetrics();
-    DrawGrid(m_painting);
-}
-
-void USFlexGrid::setRedraw(bool value)
-{
-    m_painting = value;
-    m_redrawSetting = value;
-    PropertyChanged(QStringLiteral("Redraw"));
-    if (value) {
-        UpdateScrollBars(false);
-        if (m_redrawPending) {
-            CalcLayoutMetrics();
-            DrawGrid(true);
-        }
-    } else {
-        m_redrawPending = false;
-    }
-}
-
-void USFlexGrid::LockRedraw(bool restore)
-{
-    m_painting = restore ? m_redrawSetting : false;
-}
-
 bool USFlexGrid::SetCurrentCell(int32_t row, int32_t col, bool scroll, bool select)
 {
     if (RowLocked(row))
@@ -373,46 +334,6 @@ int32_t USFlexGrid::PreviousVisibleRow(int32_t count, bool skipLocked) const
         if (r < 0)
             return 0;
     }
-}
-
-int32_t USFlexGrid::GetScrollValue(int32_t bar) const
-{
-    if (bar != 0 && bar != 1)
-        return 0;
-    if (bar == 1)
-        return std::max(0, std::min(m_scrollValue[1], std::max(m_lastRow, 0)));
-    return m_scrollValue[0];
-}
-
-void USFlexGrid::SetScrollValue(int32_t bar, int32_t value)
-{
-    if (bar != 0 && bar != 1)
-        return;
-    const int32_t max = bar == 1 ? std::max(m_lastRow, 0) : std::max(LastColIndex(), 0);
-    m_scrollValue[bar] = std::max(0, std::min(value, max));
-}
-
-void USFlexGrid::SetScrollBarVisible(int32_t bar, bool show)
-{
-    if (bar == 0 || bar == 1)
-        m_scrollVisible[bar] = show;
-}
-
-void USFlexGrid::UpdateScrollBars(bool force)
-{
-    (void)force;
-    SetScrollValue(1, m_scrollValue[1]);
-    SetScrollValue(0, m_scrollValue[0]);
-}
-
-int32_t USFlexGrid::VisibleWidth() const
-{
-    double w = static_cast<double>(Width()) - (m_scrollVisible[1] ? 275 : 20);
-    if (viewSettings().ShowRowNumbers)
-        w -= 0; // the row-number band belongs to the view
-    if (std::fmod(w, 2.0) != 0)
-        w -= 5;
-    return static_cast<int32_t>(plat::roundHalfEven(w));
 }
 
 } // namespace vellumark

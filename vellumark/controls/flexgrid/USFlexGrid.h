@@ -18,8 +18,10 @@
 // throws; getters give their type's empty value for what does not exist.
 //
 // Painting: data members end in DrawGrid (now while painting is on, else
-// only a pending mark) or RequestRedraw. Until the view is built,
-// DrawGrid counts its passes (PaintCount) and keeps the pending mark.
+// only a pending mark) or RequestRedraw. DrawGrid paints the whole control
+// into its persistent image in one pass, then pumps the message queue once,
+// so host handlers run inside setters; the grid checks that it still exists
+// after every pump and event.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,7 @@
 
 #include "platform/forms/Event.h"
 #include "platform/forms/UserControl.h"
+#include "platform/win/ScrollBars.h"
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
 
@@ -65,6 +68,8 @@ public:
     plat::forms::Event<int32_t, int32_t> ColumnOrderChanged; // ToCol, FromCol
     // Ascending, Col, Value1, Value2, Swap: copies, but Swap is read back.
     plat::forms::Event<bool&, int32_t&, QString&, QString&, bool&> CustomSort;
+    // The painting reached the end of the rows (-1: there are none).
+    plat::forms::Event<int32_t> RequestRowData;
 
     // ---- IFlexGrid ----
     int32_t ListCount() const override { return m_lastRow + 1; }
@@ -303,8 +308,16 @@ public:
     void setImageList(IImageList* list);
     int16_t BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int16_t value);
-    // Usable width in twips (the control's width less the vertical bar).
+    // Usable width and height in twips (the control's size less the bars).
     int32_t VisibleWidth() const;
+    int32_t VisibleHeight() const;
+    // 0 horizontal only, 1 vertical only, 2 both, 3 none.
+    int32_t ScrollBars() const;
+    void setScrollBars(int32_t value);
+    bool ScrollTrack() const;
+    void setScrollTrack(bool value);
+    bool VerticalScrollBarVisible();
+    bool HorizontalScrollBarVisible();
 
     // ---- What the view and tests read ----
     const GridLayoutMetrics& LayoutMetrics() const { return m_metrics; }
@@ -320,6 +333,47 @@ public:
     int32_t SortColumn2() const { return m_sortColumn2; }
     // DrawGrid passes that painted, and whether a repaint waits.
     int64_t PaintCount() const { return m_paintCount; }
+    float RowNumberWidth() const { return m_rowNumberWidth; }
+
+    // ---- Appearance (the view's properties) ----
+    int16_t Theme() const;
+    void setTheme(int16_t value);
+    // The colours mixed per channel, Ratio/255 of the first (rounded half to even).
+    static int32_t BlendColors(int32_t Colour1, int32_t Colour2, int32_t Ratio);
+    // Each channel moved by `amount`, held to 0..255.
+    static int32_t ShiftColor(int32_t color, int32_t amount);
+    bool ShowRowNumbers() const;
+    void setShowRowNumbers(bool value);
+    bool ShowRowNumbersVary() const;
+    void setShowRowNumbersVary(bool value);
+    int32_t GridLines() const;
+    void setGridLines(int32_t value);
+    int32_t GridLineWidth() const;
+    void setGridLineWidth(int32_t value);
+    OleColor GridColor() const;
+    void setGridColor(OleColor value);
+    int16_t FreezeAtCol() const;
+    void setFreezeAtCol(int16_t value);
+    int32_t FocusRectMode() const;
+    void setFocusRectMode(int32_t value);
+    int32_t FocusRectStyle() const;
+    void setFocusRectStyle(int32_t value);
+    bool FocusRowHighlight() const;
+    void setFocusRowHighlight(bool value);
+    int32_t FocusRowHighlightStyle() const;
+    void setFocusRowHighlightStyle(int32_t value);
+    OleColor BackColorBackground() const;
+    void setBackColorBackground(OleColor value);
+    OleColor ForeColorSelected() const;
+    void setForeColorSelected(OleColor value);
+    bool AllowColumnSort() const;
+    void setAllowColumnSort(bool value);
+    bool AllowColumnSwap() const;
+    void setAllowColumnSwap(bool value);
+    bool AllowColumnDrag() const;
+    void setAllowColumnDrag(bool value);
+    bool AllowEdit() const;
+    void setAllowEdit(bool value);
     bool RedrawPending() const { return m_redrawPending; }
 
     // The one conversion of cell texts to numbers.
@@ -390,6 +444,40 @@ private:
     void QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
     void SortBySecondColumn();
 
+    // ---- The painter ----
+    void paintRows(bool hideFocus, bool& reachedLastRow);
+    void paintRowBackground(int32_t r, const GridRow& row, int32_t y, bool plain, int32_t columnsRight, int32_t firstScrolledCol,
+                            bool& highlighted);
+    void paintTotalsLine(int32_t top, int32_t columnsRight, int32_t firstScrolledCol);
+    void paintVerticalLines(int32_t bottom, int32_t firstScrolledCol);
+    void paintFocusRect(int32_t columnsRight);
+    void keepCurrentRowInView(int32_t& lastPageRow, int32_t pageRows);
+    void DrawGridBorder(bool bForce);
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width);
+    void FillOrFrameRect(const plat::RECT& rect, int32_t colour, bool bFill);
+    void GradientFillRect(const plat::RECT& rect, int32_t Colour1, int32_t Colour2, bool Vertical);
+    void DrawHeaderCellBackground(plat::RECT& rect, int32_t state, bool bCaption);
+    QString FitTextWithEllipsis(const QString& text, int32_t maxWidth, int32_t maxLines);
+    // The cell font of the pass: name and style, made once per pass and look.
+    void selectCellFont(const QString& name, bool bold, bool italic, bool underline, bool strikethrough);
+    void setTextColour(OleColor colour);
+    bool inView(int32_t position, int32_t firstScrolledCol) const;
+    // ---- Headers and caption ----
+    int32_t DrawHeaders(bool flag);
+    void DrawColumnHeader(int32_t Pos, int32_t State, bool Spare, bool RowNumberCell);
+    void DrawCaption();
+    void DrawSortArrow(int32_t X, int32_t Y, int32_t Width, int32_t Height, int32_t SortState);
+    // ---- Cell content ----
+    void PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bool bHighlighted);
+    void drawCheckBox(plat::RECT rect, bool checked);
+    void DrawPushButton(plat::RECT& rect, int32_t stateId);
+    bool IsRowMarkColumn(int32_t col) const;
+    void GetColumnExtent(int32_t col, plat::RECT& rect) const;
+    void GetCellContentRect(int32_t row, int32_t col, int32_t top, plat::RECT& rect, int32_t kind) const;
+    bool GetScrollBarVisible(int32_t bar) const;
+    void ApplyTheme();
+    void viewSettingRedraw(const char* name);
+
     // ---- The view's routines the data half calls ----
     void DrawGrid(bool paint, bool hideFocus = false);
     void RequestRedraw();
@@ -401,6 +489,14 @@ private:
     int32_t NextVisibleRow(int32_t count, bool skipLocked) const;
     int32_t PreviousVisibleRow(int32_t count, bool skipLocked) const;
     int32_t GetScrollValue(int32_t bar) const;
+    void AttachScrollBars(uint64_t window);
+    bool ReadScrollInfo(int32_t bar, plat::SCROLLINFO& info, uint32_t mask) const;
+    void WriteScrollInfo(int32_t bar, plat::SCROLLINFO& info, uint32_t mask);
+    int32_t GetScrollMax(int32_t bar) const;
+    void SetScrollMax(int32_t bar, int32_t value);
+    void SetScrollMin(int32_t bar, int32_t value);
+    void SetScrollLargeChange(int32_t bar, int32_t value);
+    void UpdateHorizontalScrollBar(bool bUpdateRange);
     void SetScrollValue(int32_t bar, int32_t value);
     void SetScrollBarVisible(int32_t bar, bool show);
     void UpdateScrollBars(bool force);
@@ -468,7 +564,29 @@ private:
     bool m_rowMoveRefused = false;
     bool m_colMoveRefused = false;
     int32_t m_lastChosenCol = -1;
-    int32_t m_scrollValue[2] = {0, 0};
+    uint64_t m_scrollOwner = 0; // the window whose bars the grid drives
+    // ---- Painter and header state ----
+    bool m_inPaint = false;         // a pass is running
+    bool m_paintSuppressed = false; // set for good when the control ends
+    float m_rowNumberWidth = 0;
+    int32_t m_hotHeaderPos = -1;
+    int32_t m_pressedHeaderPos = -1;
+    int32_t m_swapHeaderPos = -1;
+    int32_t m_dragHeaderPos = -1;
+    int32_t m_lastHeaderPaintState = 1;
+    bool m_mouseButtonHeld = false;
+    int32_t m_pressRow = -1;
+    int32_t m_lastEditKey = 0;
+    int32_t m_rowImageX = -1; // the row images' x of this pass, once worked out
+    struct PassFont {
+        QString name;
+        bool bold, italic, underline, strikethrough;
+        plat::forms::FontRef font;
+    };
+    std::vector<PassFont> m_passFonts;
+    int32_t m_passFontIndex = -1;
+    int32_t m_textColour = -1;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_scrollVisible[2] = {false, false};
     bool m_editPending = false;
 

@@ -45,7 +45,7 @@ int32_t USFlexGrid::textHeight(const plat::forms::FontRef& font, const QString& 
 
 int32_t USFlexGrid::GetHeaderHeight()
 {
-    UpdateScrollBars(false);
+    UpdateHorizontalScrollBar(true);
     const double t = m_metrics.HeaderTextHeight;
     double h = m_metrics.CaptionBandHeight;
     if (m_columnHeaders) {

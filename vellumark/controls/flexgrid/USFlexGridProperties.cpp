@@ -413,8 +413,14 @@ void USFlexGrid::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("FontHeader"), m_fontHeader, m_font);
 
     setBackColor(v.BackColorBackground);
-    if (m_userMode)
+    if (m_userMode) {
+        AttachScrollBars(hWnd());
+        for (int32_t bar : {0, 1}) {
+            SetScrollLargeChange(bar, 1);
+            SetScrollMin(bar, 0);
+        }
         UpdateScrollBars(true);
+    }
     Clear();
     CalcLayoutMetrics();
     ParseHeaderFormatString();

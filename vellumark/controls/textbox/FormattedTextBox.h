@@ -246,6 +246,9 @@ public:
     bool LoadTextFile(const QString& FileName);
     void InitializeAutoComplete(plat::data::Connection* CurrentDb, const QString& TableName, const QString& FieldName);
     void FinalizeAutoComplete();
+    // The shell's completion on the active box (ENUM_AUTOCOMPLETEFLAGS);
+    // the other box does not get it.
+    void AutoCompleteEx(uint32_t Flags);
 
     // ---- Events (each box numbers them its own way) ----
     plat::forms::Event<> Change;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/shell/AutoComplete.h"
 #include "vellumark/controls/textbox/TextFiles.h"
 #include "vellumark/controls/textbox/FormattedTextBox.h"
 #include "vellumark/foundation/cTextEvents.h"
@@ -134,6 +135,12 @@ void FormattedTextBox::InitializeAutoComplete(plat::data::Connection* CurrentDb,
 {
     m_completion = std::make_unique<cTextEvents>();
     m_completion->Texto_Inicializar(CurrentDb, TableName, FieldName);
+}
+
+void FormattedTextBox::AutoCompleteEx(uint32_t Flags)
+{
+    // A refusal of the shell is ignored.
+    (void)plat::SHAutoComplete(hWndTextBox(), Flags);
 }
 
 void FormattedTextBox::FinalizeAutoComplete()

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/shell/AutoComplete.h"
+
 namespace vellumark {
 
 // "To Text", "To Number", "To Currency".
@@ -26,6 +28,22 @@ enum class ENUM_TEXT_CASE : int32_t {
     Case_Normal = 0,
     Case_Upper = 1,
     Case_Lower = 2,
+};
+
+// The shell completion's sources and switches (sums work too).
+enum ENUM_AUTOCOMPLETEFLAGS : uint32_t {
+    SHACF_DEFAULT = plat::SHACF_DEFAULT,
+    SHACF_FILESYSTEM = plat::SHACF_FILESYSTEM,
+    SHACF_URLHISTORY = plat::SHACF_URLHISTORY,
+    SHACF_URLMRU = plat::SHACF_URLMRU,
+    SHACF_USETAB = plat::SHACF_USETAB,
+    SHACF_URLALL = plat::SHACF_URLALL,
+    SHACF_FILESYS_ONLY = plat::SHACF_FILESYS_ONLY,
+    SHACF_FILESYS_DIRS = plat::SHACF_FILESYS_DIRS,
+    SHACF_AUTOSUGGEST_FORCE_ON = plat::SHACF_AUTOSUGGEST_FORCE_ON,
+    SHACF_AUTOSUGGEST_FORCE_OFF = plat::SHACF_AUTOSUGGEST_FORCE_OFF,
+    SHACF_AUTOAPPEND_FORCE_ON = plat::SHACF_AUTOAPPEND_FORCE_ON,
+    SHACF_AUTOAPPEND_FORCE_OFF = plat::SHACF_AUTOAPPEND_FORCE_OFF,
 };
 
 } // namespace vellumark

@@ -40,6 +40,26 @@ struct GridTestAccess {
     }
     static void setUserMode(USFlexGrid& g, bool on) { g.m_userMode = on; }
     static int32_t findUnlockedRow(USFlexGrid& g, bool backwards) { return g.FindUnlockedRow(backwards); }
+    // The painter's pieces, with the metrics the worked examples assume.
+    static void setHeaderBand(USFlexGrid& g, int32_t captionBand, int32_t headerBottom)
+    {
+        g.m_metrics.CaptionBandHeight = captionBand;
+        g.m_metrics.HeaderBottom = headerBottom;
+    }
+    static void setCaptionBand(USFlexGrid& g, int32_t height) { g.m_metrics.CaptionBandHeight = height; }
+    static void setCheckBoxSize(USFlexGrid& g, int32_t size) { g.m_metrics.CheckBoxSize = size; }
+    static void setColumnLeft(USFlexGrid& g, int32_t col, int32_t left) { g.m_columns[static_cast<size_t>(col)].left = left; }
+    static int32_t drawHeaders(USFlexGrid& g) { return g.DrawHeaders(false); }
+    static void drawCaption(USFlexGrid& g) { g.DrawCaption(); }
+    static void drawColumnHeader(USFlexGrid& g, int32_t pos) { g.DrawColumnHeader(pos, 1, false, false); }
+    static void drawSortArrow(USFlexGrid& g, int x, int y, int w, int h, int state) { g.DrawSortArrow(x, y, w, h, state); }
+    static plat::RECT cellContentRect(USFlexGrid& g, int32_t row, int32_t col, int32_t top, int32_t kind)
+    {
+        plat::RECT r{};
+        g.GetCellContentRect(row, col, top, r, kind);
+        return r;
+    }
+    static QString fit(USFlexGrid& g, const QString& text, int32_t width, int32_t lines) { return g.FitTextWithEllipsis(text, width, lines); }
 };
 
 namespace gridtest {

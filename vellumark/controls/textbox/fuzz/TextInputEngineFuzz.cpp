@@ -15,6 +15,7 @@
 #include "platform/shell/Clipboard.h"
 #include "vellumark/controls/textbox/ITextInputHost.h"
 #include "vellumark/controls/textbox/TextInputEngine.h"
+#include "vellumark/controls/textbox/fuzz/FuzzInput.h"
 
 namespace {
 
@@ -57,22 +58,7 @@ public:
 
 const char* const Masks[] = {"", "(##) ####-####", "##/##/####", "###-###", "@@-@@", "# #", "-##-", "@", "##.###.###/####-##"};
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool more() const { return at < size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    QString text()
-    {
-        QString s;
-        for (int n = next() % 12; n > 0 && more(); --n) {
-            const uint8_t b = next();
-            s += b < 0x80 ? QChar(char16_t(b)) : QChar(char16_t(0xC0 + (b & 0x3F)));
-        }
-        return s;
-    }
-};
+using textboxfuzz::Input;
 
 void key(Host& h, int16_t code, int16_t shift, int16_t ascii)
 {

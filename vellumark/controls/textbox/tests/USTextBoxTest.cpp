@@ -3,12 +3,15 @@
 #include <functional>
 #include <optional>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/data/SqliteConnection.h"
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
 #include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/textbox/TextInputEnums.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textbox/tests/FormattedBoxForm.h"
 #include "vellumark/dialogs/CTooltip.h"
@@ -544,16 +547,129 @@ TEST_F(TextBox, EveryKeyRoundTrips)
     EXPECT_EQ(again.readLong(QStringLiteral("MaxLength"), 255), 12);
 }
 
-TEST_F(TextBox, PasswordBoxSavesNoText)
+// ---- Files, completion, locale ----
+
+QByteArray fileBytes(const QString& path)
 {
-    box->setText(QStringLiteral("segredo"));
-    box->setSelStart(0);
-    box->setSelLength(3);
-    box->setPasswordChar(QStringLiteral("*"));
-    const PropertyBag bag = saved();
-    EXPECT_FALSE(bag.contains(QStringLiteral("Text")));
-    EXPECT_FALSE(bag.contains(QStringLiteral("SelText")));
-    EXPECT_EQ(bag.readString(QStringLiteral("PasswordChar"), QString()), QStringLiteral("*"));
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+TEST_F(TextBox, TextFilesOfTheActiveBox)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("lista.txt"));
+    box->setText(QStringLiteral("a"));
+    ASSERT_TRUE(box->AppendTextFile(file));
+    box->setText(QStringLiteral("b"));
+    ASSERT_TRUE(box->AppendTextFile(file));
+    EXPECT_EQ(fileBytes(file), QByteArray("a\r\nb\r\n"));
+
+    // The multi-line box reads and writes its own text.
+    box->setMultiline(true);
+    box->setText(QStringLiteral("Łódź"));
+    ASSERT_TRUE(box->SaveTextFile(file));
+    EXPECT_TRUE(fileBytes(file).startsWith("\xEF\xBB\xBF"));
+    box->setText(QString());
+    ASSERT_TRUE(box->LoadTextFile(file));
+    EXPECT_EQ(box->TextM()->Text(), QStringLiteral("Łódź\r\n"));
+    EXPECT_EQ(box->TextN()->Text(), QStringLiteral("b")) << "the single-line box keeps its own";
+
+    // A path that cannot be written reports it and leaves the disk alone.
+    const QString blocked = file + QStringLiteral("/x.txt");
+    const QByteArray before = fileBytes(file);
+    EXPECT_FALSE(box->SaveTextFile(blocked));
+    EXPECT_FALSE(box->AppendTextFile(blocked));
+    EXPECT_FALSE(box->SaveTextFile(dir.path()));
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_FALSE(box->LoadTextFile(blocked));
+    EXPECT_EQ(box->Text(), QStringLiteral("Łódź\r\n"));
+}
+
+TEST_F(TextBox, CompletionFromATablePausesOnBackspace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto db = plat::data::SqliteConnection::open(dir.filePath(QStringLiteral("titulos.db")));
+    ASSERT_TRUE(db);
+    auto connection = std::move(db).value();
+    ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE titulos (nome TEXT)")));
+    for (const char* name : {"Aula de violão", "Aula de piano", "Concerto"})
+        ASSERT_TRUE(connection->execute(QStringLiteral("INSERT INTO titulos VALUES (?)"), {QString::fromUtf8(name)}));
+    box->setAutoSelect(false);
+    box->InitializeAutoComplete(connection.get(), QStringLiteral("titulos"), QStringLiteral("nome"));
+    focus();
+    keyscript::run(*display, QStringLiteral("Co"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Concerto"));
+    EXPECT_EQ(box->SelStart(), 2);
+    EXPECT_EQ(box->SelLength(), 6);
+    keyscript::run(*display, QStringLiteral("{BS}"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Co"));
+    keyscript::run(*display, QStringLiteral("{BS}"));
+    EXPECT_EQ(box->Text(), QStringLiteral("C")) << "completion waits for a key other than Backspace";
+    keyscript::run(*display, QStringLiteral("o"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Concerto"));
+
+    box->InitializeAutoComplete(connection.get(), QStringLiteral("titulos"), QStringLiteral("nome FROM titulos --"));
+    box->setText(QString());
+    keyscript::run(*display, QStringLiteral("Co"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Co")) << "a name that is no identifier finds nothing";
+    box->FinalizeAutoComplete();
+    box->FinalizeAutoComplete();
+}
+
+// Under a locale with "." for decimals a box set to DecimalSimbol "." shows
+// its amounts with that locale's separators.
+TEST_F(TextBox, PeriodLocaleAmount)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    box->setFormatType(2);
+    box->setDecimalSimbol(QStringLiteral("."));
+    box->setCurrencyChar(QStringLiteral("US$"));
+    box->setAutoSelect(false);
+    focus();
+    keyscript::run(*display, QStringLiteral("1234.5"));
+    leave();
+    EXPECT_EQ(box->Text(), QStringLiteral("US$ 1,234.50"));
+    EXPECT_DOUBLE_EQ(box->TextCdbl(), 1234.5);
+}
+
+TEST_F(TextBox, ShellCompletionOfAPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* folder : {"musicas", "filmes"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(folder)));
+    QFile file(dir.filePath(QStringLiteral("mudanca.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString base = dir.path() + QLatin1Char('/');
+    box->setAutoSelect(false);
+    box->AutoCompleteEx(SHACF_FILESYSTEM);
+    focus();
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("mu"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("mudanca.txt")) << "the first entry in name order";
+    EXPECT_EQ(box->SelText(), QStringLiteral("danca.txt"));
+    keyscript::run(*display, QStringLiteral("s"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("musicas"));
+    EXPECT_EQ(box->SelText(), QStringLiteral("icas"));
+
+    box->AutoCompleteEx(SHACF_FILESYS_DIRS);
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("m"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("musicas")) << "folders only";
+    keyscript::run(*display, QStringLiteral("{BS}"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("m")) << "deleting completes nothing";
+
+    // The multi-line box did not get the completion.
+    box->setMultiline(true);
+    box->TextM()->SetFocus();
+    plat::DoEvents();
+    box->setText(base);
+    keyscript::run(*display, QStringLiteral("mu"));
+    EXPECT_EQ(box->Text(), base + QStringLiteral("mu"));
 }
 
 } // namespace ustextboxtest

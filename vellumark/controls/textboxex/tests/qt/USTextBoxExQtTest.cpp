@@ -5,11 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-#include <QTest>
 
 #include "platform/display/Display.h"
 #include "platform/display/QtDisplay.h"
@@ -20,6 +16,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/controls/textbox/tests/qt/BalloonWait.h"
 #include "vellumark/dialogs/CTooltip.h"
 
 TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
@@ -65,32 +62,9 @@ TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
     plat::GetWindowRect(static_cast<plat::HWND>(box->TextN()->hWnd()), &boxRect);
     plat::GetWindowRect(form.hWnd(), &formRect);
     const QPoint inside((boxRect.left + boxRect.right) / 2 - formRect.left, (boxRect.top + boxRect.bottom) / 2 - formRect.top);
-    QTest::mouseMove(window, inside);
-    QElapsedTimer waited;
-    waited.start();
-    bool shown = false;
-    while (waited.elapsed() < 5000 && !shown) {
-        QTest::mouseMove(window, inside);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        plat::DoEvents();
-        shown = plat::IsWindowVisible(box->tooltip()->tipWindow());
-    }
-    ASSERT_TRUE(shown) << "the balloon came up over the box";
-    // Grabbed once the desktop has painted the balloon's face: the box's
-    // ToolTipBackColor (0xD7FCFE, blue in the high byte).
-    plat::RECT tipRect{};
-    plat::GetWindowRect(box->tooltip()->tipWindow(), &tipRect);
-    const QPoint face((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8);
-    QImage screen;
-    for (int tries = 0; tries < 100; ++tries) {
-        QTest::mouseMove(window, inside);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-        screen = app.primaryScreen()->grabWindow(0).toImage();
-        if ((screen.pixel(face) & 0xFFFFFF) == 0xFEFCD7u)
-            break;
-    }
-    ASSERT_FALSE(screen.isNull());
+    const QImage screen = balloonwait::screenWithBalloon(window, inside, *box->tooltip());
+    ASSERT_FALSE(screen.isNull()) << "the balloon came up over the box";
+    const QPoint face = balloonwait::balloonFace(*box->tooltip());
     EXPECT_EQ(screen.pixel(face) & 0xFFFFFF, 0xFEFCD7u);
     // The border of the box in theme 2's colour, on the screen.
     plat::RECT own{};

@@ -1,0 +1,163 @@
+// Painting the grid view: a full 1920 x 1080 grid of 10,000 rows x 10
+// columns painted whole, and scrolled down by a page and painted, beside a
+// QTableView over a QStandardItemModel holding the same texts at the same
+// size, row height and column widths, rendered on the offscreen platform.
+// Frames per second are the items_per_second counters.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "platform/display/Display.h"
+#include "platform/forms/Form.h"
+#include "platform/win/MessageLoop.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kCols = 10;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kColumnPixels = kWidth / kCols - 2;
+
+QString cellText(int r, int c)
+{
+    return QStringLiteral("Row %1 column %2").arg(r).arg(c);
+}
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+struct GridScene {
+    std::unique_ptr<plat::forms::Form> form;
+    vellumark::USFlexGrid* grid = nullptr;
+
+    GridScene()
+    {
+        app();
+        plat::installDisplay(plat::DisplayKind::Headless);
+        plat::forms::FormDefinition d;
+        d.name = QStringLiteral("FrmBench");
+        d.properties.WriteProperty(QStringLiteral("Width"), int32_t((kWidth + 40) * 15));
+        d.properties.WriteProperty(QStringLiteral("Height"), int32_t((kHeight + 40) * 15));
+        plat::forms::ControlDefinition c;
+        c.className = QString::fromLatin1(vellumark::USFlexGrid::ClassName);
+        c.name = QStringLiteral("Grid");
+        c.width = kWidth * 15;
+        c.height = kHeight * 15;
+        d.controls.push_back(c);
+        form = std::make_unique<plat::forms::Form>(d);
+        form->Load();
+        grid = form->control<vellumark::USFlexGrid>(QStringLiteral("Grid"));
+        for (int col = 0; col < kCols; ++col)
+            grid->AddColumn(QStringLiteral("Column %1").arg(col), static_cast<float>(kColumnPixels * 15 - 1));
+        for (int r = 0; r < kRows; ++r) {
+            QStringList texts;
+            for (int col = 0; col < kCols; ++col)
+                texts << cellText(r, col);
+            grid->AddItem(texts.join(QLatin1Char('\t')));
+        }
+        grid->setRedraw(true);
+        grid->Refresh();
+    }
+    int rowHeight() const { return grid->DefaultRowHeight(); }
+};
+
+GridScene& gridScene()
+{
+    static GridScene s;
+    return s;
+}
+
+struct TableScene {
+    QStandardItemModel model{kRows, kCols};
+    QTableView view;
+    QImage target{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
+
+    TableScene()
+    {
+        app();
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                model.setItem(r, c, new QStandardItem(cellText(r, c)));
+        view.setModel(&model);
+        view.resize(kWidth, kHeight);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(gridScene().rowHeight());
+        view.verticalHeader()->hide();
+        for (int c = 0; c < kCols; ++c)
+            view.setColumnWidth(c, kColumnPixels);
+        view.show();
+    }
+    void paint()
+    {
+        QPainter p(&target);
+        view.render(&p);
+    }
+};
+
+TableScene& tableScene()
+{
+    static TableScene s;
+    return s;
+}
+
+void BM_GridPaint(benchmark::State& state)
+{
+    GridScene& s = gridScene();
+    for (auto _ : state) {
+        s.grid->Refresh();
+        benchmark::DoNotOptimize(s.grid->surface().Image().pixel(10, 10));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond);
+
+void BM_GridScrollPage(benchmark::State& state)
+{
+    GridScene& s = gridScene();
+    int32_t top = 0;
+    for (auto _ : state) {
+        top = top + 40 >= kRows - 60 ? 0 : top + 40;
+        // Making a row outside the page current scrolls to it and repaints.
+        s.grid->setRow(top);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMillisecond);
+
+void BM_QTableViewPaint(benchmark::State& state)
+{
+    TableScene& s = tableScene();
+    for (auto _ : state)
+        s.paint();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QTableViewPaint)->Unit(benchmark::kMillisecond);
+
+void BM_QTableViewScrollPage(benchmark::State& state)
+{
+    TableScene& s = tableScene();
+    int top = 0;
+    for (auto _ : state) {
+        top = top + 40 >= kRows - 60 ? 0 : top + 40;
+        s.view.scrollTo(s.model.index(top, 0), QAbstractItemView::PositionAtTop);
+        s.paint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QTableViewScrollPage)->Unit(benchmark::kMillisecond);
+
+} // namespace

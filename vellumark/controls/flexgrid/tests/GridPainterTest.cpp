@@ -1,0 +1,361 @@
+// The painter on the headless display: the redraw protocol, the worked
+// geometry of headers, caption, check boxes, progress bars and sort arrows,
+// and screenshots of the download list in its looks.
+
+#include "GridFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/forms/StdFont.h"
+#include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
+
+namespace vellumark {
+namespace gridpaintertest {
+
+using gridtest::GridTest;
+
+// 0x00RRGGBB of a pixel of the grid's persistent image.
+uint32_t imagePixel(USFlexGrid& g, int x, int y)
+{
+    return g.surface().Image().pixel(x, y) & 0xFFFFFF;
+}
+
+// 0x00RRGGBB of an OLE colour 0x00BBGGRR.
+uint32_t rgbOf(uint32_t bgr)
+{
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+class GridPainter : public GridTest {
+protected:
+    // The first column clears the grid, which leaves painting off: callers
+    // turn it on once the grid is built.
+    // One 100-pixel column over rows of `n` texts, the metrics of the worked examples.
+    void workedGrid(int rows, int16_t type = GRID_DATA_TYPE::TypeString)
+    {
+        grid->AddColumn(QStringLiteral("Title"), 100 * 15 - 1, GRID_ALIGNMENT::AlignToCenterCenter, type);
+        for (int i = 0; i < rows; ++i)
+            grid->AddItem(QStringLiteral("x"));
+        grid->setRedraw(true);
+    }
+};
+
+TEST_F(GridPainter, RedrawProtocol)
+{
+    build({GRID_DATA_TYPE::TypeString}, {QStringLiteral("a")});
+    grid->setRedraw(true);
+    int rowData = 0;
+    grid->RequestRowData.connect([&](int32_t) { ++rowData; });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int64_t passes;
+        bool pending;
+    };
+    const std::vector<Step> steps = {
+        {"painting on: a change paints", [&] { grid->setCellText(0, 0, QStringLiteral("b")); }, 1, false},
+        {"host off: only the mark", [&] { grid->setRedraw(false); grid->setCellText(0, 0, QStringLiteral("c")); }, 0, true},
+        {"host on again: one pass", [&] { grid->setRedraw(true); }, 1, false},
+        {"off drops the mark", [&] { grid->setRedraw(false); grid->setCellText(0, 0, QStringLiteral("d")); grid->setRedraw(false); }, 0, false},
+        {"and on paints nothing", [&] { grid->setRedraw(true); }, 0, false},
+        {"bulk work paints once", [&] { grid->Sort(0, GRID_SORT_TYPE::SortAscending); }, 1, false},
+    };
+    for (const Step& s : steps) {
+        const int64_t before = grid->PaintCount();
+        s.act();
+        EXPECT_EQ(grid->PaintCount() - before, s.passes) << s.what;
+        EXPECT_EQ(grid->RedrawPending(), s.pending) << s.what;
+    }
+    EXPECT_GT(rowData, 0) << "every painted pass that reaches the last row asks for more";
+}
+
+TEST_F(GridPainter, EmptyGridAsksForRowsWithMinusOne)
+{
+    build({GRID_DATA_TYPE::TypeString});
+    grid->setRedraw(true);
+    std::vector<int32_t> asked;
+    grid->RequestRowData.connect([&](int32_t row) { asked.push_back(row); });
+    grid->Refresh();
+    EXPECT_EQ(asked, std::vector<int32_t>{-1});
+}
+
+TEST_F(GridPainter, HeaderCellOfTheWorkedExample)
+{
+    workedGrid(1);
+    auto& v = grid->viewSettings();
+    v.HeaderGradientColor1 = 0xFF0000;
+    v.HeaderGradientColor2 = 0x0000FF;
+    v.ArrowColor = 0x00FF00;
+    v.BackColorBackground = 0x808080;
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+    grid->setColHeading(0, QString(40, QLatin1Char('W')));
+    GridTestAccess::setHeaderBand(*grid, 0, 20);
+    grid->surface().setBackColor(0x808080);
+    grid->surface().Cls();
+    EXPECT_EQ(GridTestAccess::drawHeaders(*grid), 100);
+    // The cell alone, without the control's border over its edges.
+    grid->surface().Cls();
+    GridTestAccess::drawColumnHeader(*grid, 0);
+
+    EXPECT_EQ(imagePixel(*grid, 50, 0), 0x808080u) << "row 0 is not painted";
+    EXPECT_EQ(imagePixel(*grid, 30, 1), 0x0000FFu) << "the gradient starts with the first colour (blue)";
+    EXPECT_EQ(imagePixel(*grid, 30, 18), 0xFFFFFFu) << "white line on row 18";
+    EXPECT_EQ(imagePixel(*grid, 30, 19), 0xFF0000u) << "the second colour on row 19";
+    EXPECT_EQ(imagePixel(*grid, 0, 4), 0xFFFFFFu);
+    EXPECT_EQ(imagePixel(*grid, 0, 15), 0xFFFFFFu);
+    EXPECT_NE(imagePixel(*grid, 0, 3), 0xFFFFFFu);
+    // Ascending: the point up, rows 6 to 10 of 1, 3, 5, 7, 9 pixels from x 88.
+    for (int row = 0; row < 5; ++row) {
+        int count = 0;
+        for (int x = 85; x < 100; ++x)
+            count += imagePixel(*grid, x, 6 + row) == 0x00FF00u;
+        EXPECT_EQ(count, 1 + 2 * row) << "arrow row " << row;
+    }
+    EXPECT_EQ(imagePixel(*grid, 88, 10), 0x00FF00u);
+    EXPECT_EQ(imagePixel(*grid, 96, 10), 0x00FF00u);
+    // The caption keeps to the text rectangle (5, 0, 87, 20): its pixels are
+    // those that differ from the header drawn without it.
+    const plat::Surface withText = grid->surface().Image();
+    grid->setColHeading(0, QString());
+    grid->surface().Cls();
+    GridTestAccess::drawColumnHeader(*grid, 0);
+    int leftmost = 1000, rightmost = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            if ((withText.pixel(x, y) & 0xFFFFFF) != imagePixel(*grid, x, y)) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_GE(leftmost, 5);
+    EXPECT_LT(leftmost, 9);
+    EXPECT_LT(rightmost, 87);
+    EXPECT_GT(rightmost, 70);
+}
+
+TEST_F(GridPainter, SortArrowRows)
+{
+    workedGrid(1);
+    grid->viewSettings().ArrowColor = 0x00FF00;
+    const struct {
+        int width, height, state;
+        std::vector<int> rows; // pixels per row, top down
+    } cases[] = {
+        {9, 5, 2, {1, 3, 5, 7, 9}},
+        {9, 5, 1, {9, 7, 5, 3, 1}},
+        {6, 3, 2, {2, 4, 6}},
+        {6, 3, 1, {6, 4, 2}},
+        {9, 5, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        grid->surface().setBackColor(0);
+        grid->surface().Cls();
+        GridTestAccess::drawSortArrow(*grid, 20, 30, c.width, c.height, c.state);
+        std::vector<int> rows;
+        for (int y = 30; y < 30 + c.height; ++y) {
+            int n = 0;
+            for (int x = 15; x < 40; ++x)
+                n += imagePixel(*grid, x, y) == 0x00FF00u;
+            rows.push_back(n);
+        }
+        EXPECT_EQ(rows, c.rows) << c.width << " state " << c.state;
+    }
+}
+
+TEST_F(GridPainter, CaptionTextRectangle)
+{
+    workedGrid(1);
+    // A header font 14 pixels high, as the worked example has it.
+    plat::forms::FontRef font = plat::forms::StdFont::create(QStringLiteral("DejaVu Sans"), 8);
+    for (float size = 6; size < 16; size += 0.25f) {
+        font->setSize(size);
+        grid->surface().setFont(font);
+        if (static_cast<int>(std::lround(grid->surface().TextHeight(QStringLiteral("ABCDWXYZ")))) == 14)
+            break;
+    }
+    ASSERT_EQ(std::lround(grid->surface().TextHeight(QStringLiteral("ABCDWXYZ"))), 14);
+    grid->setFontHeader(font);
+    grid->viewSettings().CaptionAlignment = 4; // left
+    grid->viewSettings().ForeColorHeader = 0x0000FF;
+    grid->setCaption(QStringLiteral("Downloads"));
+    GridTestAccess::setCaptionBand(*grid, 30);
+    grid->surface().Cls();
+    GridTestAccess::drawCaption(*grid);
+    // The text rectangle (10, 9, W - 10, 29): red glyph pixels from x 10 and y 9 on.
+    int leftmost = 1000, topmost = 1000;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (imagePixel(*grid, x, y) == 0xFF0000u) {
+                leftmost = std::min(leftmost, x);
+                topmost = std::min(topmost, y);
+            }
+    EXPECT_GE(leftmost, 10);
+    EXPECT_LT(leftmost, 13);
+    EXPECT_GE(topmost, 9);
+    EXPECT_LT(topmost, 14);
+}
+
+TEST_F(GridPainter, CheckBoxPlaces)
+{
+    workedGrid(1, GRID_DATA_TYPE::TypeBoolean);
+    grid->setRowHeight(0, 20);
+    GridTestAccess::setCheckBoxSize(*grid, 16);
+    GridTestAccess::setColumnLeft(*grid, 0, 50);
+    EXPECT_EQ(GridTestAccess::cellContentRect(*grid, 0, 0, 40, 1), (plat::RECT{92, 42, 108, 58}));
+    grid->setRedraw(false); // the header pass would set the column's left again
+    grid->setCellAlignment(0, 0, GRID_ALIGNMENT::AlignToRightBottom);
+    EXPECT_EQ(GridTestAccess::cellContentRect(*grid, 0, 0, 40, 1), (plat::RECT{133, 42, 149, 58}));
+    grid->setCellAlignment(0, 0, 3); // no alignment of the nine
+    EXPECT_EQ(GridTestAccess::cellContentRect(*grid, 0, 0, 40, 1), (plat::RECT{0, 0, 16, 16}));
+}
+
+TEST_F(GridPainter, RowCheckBoxIsFourteenPixelsCentred)
+{
+    grid->setRowCheckBoxes(true);
+    workedGrid(1);
+    grid->setRowChecked(0, true);
+    grid->setRowHeight(0, 20);
+    grid->Refresh();
+    const int y = grid->LayoutMetrics().HeaderBottom;
+    // The flat frame's top and bottom rows at y + 3 and y + 16 (the box spans y + 3 to y + 17).
+    const uint32_t frame = imagePixel(*grid, 6, y + 3);
+    EXPECT_EQ(imagePixel(*grid, 6, y + 16), frame);
+    EXPECT_NE(imagePixel(*grid, 6, y + 2), frame);
+    EXPECT_NE(imagePixel(*grid, 6, y + 17), frame);
+    EXPECT_NE(imagePixel(*grid, 6, y + 8), frame);
+}
+
+TEST_F(GridPainter, ProgressBarLengths)
+{
+    grid->AddColumn(QStringLiteral("Progress"), 101 * 15 - 1, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeProgressBar);
+    grid->setProgressBarColor1(0x00FF00);
+    grid->setProgressBarColor2(0x00FF00);
+    grid->setProgressBarBorderColor(0x0000FF);
+    grid->viewSettings().BackColorEvenRowsEnabled = false;
+    grid->setGridBackColor(0xFFFFFF);
+    grid->viewSettings().GridLines = 0;
+    for (const char* t : {"50", "100%", "none"})
+        grid->AddItem(QString::fromLatin1(t));
+    grid->setRedraw(true);
+    grid->Refresh();
+    const auto top = [&](int row) { return grid->LayoutMetrics().HeaderBottom + row * grid->DefaultRowHeight(); };
+    const int mid = grid->DefaultRowHeight() / 2;
+    const uint32_t bar = 0x00FF00, frame = 0xFF0000, back = 0xFFFFFF;
+    EXPECT_EQ(imagePixel(*grid, 2, top(0) + 1), frame);
+    EXPECT_EQ(imagePixel(*grid, 49, top(0) + mid), bar) << "50 ends the bar at x + 50";
+    EXPECT_EQ(imagePixel(*grid, 50, top(0) + mid), back);
+    EXPECT_EQ(imagePixel(*grid, 98, top(1) + mid), bar) << "100% reaches x + 100";
+    EXPECT_EQ(imagePixel(*grid, 99, top(1) + mid), frame) << "the frame's right edge";
+    EXPECT_EQ(imagePixel(*grid, 60, top(2) + mid), back) << "no digits: no bar";
+    EXPECT_EQ(imagePixel(*grid, 99, top(2) + mid), frame) << "but the frame";
+}
+
+TEST_F(GridPainter, TotalsLineOnlyWhenEveryRowFits)
+{
+    build({GRID_DATA_TYPE::TypeNumeric}, {QStringLiteral("1"), QStringLiteral("2")});
+    grid->setTotalLineShow(true);
+    grid->setRedraw(true);
+    grid->viewSettings().HeaderGradientColor1 = 0x00FFFF;
+    grid->viewSettings().HeaderGradientColor2 = 0x00FFFF;
+    grid->Refresh();
+    const int y = grid->LayoutMetrics().HeaderBottom + 2 * grid->DefaultRowHeight();
+    EXPECT_EQ(imagePixel(*grid, 30, y + 3), 0xFFFF00u) << "painted like a header below the rows";
+    for (int i = 0; i < 60; ++i)
+        grid->AddItem(QString::number(i));
+    grid->Refresh();
+    const int bottom = static_cast<int>(grid->ScaleHeight()) - 3;
+    EXPECT_NE(imagePixel(*grid, 30, bottom), 0xFFFF00u);
+}
+
+TEST_F(GridPainter, BlendAndFit)
+{
+    EXPECT_EQ(USFlexGrid::BlendColors(0xFFFFFF, 0x000000, 128), 0x808080);
+    EXPECT_EQ(USFlexGrid::BlendColors(0xFFEFE3, 0xFFE3CE, 128), 0xFFE9D9);
+    EXPECT_EQ(USFlexGrid::BlendColors(0x123456, 0x654321, 255), 0x123456);
+    EXPECT_EQ(USFlexGrid::BlendColors(0x123456, 0x654321, 0), 0x654321);
+    EXPECT_EQ(USFlexGrid::ShiftColor(0x102030, -40), 0x000008);
+
+    const float alpha = grid->surface().TextWidth(QStringLiteral("alpha "));
+    const int width = static_cast<int>(alpha) + 1;
+    ASSERT_LE(width, grid->surface().TextWidth(QStringLiteral("alpha b")));
+    EXPECT_EQ(GridTestAccess::fit(*grid, QStringLiteral("alpha beta"), width, -1), QStringLiteral("alpha\r\nbeta"));
+    EXPECT_EQ(GridTestAccess::fit(*grid, QStringLiteral("alpha beta"), width, 1), QStringLiteral("alp..."));
+    EXPECT_EQ(GridTestAccess::fit(*grid, QStringLiteral("  unbreakable  "), 5, -1), QStringLiteral("unbreakable"));
+}
+
+TEST_F(GridPainter, ThemesSetTheirColours)
+{
+    build({GRID_DATA_TYPE::TypeString}, {QStringLiteral("a")});
+    grid->setRedraw(true);
+    grid->setTheme(4);
+    const auto& v = grid->viewSettings();
+    EXPECT_EQ(v.HeaderGradientColor1, 0x5050C7u);
+    EXPECT_EQ(v.HeaderGradientColor2, 0x5050C7u);
+    EXPECT_EQ(v.ForeColorHeader, 0xFFFFFFu);
+    EXPECT_EQ(grid->ProgressBarBorderColor(), 0x5050C7u);
+    grid->setProgressBarColor1(0x123456);
+    const int64_t before = grid->PaintCount();
+    grid->setRedraw(false);
+    grid->setTheme(7); // no colour set, still white bars, the border colour and a pass
+    EXPECT_EQ(v.HeaderGradientColor1, 0x5050C7u);
+    EXPECT_EQ(grid->ProgressBarColor1(), 0xFFFFFFu);
+    EXPECT_GT(grid->PaintCount(), before);
+}
+
+TEST_F(GridPainter, VisibleSizes)
+{
+    grid->Move(0, 0, 3000, 3015);
+    EXPECT_EQ(grid->VisibleHeight(), 2990);
+    grid->Move(0, 0, 3000, 3020);
+    EXPECT_EQ(grid->VisibleHeight(), 3000);
+}
+
+} // namespace gridpaintertest
+} // namespace vellumark
+
+namespace vellumark {
+namespace gridpaintertest {
+
+// A run-time resize only lays the grid out again: the rows, widths, order,
+// sort and looks the host gave stay, and it paints as Redraw says.
+TEST_F(GridPainter, RunTimeResizeKeepsTheGrid)
+{
+    GridTestAccess::setUserMode(*grid, false);
+    grid->setHeaderFormatString(QStringLiteral("A;1500;4;0;;;4;0;0;-1;0|B;900;4;1;;;4;0;0;-1;0"));
+    GridTestAccess::setUserMode(*grid, true);
+    grid->AddItem(QStringLiteral("b\t2"));
+    grid->AddItem(QStringLiteral("a\t1"));
+    grid->setColWidth(1, 120);
+    grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+    grid->setCellForeColor(0, 1, 0x0000FF);
+    grid->setRedraw(true);
+    const int64_t before = grid->PaintCount();
+    grid->Move(0, 0, 300 * 15, 200 * 15);
+    plat::DoEvents();
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("a"));
+    EXPECT_EQ(grid->ColWidth(1), 120.0f);
+    EXPECT_EQ(grid->CellForeColor(0, 1), 0x0000FF);
+    EXPECT_EQ(grid->SortColumn1(), 0);
+    EXPECT_GT(grid->PaintCount(), before);
+    grid->setRedraw(false);
+    const int64_t off = grid->PaintCount();
+    grid->Move(0, 0, 320 * 15, 210 * 15);
+    plat::DoEvents();
+    EXPECT_EQ(grid->PaintCount(), off) << "painting off: only the mark";
+    EXPECT_TRUE(grid->RedrawPending());
+}
+
+// A host that unloads the form from an event of the painting: the grid
+// goes with it and nothing touches it afterwards (run under ASan).
+TEST_F(GridPainter, HostUnloadingTheFormFromRequestRowData)
+{
+    build({GRID_DATA_TYPE::TypeString}, {QStringLiteral("a")});
+    grid->RequestRowData.connect([&](int32_t) { form.reset(); });
+    grid->setRedraw(true);
+    EXPECT_FALSE(form);
+}
+
+} // namespace gridpaintertest
+} // namespace vellumark

@@ -1,0 +1,330 @@
+// The ribbon's command buttons: their row in a category, their icons, the
+// hover and pressed frames, the click, and the background band's pointer.
+
+#include "vellumark/controls/ribbon/USRibbon.h"
+
+#include <cmath>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/PictureBox.h"
+#include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "vellumark/controls/imagelists/USImageList.h"
+#include "vellumark/controls/imagelists/cImageList.h"
+#include "vellumark/controls/imagelists/cListImages.h"
+#include "vellumark/foundation/LibraryResources.h"
+#include "vellumark/foundation/modMainGraphics.h"
+
+namespace vellumark {
+
+using namespace plat::forms;
+
+namespace {
+
+struct SelectedButton {
+    QString index;
+    QString caption;
+    QString toolTip;
+    Control* picture = nullptr;
+    bool glyph = false;
+};
+
+// Nearest whole twip, a half to the even neighbour.
+float whole(float v) { return std::nearbyint(v); }
+
+// The picture a host object offers.
+PictureRef pictureOf(Control* holder)
+{
+    if (auto* image = dynamic_cast<plat::forms::Image*>(holder))
+        return image->Picture();
+    if (auto* box = dynamic_cast<PictureBox*>(holder))
+        return box->Picture();
+    return nullptr;
+}
+
+} // namespace
+
+PictureRef ribbonHandCursor()
+{
+    static const PictureRef hand = [] {
+        PictureRef p = StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), PictureType::Icon);
+        if (p)
+            p->setHotSpot(12, 1); // the tip of the index finger
+        return p;
+    }();
+    return hand;
+}
+
+void USRibbon::loadIcon(Piece p, int k, Control* holder, int32_t imageNumber, bool byImageList)
+{
+    auto* icon = m_pieces.as<ZIDurirIdodi>(p, k);
+    if (!icon)
+        return;
+    if (Control* live = liveHostControl(holder)) {
+        const PictureRef picture = pictureOf(live);
+        if (!picture || !icon->LoadImage_FromStdPicture(picture))
+            icon->ClearImage();
+        return;
+    }
+    USImageList* list = imageListControl();
+    if (!list || !byImageList) {
+        icon->ClearImage();
+        return;
+    }
+    const auto& lists = list->ImageLists();
+    std::shared_ptr<cImageList> chosen;
+    if (lists) {
+        if (!m_ImageListKey.isEmpty()) {
+            chosen = lists->Item(m_ImageListKey);
+        } else if (auto first = lists->Item(1)) {
+            chosen = lists->Item(first->Key());
+        }
+    }
+    plat::HICON handle = chosen && chosen->Images() ? chosen->Images()->ExtractIcon(imageNumber) : 0;
+    if (!handle || !icon->LoadImage_FromHandle(handle))
+        icon->ClearImage();
+    // The piece copied the picture: the handle is ours to free.
+    if (handle)
+        plat::DestroyIcon(handle);
+}
+
+bool USRibbon::buttonEnabledAt(int p) const
+{
+    const Control* hit = m_pieces.at(Piece::ButMouse, p);
+    if (!hit)
+        return false;
+    bool ok = false;
+    const int index = hit->Tag().toInt(&ok);
+    // An Index outside the tables cannot be looked up: such a button counts as enabled.
+    return !ok || !RibbonItemArrays::validIndex(index) || m_items.ButtonEnabled[index];
+}
+
+int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, int16_t CatPiece)
+{
+    RibbonPieces& P = m_pieces;
+    if (auto* area = P.as<Label>(Piece::ButMouse, 0)) {
+        area->setMousePointer(m_ButtonHandPointer ? 99 : 0);
+        if (m_ButtonHandPointer && !area->MouseIcon())
+            area->setMouseIcon(ribbonHandCursor());
+    }
+    std::vector<SelectedButton> list;
+    const int category = CatIdText.toInt();
+    for (int s = 0; s < m_items.ButtonCount && s < RibbonItemArrays::Capacity; ++s)
+        if (m_items.ButtonCatIndex[s] == category)
+            list.push_back({QString::number(m_items.ButtonIndex[s]), m_items.ButtonCaption[s], m_items.ButtonToolTipText[s],
+                            m_items.ButtonPicture[s], m_items.ButtonShowDglButton[s]});
+    const int f = P.highest(Piece::ButMouse) + 1;
+    int16_t sum = 0;
+    for (int j = 0; j < static_cast<int>(list.size()); ++j) {
+        const SelectedButton& e = list[static_cast<size_t>(j)];
+        const int p = f + j;
+        for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over, Piece::Button_center_over,
+                        Piece::Button_right_over, Piece::Button_Caption, Piece::Button_Icon, Piece::Glip_on, Piece::Glip_off,
+                        Piece::ButMouse})
+            P.create(a, p);
+        bool numeric = false;
+        const int index = e.index.toInt(&numeric);
+        if (Control* hit = P.at(Piece::ButMouse, p))
+            hit->setTag(e.index);
+        if (numeric && RibbonItemArrays::validIndex(index))
+            m_items.ButtonEnabled[index] = true;
+        if (Control* centre = P.at(Piece::Button_center, p))
+            centre->setTag(QString::number(CatPiece));
+        const float row = P.top(Piece::Cat_Left_off, 0) + 60;
+        for (Piece a : {Piece::ButMouse, Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over,
+                        Piece::Button_center_over, Piece::Button_right_over})
+            P.setTop(a, p, row);
+        const float x = j == 0 ? static_cast<float>(StartX) : P.left(Piece::ButMouse, p - 1) + P.width(Piece::ButMouse, p - 1);
+        for (Piece a : {Piece::ButMouse, Piece::Button_left, Piece::Button_left_over})
+            P.setLeft(a, p, x);
+        for (Piece a : {Piece::Button_center, Piece::Button_center_over})
+            P.setLeft(a, p, x + P.width(Piece::Button_left, p));
+        setCaption(Piece::Button_Caption, p, e.caption);
+        int32_t imageNumber = index + 1;
+        if (numeric && RibbonItemArrays::validIndex(index) && m_items.ButtonImageIndex[index] > 0)
+            imageNumber = m_items.ButtonImageIndex[index];
+        loadIcon(Piece::Button_Icon, p, e.picture, imageNumber, numeric && RibbonItemArrays::validIndex(index));
+
+        const float centreTop = P.top(Piece::Button_center, p);
+        const float iconH = P.height(Piece::Button_Icon, p), iconW = P.width(Piece::Button_Icon, p);
+        const float capH = P.height(Piece::Button_Caption, p), capW = P.width(Piece::Button_Caption, p);
+        float iconTop = centreTop + 90;
+        if (m_ButtonCenter) {
+            const float free = whole(P.height(Piece::Button_center, p) - (iconH + capH));
+            iconTop = e.glyph ? centreTop + (free - capH / 2) / 2 : centreTop + free / 2;
+        }
+        P.setTop(Piece::Button_Icon, p, iconTop);
+        const float capTop = iconTop + iconH;
+        P.setTop(Piece::Button_Caption, p, capTop);
+        const float glyphTop = capTop + capH + (capH - P.height(Piece::Glip_off, p)) / 2;
+        P.setTop(Piece::Glip_off, p, glyphTop);
+        P.setTop(Piece::Glip_on, p, glyphTop);
+        const float centreLeft = P.left(Piece::Button_center, p);
+        float inner = 0;
+        if (iconW < capW) {
+            P.setLeft(Piece::Button_Caption, p, centreLeft);
+            P.setLeft(Piece::Button_Icon, p, centreLeft + whole((capW - iconW) / 2));
+            inner = capW;
+        } else {
+            P.setLeft(Piece::Button_Icon, p, centreLeft);
+            P.setLeft(Piece::Button_Caption, p, centreLeft + whole((iconW - capW) / 2));
+            inner = iconW;
+        }
+        const float glyphLeft = P.left(Piece::Button_Caption, p) + (capW - P.width(Piece::Glip_on, p)) / 2;
+        P.setLeft(Piece::Glip_off, p, glyphLeft);
+        P.setLeft(Piece::Glip_on, p, glyphLeft);
+        P.setWidth(Piece::Button_center, p, inner);
+        P.setWidth(Piece::Button_center_over, p, inner);
+        P.setLeft(Piece::Button_right, p, centreLeft + inner);
+        P.setLeft(Piece::Button_right_over, p, centreLeft + inner);
+        P.setWidth(Piece::ButMouse, p, P.width(Piece::Button_left, p) + inner + P.width(Piece::Button_right, p));
+        if (Control* hit = P.at(Piece::ButMouse, p))
+            hit->setToolTipText(e.toolTip);
+        for (Piece a : {Piece::Button_Icon, Piece::Button_Caption, Piece::ButMouse})
+            P.show(a, p);
+        if (e.glyph) {
+            P.show(Piece::Glip_off, p);
+            P.raise(Piece::Glip_off, p);
+            P.raise(Piece::Glip_on, p);
+        }
+        sum = static_cast<int16_t>(sum + static_cast<int16_t>(P.width(Piece::ButMouse, p)));
+    }
+    return sum;
+}
+
+void USRibbon::ResetButtonHover(int16_t Piece_)
+{
+    RibbonPieces& P = m_pieces;
+    const int highest = P.highest(Piece::ButMouse);
+    if (Piece_ > highest)
+        return;
+    auto hideHover = [&](int i) {
+        for (Piece a : {Piece::Button_left, Piece::Button_right, Piece::Button_center})
+            P.hide(a, i);
+    };
+    auto hidePressed = [&](int i) {
+        for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+            P.hide(a, i);
+    };
+    if (Piece_ < 0) {
+        for (int i = 0; i <= highest; ++i) {
+            if (P.visible(Piece::Button_center, i))
+                hideHover(i);
+            if (P.visible(Piece::Button_center_over, i))
+                hidePressed(i);
+        }
+        for (int i = 0; i <= P.highest(Piece::Glip_off); ++i)
+            if (P.visible(Piece::Glip_off, i))
+                P.hide(Piece::Glip_on, i);
+    } else {
+        const int p = Piece_;
+        for (int i = 0; i <= highest; ++i) {
+            if (i != p && P.visible(Piece::Button_center, i)) {
+                hideHover(i);
+                if (P.visible(Piece::Glip_off, i))
+                    P.hide(Piece::Glip_on, i);
+            } else if (!P.visible(Piece::Button_left, p)) {
+                for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right})
+                    P.show(a, p);
+                if (P.visible(Piece::Glip_off, p))
+                    P.show(Piece::Glip_on, p);
+            }
+            if (P.visible(Piece::Button_center_over, i))
+                hidePressed(i);
+        }
+    }
+    for (int i = 0; i <= P.highest(Piece::Cat_Dlg_over); ++i) {
+        P.hide(Piece::Cat_Dlg_over, i);
+        P.hide(Piece::Cat_Dlg_down, i);
+    }
+}
+
+void USRibbon::ButMouse_MouseMove(int p)
+{
+    if (!m_items.MouseInside) {
+        ResetTabHover(-1);
+        ResetCatHover(-1);
+        ResetButtonHover(-1);
+        return;
+    }
+    ResetTabHover(-1);
+    if (Control* centre = m_pieces.at(Piece::Button_center, p))
+        ResetCatHover(static_cast<int16_t>(centre->Tag().toInt()));
+    if (buttonEnabledAt(p)) {
+        if (!m_ButtonPressed)
+            ResetButtonHover(static_cast<int16_t>(p));
+    } else {
+        ResetButtonHover(-1);
+    }
+}
+
+void USRibbon::ButMouse_MouseDown(int p)
+{
+    if (!buttonEnabledAt(p))
+        return;
+    m_ButtonPressed = true;
+    if (!m_pieces.visible(Piece::Button_center_over, p))
+        for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+            m_pieces.show(a, p);
+}
+
+void USRibbon::ButMouse_MouseUp(int p)
+{
+    if (!buttonEnabledAt(p))
+        return;
+    m_ButtonPressed = false;
+    m_items.MouseInside = true;
+}
+
+void USRibbon::ButMouse_Click(int p)
+{
+    RibbonPieces& P = m_pieces;
+    Control* hit = P.at(Piece::ButMouse, p);
+    if (!hit || !buttonEnabledAt(p))
+        return;
+    m_items.MouseInside = false;
+    for (int i = 0; i <= P.highest(Piece::Button_center_over); ++i)
+        if (i != p)
+            for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over, Piece::Button_center_over,
+                            Piece::Button_right_over})
+                P.hide(a, i);
+    const int16_t index = static_cast<int16_t>(hit->Tag().toInt());
+    const auto x = static_cast<int32_t>(whole(P.left(Piece::ButMouse, p)));
+    const auto y = static_cast<int32_t>(whole(P.top(Piece::ButMouse, p) + P.height(Piece::ButMouse, p)));
+    if (!raiseInTwips([&] { ButtonClick.raise(index, x, y); }))
+        return;
+    for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+        P.hide(a, p);
+    modMain::TrackMouseLeave(hWnd());
+    m_items.MouseInside = true;
+}
+
+void USRibbon::Barra_MouseMove()
+{
+    ResetTabHover(-1);
+    ResetCatHover(-1);
+    ResetButtonHover(m_items.HasFocus && m_ShowButtonFocus ? m_items.FocusButton : int16_t(-1));
+    ResetTabButtonHover(-1);
+}
+
+bool USRibbon::raiseInTwips(const std::function<void()>& raise)
+{
+    // No multiple-document forms exist: the host form always has a scale mode.
+    Form* form = Parent();
+    const ScaleMode before = form ? form->scaleMode() : ScaleMode::Twips;
+    if (form)
+        form->setScaleMode(ScaleMode::Twips);
+    raise();
+    if (m_siteGone) {
+        // The host unloaded the form from its handler: the click ends here.
+        m_items.RunMode = false;
+        m_items.MouseInside = false;
+        return false;
+    }
+    if (form)
+        form->setScaleMode(before);
+    return true;
+}
+
+} // namespace vellumark

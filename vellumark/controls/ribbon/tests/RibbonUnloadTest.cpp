@@ -1,0 +1,45 @@
+// A host that unloads its form from a click event: the ribbon's click
+// handling ends at once and nothing more runs on the ribbon (run under
+// the address sanitizer too).
+
+#include "RibbonFixture.h"
+
+using namespace ribbon_fixture;
+
+TEST_F(RibbonTest, UnloadingTheFormFromAClickEndsTheRibbonsHandling)
+{
+    enum Event { Button, Cat, TabButton };
+    for (Event which : {Button, Cat, TabButton}) {
+        SCOPED_TRACE(which);
+        ASSERT_TRUE(load());
+        ribbon->AddTab(0, QStringLiteral("T"));
+        ribbon->AddCat(0, 0, QStringLiteral("C"), true);
+        ribbon->AddButton(1, 0, QStringLiteral("B"));
+        ribbon->AddTabButton(2);
+        ribbon->Refresh();
+        int raised = 0;
+        auto unload = [&](int16_t, int32_t, int32_t) {
+            ++raised;
+            form->Unload();
+        };
+        ribbon->ButtonClick.connect(unload);
+        ribbon->CatClick.connect(unload);
+        ribbon->TabButtonClick.connect(unload);
+        if (which == Button) {
+            click(Piece::ButMouse, 1);
+        } else if (which == Cat) {
+            hover(Piece::Cat_Dlg, 0);
+            hover(Piece::Cat_Dlg, 0);
+            press(Piece::Cat_Dlg, 0, true);
+        } else {
+            click(Piece::ButTabMouse, 0);
+        }
+        EXPECT_EQ(raised, 1);
+        EXPECT_FALSE(form->isLoaded());
+        EXPECT_FALSE(ribbon->items().RunMode);
+        EXPECT_FALSE(ribbon->items().MouseInside);
+        plat::DoEvents(); // the unloaded controls are freed here
+        ribbon = nullptr;
+        form.reset();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// For the qt-display tests of the formatted boxes: rests the pointer on a
+// point of a form's window until the box's balloon tip shows, then grabs
+// the screen once the desktop has painted the balloon's face in the box's
+// ToolTipBackColor (0xD7FCFE). A null image when the tip never showed.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "vellumark/dialogs/CTooltip.h"
+
+namespace balloonwait {
+
+// The middle of the balloon's face on the screen.
+inline QPoint balloonFace(const vellumark::CTooltip& tip)
+{
+    plat::RECT tipRect{};
+    plat::GetWindowRect(tip.tipWindow(), &tipRect);
+    return QPoint((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8);
+}
+
+inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, const vellumark::CTooltip& tip)
+{
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    while (waited.elapsed() < 5000 && !shown) {
+        QTest::mouseMove(window, inside);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        plat::DoEvents();
+        shown = plat::IsWindowVisible(tip.tipWindow());
+    }
+    if (!shown)
+        return QImage();
+    const QPoint face = balloonFace(tip);
+    QImage screen;
+    for (int tries = 0; tries < 100; ++tries) {
+        QTest::mouseMove(window, inside);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plat::DoEvents();
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if ((screen.pixel(face) & 0xFFFFFF) == 0xFEFCD7u)
+            break;
+    }
+    return screen;
+}
+
+} // namespace balloonwait
