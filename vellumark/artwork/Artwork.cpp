@@ -5,7 +5,7 @@ namespace vellumark::artwork {
 std::vector<Family> families()
 {
     return {formFramePieces, optionButtonPieces, sysTrayPieces, checkBoxPieces, handCursorPieces, scrollBarPieces, messageBoxPieces, comboArrowPieces,
-            toolbarPieces, calendarTabPieces, ribbonPieces};
+            toolbarPieces, calendarTabPieces, ribbonPieces, gridPagePieces};
 }
 
 std::vector<Piece> allPieces()

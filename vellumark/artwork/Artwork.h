@@ -66,4 +66,8 @@ std::vector<Piece> toolbarPieces();
 // (USCALENDAR/back, fwd); USTab's page: its remove glyph (USTAB/remove).
 std::vector<Piece> calendarTabPieces();
 
+// ppgUSFlexGrid: its Remove, previous and next buttons, 16 x 16 with alpha
+// (USFLEXGRID/remove, previous, next).
+std::vector<Piece> gridPagePieces();
+
 } // namespace vellumark::artwork

@@ -60,8 +60,9 @@ TEST(Artwork, TheCheckedInFilesAreWhatTheGeneratorDraws)
     // Per bitmap theme: 2 x (left end, 3 edges), 22 strips; 7 sprites; the option strip; the tray's design picture;
     // the check strip, the hand and the 12 scroll-bar skins; the message icons; the combo's two arrows; the
     // toolbar's five page glyphs and its scratch picture; the calendar's two chevrons and the tab page's
-    // remove glyph; the ribbon's three skin sets of 17 and 6 button frames, and its 6 shared pictures.
-    const int pictures = 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12 + 4 + 2 + 6 + 3 + 3 * (17 + 6) + 6;
+    // remove glyph; the ribbon's three skin sets of 17 and 6 button frames, and its 6 shared pictures; the
+    // grid page's three button glyphs.
+    const int pictures = 2 * (2 * 4 + 22) + 7 + 1 + 1 + 2 + 12 + 4 + 2 + 6 + 3 + 3 * (17 + 6) + 6 + 3;
     EXPECT_EQ(files, pictures);
     for (const auto& [name, bytes] : soundPieces()) {
         QFile file(root.filePath(name));

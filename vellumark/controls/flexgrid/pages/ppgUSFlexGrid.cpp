@@ -10,11 +10,13 @@
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/StdFont.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/ErrorRecord.h"
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
+#include "vellumark/foundation/LibraryResources.h"
 
 namespace vellumark {
 
@@ -146,9 +148,9 @@ FormDefinition design()
         const char* tip;
         int32_t left, top, width;
     } buttons[] = {{"&Insert", "Add Button", 3960, 330, 1300},
-                   {"X", "Remove Button", 3960, 840, 1300},
-                   {"<", "Move Button Left", 3960, 1350, 620},
-                   {">", "Move Button Right", 4640, 1350, 620}};
+                   {"", "Remove Button", 3960, 840, 1300},
+                   {"", "Move Button Left", 3960, 1350, 620},
+                   {"", "Move Button Right", 4640, 1350, 620}};
     for (int k = 0; k < 4; ++k) {
         ControlDefinition b = captioned("VB.CommandButton", QStringLiteral("ButtonAction"), "fraColumns", QString::fromLatin1(buttons[k].caption),
                                         buttons[k].left, buttons[k].top, buttons[k].width, 420);
@@ -247,9 +249,14 @@ USFlexGrid* ppgUSFlexGrid::grid() const
 
 void ppgUSFlexGrid::connectEvents()
 {
+    // The picture buttons' glyphs from the library's artwork.
+    const char* const glyphs[] = {nullptr, "/USFLEXGRID/remove.png", "/USFLEXGRID/previous.png", "/USFLEXGRID/next.png"};
     for (int i = 0; i <= 3; ++i)
-        if (auto* b = control<CommandButton>(QStringLiteral("ButtonAction"), i))
+        if (auto* b = control<CommandButton>(QStringLiteral("ButtonAction"), i)) {
             b->Click.connect([this, i] { ButtonAction_Click(i); });
+            if (glyphs[i])
+                b->setPicture(StdPicture::loadFile(ResourceFolder() + QString::fromLatin1(glyphs[i])));
+        }
     const auto changed = [this] {
         if (!m_filling)
             setChanged(true);

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include "platform/forms/CheckBox.h"
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/TextBox.h"
@@ -42,6 +43,14 @@ TEST_F(GridPropertyPage, EmptyGridInsertsAColumnOfTheEditorsValues)
     ppgUSFlexGrid& page = open();
     EXPECT_EQ(page.columnsFrame()->Caption(), QStringLiteral("Columns"));
     EXPECT_EQ(shown(page), QStringLiteral("|3000|AlignLeftCenter|String||AlignLeftCenter|0|0|1|0"));
+    // Remove, previous and next show the artwork's glyphs, not letters.
+    for (int i = 1; i <= 3; ++i) {
+        const auto* b = page.control<plat::forms::CommandButton>(QStringLiteral("ButtonAction"), i);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->Caption().isEmpty());
+        ASSERT_TRUE(b->Picture()) << i;
+        EXPECT_GT(b->Picture()->Width(), 0) << i;
+    }
     EXPECT_EQ(page.lastColumn(), -1);
     page.check(QStringLiteral("TotalLineShow"))->setValue(plat::forms::vbChecked);
     page.textBox("txtCaption")->setText(QStringLiteral("Fila"));
