@@ -26,7 +26,7 @@
 
 namespace {
 
-using vellumark::Piece;
+using vellumark::Sprite;
 using vellumark::USRibbon;
 
 std::shared_ptr<plat::HeadlessDisplay> startHeadless()
@@ -106,7 +106,7 @@ void BM_RefreshMainWindowRibbon(benchmark::State& state)
     fillMain(*h.ribbon);
     for (auto _ : state)
         h.ribbon->Refresh();
-    state.counters["buttons"] = h.ribbon->pieces().highest(Piece::ButMouse);
+    state.counters["buttons"] = h.ribbon->pieces().highest(Sprite::ButMouse);
 }
 BENCHMARK(BM_RefreshMainWindowRibbon)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +117,7 @@ void BM_RefreshTenByTenByTen(benchmark::State& state)
     fillLarge(*h.ribbon);
     for (auto _ : state)
         h.ribbon->Refresh();
-    state.counters["buttons"] = h.ribbon->pieces().highest(Piece::ButMouse);
+    state.counters["buttons"] = h.ribbon->pieces().highest(Sprite::ButMouse);
 }
 BENCHMARK(BM_RefreshTenByTenByTen)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +177,7 @@ void BM_HoverSweep(benchmark::State& state)
     for (auto _ : state) {
         for (int p = 1; p <= 12; ++p) {
             const auto& P = h.ribbon->pieces();
-            plat::POINT at{static_cast<int>((P.left(Piece::ButMouse, p) + 200) / 15), 60};
+            plat::POINT at{static_cast<int>((P.left(Sprite::ButMouse, p) + 200) / 15), 60};
             plat::ClientToScreen(h.ribbon->hWnd(), &at);
             display->mouseMove(at);
             plat::DoEvents();

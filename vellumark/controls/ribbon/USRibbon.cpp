@@ -23,8 +23,8 @@ constexpr plat::UINT WmSize = 5;
 constexpr plat::UINT WmMouseMove = 512;
 constexpr plat::UINT WmMouseLeave = 675;
 
-const Piece TextPieces[] = {Piece::Button_Caption, Piece::ButMouse, Piece::Cat_Caption, Piece::CatMouse,
-                            Piece::Tab_caption,    Piece::TabMouse, Piece::ButTabMouse};
+const Sprite TextPieces[] = {Sprite::Button_Caption, Sprite::ButMouse, Sprite::Cat_Caption, Sprite::CatMouse,
+                            Sprite::Tab_caption,    Sprite::TabMouse, Sprite::ButTabMouse};
 
 } // namespace
 
@@ -45,10 +45,10 @@ void USRibbon::UserControl_Initialize()
 {
     LoadDesign(DesignFile(QStringLiteral("USRibbon")));
     m_pieces.bind(*this);
-    m_pieces.created = [this](Piece p, int k, Control* c) { connectPiece(p, k, c); };
-    for (int i = 0; i < static_cast<int>(Piece::Count); ++i)
-        if (Control* c = m_pieces.at(static_cast<Piece>(i), 0))
-            connectPiece(static_cast<Piece>(i), 0, c);
+    m_pieces.created = [this](Sprite p, int k, Control* c) { connectPiece(p, k, c); };
+    for (int i = 0; i < static_cast<int>(Sprite::Count); ++i)
+        if (Control* c = m_pieces.at(static_cast<Sprite>(i), 0))
+            connectPiece(static_cast<Sprite>(i), 0, c);
     m_subclass = control<USSubClass>(QStringLiteral("USSubClass1"));
     if (m_subclass)
         m_subclass->WndProc.connect([this](bool before, bool&, plat::LRESULT&, plat::HWND, plat::UINT msg, plat::WPARAM, plat::LPARAM,
@@ -57,7 +57,7 @@ void USRibbon::UserControl_Initialize()
                 WindowMessage(msg);
         });
     m_ShowTabs = true;
-    if (auto* tabMouse = m_pieces.as<Label>(Piece::TabMouse, 0))
+    if (auto* tabMouse = m_pieces.as<Label>(Sprite::TabMouse, 0))
         tabMouse->setBackStyle(0);
     ApplyCaptionColors();
     LoadRibbonSkin();
@@ -209,7 +209,7 @@ void USRibbon::setFont(const FontRef& font)
 {
     if (!font)
         return;
-    for (Piece p : TextPieces)
+    for (Sprite p : TextPieces)
         for (int k = 0; k <= m_pieces.highest(p); ++k)
             if (auto* label = m_pieces.as<Label>(p, k))
                 label->setFont(font);

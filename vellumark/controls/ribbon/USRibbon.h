@@ -5,7 +5,7 @@
 // AddCat, AddButton, AddTabButton), then calls Refresh or BindPictureArray;
 // clicks come back as TabClick, CatClick, ButtonClick and TabButtonClick,
 // the positions in twips on the ribbon while the host form's ScaleMode reads
-// twips. Every item shows through windowless pieces (RibbonPieces) placed in
+// twips. Every item shows through windowless pieces (RibbonSprites) placed in
 // twips and skinned from the pictures of the theme.
 //
 // Nothing here reports an error to the host: a step that cannot be done is
@@ -25,7 +25,7 @@
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IThemedControl.h"
 #include "vellumark/controls/ribbon/RibbonItemArrays.h"
-#include "vellumark/controls/ribbon/RibbonPieces.h"
+#include "vellumark/controls/ribbon/RibbonSprites.h"
 
 namespace vellumark {
 
@@ -112,7 +112,7 @@ public:
 
     // ---- For tests and tools ----
     const RibbonItemArrays& items() const { return m_items; }
-    const RibbonPieces& pieces() const { return m_pieces; }
+    const RibbonSprites& pieces() const { return m_pieces; }
     // Caption sizes (twips) in place of the labels' own measuring; empty: the labels size themselves.
     using CaptionMeasure = std::function<QSizeF(const QString& caption)>;
     void setCaptionMeasure(CaptionMeasure measure) { m_measure = std::move(measure); }
@@ -141,15 +141,15 @@ private:
     void LayoutTabCaptions(bool showTabs);
     void SelectTab(int16_t Slot);
     void LayoutTabButtons();
-    void setCaption(Piece p, int k, const QString& caption);
-    void loadIcon(Piece p, int k, Control* holder, int32_t imageNumber, bool byImageList);
+    void setCaption(Sprite p, int k, const QString& caption);
+    void loadIcon(Sprite p, int k, Control* holder, int32_t imageNumber, bool byImageList);
     // Hover looks.
     void ResetButtonHover(int16_t PieceNumber);
     void ResetCatHover(int16_t PieceNumber);
     void ResetTabHover(int16_t Slot);
     void ResetTabButtonHover(int16_t Slot);
     // Pointer handlers.
-    void connectPiece(Piece p, int k, Control* c);
+    void connectPiece(Sprite p, int k, Control* c);
     void ButMouse_MouseMove(int p);
     void ButMouse_MouseDown(int p);
     void ButMouse_MouseUp(int p);
@@ -168,7 +168,7 @@ private:
     void ButTabMouse_MouseUp(int k);
     void ButTabMouse_Click(int k);
     // A release away from the piece pressed: that piece hears its release (the mouse stays with it).
-    void releaseElsewhere(Piece p, int k);
+    void releaseElsewhere(Sprite p, int k);
     // Raises a click event with the host form in twips; false when the host site went during it.
     bool raiseInTwips(const std::function<void()>& raise);
     bool buttonEnabledAt(int p) const;
@@ -180,7 +180,7 @@ private:
     USImageList* imageListControl() const;
 
     RibbonItemArrays m_items;
-    RibbonPieces m_pieces;
+    RibbonSprites m_pieces;
     USSubClass* m_subclass = nullptr;
     CaptionMeasure m_measure;
 
@@ -201,7 +201,7 @@ private:
     bool m_ButtonPressed = false;
     bool m_TabButtonDown = false;
     bool m_TabRowFocus = false;
-    Piece m_pressedPiece = Piece::Count;
+    Sprite m_pressedPiece = Sprite::Count;
     int m_pressedIndex = -1;
     bool m_siteGone = false;
 };

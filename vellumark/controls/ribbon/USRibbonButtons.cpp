@@ -56,7 +56,7 @@ PictureRef ribbonHandCursor()
     return hand;
 }
 
-void USRibbon::loadIcon(Piece p, int k, Control* holder, int32_t imageNumber, bool byImageList)
+void USRibbon::loadIcon(Sprite p, int k, Control* holder, int32_t imageNumber, bool byImageList)
 {
     auto* icon = m_pieces.as<ZIDurirIdodi>(p, k);
     if (!icon)
@@ -91,7 +91,7 @@ void USRibbon::loadIcon(Piece p, int k, Control* holder, int32_t imageNumber, bo
 
 bool USRibbon::buttonEnabledAt(int p) const
 {
-    const Control* hit = m_pieces.at(Piece::ButMouse, p);
+    const Control* hit = m_pieces.at(Sprite::ButMouse, p);
     if (!hit)
         return false;
     bool ok = false;
@@ -102,8 +102,8 @@ bool USRibbon::buttonEnabledAt(int p) const
 
 int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, int16_t CatPiece)
 {
-    RibbonPieces& P = m_pieces;
-    if (auto* area = P.as<Label>(Piece::ButMouse, 0)) {
+    RibbonSprites& P = m_pieces;
+    if (auto* area = P.as<Label>(Sprite::ButMouse, 0)) {
         area->setMousePointer(m_ButtonHandPointer ? 99 : 0);
         if (m_ButtonHandPointer && !area->MouseIcon())
             area->setMouseIcon(ribbonHandCursor());
@@ -114,129 +114,129 @@ int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, 
         if (m_items.ButtonCatIndex[s] == category)
             list.push_back({QString::number(m_items.ButtonIndex[s]), m_items.ButtonCaption[s], m_items.ButtonToolTipText[s],
                             m_items.ButtonPicture[s], m_items.ButtonShowDglButton[s]});
-    const int f = P.highest(Piece::ButMouse) + 1;
+    const int f = P.highest(Sprite::ButMouse) + 1;
     int16_t sum = 0;
     for (int j = 0; j < static_cast<int>(list.size()); ++j) {
         const SelectedButton& e = list[static_cast<size_t>(j)];
         const int p = f + j;
-        for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over, Piece::Button_center_over,
-                        Piece::Button_right_over, Piece::Button_Caption, Piece::Button_Icon, Piece::Glip_on, Piece::Glip_off,
-                        Piece::ButMouse})
+        for (Sprite a : {Sprite::Button_left, Sprite::Button_center, Sprite::Button_right, Sprite::Button_left_over, Sprite::Button_center_over,
+                        Sprite::Button_right_over, Sprite::Button_Caption, Sprite::Button_Icon, Sprite::Glip_on, Sprite::Glip_off,
+                        Sprite::ButMouse})
             P.create(a, p);
         bool numeric = false;
         const int index = e.index.toInt(&numeric);
-        if (Control* hit = P.at(Piece::ButMouse, p))
+        if (Control* hit = P.at(Sprite::ButMouse, p))
             hit->setTag(e.index);
         if (numeric && RibbonItemArrays::validIndex(index))
             m_items.ButtonEnabled[index] = true;
-        if (Control* centre = P.at(Piece::Button_center, p))
+        if (Control* centre = P.at(Sprite::Button_center, p))
             centre->setTag(QString::number(CatPiece));
-        const float row = P.top(Piece::Cat_Left_off, 0) + 60;
-        for (Piece a : {Piece::ButMouse, Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over,
-                        Piece::Button_center_over, Piece::Button_right_over})
+        const float row = P.top(Sprite::Cat_Left_off, 0) + 60;
+        for (Sprite a : {Sprite::ButMouse, Sprite::Button_left, Sprite::Button_center, Sprite::Button_right, Sprite::Button_left_over,
+                        Sprite::Button_center_over, Sprite::Button_right_over})
             P.setTop(a, p, row);
-        const float x = j == 0 ? static_cast<float>(StartX) : P.left(Piece::ButMouse, p - 1) + P.width(Piece::ButMouse, p - 1);
-        for (Piece a : {Piece::ButMouse, Piece::Button_left, Piece::Button_left_over})
+        const float x = j == 0 ? static_cast<float>(StartX) : P.left(Sprite::ButMouse, p - 1) + P.width(Sprite::ButMouse, p - 1);
+        for (Sprite a : {Sprite::ButMouse, Sprite::Button_left, Sprite::Button_left_over})
             P.setLeft(a, p, x);
-        for (Piece a : {Piece::Button_center, Piece::Button_center_over})
-            P.setLeft(a, p, x + P.width(Piece::Button_left, p));
-        setCaption(Piece::Button_Caption, p, e.caption);
+        for (Sprite a : {Sprite::Button_center, Sprite::Button_center_over})
+            P.setLeft(a, p, x + P.width(Sprite::Button_left, p));
+        setCaption(Sprite::Button_Caption, p, e.caption);
         int32_t imageNumber = index + 1;
         if (numeric && RibbonItemArrays::validIndex(index) && m_items.ButtonImageIndex[index] > 0)
             imageNumber = m_items.ButtonImageIndex[index];
-        loadIcon(Piece::Button_Icon, p, e.picture, imageNumber, numeric && RibbonItemArrays::validIndex(index));
+        loadIcon(Sprite::Button_Icon, p, e.picture, imageNumber, numeric && RibbonItemArrays::validIndex(index));
 
-        const float centreTop = P.top(Piece::Button_center, p);
-        const float iconH = P.height(Piece::Button_Icon, p), iconW = P.width(Piece::Button_Icon, p);
-        const float capH = P.height(Piece::Button_Caption, p), capW = P.width(Piece::Button_Caption, p);
+        const float centreTop = P.top(Sprite::Button_center, p);
+        const float iconH = P.height(Sprite::Button_Icon, p), iconW = P.width(Sprite::Button_Icon, p);
+        const float capH = P.height(Sprite::Button_Caption, p), capW = P.width(Sprite::Button_Caption, p);
         float iconTop = centreTop + 90;
         if (m_ButtonCenter) {
-            const float free = whole(P.height(Piece::Button_center, p) - (iconH + capH));
+            const float free = whole(P.height(Sprite::Button_center, p) - (iconH + capH));
             iconTop = e.glyph ? centreTop + (free - capH / 2) / 2 : centreTop + free / 2;
         }
-        P.setTop(Piece::Button_Icon, p, iconTop);
+        P.setTop(Sprite::Button_Icon, p, iconTop);
         const float capTop = iconTop + iconH;
-        P.setTop(Piece::Button_Caption, p, capTop);
-        const float glyphTop = capTop + capH + (capH - P.height(Piece::Glip_off, p)) / 2;
-        P.setTop(Piece::Glip_off, p, glyphTop);
-        P.setTop(Piece::Glip_on, p, glyphTop);
-        const float centreLeft = P.left(Piece::Button_center, p);
+        P.setTop(Sprite::Button_Caption, p, capTop);
+        const float glyphTop = capTop + capH + (capH - P.height(Sprite::Glip_off, p)) / 2;
+        P.setTop(Sprite::Glip_off, p, glyphTop);
+        P.setTop(Sprite::Glip_on, p, glyphTop);
+        const float centreLeft = P.left(Sprite::Button_center, p);
         float inner = 0;
         if (iconW < capW) {
-            P.setLeft(Piece::Button_Caption, p, centreLeft);
-            P.setLeft(Piece::Button_Icon, p, centreLeft + whole((capW - iconW) / 2));
+            P.setLeft(Sprite::Button_Caption, p, centreLeft);
+            P.setLeft(Sprite::Button_Icon, p, centreLeft + whole((capW - iconW) / 2));
             inner = capW;
         } else {
-            P.setLeft(Piece::Button_Icon, p, centreLeft);
-            P.setLeft(Piece::Button_Caption, p, centreLeft + whole((iconW - capW) / 2));
+            P.setLeft(Sprite::Button_Icon, p, centreLeft);
+            P.setLeft(Sprite::Button_Caption, p, centreLeft + whole((iconW - capW) / 2));
             inner = iconW;
         }
-        const float glyphLeft = P.left(Piece::Button_Caption, p) + (capW - P.width(Piece::Glip_on, p)) / 2;
-        P.setLeft(Piece::Glip_off, p, glyphLeft);
-        P.setLeft(Piece::Glip_on, p, glyphLeft);
-        P.setWidth(Piece::Button_center, p, inner);
-        P.setWidth(Piece::Button_center_over, p, inner);
-        P.setLeft(Piece::Button_right, p, centreLeft + inner);
-        P.setLeft(Piece::Button_right_over, p, centreLeft + inner);
-        P.setWidth(Piece::ButMouse, p, P.width(Piece::Button_left, p) + inner + P.width(Piece::Button_right, p));
-        if (Control* hit = P.at(Piece::ButMouse, p))
+        const float glyphLeft = P.left(Sprite::Button_Caption, p) + (capW - P.width(Sprite::Glip_on, p)) / 2;
+        P.setLeft(Sprite::Glip_off, p, glyphLeft);
+        P.setLeft(Sprite::Glip_on, p, glyphLeft);
+        P.setWidth(Sprite::Button_center, p, inner);
+        P.setWidth(Sprite::Button_center_over, p, inner);
+        P.setLeft(Sprite::Button_right, p, centreLeft + inner);
+        P.setLeft(Sprite::Button_right_over, p, centreLeft + inner);
+        P.setWidth(Sprite::ButMouse, p, P.width(Sprite::Button_left, p) + inner + P.width(Sprite::Button_right, p));
+        if (Control* hit = P.at(Sprite::ButMouse, p))
             hit->setToolTipText(e.toolTip);
-        for (Piece a : {Piece::Button_Icon, Piece::Button_Caption, Piece::ButMouse})
+        for (Sprite a : {Sprite::Button_Icon, Sprite::Button_Caption, Sprite::ButMouse})
             P.show(a, p);
         if (e.glyph) {
-            P.show(Piece::Glip_off, p);
-            P.raise(Piece::Glip_off, p);
-            P.raise(Piece::Glip_on, p);
+            P.show(Sprite::Glip_off, p);
+            P.raise(Sprite::Glip_off, p);
+            P.raise(Sprite::Glip_on, p);
         }
-        sum = static_cast<int16_t>(sum + static_cast<int16_t>(P.width(Piece::ButMouse, p)));
+        sum = static_cast<int16_t>(sum + static_cast<int16_t>(P.width(Sprite::ButMouse, p)));
     }
     return sum;
 }
 
 void USRibbon::ResetButtonHover(int16_t Piece_)
 {
-    RibbonPieces& P = m_pieces;
-    const int highest = P.highest(Piece::ButMouse);
+    RibbonSprites& P = m_pieces;
+    const int highest = P.highest(Sprite::ButMouse);
     if (Piece_ > highest)
         return;
     auto hideHover = [&](int i) {
-        for (Piece a : {Piece::Button_left, Piece::Button_right, Piece::Button_center})
+        for (Sprite a : {Sprite::Button_left, Sprite::Button_right, Sprite::Button_center})
             P.hide(a, i);
     };
     auto hidePressed = [&](int i) {
-        for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+        for (Sprite a : {Sprite::Button_left_over, Sprite::Button_center_over, Sprite::Button_right_over})
             P.hide(a, i);
     };
     if (Piece_ < 0) {
         for (int i = 0; i <= highest; ++i) {
-            if (P.visible(Piece::Button_center, i))
+            if (P.visible(Sprite::Button_center, i))
                 hideHover(i);
-            if (P.visible(Piece::Button_center_over, i))
+            if (P.visible(Sprite::Button_center_over, i))
                 hidePressed(i);
         }
-        for (int i = 0; i <= P.highest(Piece::Glip_off); ++i)
-            if (P.visible(Piece::Glip_off, i))
-                P.hide(Piece::Glip_on, i);
+        for (int i = 0; i <= P.highest(Sprite::Glip_off); ++i)
+            if (P.visible(Sprite::Glip_off, i))
+                P.hide(Sprite::Glip_on, i);
     } else {
         const int p = Piece_;
         for (int i = 0; i <= highest; ++i) {
-            if (i != p && P.visible(Piece::Button_center, i)) {
+            if (i != p && P.visible(Sprite::Button_center, i)) {
                 hideHover(i);
-                if (P.visible(Piece::Glip_off, i))
-                    P.hide(Piece::Glip_on, i);
-            } else if (!P.visible(Piece::Button_left, p)) {
-                for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right})
+                if (P.visible(Sprite::Glip_off, i))
+                    P.hide(Sprite::Glip_on, i);
+            } else if (!P.visible(Sprite::Button_left, p)) {
+                for (Sprite a : {Sprite::Button_left, Sprite::Button_center, Sprite::Button_right})
                     P.show(a, p);
-                if (P.visible(Piece::Glip_off, p))
-                    P.show(Piece::Glip_on, p);
+                if (P.visible(Sprite::Glip_off, p))
+                    P.show(Sprite::Glip_on, p);
             }
-            if (P.visible(Piece::Button_center_over, i))
+            if (P.visible(Sprite::Button_center_over, i))
                 hidePressed(i);
         }
     }
-    for (int i = 0; i <= P.highest(Piece::Cat_Dlg_over); ++i) {
-        P.hide(Piece::Cat_Dlg_over, i);
-        P.hide(Piece::Cat_Dlg_down, i);
+    for (int i = 0; i <= P.highest(Sprite::Cat_Dlg_over); ++i) {
+        P.hide(Sprite::Cat_Dlg_over, i);
+        P.hide(Sprite::Cat_Dlg_down, i);
     }
 }
 
@@ -249,7 +249,7 @@ void USRibbon::ButMouse_MouseMove(int p)
         return;
     }
     ResetTabHover(-1);
-    if (Control* centre = m_pieces.at(Piece::Button_center, p))
+    if (Control* centre = m_pieces.at(Sprite::Button_center, p))
         ResetCatHover(static_cast<int16_t>(centre->Tag().toInt()));
     if (buttonEnabledAt(p)) {
         if (!m_ButtonPressed)
@@ -264,8 +264,8 @@ void USRibbon::ButMouse_MouseDown(int p)
     if (!buttonEnabledAt(p))
         return;
     m_ButtonPressed = true;
-    if (!m_pieces.visible(Piece::Button_center_over, p))
-        for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+    if (!m_pieces.visible(Sprite::Button_center_over, p))
+        for (Sprite a : {Sprite::Button_left_over, Sprite::Button_center_over, Sprite::Button_right_over})
             m_pieces.show(a, p);
 }
 
@@ -279,22 +279,22 @@ void USRibbon::ButMouse_MouseUp(int p)
 
 void USRibbon::ButMouse_Click(int p)
 {
-    RibbonPieces& P = m_pieces;
-    Control* hit = P.at(Piece::ButMouse, p);
+    RibbonSprites& P = m_pieces;
+    Control* hit = P.at(Sprite::ButMouse, p);
     if (!hit || !buttonEnabledAt(p))
         return;
     m_items.MouseInside = false;
-    for (int i = 0; i <= P.highest(Piece::Button_center_over); ++i)
+    for (int i = 0; i <= P.highest(Sprite::Button_center_over); ++i)
         if (i != p)
-            for (Piece a : {Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over, Piece::Button_center_over,
-                            Piece::Button_right_over})
+            for (Sprite a : {Sprite::Button_left, Sprite::Button_center, Sprite::Button_right, Sprite::Button_left_over, Sprite::Button_center_over,
+                            Sprite::Button_right_over})
                 P.hide(a, i);
     const int16_t index = static_cast<int16_t>(hit->Tag().toInt());
-    const auto x = static_cast<int32_t>(whole(P.left(Piece::ButMouse, p)));
-    const auto y = static_cast<int32_t>(whole(P.top(Piece::ButMouse, p) + P.height(Piece::ButMouse, p)));
+    const auto x = static_cast<int32_t>(whole(P.left(Sprite::ButMouse, p)));
+    const auto y = static_cast<int32_t>(whole(P.top(Sprite::ButMouse, p) + P.height(Sprite::ButMouse, p)));
     if (!raiseInTwips([&] { ButtonClick.raise(index, x, y); }))
         return;
-    for (Piece a : {Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over})
+    for (Sprite a : {Sprite::Button_left_over, Sprite::Button_center_over, Sprite::Button_right_over})
         P.hide(a, p);
     modMain::TrackMouseLeave(hWnd());
     m_items.MouseInside = true;

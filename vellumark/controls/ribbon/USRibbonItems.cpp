@@ -139,20 +139,20 @@ void USRibbon::AddTabButton(int16_t Index, Control* Picture, int16_t ImageIndex,
 
 void USRibbon::RemoveButton()
 {
-    const int k = m_pieces.highest(Piece::ButMouse);
+    const int k = m_pieces.highest(Sprite::ButMouse);
     if (k > 0)
-        for (Piece p : {Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over, Piece::Button_center_over,
-                        Piece::Button_right_over, Piece::Button_Caption, Piece::Button_Icon, Piece::Glip_on, Piece::Glip_off, Piece::ButMouse})
+        for (Sprite p : {Sprite::Button_left, Sprite::Button_center, Sprite::Button_right, Sprite::Button_left_over, Sprite::Button_center_over,
+                        Sprite::Button_right_over, Sprite::Button_Caption, Sprite::Button_Icon, Sprite::Glip_on, Sprite::Glip_off, Sprite::ButMouse})
             m_pieces.destroy(p, k);
     if (m_items.ButtonCount > 0)
         --m_items.ButtonCount;
     if (m_items.ButtonCount == 0 || k <= 0) {
-        if (auto* caption = m_pieces.as<Label>(Piece::Button_Caption, 0))
+        if (auto* caption = m_pieces.as<Label>(Sprite::Button_Caption, 0))
             caption->setCaption(QString());
-        for (Piece p : {Piece::ButMouse, Piece::Button_left, Piece::Button_center, Piece::Button_right, Piece::Button_left_over,
-                        Piece::Button_center_over, Piece::Button_right_over, Piece::Glip_on, Piece::Glip_off})
+        for (Sprite p : {Sprite::ButMouse, Sprite::Button_left, Sprite::Button_center, Sprite::Button_right, Sprite::Button_left_over,
+                        Sprite::Button_center_over, Sprite::Button_right_over, Sprite::Glip_on, Sprite::Glip_off})
             m_pieces.hide(p, 0);
-        if (auto* icon = m_pieces.as<ZIDurirIdodi>(Piece::Button_Icon, 0))
+        if (auto* icon = m_pieces.as<ZIDurirIdodi>(Sprite::Button_Icon, 0))
             icon->ClearImage();
     }
     const int s = m_items.ButtonCount;
@@ -166,20 +166,20 @@ void USRibbon::RemoveButton()
 
 void USRibbon::RemoveCat()
 {
-    const int k = m_pieces.highest(Piece::CatMouse);
-    const Piece pieces[] = {Piece::Cat_Left_off,  Piece::Cat_Left_on, Piece::Cat_Right_off, Piece::Cat_Right_on,
-                            Piece::Cat_Center_off, Piece::Cat_Center_on, Piece::Cat_Caption, Piece::CatMouse,
-                            Piece::Cat_Dlg,       Piece::Cat_Dlg_on,  Piece::Cat_Dlg_over,  Piece::Cat_Dlg_down};
+    const int k = m_pieces.highest(Sprite::CatMouse);
+    const Sprite pieces[] = {Sprite::Cat_Left_off,  Sprite::Cat_Left_on, Sprite::Cat_Right_off, Sprite::Cat_Right_on,
+                            Sprite::Cat_Center_off, Sprite::Cat_Center_on, Sprite::Cat_Caption, Sprite::CatMouse,
+                            Sprite::Cat_Dlg,       Sprite::Cat_Dlg_on,  Sprite::Cat_Dlg_over,  Sprite::Cat_Dlg_down};
     if (k > 0)
-        for (Piece p : pieces)
+        for (Sprite p : pieces)
             m_pieces.destroy(p, k);
     if (m_items.CatCount > 0)
         --m_items.CatCount;
     if (m_items.CatCount == 0 || k <= 0) {
-        if (auto* caption = m_pieces.as<Label>(Piece::Cat_Caption, 0))
+        if (auto* caption = m_pieces.as<Label>(Sprite::Cat_Caption, 0))
             caption->setCaption(QString());
-        for (Piece p : pieces)
-            if (p != Piece::Cat_Caption)
+        for (Sprite p : pieces)
+            if (p != Sprite::Cat_Caption)
                 m_pieces.hide(p, 0);
     }
     const int s = m_items.CatCount;
@@ -193,19 +193,19 @@ void USRibbon::RemoveTab()
 {
     int k = 0;
     if (m_items.TabCount != 0) {
-        k = m_pieces.highest(Piece::TabMouse);
+        k = m_pieces.highest(Sprite::TabMouse);
         if (k > 0)
-            for (Piece p : {Piece::Tab_caption, Piece::Tab_left, Piece::Tab_center, Piece::Tab_right, Piece::Tab_left_over,
-                            Piece::Tab_center_over, Piece::Tab_right_over, Piece::TabMouse})
+            for (Sprite p : {Sprite::Tab_caption, Sprite::Tab_left, Sprite::Tab_center, Sprite::Tab_right, Sprite::Tab_left_over,
+                            Sprite::Tab_center_over, Sprite::Tab_right_over, Sprite::TabMouse})
                 m_pieces.destroy(p, k);
         --m_items.TabCount;
         m_items.ActiveTabId = QString::number(m_items.ActiveTabId.toInt() - 1);
     }
     if (m_items.TabCount == 0 || k <= 0) {
-        if (auto* caption = m_pieces.as<Label>(Piece::Tab_caption, 0))
+        if (auto* caption = m_pieces.as<Label>(Sprite::Tab_caption, 0))
             caption->setCaption(QString());
-        for (Piece p : {Piece::TabMouse, Piece::Tab_left, Piece::Tab_center, Piece::Tab_right, Piece::Tab_left_over, Piece::Tab_center_over,
-                        Piece::Tab_right_over})
+        for (Sprite p : {Sprite::TabMouse, Sprite::Tab_left, Sprite::Tab_center, Sprite::Tab_right, Sprite::Tab_left_over, Sprite::Tab_center_over,
+                        Sprite::Tab_right_over})
             m_pieces.hide(p, 0);
         m_items.ActiveTabId.clear();
     }
@@ -216,11 +216,11 @@ void USRibbon::RemoveTab()
 void USRibbon::Clear()
 {
     FrozenDrawing frozen(hWnd());
-    for (int n = m_pieces.highest(Piece::ButMouse) + 1; n > 0; --n)
+    for (int n = m_pieces.highest(Sprite::ButMouse) + 1; n > 0; --n)
         RemoveButton();
-    for (int n = m_pieces.highest(Piece::CatMouse) + 1; n > 0; --n)
+    for (int n = m_pieces.highest(Sprite::CatMouse) + 1; n > 0; --n)
         RemoveCat();
-    for (int n = m_pieces.highest(Piece::TabMouse) + 1; n > 0; --n)
+    for (int n = m_pieces.highest(Sprite::TabMouse) + 1; n > 0; --n)
         RemoveTab();
     m_items.ButtonCount = m_items.TabButtonCount = m_items.CatCount = m_items.TabCount = 0;
     m_items.ActiveTabId.clear();
@@ -250,7 +250,7 @@ void USRibbon::BindPictureArray(const std::vector<Control*>& ImgButton)
         const int i = static_cast<int>(n) + 1;
         if (!image)
             continue;
-        if (auto* icon = m_pieces.as<ZIDurirIdodi>(Piece::Button_Icon, i)) {
+        if (auto* icon = m_pieces.as<ZIDurirIdodi>(Sprite::Button_Icon, i)) {
             icon->ClearImage();
             image->Move(icon->Left(), m_ShowTabs ? 520 : 180, image->Width(), image->Height());
             image->setVisible(true);

@@ -29,10 +29,10 @@ bool USRibbon::focusRect(plat::RECT& r) const
     // The keyboard takes the active tab's Index as its slot.
     bool ok = false;
     const int a = m_items.ActiveTabId.toInt(&ok);
-    if (m_items.ActiveTabId.isEmpty() || !ok || !m_pieces.at(Piece::Tab_caption, a))
+    if (m_items.ActiveTabId.isEmpty() || !ok || !m_pieces.at(Sprite::Tab_caption, a))
         return false;
-    const float l = m_pieces.left(Piece::Tab_caption, a), t = m_pieces.top(Piece::Tab_caption, a);
-    const float w = m_pieces.width(Piece::Tab_caption, a), h = m_pieces.height(Piece::Tab_caption, a);
+    const float l = m_pieces.left(Sprite::Tab_caption, a), t = m_pieces.top(Sprite::Tab_caption, a);
+    const float w = m_pieces.width(Sprite::Tab_caption, a), h = m_pieces.height(Sprite::Tab_caption, a);
     plat::SetRect(&r, pixels(l) - 3, pixels(t) - 1, pixels(l + w) + 3, pixels(t + h) + 3);
     return true;
 }
@@ -64,7 +64,7 @@ void USRibbon::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
             m_TabRowFocus = true;
             break;
         case KeyRight:
-            if (m_items.FocusButton < m_pieces.highest(Piece::Button_center_over))
+            if (m_items.FocusButton < m_pieces.highest(Sprite::Button_center_over))
                 ++m_items.FocusButton;
             ResetButtonHover(m_items.FocusButton);
             break;

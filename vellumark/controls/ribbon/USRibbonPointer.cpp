@@ -11,7 +11,7 @@ namespace vellumark {
 
 using namespace plat::forms;
 
-void USRibbon::connectPiece(Piece p, int k, Control* c)
+void USRibbon::connectPiece(Sprite p, int k, Control* c)
 {
     auto* piece = dynamic_cast<WindowlessControl*>(c);
     if (!piece) {
@@ -21,35 +21,35 @@ void USRibbon::connectPiece(Piece p, int k, Control* c)
     using Handler = void (USRibbon::*)(int);
     Handler move = nullptr, down = nullptr, up = nullptr, click = nullptr;
     switch (p) {
-    case Piece::ButMouse:
+    case Sprite::ButMouse:
         move = &USRibbon::ButMouse_MouseMove, down = &USRibbon::ButMouse_MouseDown, up = &USRibbon::ButMouse_MouseUp,
         click = &USRibbon::ButMouse_Click;
         break;
-    case Piece::CatMouse:
+    case Sprite::CatMouse:
         move = &USRibbon::CatMouse_MouseMove;
         break;
-    case Piece::Cat_Dlg:
+    case Sprite::Cat_Dlg:
         move = &USRibbon::Cat_Dlg_MouseMove;
         break;
-    case Piece::Cat_Dlg_on:
+    case Sprite::Cat_Dlg_on:
         move = &USRibbon::Cat_Dlg_on_MouseMove;
         break;
-    case Piece::Cat_Dlg_over:
+    case Sprite::Cat_Dlg_over:
         down = &USRibbon::Cat_Dlg_over_MouseDown, up = &USRibbon::Cat_Dlg_over_MouseUp;
         break;
-    case Piece::TabMouse:
+    case Sprite::TabMouse:
         move = &USRibbon::TabMouse_MouseMove, click = &USRibbon::TabMouse_Click;
         break;
-    case Piece::TabButon:
+    case Sprite::TabButon:
         move = &USRibbon::TabButon_MouseMove;
         break;
-    case Piece::ButTabMouse:
+    case Sprite::ButTabMouse:
         move = &USRibbon::ButTabMouse_MouseMove, down = &USRibbon::ButTabMouse_MouseDown, up = &USRibbon::ButTabMouse_MouseUp,
         click = &USRibbon::ButTabMouse_Click;
         break;
-    case Piece::BarraLeft:
-    case Piece::BarraCenter:
-    case Piece::BarraRight:
+    case Sprite::BarraLeft:
+    case Sprite::BarraCenter:
+    case Sprite::BarraRight:
         piece->MouseMove.connect([this](int16_t, int16_t, float, float) { Barra_MouseMove(); });
         break;
     default:
@@ -73,22 +73,22 @@ void USRibbon::connectPiece(Piece p, int k, Control* c)
     });
 }
 
-void USRibbon::releaseElsewhere(Piece p, int k)
+void USRibbon::releaseElsewhere(Sprite p, int k)
 {
-    const Piece pressed = m_pressedPiece;
+    const Sprite pressed = m_pressedPiece;
     const int index = m_pressedIndex;
-    m_pressedPiece = Piece::Count;
+    m_pressedPiece = Sprite::Count;
     m_pressedIndex = -1;
-    if (pressed == Piece::Count || (pressed == p && index == k))
+    if (pressed == Sprite::Count || (pressed == p && index == k))
         return;
     switch (pressed) {
-    case Piece::ButMouse:
+    case Sprite::ButMouse:
         ButMouse_MouseUp(index);
         break;
-    case Piece::Cat_Dlg_over:
+    case Sprite::Cat_Dlg_over:
         Cat_Dlg_over_MouseUp(index);
         break;
-    case Piece::ButTabMouse:
+    case Sprite::ButTabMouse:
         ButTabMouse_MouseUp(index);
         break;
     default:

@@ -13,24 +13,24 @@ using namespace plat::forms;
 namespace {
 
 // Pictures base + 3 to base + 16 of a skin set, in the order they are put on.
-const Piece SkinnedArrays[] = {
-    Piece::Cat_Dlg,   Piece::Cat_Dlg_on,    Piece::Cat_Left_off, Piece::Cat_Center_off, Piece::Cat_Right_off,
-    Piece::Cat_Left_on, Piece::Cat_Center_on, Piece::Cat_Right_on, Piece::Tab_left,     Piece::Tab_center,
-    Piece::Tab_right, Piece::Tab_left_over, Piece::Tab_center_over, Piece::Tab_right_over,
+const Sprite SkinnedArrays[] = {
+    Sprite::Cat_Dlg,   Sprite::Cat_Dlg_on,    Sprite::Cat_Left_off, Sprite::Cat_Center_off, Sprite::Cat_Right_off,
+    Sprite::Cat_Left_on, Sprite::Cat_Center_on, Sprite::Cat_Right_on, Sprite::Tab_left,     Sprite::Tab_center,
+    Sprite::Tab_right, Sprite::Tab_left_over, Sprite::Tab_center_over, Sprite::Tab_right_over,
 };
 
-const Piece ButtonFrames[] = {Piece::Button_left,      Piece::Button_center,      Piece::Button_right,
-                              Piece::Button_left_over, Piece::Button_center_over, Piece::Button_right_over};
+const Sprite ButtonFrames[] = {Sprite::Button_left,      Sprite::Button_center,      Sprite::Button_right,
+                              Sprite::Button_left_over, Sprite::Button_center_over, Sprite::Button_right_over};
 
 } // namespace
 
 void USRibbon::ApplyCaptionColors()
 {
-    if (auto* cat = m_pieces.as<Label>(Piece::Cat_Caption, 0))
+    if (auto* cat = m_pieces.as<Label>(Sprite::Cat_Caption, 0))
         cat->setForeColor(m_ForeColorCat);
     m_items.TabColorNormal = m_ForeColorTabNormal;
     m_items.TabColorSelected = m_ForeColorTabSelected;
-    if (auto* button = m_pieces.as<Label>(Piece::Button_Caption, 0))
+    if (auto* button = m_pieces.as<Label>(Sprite::Button_Caption, 0))
         button->setForeColor(m_ForeColorButton);
 }
 
@@ -51,7 +51,7 @@ void USRibbon::LoadRibbonSkin()
         out = image->Picture();
         return true;
     };
-    auto skin = [&](Piece p, int k, const QString& store, int index) {
+    auto skin = [&](Sprite p, int k, const QString& store, int index) {
         PictureRef picture;
         if (!storePicture(store, index, picture))
             return false;
@@ -60,14 +60,14 @@ void USRibbon::LoadRibbonSkin()
         return true;
     };
     const QString themeA = QStringLiteral("imgThemeA");
-    const Piece bars[] = {Piece::BarraLeft, Piece::BarraCenter, Piece::BarraRight};
+    const Sprite bars[] = {Sprite::BarraLeft, Sprite::BarraCenter, Sprite::BarraRight};
     for (int i = 0; i < 3; ++i)
         if (!skin(bars[i], 0, themeA, base + i))
             return;
     auto skinButtons = [&](bool all) {
-        for (Piece p : ButtonFrames)
+        for (Sprite p : ButtonFrames)
             for (int k = 0; k <= (all ? m_pieces.highest(p) : 0); ++k)
-                if (!skin(p, k, pieceName(p) + QStringLiteral("_Theme"), m_items.SkinSet))
+                if (!skin(p, k, spriteName(p) + QStringLiteral("_Theme"), m_items.SkinSet))
                     return false;
         return true;
     };

@@ -15,9 +15,9 @@ using namespace plat::forms;
 
 namespace {
 
-const Piece TabPieces[] = {Piece::Tab_caption, Piece::Tab_left, Piece::Tab_center, Piece::Tab_right,
-                           Piece::Tab_left_over, Piece::Tab_center_over, Piece::Tab_right_over, Piece::TabMouse};
-const Piece TabButtonPieces[] = {Piece::TabButon, Piece::TabButonOn, Piece::TabButonOver, Piece::TabButon_Icon, Piece::ButTabMouse};
+const Sprite TabPieces[] = {Sprite::Tab_caption, Sprite::Tab_left, Sprite::Tab_center, Sprite::Tab_right,
+                           Sprite::Tab_left_over, Sprite::Tab_center_over, Sprite::Tab_right_over, Sprite::TabMouse};
+const Sprite TabButtonPieces[] = {Sprite::TabButon, Sprite::TabButonOn, Sprite::TabButonOver, Sprite::TabButon_Icon, Sprite::ButTabMouse};
 
 } // namespace
 
@@ -25,44 +25,44 @@ void USRibbon::LayoutTabCaptions(bool showTabs)
 {
     if (!showTabs)
         return;
-    RibbonPieces& P = m_pieces;
-    for (int k = P.highest(Piece::TabMouse); k >= 1; --k)
-        for (Piece p : TabPieces)
+    RibbonSprites& P = m_pieces;
+    for (int k = P.highest(Sprite::TabMouse); k >= 1; --k)
+        for (Sprite p : TabPieces)
             P.destroy(p, k);
-    for (Piece p : TabPieces)
+    for (Sprite p : TabPieces)
         P.destroyAbove(p);
     for (int k = 0; k < m_items.TabCount && k < RibbonItemArrays::Capacity; ++k) {
         if (k > 0) {
-            for (Piece p : TabPieces)
+            for (Sprite p : TabPieces)
                 P.create(p, k);
-            P.setLeft(Piece::Tab_left, k, P.left(Piece::Tab_right, k - 1) + P.width(Piece::Tab_right, k - 1));
+            P.setLeft(Sprite::Tab_left, k, P.left(Sprite::Tab_right, k - 1) + P.width(Sprite::Tab_right, k - 1));
         } else {
-            P.setLeft(Piece::Tab_left, 0, m_TabOffset);
+            P.setLeft(Sprite::Tab_left, 0, m_TabOffset);
         }
-        P.setLeft(Piece::TabMouse, k, P.left(Piece::Tab_left, k));
-        P.setTop(Piece::Tab_caption, k, 60);
-        for (Piece p : {Piece::Tab_left, Piece::Tab_center, Piece::Tab_right, Piece::Tab_left_over, Piece::Tab_center_over,
-                        Piece::Tab_right_over, Piece::TabMouse})
+        P.setLeft(Sprite::TabMouse, k, P.left(Sprite::Tab_left, k));
+        P.setTop(Sprite::Tab_caption, k, 60);
+        for (Sprite p : {Sprite::Tab_left, Sprite::Tab_center, Sprite::Tab_right, Sprite::Tab_left_over, Sprite::Tab_center_over,
+                        Sprite::Tab_right_over, Sprite::TabMouse})
             P.setTop(p, k, 0);
-        setCaption(Piece::Tab_caption, k, m_items.TabCaption[k]);
-        P.setWidth(Piece::Tab_center, k, P.width(Piece::Tab_caption, k));
-        P.setLeft(Piece::Tab_center, k, P.left(Piece::Tab_left, k) + P.width(Piece::Tab_left, k));
-        P.setLeft(Piece::Tab_caption, k, P.left(Piece::Tab_center, k));
-        P.setLeft(Piece::Tab_right, k, P.left(Piece::Tab_center, k) + P.width(Piece::Tab_center, k));
-        P.setWidth(Piece::Tab_center_over, k, P.width(Piece::Tab_center, k));
-        P.setLeft(Piece::Tab_center_over, k, P.left(Piece::Tab_center, k));
-        P.setLeft(Piece::Tab_left_over, k, P.left(Piece::Tab_left, k));
-        P.setLeft(Piece::Tab_right_over, k, P.left(Piece::Tab_right, k));
-        P.setWidth(Piece::TabMouse, k, P.width(Piece::Tab_left, k) + P.width(Piece::Tab_right, k) + P.width(Piece::Tab_center, k));
+        setCaption(Sprite::Tab_caption, k, m_items.TabCaption[k]);
+        P.setWidth(Sprite::Tab_center, k, P.width(Sprite::Tab_caption, k));
+        P.setLeft(Sprite::Tab_center, k, P.left(Sprite::Tab_left, k) + P.width(Sprite::Tab_left, k));
+        P.setLeft(Sprite::Tab_caption, k, P.left(Sprite::Tab_center, k));
+        P.setLeft(Sprite::Tab_right, k, P.left(Sprite::Tab_center, k) + P.width(Sprite::Tab_center, k));
+        P.setWidth(Sprite::Tab_center_over, k, P.width(Sprite::Tab_center, k));
+        P.setLeft(Sprite::Tab_center_over, k, P.left(Sprite::Tab_center, k));
+        P.setLeft(Sprite::Tab_left_over, k, P.left(Sprite::Tab_left, k));
+        P.setLeft(Sprite::Tab_right_over, k, P.left(Sprite::Tab_right, k));
+        P.setWidth(Sprite::TabMouse, k, P.width(Sprite::Tab_left, k) + P.width(Sprite::Tab_right, k) + P.width(Sprite::Tab_center, k));
         const bool active = m_items.TabId[k] == m_items.ActiveTabId;
-        for (Piece p : {Piece::Tab_left, Piece::Tab_center, Piece::Tab_right})
+        for (Sprite p : {Sprite::Tab_left, Sprite::Tab_center, Sprite::Tab_right})
             P.show(p, k, active);
-        if (auto* caption = P.as<Label>(Piece::Tab_caption, k))
+        if (auto* caption = P.as<Label>(Sprite::Tab_caption, k))
             caption->setForeColor(active ? m_items.TabColorSelected : m_items.TabColorNormal);
-        P.show(Piece::Tab_caption, k);
-        P.show(Piece::TabMouse, k);
-        for (Piece p : {Piece::Tab_center, Piece::Tab_left, Piece::Tab_right, Piece::Tab_center_over, Piece::Tab_left_over,
-                        Piece::Tab_right_over, Piece::Tab_caption, Piece::TabMouse})
+        P.show(Sprite::Tab_caption, k);
+        P.show(Sprite::TabMouse, k);
+        for (Sprite p : {Sprite::Tab_center, Sprite::Tab_left, Sprite::Tab_right, Sprite::Tab_center_over, Sprite::Tab_left_over,
+                        Sprite::Tab_right_over, Sprite::Tab_caption, Sprite::TabMouse})
             P.raise(p, k);
     }
 }
@@ -76,18 +76,18 @@ void USRibbon::SelectTab(int16_t Slot)
     ResetTabHover(-1);
     // Without the tab row no tab piece was placed: none is shown.
     if (m_ShowTabs) {
-        RibbonPieces& P = m_pieces;
-        for (int k = 0; k <= P.highest(Piece::TabMouse); ++k) {
-            const bool shown = P.visible(Piece::Tab_center, k);
+        RibbonSprites& P = m_pieces;
+        for (int k = 0; k <= P.highest(Sprite::TabMouse); ++k) {
+            const bool shown = P.visible(Sprite::Tab_center, k);
             if (k == Slot && !shown) {
-                for (Piece p : {Piece::Tab_center, Piece::Tab_left, Piece::Tab_right})
+                for (Sprite p : {Sprite::Tab_center, Sprite::Tab_left, Sprite::Tab_right})
                     P.show(p, k);
-                if (auto* caption = P.as<Label>(Piece::Tab_caption, k))
+                if (auto* caption = P.as<Label>(Sprite::Tab_caption, k))
                     caption->setForeColor(m_items.TabColorSelected);
             } else if (k != Slot && shown) {
-                for (Piece p : {Piece::Tab_center, Piece::Tab_left, Piece::Tab_right})
+                for (Sprite p : {Sprite::Tab_center, Sprite::Tab_left, Sprite::Tab_right})
                     P.hide(p, k);
-                if (auto* caption = P.as<Label>(Piece::Tab_caption, k))
+                if (auto* caption = P.as<Label>(Sprite::Tab_caption, k))
                     caption->setForeColor(m_items.TabColorNormal);
             }
         }
@@ -99,14 +99,14 @@ void USRibbon::SelectTab(int16_t Slot)
 
 void USRibbon::ResetTabHover(int16_t Slot)
 {
-    RibbonPieces& P = m_pieces;
-    for (int k = 0; k <= P.highest(Piece::TabMouse); ++k) {
+    RibbonSprites& P = m_pieces;
+    for (int k = 0; k <= P.highest(Sprite::TabMouse); ++k) {
         if (k == Slot) {
-            if (!P.visible(Piece::Tab_center, k))
-                for (Piece p : {Piece::Tab_center_over, Piece::Tab_left_over, Piece::Tab_right_over})
+            if (!P.visible(Sprite::Tab_center, k))
+                for (Sprite p : {Sprite::Tab_center_over, Sprite::Tab_left_over, Sprite::Tab_right_over})
                     P.show(p, k);
-        } else if (P.visible(Piece::Tab_center_over, k)) {
-            for (Piece p : {Piece::Tab_center_over, Piece::Tab_left_over, Piece::Tab_right_over})
+        } else if (P.visible(Sprite::Tab_center_over, k)) {
+            for (Sprite p : {Sprite::Tab_center_over, Sprite::Tab_left_over, Sprite::Tab_right_over})
                 P.hide(p, k);
         }
     }
@@ -130,43 +130,43 @@ void USRibbon::TabMouse_Click(int k)
 
 void USRibbon::LayoutTabButtons()
 {
-    RibbonPieces& P = m_pieces;
-    if (auto* area = P.as<Label>(Piece::ButTabMouse, 0)) {
+    RibbonSprites& P = m_pieces;
+    if (auto* area = P.as<Label>(Sprite::ButTabMouse, 0)) {
         area->setMousePointer(m_TabButtonHandPointer ? 99 : 0);
         if (!area->MouseIcon())
             area->setMouseIcon(ribbonHandCursor());
     }
-    for (int k = P.highest(Piece::ButTabMouse); k >= 1; --k)
-        for (Piece p : TabButtonPieces)
+    for (int k = P.highest(Sprite::ButTabMouse); k >= 1; --k)
+        for (Sprite p : TabButtonPieces)
             P.destroy(p, k);
-    for (Piece p : TabButtonPieces)
+    for (Sprite p : TabButtonPieces)
         P.destroyAbove(p);
     const int n = m_items.TabButtonCount;
     for (int k = 1; k < n; ++k)
-        for (Piece p : TabButtonPieces)
+        for (Sprite p : TabButtonPieces)
             P.create(p, k);
     if (n == 0) {
-        for (Piece p : TabButtonPieces)
+        for (Sprite p : TabButtonPieces)
             P.hide(p, 0);
         return;
     }
-    const float w = P.width(Piece::TabButon, 0);
+    const float w = P.width(Sprite::TabButon, 0);
     const float r = std::nearbyint(ScaleWidth() - 40 - static_cast<float>(n) * w);
     for (int k = 0; k < n; ++k) {
-        P.move(Piece::TabButon, k, r - 40 + 340.0f * static_cast<float>(k), 10);
-        const float left = P.left(Piece::TabButon, k), top = P.top(Piece::TabButon, k);
-        for (Piece p : {Piece::ButTabMouse, Piece::TabButonOn, Piece::TabButonOver})
+        P.move(Sprite::TabButon, k, r - 40 + 340.0f * static_cast<float>(k), 10);
+        const float left = P.left(Sprite::TabButon, k), top = P.top(Sprite::TabButon, k);
+        for (Sprite p : {Sprite::ButTabMouse, Sprite::TabButonOn, Sprite::TabButonOver})
             P.move(p, k, left, top);
-        P.move(Piece::TabButon_Icon, k, left + (P.width(Piece::TabButon, k) - P.width(Piece::TabButon_Icon, k)) / 2,
-               top + (P.height(Piece::TabButon, k) - P.height(Piece::TabButon_Icon, k)) / 2);
-        if (Control* icon = P.at(Piece::TabButon_Icon, k))
+        P.move(Sprite::TabButon_Icon, k, left + (P.width(Sprite::TabButon, k) - P.width(Sprite::TabButon_Icon, k)) / 2,
+               top + (P.height(Sprite::TabButon, k) - P.height(Sprite::TabButon_Icon, k)) / 2);
+        if (Control* icon = P.at(Sprite::TabButon_Icon, k))
             icon->setToolTipText(m_items.TabButtonToolTipText[k]);
         const int index = m_items.TabButtonIndex[k];
         const int image = RibbonItemArrays::validIndex(index) ? m_items.TabButtonImageIndex[index] : 0;
-        loadIcon(Piece::TabButon_Icon, k, m_items.TabButtonPicture[k], image, image >= 1);
-        for (Piece p : {Piece::TabButon, Piece::TabButon_Icon, Piece::ButTabMouse})
+        loadIcon(Sprite::TabButon_Icon, k, m_items.TabButtonPicture[k], image, image >= 1);
+        for (Sprite p : {Sprite::TabButon, Sprite::TabButon_Icon, Sprite::ButTabMouse})
             P.show(p, k);
-        for (Piece p : TabButtonPieces)
+        for (Sprite p : TabButtonPieces)
             P.raise(p, k);
     }
 }
@@ -174,8 +174,8 @@ void USRibbon::LayoutTabButtons()
 void USRibbon::ResetTabButtonHover(int16_t Slot)
 {
     for (int k = 0; k < m_items.TabButtonCount && k < RibbonItemArrays::Capacity; ++k) {
-        m_pieces.show(Piece::TabButonOn, k, k == Slot);
-        m_pieces.hide(Piece::TabButonOver, k);
+        m_pieces.show(Sprite::TabButonOn, k, k == Slot);
+        m_pieces.hide(Sprite::TabButonOver, k);
     }
 }
 
@@ -190,7 +190,7 @@ void USRibbon::ButTabMouse_MouseMove(int k)
 void USRibbon::ButTabMouse_MouseDown(int k)
 {
     m_TabButtonDown = true;
-    m_pieces.show(Piece::TabButonOver, k);
+    m_pieces.show(Sprite::TabButonOver, k);
 }
 
 void USRibbon::ButTabMouse_MouseUp(int)
@@ -203,14 +203,14 @@ void USRibbon::ButTabMouse_Click(int k)
 {
     if (k < 0 || k >= m_items.TabButtonCount)
         return;
-    RibbonPieces& P = m_pieces;
+    RibbonSprites& P = m_pieces;
     m_items.MouseInside = false;
     ResetTabButtonHover(static_cast<int16_t>(k));
-    if (!P.visible(Piece::TabButonOver, k))
-        P.show(Piece::TabButonOver, k);
+    if (!P.visible(Sprite::TabButonOver, k))
+        P.show(Sprite::TabButonOver, k);
     const int16_t index = m_items.TabButtonIndex[k];
-    const auto x = static_cast<int32_t>(std::nearbyint(P.left(Piece::TabButon, k)));
-    const auto y = static_cast<int32_t>(std::nearbyint(P.top(Piece::TabButon, k) + P.height(Piece::TabButon, k)));
+    const auto x = static_cast<int32_t>(std::nearbyint(P.left(Sprite::TabButon, k)));
+    const auto y = static_cast<int32_t>(std::nearbyint(P.top(Sprite::TabButon, k) + P.height(Sprite::TabButon, k)));
     if (!raiseInTwips([&] { TabButtonClick.raise(index, x, y); }))
         return;
     modMain::TrackMouseLeave(hWnd());

@@ -22,7 +22,7 @@
 
 namespace ribbon_fixture {
 
-using vellumark::Piece;
+using vellumark::Sprite;
 using vellumark::USRibbon;
 
 struct MainButton {
@@ -101,11 +101,11 @@ protected:
         });
     }
 
-    const vellumark::RibbonPieces& P() const { return ribbon->pieces(); }
-    bool shown(Piece p, int k) const { return P().visible(p, k); }
+    const vellumark::RibbonSprites& P() const { return ribbon->pieces(); }
+    bool shown(Sprite p, int k) const { return P().visible(p, k); }
 
     // The centre of a piece in the ribbon window's client pixels.
-    plat::POINT centre(Piece p, int k) const
+    plat::POINT centre(Sprite p, int k) const
     {
         return {static_cast<int>((P().left(p, k) + P().width(p, k) / 2) / 15), static_cast<int>((P().top(p, k) + P().height(p, k) / 2) / 15)};
     }
@@ -116,13 +116,13 @@ protected:
         plat::DoEvents();
     }
     // Twice: the first move into the ribbon only arms its leave notice.
-    void hover(Piece p, int k)
+    void hover(Sprite p, int k)
     {
         moveTo(centre(p, k));
         moveTo({centre(p, k).x + 1, centre(p, k).y});
     }
     // dx: pixels right of the centre (a second click elsewhere is no double click).
-    void press(Piece p, int k, bool down, int dx = 0)
+    void press(Sprite p, int k, bool down, int dx = 0)
     {
         plat::POINT at = centre(p, k);
         at.x += dx;
@@ -130,7 +130,7 @@ protected:
         display->mouseButton(plat::MouseButton::Left, down, at);
         plat::DoEvents();
     }
-    void click(Piece p, int k)
+    void click(Sprite p, int k)
     {
         hover(p, k);
         press(p, k, true);

@@ -93,20 +93,20 @@ TEST_F(RibbonTest, RemovesTakeTheLastSlotAndTheHighestPieceBeforeAndAfterALayout
 
     fillMainWindow(*ribbon);
     ribbon->Refresh();
-    EXPECT_EQ(P().highest(Piece::ButMouse), 12);
-    const float left11 = P().left(Piece::ButMouse, 11);
+    EXPECT_EQ(P().highest(Sprite::ButMouse), 12);
+    const float left11 = P().left(Sprite::ButMouse, 11);
     ribbon->RemoveButton();
     EXPECT_EQ(ribbon->items().ButtonCount, 11);
     EXPECT_EQ(ribbon->items().ButtonCaption[11], QString()) << "the slot is cleared";
-    EXPECT_EQ(P().highest(Piece::ButMouse), 11);
-    EXPECT_EQ(P().highest(Piece::Glip_off), 11);
-    EXPECT_FLOAT_EQ(P().left(Piece::ButMouse, 11), left11) << "no layout runs";
-    EXPECT_TRUE(shown(Piece::ButMouse, 11));
+    EXPECT_EQ(P().highest(Sprite::ButMouse), 11);
+    EXPECT_EQ(P().highest(Sprite::Glip_off), 11);
+    EXPECT_FLOAT_EQ(P().left(Sprite::ButMouse, 11), left11) << "no layout runs";
+    EXPECT_TRUE(shown(Sprite::ButMouse, 11));
 
     ribbon->RemoveCat();
     EXPECT_EQ(ribbon->items().CatCount, 4);
-    EXPECT_EQ(P().highest(Piece::CatMouse), 3);
-    EXPECT_EQ(P().highest(Piece::Cat_Dlg_down), 3);
+    EXPECT_EQ(P().highest(Sprite::CatMouse), 3);
+    EXPECT_EQ(P().highest(Sprite::Cat_Dlg_down), 3);
 
     // RemoveTab: the active tab's Index less one, then empty when none is left.
     ribbon->AddTab(1, QStringLiteral("Dois"));
@@ -116,20 +116,20 @@ TEST_F(RibbonTest, RemovesTakeTheLastSlotAndTheHighestPieceBeforeAndAfterALayout
     ribbon->RemoveTab();
     EXPECT_EQ(ribbon->items().TabCount, 2);
     EXPECT_EQ(ribbon->items().ActiveTabId, QStringLiteral("-1"));
-    EXPECT_EQ(P().highest(Piece::TabMouse), 1);
+    EXPECT_EQ(P().highest(Sprite::TabMouse), 1);
     ribbon->ActivateTab(1);
     EXPECT_EQ(ribbon->items().ActiveTabId, QStringLiteral("1"));
     ribbon->RemoveTab();
     ribbon->RemoveTab();
     EXPECT_EQ(ribbon->items().ActiveTabId, QString());
-    EXPECT_FALSE(shown(Piece::TabMouse, 0));
+    EXPECT_FALSE(shown(Sprite::TabMouse, 0));
 
     ribbon->Clear();
     EXPECT_EQ(ribbon->items().CatCount, 0);
     EXPECT_EQ(ribbon->items().TabCount, 0);
-    EXPECT_EQ(P().highest(Piece::ButMouse), 0);
-    EXPECT_EQ(P().highest(Piece::CatMouse), 0);
-    EXPECT_FALSE(shown(Piece::ButMouse, 0));
+    EXPECT_EQ(P().highest(Sprite::ButMouse), 0);
+    EXPECT_EQ(P().highest(Sprite::CatMouse), 0);
+    EXPECT_FALSE(shown(Sprite::ButMouse, 0));
 }
 
 TEST_F(RibbonTest, ActivateTabTakesOnlySlotsInUseAndRaisesNothing)
@@ -146,12 +146,12 @@ TEST_F(RibbonTest, ActivateTabTakesOnlySlotsInUseAndRaisesNothing)
         ribbon->ActivateTab(bad);
         EXPECT_EQ(ribbon->items().ActiveTabId, QStringLiteral("10")) << bad;
     }
-    EXPECT_EQ(P().highest(Piece::ButMouse), 0);
+    EXPECT_EQ(P().highest(Sprite::ButMouse), 0);
     ribbon->ActivateTab(1);
     EXPECT_EQ(ribbon->items().ActiveTabId, QStringLiteral("11"));
-    EXPECT_EQ(P().highest(Piece::ButMouse), 1) << "the band of the new tab";
-    EXPECT_TRUE(shown(Piece::Tab_center, 1));
-    EXPECT_FALSE(shown(Piece::Tab_center, 0));
+    EXPECT_EQ(P().highest(Sprite::ButMouse), 1) << "the band of the new tab";
+    EXPECT_TRUE(shown(Sprite::Tab_center, 1));
+    EXPECT_FALSE(shown(Sprite::Tab_center, 0));
     EXPECT_EQ(clicks, 0);
 }
 

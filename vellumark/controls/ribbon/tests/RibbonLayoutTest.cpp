@@ -19,7 +19,7 @@ plat::forms::PropertyBag withTheme(int32_t theme, bool buttonCenter = true)
 }
 
 struct Expect {
-    Piece piece;
+    Sprite piece;
     int k;
     float left, top, width;
 };
@@ -42,26 +42,26 @@ TEST_F(RibbonTest, TwoCategoriesLayOutAsTheWorkedExample)
     ribbon->AddButton(1, 2, QStringLiteral("b1"));
     ribbon->Refresh();
     const Expect rows[] = {
-        {Piece::Cat_Left_off, 0, 120, 390, 60},    {Piece::Cat_Center_off, 0, 180, 390, 1500}, {Piece::Cat_Caption, 0, 480, 1440, 900},
-        {Piece::Cat_Right_off, 0, 1680, 390, 60},  {Piece::Cat_Left_off, 1, 1740, 390, 60},    {Piece::Cat_Center_off, 1, 1800, 390, 1425},
-        {Piece::Cat_Caption, 1, 1800, 1440, 1200}, {Piece::Cat_Right_off, 1, 3225, 390, 60},   {Piece::Cat_Dlg, 1, 3015, 1425, 225},
-        {Piece::CatMouse, 1, 2975, 1425, 225},     {Piece::Cat_Center_on, 1, 1800, 390, 1425}, {Piece::ButMouse, 1, 180, 450, 1500},
-        {Piece::ButMouse, 2, 1800, 450, 600},
+        {Sprite::Cat_Left_off, 0, 120, 390, 60},    {Sprite::Cat_Center_off, 0, 180, 390, 1500}, {Sprite::Cat_Caption, 0, 480, 1440, 900},
+        {Sprite::Cat_Right_off, 0, 1680, 390, 60},  {Sprite::Cat_Left_off, 1, 1740, 390, 60},    {Sprite::Cat_Center_off, 1, 1800, 390, 1425},
+        {Sprite::Cat_Caption, 1, 1800, 1440, 1200}, {Sprite::Cat_Right_off, 1, 3225, 390, 60},   {Sprite::Cat_Dlg, 1, 3015, 1425, 225},
+        {Sprite::CatMouse, 1, 2975, 1425, 225},     {Sprite::Cat_Center_on, 1, 1800, 390, 1425}, {Sprite::ButMouse, 1, 180, 450, 1500},
+        {Sprite::ButMouse, 2, 1800, 450, 600},
     };
     for (const Expect& e : rows) {
-        SCOPED_TRACE(vellumark::pieceName(e.piece).toStdString() + "(" + std::to_string(e.k) + ")");
+        SCOPED_TRACE(vellumark::spriteName(e.piece).toStdString() + "(" + std::to_string(e.k) + ")");
         EXPECT_FLOAT_EQ(P().left(e.piece, e.k), e.left);
         EXPECT_FLOAT_EQ(P().top(e.piece, e.k), e.top);
         EXPECT_FLOAT_EQ(P().width(e.piece, e.k), e.width);
     }
-    EXPECT_EQ(P().highest(Piece::CatMouse), 1) << "categories of other tabs have no pieces";
-    EXPECT_TRUE(shown(Piece::Cat_Dlg, 1));
-    EXPECT_FALSE(shown(Piece::Cat_Dlg, 0));
-    EXPECT_FALSE(shown(Piece::Cat_Center_on, 1));
-    EXPECT_EQ(P().at(Piece::Cat_Caption, 1)->Tag(), QStringLiteral("2"));
+    EXPECT_EQ(P().highest(Sprite::CatMouse), 1) << "categories of other tabs have no pieces";
+    EXPECT_TRUE(shown(Sprite::Cat_Dlg, 1));
+    EXPECT_FALSE(shown(Sprite::Cat_Dlg, 0));
+    EXPECT_FALSE(shown(Sprite::Cat_Center_on, 1));
+    EXPECT_EQ(P().at(Sprite::Cat_Caption, 1)->Tag(), QStringLiteral("2"));
     // Running it again gives the same result.
     ribbon->Refresh();
-    EXPECT_FLOAT_EQ(P().left(Piece::Cat_Right_off, 1), 3225);
+    EXPECT_FLOAT_EQ(P().left(Sprite::Cat_Right_off, 1), 3225);
 }
 
 TEST_F(RibbonTest, ButtonsCentreIconAndCaptionAsTheExamples)
@@ -87,19 +87,19 @@ TEST_F(RibbonTest, ButtonsCentreIconAndCaptionAsTheExamples)
         ribbon->AddCat(0, 0, QStringLiteral("C"));
         ribbon->AddButton(5, 0, QString::fromLatin1(c.caption), nullptr, 0, c.glyph);
         ribbon->Refresh();
-        const float middle = P().left(Piece::Button_center, 1);
-        EXPECT_FLOAT_EQ(P().top(Piece::ButMouse, 1), 450);
-        EXPECT_FLOAT_EQ(P().top(Piece::Button_Icon, 1), c.iconTop);
-        EXPECT_FLOAT_EQ(P().top(Piece::Button_Caption, 1), c.captionTop);
-        EXPECT_FLOAT_EQ(P().width(Piece::ButMouse, 1), c.width);
-        EXPECT_FLOAT_EQ(P().left(Piece::Button_Icon, 1), middle + c.iconOffset);
-        EXPECT_FLOAT_EQ(P().left(Piece::Button_Caption, 1), middle + c.captionOffset);
-        EXPECT_FLOAT_EQ(P().left(Piece::Button_right, 1), middle + c.width - 90);
-        EXPECT_EQ(shown(Piece::Glip_off, 1), c.glyph);
+        const float middle = P().left(Sprite::Button_center, 1);
+        EXPECT_FLOAT_EQ(P().top(Sprite::ButMouse, 1), 450);
+        EXPECT_FLOAT_EQ(P().top(Sprite::Button_Icon, 1), c.iconTop);
+        EXPECT_FLOAT_EQ(P().top(Sprite::Button_Caption, 1), c.captionTop);
+        EXPECT_FLOAT_EQ(P().width(Sprite::ButMouse, 1), c.width);
+        EXPECT_FLOAT_EQ(P().left(Sprite::Button_Icon, 1), middle + c.iconOffset);
+        EXPECT_FLOAT_EQ(P().left(Sprite::Button_Caption, 1), middle + c.captionOffset);
+        EXPECT_FLOAT_EQ(P().left(Sprite::Button_right, 1), middle + c.width - 90);
+        EXPECT_EQ(shown(Sprite::Glip_off, 1), c.glyph);
         if (c.glyph) {
-            EXPECT_FLOAT_EQ(P().top(Piece::Glip_off, 1), c.glyphTop);
+            EXPECT_FLOAT_EQ(P().top(Sprite::Glip_off, 1), c.glyphTop);
         }
-        EXPECT_EQ(P().at(Piece::ButMouse, 1)->Tag(), QStringLiteral("5"));
+        EXPECT_EQ(P().at(Sprite::ButMouse, 1)->Tag(), QStringLiteral("5"));
         EXPECT_TRUE(ribbon->ButtonEnabled(5));
         form.reset();
     }
@@ -114,39 +114,39 @@ TEST_F(RibbonTest, TabRowAndTabButtonsStandWhereTheExamplesPutThem)
     ribbon->AddTab(2, QStringLiteral("Um"));
     ribbon->AddTabButton(7);
     ribbon->Refresh();
-    ASSERT_FLOAT_EQ(P().width(Piece::Tab_left, 0), 75);
+    ASSERT_FLOAT_EQ(P().width(Sprite::Tab_left, 0), 75);
     const Expect tabs[] = {
-        {Piece::Tab_left, 0, 240, 0, 75},    {Piece::Tab_center, 0, 315, 0, 600}, {Piece::Tab_caption, 0, 315, 60, 600},
-        {Piece::Tab_right, 0, 915, 0, 75},   {Piece::TabMouse, 0, 240, 0, 750},   {Piece::Tab_left, 1, 990, 0, 75},
-        {Piece::Tab_center, 1, 1065, 0, 450}, {Piece::Tab_left, 2, 1590, 0, 75},  {Piece::TabButon, 0, 13900, 10, 330},
-        {Piece::TabButon_Icon, 0, 13945, 47.5f, 240},
+        {Sprite::Tab_left, 0, 240, 0, 75},    {Sprite::Tab_center, 0, 315, 0, 600}, {Sprite::Tab_caption, 0, 315, 60, 600},
+        {Sprite::Tab_right, 0, 915, 0, 75},   {Sprite::TabMouse, 0, 240, 0, 750},   {Sprite::Tab_left, 1, 990, 0, 75},
+        {Sprite::Tab_center, 1, 1065, 0, 450}, {Sprite::Tab_left, 2, 1590, 0, 75},  {Sprite::TabButon, 0, 13900, 10, 330},
+        {Sprite::TabButon_Icon, 0, 13945, 47.5f, 240},
     };
     for (const Expect& e : tabs) {
-        SCOPED_TRACE(vellumark::pieceName(e.piece).toStdString() + "(" + std::to_string(e.k) + ")");
+        SCOPED_TRACE(vellumark::spriteName(e.piece).toStdString() + "(" + std::to_string(e.k) + ")");
         EXPECT_FLOAT_EQ(P().left(e.piece, e.k), e.left);
         EXPECT_FLOAT_EQ(P().top(e.piece, e.k), e.top);
         EXPECT_FLOAT_EQ(P().width(e.piece, e.k), e.width);
     }
-    EXPECT_TRUE(shown(Piece::Tab_center, 0));
-    EXPECT_FALSE(shown(Piece::Tab_center, 1));
-    auto* active = P().as<plat::forms::Label>(Piece::Tab_caption, 0);
+    EXPECT_TRUE(shown(Sprite::Tab_center, 0));
+    EXPECT_FALSE(shown(Sprite::Tab_center, 1));
+    auto* active = P().as<plat::forms::Label>(Sprite::Tab_caption, 0);
     ASSERT_TRUE(active);
     EXPECT_EQ(active->ForeColor(), ribbon->ForeColorTabSelected());
 
     ribbon->AddTabButton(8);
     ribbon->Refresh();
-    EXPECT_FLOAT_EQ(P().left(Piece::TabButon, 0), 13570);
-    EXPECT_FLOAT_EQ(P().left(Piece::TabButon, 1), 13910);
+    EXPECT_FLOAT_EQ(P().left(Sprite::TabButon, 0), 13570);
+    EXPECT_FLOAT_EQ(P().left(Sprite::TabButon, 1), 13910);
     // A narrower ribbon moves them with its right edge at once.
     form->Move(0, 0, 9000, 4500);
     plat::DoEvents();
-    EXPECT_FLOAT_EQ(P().left(Piece::TabButon, 1), 9000 - 400);
-    EXPECT_FLOAT_EQ(P().left(Piece::BarraRight, 0), 9000 - P().width(Piece::BarraRight, 0));
+    EXPECT_FLOAT_EQ(P().left(Sprite::TabButon, 1), 9000 - 400);
+    EXPECT_FLOAT_EQ(P().left(Sprite::BarraRight, 0), 9000 - P().width(Sprite::BarraRight, 0));
     // Clear leaves the tab buttons' pieces; the next layout takes them out of view.
     ribbon->Clear();
     ribbon->Refresh();
-    EXPECT_FALSE(shown(Piece::TabButon, 0));
-    EXPECT_FALSE(shown(Piece::ButTabMouse, 0));
+    EXPECT_FALSE(shown(Sprite::TabButon, 0));
+    EXPECT_FALSE(shown(Sprite::ButTabMouse, 0));
 }
 
 TEST_F(RibbonTest, WithoutTabsTheContentMovesUp)
@@ -168,19 +168,19 @@ TEST_F(RibbonTest, WithoutTabsTheContentMovesUp)
     fillMainWindow(*ribbon);
     ribbon->Refresh();
     EXPECT_EQ(ribbon->Extender().Height(), 1400);
-    EXPECT_FLOAT_EQ(P().top(Piece::BarraCenter, 0), -730);
-    EXPECT_FLOAT_EQ(P().top(Piece::Cat_Left_off, 0), 50);
-    EXPECT_FLOAT_EQ(P().top(Piece::Cat_Caption, 1), 1090);
-    EXPECT_FLOAT_EQ(P().left(Piece::Cat_Left_off, 0), 90);
-    EXPECT_FLOAT_EQ(P().top(Piece::ButMouse, 1), 110);
-    EXPECT_EQ(P().highest(Piece::TabMouse), 0);
-    EXPECT_FALSE(shown(Piece::Tab_center, 0)) << "no tab frame shows without the tab row";
+    EXPECT_FLOAT_EQ(P().top(Sprite::BarraCenter, 0), -730);
+    EXPECT_FLOAT_EQ(P().top(Sprite::Cat_Left_off, 0), 50);
+    EXPECT_FLOAT_EQ(P().top(Sprite::Cat_Caption, 1), 1090);
+    EXPECT_FLOAT_EQ(P().left(Sprite::Cat_Left_off, 0), 90);
+    EXPECT_FLOAT_EQ(P().top(Sprite::ButMouse, 1), 110);
+    EXPECT_EQ(P().highest(Sprite::TabMouse), 0);
+    EXPECT_FALSE(shown(Sprite::Tab_center, 0)) << "no tab frame shows without the tab row";
     std::vector<plat::forms::Control*> bound;
     for (int i = 0; i < 3; ++i)
         bound.push_back(form->control(QStringLiteral("img"), i));
     ribbon->BindPictureArray(bound);
     EXPECT_EQ(bound[1]->Top(), 180);
-    EXPECT_EQ(bound[1]->Left(), ribbon->pieces().at(Piece::Button_Icon, 2)->Left());
+    EXPECT_EQ(bound[1]->Left(), ribbon->pieces().at(Sprite::Button_Icon, 2)->Left());
     EXPECT_TRUE(bound[2]->Visible());
 }
 
@@ -191,22 +191,22 @@ TEST_F(RibbonTest, MeasuredCaptionsSizeTheirPieces)
     std::vector<plat::forms::Control*> none;
     ribbon->BindPictureArray(none); // runs the first Refresh
     ASSERT_TRUE(ribbon->items().LaidOut);
-    ASSERT_EQ(P().highest(Piece::ButMouse), 12);
-    auto* two = P().as<plat::forms::Label>(Piece::Button_Caption, 2);
-    auto* one = P().as<plat::forms::Label>(Piece::Button_Caption, 1);
+    ASSERT_EQ(P().highest(Sprite::ButMouse), 12);
+    auto* two = P().as<plat::forms::Label>(Sprite::Button_Caption, 2);
+    auto* one = P().as<plat::forms::Label>(Sprite::Button_Caption, 1);
     ASSERT_TRUE(one && two);
     EXPECT_EQ(two->Caption(), QStringLiteral("Adicionar\r\nVários"));
     EXPECT_GT(two->Height(), one->Height() * 3 / 2) << "two lines";
     for (int p = 1; p <= 12; ++p) {
         SCOPED_TRACE(p);
-        const float caption = P().width(Piece::Button_Caption, p);
+        const float caption = P().width(Sprite::Button_Caption, p);
         EXPECT_GT(caption, 0);
-        EXPECT_FLOAT_EQ(P().width(Piece::ButMouse, p), 90 + std::max(480.0f, caption));
-        if (p > 1 && P().at(Piece::Button_center, p)->Tag() == P().at(Piece::Button_center, p - 1)->Tag()) {
-            EXPECT_FLOAT_EQ(P().left(Piece::ButMouse, p), P().left(Piece::ButMouse, p - 1) + P().width(Piece::ButMouse, p - 1));
+        EXPECT_FLOAT_EQ(P().width(Sprite::ButMouse, p), 90 + std::max(480.0f, caption));
+        if (p > 1 && P().at(Sprite::Button_center, p)->Tag() == P().at(Sprite::Button_center, p - 1)->Tag()) {
+            EXPECT_FLOAT_EQ(P().left(Sprite::ButMouse, p), P().left(Sprite::ButMouse, p - 1) + P().width(Sprite::ButMouse, p - 1));
         }
     }
     // Each category abuts the previous one.
     for (int k = 1; k < 5; ++k)
-        EXPECT_FLOAT_EQ(P().left(Piece::Cat_Left_off, k), P().left(Piece::Cat_Right_off, k - 1) + P().width(Piece::Cat_Right_off, k));
+        EXPECT_FLOAT_EQ(P().left(Sprite::Cat_Left_off, k), P().left(Sprite::Cat_Right_off, k - 1) + P().width(Sprite::Cat_Right_off, k));
 }

@@ -70,15 +70,15 @@ TEST_F(RibbonPicture, ThemesWithHoverPressedAndFocusLooks)
     for (int32_t theme : {0, 1, 2, 3}) {
         SCOPED_TRACE(theme);
         build(theme);
-        hover(Piece::ButMouse, 2);
-        hover(Piece::TabMouse, 1);
-        hover(Piece::ButMouse, 2);
+        hover(Sprite::ButMouse, 2);
+        hover(Sprite::TabMouse, 1);
+        hover(Sprite::ButMouse, 2);
         const QImage hovered = shot();
         save(hovered, QStringLiteral("theme%1-hover").arg(theme));
-        press(Piece::ButMouse, 4, true);
+        press(Sprite::ButMouse, 4, true);
         const QImage pressed = shot();
         save(pressed, QStringLiteral("theme%1-pressed").arg(theme));
-        press(Piece::ButMouse, 4, false);
+        press(Sprite::ButMouse, 4, false);
         ribbon->SetFocus();
         leaveRibbon();
         key(plat::VK_RIGHT);
@@ -89,9 +89,9 @@ TEST_F(RibbonPicture, ThemesWithHoverPressedAndFocusLooks)
             // The flat skin: white tab row, the body colour, the hover frame's edge.
             EXPECT_EQ(rgb(hovered, 700, 10), 0xFFFFFFu);
             EXPECT_EQ(rgb(hovered, 940, 60), 0xF5F6F7u);
-            const int hoverLeft = static_cast<int>(P().left(Piece::Button_left, 2) / 15);
+            const int hoverLeft = static_cast<int>(P().left(Sprite::Button_left, 2) / 15);
             EXPECT_EQ(rgb(hovered, hoverLeft, 60), 0xA4CEF9u);
-            const int pressedLeft = static_cast<int>(P().left(Piece::Button_left, 4) / 15);
+            const int pressedLeft = static_cast<int>(P().left(Sprite::Button_left, 4) / 15);
             EXPECT_EQ(rgb(pressed, pressedLeft, 60), 0x62A2E4u);
         }
         form.reset();
@@ -103,7 +103,7 @@ TEST_F(RibbonPicture, TheFocusRectangleSurroundsTheActiveCaptionAndLeavesNoTrace
     build(2);
     measureCaptions({{QStringLiteral("Principal"), {600, 195}}});
     ribbon->Refresh();
-    ASSERT_FLOAT_EQ(P().left(Piece::Tab_caption, 0), 315);
+    ASSERT_FLOAT_EQ(P().left(Sprite::Tab_caption, 0), 315);
     ribbon->SetFocus();
     leaveRibbon();
     const QImage before = shot();

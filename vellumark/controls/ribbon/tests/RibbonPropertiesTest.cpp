@@ -21,7 +21,7 @@ plat::forms::PictureRef storePicture(USRibbon& r, const QString& store, int inde
     return image ? image->Picture() : nullptr;
 }
 
-plat::forms::PictureRef piecePicture(const USRibbon& r, Piece p, int k)
+plat::forms::PictureRef piecePicture(const USRibbon& r, Sprite p, int k)
 {
     auto* image = r.pieces().as<plat::forms::Image>(p, k);
     return image ? image->Picture() : nullptr;
@@ -69,7 +69,7 @@ TEST_F(RibbonTest, EveryKeyRoundTripsAndTheThemeSetsTheCategoryColour)
     bag.WriteProperty(QStringLiteral("TabOffSet"), int16_t(300));
     ASSERT_TRUE(load(bag));
     EXPECT_EQ(ribbon->ForeColorCat(), 0xFFFFFFu) << "the theme's category colour replaces the saved one";
-    EXPECT_EQ(ribbon->pieces().as<plat::forms::Label>(Piece::Cat_Caption, 0)->ForeColor(), 0xFFFFFFu);
+    EXPECT_EQ(ribbon->pieces().as<plat::forms::Label>(Sprite::Cat_Caption, 0)->ForeColor(), 0xFFFFFFu);
     EXPECT_EQ(ribbon->items().TabColorSelected, 16711680u);
     PropertyBag saved;
     ribbon->WriteProperties(saved);
@@ -106,11 +106,11 @@ TEST_F(RibbonTest, ThemesPutTheirSkinOnEveryPieceAndTheFramePushesIt)
     usForm->setChangeThemeControls(true);
     const QString themeA = QStringLiteral("imgThemeA");
     struct Skinned {
-        Piece piece;
+        Sprite piece;
         int k; // picture base + k
     };
-    const Skinned skinned[] = {{Piece::BarraCenter, 1}, {Piece::Cat_Dlg, 3}, {Piece::Cat_Left_off, 5}, {Piece::Cat_Center_on, 9},
-                               {Piece::Tab_right, 13},  {Piece::Tab_center_over, 15}};
+    const Skinned skinned[] = {{Sprite::BarraCenter, 1}, {Sprite::Cat_Dlg, 3}, {Sprite::Cat_Left_off, 5}, {Sprite::Cat_Center_on, 9},
+                               {Sprite::Tab_right, 13},  {Sprite::Tab_center_over, 15}};
     for (int theme : {0, 1, 2, 6}) {
         SCOPED_TRACE(theme);
         usForm->setTheme(theme);
@@ -119,24 +119,24 @@ TEST_F(RibbonTest, ThemesPutTheirSkinOnEveryPieceAndTheFramePushesIt)
         EXPECT_EQ(ribbon->items().SkinSet, set);
         for (const Skinned& s : skinned)
             for (int k = 0; k <= ribbon->pieces().highest(s.piece); ++k)
-                EXPECT_EQ(piecePicture(*ribbon, s.piece, k), storePicture(*ribbon, themeA, 17 * set + s.k)) << vellumark::pieceName(s.piece).toStdString() << k;
-        for (int k = 0; k <= ribbon->pieces().highest(Piece::Button_center); ++k)
-            EXPECT_EQ(piecePicture(*ribbon, Piece::Button_center, k), storePicture(*ribbon, QStringLiteral("Button_center_Theme"), set));
+                EXPECT_EQ(piecePicture(*ribbon, s.piece, k), storePicture(*ribbon, themeA, 17 * set + s.k)) << vellumark::spriteName(s.piece).toStdString() << k;
+        for (int k = 0; k <= ribbon->pieces().highest(Sprite::Button_center); ++k)
+            EXPECT_EQ(piecePicture(*ribbon, Sprite::Button_center, k), storePicture(*ribbon, QStringLiteral("Button_center_Theme"), set));
         EXPECT_EQ(ribbon->ForeColorCat(), theme >= 3 ? 0xFFFFFFu : 0u);
     }
     // A caption of one end piece takes its picture's size.
-    EXPECT_FLOAT_EQ(ribbon->pieces().width(Piece::Tab_left, 0), 75);
+    EXPECT_FLOAT_EQ(ribbon->pieces().width(Sprite::Tab_left, 0), 75);
     // Themes past 6 put set 0 on the band, categories and tabs and keep the rest.
     ribbon->setForeColorCat(0x123456);
     ribbon->setTheme(7);
     EXPECT_EQ(ribbon->items().SkinSet, 2);
     EXPECT_EQ(ribbon->ForeColorCat(), 0x123456u);
-    EXPECT_EQ(piecePicture(*ribbon, Piece::Cat_Left_off, 2), storePicture(*ribbon, themeA, 5));
-    EXPECT_EQ(piecePicture(*ribbon, Piece::Button_left, 3), storePicture(*ribbon, QStringLiteral("Button_left_Theme"), 2));
+    EXPECT_EQ(piecePicture(*ribbon, Sprite::Cat_Left_off, 2), storePicture(*ribbon, themeA, 5));
+    EXPECT_EQ(piecePicture(*ribbon, Sprite::Button_left, 3), storePicture(*ribbon, QStringLiteral("Button_left_Theme"), 2));
     // ButtonCenter takes effect at the next layout only.
-    EXPECT_FLOAT_EQ(ribbon->pieces().top(Piece::Button_Icon, 1), 540);
+    EXPECT_FLOAT_EQ(ribbon->pieces().top(Sprite::Button_Icon, 1), 540);
     ribbon->setButtonCenter(true);
-    EXPECT_FLOAT_EQ(ribbon->pieces().top(Piece::Button_Icon, 1), 540);
+    EXPECT_FLOAT_EQ(ribbon->pieces().top(Sprite::Button_Icon, 1), 540);
     ribbon->Refresh();
-    EXPECT_NE(ribbon->pieces().top(Piece::Button_Icon, 1), 540);
+    EXPECT_NE(ribbon->pieces().top(Sprite::Button_Icon, 1), 540);
 }

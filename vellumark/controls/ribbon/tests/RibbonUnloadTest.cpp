@@ -26,13 +26,13 @@ TEST_F(RibbonTest, UnloadingTheFormFromAClickEndsTheRibbonsHandling)
         ribbon->CatClick.connect(unload);
         ribbon->TabButtonClick.connect(unload);
         if (which == Button) {
-            click(Piece::ButMouse, 1);
+            click(Sprite::ButMouse, 1);
         } else if (which == Cat) {
-            hover(Piece::Cat_Dlg, 0);
-            hover(Piece::Cat_Dlg, 0);
-            press(Piece::Cat_Dlg, 0, true);
+            hover(Sprite::Cat_Dlg, 0);
+            hover(Sprite::Cat_Dlg, 0);
+            press(Sprite::Cat_Dlg, 0, true);
         } else {
-            click(Piece::ButTabMouse, 0);
+            click(Sprite::ButTabMouse, 0);
         }
         EXPECT_EQ(raised, 1);
         EXPECT_FALSE(form->isLoaded());

@@ -93,11 +93,11 @@ TEST(RibbonQt, TheMainWindowsRibbonShowsAndTakesAClick)
 
         // "Baixar", the third button: move onto it twice (the first move arms the leave notice), then click.
         const auto& P = ribbon->pieces();
-        const QPointF at((P.left(vellumark::Piece::ButMouse, 3) + P.width(vellumark::Piece::ButMouse, 3) / 2) / 15,
-                         (P.top(vellumark::Piece::ButMouse, 3) + 400) / 15);
+        const QPointF at((P.left(vellumark::Sprite::ButMouse, 3) + P.width(vellumark::Sprite::ButMouse, 3) / 2) / 15,
+                         (P.top(vellumark::Sprite::ButMouse, 3) + 400) / 15);
         sendMouse(window, QEvent::MouseMove, at);
         sendMouse(window, QEvent::MouseMove, at + QPointF(1, 0));
-        EXPECT_TRUE(P.visible(vellumark::Piece::Button_center, 3)) << "the hover frame";
+        EXPECT_TRUE(P.visible(vellumark::Sprite::Button_center, 3)) << "the hover frame";
         sendMouse(window, QEvent::MouseButtonPress, at + QPointF(1, 0));
         sendMouse(window, QEvent::MouseButtonRelease, at + QPointF(1, 0));
         EXPECT_EQ(clicked, std::vector<int16_t>{3});

@@ -1,7 +1,7 @@
 #pragma once
-// The ribbon's visual pieces: the windowless constituent arrays of its
+// The ribbon's visual sprites: the windowless constituent arrays of its
 // design file (images, transparent labels, alpha images), element 0 the
-// template, elements k loaded as hidden copies of it. Pieces are placed in
+// template, elements k loaded as hidden copies of it. Sprites are placed in
 // single-precision twips as the layout computes them: the control itself
 // stands at the nearest whole twip and the exact value is read back while
 // the control keeps that place (a label that sizes itself to a new caption
@@ -18,7 +18,7 @@
 
 namespace vellumark {
 
-enum class Piece : int {
+enum class Sprite : int {
     Button_left, Button_center, Button_right, Button_left_over, Button_center_over, Button_right_over,
     Button_Icon, Button_Caption, Glip_on, Glip_off, ButMouse,
     Cat_Left_off, Cat_Center_off, Cat_Right_off, Cat_Left_on, Cat_Center_on, Cat_Right_on,
@@ -29,51 +29,51 @@ enum class Piece : int {
     Count
 };
 
-// The design-file name of a piece array ("Button_left").
-QString pieceName(Piece piece);
+// The design-file name of a sprite array ("Button_left").
+QString spriteName(Sprite sprite);
 
-class RibbonPieces {
+class RibbonSprites {
 public:
-    // Takes the templates (and the three single bar pieces) from the owner's constituents.
+    // Takes the templates (and the three single bar sprites) from the owner's constituents.
     void bind(plat::forms::UserControl& owner);
     // Called for every element this object loads, to connect its events.
-    std::function<void(Piece, int, plat::forms::Control*)> created;
+    std::function<void(Sprite, int, plat::forms::Control*)> created;
 
-    plat::forms::Control* at(Piece p, int k) const;
+    plat::forms::Control* at(Sprite p, int k) const;
     template <typename T>
-    T* as(Piece p, int k) const
+    T* as(Sprite p, int k) const
     {
         return dynamic_cast<T*>(at(p, k));
     }
     // The highest element number; -1 when the array has none.
-    int highest(Piece p) const { return static_cast<int>(m_arrays[index(p)].size()) - 1; }
+    int highest(Sprite p) const { return static_cast<int>(m_arrays[index(p)].size()) - 1; }
     // Loads element k (k >= 1) as a hidden copy of element 0; false when it exists or cannot be made.
-    bool create(Piece p, int k);
+    bool create(Sprite p, int k);
     // Unloads element k (k >= 1); removing the highest shrinks the array.
-    void destroy(Piece p, int k);
+    void destroy(Sprite p, int k);
     // Every element above the template, highest first.
-    void destroyAbove(Piece p);
+    void destroyAbove(Sprite p);
     // Elements loaded and unloaded since creation (a hover creates none).
     uint64_t loads() const { return m_loads; }
 
-    float left(Piece p, int k) const;
-    float top(Piece p, int k) const;
-    float width(Piece p, int k) const;
-    float height(Piece p, int k) const;
-    void setLeft(Piece p, int k, float v);
-    void setTop(Piece p, int k, float v);
-    void setWidth(Piece p, int k, float v);
-    void setHeight(Piece p, int k, float v);
-    void move(Piece p, int k, float l, float t)
+    float left(Sprite p, int k) const;
+    float top(Sprite p, int k) const;
+    float width(Sprite p, int k) const;
+    float height(Sprite p, int k) const;
+    void setLeft(Sprite p, int k, float v);
+    void setTop(Sprite p, int k, float v);
+    void setWidth(Sprite p, int k, float v);
+    void setHeight(Sprite p, int k, float v);
+    void move(Sprite p, int k, float l, float t)
     {
         setLeft(p, k, l);
         setTop(p, k, t);
     }
-    bool visible(Piece p, int k) const;
-    void show(Piece p, int k, bool on = true);
-    void hide(Piece p, int k) { show(p, k, false); }
-    // To the top of the ribbon's pieces.
-    void raise(Piece p, int k);
+    bool visible(Sprite p, int k) const;
+    void show(Sprite p, int k, bool on = true);
+    void hide(Sprite p, int k) { show(p, k, false); }
+    // To the top of the ribbon's sprites.
+    void raise(Sprite p, int k);
 
 private:
     // A coordinate as placed, and the whole twips the control was given for it.
@@ -87,13 +87,13 @@ private:
         plat::forms::Control* control = nullptr;
         Axis l, t, w, h;
     };
-    static size_t index(Piece p) { return static_cast<size_t>(p); }
-    Element* element(Piece p, int k);
-    const Element* element(Piece p, int k) const;
+    static size_t index(Sprite p) { return static_cast<size_t>(p); }
+    Element* element(Sprite p, int k);
+    const Element* element(Sprite p, int k) const;
     void place(Element& e, Axis Element::*axis, float v);
 
     plat::forms::UserControl* m_owner = nullptr;
-    std::array<std::vector<Element>, static_cast<size_t>(Piece::Count)> m_arrays;
+    std::array<std::vector<Element>, static_cast<size_t>(Sprite::Count)> m_arrays;
     uint64_t m_loads = 0;
 };
 

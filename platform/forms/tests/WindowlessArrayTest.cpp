@@ -1,7 +1,7 @@
 // Windowless constituent arrays of a user control as a control draws with
 // them: elements loaded at run time copy element 0 (pointer included), the
-// array tells its highest index, ZOrder decides which shown piece takes the
-// mouse, and the piece under the pointer shows its tip and pointer.
+// array tells its highest index, ZOrder decides which shown element takes the
+// mouse, and the element under the pointer shows its tip and pointer.
 
 #include "FormFixture.h"
 
@@ -17,10 +17,10 @@
 
 using namespace plat::forms;
 
-namespace windowless_piece_test {
+namespace windowless_array_test {
 
 // A user control holding an image array and a label array, both at (0, 0).
-class Pieces : public UserControl {
+class Elements : public UserControl {
 protected:
     void UserControl_Initialize() override
     {
@@ -44,12 +44,12 @@ protected:
     }
 };
 
-const char* const PiecesForm = R"({
+const char* const ArraysForm = R"({
   "name": "FrmPecas",
   "properties": { "Width": 4500, "Height": 3000, "BorderStyle": 0 },
-  "controls": [ { "class": "Test.Pieces", "name": "ucPecas", "width": 3000, "height": 1500 } ] })";
+  "controls": [ { "class": "Test.Elements", "name": "ucPecas", "width": 3000, "height": 1500 } ] })";
 
-class WindowlessPieces : public formtest::FormTest {
+class WindowlessArrays : public formtest::FormTest {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
         plat::SetClock(clock);
         registry.add(QStringLiteral("VB.Image"), [] { return std::make_unique<Image>(); });
         registry.add(QStringLiteral("VB.Label"), [] { return std::make_unique<Label>(); });
-        registry.add(QStringLiteral("Test.Pieces"), [] { return std::make_unique<Pieces>(); });
+        registry.add(QStringLiteral("Test.Elements"), [] { return std::make_unique<Elements>(); });
     }
     void wait(int ms)
     {
@@ -85,17 +85,17 @@ PictureRef solidPicture(int w, int h, uint32_t argb)
     return StdPicture::fromSurface(s);
 }
 
-} // namespace windowless_piece_test
+} // namespace windowless_array_test
 
-using namespace windowless_piece_test;
+using namespace windowless_array_test;
 
-TEST_F(WindowlessPieces, ElementsCopyTheTemplateAndTheArrayKnowsItsHighestIndex)
+TEST_F(WindowlessArrays, ElementsCopyTheTemplateAndTheArrayKnowsItsHighestIndex)
 {
-    auto def = FormFile::parse(PiecesForm, dir.path());
+    auto def = FormFile::parse(ArraysForm, dir.path());
     ASSERT_TRUE(def);
     Form form(def.value(), registry);
     form.Show();
-    auto* uc = form.control<Pieces>(QStringLiteral("ucPecas"));
+    auto* uc = form.control<Elements>(QStringLiteral("ucPecas"));
     ASSERT_TRUE(uc);
     auto* area0 = uc->control<Label>(QStringLiteral("lblArea"), 0);
     ASSERT_TRUE(area0);
@@ -121,13 +121,13 @@ TEST_F(WindowlessPieces, ElementsCopyTheTemplateAndTheArrayKnowsItsHighestIndex)
     EXPECT_FALSE(uc->UnloadElement(QStringLiteral("lblArea"), 0)) << "element 0 is no run-time element";
 }
 
-TEST_F(WindowlessPieces, TheTopmostShownPieceTakesTheMouseShowsItsTipAndPointer)
+TEST_F(WindowlessArrays, TheTopmostShownPieceTakesTheMouseShowsItsTipAndPointer)
 {
-    auto def = FormFile::parse(PiecesForm, dir.path());
+    auto def = FormFile::parse(ArraysForm, dir.path());
     ASSERT_TRUE(def);
     Form form(def.value(), registry);
     form.Show();
-    auto* uc = form.control<Pieces>(QStringLiteral("ucPecas"));
+    auto* uc = form.control<Elements>(QStringLiteral("ucPecas"));
     ASSERT_TRUE(uc);
     auto* image = uc->control<Image>(QStringLiteral("imgPeca"), 0);
     auto* area = uc->control<Label>(QStringLiteral("lblArea"), 0);
@@ -162,7 +162,7 @@ TEST_F(WindowlessPieces, TheTopmostShownPieceTakesTheMouseShowsItsTipAndPointer)
 
     image->setVisible(false);
     moveTo(14, 14);
-    EXPECT_EQ(heard.value(heard.size() - 1), QStringLiteral("area")) << "a hidden piece takes no mouse";
+    EXPECT_EQ(heard.value(heard.size() - 1), QStringLiteral("area")) << "a hidden element takes no mouse";
     wait(600);
     EXPECT_EQ(shownTip(), QStringLiteral("Baixar"));
 }

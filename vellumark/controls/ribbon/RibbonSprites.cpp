@@ -1,4 +1,4 @@
-#include "vellumark/controls/ribbon/RibbonPieces.h"
+#include "vellumark/controls/ribbon/RibbonSprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,51 +18,51 @@ const char* const Names[] = {
     "TabButon", "TabButonOn", "TabButonOver", "TabButon_Icon", "ButTabMouse",
     "BarraLeft", "BarraCenter", "BarraRight",
 };
-static_assert(sizeof(Names) / sizeof(Names[0]) == static_cast<size_t>(Piece::Count));
+static_assert(sizeof(Names) / sizeof(Names[0]) == static_cast<size_t>(Sprite::Count));
 
-bool isSingle(Piece p) { return p == Piece::BarraLeft || p == Piece::BarraCenter || p == Piece::BarraRight; }
+bool isSingle(Sprite p) { return p == Sprite::BarraLeft || p == Sprite::BarraCenter || p == Sprite::BarraRight; }
 
 // Whole twips, a half to the even neighbour.
 int32_t wholeTwips(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 } // namespace
 
-QString pieceName(Piece piece) { return QString::fromLatin1(Names[static_cast<size_t>(piece)]); }
+QString spriteName(Sprite sprite) { return QString::fromLatin1(Names[static_cast<size_t>(sprite)]); }
 
-void RibbonPieces::bind(plat::forms::UserControl& owner)
+void RibbonSprites::bind(plat::forms::UserControl& owner)
 {
     m_owner = &owner;
     for (size_t i = 0; i < m_arrays.size(); ++i) {
-        const auto p = static_cast<Piece>(i);
+        const auto p = static_cast<Sprite>(i);
         m_arrays[i].clear();
-        if (Control* c = owner.control(pieceName(p), isSingle(p) ? -1 : 0))
+        if (Control* c = owner.control(spriteName(p), isSingle(p) ? -1 : 0))
             m_arrays[i].push_back(Element{c, {}, {}, {}, {}});
     }
 }
 
-RibbonPieces::Element* RibbonPieces::element(Piece p, int k)
+RibbonSprites::Element* RibbonSprites::element(Sprite p, int k)
 {
     auto& a = m_arrays[index(p)];
     return k >= 0 && k < static_cast<int>(a.size()) && a[static_cast<size_t>(k)].control ? &a[static_cast<size_t>(k)] : nullptr;
 }
 
-const RibbonPieces::Element* RibbonPieces::element(Piece p, int k) const
+const RibbonSprites::Element* RibbonSprites::element(Sprite p, int k) const
 {
     const auto& a = m_arrays[index(p)];
     return k >= 0 && k < static_cast<int>(a.size()) && a[static_cast<size_t>(k)].control ? &a[static_cast<size_t>(k)] : nullptr;
 }
 
-Control* RibbonPieces::at(Piece p, int k) const
+Control* RibbonSprites::at(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e ? e->control : nullptr;
 }
 
-bool RibbonPieces::create(Piece p, int k)
+bool RibbonSprites::create(Sprite p, int k)
 {
     if (!m_owner || k < 1 || isSingle(p) || element(p, k) || !element(p, 0))
         return false;
-    Control* c = m_owner->LoadElement(pieceName(p), k);
+    Control* c = m_owner->LoadElement(spriteName(p), k);
     if (!c)
         return false;
     ++m_loads;
@@ -77,50 +77,50 @@ bool RibbonPieces::create(Piece p, int k)
     return true;
 }
 
-void RibbonPieces::destroy(Piece p, int k)
+void RibbonSprites::destroy(Sprite p, int k)
 {
     Element* e = k >= 1 ? element(p, k) : nullptr;
     if (!e || !m_owner)
         return;
     e->control = nullptr;
-    m_owner->UnloadElement(pieceName(p), k);
+    m_owner->UnloadElement(spriteName(p), k);
     ++m_loads;
     auto& a = m_arrays[index(p)];
     while (a.size() > 1 && !a.back().control)
         a.pop_back();
 }
 
-void RibbonPieces::destroyAbove(Piece p)
+void RibbonSprites::destroyAbove(Sprite p)
 {
     for (int k = highest(p); k >= 1; --k)
         destroy(p, k);
 }
 
-float RibbonPieces::left(Piece p, int k) const
+float RibbonSprites::left(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e ? e->l.read(e->control->Left()) : 0.0f;
 }
 
-float RibbonPieces::top(Piece p, int k) const
+float RibbonSprites::top(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e ? e->t.read(e->control->Top()) : 0.0f;
 }
 
-float RibbonPieces::width(Piece p, int k) const
+float RibbonSprites::width(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e ? e->w.read(e->control->Width()) : 0.0f;
 }
 
-float RibbonPieces::height(Piece p, int k) const
+float RibbonSprites::height(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e ? e->h.read(e->control->Height()) : 0.0f;
 }
 
-void RibbonPieces::place(Element& e, Axis Element::*axis, float v)
+void RibbonSprites::place(Element& e, Axis Element::*axis, float v)
 {
     Control& c = *e.control;
     Axis& a = e.*axis;
@@ -137,44 +137,44 @@ void RibbonPieces::place(Element& e, Axis Element::*axis, float v)
         c.Move(c.Left(), c.Top(), c.Width(), std::max(a.placed, 0));
 }
 
-void RibbonPieces::setLeft(Piece p, int k, float v)
+void RibbonSprites::setLeft(Sprite p, int k, float v)
 {
     if (Element* e = element(p, k))
         place(*e, &Element::l, v);
 }
 
-void RibbonPieces::setTop(Piece p, int k, float v)
+void RibbonSprites::setTop(Sprite p, int k, float v)
 {
     if (Element* e = element(p, k))
         place(*e, &Element::t, v);
 }
 
-void RibbonPieces::setWidth(Piece p, int k, float v)
+void RibbonSprites::setWidth(Sprite p, int k, float v)
 {
     if (Element* e = element(p, k))
         place(*e, &Element::w, v);
 }
 
-void RibbonPieces::setHeight(Piece p, int k, float v)
+void RibbonSprites::setHeight(Sprite p, int k, float v)
 {
     if (Element* e = element(p, k))
         place(*e, &Element::h, v);
 }
 
-bool RibbonPieces::visible(Piece p, int k) const
+bool RibbonSprites::visible(Sprite p, int k) const
 {
     const Element* e = element(p, k);
     return e && e->control->Visible();
 }
 
-void RibbonPieces::show(Piece p, int k, bool on)
+void RibbonSprites::show(Sprite p, int k, bool on)
 {
     if (Element* e = element(p, k))
         if (e->control->Visible() != on)
             e->control->setVisible(on);
 }
 
-void RibbonPieces::raise(Piece p, int k)
+void RibbonSprites::raise(Sprite p, int k)
 {
     if (Element* e = element(p, k))
         e->control->ZOrder(0);
