@@ -20,7 +20,7 @@ struct SkinLook {
     Rgb hoverEdge, hoverFill, pressEdge, pressFill;
 };
 
-const SkinLook Looks[3] = {
+const SkinLook RibbonLooks[3] = {
     {0xDAE9FD, 0xE4EFFD, 0xBFDBFF, 0x8DB2E3, 0xDBE6F4, 0xC8D9ED, 0xE3F4FF, 0x9EBFDB,
      0x9FB8D9, 0xCEDEEE, 0xDAE8F9, 0x8DB2E3, 0xDCE9F9, 0xEAF2FC, false,
      0x8DB2E3, 0xF5F9FF, 0xE0EAF6, 0xC2A45E, 0xE4E6E0, 0xE3D098,
@@ -36,9 +36,9 @@ const SkinLook Looks[3] = {
 };
 
 constexpr int BandHeight = 142;
-constexpr uint32_t Clear = 0;
+constexpr uint32_t RibbonClear = 0;
 
-uint32_t opaque(Rgb c) { return 0xFF000000u | c; }
+uint32_t ribbonOpaque(Rgb c) { return 0xFF000000u | c; }
 
 // The band from the top: 26-pixel strip, 23-pixel tab row, a line, 91-pixel body, a bottom line.
 std::vector<Rgb> bandColumn(const SkinLook& s)
@@ -87,18 +87,18 @@ plat::Surface catPiece(const SkinLook& s, int width, int side, bool on)
 // A tab frame piece, 24 high, open at the bottom so the active tab joins the body.
 plat::Surface tabPiece(Rgb outline, Rgb fill1, Rgb fill2, int width, int side)
 {
-    plat::Surface out(width, 24, Clear);
+    plat::Surface out(width, 24, RibbonClear);
     const auto fill = keyedColumn(24, {{1, fill1}, {23, fill2}});
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < width; ++x)
-            out.setPixel(x, y, opaque(y == 0 ? outline : fill[static_cast<size_t>(y)]));
+            out.setPixel(x, y, ribbonOpaque(y == 0 ? outline : fill[static_cast<size_t>(y)]));
     if (side != 0) {
         const int outer = side < 0 ? 0 : width - 1;
         const int inner = side < 0 ? 1 : width - 2;
         for (int y = 0; y < 24; ++y)
-            out.setPixel(outer, y, y < 2 ? Clear : opaque(outline));
-        out.setPixel(inner, 0, Clear);
-        out.setPixel(inner, 1, opaque(outline));
+            out.setPixel(outer, y, y < 2 ? RibbonClear : ribbonOpaque(outline));
+        out.setPixel(inner, 0, RibbonClear);
+        out.setPixel(inner, 1, ribbonOpaque(outline));
     }
     return out;
 }
@@ -106,17 +106,17 @@ plat::Surface tabPiece(Rgb outline, Rgb fill1, Rgb fill2, int width, int side)
 // A button frame piece, 66 high, rounded at its outer corners.
 plat::Surface buttonPiece(Rgb edge, Rgb fill, int width, int side)
 {
-    plat::Surface out(width, 66, opaque(fill));
+    plat::Surface out(width, 66, ribbonOpaque(fill));
     for (int x = 0; x < width; ++x) {
-        out.setPixel(x, 0, opaque(edge));
-        out.setPixel(x, 65, opaque(edge));
+        out.setPixel(x, 0, ribbonOpaque(edge));
+        out.setPixel(x, 65, ribbonOpaque(edge));
     }
     if (side != 0) {
         const int outer = side < 0 ? 0 : width - 1;
         for (int y = 1; y < 65; ++y)
-            out.setPixel(outer, y, opaque(edge));
-        out.setPixel(outer, 0, Clear);
-        out.setPixel(outer, 65, Clear);
+            out.setPixel(outer, y, ribbonOpaque(edge));
+        out.setPixel(outer, 0, RibbonClear);
+        out.setPixel(outer, 65, RibbonClear);
     }
     return out;
 }
@@ -144,20 +144,20 @@ plat::Surface launcherField(Rgb top, Rgb bottom, Rgb border)
     for (int y = 1; y < 13; ++y)
         for (int x = 1; x < 14; ++x)
             if ((s.pixel(x, y) & 0xFFFFFFu) == top)
-                s.setPixel(x, y, opaque(col[static_cast<size_t>(y)]));
+                s.setPixel(x, y, ribbonOpaque(col[static_cast<size_t>(y)]));
     return s;
 }
 
 // The arrow glyph, 5 x 4: a downward triangle with a light rim under it.
-plat::Surface glyph(Rgb color)
+plat::Surface ribbonGlyph(Rgb color)
 {
-    plat::Surface s(5, 4, Clear);
+    plat::Surface s(5, 4, RibbonClear);
     for (int x = 0; x < 5; ++x)
-        s.setPixel(x, 0, opaque(color));
+        s.setPixel(x, 0, ribbonOpaque(color));
     for (int x = 1; x < 4; ++x)
-        s.setPixel(x, 1, opaque(color));
-    s.setPixel(2, 2, opaque(color));
-    s.setPixel(2, 3, opaque(0xFFFFFF));
+        s.setPixel(x, 1, ribbonOpaque(color));
+    s.setPixel(2, 2, ribbonOpaque(color));
+    s.setPixel(2, 3, ribbonOpaque(0xFFFFFF));
     return s;
 }
 
@@ -168,7 +168,7 @@ plat::Surface tabButtonFace(Rgb border, Rgb top, Rgb middle)
     c.roundedBox(0, 0, 21, 20, border, top, middle);
     plat::Surface s = c.surface();
     for (const auto& [x, y] : {std::pair{0, 0}, {21, 0}, {0, 20}, {21, 20}})
-        s.setPixel(x, y, Clear);
+        s.setPixel(x, y, RibbonClear);
     return s;
 }
 
@@ -186,7 +186,7 @@ std::vector<Piece> ribbonPieces()
         {7, 7, 7, 15, 15, 3, 3, 4, 3, 3, 4, 5, 11, 5, 5, 11, 5},
     };
     for (int set = 0; set < 3; ++set) {
-        const SkinLook& s = Looks[set];
+        const SkinLook& s = RibbonLooks[set];
         const int* w = widths[set];
         const Rgb dlgOn = s.catOnFill2;
         std::vector<plat::Surface> p;
@@ -219,8 +219,8 @@ std::vector<Piece> ribbonPieces()
     }
     out.push_back({designFile(QStringLiteral("Cat_Dlg_over")), launcherField(0xFFF3C0, 0xFFD975, 0xDBCE99)});
     out.push_back({designFile(QStringLiteral("Cat_Dlg_down")), launcherField(0xFEC778, 0xFEA738, 0xC28A3C)});
-    out.push_back({designFile(QStringLiteral("Glip_off")), glyph(0x567DB1)});
-    out.push_back({designFile(QStringLiteral("Glip_on")), glyph(0x2F5F9E)});
+    out.push_back({designFile(QStringLiteral("Glip_off")), ribbonGlyph(0x567DB1)});
+    out.push_back({designFile(QStringLiteral("Glip_on")), ribbonGlyph(0x2F5F9E)});
     out.push_back({designFile(QStringLiteral("TabButonOn")), tabButtonFace(0xE5C97A, 0xFFFBE6, 0xFFF1BD)});
     out.push_back({designFile(QStringLiteral("TabButonOver")), tabButtonFace(0xE08F2A, 0xFFE3A0, 0xFFC760)});
     return out;

@@ -31,7 +31,7 @@ constexpr Rows Browse = {
     ".DYYYYYYYYYYYYD.", ".DYYYYYYYYYYYYD.", ".DYYYYYYYYYYYYD.", ".DYYYYYYYYYYYYD.", ".DYYYYYYYYYYYYD.", ".DYYYYYYYYYYYYD.",
     ".DDDDDDDDDDDDDD.", "................", "................", "................",
 };
-constexpr Rows Clear = {
+constexpr Rows ToolbarClear = {
     "................", "...GGGGGGGG.....", "...GWWWWWWGG....", "...GWWWWWWGWG...", "...GWWWWWWGGGG..", "...GWWWWWWWWWG..",
     "...GWWWWWWWWWG..", "...GWWWWWWWWWG..", "...GWWWWWWWWWG..", "...GWWWWWWWWWG..", "...GWWWWWWWWWG..", "...GWWWWWWWWWG..",
     "...GWWWWWWWWWG..", "...GGGGGGGGGGG..", "................", "................",
@@ -62,7 +62,7 @@ uint32_t colourOf(char c)
     }
 }
 
-plat::Surface glyph(Rows rows)
+plat::Surface toolbarGlyph(Rows rows)
 {
     plat::Surface s(16, 16, 0);
     for (int y = 0; y < 16; ++y)
@@ -75,9 +75,9 @@ plat::Surface glyph(Rows rows)
 
 std::vector<Piece> toolbarPieces()
 {
-    return {{QStringLiteral("BITMAP/501.png"), glyph(Remove)}, {QStringLiteral("BITMAP/502.png"), glyph(Left)},
-            {QStringLiteral("BITMAP/503.png"), glyph(Right)},  {QStringLiteral("BITMAP/504.png"), glyph(Browse)},
-            {QStringLiteral("BITMAP/505.png"), glyph(Clear)},  {QStringLiteral("BITMAP/506.png"), glyph(Scratch)}};
+    return {{QStringLiteral("BITMAP/501.png"), toolbarGlyph(Remove)}, {QStringLiteral("BITMAP/502.png"), toolbarGlyph(Left)},
+            {QStringLiteral("BITMAP/503.png"), toolbarGlyph(Right)},  {QStringLiteral("BITMAP/504.png"), toolbarGlyph(Browse)},
+            {QStringLiteral("BITMAP/505.png"), toolbarGlyph(ToolbarClear)},  {QStringLiteral("BITMAP/506.png"), toolbarGlyph(Scratch)}};
 }
 
 } // namespace vellumark::artwork

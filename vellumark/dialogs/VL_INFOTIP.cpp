@@ -45,11 +45,6 @@ unsigned alignmentFlags(int32_t alignment, unsigned current)
     }
 }
 
-int roundEven(double value)
-{
-    return static_cast<int>(roundHalfEven(value));
-}
-
 } // namespace
 
 std::shared_ptr<VL_INFOTIP> VL_INFOTIP::create()
@@ -113,7 +108,7 @@ int32_t VL_INFOTIP::GetTextHeight(HDC dc, const QString& text)
 
 RECT VL_INFOTIP::InnerArea(const RECT& layout, int32_t padding)
 {
-    const int dy = -roundEven(-static_cast<double>(padding) / 2);
+    const int dy = -plat::roundToInt32Saturated(-static_cast<double>(padding) / 2);
     return RECT{layout.left + padding, layout.top + dy, layout.right - padding, layout.bottom - dy};
 }
 
@@ -202,10 +197,10 @@ void VL_INFOTIP::paint(const QString& message, const QString& title, int W, int 
     if (ShowTitle) {
         const HPEN pen = CreatePen(PS_SOLID, 1, TranslateColor(BorderColor));
         const HGDIOBJ old = SelectObject(dc, pen);
-        inner.top = roundEven(Padding / 2.0 + inner.top + GetTextHeight(dc, title));
+        inner.top = plat::roundToInt32Saturated(Padding / 2.0 + inner.top + GetTextHeight(dc, title));
         MoveToEx(dc, inner.left, inner.top, nullptr);
         LineTo(dc, inner.right, inner.top);
-        inner.top = roundEven(Padding / 2.0 + inner.top);
+        inner.top = plat::roundToInt32Saturated(Padding / 2.0 + inner.top);
         SelectObject(dc, old);
         DeleteObject(pen);
     }
@@ -256,7 +251,7 @@ void VL_INFOTIP::Show(const QString& sMessage, const QString& sTitle)
     int left = at.x;
     int top = at.y + 22;
     if (GetSystemMetrics(SM_CXSCREEN) < left + W)
-        left = roundEven(static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) - W - Padding);
+        left = plat::roundToInt32Saturated(static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) - W - Padding);
     if (GetSystemMetrics(SM_CYSCREEN) < top + H)
         top = at.y - Padding - H;
     SetWindowPos(m_hWnd, HWND_TOPMOST, left, top, W, H, SWP_SHOWWINDOW | SWP_NOACTIVATE);

@@ -22,12 +22,12 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USCalendar::ClassName), [] { return std::make_unique<USCalendar>(); });
+const bool registeredUSCalendar = ControlRegistry::global().add(QString::fromLatin1(USCalendar::ClassName), [] { return std::make_unique<USCalendar>(); });
 
-struct ThemeColours {
+struct CalendarColours {
     OleColor header, gradient1, gradient2, border;
 };
-constexpr ThemeColours Themes[7] = {
+constexpr CalendarColours CalendarThemes[7] = {
     {0x000000, 0xFFEFE3, 0xFFE3CE, 0xE2A981}, // Office Blue
     {0x000000, 0xFFFFFF, 0xE0E0E0, 0x808080}, // Office Silver
     {0x000000, 0xFFFFFF, 0xE5E5E5, 0xDBC9BA}, // Windows 8
@@ -53,7 +53,7 @@ ControlDefinition element(const char* className, const char* name, int32_t index
 }
 
 // A transparent label in Verdana 8.25 (the design font).
-ControlDefinition label(const char* name, int32_t index, const char* container, int32_t left, int32_t top, int32_t width, int32_t height,
+ControlDefinition calendarLabel(const char* name, int32_t index, const char* container, int32_t left, int32_t top, int32_t width, int32_t height,
                         OleColor fore, int16_t alignment, bool autoSize)
 {
     ControlDefinition d = element("VB.Label", name, index, container, left, top, width, height);
@@ -89,7 +89,7 @@ ControlDefinition line(const char* name, const char* container, int32_t x1, int3
     return d;
 }
 
-ControlDefinition frame(const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
+ControlDefinition calendarFrame(const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
 {
     ControlDefinition d = element("VB.Frame", name, -1, "", left, top, width, height);
     d.properties.WriteProperty(QStringLiteral("Caption"), QString());
@@ -118,7 +118,7 @@ ControlDefinition monthButton(const char* name, int32_t left, int32_t top, const
 
 USCalendar::USCalendar()
 {
-    (void)registered;
+    (void)registeredUSCalendar;
 }
 
 USCalendar::~USCalendar() = default;
@@ -132,15 +132,15 @@ void USCalendar::BuildConstituents()
     const auto add = [this](const ControlDefinition& d) { return ControlsAdd(d); };
 
     // On the control's own surface, bottom first.
-    lblToday = dynamic_cast<Label*>(add(label("lblToday", -1, "", 80, 2055, 0, 0, 0x000000, 0, true)));
+    lblToday = dynamic_cast<Label*>(add(calendarLabel("lblToday", -1, "", 80, 2055, 0, 0, 0x000000, 0, true)));
     if (lblToday && lblToday->Font()) {
         FontRef bold = lblToday->Font()->clone();
         bold->setBold(true);
         lblToday->setFont(bold);
     }
     shpToday[0] = dynamic_cast<Shape*>(add(oval("shpToday", 0, "", 60, 2060, 320, 215, 0x0000FF, 2, false, 0)));
-    lblTodayShape = dynamic_cast<Label*>(add(label("lblTodayShape", -1, "", 0, 2040, 495, 255, 0, 0, false)));
-    lblYear = dynamic_cast<Label*>(add(label("lblYear", -1, "", 1320, 120, 1335, 255, 0, 0, false)));
+    lblTodayShape = dynamic_cast<Label*>(add(calendarLabel("lblTodayShape", -1, "", 0, 2040, 495, 255, 0, 0, false)));
+    lblYear = dynamic_cast<Label*>(add(calendarLabel("lblYear", -1, "", 1320, 120, 1335, 255, 0, 0, false)));
     {
         ControlDefinition d = line("lineWeekNums", "", 378, 720, 378, 2020);
         d.extender.WriteProperty(QStringLiteral("Visible"), false);
@@ -156,30 +156,30 @@ void USCalendar::BuildConstituents()
         d.properties.WriteProperty(QStringLiteral("ScaleMode"), int16_t(1));
         picHeader = dynamic_cast<PictureBox*>(add(d));
     }
-    lblHeader = dynamic_cast<Label*>(add(label("lblHeader", -1, "picHeader", 1000, 100, 0, 0, 0x000000, 2, true)));
+    lblHeader = dynamic_cast<Label*>(add(calendarLabel("lblHeader", -1, "picHeader", 1000, 100, 0, 0, 0x000000, 2, true)));
     btnBack = dynamic_cast<USButton*>(add(monthButton("btnBack", 260, 15, "/USCALENDAR/back.png")));
     btnFwd = dynamic_cast<USButton*>(add(monthButton("btnFwd", 2240, 20, "/USCALENDAR/fwd.png")));
 
     // The week column, beneath the grid.
-    fraWeek = dynamic_cast<Frame*>(add(frame("fraWeek", 20, 720, 358, 1280)));
+    fraWeek = dynamic_cast<Frame*>(add(calendarFrame("fraWeek", 20, 720, 358, 1280)));
     for (int j = 0; j < 6; ++j) {
-        ControlDefinition d = label("lblWeeks", j, "fraWeek", 0, WeekLabelTop[j], 300, 195, 0x808080, 2, false);
+        ControlDefinition d = calendarLabel("lblWeeks", j, "fraWeek", 0, WeekLabelTop[j], 300, 195, 0x808080, 2, false);
         d.extender.WriteProperty(QStringLiteral("Visible"), false);
         lblWeeks[j] = dynamic_cast<Label*>(add(d));
     }
 
     // The grid, bottom first: marker, cells, captions, rule, today ring.
-    fraDays = dynamic_cast<Frame*>(add(frame("fraDays", 80, 490, 2785, 1530)));
+    fraDays = dynamic_cast<Frame*>(add(calendarFrame("fraDays", 80, 490, 2785, 1530)));
     shpSelected = dynamic_cast<Shape*>(add(oval("shpSelected", -1, "fraDays", 0, 0, 330, 225, 0x000000, 1, true, 0xB75F31)));
     for (int i = 0; i < 42; ++i) {
         const int r = i / 7;
         const int c = i % 7;
-        ControlDefinition d = i == 0 ? label("lblDays", 0, "fraDays", 0, 240, 345, 195, 0x808080, 2, false)
-                                     : label("lblDays", i, "fraDays", c == 0 ? 20 : 400 * c, DayRowTop[r], 340, 195, 0x808080, 2, false);
+        ControlDefinition d = i == 0 ? calendarLabel("lblDays", 0, "fraDays", 0, 240, 345, 195, 0x808080, 2, false)
+                                     : calendarLabel("lblDays", i, "fraDays", c == 0 ? 20 : 400 * c, DayRowTop[r], 340, 195, 0x808080, 2, false);
         lblDays[i] = dynamic_cast<Label*>(add(d));
     }
     for (int i = 0; i < 7; ++i)
-        lblColumn[i] = dynamic_cast<Label*>(add(label("lblColumn", i, "fraDays", WeekdayCaptionLeft[i], 0, 0, 195, 0xB75F31, 0, true)));
+        lblColumn[i] = dynamic_cast<Label*>(add(calendarLabel("lblColumn", i, "fraDays", WeekdayCaptionLeft[i], 0, 0, 195, 0xB75F31, 0, true)));
     lineMain = dynamic_cast<LineControl*>(add(line("lineMain", "fraDays", 30, 195, 2720, 195)));
     {
         ControlDefinition d = oval("shpToday", 1, "fraDays", 0, 0, 330, 225, 0x0000FF, 2, false, 0);
@@ -518,7 +518,7 @@ bool USCalendar::IsDayFirstLocale()
 void USCalendar::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme <= 6) {
-        const ThemeColours& t = Themes[m_Theme];
+        const CalendarColours& t = CalendarThemes[m_Theme];
         if (lblHeader)
             lblHeader->setForeColor(t.header);
         m_GradientColor1 = t.gradient1;

@@ -10,13 +10,13 @@ using plat::forms::OleColor;
 namespace {
 
 // One theme's colours, in the order of the fields below.
-struct ThemeColours {
+struct GridThemeColours {
     OleColor BackColorSelected1, BackColorSelected2, BorderColor, CaptionGradientColor1, CaptionGradientColor2, FocusRectColor, ForeColorHeader,
         HeaderBorderColorDown, HeaderBorderColorOver, HeaderGradientColor1, HeaderGradientColor2, HeaderGradientColorDown1,
         HeaderGradientColorDown2, HeaderGradientColorOver1, HeaderGradientColorOver2;
 };
 
-constexpr ThemeColours Themes[7] = {
+constexpr GridThemeColours GridThemes[7] = {
     // Office Blue
     {0xDBFDFF, 0xBBF2FF, 0xE2A981, 0xFFEFE3, 0xFFE3CE, 0x78A8C1, 0x000000, 0x78A8C1, 0x78A8C1, 0xFFEFE3, 0xFFE3CE, 0xA4D6FF, 0x79C0FF,
      0xDBFDFF, 0xBBF2FF},
@@ -68,7 +68,7 @@ void USFlexGrid::ApplyTheme()
     if (alive.expired())
         return;
     if (v.Theme >= 0 && v.Theme <= 6) {
-        const ThemeColours& t = Themes[v.Theme];
+        const GridThemeColours& t = GridThemes[v.Theme];
         v.BackColorEvenRows = 0xFBFBFB;
         v.BackColorEvenRowsEnabled = true;
         v.BackColorSelected1 = t.BackColorSelected1;

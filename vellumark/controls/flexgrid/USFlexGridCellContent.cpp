@@ -8,6 +8,7 @@
 #include "platform/gdi/FrameControls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/gdi/Font.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 #include "vellumark/controls/imagelists/IImageList.h"
 #include "vellumark/foundation/modMain.h"
@@ -16,16 +17,7 @@
 namespace vellumark {
 
 namespace {
-constexpr int32_t DT_WORDBREAK = 0x10;
-constexpr int32_t DT_SINGLELINE = 0x20;
-constexpr int32_t DT_CALCRECT = 0x400;
-constexpr int32_t DT_NOPREFIX = 0x800;
 constexpr plat::forms::OleColor ButtonText = 0x80000012u;
-
-int32_t rounded(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
 
 bool centred(int32_t alignment)
 {
@@ -80,15 +72,15 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
     plat::RECT tr = centred(cell.alignment) ? plat::RECT{x, y, x + w, y + h} : plat::RECT{x + 3, y, x + w - 3, y + h};
     if (i == 0) {
         if (m_rowCheckBoxes && !group)
-            drawCheckBox(plat::RECT{rounded(m_rowNumberWidth + 3), y, rounded(m_rowNumberWidth + m_metrics.CheckBoxSize), y + h},
+            drawCheckBox(plat::RECT{plat::roundToInt32Saturated(m_rowNumberWidth + 3), y, plat::roundToInt32Saturated(m_rowNumberWidth + m_metrics.CheckBoxSize), y + h},
                          (row->flags & GridRowFlag::Checked) != 0);
         if (m_metrics.HasImageList && m_imageList && row->image != 0) {
             if (m_rowImageX < 0)
-                m_rowImageX = rounded(m_rowNumberWidth + m_metrics.RowImageLeft);
+                m_rowImageX = plat::roundToInt32Saturated(m_rowNumberWidth + m_metrics.RowImageLeft);
             const int32_t dy = m_centerRowImage ? (h - m_metrics.ImageHeight) / 2 : m_minVerticalOffset;
             m_imageList->Draw(std::abs(row->image), dc, m_rowImageX, y + dy, bHighlighted && v.ApplySelectionToImages ? 2 : 1);
         }
-        tr = plat::RECT{rounded(m_rowNumberWidth + m_metrics.FirstColumnTextLeft + 3), y, x + w - 3, y + h};
+        tr = plat::RECT{plat::roundToInt32Saturated(m_rowNumberWidth + m_metrics.FirstColumnTextLeft + 3), y, x + w - 3, y + h};
     }
 
     // Algorithm 3: by type.
@@ -114,7 +106,7 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
             plainText = true;
             if (cell.progress >= 0) {
                 const double value = TextToNumber(FilterNumericText(cell.text, true));
-                const int32_t bw = rounded((w - 1) / 100.0 * value);
+                const int32_t bw = plat::roundToInt32Saturated((w - 1) / 100.0 * value);
                 if (bw > 0)
                     GradientFillRect(plat::RECT{x + 2, y + 1, x + bw, y + h - 1}, TranslateColor(m_progressBarColor1),
                                      TranslateColor(m_progressBarColor2), true);
@@ -136,7 +128,7 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
     QString t = cell.text;
     if (!column.format.isEmpty())
         t = column.dataType == GRID_DATA_TYPE::TypeDate ? modMain::FormatDateText(t, column.format) : modMain::FormatValue(t, column.format, 1, 1);
-    int32_t f = cell.alignment | DT_SINGLELINE;
+    int32_t f = cell.alignment | plat::DT_SINGLELINE;
     int32_t img = look ? look->image : 0;
     bool hasBreak = t.contains(QLatin1Char('\r'));
     if (img != 0 || (i == 0 && row->image != 0))
@@ -147,12 +139,12 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
     const int32_t ellipsis = static_cast<int32_t>(m_metrics.EllipsisFlag);
     if (wraps) {
         plat::RECT measure{0, 0, available, h};
-        modMain::DrawTextCompat(dc, t, -1, &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | ellipsis);
+        modMain::DrawTextCompat(dc, t, -1, &measure, plat::DT_CALCRECT | plat::DT_SINGLELINE | plat::DT_NOPREFIX | ellipsis);
         const int32_t tw = measure.right - measure.left;
         if ((available < tw + 6 && h > m_defaultRowHeight) || hasBreak) {
-            f = cell.alignment | DT_WORDBREAK;
+            f = cell.alignment | plat::DT_WORDBREAK;
             plat::RECT wrapped{0, 0, available, h};
-            modMain::DrawTextCompat(dc, t, -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | ellipsis);
+            modMain::DrawTextCompat(dc, t, -1, &wrapped, plat::DT_CALCRECT | plat::DT_WORDBREAK | plat::DT_NOPREFIX | ellipsis);
             img = wrapped.bottom - wrapped.top > m_metrics.HeaderTextHeight ? m_expandRowImage : 0;
             tr.top += m_minVerticalOffset;
         }
@@ -170,14 +162,14 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
                 H = aspect * W;
             else
                 W = H / aspect;
-            const int32_t tpp = rounded(twipsPerPixelX());
+            const int32_t tpp = plat::roundToInt32Saturated(twipsPerPixelX());
             const int32_t pw = tpp > 0 ? static_cast<int32_t>(pw0) / tpp : 0;
             const int32_t ia = column.imageAlignment;
             if (ia == GRID_ALIGNMENT::AlignToRightTop || ia == GRID_ALIGNMENT::AlignToRightCenter || ia == GRID_ALIGNMENT::AlignToRightBottom) {
                 if (pw < w)
                     pr.left += (w - pw) - 5;
             } else if (ia == GRID_ALIGNMENT::AlignToCenterCenter && pw < w) {
-                pr.left += rounded(std::abs(w - W)) / 2 - 2;
+                pr.left += plat::roundToInt32Saturated(std::abs(w - W)) / 2 - 2;
             }
             surface().PaintPicture(cell.picture, static_cast<float>(pr.left + 1), static_cast<float>(pr.top + 1), static_cast<float>(W),
                                    static_cast<float>(H));
@@ -225,7 +217,7 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
     }
 
     // Algorithm 7.
-    modMain::DrawTextCompat(dc, t, -1, &tr, f | DT_NOPREFIX | ellipsis);
+    modMain::DrawTextCompat(dc, t, -1, &tr, f | plat::DT_NOPREFIX | ellipsis);
 }
 
 void USFlexGrid::GetColumnExtent(int32_t col, plat::RECT& rect) const
@@ -236,21 +228,21 @@ void USFlexGrid::GetColumnExtent(int32_t col, plat::RECT& rect) const
     int32_t first = GetScrollValue(0);
     if (LastColIndex() >= 0 && !m_columns[static_cast<size_t>(m_columnOrder[0])].visible)
         first = GetScrollValue(0) + 1;
-    int32_t x = rounded(m_rowNumberWidth);
+    int32_t x = plat::roundToInt32Saturated(m_rowNumberWidth);
     auto widthAt = [&](int32_t i) {
         const int32_t c = m_columnOrder[static_cast<size_t>(i)];
         return c >= 0 && c <= LastColIndex() && m_columns[static_cast<size_t>(c)].visible ? m_columns[static_cast<size_t>(c)].widthPixels : 0;
     };
     if (v.FreezeAtCol < 0) {
         if (col < first && first > 0) {
-            rect.left = rounded(m_rowNumberWidth - 1);
+            rect.left = plat::roundToInt32Saturated(m_rowNumberWidth - 1);
             return;
         }
         for (int32_t i = first; i < col; ++i)
             x += widthAt(i);
     } else {
         if (col < first && col > v.FreezeAtCol && first > 0) {
-            rect.left = rounded(m_rowNumberWidth - 1);
+            rect.left = plat::roundToInt32Saturated(m_rowNumberWidth - 1);
             return;
         }
         for (int32_t i = 0; i < col; ++i)
@@ -260,7 +252,7 @@ void USFlexGrid::GetColumnExtent(int32_t col, plat::RECT& rect) const
     const int32_t c = m_columnOrder[static_cast<size_t>(col)];
     const int32_t w = c >= 0 && c <= LastColIndex() ? m_columns[static_cast<size_t>(c)].widthPixels : 0;
     if (IsRowMarkColumn(col)) {
-        rect.left = rounded(m_rowNumberWidth + m_metrics.FirstColumnTextLeft);
+        rect.left = plat::roundToInt32Saturated(m_rowNumberWidth + m_metrics.FirstColumnTextLeft);
         rect.right = rect.left + w - m_metrics.FirstColumnTextLeft;
     } else {
         rect.left = x;
@@ -302,10 +294,10 @@ void USFlexGrid::GetCellContentRect(int32_t row, int32_t col, int32_t top, plat:
     const int32_t horizontal = alignment & 3, vertical = alignment & 12;
     const bool known = alignment >= 0 && alignment <= 10 && horizontal != 3 && vertical != 12;
     if (known) {
-        x = horizontal == 0 ? left + 1 : horizontal == 1 ? rounded(width / 2 + left - ow / 2.0) : left + width - ow - 1;
-        y = vertical == 0 ? top + 2 : vertical == 4 ? rounded(top + h / 2 - oh / 2.0) : top + h - oh - 2;
+        x = horizontal == 0 ? left + 1 : horizontal == 1 ? plat::roundToInt32Saturated(width / 2 + left - ow / 2.0) : left + width - ow - 1;
+        y = vertical == 0 ? top + 2 : vertical == 4 ? plat::roundToInt32Saturated(top + h / 2 - oh / 2.0) : top + h - oh - 2;
     }
-    rect.left = rounded(m_rowNumberWidth + x);
+    rect.left = plat::roundToInt32Saturated(m_rowNumberWidth + x);
     rect.top = static_cast<int32_t>(y);
     rect.right = rect.left + ow;
     rect.bottom = static_cast<int32_t>(y) + oh;

@@ -6,21 +6,14 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/gdi/Font.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
 namespace vellumark {
 
 namespace {
-constexpr int32_t DT_WORDBREAK = 0x10;
-constexpr int32_t DT_SINGLELINE = 0x20;
-constexpr int32_t DT_NOPREFIX = 0x800;
-constexpr int32_t DT_WORD_ELLIPSIS = 0x40000;
 
-int32_t rounded(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
 } // namespace
 
 int32_t USFlexGrid::DrawHeaders(bool flag)
@@ -55,7 +48,7 @@ int32_t USFlexGrid::DrawHeaders(bool flag)
         x += column.widthPixels;
     }
     DrawGridBorder(false);
-    return rounded(m_rowNumberWidth + x);
+    return plat::roundToInt32Saturated(m_rowNumberWidth + x);
 }
 
 void USFlexGrid::DrawColumnHeader(int32_t Pos, int32_t State, bool Spare, bool RowNumberCell)
@@ -79,17 +72,17 @@ void USFlexGrid::DrawColumnHeader(int32_t Pos, int32_t State, bool Spare, bool R
     const int32_t top = m_metrics.CaptionBandHeight;
     const int32_t bottom = m_metrics.HeaderBottom;
     if (RowNumberCell) {
-        plat::RECT cell{-1, top, rounded(m_rowNumberWidth), bottom};
+        plat::RECT cell{-1, top, plat::roundToInt32Saturated(m_rowNumberWidth), bottom};
         DrawHeaderCellBackground(cell, 1, false);
     } else {
         const int32_t c = m_columnOrder[static_cast<size_t>(Pos)];
         if (c >= 0 && c <= LastColIndex()) {
             const GridColumn& column = m_columns[static_cast<size_t>(c)];
             const double L = m_rowNumberWidth + column.left;
-            plat::RECT cell{rounded(L - 1), top, rounded(L + column.widthPixels), bottom};
+            plat::RECT cell{plat::roundToInt32Saturated(L - 1), top, plat::roundToInt32Saturated(L + column.widthPixels), bottom};
             DrawHeaderCellBackground(cell, State, false);
             int32_t margin = 6;
-            const int32_t arrowX = rounded(m_rowNumberWidth + column.left + column.widthPixels - 12);
+            const int32_t arrowX = plat::roundToInt32Saturated(m_rowNumberWidth + column.left + column.widthPixels - 12);
             if (column.widthPixels > 8 && c == m_sortColumn1) {
                 DrawSortArrow(arrowX, top + 6, 9, 5, column.sortState);
                 margin = 13;
@@ -97,7 +90,7 @@ void USFlexGrid::DrawColumnHeader(int32_t Pos, int32_t State, bool Spare, bool R
                 DrawSortArrow(arrowX, top + 6, 6, 3, column.sortState);
                 margin = 13;
             }
-            plat::RECT tr{rounded(m_rowNumberWidth + column.left + 5), top, rounded(m_rowNumberWidth + column.left + column.widthPixels - margin),
+            plat::RECT tr{plat::roundToInt32Saturated(m_rowNumberWidth + column.left + 5), top, plat::roundToInt32Saturated(m_rowNumberWidth + column.left + column.widthPixels - margin),
                           bottom};
             if (m_lastHeaderPaintState == 2)
                 tr.top -= 1;
@@ -109,15 +102,15 @@ void USFlexGrid::DrawColumnHeader(int32_t Pos, int32_t State, bool Spare, bool R
                 if (m_swapHeaderPos == -1 && m_dragHeaderPos == -1) {
                     const QString fitted = FitTextWithEllipsis(column.caption, tr.right - tr.left, m_columnHeaderLines);
                     plat::RECT measure{0, 0, tr.right - tr.left, 0};
-                    modMain::DrawTextCompat(dc, fitted, -1, &measure, DT_WORDBREAK | DT_NOPREFIX | 0x400);
-                    tr.top += rounded(((bottom - top) - measure.bottom) / 2.0);
+                    modMain::DrawTextCompat(dc, fitted, -1, &measure, plat::DT_WORDBREAK | plat::DT_NOPREFIX | 0x400);
+                    tr.top += plat::roundToInt32Saturated(((bottom - top) - measure.bottom) / 2.0);
                     modMain::DrawTextCompat(dc, fitted, -1, &tr,
-                                            column.alignment | DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_NOPREFIX |
+                                            column.alignment | plat::DT_WORDBREAK | plat::DT_WORD_ELLIPSIS | plat::DT_NOPREFIX |
                                                 static_cast<int32_t>(m_metrics.EllipsisFlag));
                 }
             } else {
                 modMain::DrawTextCompat(dc, column.caption, -1, &tr,
-                                        column.alignment | DT_SINGLELINE | DT_NOPREFIX | static_cast<int32_t>(m_metrics.EllipsisFlag));
+                                        column.alignment | plat::DT_SINGLELINE | plat::DT_NOPREFIX | static_cast<int32_t>(m_metrics.EllipsisFlag));
             }
         }
     }
@@ -137,11 +130,11 @@ void USFlexGrid::DrawCaption()
         s.setFont(m_fontHeader);
     s.setForeColor(v.ForeColorHeader);
     const int32_t band = m_metrics.CaptionBandHeight;
-    plat::RECT r{0, 0, rounded(s.ScaleWidth()), band};
+    plat::RECT r{0, 0, plat::roundToInt32Saturated(s.ScaleWidth()), band};
     DrawHeaderCellBackground(r, 1, true);
-    plat::RECT tr{10, (band - rounded(s.TextHeight(m_caption))) / 2 + 1,
-                  rounded(s.ScaleWidth()) - 10, band - 1};
-    modMain::DrawTextCompat(static_cast<plat::HDC>(hDC()), m_caption, -1, &tr, v.CaptionAlignment | DT_NOPREFIX | (v.CaptionWordWrap ? DT_WORDBREAK : 0));
+    plat::RECT tr{10, (band - plat::roundToInt32Saturated(s.TextHeight(m_caption))) / 2 + 1,
+                  plat::roundToInt32Saturated(s.ScaleWidth()) - 10, band - 1};
+    modMain::DrawTextCompat(static_cast<plat::HDC>(hDC()), m_caption, -1, &tr, v.CaptionAlignment | plat::DT_NOPREFIX | (v.CaptionWordWrap ? plat::DT_WORDBREAK : 0));
     if (cellFont)
         s.setFont(cellFont);
     m_textColour = -1;

@@ -24,7 +24,7 @@ constexpr qint64 MaxLayoutFileBytes = 4 * 1024 * 1024;
 
 // A width read from outside, held to a range a Single holds (the column
 // setter then holds it to the widths a column may have).
-float widthOf(double twips)
+float columnWidthOf(double twips)
 {
     return static_cast<float>(std::clamp(twips, -1e9, 1e9));
 }
@@ -77,7 +77,7 @@ void USFlexGrid::LoadColumnWidthsFromFile(const QString& FileName, QString* ErrD
     const GridLayoutFileRead read = loadFile(FileName);
     // The widths read before a faulty line stay applied.
     for (const auto& [column, width] : read.lines)
-        setColWidth(column, widthOf(width));
+        setColWidth(column, columnWidthOf(width));
     report(ErrDescription, read.error);
 }
 
@@ -97,7 +97,7 @@ void USFlexGrid::LoadColumnWidthsFromRegistry(const QString& UniqueGridName, QSt
     (void)ErrDescription; // left as the caller gave it
     for (int32_t c = 0; c <= LastColIndex(); ++c) {
         const QString text = plat::GetSetting(application(), UniqueGridName, QStringLiteral("W%1").arg(c), gridWidthText(ColWidth(c)));
-        setColWidth(c, widthOf(TextToNumber(text)));
+        setColWidth(c, columnWidthOf(TextToNumber(text)));
     }
 }
 

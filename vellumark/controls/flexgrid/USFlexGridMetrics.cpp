@@ -15,10 +15,6 @@
 namespace vellumark {
 
 namespace {
-constexpr unsigned DT_WORDBREAK = 0x10;
-constexpr unsigned DT_CALCRECT = 0x400;
-constexpr unsigned DT_NOPREFIX = 0x800;
-constexpr uint32_t DT_WORD_ELLIPSIS = 0x40000;
 } // namespace
 
 float USFlexGrid::twipsPerPixelX() const
@@ -87,7 +83,7 @@ void USFlexGrid::CalcLayoutMetrics()
     if (h < m.HeaderTextHeight)
         h = m.HeaderTextHeight;
     m_defaultRowHeight = h + 2 * m_minVerticalOffset + 2;
-    m.EllipsisFlag = m_displayEllipsis ? DT_WORD_ELLIPSIS : 0;
+    m.EllipsisFlag = m_displayEllipsis ? plat::DT_WORD_ELLIPSIS : 0;
 }
 
 void USFlexGrid::FitRowHeight(int32_t vRow)
@@ -102,11 +98,11 @@ void USFlexGrid::FitRowHeight(int32_t vRow)
     for (size_t c = 0; c < row->cells.size() && c < m_columns.size(); ++c) {
         const GridCell& cell = row->cells[c];
         plat::RECT r{};
-        unsigned flags = m_metrics.EllipsisFlag | DT_NOPREFIX | DT_CALCRECT;
+        unsigned flags = m_metrics.EllipsisFlag | plat::DT_NOPREFIX | plat::DT_CALCRECT;
         if (cell.flags & GridCellFlag::WordWrap) {
             r.top = 2;
             r.right = m_columns[c].widthPixels - 5;
-            flags |= DT_WORDBREAK;
+            flags |= plat::DT_WORDBREAK;
         } else {
             r.right = m_columns[c].widthPixels;
         }

@@ -8,23 +8,15 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/gdi/Font.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
 namespace vellumark {
 
 namespace {
-constexpr int32_t DT_CENTER = 0x1;
-constexpr int32_t DT_VCENTER = 0x4;
-constexpr int32_t DT_SINGLELINE = 0x20;
-constexpr int32_t DT_NOPREFIX = 0x800;
 constexpr int32_t FocusNone = 0, FocusRow = 1, FocusCol = 2;
 constexpr int32_t BothLines = 1, VerticalLines = 2, HorizontalLines = 3;
-
-int32_t rounded(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
 
 plat::HDC dcOf(USFlexGrid& g)
 {
@@ -159,7 +151,7 @@ void USFlexGrid::paintRows(bool bHideFocus, bool& reachedLastRow)
     } else {
         m_rowNumberWidth = 0;
     }
-    const int32_t rowNumberRight = rounded(m_rowNumberWidth);
+    const int32_t rowNumberRight = plat::roundToInt32Saturated(m_rowNumberWidth);
     // Step 10.
     DrawCaption();
     const int32_t columnsRight = DrawHeaders(false);
@@ -174,7 +166,7 @@ void USFlexGrid::paintRows(bool bHideFocus, bool& reachedLastRow)
         }
     }
     // Step 12: the rows.
-    const int32_t scaleWidth = rounded(s.ScaleWidth());
+    const int32_t scaleWidth = plat::roundToInt32Saturated(s.ScaleWidth());
     const double scaleHeight = s.ScaleHeight();
     const plat::HRGN clip = plat::CreateRectRgn(0, 0, 0, 0);
     int32_t r = m_rowFirstVisible;
@@ -192,7 +184,7 @@ void USFlexGrid::paintRows(bool bHideFocus, bool& reachedLastRow)
             setTextColour(v.ForeColorHeader);
             plat::RECT tr{1, y, rowNumberRight, y + h};
             modMain::DrawTextCompat(dc, QString::number(r + 1), -1, &tr,
-                                    static_cast<int32_t>(m_metrics.EllipsisFlag) | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+                                    static_cast<int32_t>(m_metrics.EllipsisFlag) | plat::DT_NOPREFIX | plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_CENTER);
         }
         bool highlighted = false;
         paintRowBackground(r, *row, y, plain, columnsRight, firstScrolledCol, highlighted);
@@ -260,13 +252,13 @@ void USFlexGrid::keepCurrentRowInView(int32_t& lastPageRow, int32_t pageRows)
 {
     if (!(m_allowWordWrap || m_view->AllowRowResizing) || m_row <= 0 || m_lastEditKey != 40)
         return;
-    const int32_t avail = rounded(VisibleHeight() / twipsPerPixelY() - m_metrics.HeaderBottom);
+    const int32_t avail = plat::roundToInt32Saturated(VisibleHeight() / twipsPerPixelY() - m_metrics.HeaderBottom);
     int32_t used = m_totalLineShow ? m_defaultRowHeight : 0;
     int32_t count = m_rowFirstVisible;
     for (int32_t r = m_rowFirstVisible; r <= lastPageRow; ++r) {
         const GridRow* row = storedRow(r);
         if (row && row->visible) {
-            count += rounded(static_cast<double>(row->height) / (m_defaultRowHeight ? m_defaultRowHeight : 1));
+            count += plat::roundToInt32Saturated(static_cast<double>(row->height) / (m_defaultRowHeight ? m_defaultRowHeight : 1));
             used += row->height;
         }
         if (r == m_row)
@@ -289,7 +281,7 @@ void USFlexGrid::paintRowBackground(int32_t r, const GridRow& row, int32_t y, bo
     const int32_t h = row.height;
     highlighted = (row.flags & GridRowFlag::Selected) && (m_multiSelect != GRID_MULTISELECT::SingleSelect || v.FocusRowHighlight);
     const int32_t normal = TranslateColor(v.BackColorEvenRowsEnabled && !plain ? v.BackColorEvenRows : m_backColor);
-    const int32_t rowNumberRight = rounded(m_rowNumberWidth);
+    const int32_t rowNumberRight = plat::roundToInt32Saturated(m_rowNumberWidth);
     if (!highlighted) {
         FillOrFrameRect(plat::RECT{rowNumberRight, y + 1, columnsRight, y + h + 1}, normal, true);
         return;
@@ -297,8 +289,8 @@ void USFlexGrid::paintRowBackground(int32_t r, const GridRow& row, int32_t y, bo
     int32_t left;
     if (firstScrolledCol == 0 && !m_columns.empty()) {
         const int32_t w0 = std::min(m_columns[0].widthPixels, m_metrics.FirstColumnTextLeft);
-        FillOrFrameRect(plat::RECT{rounded(m_rowNumberWidth), y + 1, rounded(m_rowNumberWidth + w0), y + h + 1}, normal, true);
-        left = rounded(m_rowNumberWidth + w0 - 1);
+        FillOrFrameRect(plat::RECT{plat::roundToInt32Saturated(m_rowNumberWidth), y + 1, plat::roundToInt32Saturated(m_rowNumberWidth + w0), y + h + 1}, normal, true);
+        left = plat::roundToInt32Saturated(m_rowNumberWidth + w0 - 1);
     } else {
         left = rowNumberRight - 1;
     }
@@ -342,7 +334,7 @@ void USFlexGrid::paintTotalsLine(int32_t top, int32_t columnsRight, int32_t firs
     DrawHeaderCellBackground(band, 1, false);
     DrawLine(0, top, columnsRight, top, TranslateColor(m_view->GridColor), m_view->GridLineWidth);
     const double lineHeight = surface().TextHeight(QStringLiteral("A"));
-    int32_t x = rounded(m_rowNumberWidth);
+    int32_t x = plat::roundToInt32Saturated(m_rowNumberWidth);
     for (int32_t i = 0; i <= LastColIndex(); ++i) {
         const int32_t c = m_columnOrder[static_cast<size_t>(i)];
         if (c < 0 || c > LastColIndex())
@@ -352,11 +344,11 @@ void USFlexGrid::paintTotalsLine(int32_t top, int32_t columnsRight, int32_t firs
             continue;
         const int32_t w = column.widthPixels;
         plat::RECT tr{x + 3, top + 3, x + w - 3, top + m_defaultRowHeight};
-        tr.top += rounded((tr.bottom - tr.top - lineHeight) / 2);
+        tr.top += plat::roundToInt32Saturated((tr.bottom - tr.top - lineHeight) / 2);
         const GridTotalLineColumn* setting = static_cast<size_t>(c) < m_totalLine.size() ? &m_totalLine[static_cast<size_t>(c)] : nullptr;
         if (setting && !setting->invisible) {
             setTextColour(static_cast<OleColor>(setting->foreColor));
-            modMain::DrawTextCompat(dc, TotalLineText(c), -1, &tr, setting->alignment | DT_NOPREFIX | static_cast<int32_t>(m_metrics.EllipsisFlag));
+            modMain::DrawTextCompat(dc, TotalLineText(c), -1, &tr, setting->alignment | plat::DT_NOPREFIX | static_cast<int32_t>(m_metrics.EllipsisFlag));
         }
         x += w;
     }
@@ -366,7 +358,7 @@ void USFlexGrid::paintVerticalLines(int32_t bottom, int32_t firstScrolledCol)
 {
     const ViewSettings& v = *m_view;
     const int32_t colour = TranslateColor(v.GridColor);
-    int32_t x = rounded(m_rowNumberWidth);
+    int32_t x = plat::roundToInt32Saturated(m_rowNumberWidth);
     bool twice = false;
     for (int32_t i = 0; i <= LastColIndex(); ++i) {
         const int32_t c = m_columnOrder[static_cast<size_t>(i)];
@@ -597,7 +589,7 @@ int32_t USFlexGrid::BlendColors(int32_t Colour1, int32_t Colour2, int32_t Ratio)
     for (int shift : {0, 8, 16}) {
         const double a = (Colour1 >> shift) & 0xFF;
         const double b = (Colour2 >> shift) & 0xFF;
-        const int32_t c = std::clamp(rounded(a * Ratio / 255.0 + b * (255 - Ratio) / 255.0), 0, 255);
+        const int32_t c = std::clamp(plat::roundToInt32Saturated(a * Ratio / 255.0 + b * (255 - Ratio) / 255.0), 0, 255);
         out |= c << shift;
     }
     return out;

@@ -15,17 +15,12 @@ namespace {
 // The bar thickness the grid's own arithmetic assumes (the real bars are 17).
 constexpr int32_t AssumedBar = 13;
 
-int32_t rounded(double v)
-{
-    return static_cast<int32_t>(plat::roundHalfEven(v));
-}
-
 // Odd sizes lose 5 twips, as the usable sizes always did.
 int32_t evenedTwips(double v)
 {
     if (v / 2 != std::round(v / 2))
         v -= 5;
-    return rounded(v);
+    return plat::roundToInt32Saturated(v);
 }
 } // namespace
 

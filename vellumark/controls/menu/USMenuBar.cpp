@@ -44,7 +44,7 @@ const Pair ThemeBackground[7] = {
     {0x5050C7, 0x5050C7}, {0x119CF3, 0x119CF3}, {0x000000, 0x000000},
 };
 
-plat::COLORREF rgbOf(OleColor color)
+plat::COLORREF menuRgbOf(OleColor color)
 {
     return static_cast<plat::COLORREF>(modGraphics::OleColorToRGB(color));
 }
@@ -90,9 +90,9 @@ void FillLineGradient(plat::HDC dc, plat::COLORREF top, plat::COLORREF bottom, i
 
 void PaintItemFace(plat::HDC dc, OleColor color1, OleColor color2, int x, int y, int w, int h, bool withBorder, OleColor border)
 {
-    FillLineGradient(dc, rgbOf(color2), rgbOf(color1), x, y, x + w, h);
+    FillLineGradient(dc, menuRgbOf(color2), menuRgbOf(color1), x, y, x + w, h);
     if (withBorder)
-        DrawBorder(dc, x, y, w, h, rgbOf(border));
+        DrawBorder(dc, x, y, w, h, menuRgbOf(border));
 }
 
 bool isBitmapTheme(int32_t theme)
@@ -164,8 +164,8 @@ void USMenu::PaintThemeGradient(PictureBox* picture)
     const Pair& pair = ThemeBackground[m_theme];
     const float width = s.ScaleX(s.ScaleWidth(), s.scaleMode(), ScaleMode::Pixels);
     const float height = s.ScaleY(s.ScaleHeight(), s.scaleMode(), ScaleMode::Pixels);
-    modGradient::PaintGradient(picture->hDC(), 0, 0, plat::roundToInt32Saturated(width), plat::roundToInt32Saturated(height), static_cast<int32_t>(rgbOf(pair.top)),
-                               static_cast<int32_t>(rgbOf(pair.bottom)), 1);
+    modGradient::PaintGradient(picture->hDC(), 0, 0, plat::roundToInt32Saturated(width), plat::roundToInt32Saturated(height), static_cast<int32_t>(menuRgbOf(pair.top)),
+                               static_cast<int32_t>(menuRgbOf(pair.bottom)), 1);
 }
 
 void USMenu::DrawItemCaption(PictureBox* picture, int offset)
@@ -177,7 +177,7 @@ void USMenu::DrawItemCaption(PictureBox* picture, int offset)
     r.right = plat::roundToInt32Saturated(s.ScaleWidth() / 15.0);
     r.bottom = plat::roundToInt32Saturated(s.ScaleHeight() / 15.0);
     const plat::HDC dc = picture->hDC();
-    plat::SetTextColor(dc, rgbOf(s.ForeColor()));
+    plat::SetTextColor(dc, menuRgbOf(s.ForeColor()));
     const QString text = picture->Tag();
     modMain::DrawTextCompat(dc, text, static_cast<int32_t>(text.size()), &r, static_cast<int32_t>(plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_LEFT));
     picture->Refresh();

@@ -17,7 +17,7 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USRibbon::ClassName), [] { return std::make_unique<USRibbon>(); });
+const bool registeredUSRibbon = ControlRegistry::global().add(QString::fromLatin1(USRibbon::ClassName), [] { return std::make_unique<USRibbon>(); });
 
 constexpr plat::UINT WmSize = 5;
 constexpr plat::UINT WmMouseMove = 512;

@@ -31,10 +31,10 @@ struct SelectedButton {
 };
 
 // Nearest whole twip, a half to the even neighbour.
-float whole(float v) { return std::nearbyint(v); }
+float wholePixel(float v) { return std::nearbyint(v); }
 
 // The picture a host object offers.
-PictureRef pictureOf(Control* holder)
+PictureRef ribbonPictureOf(Control* holder)
 {
     if (auto* image = dynamic_cast<plat::forms::Image*>(holder))
         return image->Picture();
@@ -62,7 +62,7 @@ void USRibbon::loadIcon(Sprite p, int k, Control* holder, int32_t imageNumber, b
     if (!icon)
         return;
     if (Control* live = liveHostControl(holder)) {
-        const PictureRef picture = pictureOf(live);
+        const PictureRef picture = ribbonPictureOf(live);
         if (!picture || !icon->LoadImage_FromStdPicture(picture))
             icon->ClearImage();
         return;
@@ -151,7 +151,7 @@ int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, 
         const float capH = P.height(Sprite::Button_Caption, p), capW = P.width(Sprite::Button_Caption, p);
         float iconTop = centreTop + 90;
         if (m_ButtonCenter) {
-            const float free = whole(P.height(Sprite::Button_center, p) - (iconH + capH));
+            const float free = wholePixel(P.height(Sprite::Button_center, p) - (iconH + capH));
             iconTop = e.glyph ? centreTop + (free - capH / 2) / 2 : centreTop + free / 2;
         }
         P.setTop(Sprite::Button_Icon, p, iconTop);
@@ -164,11 +164,11 @@ int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, 
         float inner = 0;
         if (iconW < capW) {
             P.setLeft(Sprite::Button_Caption, p, centreLeft);
-            P.setLeft(Sprite::Button_Icon, p, centreLeft + whole((capW - iconW) / 2));
+            P.setLeft(Sprite::Button_Icon, p, centreLeft + wholePixel((capW - iconW) / 2));
             inner = capW;
         } else {
             P.setLeft(Sprite::Button_Icon, p, centreLeft);
-            P.setLeft(Sprite::Button_Caption, p, centreLeft + whole((iconW - capW) / 2));
+            P.setLeft(Sprite::Button_Caption, p, centreLeft + wholePixel((iconW - capW) / 2));
             inner = iconW;
         }
         const float glyphLeft = P.left(Sprite::Button_Caption, p) + (capW - P.width(Sprite::Glip_on, p)) / 2;
@@ -290,8 +290,8 @@ void USRibbon::ButMouse_Click(int p)
                             Sprite::Button_right_over})
                 P.hide(a, i);
     const int16_t index = static_cast<int16_t>(hit->Tag().toInt());
-    const auto x = static_cast<int32_t>(whole(P.left(Sprite::ButMouse, p)));
-    const auto y = static_cast<int32_t>(whole(P.top(Sprite::ButMouse, p) + P.height(Sprite::ButMouse, p)));
+    const auto x = static_cast<int32_t>(wholePixel(P.left(Sprite::ButMouse, p)));
+    const auto y = static_cast<int32_t>(wholePixel(P.top(Sprite::ButMouse, p) + P.height(Sprite::ButMouse, p)));
     if (!raiseInTwips([&] { ButtonClick.raise(index, x, y); }))
         return;
     for (Sprite a : {Sprite::Button_left_over, Sprite::Button_center_over, Sprite::Button_right_over})

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Messages.h"
 
 namespace vellumark {
 
@@ -13,14 +14,8 @@ using namespace plat::forms;
 
 namespace {
 
-constexpr int16_t KeyEnter = 13;
-constexpr int16_t KeyLeft = 37;
-constexpr int16_t KeyUp = 38;
-constexpr int16_t KeyRight = 39;
-constexpr int16_t KeyDown = 40;
-
 // Twips to whole pixels, a half to the even neighbour.
-int pixels(float twips) { return static_cast<int>(std::nearbyint(twips / 15.0f)); }
+int ribbonPixels(float twips) { return static_cast<int>(std::nearbyint(twips / 15.0f)); }
 
 } // namespace
 
@@ -33,7 +28,7 @@ bool USRibbon::focusRect(plat::RECT& r) const
         return false;
     const float l = m_pieces.left(Sprite::Tab_caption, a), t = m_pieces.top(Sprite::Tab_caption, a);
     const float w = m_pieces.width(Sprite::Tab_caption, a), h = m_pieces.height(Sprite::Tab_caption, a);
-    plat::SetRect(&r, pixels(l) - 3, pixels(t) - 1, pixels(l + w) + 3, pixels(t + h) + 3);
+    plat::SetRect(&r, ribbonPixels(l) - 3, ribbonPixels(t) - 1, ribbonPixels(l + w) + 3, ribbonPixels(t + h) + 3);
     return true;
 }
 
@@ -51,19 +46,19 @@ void USRibbon::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
     const int a = m_items.ActiveTabId.toInt();
     if (!m_TabRowFocus) {
         switch (KeyCode) {
-        case KeyEnter:
+        case plat::VK_RETURN:
             ButMouse_Click(m_items.FocusButton);
             break;
-        case KeyLeft:
+        case plat::VK_LEFT:
             if (m_items.FocusButton > 1)
                 --m_items.FocusButton;
             ResetButtonHover(m_items.FocusButton);
             break;
-        case KeyUp:
+        case plat::VK_UP:
             toggleFocusRect();
             m_TabRowFocus = true;
             break;
-        case KeyRight:
+        case plat::VK_RIGHT:
             if (m_items.FocusButton < m_pieces.highest(Sprite::Button_center_over))
                 ++m_items.FocusButton;
             ResetButtonHover(m_items.FocusButton);
@@ -74,29 +69,29 @@ void USRibbon::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
         return;
     }
     switch (KeyCode) {
-    case KeyEnter:
+    case plat::VK_RETURN:
         toggleFocusRect();
         m_TabRowFocus = false;
         ButMouse_Click(m_items.FocusButton);
         break;
-    case KeyLeft:
+    case plat::VK_LEFT:
         if (a > 0)
             SelectTab(static_cast<int16_t>(a - 1));
         else
             toggleFocusRect();
         m_TabRowFocus = false;
         break;
-    case KeyUp:
+    case plat::VK_UP:
         KeyCode = 0;
         break;
-    case KeyRight:
+    case plat::VK_RIGHT:
         if (a < m_items.TabCount - 1)
             SelectTab(static_cast<int16_t>(a + 1));
         else
             toggleFocusRect();
         m_TabRowFocus = false;
         break;
-    case KeyDown:
+    case plat::VK_DOWN:
         toggleFocusRect();
         m_TabRowFocus = false;
         break;

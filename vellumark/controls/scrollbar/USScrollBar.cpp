@@ -31,10 +31,10 @@ bool contains(const plat::RECT& r, int32_t x, int32_t y)
 }
 
 // Locks drawing of the bar's window for a change of several parts.
-class UpdateLock {
+class ScrollBarUpdateLock {
 public:
-    explicit UpdateLock(plat::HWND hwnd) { plat::LockWindowUpdate(hwnd); }
-    ~UpdateLock() { plat::LockWindowUpdate(0); }
+    explicit ScrollBarUpdateLock(plat::HWND hwnd) { plat::LockWindowUpdate(hwnd); }
+    ~ScrollBarUpdateLock() { plat::LockWindowUpdate(0); }
 };
 
 } // namespace
@@ -341,14 +341,14 @@ void USScrollBar::onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wPara
         return;
     switch (uMsg) {
     case plat::WM_SIZE: {
-        UpdateLock lock(hWnd);
+        ScrollBarUpdateLock lock(hWnd);
         UpdateLayout();
         break;
     }
     case plat::WM_LBUTTONDOWN:
     case plat::WM_LBUTTONDBLCLK: {
         // A double click is the second press of the pair.
-        UpdateLock lock(hWnd);
+        ScrollBarUpdateLock lock(hWnd);
         OnButtonDown(wParam, lParam);
         break;
     }
@@ -357,12 +357,12 @@ void USScrollBar::onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wPara
         break;
     case plat::WM_LBUTTONUP:
     case plat::WM_CANCELMODE: {
-        UpdateLock lock(hWnd);
+        ScrollBarUpdateLock lock(hWnd);
         OnButtonUp();
         break;
     }
     case plat::WM_TIMER: {
-        UpdateLock lock(hWnd);
+        ScrollBarUpdateLock lock(hWnd);
         OnTimer(wParam);
         break;
     }

@@ -14,7 +14,7 @@ namespace {
 enum Slot { BackH, ThumbH, GripH, FaceH, LeftH, RightH, BackV, ThumbV, GripV, FaceV, UpV, DownV };
 
 // Centred offsets: halves go to the even neighbour.
-int32_t centred(int32_t twice)
+int32_t centredBar(int32_t twice)
 {
     return plat::roundToInt32(twice / 2.0).value_or(0);
 }
@@ -63,7 +63,7 @@ void cScrollbarDraw::DrawBar(plat::HDC hDC, int16_t Orientation, int16_t State, 
         k.Draw(hDC, 12, c + 14, 3, 3, R - 3, B - 3);
         k.StretchDraw(hDC, R - 3, T + 3, 3, B - T - 6, 12, c + 3, 3, 11);
         if (R - L >= 16)
-            m_skins[GripH].Draw(hDC, 0, 9 * State, 10, 9, centred(2 * L + R - L - 10), centred(B - T - 9), true);
+            m_skins[GripH].Draw(hDC, 0, 9 * State, 10, 9, centredBar(2 * L + R - L - 10), centredBar(B - T - 9), true);
     } else {
         pcMemDC& k = m_skins[ThumbV];
         const int32_t c = 17 * State;
@@ -77,7 +77,7 @@ void cScrollbarDraw::DrawBar(plat::HDC hDC, int16_t Orientation, int16_t State, 
         k.Draw(hDC, c + 14, 12, 3, 3, R - 3, B - 3);
         k.StretchDraw(hDC, L + 3, B - 3, R - L - 6, 3, c + 3, 12, 11, 3);
         if (B - T >= 16)
-            m_skins[GripV].Draw(hDC, 0, 10 * State, 9, 10, centred(R - L - 9), centred(2 * T + B - T - 10), true);
+            m_skins[GripV].Draw(hDC, 0, 10 * State, 9, 10, centredBar(R - L - 9), centredBar(2 * T + B - T - 10), true);
     }
 }
 
@@ -99,13 +99,13 @@ void cScrollbarDraw::drawButton(plat::HDC hDC, int16_t Orientation, int16_t Stat
         k.Draw(hDC, c, 0, 18, 3, r.left, r.top);
         k.Draw(hDC, c, 14, 18, 3, r.left, r.bottom - 3);
         k.StretchDraw(hDC, r.left, r.top + 3, 18, r.bottom - r.top - 6, c, 3, 18, 11);
-        m_skins[size_t(glyphSlot)].Draw(hDC, c, 0, 18, 17, r.left, centred(r.bottom - r.top - 17), true);
+        m_skins[size_t(glyphSlot)].Draw(hDC, c, 0, 18, 17, r.left, centredBar(r.bottom - r.top - 17), true);
     } else {
         pcMemDC& k = m_skins[FaceV];
         k.Draw(hDC, 0, c, 3, 18, r.left, r.top);
         k.Draw(hDC, 14, c, 3, 18, r.right - 3, r.top);
         k.StretchDraw(hDC, r.left + 3, r.top, r.right - r.left - 6, 18, 3, c, 11, 18);
-        m_skins[size_t(glyphSlot)].Draw(hDC, 0, c, 17, 18, centred(r.right - r.left - 17), r.top, true);
+        m_skins[size_t(glyphSlot)].Draw(hDC, 0, c, 17, 18, centredBar(r.right - r.left - 17), r.top, true);
     }
 }
 

@@ -32,11 +32,11 @@ int32_t formatOf(int32_t align)
     }
 }
 
-struct ThemePreset {
+struct StatusBarThemePreset {
     OleColor gradient1, gradient2;
     int16_t gripper;
 };
-constexpr ThemePreset Presets[7] = {
+constexpr StatusBarThemePreset StatusBarPresets[7] = {
     {0xFFEFE3, 0xFFE3CE, 21}, {0xFFFFFF, 0xE0E0E0, 21}, {0xFFFFFF, 0xE5E5E5, 24}, {0x4BB062, 0x4BB062, 24},
     {0x5050C7, 0x5050C7, 24}, {0x119CF3, 0x119CF3, 24}, {0x000000, 0x000000, 24},
 };
@@ -378,7 +378,7 @@ void USStatusBar::setTheme(int32_t theme)
 void USStatusBar::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme < 7) {
-        const ThemePreset& t = Presets[m_Theme];
+        const StatusBarThemePreset& t = StatusBarPresets[m_Theme];
         m_GradientColor1 = t.gradient1;
         m_GradientColor2 = t.gradient2;
         m_GripperPositionX = m_GripperPositionY = t.gripper;

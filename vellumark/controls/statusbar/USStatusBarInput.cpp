@@ -18,8 +18,6 @@ using namespace plat::forms;
 
 namespace {
 
-int32_t whole(double v) { return static_cast<int32_t>(plat::roundHalfEven(v)); }
-
 } // namespace
 
 bool USStatusBar::PointInRect(const plat::RECT& Rect, int32_t X, int32_t Y)
@@ -104,7 +102,7 @@ void USStatusBar::UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) { KeyUp.ra
 void USStatusBar::UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y)
 {
     const std::weak_ptr<const void> alive = lifetime();
-    if (PointInRect(m_GripRect, whole(X), whole(Y)) && FormAllowsResize()) {
+    if (PointInRect(m_GripRect, plat::roundToInt32Saturated(X), plat::roundToInt32Saturated(Y)) && FormAllowsResize()) {
         plat::ReleaseCapture();
         // The layer's sizing loop runs until the button comes up.
         plat::SendMessage(Parent()->hWnd(), plat::WM_NCLBUTTONDOWN, static_cast<plat::WPARAM>(plat::HTBOTTOMRIGHT), 0);
@@ -123,7 +121,7 @@ void USStatusBar::UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& 
     if (!m_RunMode)
         return;
     const std::weak_ptr<const void> alive = lifetime();
-    if (PointInRect(m_GripRect, whole(X), whole(Y))) {
+    if (PointInRect(m_GripRect, plat::roundToInt32Saturated(X), plat::roundToInt32Saturated(Y))) {
         if (FormAllowsResize())
             setMousePointer(8);
     } else {
@@ -155,7 +153,7 @@ void USStatusBar::OpenEditor()
     if (!box || !P)
         return;
     box->setBackColor(0xFFD7B8);
-    const int32_t sh = whole(ScaleHeight());
+    const int32_t sh = plat::roundToInt32Saturated(ScaleHeight());
     box->Move(P->TextRect.left * TwipsPerPixel, (sh / 2 - 8) * TwipsPerPixel, (P->TextRect.right - P->TextRect.left) * TwipsPerPixel,
               16 * TwipsPerPixel);
     box->setText(P->Caption);

@@ -58,7 +58,7 @@ const TrayButton* trayButton(plat::UINT message)
     return nullptr;
 }
 
-PictureRef pictureOf(Control* holder)
+PictureRef trayPictureOf(Control* holder)
 {
     if (auto* box = dynamic_cast<PictureBox*>(holder))
         return box->Picture() ? box->Picture() : StdPicture::empty();
@@ -192,7 +192,7 @@ void USSysTray::setIconPicture(const PictureRef& picture)
 
 void USSysTray::setIconPicture(Control* holder)
 {
-    if (const PictureRef picture = pictureOf(holder))
+    if (const PictureRef picture = trayPictureOf(holder))
         setIconPicture(picture);
 }
 
@@ -204,7 +204,7 @@ void USSysTray::setBlinkIconPicture(const PictureRef& picture)
 
 void USSysTray::setBlinkIconPicture(Control* holder)
 {
-    if (const PictureRef picture = pictureOf(holder))
+    if (const PictureRef picture = trayPictureOf(holder))
         setBlinkIconPicture(picture);
 }
 

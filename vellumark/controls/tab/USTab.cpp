@@ -17,13 +17,13 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USTab::ClassName), [] { return std::make_unique<USTab>(); });
+const bool registeredUSTab = ControlRegistry::global().add(QString::fromLatin1(USTab::ClassName), [] { return std::make_unique<USTab>(); });
 
 struct TabTheme {
     bool useFocusedColor, showTabsCorner;
     OleColor activeFore, activeStart, activeEnd, inactiveStart, inactiveEnd, border;
 };
-constexpr TabTheme Themes[7] = {
+constexpr TabTheme TabThemes[7] = {
     {true, true, 0x000000, 0xFFEFE3, 0xFFE3CE, 0xD8E9EC, 0xD8E9EC, 0xE2A981},   // Office Blue
     {true, true, 0x000000, 0xFFFFFF, 0xE0E0E0, 0xD8E9EC, 0xD8E9EC, 0x808080},   // Office Silver
     {false, false, 0x000000, 0xE5E5E5, 0xFFFFFF, 0xFFFFFF, 0xE5E5E5, 0xDBC9BA}, // Windows 8
@@ -57,7 +57,7 @@ QString indexedKey(const char* name, int32_t i)
 
 USTab::USTab()
 {
-    (void)registered;
+    (void)registeredUSTab;
 }
 
 USTab::~USTab() = default;
@@ -87,7 +87,7 @@ void USTab::setTheme(int32_t theme)
     notify("Theme");
     if (theme < 0 || theme > 6)
         return;
-    const TabTheme& t = Themes[theme];
+    const TabTheme& t = TabThemes[theme];
     setUseFocusedColor(t.useFocusedColor);
     setShowTabsCorner(t.showTabsCorner);
     setActiveTabForeColor(t.activeFore);

@@ -22,15 +22,10 @@ using namespace plat::forms;
 
 namespace {
 
-uint32_t rgbOf(uint32_t color)
+uint32_t indicatorRgbOf(uint32_t color)
 {
     plat::COLORREF rgb = 0;
     return plat::OleTranslateColor(color, 0, &rgb) ? rgb : 0;
-}
-
-int roundEven(double v)
-{
-    return static_cast<int>(plat::roundHalfEven(v));
 }
 
 } // namespace
@@ -132,9 +127,9 @@ void USTab::DrawHotIndicator()
         m_bHotTabSet = true;
     }
     const bool focusBand = m_lHotTab == m_ActiveTab;
-    const uint32_t activeStart = rgbOf(m_ActiveTabBackStartColor);
-    const uint32_t inactiveStart = rgbOf(m_InActiveTabBackStartColor);
-    const uint32_t wanted = rgbOf(focusBand ? m_FocusedColor : m_HoverColor);
+    const uint32_t activeStart = indicatorRgbOf(m_ActiveTabBackStartColor);
+    const uint32_t inactiveStart = indicatorRgbOf(m_InActiveTabBackStartColor);
+    const uint32_t wanted = indicatorRgbOf(focusBand ? m_FocusedColor : m_HoverColor);
     const bool none = focusBand ? wanted == activeStart : (wanted == activeStart || wanted == inactiveStart);
     const int L = m_rcHotTab.left, T = m_rcHotTab.top, R = m_rcHotTab.right;
     const bool corner = m_ShowTabsCorner;
@@ -192,8 +187,8 @@ void USTab::DrawDialogFocus()
                    static_cast<int32_t>(plat::DT_CALCRECT | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS));
     const int W = measured.right - measured.left;
     const int H = measured.bottom - measured.top;
-    const int x0 = roundEven((r.left + r.right - W + 1) / 2.0);
-    const int y0 = roundEven((r.top + r.bottom + 2 - H) / 2.0);
+    const int x0 = plat::roundToInt32Saturated((r.left + r.right - W + 1) / 2.0);
+    const int y0 = plat::roundToInt32Saturated((r.top + r.bottom + 2 - H) / 2.0);
     DrawFocusFrame(plat::RECT{x0 - 1, m_ShowTabsCorner ? y0 + 1 : y0 - 1, x0 + W + 3, y0 + H + 1});
     UserControl::Refresh();
 }

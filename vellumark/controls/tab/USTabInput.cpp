@@ -19,11 +19,6 @@ using namespace plat::forms;
 
 namespace {
 
-constexpr int16_t KeyPageUp = 33;
-constexpr int16_t KeyPageDown = 34;
-constexpr int16_t KeyLeft = 37;
-constexpr int16_t KeyRight = 39;
-
 // Points as the press of the strip takes them: every edge inside.
 bool insideClosed(const plat::RECT& r, int x, int y)
 {
@@ -36,7 +31,7 @@ bool insideHalfOpen(const plat::RECT& r, const plat::POINT& p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-int16_t toInt16(float v)
+int16_t tabCoordinate(float v)
 {
     return plat::roundToInt16(v).value_or(0);
 }
@@ -82,8 +77,8 @@ void USTab::TabMouseDown(int16_t, int16_t, float X, float Y)
         m_bHoverShown = false;
         SetTabTimer(0);
     }
-    const int x = toInt16(X);
-    const int y = toInt16(Y);
+    const int x = tabCoordinate(X);
+    const int y = tabCoordinate(Y);
     if (y > std::max(m_ActiveTabHeight, m_InActiveTabHeight))
         return;
     for (int32_t i = 0; i < static_cast<int32_t>(m_tabs.size()); ++i)
@@ -99,11 +94,11 @@ void USTab::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
     m_bBusy = true;
     const bool ctrl = (Shift & vbCtrlMask) != 0;
     const int32_t last = m_TabCount - 1;
-    if (KeyCode == KeyRight || (KeyCode == KeyPageDown && ctrl)) {
+    if (KeyCode == plat::VK_RIGHT || (KeyCode == plat::VK_NEXT && ctrl)) {
         const int32_t next = m_ActiveTab < last ? m_ActiveTab + 1 : 0;
         if (TabEnabled(next))
             setActiveTab(next);
-    } else if (KeyCode == KeyLeft || (KeyCode == KeyPageUp && ctrl)) {
+    } else if (KeyCode == plat::VK_LEFT || (KeyCode == plat::VK_PRIOR && ctrl)) {
         const int32_t previous = m_ActiveTab == 0 ? last : m_ActiveTab - 1;
         if (m_TabCount > 1 && TabEnabled(previous))
             setActiveTab(previous);

@@ -17,11 +17,6 @@ using namespace plat::forms;
 
 namespace {
 
-int roundEven(double v)
-{
-    return static_cast<int>(plat::roundHalfEven(v));
-}
-
 // Top, bottom and close box of a tab standing on the strip's bottom line H.
 void standOnStrip(TabItem& t, int H, int ownHeight)
 {
@@ -56,7 +51,7 @@ void USTab::DrawPropertyPagesTabs()
         if (measured.contains(QLatin1Char('&')))
             measured.chop(1);
         const float tw = TextWidth(measured);
-        const int w = roundEven(t.Picture ? tw + 14 + P + 1 : tw + 14);
+        const int w = plat::roundToInt32Saturated(t.Picture ? tw + 14 + P + 1 : tw + 14);
         int L, R;
         if (i == 0) {
             L = m_ActiveTab != 0 ? 2 : 0;
@@ -135,7 +130,7 @@ void USTab::DrawPropertyPagesTabs()
         plat::RECT captionRect = tr;
         bool showCaption = true;
         if (t.Picture) {
-            const int y = roundEven((tr.bottom - tr.top - P) / 2.0) + tr.top;
+            const int y = plat::roundToInt32Saturated((tr.bottom - tr.top - P) / 2.0) + tr.top;
             if (m_PictureAlignment == AlignLeftEdge || m_PictureAlignment == AlignLeftOfCaption) {
                 DrawTabPicture(t.Picture, tr.left + 2, y, P);
                 captionRect.left += P - 1;
@@ -163,7 +158,7 @@ void USTab::DrawDialogTabs()
         return;
     const int H = std::max(m_ActiveTabHeight, m_InActiveTabHeight);
     const int W = m_lScaleWidth;
-    const int w = roundEven(double(W) / count);
+    const int w = plat::roundToInt32Saturated(double(W) / count);
     for (int i = 0; i < count; ++i) {
         TabItem t = AryTabs(i);
         t.TabRect.left = w * i;
@@ -199,7 +194,7 @@ void USTab::DrawDialogTabs()
                 DrawLine(L, T, L, B, b);
             }
         } else {
-            const int top = m_Enabled ? T : roundEven((B - T) * 0.45);
+            const int top = m_Enabled ? T : plat::roundToInt32Saturated((B - T) * 0.45);
             DrawGradientBox(L, top, R, B, start, end, n, true, true);
             if (corner) {
                 DrawLine(L, T + 4, L + 4, T, b);
@@ -218,7 +213,7 @@ void USTab::DrawDialogTabs()
         applyTabLook(i);
         plat::RECT tr{L + 3, T + 2, R - 2, B};
         const int P = std::min(m_lIconSize, B - T - 1);
-        int py = roundEven((B - T - 2 - P) / 2.0) + T + 2;
+        int py = plat::roundToInt32Saturated((B - T - 2 - P) / 2.0) + T + 2;
         if (t.Picture && (m_PictureAlignment == AlignLeftEdge || m_PictureAlignment == AlignRightEdge)) {
             int px = m_PictureAlignment == AlignLeftEdge ? L + 3 : R - 2 - P;
             if (active) {
@@ -232,9 +227,9 @@ void USTab::DrawDialogTabs()
                        static_cast<int32_t>(plat::DT_CALCRECT | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS));
         const int tw = measured.right - measured.left;
         const int th = measured.bottom - measured.top;
-        const int cL = roundEven((L + R + 1 - tw) / 2.0);
+        const int cL = plat::roundToInt32Saturated((L + R + 1 - tw) / 2.0);
         const int cR = cL + tw + 2;
-        const int cT = roundEven((B + T + 2 - th) / 2.0);
+        const int cT = plat::roundToInt32Saturated((B + T + 2 - th) / 2.0);
         const int cB = cT + th + 1;
         if (t.Picture && m_PictureAlignment == AlignLeftOfCaption)
             DrawTabPicture(t.Picture, std::max(cL - P - 1, L + 3), py, P);

@@ -28,12 +28,12 @@ bool isLine(const Control* c)
 }
 
 // Window updates stay locked while a tab operation runs, and are released on every way out.
-class UpdateLock {
+class TabUpdateLock {
 public:
-    explicit UpdateLock(plat::HWND hwnd) { plat::LockWindowUpdate(hwnd); }
-    ~UpdateLock() { plat::LockWindowUpdate(0); }
-    UpdateLock(const UpdateLock&) = delete;
-    UpdateLock& operator=(const UpdateLock&) = delete;
+    explicit TabUpdateLock(plat::HWND hwnd) { plat::LockWindowUpdate(hwnd); }
+    ~TabUpdateLock() { plat::LockWindowUpdate(0); }
+    TabUpdateLock(const TabUpdateLock&) = delete;
+    TabUpdateLock& operator=(const TabUpdateLock&) = delete;
 };
 
 int32_t wrapAdd(int32_t a, int64_t b)
@@ -165,7 +165,7 @@ void USTab::InsertTab(int32_t lAfterIndex, const QString& sCaption)
     if (lAfterIndex < -1 || lAfterIndex > m_TabCount - 1)
         return;
     {
-        UpdateLock lock(UserControl::hWnd());
+        TabUpdateLock lock(UserControl::hWnd());
         const int32_t s = m_ActiveTab;
         const int32_t p = lAfterIndex + 1;
         setActiveTab(0);
@@ -186,7 +186,7 @@ void USTab::RemoveTab(int32_t lIndex)
     if (m_TabCount == 1 || lIndex < 0 || lIndex >= m_TabCount)
         return;
     {
-        UpdateLock lock(UserControl::hWnd());
+        TabUpdateLock lock(UserControl::hWnd());
         const int32_t s = m_ActiveTab;
         setActiveTab(0);
         syncOwners();

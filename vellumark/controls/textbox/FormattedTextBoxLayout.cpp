@@ -16,12 +16,12 @@ namespace {
 
 constexpr OleColor GrayText = 0x80000011u;
 
-struct ThemeColours {
+struct TextBoxThemeColours {
     OleColor border, borderDisabled, borderOver, fore, foreDisabled, foreOver, backDisabled, backOver;
 };
 
 // clang-format off
-constexpr ThemeColours Themes[7] = {
+constexpr TextBoxThemeColours TextBoxThemes[7] = {
     {0xE2A981, 0xC8D0D4, 0x78A8C1, 0x000000, GrayText, 0x000000, 0xFFFFFF, 0xD7FCFE}, // Office Blue
     {0x808080, 0xC8D0D4, 0x78A8C1, 0x000000, GrayText, 0x000000, 0xFFFFFF, 0xD7FCFE}, // Office Silver
     {0xDBC9BA, 0xD9D9D9, 0xEAB47E, 0x000000, GrayText, 0x000000, 0xFFFFFF, 0xFCFCFC}, // Windows 8
@@ -32,7 +32,7 @@ constexpr ThemeColours Themes[7] = {
 };
 // clang-format on
 
-int pixels(float v)
+int textBoxPixels(float v)
 {
     return static_cast<int>(std::lround(v));
 }
@@ -42,7 +42,7 @@ int pixels(float v)
 void FormattedTextBox::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme < 7) {
-        const ThemeColours& t = Themes[m_Theme];
+        const TextBoxThemeColours& t = TextBoxThemes[m_Theme];
         m_BorderColor = t.border;
         m_BorderColorDisabled = t.borderDisabled;
         m_BorderColorOver = t.borderOver;
@@ -105,7 +105,7 @@ void FormattedTextBox::Relayout()
     // different colour is, so the border just painted stays.
     if (UserControl::BackColor() != box->BackColor())
         UserControl::setBackColor(box->BackColor());
-    const int width = pixels(ScaleWidth()), height = pixels(ScaleHeight());
+    const int width = textBoxPixels(ScaleWidth()), height = textBoxPixels(ScaleHeight());
     const int left = m_Required ? 10 : 4;
     const int boxWidth = std::max(0, width - (m_Required ? 12 : 6) - buttonRoom);
     int boxHeight = 0, top = 0;
@@ -113,7 +113,7 @@ void FormattedTextBox::Relayout()
         int line = 0;
         if (m_lblT) {
             m_lblT->setFont(box->Font());
-            line = pixels(ScaleY(static_cast<float>(m_lblT->Height()), ScaleMode::Twips, ScaleMode::Pixels));
+            line = textBoxPixels(ScaleY(static_cast<float>(m_lblT->Height()), ScaleMode::Twips, ScaleMode::Pixels));
         }
         boxHeight = line;
         top = (height - boxHeight) / 2;
@@ -138,8 +138,8 @@ void FormattedTextBox::UserControl_Resize()
     Cls();
     TextBox* box = active();
     if (box) {
-        const int boxHeight = pixels(ScaleY(static_cast<float>(box->Height()), ScaleMode::Twips, ScaleMode::Pixels));
-        if (boxHeight + 2 > pixels(ScaleHeight())) {
+        const int boxHeight = textBoxPixels(ScaleY(static_cast<float>(box->Height()), ScaleMode::Twips, ScaleMode::Pixels));
+        if (boxHeight + 2 > textBoxPixels(ScaleHeight())) {
             // With the inner button the box keeps the one height the button fits.
             const float wanted = ButtonShown() ? 285.0f : ScaleY(static_cast<float>(boxHeight + 2), ScaleMode::Pixels, ScaleMode::Twips);
             Extender().setHeight(static_cast<int32_t>(std::lround(wanted)));

@@ -6,6 +6,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/textbox/TextInputEnums.h"
 #include "vellumark/foundation/cTextEvents.h"
 #include "vellumark/foundation/modMain.h"
@@ -15,7 +16,6 @@ namespace vellumark {
 namespace {
 
 constexpr int16_t KeyBackspace = 8;
-constexpr int16_t KeyEnter = 13;
 constexpr int16_t KeyCtrlV = 22;
 constexpr int16_t KeyInsert = 45;
 constexpr int16_t KeyDelete = 46;
@@ -427,7 +427,7 @@ void TextInputEngine::TypeIntoMask(plat::forms::TextBox& box, int16_t& KeyAscii)
             box.setSelStart(q - 1);
         return;
     }
-    if (k == KeyEnter)
+    if (k == plat::VK_RETURN)
         return;
 
     bool accepted = true;

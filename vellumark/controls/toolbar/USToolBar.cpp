@@ -16,15 +16,15 @@ using namespace plat::forms;
 
 namespace {
 
-const bool registered = ControlRegistry::global().add(QString::fromLatin1(USToolBar::ClassName), [] { return std::make_unique<USToolBar>(); });
+const bool registeredUSToolBar = ControlRegistry::global().add(QString::fromLatin1(USToolBar::ClassName), [] { return std::make_unique<USToolBar>(); });
 
 constexpr int32_t MaxButtons = 32767;
 
 // The seven presets: GradientColor1/2, Down1/2, Over1/2; the rest follow from them.
-struct ThemePreset {
+struct ToolBarThemePreset {
     OleColor gradient1, gradient2, down1, down2, over1, over2;
 };
-constexpr ThemePreset Presets[7] = {
+constexpr ToolBarThemePreset ToolBarPresets[7] = {
     {0xFFEFE3, 0xFFE3CE, 0xA4D6FF, 0x79C0FF, 0xDBFDFF, 0xBBF2FF}, {0xFFFFFF, 0xE0E0E0, 0xA4D6FF, 0x79C0FF, 0xDBFDFF, 0xBBF2FF},
     {0xFFFFFF, 0xE5E5E5, 0xFBF0DD, 0xFCE0C4, 0xFFFFFF, 0xFCEDDD}, {0x4BB062, 0x4BB062, 0x008000, 0x008000, 0x00C000, 0x00C000},
     {0x5050C7, 0x5050C7, 0x3D3D99, 0x3D3D99, 0x4343E0, 0x4343E0}, {0x119CF3, 0x119CF3, 0x0040C0, 0x0040C0, 0x80C0FF, 0x80C0FF},
@@ -52,7 +52,7 @@ QString keyOf(const char* name, int32_t i) { return QString::fromLatin1(name) + 
 
 } // namespace
 
-USToolBar::USToolBar() { (void)registered; }
+USToolBar::USToolBar() { (void)registeredUSToolBar; }
 
 USToolBar::~USToolBar() = default;
 
@@ -238,7 +238,7 @@ void USToolBar::setTheme(int32_t theme)
 void USToolBar::ApplyTheme()
 {
     if (m_Theme >= 0 && m_Theme < 7) {
-        const ThemePreset& t = Presets[m_Theme];
+        const ToolBarThemePreset& t = ToolBarPresets[m_Theme];
         m_GradientColor1 = m_RightColor1 = t.gradient1;
         m_GradientColor2 = m_RightColor2 = t.gradient2;
         m_GradientColorDown1 = m_GradientColorDownRight1 = t.down1;

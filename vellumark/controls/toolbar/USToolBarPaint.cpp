@@ -26,15 +26,13 @@ constexpr OleColor HoverFace = 0xC8F7FE, PressedFace = 0x79C0FF, FaceOutline = 0
 constexpr OleColor HoverBandTop = 0x49D3FF, HoverBandBottom = 0x92E6FF, PressedBandTop = 0x42AEFE, PressedBandBottom = 0x70D8FE;
 constexpr OleColor DropdownOutline = 0xC49979, DisabledText = 0x808080;
 
-int32_t whole(double v) { return static_cast<int32_t>(plat::roundHalfEven(v)); }
-
 // Step i of n from one colour to the other, per channel, as the colours come.
 OleColor gradientStep(OleColor top, OleColor bottom, int i, int n)
 {
     OleColor c = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const double a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
-        c |= static_cast<OleColor>(whole(a + (b - a) * (n ? static_cast<double>(i) / n : 0.0)) & 0xFF) << shift;
+        c |= static_cast<OleColor>(plat::roundToInt32Saturated(a + (b - a) * (n ? static_cast<double>(i) / n : 0.0)) & 0xFF) << shift;
     }
     return c;
 }
@@ -51,7 +49,7 @@ void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
     plat::DeleteObject(brush);
 }
 
-int widthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
+int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
 int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
 
 } // namespace
@@ -131,11 +129,11 @@ void USToolBar::DrawGripper()
     left->Cls();
     const plat::HDC dc = left->hDC();
     const int h = heightOf(left);
-    FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, widthOf(left), h);
+    FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, boxWidthOf(left), h);
     if (m_ShowGripper) {
         const int s = heightOf(PicRight());
-        const int n = static_cast<int16_t>(whole((s - s * 0.4) / 2 / 2));
-        const int y0 = whole((s - (n - 1) * 4 - 1) / 2.0);
+        const int n = static_cast<int16_t>(plat::roundToInt32Saturated((s - s * 0.4) / 2 / 2));
+        const int y0 = plat::roundToInt32Saturated((s - (n - 1) * 4 - 1) / 2.0);
         for (int k = 0; k < n; ++k) {
             DrawRectOutline(dc, 5, y0 + 4 * k, 1, 1, White);
             DrawRectOutline(dc, 4, y0 + 4 * k - 1, 1, 1, m_GripperColor);
@@ -151,7 +149,7 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     if (!right)
         return;
     const plat::HDC dc = right->hDC();
-    const int w = widthOf(right), h = heightOf(right);
+    const int w = boxWidthOf(right), h = heightOf(right);
     if (m_ShowEndPanel) {
         FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, 2, h);
         FillGradientRect(dc, TopColor, BottomColor, 2, 0, w, h);
@@ -189,7 +187,7 @@ void USToolBar::RepaintBackground()
         return;
     ClearStrip();
     center->setPicture(nullptr);
-    FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, widthOf(center), heightOf(center));
+    FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, boxWidthOf(center), heightOf(center));
     center->setPicture(center->Image());
     center->Refresh();
     DrawEndPanel(m_RightColor2, m_RightColor1);
@@ -202,7 +200,7 @@ void USToolBar::PaintIconCanvas()
         return;
     x->setPicture(nullptr);
     x->Cls();
-    const plat::RECT box{0, center->Top() / TwipsPerPixel - 12, widthOf(center), heightOf(center)};
+    const plat::RECT box{0, center->Top() / TwipsPerPixel - 12, boxWidthOf(center), heightOf(center)};
     DrawGradientBox(x->hDC(), m_GradientColor2, m_GradientColor1, box, false, 0);
     x->setPicture(x->Image());
 }
@@ -222,7 +220,7 @@ void USToolBar::DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t
 
 void USToolBar::DrawDropDownArrow(PictureBox* Surface, double X, double Y)
 {
-    FillPolygon(Surface, 0, plat::BLACK_BRUSH, {{whole(X), whole(Y)}, {whole(X + 6), whole(Y)}, {whole(X + 3), whole(Y + 3)}});
+    FillPolygon(Surface, 0, plat::BLACK_BRUSH, {{plat::roundToInt32Saturated(X), plat::roundToInt32Saturated(Y)}, {plat::roundToInt32Saturated(X + 6), plat::roundToInt32Saturated(Y)}, {plat::roundToInt32Saturated(X + 3), plat::roundToInt32Saturated(Y + 3)}});
 }
 
 void USToolBar::DrawButtonCaption(PictureBox* Surface, const ToolbarButton& B, OleColor TextColor, const plat::RECT& Rect, const FontRef& Font)
@@ -251,32 +249,32 @@ plat::RECT USToolBar::PlaceButtonContent(int16_t Index, const plat::RECT& Box, i
         return m_CaptionRect;
     }
     if (b->Caption.isEmpty()) {
-        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
-        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
+        IconX = static_cast<int16_t>(plat::roundToInt32Saturated(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(plat::roundToInt32Saturated(T + (H - S) / 2));
         return m_CaptionRect;
     }
     const double TW = center->surface().TextWidth(b->Caption), TH = center->surface().TextHeight(b->Caption);
     switch (b->Alignment) {
     case IconLeftTextRight:
-        IconX = static_cast<int16_t>(whole(L + 4));
-        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
-        m_CaptionRect = {whole(L + S + 8), whole(T + 4), whole(L + W - 4), whole(T + H - 4)};
+        IconX = static_cast<int16_t>(plat::roundToInt32Saturated(L + 4));
+        IconY = static_cast<int16_t>(plat::roundToInt32Saturated(T + (H - S) / 2));
+        m_CaptionRect = {plat::roundToInt32Saturated(L + S + 8), plat::roundToInt32Saturated(T + 4), plat::roundToInt32Saturated(L + W - 4), plat::roundToInt32Saturated(T + H - 4)};
         break;
     case IconRightTextLeft:
-        IconX = static_cast<int16_t>(whole(TW + L + 8));
-        IconY = static_cast<int16_t>(whole(T + (H - S) / 2));
-        m_CaptionRect = {whole(L + 4), whole(T + 4), whole(L + W - 8 - S), whole(T + H - 4)};
+        IconX = static_cast<int16_t>(plat::roundToInt32Saturated(TW + L + 8));
+        IconY = static_cast<int16_t>(plat::roundToInt32Saturated(T + (H - S) / 2));
+        m_CaptionRect = {plat::roundToInt32Saturated(L + 4), plat::roundToInt32Saturated(T + 4), plat::roundToInt32Saturated(L + W - 8 - S), plat::roundToInt32Saturated(T + H - 4)};
         break;
     case IconTopTextBottom:
-        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
-        IconY = static_cast<int16_t>(whole(T + (H - S - TH - 4) / 2));
-        m_CaptionRect = {whole(L + 4), whole(T + S + 8), whole(L + W - 4), whole(T + H - 4)};
+        IconX = static_cast<int16_t>(plat::roundToInt32Saturated(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(plat::roundToInt32Saturated(T + (H - S - TH - 4) / 2));
+        m_CaptionRect = {plat::roundToInt32Saturated(L + 4), plat::roundToInt32Saturated(T + S + 8), plat::roundToInt32Saturated(L + W - 4), plat::roundToInt32Saturated(T + H - 4)};
         break;
     case IconBottomTextTop: {
         const double top = T + (H - S - TH - 4) / 2;
-        IconX = static_cast<int16_t>(whole(L + (W - S) / 2));
-        IconY = static_cast<int16_t>(whole(top + TH + 4));
-        m_CaptionRect = {whole(L + 4), whole(top), whole(L + W - 4), whole(top + TH)};
+        IconX = static_cast<int16_t>(plat::roundToInt32Saturated(L + (W - S) / 2));
+        IconY = static_cast<int16_t>(plat::roundToInt32Saturated(top + TH + 4));
+        m_CaptionRect = {plat::roundToInt32Saturated(L + 4), plat::roundToInt32Saturated(top), plat::roundToInt32Saturated(L + W - 4), plat::roundToInt32Saturated(top + TH)};
         break;
     }
     default:
@@ -295,7 +293,7 @@ void USToolBar::DrawToolbarButton(PictureBox* Surface, int32_t DrawState, const 
     const plat::HDC dc = Surface->hDC();
     const int32_t L = Box.left, T = Box.top, W = Box.right;
     const auto band = [&](OleColor top, OleColor bottom) {
-        const plat::RECT inner{L + 1, whole(T + B.Height / 3.0), W - 1, whole(B.Height - (B.Height / 3.0 + T)) - 1};
+        const plat::RECT inner{L + 1, plat::roundToInt32Saturated(T + B.Height / 3.0), W - 1, plat::roundToInt32Saturated(B.Height - (B.Height / 3.0 + T)) - 1};
         DrawGradientBox(dc, bottom, top, inner, false, 0);
     };
     const bool check = B.Style == CheckButton, dropdown = B.Style == DropdownButton;
@@ -368,7 +366,7 @@ bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& To
         // A range naming no button ends the redraw here, uncommitted.
         if (!from || !to)
             return false;
-        const int sw = widthOf(center), sh = heightOf(center);
+        const int sw = boxWidthOf(center), sh = heightOf(center);
         plat::RECT area = FromIndex == m_ButtonCount ? plat::RECT{from->Left, 0, sw - from->Left - 2, sh - 2}
                                                      : plat::RECT{from->Left - 1, 0, to->Left - from->Left + to->Width + 3, sh - 2};
         if (FromIndex == 1)
@@ -564,7 +562,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
             uint8_t* d = &back[o];
             if (BrushColor <= -1) {
                 if (Grey) {
-                    const auto g = static_cast<uint8_t>(whole(whole(R * 0.3) + G * 0.59 + B * 0.11));
+                    const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
                     d[0] = d[1] = d[2] = g;
                 } else if (Blend) {
                     d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);

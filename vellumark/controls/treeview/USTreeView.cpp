@@ -14,14 +14,14 @@ using plat::forms::PropertyBag;
 
 namespace {
 
-const bool registered =
+const bool registeredUSTreeView =
     plat::forms::ControlRegistry::global().add(QString::fromLatin1(USTreeView::ClassName), [] { return std::make_unique<USTreeView>(); });
 
 struct TreeTheme {
     uint32_t BorderColor, FocusRectColor, BackColorSelected1, BackColorSelected2;
 };
 
-constexpr TreeTheme Themes[] = {
+constexpr TreeTheme TreeThemes[] = {
     {0x00E2A981, 0x00E2A981, 0x00FFEFE3, 0x00FFE3CE}, // 0 Office Blue
     {0x00808080, 0x00808080, 0x00FFFFFF, 0x00E0E0E0}, // 1 Office Silver
     {0x00DBC9BA, 0x00EAB47E, 0x00FFFFFF, 0x00E5E5E5}, // 2 Windows 8
@@ -73,7 +73,7 @@ void USTreeView::setTheme(int32_t theme)
 void USTreeView::ApplyTheme()
 {
     if (m_eTheme >= 0 && m_eTheme <= 6) {
-        const TreeTheme& t = Themes[m_eTheme];
+        const TreeTheme& t = TreeThemes[m_eTheme];
         m_lBorderColor = t.BorderColor;
         m_lFocusRectColor = t.FocusRectColor;
         m_lBackColorSelected1 = t.BackColorSelected1;

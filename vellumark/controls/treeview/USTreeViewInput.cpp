@@ -6,19 +6,13 @@
 #include <cmath>
 
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/treeview/IAPP_ScrollBars.h"
 #include "vellumark/controls/treeview/USTreeView.h"
 
 namespace vellumark {
 
 namespace {
-
-constexpr int16_t KeyPageUp = 33;
-constexpr int16_t KeyPageDown = 34;
-constexpr int16_t KeyLeft = 37;
-constexpr int16_t KeyUp = 38;
-constexpr int16_t KeyRight = 39;
-constexpr int16_t KeyDown = 40;
 
 int32_t roundHalfEven(double value) { return static_cast<int32_t>(plat::roundHalfEven(value)); }
 
@@ -231,7 +225,7 @@ void USTreeView::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
     const int32_t n = rowCount();
     const int32_t page = m_lLastRow - (m_lFirstRow + 1);
     switch (KeyCode) {
-    case KeyUp:
+    case plat::VK_UP:
         BeforeNodeChange.raise(m_cSelectedNode);
         selectRow(m_lSelectedRow - 1 > 0 ? m_lSelectedRow - 1 : 1);
         NodeSelected.raise(m_cSelectedNode);
@@ -240,7 +234,7 @@ void USTreeView::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
         else
             Redraw();
         break;
-    case KeyDown:
+    case plat::VK_DOWN:
         BeforeNodeChange.raise(m_cSelectedNode);
         selectRow(m_lSelectedRow + 1 < n ? m_lSelectedRow + 1 : n);
         NodeSelected.raise(m_cSelectedNode);
@@ -248,7 +242,7 @@ void USTreeView::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
             setScrollValue(1, scrollValue(1) + 1);
         Redraw();
         break;
-    case KeyPageUp:
+    case plat::VK_PRIOR:
         BeforeNodeChange.raise(m_cSelectedNode);
         selectRow(m_lSelectedRow - page > 0 ? m_lSelectedRow - page : 1);
         NodeSelected.raise(m_cSelectedNode);
@@ -257,7 +251,7 @@ void USTreeView::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
         else
             Redraw();
         break;
-    case KeyPageDown:
+    case plat::VK_NEXT:
         BeforeNodeChange.raise(m_cSelectedNode);
         selectRow(m_lSelectedRow + page <= n ? m_lSelectedRow + page : n);
         NodeSelected.raise(m_cSelectedNode);
@@ -266,13 +260,13 @@ void USTreeView::UserControl_KeyDown(int16_t& KeyCode, int16_t&)
         else
             Redraw();
         break;
-    case KeyRight:
-    case KeyLeft: {
+    case plat::VK_RIGHT:
+    case plat::VK_LEFT: {
         if (m_cSelectedNode) {
             bool expanding = !m_cSelectedNode->Expanded;
             BeforeExpand.raise(m_cSelectedNode, expanding);
             if (m_cSelectedNode)
-                m_cSelectedNode->Expanded = KeyCode == KeyRight;
+                m_cSelectedNode->Expanded = KeyCode == plat::VK_RIGHT;
         }
         RefreshData();
         break;

@@ -11,6 +11,7 @@
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/ScrollBars.h"
+#include "platform/gdi/Font.h"
 #include "vellumark/controls/listbox/USListBox.h"
 #include "vellumark/controls/scrollbar/cScrollbarDraw.h"
 #include "vellumark/controls/treeview/IAPP_BitMapTiler.h"
@@ -23,11 +24,9 @@ namespace vellumark {
 
 namespace {
 
-constexpr int32_t DT_CALCRECT = 0x400;
-
 int32_t roundPixels(double value) { return static_cast<int32_t>(plat::roundHalfEven(value)); }
 
-plat::COLORREF rgbOf(uint32_t oleColor)
+plat::COLORREF treeRgbOf(uint32_t oleColor)
 {
     const int32_t rgb = modGraphics::OleColorToRGB(oleColor);
     return rgb < 0 ? 0 : static_cast<plat::COLORREF>(rgb);
@@ -62,7 +61,7 @@ void DrawTreeGlyph(plat::HDC hDC, const plat::RECT& glyph, bool collapsed)
 {
     const int32_t left = glyph.left + 2, top = glyph.top + 2;
     DrawGlyphBox(hDC, 0x000000, left + 1, top + 1, 9, 9);
-    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, rgbOf(0x80000008u));
+    const plat::HPEN pen = plat::CreatePen(plat::PS_SOLID, 1, treeRgbOf(0x80000008u));
     const plat::HGDIOBJ old = plat::SelectObject(hDC, pen);
     plat::MoveToEx(hDC, left + 3, top + 5, nullptr);
     plat::LineTo(hDC, left + 8, top + 5);
@@ -76,7 +75,7 @@ void DrawTreeGlyph(plat::HDC hDC, const plat::RECT& glyph, bool collapsed)
 
 void DrawItemText(plat::HDC hDC, const QString& text, int32_t left, int32_t top, int32_t right, int32_t bottom, bool enabled, uint32_t color)
 {
-    plat::SetTextColor(hDC, enabled ? rgbOf(color) : plat::GetSysColor(plat::COLOR_GRAYTEXT));
+    plat::SetTextColor(hDC, enabled ? treeRgbOf(color) : plat::GetSysColor(plat::COLOR_GRAYTEXT));
     plat::RECT r{left, top, right, bottom};
     modMain::DrawTextCompat(hDC, text, -1, &r, 0);
     if (!enabled)
@@ -218,7 +217,7 @@ void USTreeView::PaintRow(int32_t, const NodeRef& node, int32_t y, int32_t h, Ro
     if (oneLine && known > 0) {
         captionHeight = known;
     } else {
-        modMain::DrawTextCompat(dc, node->Caption, -1, &measure, DT_CALCRECT);
+        modMain::DrawTextCompat(dc, node->Caption, -1, &measure, plat::DT_CALCRECT);
         captionHeight = measure.bottom - measure.top;
         if (oneLine && !node->Caption.isEmpty())
             known = captionHeight;
@@ -242,7 +241,7 @@ void USTreeView::PaintRow(int32_t, const NodeRef& node, int32_t y, int32_t h, Ro
         } else {
             // Theme 2's look; themes 3 to 6 (and any other) in their colours.
             GradientFillRect(dc, S, vertexOf(m_lBackColorSelected1), vertexOf(m_lBackColorSelected2), 1);
-            DrawOutline(dc, S.left, S.top, S.right - S.left - 1, S.bottom - S.top - 1, rgbOf(m_lFocusRectColor));
+            DrawOutline(dc, S.left, S.top, S.right - S.left - 1, S.bottom - S.top - 1, treeRgbOf(m_lFocusRectColor));
         }
     }
     if (node->ChildCount > 0) {

@@ -16,7 +16,7 @@ using namespace plat::forms;
 
 namespace {
 
-ControlDefinition button(const char* name, const char* caption, int32_t top, bool bold)
+ControlDefinition picturePageButton(const char* name, const char* caption, int32_t top, bool bold)
 {
     ControlDefinition b = placed("VB.CommandButton", name, 3000, top, 1605, 480);
     b.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
@@ -40,8 +40,8 @@ void connectButtons(Form& page, const std::function<void()>& browse, const std::
         const std::function<void()>& handler;
     } buttons[] = {{"cmdBrowse", browse}, {"cmdClipBoard", clipboard}, {"Command1", clear}};
     for (const auto& b : buttons)
-        if (auto* button = page.control<CommandButton>(QString::fromLatin1(b.name)))
-            button->Click.connect(b.handler);
+        if (auto* picturePageButton = page.control<CommandButton>(QString::fromLatin1(b.name)))
+            picturePageButton->Click.connect(b.handler);
 }
 
 FormDefinition design(const QString& name, const QString& caption, int32_t height, int32_t buttonTop)
@@ -59,9 +59,9 @@ FormDefinition design(const QString& name, const QString& caption, int32_t heigh
     ControlDefinition preview = placed(ZIDurirIdodi::ClassName, "ZIDurirIdodi1", 880, 880, 1095, 1095);
     preview.properties.WriteProperty(QStringLiteral("Props"), int32_t(ZIDurirIdodi::propStretchQuality)); // the page sizes it
     d.controls.push_back(preview);
-    d.controls.push_back(button("cmdBrowse", "Browse", buttonTop, true));
-    d.controls.push_back(button("cmdClipBoard", "From Clipboard", buttonTop + 480, false));
-    d.controls.push_back(button("Command1", "Clear Image", buttonTop + 960, false));
+    d.controls.push_back(picturePageButton("cmdBrowse", "Browse", buttonTop, true));
+    d.controls.push_back(picturePageButton("cmdClipBoard", "From Clipboard", buttonTop + 480, false));
+    d.controls.push_back(picturePageButton("Command1", "Clear Image", buttonTop + 960, false));
     return d;
 }
 

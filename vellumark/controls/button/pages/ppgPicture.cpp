@@ -16,7 +16,7 @@ using namespace plat::forms;
 
 namespace {
 
-ControlDefinition placed(const char* className, const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
+ControlDefinition picturePagePlaced(const char* className, const char* name, int32_t left, int32_t top, int32_t width, int32_t height)
 {
     ControlDefinition c;
     c.className = QString::fromLatin1(className);
@@ -30,7 +30,7 @@ ControlDefinition placed(const char* className, const char* name, int32_t left, 
 
 ControlDefinition button_PpgPicture(const char* name, const char* caption, int32_t top, bool bold)
 {
-    ControlDefinition c = placed("VB.CommandButton", name, 3000, top, 1605, 480);
+    ControlDefinition c = picturePagePlaced("VB.CommandButton", name, 3000, top, 1605, 480);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
     FontRef font = StdFont::create(QStringLiteral("Verdana"), 8.25f);
     font->setBold(bold);
@@ -46,10 +46,10 @@ FormDefinition design_PpgPicture()
     d.properties.WriteProperty(QStringLiteral("Width"), int32_t(4755));
     d.properties.WriteProperty(QStringLiteral("Height"), int32_t(2880));
     d.properties.WriteProperty(QStringLiteral("OLEDropMode"), int16_t(1)); // manual: files dropped on the page load
-    ControlDefinition frame = placed("VB.Shape", "Shape1", 0, 0, 2880, 2880);
+    ControlDefinition frame = picturePagePlaced("VB.Shape", "Shape1", 0, 0, 2880, 2880);
     frame.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(3)); // dotted
     d.controls.push_back(frame);
-    d.controls.push_back(placed(ZIDurirIdodi::ClassName, "ZIDurirIdodi1", 880, 880, 1095, 1095));
+    d.controls.push_back(picturePagePlaced(ZIDurirIdodi::ClassName, "ZIDurirIdodi1", 880, 880, 1095, 1095));
     d.controls.push_back(button_PpgPicture("cmdBrowse", "Browse", 720, true));
     d.controls.push_back(button_PpgPicture("cmdClipBoard", "From Clipboard", 1200, false));
     d.controls.push_back(button_PpgPicture("Command1", "Clear Image", 1680, false));

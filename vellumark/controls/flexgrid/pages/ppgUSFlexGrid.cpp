@@ -104,7 +104,7 @@ ControlDefinition captioned(const char* cls, const QString& name, const char* co
     return d;
 }
 
-FormDefinition design()
+FormDefinition gridPageDesign()
 {
     FormDefinition d;
     d.name = QStringLiteral("ppgUSFlexGrid");
@@ -223,7 +223,7 @@ const char* const ppgUSFlexGrid::kApplyOrder[20] = {
     "Caption",         "ApplySelectionToImages", "AlphaBlendSelection", "AllowWordWrap", "AllowRowResizing", "AllowInsert", "AllowEdit",
     "AllowDelete",     "AllowColumnSwap", "AllowColumnSort",   "AllowColumnResizing", "AllowColumnHover", "AllowColumnDrag"};
 
-ppgUSFlexGrid::ppgUSFlexGrid() : PropertyPage(design()) {}
+ppgUSFlexGrid::ppgUSFlexGrid() : PropertyPage(gridPageDesign()) {}
 
 CheckBox* ppgUSFlexGrid::check(const QString& property) const { return control<CheckBox>(QStringLiteral("chk") + property); }
 TextBox* ppgUSFlexGrid::textBox(const char* name) const { return control<TextBox>(QString::fromLatin1(name)); }

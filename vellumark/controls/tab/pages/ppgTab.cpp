@@ -27,7 +27,7 @@ namespace {
 
 constexpr int MsgInformation = 64;
 
-ControlDefinition placed(const char* className, const char* name, const char* container, int32_t left, int32_t top, int32_t width,
+ControlDefinition tabPagePlaced(const char* className, const char* name, const char* container, int32_t left, int32_t top, int32_t width,
                          int32_t height)
 {
     ControlDefinition c = placedControl(QString::fromLatin1(className), QString::fromLatin1(name), left, top, width, height);
@@ -35,10 +35,10 @@ ControlDefinition placed(const char* className, const char* name, const char* co
     return c;
 }
 
-ControlDefinition label(const char* name, const char* container, const char* caption, int32_t left, int32_t top, int32_t width,
+ControlDefinition tabPageLabel(const char* name, const char* container, const char* caption, int32_t left, int32_t top, int32_t width,
                         bool right = true)
 {
-    ControlDefinition c = placed("VB.Label", name, container, left, top, width, 195);
+    ControlDefinition c = tabPagePlaced("VB.Label", name, container, left, top, width, 195);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromUtf8(caption));
     c.properties.WriteProperty(QStringLiteral("Alignment"), int16_t(right ? 1 : 0));
     return c;
@@ -47,7 +47,7 @@ ControlDefinition label(const char* name, const char* container, const char* cap
 ControlDefinition textBox(const char* name, const char* container, int32_t left, int32_t top, int32_t width, int32_t maxLength, bool centred,
                           bool bold = false)
 {
-    ControlDefinition c = placed("VB.TextBox", name, container, left, top, width, 315);
+    ControlDefinition c = tabPagePlaced("VB.TextBox", name, container, left, top, width, 315);
     c.properties.WriteProperty(QStringLiteral("Text"), QString());
     c.properties.WriteProperty(QStringLiteral("MaxLength"), maxLength);
     c.properties.WriteProperty(QStringLiteral("Alignment"), int16_t(centred ? 2 : 0));
@@ -61,14 +61,14 @@ ControlDefinition textBox(const char* name, const char* container, int32_t left,
 
 ControlDefinition list(const char* name, int32_t left, int32_t top, int32_t width)
 {
-    ControlDefinition c = placed("VB.ComboBox", name, "fraGeneralProperties", left, top, width, 315);
+    ControlDefinition c = tabPagePlaced("VB.ComboBox", name, "fraGeneralProperties", left, top, width, 315);
     c.properties.WriteProperty(QStringLiteral("Style"), int16_t(2)); // drop-down list
     return c;
 }
 
-ControlDefinition frame(const char* name, const char* caption, int32_t top, int32_t height)
+ControlDefinition tabPageFrame(const char* name, const char* caption, int32_t top, int32_t height)
 {
-    ControlDefinition c = placed("VB.Frame", name, "", 120, top, 5205, height);
+    ControlDefinition c = tabPagePlaced("VB.Frame", name, "", 120, top, 5205, height);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
     FontRef font = StdFont::create(QStringLiteral("Verdana"), 8.25f);
     font->setBold(true);
@@ -76,9 +76,9 @@ ControlDefinition frame(const char* name, const char* caption, int32_t top, int3
     return c;
 }
 
-ControlDefinition button(const char* name, const char* caption, int32_t left, int32_t width, const char* tip)
+ControlDefinition tabPageButton(const char* name, const char* caption, int32_t left, int32_t width, const char* tip)
 {
-    ControlDefinition c = placed("VB.CommandButton", name, "fraTabSpecificProperties", left, 300, width, 315);
+    ControlDefinition c = tabPagePlaced("VB.CommandButton", name, "fraTabSpecificProperties", left, 300, width, 315);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
     if (tip)
         c.extender.WriteProperty(QStringLiteral("ToolTipText"), QString::fromLatin1(tip));
@@ -88,12 +88,12 @@ ControlDefinition button(const char* name, const char* caption, int32_t left, in
 ControlDefinition check(const char* name, const char* container, const char* caption, int32_t left, int32_t top, int32_t width,
                         int32_t height)
 {
-    ControlDefinition c = placed("VB.CheckBox", name, container, left, top, width, height);
+    ControlDefinition c = tabPagePlaced("VB.CheckBox", name, container, left, top, width, height);
     c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
     return c;
 }
 
-FormDefinition design()
+FormDefinition tabPageDesign()
 {
     FormDefinition d;
     d.name = QStringLiteral("ppgTab");
@@ -104,41 +104,41 @@ FormDefinition design()
     const char* general = "fraGeneralProperties";
     const char* specific = "fraTabSpecificProperties";
     d.controls = {
-        frame(general, "&Tab properties:", 120, 2535),
-        label("lblTabCount", general, "Tab &count:", 810, 390, 915),
+        tabPageFrame(general, "&Tab properties:", 120, 2535),
+        tabPageLabel("lblTabCount", general, "Tab &count:", 810, 390, 915),
         textBox("txtTabCount", general, 1830, 390, 600, 5, true, true),
-        label("lblTabStyle", general, "Tab &style:", 870, 750, 855),
+        tabPageLabel("lblTabStyle", general, "Tab &style:", 870, 750, 855),
         list("cboTabStyle", 1830, 720, 3140),
-        label("lblActiveTabHeight", general, "Active tab height:", 220, 1060, 1515),
+        tabPageLabel("lblActiveTabHeight", general, "Active tab height:", 220, 1060, 1515),
         textBox("txtActiveTabHeight", general, 1830, 1060, 600, 5, true),
-        label("lblInactiveTabHeight", general, "InActive tab height:", 2520, 1060, 1695, false),
+        tabPageLabel("lblInactiveTabHeight", general, "InActive tab height:", 2520, 1060, 1695, false),
         textBox("txtInActiveTabHeight", general, 4320, 1080, 630, 5, true),
-        label("lblPictureSize", general, "Picture size:", 690, 1410, 1050, false),
+        tabPageLabel("lblPictureSize", general, "Picture size:", 690, 1410, 1050, false),
         list("cboPictureSize", 1830, 1410, 1725),
-        label("lblPictureAlignment", general, "Picture alignment:", 180, 1740, 1560, false),
+        tabPageLabel("lblPictureAlignment", general, "Picture alignment:", 180, 1740, 1560, false),
         list("cboPictureAlignment", 1830, 1740, 1725),
         check("chkShowFocusRect", general, "Show Focus Rect", 1830, 2100, 2925, 225),
-        frame(specific, "Specific &properties ", 2700, 1740),
-        label("lblActiveTab", specific, "Active Tab:", 760, 345, 975),
+        tabPageFrame(specific, "Specific &properties ", 2700, 1740),
+        tabPageLabel("lblActiveTab", specific, "Active Tab:", 760, 345, 975),
         textBox("txtActiveTab", specific, 1830, 300, 1020, 5, true, true),
-        button("cmdPrevious", "<", 2880, 240, nullptr),
-        button("cmdNext", ">", 3120, 240, nullptr),
+        tabPageButton("cmdPrevious", "<", 2880, 240, nullptr),
+        tabPageButton("cmdNext", ">", 3120, 240, nullptr),
         check("chkTabEnabled", specific, "Enabled", 3450, 360, 1065, 195),
-        label("lblTabCaption", specific, "Caption:", 1000, 640, 735),
+        tabPageLabel("lblTabCaption", specific, "Caption:", 1000, 640, 735),
         textBox("txtTabCaption", specific, 1830, 640, 3110, 255, false),
-        label("lblPicture", specific, "Picture:", 1080, 1000, 660),
-        placed("VB.PictureBox", "picOuter", specific, 1830, 1000, 540, 540),
-        placed("VB.Image", "imgPreview", "picOuter", 0, 0, 480, 480),
+        tabPageLabel("lblPicture", specific, "Picture:", 1080, 1000, 660),
+        tabPagePlaced("VB.PictureBox", "picOuter", specific, 1830, 1000, 540, 540),
+        tabPagePlaced("VB.Image", "imgPreview", "picOuter", 0, 0, 480, 480),
     };
-    ControlDefinition insert = button("cmdAssignPic", "&Insert", 2380, 800, "Add Button");
+    ControlDefinition insert = tabPageButton("cmdAssignPic", "&Insert", 2380, 800, "Add Button");
     insert.top = 1000;
-    ControlDefinition remove = button("cmdRemovePic", "", 3190, 360, "Remove Button");
+    ControlDefinition remove = tabPageButton("cmdRemovePic", "", 3190, 360, "Remove Button");
     remove.top = 1000;
     remove.properties.WriteProperty(QStringLiteral("Style"), int16_t(1));
     insert.properties.WriteProperty(QStringLiteral("Style"), int16_t(1));
     d.controls.push_back(insert);
     d.controls.push_back(remove);
-    ControlDefinition work = placed("VB.PictureBox", "picImg", "", 0, 0, 480, 480);
+    ControlDefinition work = tabPagePlaced("VB.PictureBox", "picImg", "", 0, 0, 480, 480);
     work.extender.WriteProperty(QStringLiteral("Visible"), false);
     work.extender.WriteProperty(QStringLiteral("Enabled"), false);
     work.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(0));
@@ -170,7 +170,7 @@ PictureRef overMaskColour(const PictureRef& picture, uint32_t mask)
 
 } // namespace
 
-ppgTab::ppgTab() : PropertyPage(design()) {}
+ppgTab::ppgTab() : PropertyPage(tabPageDesign()) {}
 
 USTab* ppgTab::target() const
 {

@@ -33,7 +33,7 @@ struct Placement {
 // Resource numbers of the glyphs of the picture buttons (the artwork generator draws them).
 constexpr int32_t GlyphRemove = 501, GlyphLeft = 502, GlyphRight = 503, GlyphBrowse = 504, GlyphClear = 505;
 
-const Placement Layout[] = {
+const Placement ToolbarPageLayout[] = {
     {"VB.Frame", "fraCreation", -1, "", 120, 60, 6075, 735, "Button creation:", false, true},
     {"VB.Label", "lblHdr", 0, "fraCreation", 120, 330, 600, 255, "Index:", false, true},
     {"VB.TextBox", "txtField", 0, "fraCreation", 720, 300, 615, 285, "", true, true},
@@ -74,7 +74,7 @@ const Placement Layout[] = {
     {"VB.CommandButton", "ButtonClear", -1, "fraPicture", 2400, 840, 510, 420, "", true, true},
 };
 
-FormDefinition design()
+FormDefinition toolbarDesign()
 {
     FormDefinition d;
     d.name = QStringLiteral("ppgToolbar");
@@ -82,7 +82,7 @@ FormDefinition design()
     d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6315));
     d.properties.WriteProperty(QStringLiteral("Height"), int32_t(4155));
     d.properties.WriteProperty(QStringLiteral("ScaleMode"), int16_t(3));
-    for (const Placement& p : Layout) {
+    for (const Placement& p : ToolbarPageLayout) {
         ControlDefinition c;
         c.className = QString::fromLatin1(p.className);
         c.name = QString::fromLatin1(p.name);
@@ -121,7 +121,7 @@ FormDefinition design()
 
 } // namespace
 
-ppgToolbar::ppgToolbar() : PropertyPage(design()) {}
+ppgToolbar::ppgToolbar() : PropertyPage(toolbarDesign()) {}
 
 ppgToolbar::~ppgToolbar() = default;
 
