@@ -12,10 +12,9 @@ function(vidlark_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test files are small beside the headers they include: compiled eight to
-  # a unit, they parse those headers an eighth as often. Each file keeps its
-  # helpers in an unnamed namespace, which a base class of its tests may use.
+  # a unit, they parse those headers an eighth as often (also in a tree
+  # configured without unity builds for the libraries).
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
