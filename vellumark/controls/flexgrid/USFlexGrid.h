@@ -376,6 +376,32 @@ public:
     void setAllowEdit(bool value);
     bool RedrawPending() const { return m_redrawPending; }
 
+    // Navigation, mouse, selection, keys and header gestures
+    // The column number under the pointer (-1 none; 0 without columns) and
+    // the display row under it (-1 none).
+    int32_t MouseCol() const;
+    int32_t MouseRow() const { return m_mouseRow; }
+    void SelectAllRows();
+    void UnselectAllRows();
+    // Clears every row's flag; neither repaints nor raises an event.
+    void SelectedClearAll();
+    int32_t SelectedCount() const;
+
+private:
+    const GridColumn* columnAtPosition(int32_t position) const;
+    // The column shown at `position` is visible and unlocked.
+    bool columnTakesFocus(int32_t position) const;
+    int32_t NextVisibleCol(bool bFromEdge);
+    int32_t PreviousVisibleCol(bool bFromEdge);
+    bool CanEditCells() const;
+    static bool IsValidCell(int32_t row, int32_t col) { return row >= 0 && col >= 0; }
+    int32_t GetScrollMin(int32_t bar) const;
+
+    int32_t m_mouseColPosition = -1;
+
+public:
+    // End of navigation, mouse, selection, keys and header gestures
+
     // The one conversion of cell texts to numbers.
     static double TextToNumber(const QString& text);
     // The cell text as sort keys, FindItem and FilterOn compare it: each

@@ -50,12 +50,6 @@ void USFlexGrid::setSearchColumn(int32_t value)
     PropertyChanged(QStringLiteral("SearchColumn"));
 }
 
-void USFlexGrid::setMultiSelect(int32_t value)
-{
-    m_multiSelect = value;
-    PropertyChanged(QStringLiteral("MultiSelect"));
-}
-
 void USFlexGrid::setAllowWordWrap(bool value)
 {
     m_allowWordWrap = value;
