@@ -41,6 +41,10 @@
 namespace plat::data {
 class Recordset;
 }
+namespace plat::forms {
+class DataObject;
+class TextBox;
+}
 
 namespace vellumark {
 
@@ -387,20 +391,112 @@ public:
     void SelectedClearAll();
     int32_t SelectedCount() const;
 
+protected:
+    void UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_Click() override;
+    void UserControl_DblClick() override;
+    void UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X,
+                                 float& Y) override;
+    void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
+    void UserControl_KeyPress(int16_t& KeyAscii) override;
+    void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) override;
+    void UserControl_GotFocus() override;
+
 private:
+    friend struct GridInputAccess; // the scripted-input tests
     const GridColumn* columnAtPosition(int32_t position) const;
+    // The column number shown at `position`; -1 for none.
+    int32_t columnNumberAt(int32_t position) const;
     // The column shown at `position` is visible and unlocked.
     bool columnTakesFocus(int32_t position) const;
     int32_t NextVisibleCol(bool bFromEdge);
     int32_t PreviousVisibleCol(bool bFromEdge);
-    bool CanEditCells() const;
     static bool IsValidCell(int32_t row, int32_t col) { return row >= 0 && col >= 0; }
     int32_t GetScrollMin(int32_t bar) const;
+    // A row flag set or cleared without a repaint (display row).
+    void markRow(int32_t displayRow, int16_t bit, bool on);
+    // Hit tests in surface pixels: display column (0 without columns) and display row, -1 none.
+    int32_t ColumnFromX(float x) const;
+    int32_t RowFromY(float y) const;
+    // Upward from `row`, the first visible row that no longer fits on a page ending there; -1 none.
+    int32_t PageStartRow(int32_t row) const;
+    void SetHandPointer(bool show);
+    bool IsHandPointerShown() const;
+    const GridCellFormat* cellFormatAt(int32_t row, int32_t position) const;
+    // The text of a cell changed as an edit changes it: totals, text, check,
+    // height, and the cell, its row and the grid marked changed; no repaint.
+    bool storeCellText(int32_t vRow, int32_t vCol, const QString& s);
+    // The check of a Boolean cell flipped as an edit: BeforeEdit, then
+    // AfterEdit with the new text, applied unless cancelled. Locked rows
+    // and columns keep theirs. True when applied.
+    bool toggleBooleanCell(int32_t row, int32_t col);
+    bool cellPress(int32_t hitCol, int16_t& Shift, float X, float Y);
+    void cellRelease(float X, float Y);
+    void dragSelect(int16_t Shift, float Y);
+    void DragAutoScroll(int32_t direction);
+    bool autoScrollStep();
+    void stopAutoScroll();
+    bool headerGesturesOn() const;
+    void headerPress(float X);
+    void headerFeedback(int16_t Button, float Y);
+    void scanEdges(float X, float Y);
+    void resizeRowTo(float Y);
+    void resizeColumnTo(float X);
+    void moveHeader(float X);
+    // The release steps of the header band and the edges; false for a release on a row.
+    bool headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift);
+    void typeAhead(QChar character);
+    // The editor's caret stands at the start (or end) of its text.
+    bool caretAtEdge(bool start) const;
 
     int32_t m_mouseColPosition = -1;
+    int32_t m_pressX = 0;
+    int16_t m_lastShift = 0;
+    int32_t m_autoScrollDir = 0; // 1 up, 2 down
+    bool m_autoScrollTimer = false;
+    bool m_inAutoScrollStep = false;
+    int32_t m_resizeColPos = -1;
+    int32_t m_resizeColRef = 0;
+    int32_t m_resizeRow = -1;
+    int32_t m_resizeRowRef = 0;
+    bool m_typeAheadBlocked = false;
+    QString m_typeAheadText;
+    uint32_t m_typeAheadTick = 0;
 
 public:
     // End of navigation, mouse, selection, keys and header gestures
+
+    // STANDIN-BEGIN
+    plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseDown, MouseMove, MouseUp;
+    plat::forms::Event<> Click, DblClick, AfterDelete;
+    plat::forms::Event<int16_t&, int16_t&> KeyDown, KeyUp;
+    plat::forms::Event<int16_t&> KeyPress;
+    plat::forms::Event<int32_t, int32_t> CellButtonClick, CellImageClick;
+    plat::forms::Event<int32_t, int32_t, int16_t&> CellHandClick, CellClick;
+    plat::forms::Event<int32_t> ColumnClick, RowCheckedEvent, AfterInsert;
+    plat::forms::Event<int32_t, int32_t> ColumnSizeChanged;
+    plat::forms::Event<plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float&, float&> OLEDragDrop;
+    plat::forms::Event<int32_t, int32_t, bool&> BeforeEdit;
+    plat::forms::Event<int32_t, int32_t, QString&, bool&> AfterEdit;
+    plat::forms::Event<int32_t, bool&> BeforeDelete, BeforeInsert;
+    bool UpdateCell(bool = false) { return true; }
+private:
+    bool CanEditCells() const;
+    bool ToggleCellEdit(bool) { return false; }
+    void PlaceEditor() {}
+    void HideCellToolTip() {}
+    void StartCellToolTip(int32_t, int32_t) {}
+    void CancelCellEdit() { m_editPending = false; }
+    void txtEdit_KeyPress(int16_t&) {}
+    plat::forms::TextBox* m_txtEdit = nullptr;
+    bool m_scrolling = false;
+    bool m_controlShown = true;
+    bool m_toolTipCancel = false;
+    bool m_mouseInside = false;
+public:
+    // STANDIN-END
 
     // The one conversion of cell texts to numbers.
     static double TextToNumber(const QString& text);

@@ -141,11 +141,6 @@ int32_t USFlexGrid::PreviousVisibleCol(bool bFromEdge)
     return p;
 }
 
-bool USFlexGrid::CanEditCells() const
-{
-    return m_view->AllowEdit && m_lastRow >= 0;
-}
-
 int32_t USFlexGrid::MouseCol() const
 {
     if (m_mouseColPosition == -1)

@@ -28,6 +28,12 @@ bool USFlexGrid::SelectRowRange(bool select, int32_t from, int32_t to)
     return changed;
 }
 
+void USFlexGrid::markRow(int32_t displayRow, int16_t bit, bool on)
+{
+    if (GridRow* row = storedRow(displayRow))
+        row->flags = on ? static_cast<int16_t>(row->flags | bit) : static_cast<int16_t>(row->flags & ~bit);
+}
+
 void USFlexGrid::setMultiSelect(int32_t value)
 {
     m_multiSelect = value;
