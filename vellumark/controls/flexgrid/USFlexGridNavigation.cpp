@@ -25,7 +25,8 @@ bool USFlexGrid::SetCurrentCell(int32_t row, int32_t col, bool scroll, bool sele
 {
     if (RowLocked(row))
         return false;
-    if (col == m_col && row == m_row)
+    // Column -1 keeps the current column.
+    if ((col == m_col || col == -1) && row == m_row)
         return false;
     // A row or column that does not exist ends the move.
     if ((row != -1 && !storedRow(row)) || (col != -1 && !columnAtPosition(col)))
