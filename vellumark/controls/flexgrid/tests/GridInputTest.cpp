@@ -356,5 +356,77 @@ TEST_F(GridInput, HeaderGestures)
         run(s);
 }
 
+TEST_F(GridInput, KeysMoveSelectAndToggle)
+{
+    auto at = [](int32_t mode, int32_t row, int32_t col) {
+        return [=](USFlexGrid& g) {
+            texts(g, 30);
+            g.setMultiSelect(mode);
+            g.setRow(row);
+            g.setCol(col);
+        };
+    };
+    auto cellIs = [](int32_t row, int32_t col, std::vector<int32_t> selected) {
+        return [=](USFlexGrid& g) {
+            EXPECT_EQ(g.Row(), row);
+            EXPECT_EQ(g.Col(), col);
+            EXPECT_EQ(selectedRows(g), selected);
+        };
+    };
+    // A key that moves the current cell: the move, the selection when it changed, the host's key.
+    auto moved = [](int32_t code, bool selection = true) {
+        QStringList e{"RowColChanged", "Scroll"};
+        if (selection)
+            e << "SelectionChanged";
+        return e << QStringLiteral("KeyDown %1").arg(code) << QStringLiteral("KeyUp %1").arg(code);
+    };
+    const int32_t single = GRID_MULTISELECT::SingleSelect, standard = GRID_MULTISELECT::MultiStandard, latch = GRID_MULTISELECT::MultiLatch;
+    const Script scripts[] = {
+        {"Down, Down, Up: the new row alone is selected", at(single, 1, 0), {key(plat::VK_DOWN), key(plat::VK_DOWN), key(plat::VK_UP)},
+         moved(40) + moved(40) + moved(38), cellIs(2, 0, {2})},
+        {"Right from the last column comes round; Shift+Tab moves right too", at(single, 1, 3),
+         {key(plat::VK_RIGHT), key(plat::VK_TAB, Shift)}, moved(39, false) + moved(9, false), cellIs(1, 1, {1})},
+        {"Home and End go to the first and last columns", at(single, 1, 2), {key(plat::VK_END), key(plat::VK_HOME)}, moved(35, false) + moved(36, false),
+         cellIs(1, 0, {1})},
+        {"Shift+Down adds in Multi Standard", at(standard, 1, 0), {key(plat::VK_DOWN, Shift)}, moved(40), cellIs(2, 0, {1, 2})},
+        {"Shift+Down replaces in Multi Latch", at(latch, 1, 0), {key(plat::VK_DOWN, Shift)}, moved(40), cellIs(2, 0, {2})},
+        {"Shift+Home selects up to the first row", at(standard, 3, 0), {key(plat::VK_HOME, Shift)}, moved(36), cellIs(0, 0, {0, 1, 2, 3})},
+        {"Shift+End selects down to the last row", at(standard, 27, 0), {key(plat::VK_END, Shift)}, moved(35), cellIs(29, 0, {27, 28, 29})},
+        {"Page Down moves the view, not the current row", at(single, 1, 0), {key(plat::VK_NEXT)}, {"KeyDown 34", "KeyUp 34"},
+         [&](USFlexGrid& g) {
+             cellIs(1, 0, {1})(g);
+             EXPECT_GT(GridInputAccess::scrollValue(g, 1), 5);
+         }},
+        {"Ctrl+A selects every row in Multi Latch", at(latch, 1, 0), {key('A', Ctrl)}, {"SelectionChanged", "KeyDown 65", "KeyUp 65"},
+         [](USFlexGrid& g) { EXPECT_EQ(g.SelectedCount(), 30); }},
+        {"Ctrl+A does nothing in Multi Standard", at(standard, 1, 0), {key('A', Ctrl)}, {"KeyDown 65", "KeyUp 65"},
+         cellIs(1, 0, {1})},
+        {"Space on a Boolean cell: the new value told, no editor",
+         [](USFlexGrid& g) {
+             g.AddColumn(QStringLiteral("Done"), 1500, GRID_ALIGNMENT::AlignToCenterCenter, GRID_DATA_TYPE::TypeBoolean);
+             g.AddItem(QStringLiteral("False"));
+             g.setAllowEdit(true);
+             g.setRow(0);
+             g.setCol(0);
+         },
+         {key(plat::VK_SPACE)},
+         {"BeforeEdit 0,0", "AfterEdit 0,0,True", "KeyDown 32", "KeyUp 32"},
+         [](USFlexGrid& g) { EXPECT_TRUE(g.CellChecked(0, 0)); }},
+        {"Space keeps the check of a locked row",
+         [](USFlexGrid& g) {
+             texts(g, 2);
+             g.setRowCheckBoxes(true);
+             g.setRow(0);
+             g.setCol(0);
+             g.setRowLocked(0, true);
+         },
+         {key(plat::VK_SPACE)},
+         {"KeyDown 32", "KeyUp 32"},
+         [](USFlexGrid& g) { EXPECT_FALSE(g.RowChecked(0)); }},
+    };
+    for (const Script& s : scripts)
+        run(s);
+}
+
 } // namespace gridinputtest
 } // namespace vellumark
