@@ -390,6 +390,71 @@ public:
     // Clears every row's flag; neither repaints nor raises an event.
     void SelectedClearAll();
     int32_t SelectedCount() const;
+    // Appearance and behaviour settings of the view.
+    bool AllowColumnResizing() const;
+    void setAllowColumnResizing(bool value);
+    bool AllowDelete() const;
+    void setAllowDelete(bool value);
+    bool AllowInsert() const;
+    void setAllowInsert(bool value);
+    bool AllowRowResizing() const;
+    void setAllowRowResizing(bool value);
+    bool AllowColumnHover() const;
+    void setAllowColumnHover(bool value);
+    OleColor BackColorEdit() const;
+    void setBackColorEdit(OleColor value);
+    OleColor BackColorEvenRows() const;
+    void setBackColorEvenRows(OleColor value);
+    bool BackColorEvenRowsEnabled() const;
+    void setBackColorEvenRowsEnabled(bool value);
+    OleColor FocusRectColor() const;
+    void setFocusRectColor(OleColor value);
+    OleColor ForeColorEdit() const;
+    void setForeColorEdit(OleColor value);
+    bool AlphaBlendSelection() const;
+    void setAlphaBlendSelection(bool value);
+    bool FocusRowHighlightKeepTextForeColor() const;
+    void setFocusRowHighlightKeepTextForeColor(bool value);
+    OleColor ArrowColor() const;
+    void setArrowColor(OleColor value);
+    bool ApplySelectionToImages() const;
+    void setApplySelectionToImages(bool value);
+    OleColor BackColorSelected1() const;
+    void setBackColorSelected1(OleColor value);
+    OleColor BackColorSelected2() const;
+    void setBackColorSelected2(OleColor value);
+    OleColor HeaderGradientColor1() const;
+    void setHeaderGradientColor1(OleColor value);
+    OleColor HeaderGradientColor2() const;
+    void setHeaderGradientColor2(OleColor value);
+    OleColor HeaderGradientColorDown1() const;
+    void setHeaderGradientColorDown1(OleColor value);
+    OleColor HeaderGradientColorDown2() const;
+    void setHeaderGradientColorDown2(OleColor value);
+    OleColor HeaderGradientColorOver1() const;
+    void setHeaderGradientColorOver1(OleColor value);
+    OleColor HeaderGradientColorOver2() const;
+    void setHeaderGradientColorOver2(OleColor value);
+    OleColor HeaderBorderColorDown() const;
+    void setHeaderBorderColorDown(OleColor value);
+    OleColor HeaderBorderColorOver() const;
+    void setHeaderBorderColorOver(OleColor value);
+    int32_t CaptionAlignment() const;
+    void setCaptionAlignment(int32_t value);
+    bool CaptionWordWrap() const;
+    void setCaptionWordWrap(bool value);
+    OleColor CaptionGradientColor1() const;
+    void setCaptionGradientColor1(OleColor value);
+    OleColor CaptionGradientColor2() const;
+    void setCaptionGradientColor2(OleColor value);
+    OleColor ForeColorHeader() const;
+    void setForeColorHeader(OleColor value);
+    OleColor ForeColorHeaderOver() const;
+    void setForeColorHeaderOver(OleColor value);
+    OleColor BorderColor() const;
+    void setBorderColor(OleColor value);
+    bool FocusRectHide() const;
+    void setFocusRectHide(bool value);
 
 protected:
     void UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
@@ -448,6 +513,8 @@ private:
     // The release steps of the header band and the edges; false for a release on a row.
     bool headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift);
     void typeAhead(QChar character);
+    // A caption look changed: told, laid out, the caption drawn, a repaint.
+    void captionSettingChanged(const char* name);
     // The editor's caret stands at the start (or end) of its text.
     bool caretAtEdge(bool start) const;
 
