@@ -513,8 +513,6 @@ private:
     // The release steps of the header band and the edges; false for a release on a row.
     bool headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift);
     void typeAhead(QChar character);
-    // A caption look changed: told, laid out, the caption drawn, a repaint.
-    void captionSettingChanged(const char* name);
     // The editor's caret stands at the start (or end) of its text.
     bool caretAtEdge(bool start) const;
 
@@ -610,8 +608,9 @@ private:
     // A cell-format setter: the cell moves to the look with `what` replaced, then a repaint.
     void setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value);
     // A setter of a header or look setting: the change told, the columns
-    // built again in the designer, the metrics and a repaint.
-    void layoutSettingChanged(const char* name);
+    // built again in the designer, the metrics (the caption drawn, for its
+    // looks) and a repaint.
+    void layoutSettingChanged(const char* name, bool drawCaption = false);
     void ParseHeaderFormatString();
     bool cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const;
     void setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on);

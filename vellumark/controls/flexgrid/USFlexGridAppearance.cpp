@@ -179,7 +179,7 @@ VIEW_PROPERTY_LAYOUT(OleColor, HeaderBorderColorOver)
     void USFlexGrid::set##Name(Type value)                                                                                                   \
     {                                                                                                                                         \
         m_view->Name = stored;                                                                                                                \
-        captionSettingChanged(#Name);                                                                                                         \
+        layoutSettingChanged(#Name, true);                                                                                                         \
     }
 VIEW_PROPERTY_CAPTION(int32_t, CaptionAlignment, value)
 VIEW_PROPERTY_CAPTION(bool, CaptionWordWrap, value)
@@ -187,16 +187,6 @@ VIEW_PROPERTY_CAPTION(bool, CaptionWordWrap, value)
 VIEW_PROPERTY_CAPTION(OleColor, CaptionGradientColor1, static_cast<OleColor>(TranslateColor(value)))
 VIEW_PROPERTY_CAPTION(OleColor, CaptionGradientColor2, static_cast<OleColor>(TranslateColor(value)))
 #undef VIEW_PROPERTY_CAPTION
-
-void USFlexGrid::captionSettingChanged(const char* name)
-{
-    PropertyChanged(QString::fromLatin1(name));
-    if (!m_userMode)
-        ParseHeaderFormatString();
-    CalcLayoutMetrics();
-    DrawCaption();
-    RequestRedraw();
-}
 
 // The header texts' colours (H): caption and headers drawn again.
 #define VIEW_PROPERTY_HEADER_TEXT(Name)                                                                                               \

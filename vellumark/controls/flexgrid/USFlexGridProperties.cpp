@@ -17,12 +17,14 @@ using plat::forms::PropertyBag;
 
 // ------------------------------------------------------------ setters
 
-void USFlexGrid::layoutSettingChanged(const char* name)
+void USFlexGrid::layoutSettingChanged(const char* name, bool drawCaption)
 {
     PropertyChanged(QString::fromLatin1(name));
     if (!m_userMode)
         ParseHeaderFormatString();
     CalcLayoutMetrics();
+    if (drawCaption)
+        DrawCaption();
     RequestRedraw();
 }
 

@@ -36,6 +36,9 @@ struct GridInputAccess {
         g.UserControl_OLEDragDrop(d, effect, b, s, x, y);
     }
     static int32_t scrollValue(const USFlexGrid& g, int32_t bar) { return g.GetScrollValue(bar); }
+    static int32_t columnFromX(const USFlexGrid& g, float x) { return g.ColumnFromX(x); }
+    static int32_t rowFromY(const USFlexGrid& g, float y) { return g.RowFromY(y); }
+    static int32_t pageStartRow(const USFlexGrid& g, int32_t row) { return g.PageStartRow(row); }
     static int32_t rowTop(const USFlexGrid& g, int32_t row) { return g.GetRowTop(row, -1); }
     static int32_t headerBottom(const USFlexGrid& g) { return g.m_metrics.HeaderBottom; }
     static float rowNumberWidth(const USFlexGrid& g) { return g.m_rowNumberWidth; }

@@ -40,6 +40,41 @@ auto cancelling(const QString& which)
     return [which](const QString& event, bool& cancel, QString*) { cancel = event == which; };
 }
 
+TEST_F(GridInput, HitTests)
+{
+    using A = GridInputAccess;
+    EXPECT_EQ(A::columnFromX(*grid, 50), 0) << "no columns";
+    EXPECT_EQ(A::rowFromY(*grid, 50), -1) << "no rows";
+    texts(*grid, 30); // 80-pixel columns
+    grid->setShowRowNumbers(true);
+    grid->setRedraw(true);
+    const float numbers = A::rowNumberWidth(*grid);
+    ASSERT_GT(numbers, 0);
+    const int32_t top = A::headerBottom(*grid), h = static_cast<int32_t>(grid->RowHeight(0));
+    struct Case {
+        const char* name;
+        float x;
+        int32_t column;
+    };
+    const Case columns[] = {
+        {"over the row numbers: the first column", numbers / 2, 0},
+        {"4 px past a right edge still the column", numbers + 80 + 4, 0},
+        {"5 px past it the next", numbers + 80 + 5, 1},
+        {"right of the last column", numbers + 4 * 80 + 10, -1},
+    };
+    for (const Case& c : columns)
+        EXPECT_EQ(A::columnFromX(*grid, c.x), c.column) << c.name;
+    EXPECT_EQ(A::rowFromY(*grid, static_cast<float>(top)), -1) << "the header band";
+    EXPECT_EQ(A::rowFromY(*grid, static_cast<float>(top + 1)), 0);
+    EXPECT_EQ(A::rowFromY(*grid, static_cast<float>(top + h + 1)), 1);
+    grid->setRowVisible(1, false);
+    EXPECT_EQ(A::rowFromY(*grid, static_cast<float>(top + h + 1)), 2) << "hidden rows take no room";
+    // Page Up's start: the first row upward that no longer fits above row 20.
+    const int32_t fit = (static_cast<int32_t>(grid->ScaleHeight()) - top) / h;
+    EXPECT_EQ(A::pageStartRow(*grid, 20), 20 - fit);
+    EXPECT_EQ(A::pageStartRow(*grid, 2), -1);
+}
+
 TEST_F(GridInput, CheckBoxesAndClickSelection)
 {
     auto booleans = [](USFlexGrid& g) {
@@ -184,6 +219,20 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
         texts(g, 5);
         g.setRow(2);
     };
+    auto insert = [&](USFlexGrid& g) {
+        five(g);
+        g.setAllowInsert(true);
+    };
+    auto rowDelete = [&](USFlexGrid& g) {
+        five(g);
+        g.setAllowDelete(true);
+    };
+    // Delete in a grid whose focus marks one cell clears that cell.
+    auto cellDelete = [&](USFlexGrid& g) {
+        rowDelete(g);
+        g.setFocusRectMode(2);
+        g.setCol(1);
+    };
     auto names = [](USFlexGrid& g) {
         g.AddColumn(QStringLiteral("Name"), 1500);
         for (const char* n : {"apple", "Banana", "berry", "cherry"})
@@ -192,10 +241,7 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
     };
     const Script scripts[] = {
         {"Insert puts a blank row at the current one",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowInsert = true;
-         },
+         insert,
          {key(plat::VK_INSERT)},
          {"BeforeInsert 2", "RowCountChanged", "RowColChanged", "SelectionChanged", "AfterInsert 2", "KeyDown 45", "KeyUp 45"},
          [](USFlexGrid& g) {
@@ -205,20 +251,14 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
              EXPECT_EQ(g.Row(), 2);
          }},
         {"Insert cancelled: nothing added, the key still consumed",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowInsert = true;
-         },
+         insert,
          {key(plat::VK_INSERT)},
          {"BeforeInsert 2", "KeyDown 45", "KeyUp 45"},
          [](USFlexGrid& g) { EXPECT_EQ(g.ListCount(), 5); },
          false,
          cancelling(QStringLiteral("BeforeInsert"))},
         {"Delete removes the current row",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowDelete = true;
-         },
+         rowDelete,
          {key(plat::VK_DELETE)},
          {"BeforeDelete 2", "RowCountChanged", "AfterDelete", "KeyDown 46", "KeyUp 46"},
          [](USFlexGrid& g) {
@@ -226,22 +266,14 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
              EXPECT_EQ(g.CellText(2, 0), QStringLiteral("r3"));
          }},
         {"Delete cancelled",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowDelete = true;
-         },
+         rowDelete,
          {key(plat::VK_DELETE)},
          {"BeforeDelete 2", "KeyDown 46", "KeyUp 46"},
          [](USFlexGrid& g) { EXPECT_EQ(g.ListCount(), 5); },
          false,
          cancelling(QStringLiteral("BeforeDelete"))},
         {"Delete of a cell: the empty value told first, then stored and marked changed",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowDelete = true;
-             g.setFocusRectMode(2);
-             g.setCol(1);
-         },
+         cellDelete,
          {key(plat::VK_DELETE)},
          {"BeforeEdit 2,1", "BeforeDelete 2", "AfterEdit 2,1,", "AfterDelete", "KeyDown 46", "KeyUp 46"},
          [](USFlexGrid& g) {
@@ -249,12 +281,7 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
              EXPECT_TRUE(g.CellChanged(2, 1) && g.RowChanged(2) && g.CellsChanged());
          }},
         {"Delete of a cell cancelled in AfterEdit keeps the text",
-         [&](USFlexGrid& g) {
-             five(g);
-             g.viewSettings().AllowDelete = true;
-             g.setFocusRectMode(2);
-             g.setCol(1);
-         },
+         cellDelete,
          {key(plat::VK_DELETE)},
          {"BeforeEdit 2,1", "BeforeDelete 2", "AfterEdit 2,1,", "KeyDown 46", "KeyUp 46"},
          [](USFlexGrid& g) {
@@ -342,12 +369,12 @@ TEST_F(GridInput, HeaderGestures)
          {"MouseDown", "RowColChanged", "SelectionChanged", "ColumnOrderChanged 3,0", "MouseUp"},
          [](USFlexGrid& g) { EXPECT_EQ(order(g), (std::vector<int32_t>{1, 2, 3, 0})); }},
         {"column resizing from the header band",
-         four([](USFlexGrid& g) { g.viewSettings().AllowColumnResizing = true; }),
+         four([](USFlexGrid& g) { g.setAllowColumnResizing(true); }),
          {move(columnEdge(0, 3)), down(columnEdge(0, 3)), move(columnEdge(0, 23), 1), up(columnEdge(0, 23))},
          {"MouseDown", "ColumnSizeChanged 0", "MouseUp"},
          [](USFlexGrid& g) { EXPECT_EQ(g.ColumnArray()[0].widthPixels, 80 + 20); }},
         {"row resizing",
-         four([](USFlexGrid& g) { g.viewSettings().AllowRowResizing = true; }),
+         four([](USFlexGrid& g) { g.setAllowRowResizing(true); }),
          {move(rowEdge(1, -2)), down(rowEdge(1, -2)), move(rowEdge(1, 8), 1), up(rowEdge(1, 8))},
          {"RowColChanged", "CellClick 1,0", "SelectionChanged", "MouseDown", "MouseUp"},
          [](USFlexGrid& g) { EXPECT_EQ(g.RowHeight(1), g.DefaultRowHeight() + 10); }},
