@@ -460,6 +460,7 @@ protected:
     void UserControl_WriteProperties(plat::forms::PropertyBag& PropBag) const override;
     void UserControl_Resize() override;
     void UserControl_Show() override;
+    void UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override;
     void UserControl_Terminate() override;
 
 private:
@@ -651,6 +652,12 @@ private:
     bool m_editPending = false;
 
     // ---- Tips, editing, commit, lifecycle and events ----
+    // The grid went (or ended) while a host handler or the pump ran.
+    static bool ended(const std::weak_ptr<bool>& alive)
+    {
+        const std::shared_ptr<bool> p = alive.lock();
+        return !p || !*p;
+    }
     // AllowEdit and at least one row.
     bool CanEditCells() const;
     // The control bound to the column while it is still on the grid's form; null otherwise.

@@ -33,7 +33,7 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
     if (changed) {
         bool cancel = false;
         AfterEdit.raise(m_editRow, columnIndex, newValue, cancel);
-        if (alive.expired())
+        if (ended(alive))
             return false;
         if (cancel)
             return false;
@@ -54,7 +54,7 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
             SetCellChanged(m_editRow, columnIndex, true);
         }
         RequestRedraw();
-        if (alive.expired())
+        if (ended(alive))
             return true;
     }
     if (bAllowMove) {
@@ -73,7 +73,7 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
         }
         SelectRowRange(false, -1, -1);
         RowColSet(row, col);
-        if (alive.expired())
+        if (ended(alive))
             return true;
     }
     LockRedraw(true);

@@ -131,7 +131,7 @@ void USFlexGrid::BeginCellEdit(int32_t row, int32_t col)
     const std::weak_ptr<bool> alive = m_alive;
     if (m_editPending && !UpdateCell(false))
         return;
-    if (alive.expired() || !CanEditCells() || col < 0 || static_cast<size_t>(col) >= m_columnOrder.size())
+    if (ended(alive) || !CanEditCells() || col < 0 || static_cast<size_t>(col) >= m_columnOrder.size())
         return;
     const int32_t columnIndex = m_columnOrder[static_cast<size_t>(col)];
     if (columnIndex < 0 || columnIndex > LastColIndex())
@@ -145,7 +145,7 @@ void USFlexGrid::BeginCellEdit(int32_t row, int32_t col)
         return;
     bool cancel = false;
     BeforeEdit.raise(row, columnIndex, cancel);
-    if (alive.expired() || cancel)
+    if (ended(alive) || cancel)
         return;
     const GridCell* cell = cellAt(row, columnIndex);
     if (!cell)
@@ -158,7 +158,7 @@ void USFlexGrid::BeginCellEdit(int32_t row, int32_t col)
         prepareBoundEditor(*bound, copy, columnIndex);
     else
         prepareInnerEditor(copy, columnIndex);
-    if (alive.expired())
+    if (ended(alive))
         return;
     // Set once the editor has the focus: the focus leaving the grid for its
     // editor must not commit the edit that is opening.
@@ -231,7 +231,7 @@ void USFlexGrid::prepareBoundEditor(plat::forms::Control& editor, const GridCell
     editor.ZOrder(0);
     if (dynamic_cast<plat::forms::ComboBox*>(&editor) && editor.hWnd())
         plat::SendMessage(static_cast<plat::HWND>(editor.hWnd()), plat::forms::CB_SHOWDROPDOWN, 1, 0);
-    if (alive.expired())
+    if (ended(alive))
         return;
     editor.SetFocus();
 }
@@ -289,13 +289,13 @@ void USFlexGrid::ForceCellEdit(int32_t lNewRow, int32_t lNewCol, bool bBlankCell
 {
     const std::weak_ptr<bool> alive = m_alive;
     RowColSet(lNewRow, lNewCol);
-    if (alive.expired() || m_lastRow < 0)
+    if (ended(alive) || m_lastRow < 0)
         return;
     m_lastEditKey = plat::VK_F2;
     const bool allowEdit = m_view->AllowEdit;
     m_view->AllowEdit = true;
     BeginCellEdit(m_row, m_col);
-    if (alive.expired())
+    if (ended(alive))
         return;
     m_view->AllowEdit = allowEdit;
     if (bBlankCell && m_txtEdit)
@@ -312,7 +312,7 @@ void USFlexGrid::txtEdit_KeyPress(int16_t& KeyAscii)
     if (KeyAscii == 9) {
         // Tab ends the edit as a double click on the cell does.
         UserControl_DblClick();
-        if (alive.expired())
+        if (ended(alive))
             return;
     } else if (columnIndex >= 0 && columnIndex <= LastColIndex()) {
         const QString& filter = m_columns[static_cast<size_t>(columnIndex)].inputFilter;

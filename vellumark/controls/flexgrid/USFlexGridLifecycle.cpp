@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/forms/DataObject.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/Messages.h"
@@ -23,6 +24,7 @@ void USFlexGrid::UserControl_Initialize()
     setScaleMode(plat::forms::ScaleMode::Pixels);
     setAutoRedraw(true);
     m_columnOrder.assign(1, 0);
+    setOLEDropMode(1); // drops reach the host as OLEDragDrop
 
     plat::forms::ControlDefinition edit;
     edit.className = QStringLiteral("VB.TextBox");
@@ -98,6 +100,8 @@ void USFlexGrid::UserControl_Show()
 
 void USFlexGrid::UserControl_Terminate()
 {
+    // Routines still on the stack below a host handler stop here.
+    *m_alive = false;
     releaseTaskbar();
     // The page goes with its grid, while the windows still exist.
     m_page.reset();
@@ -113,6 +117,11 @@ void USFlexGrid::UserControl_Terminate()
     m_rowOrder.clear();
     m_formats.clear();
     m_lastRow = -1;
+}
+
+void USFlexGrid::UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y)
+{
+    OLEDragDrop.raise(Data, Effect, Button, Shift, X, Y);
 }
 
 // ------------------------------------------------------------- messages
@@ -132,12 +141,12 @@ void USFlexGrid::USSubClass1_WndProc(uint32_t uMsg, uint64_t wParam, int64_t lPa
         // The focus going to the grid's own editor under the mouse keeps the edit open.
         if (!m_mouseInside && m_editPending) {
             UpdateCell(false);
-            if (alive.expired())
+            if (ended(alive))
                 return;
         }
         if (m_view->FocusRectHide && !m_mouseInside) {
             DrawGrid(m_painting, true);
-            if (alive.expired())
+            if (ended(alive))
                 return;
         }
         m_mouseInside = false;
@@ -155,7 +164,7 @@ void USFlexGrid::USSubClass1_WndProc(uint32_t uMsg, uint64_t wParam, int64_t lPa
             HideCellToolTip();
             setMousePointer(0);
             DrawHeaders(false);
-            if (alive.expired())
+            if (ended(alive))
                 return;
             plat::forms::UserControl::Refresh();
             MouseExit.raise();
@@ -256,7 +265,7 @@ void USFlexGrid::handleScrollMessage(uint32_t uMsg, uint64_t wParam)
     case plat::SB_ENDSCROLL:
         if (!m_view->ScrollTrack) {
             DrawGrid(m_painting, false);
-            if (alive.expired())
+            if (ended(alive))
                 return;
             repaint = false;
         }
@@ -266,15 +275,15 @@ void USFlexGrid::handleScrollMessage(uint32_t uMsg, uint64_t wParam)
     }
     if (GetScrollValue(0) != oldH || GetScrollValue(1) != oldV) {
         UpdateCell(false);
-        if (alive.expired())
+        if (ended(alive))
             return;
         if (repaint) {
             DrawGrid(m_painting, false);
-            if (alive.expired())
+            if (ended(alive))
                 return;
         }
         Scroll.raise();
-        if (alive.expired())
+        if (ended(alive))
             return;
     }
     m_scrolling = false;

@@ -34,7 +34,7 @@ void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32
         return;
     // An open edit is committed first; the host refusing it keeps the order.
     const std::weak_ptr<bool> sortAlive = m_alive;
-    if (!UpdateCell(false) || sortAlive.expired())
+    if (!UpdateCell(false) || ended(sortAlive))
         return;
     const int32_t before1 = m_sortColumn1, before2 = m_sortColumn2;
     int32_t sc1 = m_sortColumn1, sc2 = m_sortColumn2;
