@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "platform/forms/DataObject.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Input.h"
@@ -474,7 +473,7 @@ void USFlexGrid::cellRelease(float X, float Y)
     }
 }
 
-// ------------------------------------------------------------ clicks and drops
+// ------------------------------------------------------------ clicks
 
 void USFlexGrid::UserControl_Click()
 {
@@ -502,12 +501,6 @@ void USFlexGrid::UserControl_DblClick()
     }
     if (!alive.expired() && m_pressRow != -1)
         DblClick.raise();
-}
-
-void USFlexGrid::UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X,
-                                         float& Y)
-{
-    OLEDragDrop.raise(Data, Effect, Button, Shift, X, Y);
 }
 
 } // namespace vellumark

@@ -13,6 +13,7 @@
 
 #include "GridFixture.h"
 #include "platform/forms/DataObject.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -171,6 +172,9 @@ inline void EventLog::attach()
     g.Scroll.connect([this] { add(QStringLiteral("Scroll")); });
     g.SelectionChanged.connect([this] { add(QStringLiteral("SelectionChanged")); });
     g.SortComplete.connect([this] { add(QStringLiteral("SortComplete")); });
+    g.MouseEnter.connect([this] { add(QStringLiteral("MouseEnter")); });
+    g.MouseExit.connect([this] { add(QStringLiteral("MouseExit")); });
+    g.EditKeyPress.connect([this](int32_t c, int16_t& k) { add(QStringLiteral("EditKeyPress"), {n(c), n(k)}); });
     g.BeforeEdit.connect([this](int32_t r, int32_t c, bool& cancel) {
         add(QStringLiteral("BeforeEdit"), {n(r), n(c)});
         answer(QStringLiteral("BeforeEdit"), cancel);
@@ -216,6 +220,9 @@ inline void EventLog::detach()
     g.Scroll.disconnectAll();
     g.SelectionChanged.disconnectAll();
     g.SortComplete.disconnectAll();
+    g.MouseEnter.disconnectAll();
+    g.MouseExit.disconnectAll();
+    g.EditKeyPress.disconnectAll();
     g.BeforeEdit.disconnectAll();
     g.AfterEdit.disconnectAll();
     g.BeforeDelete.disconnectAll();
@@ -299,6 +306,12 @@ inline void play(USFlexGrid& g, plat::ManualClock& clock, const std::vector<Step
             break;
         }
         case Step::Message:
+            if (s.code == static_cast<int32_t>(plat::WM_MOUSEMOVE)) {
+                // The layer's pointer is where the message says, so that it stays inside.
+                plat::POINT screen{static_cast<int>(x), static_cast<int>(y)};
+                plat::ClientToScreen(static_cast<plat::HWND>(g.hWnd()), &screen);
+                plat::SetCursorPos(screen.x, screen.y);
+            }
             plat::SendMessage(static_cast<plat::HWND>(g.hWnd()), static_cast<plat::UINT>(s.code), 0,
                               plat::MAKELPARAM(static_cast<int>(x), static_cast<int>(y)));
             break;

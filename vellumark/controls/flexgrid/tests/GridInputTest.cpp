@@ -175,6 +175,15 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
         run(s);
 }
 
+TEST_F(GridInput, PointerEnteringAndLeaving)
+{
+    run({"the pointer comes in, moves about and leaves: one MouseEnter, one MouseExit",
+         [](USFlexGrid& g) { texts(g, 3); },
+         {message(plat::WM_MOUSEMOVE, cell(0, 0)), message(plat::WM_MOUSEMOVE, cell(1, 1)), message(plat::WM_MOUSEMOVE, cell(2, 0)),
+          message(plat::WM_MOUSELEAVE)},
+         {"MouseEnter", "MouseExit"}});
+}
+
 TEST_F(GridInput, DragSelectionAndAutoScroll)
 {
     auto rows40 = [](USFlexGrid& g) {
