@@ -540,6 +540,8 @@ private:
     int32_t RowFromY(float y) const;
     // Upward from `row`, the first visible row that no longer fits on a page ending there; -1 none.
     int32_t PageStartRow(int32_t row) const;
+    // Run mode: the surface's MouseIcon becomes the pointing hand that hand cells show.
+    void loadHandPointer();
     void SetHandPointer(bool show);
     bool IsHandPointerShown() const;
     const GridCellFormat* cellFormatAt(int32_t row, int32_t position) const;

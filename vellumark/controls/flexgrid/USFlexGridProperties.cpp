@@ -308,6 +308,8 @@ void USFlexGrid::UserControl_ReadProperties(const PropertyBag& bag)
 {
     ViewSettings& v = *m_view;
     m_userMode = Ambient().UserMode;
+    if (m_userMode)
+        loadHandPointer();
     const int32_t captionMeasure = 2 * textHeight({}, QStringLiteral("ABCDWXYZ"));
     const int32_t rowMeasure = textHeight({}, QStringLiteral("A"));
     const auto color = [&bag](const char* key, OleColor& field, OleColor def) { bag.ReadProperty(QString::fromLatin1(key), field, def); };

@@ -175,6 +175,18 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
         run(s);
 }
 
+TEST_F(GridInput, HandCells)
+{
+    run({"a hand cell shows the hand; its click is told after the column's",
+         [](USFlexGrid& g) {
+             texts(g, 3);
+             g.setCellHandPointer(1, 2, true);
+         },
+         steps({{move(cell(0, 2))}, clickAt(cell(1, 2))}),
+         {"RowColChanged", "CellClick 1,2", "SelectionChanged", "MouseDown", "ColumnClick 2", "CellHandClick 1,2", "MouseUp", "Click"},
+         [](USFlexGrid& g) { EXPECT_EQ(g.MousePointer(), 99); }});
+}
+
 TEST_F(GridInput, PointerEnteringAndLeaving)
 {
     run({"the pointer comes in, moves about and leaves: one MouseEnter, one MouseExit",
