@@ -283,7 +283,6 @@ void ropRows(Dc& dest, const Region& clip, const SourceReader& reader, const Pai
         const bool joins = k + 1 < cols.size() && cols[k] >= 0 && cols[k + 1] >= 0 && (!inPlace || cols[k + 1] == cols[k] + 1);
         runEnd[k] = joins ? runEnd[k + 1] : static_cast<int>(k) + 1;
     }
-    // One thread: the operations are as quick as the memory brings the pixels.
     std::vector<uint32_t> s(cols.size()), p(solid ? 0 : cols.size());
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {

@@ -1,11 +1,12 @@
 // A small pool of worker threads, started on first use, that large
-// averaging blits hand their rows to. One job at a time: a caller that finds the
-// pool busy (another thread drawing) works its rows alone.
+// averaging blits hand their rows to. One job at a time: a caller that finds
+// the pool busy (another thread drawing) works its rows alone.
 #include "platform/gdi/RowSplit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -36,8 +37,12 @@ public:
     RowPool()
     {
         const int workers = usableCpus() - 1;
-        for (int i = 0; i < workers; ++i)
-            m_threads.emplace_back([this] { serve(); });
+        try {
+            for (int i = 0; i < workers; ++i)
+                m_threads.emplace_back([this] { serve(); });
+        } catch (const std::exception&) {
+            // No more threads to be had: the pool works with those it has.
+        }
     }
     ~RowPool()
     {
