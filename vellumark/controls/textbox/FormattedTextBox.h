@@ -375,9 +375,6 @@ private:
     int32_t m_ButtonPictureSizeY = 16;
     int32_t m_ButtonGradientColors = 1;
     bool m_ButtonHandPointer = true;
-    int16_t m_OLEDragMode[2] = {0, 0};
-    int16_t m_OLEDropMode[2] = {0, 0};
-    QString m_DataField;
     bool m_UserMode = false;
 };
 

@@ -88,9 +88,9 @@ void FormattedTextBox::UserControl_ReadProperties(const PropertyBag& bag)
     if (bag.ReadProperty(QStringLiteral("Locked"), flag, false))
         toBoxes([&](TextBox& b) { b.setLocked(flag); });
     if (bag.ReadProperty(QStringLiteral("OLEDragMode"), small, int16_t(0)))
-        m_OLEDragMode[0] = m_OLEDragMode[1] = small;
+        toBoxes([&](TextBox& b) { b.setOLEDragMode(small); });
     if (bag.ReadProperty(QStringLiteral("OLEDropMode"), small, int16_t(0)))
-        m_OLEDropMode[0] = m_OLEDropMode[1] = small;
+        toBoxes([&](TextBox& b) { b.setOLEDropMode(small); });
     bag.ReadProperty(QStringLiteral("AllowNegativeNumber"), m_input.AllowNegativeNumber, true);
     bag.ReadProperty(QStringLiteral("Theme"), m_Theme, int32_t(2));
     bag.ReadProperty(QStringLiteral("ToolTipBackColor"), m_ToolTipBackColor, OleColor(0xD7FCFE));
@@ -116,7 +116,8 @@ void FormattedTextBox::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("BorderColor"), m_BorderColor, OleColor(0xDBC9BA));
     bag.ReadProperty(QStringLiteral("BorderColorDisabled"), m_BorderColorDisabled, OleColor(0xD9D9D9));
     bag.ReadProperty(QStringLiteral("BorderColorOver"), m_BorderColorOver, OleColor(0xEAB47E));
-    bag.ReadProperty(QStringLiteral("DataField"), m_DataField, QString());
+    if (bag.ReadProperty(QStringLiteral("DataField"), text, QString()))
+        toBoxes([&](TextBox& b) { b.setDataField(text); });
     bag.ReadProperty(QStringLiteral("Decimals"), m_input.Decimals, int16_t(2));
     bag.ReadProperty(QStringLiteral("DecimalSimbol"), m_input.DecimalSimbol, QStringLiteral(","));
     if (bag.ReadProperty(QStringLiteral("Enabled"), flag, true))
@@ -197,7 +198,7 @@ void FormattedTextBox::UserControl_WriteProperties(PropertyBag& bag) const
         bag.WriteProperty(QStringLiteral("SelText"), secret ? QString() : box->SelText(), QString());
         bag.WriteProperty(QStringLiteral("Text"), secret ? QString() : box->Text(), QString());
         bag.WriteProperty(QStringLiteral("Alignment"), box->Alignment(), int16_t(0));
-        bag.WriteProperty(QStringLiteral("DataField"), m_DataField, QString());
+        bag.WriteProperty(QStringLiteral("DataField"), box->DataField(), QString());
         bag.WriteProperty(QStringLiteral("PasswordChar"), PasswordChar(), QString());
     }
     const FontRef ambient = ambientFontOf(*this);
