@@ -497,15 +497,12 @@ void FormattedTextBox::setRequiredColor(OleColor c) { setAndRelayout(m_RequiredC
 
 // ---- Tool tip settings (used at the next CreateToolTip) ----
 
-void FormattedTextBox::setToolTipBackColor(OleColor c) { setAndNotify(m_ToolTipBackColor, c, "ToolTipBackColor"); }
-void FormattedTextBox::setToolTipForeColor(OleColor c) { setAndNotify(m_ToolTipForeColor, c, "ToolTipForeColor"); }
-void FormattedTextBox::setToolTipIcon(int32_t icon) { setAndNotify(m_ToolTipIcon, icon, "ToolTipIcon"); }
-void FormattedTextBox::setToolTipCentered(bool value) { setAndNotify(m_ToolTipCentered, value, "ToolTipCentered"); }
-void FormattedTextBox::setToolTipVisibleTime(int32_t ms) { setAndNotify(m_ToolTipVisibleTime, ms, "ToolTipVisibleTime"); }
-void FormattedTextBox::setToolDelayTime(int32_t ms) { setAndNotify(m_ToolDelayTime, ms, "ToolDelayTime"); }
-void FormattedTextBox::setToolTipStyle(int32_t style) { setAndNotify(m_ToolTipStyle, style, "ToolTipStyle"); }
-void FormattedTextBox::setToolTipTitle(const QString& title) { setAndNotify(m_ToolTipTitle, title, "ToolTipTitle"); }
-void FormattedTextBox::setToolTipDescription(const QString& text) { setAndRelayout(m_ToolTipDescription, text, "ToolTipDescription"); }
+void FormattedTextBox::toolTipChanged(const char* key)
+{
+    PropertyChanged(QString::fromLatin1(key));
+    if (qstrcmp(key, "ToolTipDescription") == 0)
+        Relayout();
+}
 
 // ---- The host's own values ----
 
