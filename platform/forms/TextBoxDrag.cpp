@@ -185,10 +185,16 @@ int32_t TextBox::dropText(TextDragInfo& info, int32_t effect)
         return DropEffectNone;
     setCaret(at, false);
     const int from = m_caret;
+    const int before = static_cast<int>(m_text.size());
     typeText(text, false);
     m_anchor = from;
     keepCaretVisible();
     invalidate();
+    // What the box could not take (its maximum length, the lines after the
+    // first of a single-line box) stays in the source: no move then.
+    const int taken = static_cast<int>(m_text.size()) - before;
+    if (taken < static_cast<int>(text.size()))
+        return taken > 0 ? DropEffectCopy & info.allowed : DropEffectNone;
     return effect;
 }
 

@@ -152,6 +152,17 @@ TEST_F(TextDrag, SelectionMovesOrCopiesIntoAnAutomaticBox)
     }
 }
 
+TEST_F(TextDrag, WhatTheTargetCannotTakeStaysInTheSource)
+{
+    target->setMaxLength(4);
+    target->setText(QStringLiteral("ab"));
+    select(source, QStringLiteral("ola mundo"), 0, 3);
+    drag(at(source, 8), at(target, 150));
+    EXPECT_EQ(target->Text(), QStringLiteral("abol"));
+    EXPECT_EQ(source->Text(), QStringLiteral("ola mundo"));
+    EXPECT_EQ(log.last(), QStringLiteral("CompleteDrag 1"));
+}
+
 TEST_F(TextDrag, PasswordBoxDragsNothingAndTheBoxCanBeLeftAsItWas)
 {
     // A press on the selection of a password box selects as usual.
