@@ -37,6 +37,7 @@
 #include "platform/win/ScrollBars.h"
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
+#include "vellumark/controls/form/IThemedControl.h"
 #include "vellumark/controls/form/TaskBarMembers.h"
 
 namespace plat::data {
@@ -54,7 +55,7 @@ class IImageList;
 class USSubClass;
 class ppgUSFlexGrid;
 
-class USFlexGrid : public plat::forms::UserControl, public IFlexGrid, public TaskBarMembers {
+class USFlexGrid : public plat::forms::UserControl, public IFlexGrid, public IThemedControl, public TaskBarMembers {
 public:
     static constexpr const char* ClassName = "Vellumark2013.USFlexGrid";
     using OleColor = plat::forms::OleColor;
@@ -395,8 +396,10 @@ public:
     float RowNumberWidth() const { return m_rowNumberWidth; }
 
     // ---- Appearance (the view's properties) ----
-    int16_t Theme() const;
-    void setTheme(int16_t value);
+    // The form's theme push reaches the grid through IThemedControl; a value
+    // outside the stored 16-bit range changes nothing.
+    int32_t Theme() const override;
+    void setTheme(int32_t value) override;
     // The colours mixed per channel, Ratio/255 of the first (rounded half to even).
     static int32_t BlendColors(int32_t Colour1, int32_t Colour2, int32_t Ratio);
     // Each channel moved by `amount`, held to 0..255.

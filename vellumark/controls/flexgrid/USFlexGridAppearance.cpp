@@ -48,14 +48,16 @@ void USFlexGrid::viewSettingRedraw(const char* name)
     RequestRedraw();
 }
 
-int16_t USFlexGrid::Theme() const
+int32_t USFlexGrid::Theme() const
 {
     return m_view->Theme;
 }
 
-void USFlexGrid::setTheme(int16_t value)
+void USFlexGrid::setTheme(int32_t value)
 {
-    m_view->Theme = value;
+    if (value < INT16_MIN || value > INT16_MAX)
+        return;
+    m_view->Theme = static_cast<int16_t>(value);
     PropertyChanged(QStringLiteral("Theme"));
     ApplyTheme();
 }

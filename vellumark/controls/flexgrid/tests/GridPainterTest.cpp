@@ -288,7 +288,8 @@ TEST_F(GridPainter, ThemesSetTheirColours)
 {
     build({GRID_DATA_TYPE::TypeString}, {QStringLiteral("a")});
     grid->setRedraw(true);
-    grid->setTheme(4);
+    IThemedControl& pushed = *grid; // how the form's theme reaches it
+    pushed.setTheme(4);
     const auto& v = grid->viewSettings();
     EXPECT_EQ(v.HeaderGradientColor1, 0x5050C7u);
     EXPECT_EQ(v.HeaderGradientColor2, 0x5050C7u);
@@ -301,6 +302,8 @@ TEST_F(GridPainter, ThemesSetTheirColours)
     EXPECT_EQ(v.HeaderGradientColor1, 0x5050C7u);
     EXPECT_EQ(grid->ProgressBarColor1(), 0xFFFFFFu);
     EXPECT_GT(grid->PaintCount(), before);
+    grid->setTheme(70000); // past the stored 16 bits: nothing changes
+    EXPECT_EQ(grid->Theme(), 7);
 }
 
 TEST_F(GridPainter, VisibleSizes)
