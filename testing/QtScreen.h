@@ -95,6 +95,18 @@ inline void keepScreenshot(const QImage& shot, const QString& fileName)
         shot.save(qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QLatin1Char('/') + fileName);
 }
 
+// A form w x h pixels large; with a back colour (RGB) when one is given.
+inline plat::forms::FormDefinition formInPixels(const char* name, int w, int h, int32_t backColor = -1)
+{
+    plat::forms::FormDefinition d;
+    d.name = QString::fromLatin1(name);
+    if (backColor >= 0)
+        d.properties.WriteProperty(QStringLiteral("BackColor"), backColor);
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(w * 15));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(h * 15));
+    return d;
+}
+
 // A control of class T added to the form at (x, y), w x h pixels, shown.
 template <typename T>
 T* placeOn(plat::forms::Form& form, const char* name, int x, int y, int w, int h)

@@ -19,12 +19,7 @@ TEST(ButtonsQt, TheFamilyOnTheQtDisplayShowsWhatItDrew)
     QtScreen screen("vellumark_controls_button_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(320 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(200 * 15));
-        plat::forms::Form form(d);
+        plat::forms::Form form(formInPixels("FrmQt", 320, 200, 0xFFFFFF));
         ASSERT_TRUE(form.Load());
         auto* button = placeOn<vellumark::USButton>(form, "cmdOk", 10, 10, 75, 23);
         auto* check = placeOn<vellumark::USCheckBox>(form, "chkOn", 10, 45, 100, 17);

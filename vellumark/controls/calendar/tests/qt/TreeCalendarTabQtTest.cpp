@@ -23,12 +23,7 @@ TEST(TreeCalendarTabQt, AllThreeShowWhatTheyDrewAndTheTreeTakesAClick)
 {
     QtScreen screen("vellumark_controls_calendar_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    plat::forms::FormDefinition d;
-    d.name = QStringLiteral("FrmQt");
-    d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
-    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(820 * 15));
-    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(260 * 15));
-    plat::forms::Form form(d);
+    plat::forms::Form form(formInPixels("FrmQt", 820, 260, 0xFFFFFF));
     ASSERT_TRUE(form.Load());
     auto* calendar = placeOn<vellumark::USCalendar>(form, "calMes", 10, 10, 192, 155);
     auto* tabs = placeOn<vellumark::USTab>(form, "tabPaginas", 230, 10, 300, 150);

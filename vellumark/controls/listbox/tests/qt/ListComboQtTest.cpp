@@ -19,10 +19,7 @@ TEST(ListComboQt, TheDropListIsARealWindowUnderTheCombo)
     QtScreen screen("vellumark_controls_listbox_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(420 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(300 * 15));
+        plat::forms::FormDefinition d = formInPixels("FrmQt", 420, 300);
         const auto add = [&d](const char* cls, const char* nm, int l, int t, int w, int h) {
             plat::forms::ControlDefinition c;
             c.className = QString::fromLatin1(cls);

@@ -15,11 +15,7 @@ TEST(PictureLcdQt, PanelAndAlphaImageOnTheQtDisplay)
     QtScreen screen("vellumark_controls_picturelcd_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(400 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(200 * 15));
+        plat::forms::FormDefinition d = formInPixels("FrmQt", 400, 200, 0xFFFFFF);
         plat::forms::ControlDefinition c;
         c.className = QString::fromLatin1(vellumark::ZIDurirIdodi::ClassName);
         c.name = QStringLiteral("pic");

@@ -33,12 +33,8 @@ TEST(BarsQt, ProgressScrollAndAnimatedImageOnTheQtDisplay)
     QtScreen screen("vellumark_controls_bars_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
+        plat::forms::FormDefinition d = formInPixels("FrmQt", 400, 200, 0xFFFFFF);
         d.properties.WriteProperty(QStringLiteral("ScaleMode"), int32_t(3));
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(400 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(200 * 15));
         const auto add = [&d](const char* cls, const char* nm, int l, int t, int w, int h, auto bag) {
             plat::forms::ControlDefinition c;
             c.className = QString::fromLatin1(cls);

@@ -42,9 +42,9 @@ plat::forms::ControlDefinition boxAt(const char* name, int top, std::initializer
 
 TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
 {
-    testing_support::QtScreen screen("vellumark_controls_textbox_qt_tests");
+    testing_support::QtScreen qt("vellumark_controls_textbox_qt_tests");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    ASSERT_TRUE(qt.display()) << "no Qt display (run under xvfb-run)";
     const QDir shots(QStringLiteral(TEXTBOX_SHOTS));
 
     plat::forms::FormDefinition d;
@@ -88,7 +88,7 @@ TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
     ASSERT_NE(url->tooltip()->tipWindow(), 0u) << "the tip is built on Show";
 
     // The pointer rests on the address until the balloon shows.
-    plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+    plat::QtSurfaceWindow* window = qt.window(form.hWnd());
     ASSERT_NE(window, nullptr);
     plat::RECT boxRect{}, formRect{};
     plat::GetWindowRect(static_cast<plat::HWND>(url->TextN()->hWnd()), &boxRect);

@@ -15,8 +15,8 @@
 
 TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
 {
-    testing_support::QtScreen screen("vellumark_controls_textboxex_qt_tests");
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    testing_support::QtScreen qt("vellumark_controls_textboxex_qt_tests");
+    ASSERT_TRUE(qt.display()) << "no Qt display (run under xvfb-run)";
     const QDir shots(QStringLiteral(TEXTBOXEX_SHOTS));
 
     plat::forms::FormDefinition d;
@@ -45,7 +45,7 @@ TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
     ASSERT_NE(box->tooltip()->tipWindow(), 0u) << "the tip is built on Show";
 
     // The pointer rests on the box until the balloon shows.
-    plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+    plat::QtSurfaceWindow* window = qt.window(form.hWnd());
     ASSERT_NE(window, nullptr);
     plat::RECT boxRect{}, formRect{};
     plat::GetWindowRect(static_cast<plat::HWND>(box->TextN()->hWnd()), &boxRect);
