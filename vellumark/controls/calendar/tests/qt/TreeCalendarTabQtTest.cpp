@@ -23,11 +23,21 @@ TEST(TreeCalendarTabQt, AllThreeShowWhatTheyDrewAndTheTreeTakesAClick)
 {
     QtScreen screen("vellumark_controls_calendar_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    plat::forms::Form form(formInPixels("FrmQt", 820, 260, 0xFFFFFF));
+    plat::forms::FormDefinition d = formInPixels("FrmQt", 820, 260, 0xFFFFFF);
+    // The tree comes from the form's design, as a host's would.
+    plat::forms::ControlDefinition c;
+    c.className = QString::fromLatin1(vellumark::USTreeView::ClassName);
+    c.name = QStringLiteral("tree");
+    c.left = 550 * 15;
+    c.top = 10 * 15;
+    c.width = 250 * 15;
+    c.height = 180 * 15;
+    d.controls.push_back(c);
+    plat::forms::Form form(d);
     ASSERT_TRUE(form.Load());
     auto* calendar = placeOn<vellumark::USCalendar>(form, "calMes", 10, 10, 192, 155);
     auto* tabs = placeOn<vellumark::USTab>(form, "tabPaginas", 230, 10, 300, 150);
-    auto* tree = placeOn<vellumark::USTreeView>(form, "tree", 550, 10, 250, 180);
+    auto* tree = form.control<vellumark::USTreeView>(QStringLiteral("tree"));
     ASSERT_TRUE(calendar && tabs && tree);
     tabs->setTheme(0);
     for (int i = 0; i < 30; ++i)
