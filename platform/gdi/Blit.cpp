@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/RowSplit.h"
 #include "platform/runtime/FastPaths.h"
 
 namespace plat::gdi {
@@ -273,8 +274,16 @@ void ropRows(Dc& dest, const Region& clip, const SourceReader& reader, const Pai
     const bool inPlace = sb.bpp() == 32 && !reader.monoToColor && !reader.colorToMono;
     const bool solid = pattern.none || !pattern.brush;
     const uint32_t solidPixel = pattern.none ? 0 : pattern.pixel;
-    std::vector<uint32_t> s(cols.size()), p(solid ? 0 : cols.size());
     const auto col = [&](int x) { return cols[static_cast<size_t>(x - cb.left)]; };
+    // Runs of columns inside the source, consecutive ones when read in
+    // place: the run from column k ends before runEnd[k] (counted from
+    // cb.left), the same for every row.
+    std::vector<int> runEnd(cols.size());
+    for (size_t k = cols.size(); k-- > 0;) {
+        const bool joins = k + 1 < cols.size() && cols[k] >= 0 && cols[k + 1] >= 0 && (!inPlace || cols[k + 1] == cols[k] + 1);
+        runEnd[k] = joins ? runEnd[k + 1] : static_cast<int>(k) + 1;
+    }
+    std::vector<uint32_t> s(cols.size()), p(solid ? 0 : cols.size());
     for (const auto& band : clip.bands())
         for (int yy = band.top; yy < band.bottom; ++yy) {
             const int sy = rows[static_cast<size_t>(yy - cb.top)];
@@ -287,11 +296,7 @@ void ropRows(Dc& dest, const Region& clip, const SourceReader& reader, const Pai
                         ++x;
                         continue;
                     }
-                    // A run of columns inside the source, consecutive ones
-                    // when read in place.
-                    int end = x + 1;
-                    while (end < span.right && col(end) >= 0 && (!inPlace || col(end) == col(x) + (end - x)))
-                        ++end;
+                    const int end = std::min(span.right, cb.left + runEnd[static_cast<size_t>(x - cb.left)]);
                     const int n = end - x;
                     const uint32_t* sp = nullptr;
                     if (inPlace) {
@@ -434,8 +439,93 @@ void blendSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool per
 }
 #endif
 
+#if defined(__x86_64__)
+// Premultiplied source over, eight pixels a step, the channels kept in
+// place two to a 32-bit lane as the scalar loop keeps them; the pixels done.
+__attribute__((target("avx2"))) int blendOverAvx2(uint32_t* d, const uint32_t* s, int n)
+{
+    // Each pixel's alpha byte into both 16-bit halves of its lane.
+    const __m256i alphas = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1,
+                                            15, -1, 15, -1);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF), high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i round = _mm256_set1_epi16(0x80);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i inv = _mm256_xor_si256(_mm256_shuffle_epi8(sp, alphas), low);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dp, low), inv);
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), inv);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), round), 8);
+        ag = _mm256_and_si256(_mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), round), high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(sp, _mm256_or_si256(rb, ag)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i v)
+{
+    v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendHalfAvx2(__m256i d16, __m256i s16, __m256i sca, bool perPixel)
+{
+    if (!perPixel)
+        return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, sca), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), sca))));
+    const __m256i sc = div255x16(_mm256_mullo_epi16(s16, sca));
+    __m256i a = _mm256_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_add_epi16(sc, div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// The SSE2 kernel again, eight pixels a step: the unpacks and packs work
+// within each 128-bit half, so the pixels come back in their order.
+__attribute__((target("avx2"))) int blendSpanAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_set1_epi16(static_cast<short>(sca));
+    int i = 0;
+    if (!perPixel) {
+        // A constant mix, the channels in place two to a 32-bit lane: no
+        // unpacking, the same sums and rounding.
+        const __m256i kInv = _mm256_set1_epi16(static_cast<short>(255 - sca));
+        const __m256i low = _mm256_set1_epi32(0x00FF00FF), high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+        const __m256i round = _mm256_set1_epi16(128);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, low), k), _mm256_mullo_epi16(_mm256_and_si256(dp, low), kInv));
+            __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), k), _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), kInv));
+            rb = _mm256_add_epi16(rb, round);
+            ag = _mm256_add_epi16(ag, round);
+            rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+            ag = _mm256_and_si256(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), high);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(rb, ag));
+        }
+        return i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = blendHalfAvx2(_mm256_unpacklo_epi8(dp, zero), _mm256_unpacklo_epi8(sp, zero), k, perPixel);
+        const __m256i hi = blendHalfAvx2(_mm256_unpackhi_epi8(dp, zero), _mm256_unpackhi_epi8(sp, zero), k, perPixel);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
 {
+#if defined(__x86_64__)
+    if (cpuHasAvx2()) {
+        const int done = blendSpanAvx2(d, s, n, sca, perPixel);
+        d += done;
+        s += done;
+        n -= done;
+    }
+#endif
 #if defined(__SSE2__)
     blendSpanSse2(d, s, n, sca, perPixel);
 #else
@@ -447,12 +537,124 @@ void blendOver(uint32_t* d, const uint32_t* s, int n)
 {
 #if defined(__SSE2__)
     if (fastPaths()) {
+#if defined(__x86_64__)
+        if (cpuHasAvx2()) {
+            const int done = blendOverAvx2(d, s, n);
+            d += done;
+            s += done;
+            n -= done;
+        }
+#endif
         blendOverSse2(d, s, n);
         return;
     }
 #endif
     blendOverScalar(d, s, n);
 }
+
+// Halftone columns that each take at most four neighbouring source pixels
+// (any shrink to a third or more): every column reads the four pixels from
+// `at` with weights of 0 for those it does not take, so the sums across
+// need no branch. Weights by pairs of columns, each weight in the four
+// lanes of its pixel: the first two pixels of both columns, then the last
+// two of both.
+struct WindowTaps {
+    std::vector<int> at;
+    std::vector<uint16_t> weights;
+
+    // Empty when some column takes more than four pixels or the row has
+    // fewer than four.
+    static WindowTaps from(const Taps& tx, int width)
+    {
+        WindowTaps t;
+        const size_t n = tx.first.size();
+        if (width < 4)
+            return t;
+        for (const auto& w : tx.weights)
+            if (w.size() > 4)
+                return t;
+        t.at.resize(n);
+        t.weights.assign((n + 1) / 2 * 32, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const int first = tx.first[i];
+            const int at = std::min(first, width - 4);
+            t.at[i] = at;
+            const auto& w = tx.weights[i];
+            for (size_t k = 0; k < w.size(); ++k) {
+                const size_t pixel = static_cast<size_t>(first - at) + k; // 0..3 in the window
+                uint16_t* lanes = t.weights.data() + i / 2 * 32 + (pixel / 2) * 16 + (i % 2) * 8 + (pixel % 2) * 4;
+                std::fill(lanes, lanes + 4, static_cast<uint16_t>(w[k]));
+            }
+        }
+        return t;
+    }
+    bool empty() const { return at.empty(); }
+};
+
+#if defined(__SSE2__)
+// One source row averaged across into sums of four channels a column:
+// columns [from, dw). Sums are exact in 16 bits (see halftone32).
+void acrossWindowsSse2(const uint32_t* src, const WindowTaps& t, int from, int dw, uint16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const uint16_t* weights = t.weights.data();
+    for (int i = from; i < dw; ++i) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + t.at[static_cast<size_t>(i)]));
+        const uint16_t* w = weights + i / 2 * 32 + (i % 2) * 8;
+        const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+        const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16)));
+        const __m128i sum = _mm_add_epi16(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_add_epi16(sum, _mm_srli_si128(sum, 8)));
+    }
+}
+#endif
+
+#if defined(__x86_64__)
+// The same, two columns a step, one in each half of the register; the
+// columns done.
+__attribute__((target("avx2"))) int acrossWindowsAvx2(const uint32_t* src, const WindowTaps& t, int dw, uint16_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const uint16_t* weights = t.weights.data();
+    int i = 0;
+    for (; i + 2 <= dw; i += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + t.at[static_cast<size_t>(i)]));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + t.at[static_cast<size_t>(i) + 1]));
+        const __m256i px = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        const uint16_t* w = weights + i / 2 * 32;
+        const __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+        const __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)));
+        __m256i sum = _mm256_add_epi16(lo, hi);
+        sum = _mm256_add_epi16(sum, _mm256_srli_si256(sum, 8));
+        // Each half's low eight bytes, side by side.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(sum, 0x08)));
+    }
+    return i;
+}
+
+// Sums down to pixels, four a step: pixels [i, end) of the row; the next
+// pixel left to do.
+__attribute__((target("avx2"))) int downAvx2(const uint16_t* const* rows, const uint32_t* wy, size_t n, int i, int end, uint32_t* row, int ox)
+{
+    const __m256i half = _mm256_set1_epi32(32768), colour = _mm256_set1_epi32(static_cast<int>(kColorMask));
+    for (; i + 4 <= end; i += 4) {
+        __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0;
+        for (size_t j = 0; j < n; ++j) {
+            const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[j] + 4 * i));
+            const __m256i m = _mm256_set1_epi16(static_cast<short>(wy[j]));
+            const __m256i lo = _mm256_mullo_epi16(h, m), hi = _mm256_mulhi_epu16(h, m);
+            acc0 = _mm256_add_epi32(acc0, _mm256_unpacklo_epi16(lo, hi));
+            acc1 = _mm256_add_epi32(acc1, _mm256_unpackhi_epi16(lo, hi));
+        }
+        acc0 = _mm256_srli_epi32(_mm256_add_epi32(acc0, half), 16);
+        acc1 = _mm256_srli_epi32(_mm256_add_epi32(acc1, half), 16);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(acc0, acc1), _mm256_setzero_si256());
+        const __m256i ordered = _mm256_permute4x64_epi64(_mm256_and_si256(bytes, colour), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + (ox + i)), _mm256_castsi256_si128(ordered));
+    }
+    return i;
+}
+#endif
 
 // The halftone average of a 32-bit source onto a 32-bit target, in two
 // passes: each source row is averaged across into a row of the
@@ -490,6 +692,7 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
         }
         pairAt[static_cast<size_t>(i) + 1] = static_cast<int>(pairCol.size());
     }
+    const WindowTaps windows = WindowTaps::from(tx, sb.width());
     // Rows averaged across: b, g, r, a per destination column, times 256.
     struct Row {
         int source = -1;
@@ -499,9 +702,9 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
     for (const auto& w : ty.weights)
         maxTaps = std::max(maxTaps, w.size());
     // A destination row's source rows follow one another: kept by their
-    // number modulo the cache's size, none of them displaces another.
-    std::vector<Row> cache(maxTaps + 1);
-    auto across = [&](int sy) -> const uint16_t* {
+    // number modulo the cache's size, none of them displaces another. Each
+    // piece of rows has its own cache.
+    auto across = [&](std::vector<Row>& cache, int sy) -> const uint16_t* {
         Row& r = cache[static_cast<size_t>(sy) % cache.size()];
         if (r.source == sy)
             return r.ch.data();
@@ -509,6 +712,17 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
         r.ch.resize(static_cast<size_t>(dw) * 4);
         const uint32_t* src = sb.row32(sy);
         uint16_t* out = r.ch.data();
+#if defined(__SSE2__)
+        if (!windows.empty()) {
+            int done = 0;
+#if defined(__x86_64__)
+            if (cpuHasAvx2())
+                done = acrossWindowsAvx2(src, windows, dw, out);
+#endif
+            acrossWindowsSse2(src, windows, done, dw, out);
+            return out;
+        }
+#endif
         for (int i = 0; i < dw; ++i) {
 #if defined(__SSE2__)
             const __m128i zero = _mm_setzero_si128();
@@ -547,21 +761,28 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
         return px;
     };
     Bitmap& t = *dest.target;
-    std::vector<const uint16_t*> rows(maxTaps);
-    std::vector<uint32_t> wy(maxTaps);
-    for (const auto& band : clip.bands())
-        for (int yy = band.top; yy < band.bottom; ++yy) {
+    const std::vector<RegionRow> list = regionRows(clip);
+    splitRows(static_cast<int>(list.size()), regionArea(clip), [&](int from, int to) {
+        std::vector<Row> cache(maxTaps + 1);
+        std::vector<const uint16_t*> rows(maxTaps);
+        std::vector<uint32_t> wy(maxTaps);
+        for (int r = from; r < to; ++r) {
+            const int yy = list[static_cast<size_t>(r)].y;
             const size_t ry = static_cast<size_t>(yy - dt);
             const auto& w = ty.weights[ry];
             for (size_t j = 0; j < w.size(); ++j) {
-                rows[j] = across(ty.first[ry] + static_cast<int>(j));
+                rows[j] = across(cache, ty.first[ry] + static_cast<int>(j));
                 wy[j] = static_cast<uint32_t>(w[j]);
             }
             uint32_t* row = t.row32(dest.ty(yy));
             const int ox = dest.tx(0) + dl;
-            for (const auto& span : band.spans) {
+            for (const auto& span : list[static_cast<size_t>(r)].band->spans) {
                 int i = span.left - dl;
                 const int end = span.right - dl;
+#if defined(__x86_64__)
+                if (cpuHasAvx2())
+                    i = downAvx2(rows.data(), wy.data(), w.size(), i, end, row, ox);
+#endif
 #if defined(__SSE2__)
                 const __m128i half = _mm_set1_epi32(32768), colour = _mm_set1_epi32(static_cast<int>(kColorMask));
                 for (; i + 2 <= end; i += 2) {
@@ -576,13 +797,14 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
                     acc0 = _mm_srli_epi32(_mm_add_epi32(acc0, half), 16);
                     acc1 = _mm_srli_epi32(_mm_add_epi32(acc1, half), 16);
                     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc0, acc1), _mm_setzero_si128());
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + ox + i), _mm_and_si128(bytes, colour));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + (ox + i)), _mm_and_si128(bytes, colour));
                 }
 #endif
                 for (; i < end; ++i)
                     row[ox + i] = pixelDown(rows.data(), wy.data(), w.size(), i);
             }
         }
+    });
     return true;
 }
 
@@ -811,15 +1033,22 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     const std::vector<int> rows = nearestMap(Axis{h, s0.y, sh, false, srcBmp->height()}, int64_t(cb.top) - d0.y, cb.bottom - cb.top);
     if (direct && fastPaths()) {
         // A row of source pixels at a time, blended by the span kernel.
-        std::vector<uint32_t> line(static_cast<size_t>(cb.right - cb.left));
+        // One thread: a blend is as quick as the memory brings the pixels.
         const bool source32 = srcBmp->bpp() == 32;
+        std::vector<uint32_t> line(static_cast<size_t>(cb.right - cb.left));
+        const Dc& dc = *dest;
         for (const auto& band : clip.bands())
             for (int yy = band.top; yy < band.bottom; ++yy) {
                 const int syy = rows[static_cast<size_t>(yy - cb.top)];
-                uint32_t* drow = t.row32(dest->ty(yy));
+                uint32_t* drow = t.row32(dc.ty(yy));
                 for (const auto& span : band.spans) {
                     const int n = span.right - span.left;
                     const int* col = cols.data() + (span.left - cb.left);
+                    if (source32 && sw == w) {
+                        // 1:1: the source row as it lies.
+                        blendSpan(drow + dc.tx(span.left), srcBmp->row32(syy) + col[0], n, sca, perPixel);
+                        continue;
+                    }
                     if (source32) {
                         const uint32_t* srow = srcBmp->row32(syy);
                         for (int i = 0; i < n; ++i)
@@ -828,7 +1057,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                         for (int i = 0; i < n; ++i)
                             line[static_cast<size_t>(i)] = srcBmp->getPixel(col[i], syy);
                     }
-                    blendSpan(drow + dest->tx(span.left), line.data(), n, sca, perPixel);
+                    blendSpan(drow + dc.tx(span.left), line.data(), n, sca, perPixel);
                 }
             }
         return true;

@@ -2,8 +2,8 @@
 // draw on. Every fill writes alpha 0.
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/gdi/GdiInternal.h"
@@ -125,11 +125,58 @@ uint32_t applyRop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d)
     return r & kColorMask_Raster;
 }
 
+#if defined(__x86_64__)
+// b where m is set, a elsewhere, bit by bit.
+__attribute__((target("avx2"))) inline __m256i pickAvx2(__m256i a, __m256i b, __m256i m)
+{
+    return _mm256_xor_si256(a, _mm256_and_si256(m, _mm256_xor_si256(a, b)));
+}
+
+// The SSE2 loop below, eight pixels a step; the pixels done. A solid
+// pattern is chosen into the table once, leaving a table of source and
+// destination.
+__attribute__((target("avx2"))) int applyRop3SpanAvx2(unsigned idx, const uint32_t* pattern, uint32_t solid, const uint32_t* src, uint32_t* dest,
+                                                      int n)
+{
+    __m256i e[8];
+    for (unsigned k = 0; k < 8; ++k)
+        e[k] = _mm256_set1_epi32((idx >> k) & 1 ? -1 : 0);
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kColorMask_Raster));
+    int i = 0;
+    if (!pattern) {
+        const __m256i p = _mm256_set1_epi32(static_cast<int>(solid));
+        __m256i g[4];
+        for (int k = 0; k < 4; ++k)
+            g[k] = pickAvx2(e[k], e[k + 4], p);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+            const __m256i r = pickAvx2(pickAvx2(g[0], g[1], d), pickAvx2(g[2], g[3], d), s);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_and_si256(r, mask));
+        }
+        return i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern + i));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        const __m256i withoutP = pickAvx2(pickAvx2(e[0], e[1], d), pickAvx2(e[2], e[3], d), s);
+        const __m256i withP = pickAvx2(pickAvx2(e[4], e[5], d), pickAvx2(e[6], e[7], d), s);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_and_si256(pickAvx2(withoutP, withP, p), mask));
+    }
+    return i;
+}
+#endif
+
 void applyRop3Span(uint32_t rop, const uint32_t* pattern, uint32_t solid, const uint32_t* src, uint32_t* dest, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
     if (fastPaths()) {
+#if defined(__x86_64__)
+        if (cpuHasAvx2())
+            i = applyRop3SpanAvx2((rop >> 16) & 0xFF, pattern, solid, src, dest, n);
+#endif
         // The operation's index is its truth table: bit 4p + 2s + d holds
         // the result for those bits. Chosen bit by bit with masks of the
         // table's entries, it is the same function as the plain loop's.
@@ -257,16 +304,30 @@ bool paintAt(const Paint& paint, int x, int y, uint32_t& out)
 
 namespace {
 
+#if defined(__x86_64__)
+// Thirty-two bytes a store where the processor has them.
+__attribute__((target("avx2"))) int fillPixelsAvx2(uint32_t* p, int n, uint32_t v)
+{
+    const __m256i eight = _mm256_set1_epi32(static_cast<int>(v));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), eight);
+    return i;
+}
+#endif
+
 void fillPixels(uint32_t* p, int n, uint32_t v)
 {
     int i = 0;
+#if defined(__x86_64__)
+    if (cpuHasAvx2())
+        i = fillPixelsAvx2(p, n, v);
+#endif
 #if defined(__SSE2__)
     // Sixteen bytes a store: the plain loop stores one pixel at a time.
-    if (fastPaths()) {
-        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-        for (; i + 4 <= n; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
-    }
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
 #endif
     std::fill(p + i, p + n, v);
 }
@@ -281,13 +342,24 @@ void fillRegion(Dc& dc, const Region& area, const Paint& paint)
     Bitmap& t = *dc.target;
     const bool direct = t.bpp() == 32;
     const bool plainCopy = !paint.brush && paint.rop3 == 0 && paint.rop2 == R2_COPYPEN;
+    if (direct && plainCopy && fastPaths()) {
+        const uint32_t v = paint.pixel & kColorMask_Raster;
+        // One thread: a fill is as quick as the memory takes the stores.
+        for (const auto& band : clipped.bands())
+            for (int y = band.top; y < band.bottom; ++y) {
+                uint32_t* row = t.row32(dc.ty(y));
+                for (const auto& span : band.spans)
+                    fillPixels(row + dc.tx(span.left), span.right - span.left, v);
+            }
+        return;
+    }
     for (const auto& band : clipped.bands()) {
         for (int y = band.top; y < band.bottom; ++y) {
             const int ty = dc.ty(y);
             for (const auto& span : band.spans) {
                 const int x0 = dc.tx(span.left), x1 = dc.tx(span.right);
                 if (direct && plainCopy) {
-                    fillPixels(t.row32(ty) + x0, x1 - x0, paint.pixel & kColorMask_Raster);
+                    std::fill(t.row32(ty) + x0, t.row32(ty) + x1, paint.pixel & kColorMask_Raster);
                     continue;
                 }
                 for (int x = span.left; x < span.right; ++x) {

@@ -247,4 +247,14 @@ TEST(FastPaths, HalftoneEqualsThePlainAverage)
                 });
                 ASSERT_EQ(o.fast, o.plain) << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh << ", width " << w << ", start " << start;
             }
+    // Large enough to be shared out among threads, each piece of rows
+    // averaging its own source rows across; plain and mirrored.
+    DibSurface big(1100, 700, 32, 12);
+    for (int dir : {1, -1}) {
+        const Outcome o = bothWays(700, 420, 32, [&](HDC dc) {
+            SetStretchBltMode(dc, HALFTONE);
+            ASSERT_TRUE(StretchBlt(dc, dir < 0 ? 689 : 1, 3, dir * 689, 415, big.dc, 7, 5, 1051, 641, SRCCOPY));
+        });
+        ASSERT_EQ(o.fast, o.plain) << "direction " << dir;
+    }
 }
