@@ -20,6 +20,7 @@
 #include "platform/win/Types.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/controls/flexgrid/IGridEditor.h"
 
 namespace plat::forms {
 class TextBox;
@@ -36,7 +37,7 @@ enum ENUM_COMBO_STYLE : int32_t { DropdownCombo = 0, DropdownList = 1 };
 // A colour moved towards white by Amount/255 (away from it when negative).
 int32_t LightenColor(int32_t Color, int32_t Amount);
 
-class USComboBox : public plat::forms::UserControl, public IComboBox, public IThemedControl {
+class USComboBox : public plat::forms::UserControl, public IComboBox, public IThemedControl, public IGridEditor {
 public:
     using OleColor = plat::forms::OleColor;
     using PictureRef = plat::forms::PictureRef;
@@ -118,7 +119,7 @@ public:
     int32_t Alignment() const { return m_alignment; }
     void setAlignment(int32_t value);
     OleColor BackColor() const { return m_backColor; }
-    void setBackColor(OleColor value);
+    void setBackColor(OleColor value) override;
     OleColor BackColorOver() const { return m_backColorOver; }
     void setBackColorOver(OleColor value);
     OleColor BorderColor() const { return m_borderColor; }
@@ -126,11 +127,11 @@ public:
     OleColor BorderColorOver() const { return m_borderColorOver; }
     void setBorderColorOver(OleColor value);
     bool Enabled() const { return UserControl::Enabled(); }
-    void setEnabled(bool value);
+    void setEnabled(bool value) override;
     const FontRef& Font() const { return UserControl::Font(); }
     void setFont(const FontRef& font);
     OleColor ForeColor() const { return m_foreColor; }
-    void setForeColor(OleColor value);
+    void setForeColor(OleColor value) override;
     OleColor GradientColor1() const { return m_gradientColor1; }
     void setGradientColor1(OleColor value);
     OleColor GradientColor2() const { return m_gradientColor2; }

@@ -90,6 +90,26 @@ enum : int32_t {
 };
 }
 
+namespace GRID_EDIT_TRIGGER {
+enum : int32_t {
+    NoneEdit = 0,
+    OnEnterKey = 2,
+    OnF2Key = 4,
+    OnMouseClick = 8,
+    OnMouseDblClick = 16,
+    OnAnyKey = 32,
+    OnF2OrDblClick = 52,
+};
+}
+
+namespace GRID_EDIT_MOVE {
+enum : int32_t { DontMove = 0, MoveRight = 1, MoveDown = 2 };
+}
+
+namespace GRID_MOVE_CONTROL {
+enum : int32_t { MoveNone = 0, MoveHeight = 1, MoveWidth = 2, MoveLeft = 4, MoveTop = 8, MoveAll = 15 };
+}
+
 // Bits of a row's flags word.
 namespace GridRowFlag {
 enum : int16_t { Checked = 2, Selected = 4, Changed = 8, Added = 512, Locked = 1024 };

@@ -37,46 +37,6 @@ bool USFlexGrid::ShowPropertyPage()
     return m_page->open({this});
 }
 
-void USFlexGrid::UserControl_Initialize()
-{
-    setScaleMode(plat::forms::ScaleMode::Pixels);
-    setAutoRedraw(true);
-    m_columnOrder.assign(1, 0);
-}
-
-void USFlexGrid::UserControl_Resize()
-{
-    Cls();
-    if (!m_userMode) {
-        // The designer shows the columns of the text as they stand.
-        ParseHeaderFormatString();
-        DrawGridBorder(true);
-        return;
-    }
-    // At run time the rows, widths, order, sort and looks stay: only the
-    // layout follows the new size.
-    CalcLayoutMetrics();
-    UpdateScrollBars(true);
-    DrawGrid(m_painting);
-}
-
-void USFlexGrid::UserControl_Terminate()
-{
-    // The page goes with its grid, while the windows still exist.
-    m_page.reset();
-    m_shutDown = true;
-    m_paintSuppressed = true;
-    m_scrollOwner = 0;
-    m_painting = false;
-    m_redrawSetting = false;
-    m_columns.clear();
-    m_rows.clear();
-    m_columnOrder.clear();
-    m_rowOrder.clear();
-    m_formats.clear();
-    m_lastRow = -1;
-}
-
 // ------------------------------------------------------------ records
 
 const GridRow* USFlexGrid::storedRow(int32_t displayRow) const

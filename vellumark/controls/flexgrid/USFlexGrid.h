@@ -37,17 +37,24 @@
 #include "platform/win/ScrollBars.h"
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
+#include "vellumark/controls/form/TaskBarMembers.h"
 
 namespace plat::data {
 class Recordset;
+}
+namespace plat::forms {
+class DataObject;
+class PictureBox;
+class TextBox;
 }
 
 namespace vellumark {
 
 class IImageList;
+class USSubClass;
 class ppgUSFlexGrid;
 
-class USFlexGrid : public plat::forms::UserControl, public IFlexGrid {
+class USFlexGrid : public plat::forms::UserControl, public IFlexGrid, public TaskBarMembers {
 public:
     static constexpr const char* ClassName = "Vellumark2013.USFlexGrid";
     using OleColor = plat::forms::OleColor;
@@ -70,6 +77,58 @@ public:
     plat::forms::Event<bool&, int32_t&, QString&, QString&, bool&> CustomSort;
     // The painting reached the end of the rows (-1: there are none).
     plat::forms::Event<int32_t> RequestRowData;
+
+    // ---- Tips, editing, commit, lifecycle and events ----
+    // Rows are display rows and Col a column number, except in CellClick,
+    // whose Col is a display position. By-reference arguments are read back.
+    plat::forms::Event<> Click;
+    plat::forms::Event<> DblClick;
+    plat::forms::Event<int16_t&, int16_t&> KeyDown; // KeyCode, Shift
+    plat::forms::Event<int16_t&> KeyPress;          // KeyAscii
+    plat::forms::Event<int16_t&, int16_t&> KeyUp;   // KeyCode, Shift
+    plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseDown; // Button, Shift, x, y (pixels)
+    plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseMove;
+    plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseUp;
+    plat::forms::Event<int32_t, int32_t> CellButtonClick;         // Row, Col
+    plat::forms::Event<int32_t, int32_t> CellImageClick;          // Row, Col
+    plat::forms::Event<int32_t, int32_t, int16_t&> CellHandClick; // Row, Col, Shift
+    plat::forms::Event<int32_t, int32_t, int16_t&> CellClick;     // Row, display position, Shift
+    plat::forms::Event<int32_t> ColumnClick;
+    plat::forms::Event<int32_t, int32_t> ColumnSizeChanged;       // Col, MoveControl
+    // Data, Effect, Button, Shift, x, y.
+    plat::forms::Event<plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float&, float&> OLEDragDrop;
+    // The RowChecked event (Row); the name is the row property's.
+    plat::forms::Event<int32_t> RowCheckedEvent;
+    plat::forms::Event<> MouseEnter;
+    plat::forms::Event<> MouseExit;
+    plat::forms::Event<int32_t, int16_t&> EditKeyPress;              // Col, KeyAscii (0: nothing typed)
+    plat::forms::Event<int32_t, int32_t, bool&> BeforeEdit;          // Row, Col, Cancel
+    plat::forms::Event<int32_t, int32_t, QString&, bool&> AfterEdit; // Row, Col, vNewValue, Cancel
+    plat::forms::Event<int32_t, bool&> BeforeDelete;                 // Row, Cancel
+    plat::forms::Event<> AfterDelete;
+    plat::forms::Event<int32_t, bool&> BeforeInsert;                 // Row, Cancel
+    plat::forms::Event<int32_t> AfterInsert;                         // Row
+
+    // Binds a control of the host form to column number vCol as its editor
+    // (null unbinds); MoveControl: GRID_MOVE_CONTROL bits of what follows the
+    // cell. Colours and Enabled reach it through IGridEditor when it has it.
+    void BindControl(int32_t vCol, plat::forms::Control* Ctrl, int32_t MoveControl = GRID_MOVE_CONTROL::MoveAll);
+    // Moves to the cell and opens an edit there, also while AllowEdit is False.
+    void ForceCellEdit(int32_t lNewRow = -1, int32_t lNewCol = -1, bool bBlankCell = false);
+    // Ends the open edit; False when the host's AfterEdit cancelled (the edit stays open).
+    bool UpdateCell(bool bAllowMove = false);
+    bool EditPending() const { return m_editPending; }
+    int32_t EditTrigger() const;
+    void setEditTrigger(int32_t value);
+    int32_t EditMove() const;
+    void setEditMove(int32_t value);
+    bool Enabled() const;
+    void setEnabled(bool value);
+    bool AutoToolTips() const;
+    void setAutoToolTips(bool value);
+    // The inner editor and the tip box (null until the control is sited).
+    plat::forms::TextBox* txtEdit() const { return m_txtEdit; }
+    plat::forms::PictureBox* picToolTip() const { return m_picToolTip; }
 
     // ---- IFlexGrid ----
     int32_t ListCount() const override { return m_lastRow + 1; }
@@ -400,6 +459,8 @@ protected:
     void UserControl_ReadProperties(const plat::forms::PropertyBag& PropBag) override;
     void UserControl_WriteProperties(plat::forms::PropertyBag& PropBag) const override;
     void UserControl_Resize() override;
+    void UserControl_Show() override;
+    void UserControl_OLEDragDrop(plat::forms::DataObject& Data, int32_t& Effect, int16_t& Button, int16_t& Shift, float& X, float& Y) override;
     void UserControl_Terminate() override;
 
 private:
@@ -589,6 +650,53 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_scrollVisible[2] = {false, false};
     bool m_editPending = false;
+
+    // ---- Tips, editing, commit, lifecycle and events ----
+    // The grid went (or ended) while a host handler or the pump ran.
+    static bool ended(const std::weak_ptr<bool>& alive)
+    {
+        const std::shared_ptr<bool> p = alive.lock();
+        return !p || !*p;
+    }
+    // AllowEdit and at least one row.
+    bool CanEditCells() const;
+    // The control bound to the column while it is still on the grid's form; null otherwise.
+    plat::forms::Control* boundEditor(int32_t columnIndex) const;
+    bool ToggleCellEdit(bool bAllowMove);
+    void BeginCellEdit(int32_t row, int32_t col);
+    void PlaceEditor();
+    void prepareInnerEditor(const GridCell& cell, int32_t columnIndex);
+    void prepareBoundEditor(plat::forms::Control& editor, const GridCell& cell, int32_t columnIndex);
+    // Esc: the open edit ends without AfterEdit; the cell keeps its text.
+    void CancelCellEdit();
+    // Hides the editor of the edit that ends (a bound control goes back to its container).
+    void hideEditor();
+    // The input filter and EditKeyPress of a character typed into txtEdit.
+    void txtEdit_KeyPress(int16_t& KeyAscii);
+    // The text a cell shows: formatted by its column's format text.
+    static QString shownCellText(const GridColumn& column, const QString& text);
+    // The cell a tip may show for (with its column number), or null.
+    const GridCell* tipCell(int32_t row, int32_t col, int32_t& columnIndex) const;
+    void StartCellToolTip(int32_t row, int32_t col);
+    void ShowCellToolTip(int32_t row, int32_t col);
+    void HideCellToolTip();
+    // The window-message handler: messages of the grid's window after its own handling.
+    // Run mode: the grid's window messages reach USSubClass1_WndProc.
+    void startSubclassing();
+    void USSubClass1_WndProc(uint32_t uMsg, uint64_t wParam, int64_t lParam);
+    void handleScrollMessage(uint32_t uMsg, uint64_t wParam);
+    int32_t m_editRow = -1;
+    int32_t m_editCol = -1;
+    uint64_t m_editorParentWindow = 0;
+    int64_t m_editorStyleBits = 0;
+    plat::forms::TextBox* m_txtEdit = nullptr;
+    plat::forms::PictureBox* m_picToolTip = nullptr;
+    bool m_toolTipCancel = false;
+    bool m_mouseInside = false;
+    bool m_scrolling = false;
+    bool m_controlShown = false;
+    bool m_toolTipFloating = false;
+    USSubClass* m_subclass = nullptr;
 
 public:
     // The design-time properties that only the view uses, kept here so that

@@ -125,9 +125,7 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
                    styled && (cell.flags & GridCellFlag::Italic), styled && (cell.flags & GridCellFlag::Underline),
                    styled && (cell.flags & GridCellFlag::Strikethrough));
     int32_t available = w - 15;
-    QString t = cell.text;
-    if (!column.format.isEmpty())
-        t = column.dataType == GRID_DATA_TYPE::TypeDate ? modMain::FormatDateText(t, column.format) : modMain::FormatValue(t, column.format, 1, 1);
+    QString t = shownCellText(column, cell.text);
     int32_t f = cell.alignment | plat::DT_SINGLELINE;
     int32_t img = look ? look->image : 0;
     bool hasBreak = t.contains(QLatin1Char('\r'));

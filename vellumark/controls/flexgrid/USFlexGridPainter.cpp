@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
 #include "platform/gdi/Font.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 #include "vellumark/foundation/modMainGraphics.h"
@@ -41,8 +42,12 @@ void USFlexGrid::DrawGrid(bool bPaint, bool bHideFocus)
     }
     m_paintSuppressed = false;
     m_inPaint = false;
-    if (bPaint)
+    if (bPaint) {
         DrawGridBorder(true);
+        // The image reaches the window in the pump below.
+        if (hWnd())
+            plat::InvalidateRect(static_cast<plat::HWND>(hWnd()), nullptr, false);
+    }
     // The pump lets the window show the image and waiting messages run; a
     // host may end the grid from there.
     const std::weak_ptr<bool> alive = m_alive;

@@ -424,6 +424,7 @@ void USFlexGrid::UserControl_ReadProperties(const PropertyBag& bag)
     Clear();
     CalcLayoutMetrics();
     ParseHeaderFormatString();
+    startSubclassing();
 }
 
 } // namespace vellumark

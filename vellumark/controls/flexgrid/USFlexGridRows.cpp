@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/TextBox.h"
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/imagelists/IImageList.h"
@@ -96,6 +97,9 @@ void USFlexGrid::Clear()
     m_sortColumn2 = -1;
     m_painting = false;
     m_redrawSetting = false;
+    if (m_txtEdit)
+        m_txtEdit->setVisible(false);
+    HideCellToolTip();
     m_editPending = false;
     m_cellsChanged = false;
     UpdateScrollBars(true);

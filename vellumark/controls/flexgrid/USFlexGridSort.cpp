@@ -2,6 +2,7 @@
 // records never move. Keys are computed once per sorted range.
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "platform/runtime/Numbers.h"
@@ -30,6 +31,10 @@ void sortByKeys(std::vector<int32_t>& order, int32_t first, int32_t last, std::v
 void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32_t vCol2SortType)
 {
     if (m_inCustomSort || m_lastRow < 0)
+        return;
+    // An open edit is committed first; the host refusing it keeps the order.
+    const std::weak_ptr<bool> sortAlive = m_alive;
+    if (!UpdateCell(false) || ended(sortAlive))
         return;
     const int32_t before1 = m_sortColumn1, before2 = m_sortColumn2;
     int32_t sc1 = m_sortColumn1, sc2 = m_sortColumn2;

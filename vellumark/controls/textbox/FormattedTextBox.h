@@ -17,6 +17,7 @@
 #include "platform/forms/UserControl.h"
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/controls/flexgrid/IGridEditor.h"
 #include "vellumark/controls/textbox/ITextBox.h"
 #include "vellumark/controls/textbox/ITextInputHost.h"
 #include "vellumark/controls/textbox/TextInputEngine.h"
@@ -42,7 +43,7 @@ class cTextEvents;
 // The look of a paint: -1 disabled, 1 normal, 2 over (focused).
 enum LookState : int16_t { LookDisabled = -1, LookNormal = 1, LookOver = 2 };
 
-class FormattedTextBox : public plat::forms::UserControl, public IThemedControl, public ITextBox, private ITextInputHost {
+class FormattedTextBox : public plat::forms::UserControl, public IThemedControl, public IGridEditor, public ITextBox, private ITextInputHost {
 public:
     using OleColor = plat::forms::OleColor;
     using FontRef = plat::forms::FontRef;
@@ -122,7 +123,7 @@ public:
     int32_t Theme() const override { return m_Theme; }
     void setTheme(int32_t theme) override;
     bool Enabled() const;
-    void setEnabled(bool value);
+    void setEnabled(bool value) override;
     const FontRef& Font() const { return UserControl::Font(); }
     void setFont(const FontRef& font);
     const FontRef& FontDisabled() const { return m_FontDisabled; }
@@ -130,13 +131,13 @@ public:
     const FontRef& FontOver() const { return m_FontOver; }
     void setFontOver(const FontRef& font);
     OleColor BackColor() const { return m_BackColor; }
-    void setBackColor(OleColor c);
+    void setBackColor(OleColor c) override;
     OleColor BackColorDisabled() const { return m_BackColorDisabled; }
     void setBackColorDisabled(OleColor c);
     OleColor BackColorOver() const { return m_BackColorOver; }
     void setBackColorOver(OleColor c);
     OleColor ForeColor() const { return m_ForeColor; }
-    void setForeColor(OleColor c);
+    void setForeColor(OleColor c) override;
     OleColor ForeColorDisabled() const { return m_ForeColorDisabled; }
     void setForeColorDisabled(OleColor c);
     OleColor ForeColorOver() const { return m_ForeColorOver; }

@@ -60,6 +60,17 @@ struct GridTestAccess {
         return r;
     }
     static QString fit(USFlexGrid& g, const QString& text, int32_t width, int32_t lines) { return g.FitTextWithEllipsis(text, width, lines); }
+    // Editing, tips and messages.
+    static bool toggleEdit(USFlexGrid& g, bool allowMove) { return g.ToggleCellEdit(allowMove); }
+    static void beginEdit(USFlexGrid& g, int32_t row, int32_t col) { g.BeginCellEdit(row, col); }
+    static void cancelEdit(USFlexGrid& g) { g.CancelCellEdit(); }
+    static void typeIntoEditor(USFlexGrid& g, int16_t& keyAscii) { g.txtEdit_KeyPress(keyAscii); }
+    static int32_t editRow(const USFlexGrid& g) { return g.m_editRow; }
+    static int32_t editCol(const USFlexGrid& g) { return g.m_editCol; }
+    static uint64_t editorParentWindow(const USFlexGrid& g) { return g.m_editorParentWindow; }
+    static int32_t lastEditKey(const USFlexGrid& g) { return g.m_lastEditKey; }
+    static void startToolTip(USFlexGrid& g, int32_t row, int32_t col) { g.StartCellToolTip(row, col); }
+    static void cancelToolTip(USFlexGrid& g) { g.m_toolTipCancel = true; }
 };
 
 namespace gridtest {

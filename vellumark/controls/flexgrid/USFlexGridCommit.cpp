@@ -1,0 +1,98 @@
+// Ending an edit: the host's AfterEdit, the text stored with the running
+// totals kept, the row refitted, the cell marked changed, the editor hidden
+// and, when asked, the current cell moved on.
+
+#include <memory>
+
+#include "platform/forms/TextBox.h"
+#include "platform/win/Window.h"
+#include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
+
+namespace vellumark {
+
+bool USFlexGrid::UpdateCell(bool bAllowMove)
+{
+    if (!m_editPending)
+        return true;
+    const std::weak_ptr<bool> alive = m_alive;
+    const int32_t columnIndex =
+        m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+
+    // The new value: a bound control's comes from the host alone.
+    bool changed = false;
+    QString newValue;
+    if (boundEditor(columnIndex)) {
+        changed = true;
+    } else if (m_txtEdit) {
+        if (m_txtEdit->Text().trimmed().isEmpty())
+            m_txtEdit->setText(QString());
+        newValue = m_txtEdit->Text();
+        const GridCell* cell = cellAt(m_editRow, columnIndex);
+        changed = cell && cell->text != newValue;
+    }
+    if (changed) {
+        bool cancel = false;
+        AfterEdit.raise(m_editRow, columnIndex, newValue, cancel);
+        if (ended(alive))
+            return false;
+        if (cancel)
+            return false;
+    }
+
+    LockRedraw(false);
+    hideEditor();
+    m_editPending = false;
+    if (changed) {
+        if (newValue.trimmed().isEmpty())
+            newValue.clear();
+        if (GridCell* cell = cellAt(m_editRow, columnIndex)) {
+            addToTotal(columnIndex, TextToNumber(newValue) - TextToNumber(cell->text));
+            cell->text = newValue;
+            FitRowHeight(m_editRow);
+            // Cell, row and grid, as a write through CellText marks them: a
+            // host that saves what CellsChanged reports keeps the edit.
+            SetCellChanged(m_editRow, columnIndex, true);
+        }
+        RequestRedraw();
+        if (ended(alive))
+            return true;
+    }
+    if (bAllowMove) {
+        int32_t row = m_row;
+        int32_t col = m_col;
+        if (m_view->EditMove == GRID_EDIT_MOVE::MoveRight) {
+            for (int32_t p = m_col + 1; p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size(); ++p) {
+                const int32_t c = m_columnOrder[static_cast<size_t>(p)];
+                if (c >= 0 && c <= LastColIndex() && m_columns[static_cast<size_t>(c)].visible) {
+                    col = p;
+                    break;
+                }
+            }
+        } else if (m_view->EditMove == GRID_EDIT_MOVE::MoveDown) {
+            row = NextVisibleRow(1, true);
+        }
+        SelectRowRange(false, -1, -1);
+        RowColSet(row, col);
+        if (ended(alive))
+            return true;
+    }
+    LockRedraw(true);
+    DrawGrid(m_painting);
+    return true;
+}
+
+void USFlexGrid::hideEditor()
+{
+    const int32_t columnIndex =
+        m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+    if (plat::forms::Control* bound = boundEditor(columnIndex)) {
+        // A control lent to the grid's container goes back to its own.
+        if (m_editorParentWindow && bound->hWnd())
+            plat::SetParent(static_cast<plat::HWND>(bound->hWnd()), static_cast<plat::HWND>(m_editorParentWindow));
+        bound->setVisible(false);
+    } else if (m_txtEdit) {
+        m_txtEdit->setVisible(false);
+    }
+}
+
+} // namespace vellumark
