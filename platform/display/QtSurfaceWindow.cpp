@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/display/TextDrag.h"
 #include "platform/gdi/Surface.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
@@ -190,7 +191,11 @@ bool QtSurfaceWindow::event(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        const int effect = DeliverFileDragOver(screenPoint(drag->position()), localFiles(drag->mimeData()));
+        const QStringList files = localFiles(drag->mimeData());
+        int effect = DeliverFileDragOver(screenPoint(drag->position()), files);
+        if (TextDragReceiver* text = files.isEmpty() && drag->mimeData() && drag->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr)
+            effect = text->textDragOver(screenPoint(drag->position()), drag->mimeData()->text(), static_cast<int>(drag->possibleActions().toInt()),
+                                        event->type() == QEvent::DragEnter ? DragStateEnter : DragStateOver);
         if (effect & 2) {
             drag->setDropAction(Qt::MoveAction);
             drag->accept();
@@ -204,13 +209,26 @@ bool QtSurfaceWindow::event(QEvent* event)
     }
     case QEvent::DragLeave:
         DeliverFileDragLeave();
+        if (TextDragReceiver* text = CurrentTextDragReceiver())
+            text->textDragLeave();
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (DeliverFileDrop(screenPoint(drop->position()), localFiles(drop->mimeData())))
+        const QStringList files = localFiles(drop->mimeData());
+        TextDragReceiver* text = files.isEmpty() && drop->mimeData() && drop->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr;
+        if (text) {
+            const int effect = text->textDrop(screenPoint(drop->position()), drop->mimeData()->text(), static_cast<int>(drop->possibleActions().toInt()));
+            if (effect & (DropEffectCopy | DropEffectMove)) {
+                drop->setDropAction((effect & DropEffectMove) ? Qt::MoveAction : Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+        } else if (DeliverFileDrop(screenPoint(drop->position()), files)) {
             drop->acceptProposedAction();
-        else
+        } else {
             drop->ignore();
+        }
         return true;
     }
     case QEvent::Leave:

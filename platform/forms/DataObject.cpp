@@ -39,7 +39,49 @@ std::shared_ptr<DataObject> DataObject::fromDrop(plat::HDROP drop)
 
 bool DataObject::GetFormat(int format) const
 {
+    if (format == vbCFText || format == 0)
+        return m_hasText || m_textDeclared;
     return format == vbCFFiles && !m_dropped.isEmpty();
+}
+
+QString DataObject::GetData(int format)
+{
+    if (format != vbCFText && format != 0)
+        return {};
+    if (m_textDeclared && !m_hasText && m_setData && !m_asking) {
+        m_asking = true;
+        int16_t asked = vbCFText;
+        m_setData(*this, asked);
+        m_asking = false;
+        m_textDeclared = false; // asked once: what the source gave is the data
+    }
+    return m_text;
+}
+
+bool DataObject::SetData(const QString& value, int format)
+{
+    if (format != vbCFText && format != 0)
+        return false;
+    m_text = value;
+    m_hasText = true;
+    return true;
+}
+
+bool DataObject::SetData(int format)
+{
+    if (format != vbCFText && format != 0)
+        return false;
+    if (!m_hasText)
+        m_textDeclared = true;
+    return true;
+}
+
+void DataObject::Clear()
+{
+    m_files.Clear();
+    m_dropped.clear();
+    m_textDeclared = m_hasText = false;
+    m_text.clear();
 }
 
 } // namespace plat::forms

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/TextDrag.h"
 #include "platform/forms/Units.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Input.h"
@@ -32,7 +33,20 @@ QString firstLine(const QString& text)
 
 } // namespace
 
-TextBox::TextBox() : m_font(StdFont::create()) {}
+TextBox::TextBox() : m_font(StdFont::create())
+{
+    installTextDragReceiver();
+}
+
+TextBox::~TextBox()
+{
+    // A drag this box runs ends with it.
+    if (m_drag) {
+        textDragLeave();
+        if (currentTextDrag() == m_drag.get())
+            setCurrentTextDrag(nullptr);
+    }
+}
 
 // ---- Text and selection ----
 
@@ -265,6 +279,9 @@ void TextBox::ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("Locked"), m_locked, false);
     bag.ReadProperty(QStringLiteral("HideSelection"), m_hideSelection, true);
     bag.ReadProperty(QStringLiteral("Alignment"), m_alignment, int16_t(0));
+    bag.ReadProperty(QStringLiteral("OLEDragMode"), m_oleDragMode, int16_t(0));
+    bag.ReadProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, int16_t(0));
+    bag.ReadProperty(QStringLiteral("DataField"), m_dataField, QString());
     bag.ReadProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
     bag.ReadProperty(QStringLiteral("ScrollBars"), m_scrollBars, int16_t(0));
     bag.ReadProperty(QStringLiteral("BackColor"), m_backColor, OleColor(0x80000005u));
@@ -287,6 +304,9 @@ void TextBox::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("Locked"), m_locked, false);
     bag.WriteProperty(QStringLiteral("HideSelection"), m_hideSelection, true);
     bag.WriteProperty(QStringLiteral("Alignment"), m_alignment, int16_t(0));
+    bag.WriteProperty(QStringLiteral("OLEDragMode"), m_oleDragMode, int16_t(0));
+    bag.WriteProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, int16_t(0));
+    bag.WriteProperty(QStringLiteral("DataField"), m_dataField, QString());
     bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(1));
     bag.WriteProperty(QStringLiteral("ScrollBars"), m_scrollBars, int16_t(0));
     bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, OleColor(0x80000005u));
@@ -691,6 +711,13 @@ void TextBox::onMouse(uint32_t message, int16_t button, int16_t shift, int x, in
     switch (message) {
     case WM_LBUTTONDOWN:
         m_pressed = button;
+        // A press on the selection of a box that drags keeps it: moving drags it.
+        m_dragPending = !(shift & vbShiftMask) && pressStartsDrag(x, y);
+        m_pressedAt = {x, y};
+        if (m_dragPending) {
+            MouseDown.raise(button, shift, tx, ty);
+            break;
+        }
         setCaret(indexAt(x, y), (shift & vbShiftMask) != 0);
         m_dragging = true;
         MouseDown.raise(button, shift, tx, ty);
@@ -700,12 +727,32 @@ void TextBox::onMouse(uint32_t message, int16_t button, int16_t shift, int x, in
         MouseDown.raise(button, shift, tx, ty);
         break;
     case WM_MOUSEMOVE:
+        if (m_drag && m_dragFollowsPointer) {
+            followDrag(x, y);
+            break;
+        }
+        if (m_dragPending && (button & vbLeftButton)
+            && (std::abs(x - m_pressedAt.x) > GetSystemMetrics(SM_CXDRAG) / 2 || std::abs(y - m_pressedAt.y) > GetSystemMetrics(SM_CYDRAG) / 2)) {
+            m_dragPending = false;
+            m_pressed = 0;
+            startDrag(true);
+            break;
+        }
         if (m_dragging && (button & vbLeftButton))
             setCaret(indexAt(x, y), true);
         MouseMove.raise(button, shift, tx, ty);
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
+        if (m_drag && m_dragFollowsPointer && message == WM_LBUTTONUP) {
+            endDrag(true);
+            break;
+        }
+        if (m_dragPending && message == WM_LBUTTONUP) {
+            // Pressed on the selection without dragging: a plain click there.
+            m_dragPending = false;
+            setCaret(indexAt(x, y), false);
+        }
         m_dragging = false;
         const bool click = m_pressed == button && button == vbLeftButton;
         m_pressed = 0;
@@ -776,6 +823,19 @@ int64_t TextBox::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam
     case WM_SETCURSOR:
         SetCursor(LoadCursor(IDC_IBEAM));
         return 1;
+    case WM_OLETEXTDRAG:
+        return lParam ? takeTextDrag(static_cast<int>(wParam), *reinterpret_cast<TextDragInfo*>(lParam)) : 0;
+    case WM_KEYDOWN:
+        if (m_drag && m_dragFollowsPointer && wParam == VK_ESCAPE) {
+            endDrag(false);
+            return 0;
+        }
+        return WindowedControl::handleMessage(message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer: the drag is given up.
+        if (m_drag && m_dragFollowsPointer && lParam && static_cast<HWND>(lParam) != hWnd())
+            endDrag(false);
+        return WindowedControl::handleMessage(message, wParam, lParam);
     case WM_VSCROLL:
         scrollVertically(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
         return 0;

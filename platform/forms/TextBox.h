@@ -11,15 +11,29 @@
 // The shown lines are worked out in one pass over the text (each character
 // measured once) and kept until the text, the width or the font changes.
 //
+// Drag and drop of text (OLE): with OLEDragMode 1 a press on the selection
+// that moves drags the selected text out (a box with a PasswordChar drags
+// nothing), OLEDrag starts a drag from code; a drag ends with a drop on a
+// window that takes it, or with Escape. With OLEDropMode 1 text dragged over
+// the box raises OLEDragOver and OLEDragDrop, with 2 the box takes dropped
+// text at the point (moving it within the box). The source raises
+// OLEStartDrag, OLESetData, OLEGiveFeedback and OLECompleteDrag.
+//
 // Change is raised whenever the text really changes, by the user or by
 // code. Key events come first: KeyDown (a KeyCode set to 0 keeps the key
 // from the box, its character still comes), KeyPress (a KeyAscii set to 0,
 // or changed, is what the box gets), KeyUp.
 
+#include <memory>
+
 #include "platform/forms/EditText.h"
 #include "platform/forms/WindowedControl.h"
 
 namespace plat::forms {
+
+class DataObject;
+struct TextDragInfo;
+struct TextDragSession;
 
 // Window styles a host may set on the box's window (SetWindowLong with
 // GWL_STYLE): typed and pasted letters become upper or lower case.
@@ -29,6 +43,7 @@ constexpr int64_t ES_LOWERCASE = 16;
 class TextBox : public WindowedControl, public EditText {
 public:
     TextBox();
+    ~TextBox() override;
 
     QString Text() const override { return m_text; }
     void setText(const QString& text) override;
@@ -57,6 +72,17 @@ public:
     // leave it as it is.
     int16_t Alignment() const { return m_alignment; }
     void setAlignment(int16_t alignment);
+    // 0 manual, 1 automatic; 0 none, 1 manual, 2 automatic.
+    int16_t OLEDragMode() const { return m_oleDragMode; }
+    void setOLEDragMode(int16_t mode) { m_oleDragMode = mode; }
+    int16_t OLEDropMode() const { return m_oleDropMode; }
+    void setOLEDropMode(int16_t mode) { m_oleDropMode = mode; }
+    // The name of the data field the box shows; kept and saved only.
+    QString DataField() const { return m_dataField; }
+    void setDataField(const QString& name) { m_dataField = name; }
+    // Starts a drag: the selected text (none from a password box) offered,
+    // OLEStartDrag raised; it ends at the release of the button.
+    void OLEDrag();
 
     // Editing commands, as the keys and the edit messages run them.
     void Cut();
@@ -90,6 +116,13 @@ public:
     Event<int16_t, int16_t, float, float> MouseDown; // Button, Shift, X, Y (twips)
     Event<int16_t, int16_t, float, float> MouseUp;
     Event<int16_t, int16_t, float, float> MouseMove;
+    // Drag and drop (X, Y in twips; Effect 1 copy, 2 move).
+    Event<int32_t&> OLECompleteDrag;                                                     // Effect
+    Event<DataObject&, int32_t&, int16_t&, int16_t&, float&, float&> OLEDragDrop;        // Data, Effect, Button, Shift, X, Y
+    Event<DataObject&, int32_t&, int16_t&, int16_t&, float&, float&, int16_t&> OLEDragOver; // ..., State
+    Event<int32_t&, bool&> OLEGiveFeedback;                                              // Effect, DefaultCursors
+    Event<DataObject&, int16_t&> OLESetData;                                             // Data, DataFormat
+    Event<DataObject&, int32_t&> OLEStartDrag;                                           // Data, AllowedEffects
 
 protected:
     int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
@@ -155,6 +188,15 @@ private:
     void syncHorizontalBar();
     void scrollHorizontally(int code, int trackPosition);
 
+    // Drag and drop.
+    bool pressStartsDrag(int x, int y) const;
+    void startDrag(bool automatic);
+    void followDrag(int x, int y);
+    void endDrag(bool drop);
+    void finishDrag(int32_t effect);
+    int64_t takeTextDrag(int state, TextDragInfo& info);
+    int32_t dropText(TextDragInfo& info, int32_t effect);
+
     void assignText(QString text);
     // Replaces the selection with `text` as the user does (MaxLength, single line).
     void typeText(const QString& text, bool groupWithLast);
@@ -197,6 +239,18 @@ private:
     int m_undoAnchor = 0;
     int m_undoCaret = 0;
     bool m_lastWasTyping = false;
+    int16_t m_oleDragMode = 0;
+    int16_t m_oleDropMode = 0;
+    QString m_dataField;
+    // A press on the selection that may become a drag, and the drag itself.
+    bool m_dragPending = false;
+    POINT m_pressedAt{};
+    std::unique_ptr<TextDragSession> m_drag;
+    bool m_dragAutomatic = false;
+    bool m_dragFollowsPointer = false;
+    int m_dragStart = 0;
+    int m_dragLength = 0;
+    std::uint64_t m_dragTextVersion = 0;
 };
 
 } // namespace plat::forms

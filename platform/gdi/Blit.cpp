@@ -634,8 +634,12 @@ __attribute__((target("avx2"))) int acrossWindowsAvx2(const uint32_t* src, const
 
 // Sums down to pixels, four a step: pixels [i, end) of the row; the next
 // pixel left to do.
-__attribute__((target("avx2"))) int downAvx2(const uint16_t* const* rows, const uint32_t* wy, size_t n, int i, int end, uint32_t* row, int ox)
+// Taps fixed at compile time (0: any number) unroll the usual two or three.
+template <size_t Taps>
+__attribute__((target("avx2"))) int downAvx2Taps(const uint16_t* const* rows, const uint32_t* wy, size_t n, int i, int end, uint32_t* row, int ox)
 {
+    if constexpr (Taps != 0)
+        n = Taps;
     const __m256i half = _mm256_set1_epi32(32768), colour = _mm256_set1_epi32(static_cast<int>(kColorMask));
     for (; i + 4 <= end; i += 4) {
         __m256i acc0 = _mm256_setzero_si256(), acc1 = acc0;
@@ -653,6 +657,18 @@ __attribute__((target("avx2"))) int downAvx2(const uint16_t* const* rows, const 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + (ox + i)), _mm256_castsi256_si128(ordered));
     }
     return i;
+}
+
+__attribute__((target("avx2"))) int downAvx2(const uint16_t* const* rows, const uint32_t* wy, size_t n, int i, int end, uint32_t* row, int ox)
+{
+    switch (n) {
+    case 2:
+        return downAvx2Taps<2>(rows, wy, n, i, end, row, ox);
+    case 3:
+        return downAvx2Taps<3>(rows, wy, n, i, end, row, ox);
+    default:
+        return downAvx2Taps<0>(rows, wy, n, i, end, row, ox);
+    }
 }
 #endif
 

@@ -147,15 +147,7 @@ void USButton::UserControl_ReadProperties(const PropertyBag& PropBag)
     PropBag.ReadProperty(QStringLiteral("CaptionDistance"), m_CaptionDistance, int16_t(0));
     PropBag.ReadProperty(QStringLiteral("Alignment"), m_Alignment, int32_t(OnCenter));
     PropBag.ReadProperty(QStringLiteral("Theme"), m_Theme, int32_t(2));
-    PropBag.ReadProperty(QStringLiteral("ToolTipBackColor"), m_ToolTipBackColor, OleColor(0xD7FCFE));
-    PropBag.ReadProperty(QStringLiteral("ToolTipForeColor"), m_ToolTipForeColor, OleColor(0));
-    PropBag.ReadProperty(QStringLiteral("ToolTipIcon"), m_ToolTipIcon, int32_t(0));
-    PropBag.ReadProperty(QStringLiteral("ToolTipCentered"), m_ToolTipCentered, false);
-    PropBag.ReadProperty(QStringLiteral("ToolTipVisibleTime"), m_ToolTipVisibleTime, int32_t(5000));
-    PropBag.ReadProperty(QStringLiteral("ToolDelayTime"), m_ToolDelayTime, int32_t(500));
-    PropBag.ReadProperty(QStringLiteral("ToolTipStyle"), m_ToolTipStyle, int32_t(1));
-    PropBag.ReadProperty(QStringLiteral("ToolTipTitle"), m_ToolTipTitle, QString());
-    PropBag.ReadProperty(QStringLiteral("ToolTipDescription"), m_ToolTipDescription, QString());
+    readToolTipMembers(PropBag);
     PropBag.ReadProperty(QStringLiteral("ShowFocusRect"), m_ShowFocusRect, true);
     PropBag.ReadProperty(QStringLiteral("ShowFocusRectDown"), m_ShowFocusRectDown, false);
     PropBag.ReadProperty(QStringLiteral("Locked"), m_Locked, false);
@@ -212,15 +204,7 @@ void USButton::UserControl_WriteProperties(PropertyBag& PropBag) const
     PropBag.WriteProperty(QStringLiteral("CaptionDistance"), m_CaptionDistance, int16_t(0));
     PropBag.WriteProperty(QStringLiteral("Alignment"), m_Alignment, int32_t(OnCenter));
     PropBag.WriteProperty(QStringLiteral("Theme"), m_Theme, int32_t(2));
-    PropBag.WriteProperty(QStringLiteral("ToolTipBackColor"), m_ToolTipBackColor, OleColor(0xD7FCFE));
-    PropBag.WriteProperty(QStringLiteral("ToolTipForeColor"), m_ToolTipForeColor, OleColor(0));
-    PropBag.WriteProperty(QStringLiteral("ToolTipIcon"), m_ToolTipIcon, int32_t(0));
-    PropBag.WriteProperty(QStringLiteral("ToolTipCentered"), m_ToolTipCentered, false);
-    PropBag.WriteProperty(QStringLiteral("ToolTipVisibleTime"), m_ToolTipVisibleTime, int32_t(5000));
-    PropBag.WriteProperty(QStringLiteral("ToolDelayTime"), m_ToolDelayTime, int32_t(500));
-    PropBag.WriteProperty(QStringLiteral("ToolTipStyle"), m_ToolTipStyle, int32_t(1));
-    PropBag.WriteProperty(QStringLiteral("ToolTipTitle"), m_ToolTipTitle, QString());
-    PropBag.WriteProperty(QStringLiteral("ToolTipDescription"), m_ToolTipDescription, QString());
+    writeToolTipMembers(PropBag);
     PropBag.WriteProperty(QStringLiteral("ShowFocusRect"), m_ShowFocusRect, true);
     PropBag.WriteProperty(QStringLiteral("ShowFocusRectDown"), m_ShowFocusRectDown, false);
     PropBag.WriteProperty(QStringLiteral("Locked"), m_Locked, false);
@@ -562,69 +546,6 @@ void USButton::setMouseIcon(const PictureRef& icon)
 
 // ---- Tool tip ----
 
-void USButton::setToolTipBackColor(OleColor c)
-{
-    m_ToolTipBackColor = c;
-    notify("ToolTipBackColor");
-    CreateToolTip();
-}
-
-void USButton::setToolTipForeColor(OleColor c)
-{
-    m_ToolTipForeColor = c;
-    notify("ToolTipForeColor");
-    CreateToolTip();
-}
-
-void USButton::setToolTipIcon(int32_t icon)
-{
-    m_ToolTipIcon = icon;
-    notify("ToolTipIcon");
-    CreateToolTip();
-}
-
-void USButton::setToolTipCentered(bool on)
-{
-    m_ToolTipCentered = on;
-    notify("ToolTipCentered");
-    CreateToolTip();
-}
-
-void USButton::setToolTipVisibleTime(int32_t ms)
-{
-    m_ToolTipVisibleTime = ms;
-    notify("ToolTipVisibleTime");
-    CreateToolTip();
-}
-
-void USButton::setToolDelayTime(int32_t ms)
-{
-    m_ToolDelayTime = ms;
-    notify("ToolDelayTime");
-    CreateToolTip();
-}
-
-void USButton::setToolTipStyle(int32_t style)
-{
-    m_ToolTipStyle = style;
-    notify("ToolTipStyle");
-    CreateToolTip();
-}
-
-void USButton::setToolTipTitle(const QString& title)
-{
-    m_ToolTipTitle = title;
-    notify("ToolTipTitle");
-    CreateToolTip();
-}
-
-void USButton::setToolTipDescription(const QString& text)
-{
-    m_ToolTipDescription = text;
-    notify("ToolTipDescription");
-    CreateToolTip();
-}
-
 void USButton::CreateToolTip()
 {
     if (!m_UserMode || !m_tip)
@@ -632,10 +553,9 @@ void USButton::CreateToolTip()
     m_tip->Destroy();
     // An empty description leaves the button without a tip: the tip built
     // before must not go on showing its old texts.
-    if (m_ToolTipDescription.isEmpty())
+    if (toolTipLook().text.isEmpty())
         return;
-    m_tip->dress({m_ToolTipBackColor, m_ToolTipForeColor, m_ToolTipCentered, m_ToolDelayTime, m_ToolTipIcon,
-                  m_ToolTipStyle, m_ToolTipDescription, m_ToolTipTitle, m_ToolTipVisibleTime});
+    m_tip->dress(toolTipLook());
     m_tip->Create(hWnd());
 }
 

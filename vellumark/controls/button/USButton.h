@@ -17,6 +17,7 @@
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IPicture32Owner.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/foundation/ToolTipMembers.h"
 
 namespace plat::forms {
 class PropertyPage;
@@ -56,7 +57,7 @@ struct ButtonLook {
 // The preset of a theme 0 to 6; null for any other value.
 const ButtonLook* ButtonPreset(int32_t theme);
 
-class USButton : public plat::forms::UserControl, public IThemedControl, public IPicture32Owner {
+class USButton : public plat::forms::UserControl, public IThemedControl, public IPicture32Owner, public ToolTipMembers<USButton> {
 public:
     using OleColor = plat::forms::OleColor;
     using PictureRef = plat::forms::PictureRef;
@@ -185,25 +186,7 @@ public:
     const PictureRef& MouseIcon() const { return UserControl::MouseIcon(); }
     void setMouseIcon(const PictureRef& icon);
 
-    // ---- Tool tip ----
-    OleColor ToolTipBackColor() const { return m_ToolTipBackColor; }
-    void setToolTipBackColor(OleColor c);
-    OleColor ToolTipForeColor() const { return m_ToolTipForeColor; }
-    void setToolTipForeColor(OleColor c);
-    int32_t ToolTipIcon() const { return m_ToolTipIcon; }
-    void setToolTipIcon(int32_t icon);
-    bool ToolTipCentered() const { return m_ToolTipCentered; }
-    void setToolTipCentered(bool on);
-    int32_t ToolTipVisibleTime() const { return m_ToolTipVisibleTime; }
-    void setToolTipVisibleTime(int32_t ms);
-    int32_t ToolDelayTime() const { return m_ToolDelayTime; }
-    void setToolDelayTime(int32_t ms);
-    int32_t ToolTipStyle() const { return m_ToolTipStyle; }
-    void setToolTipStyle(int32_t style);
-    QString ToolTipTitle() const { return m_ToolTipTitle; }
-    void setToolTipTitle(const QString& title);
-    QString ToolTipDescription() const { return m_ToolTipDescription; }
-    void setToolTipDescription(const QString& text);
+    // ---- Tool tip (its settings: ToolTipMembers) ----
     void CreateToolTip();
     void DestroyToolTip();
     // The tip window built last (0: none).
@@ -291,6 +274,13 @@ private:
     void assignColour(OleColor& field, OleColor value, const QString& name, bool back);
     void SetAccessKey();
     void notify(const char* name) { PropertyChanged(QString::fromLatin1(name)); }
+    // Every let of a tip setting builds the tip again.
+    friend class ToolTipMembers<USButton>;
+    void toolTipChanged(const char* key)
+    {
+        notify(key);
+        CreateToolTip();
+    }
 
     // Properties.
     ButtonLook m_look{};
@@ -308,15 +298,6 @@ private:
     bool m_CheckBoxMode = false;
     bool m_Value = false;
     bool m_HandPointer = true;
-    OleColor m_ToolTipBackColor = 0xD7FCFE;
-    OleColor m_ToolTipForeColor = 0;
-    int32_t m_ToolTipIcon = 0;
-    bool m_ToolTipCentered = false;
-    int32_t m_ToolTipVisibleTime = 5000;
-    int32_t m_ToolDelayTime = 500;
-    int32_t m_ToolTipStyle = 1;
-    QString m_ToolTipTitle;
-    QString m_ToolTipDescription;
     PictureRef m_Picture, m_PictureOn, m_PictureOver, m_PictureToChange;
     int32_t m_PictureAlignment = PictureLeftOfCaption;
     float m_Opacity = 1.0f;

@@ -667,6 +667,11 @@ private:
     void PlaceEditor();
     void prepareInnerEditor(const GridCell& cell, int32_t columnIndex);
     void prepareBoundEditor(plat::forms::Control& editor, const GridCell& cell, int32_t columnIndex);
+    // The column number of the edit's display column; -1 for none.
+    int32_t editColumnIndex() const;
+    // The next display position with a visible column from `position` in
+    // `direction` (+1 or -1); -1 when there is none.
+    int32_t visibleColumnFrom(int32_t position, int32_t direction) const;
     // Esc: the open edit ends without AfterEdit; the cell keeps its text.
     void CancelCellEdit();
     // Hides the editor of the edit that ends (a bound control goes back to its container).

@@ -15,8 +15,7 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
     if (!m_editPending)
         return true;
     const std::weak_ptr<bool> alive = m_alive;
-    const int32_t columnIndex =
-        m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+    const int32_t columnIndex = editColumnIndex();
 
     // The new value: a bound control's comes from the host alone.
     bool changed = false;
@@ -61,13 +60,9 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
         int32_t row = m_row;
         int32_t col = m_col;
         if (m_view->EditMove == GRID_EDIT_MOVE::MoveRight) {
-            for (int32_t p = m_col + 1; p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size(); ++p) {
-                const int32_t c = m_columnOrder[static_cast<size_t>(p)];
-                if (c >= 0 && c <= LastColIndex() && m_columns[static_cast<size_t>(c)].visible) {
-                    col = p;
-                    break;
-                }
-            }
+            const int32_t next = visibleColumnFrom(m_col, 1);
+            if (next >= 0)
+                col = next;
         } else if (m_view->EditMove == GRID_EDIT_MOVE::MoveDown) {
             row = NextVisibleRow(1, true);
         }
@@ -81,10 +76,24 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
     return true;
 }
 
+int32_t USFlexGrid::editColumnIndex() const
+{
+    return m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+}
+
+int32_t USFlexGrid::visibleColumnFrom(int32_t position, int32_t direction) const
+{
+    for (int32_t p = position + direction; p >= 0 && p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size(); p += direction) {
+        const int32_t c = m_columnOrder[static_cast<size_t>(p)];
+        if (c >= 0 && c <= LastColIndex() && m_columns[static_cast<size_t>(c)].visible)
+            return p;
+    }
+    return -1;
+}
+
 void USFlexGrid::hideEditor()
 {
-    const int32_t columnIndex =
-        m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+    const int32_t columnIndex = editColumnIndex();
     if (plat::forms::Control* bound = boundEditor(columnIndex)) {
         // A control lent to the grid's container goes back to its own.
         if (m_editorParentWindow && bound->hWnd())

@@ -307,8 +307,7 @@ void USFlexGrid::ForceCellEdit(int32_t lNewRow, int32_t lNewCol, bool bBlankCell
 void USFlexGrid::txtEdit_KeyPress(int16_t& KeyAscii)
 {
     const std::weak_ptr<bool> alive = m_alive;
-    const int32_t columnIndex =
-        m_editCol >= 0 && static_cast<size_t>(m_editCol) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(m_editCol)] : -1;
+    const int32_t columnIndex = editColumnIndex();
     if (KeyAscii == 9) {
         // Tab ends the edit as a double click on the cell does.
         UserControl_DblClick();

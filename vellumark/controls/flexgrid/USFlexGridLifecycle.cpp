@@ -212,14 +212,9 @@ void USFlexGrid::handleScrollMessage(uint32_t uMsg, uint64_t wParam)
             target = forward ? NextVisibleRow(count, true) : PreviousVisibleRow(count, true);
             m_row = current;
         } else {
-            const int32_t dir = forward ? 1 : -1;
-            for (int32_t p = position + dir; p >= 0 && p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size(); p += dir) {
-                const int32_t c = m_columnOrder[static_cast<size_t>(p)];
-                if (c >= 0 && c <= LastColIndex() && m_columns[static_cast<size_t>(c)].visible) {
-                    target = p;
-                    break;
-                }
-            }
+            const int32_t next = visibleColumnFrom(position, forward ? 1 : -1);
+            if (next >= 0)
+                target = next;
         }
         return target;
     };

@@ -93,15 +93,30 @@ void FormattedTextBox::connectBox(TextBox* box)
     box->DblClick.connect([this] { DblClick.raise(); });
     box->KeyUp.connect([this](int16_t& keyCode, int16_t shift) { KeyUp.raise(keyCode, shift); });
     // The inner box speaks twips; the control's events give its pixels.
-    const auto forward = [this](plat::forms::Event<int16_t&, int16_t&, float&, float&>& event) {
-        return [this, &event](int16_t button, int16_t shift, float x, float y) {
-            float px = ScaleX(x, ScaleMode::Twips, ScaleMode::Pixels), py = ScaleY(y, ScaleMode::Twips, ScaleMode::Pixels);
+    const auto pixelsX = [this](float x) { return ScaleX(x, ScaleMode::Twips, ScaleMode::Pixels); };
+    const auto pixelsY = [this](float y) { return ScaleY(y, ScaleMode::Twips, ScaleMode::Pixels); };
+    const auto forward = [pixelsX, pixelsY](plat::forms::Event<int16_t&, int16_t&, float&, float&>& event) {
+        return [pixelsX, pixelsY, &event](int16_t button, int16_t shift, float x, float y) {
+            float px = pixelsX(x), py = pixelsY(y);
             event.raise(button, shift, px, py);
         };
     };
     box->MouseMove.connect(forward(MouseMove));
     box->MouseDown.connect(forward(MouseDown));
     box->MouseUp.connect(forward(MouseUp));
+    // Drag and drop: the box's own arguments, by reference, the point in pixels.
+    box->OLECompleteDrag.connect([this](int32_t& effect) { OLECompleteDrag.raise(effect); });
+    box->OLEDragDrop.connect([this, pixelsX, pixelsY](DataObject& data, int32_t& effect, int16_t& button, int16_t& shift, float& x, float& y) {
+        float px = pixelsX(x), py = pixelsY(y);
+        OLEDragDrop.raise(data, effect, button, shift, px, py);
+    });
+    box->OLEDragOver.connect([this, pixelsX, pixelsY](DataObject& data, int32_t& effect, int16_t& button, int16_t& shift, float& x, float& y, int16_t& state) {
+        float px = pixelsX(x), py = pixelsY(y);
+        OLEDragOver.raise(data, effect, button, shift, px, py, state);
+    });
+    box->OLEGiveFeedback.connect([this](int32_t& effect, bool& defaultCursors) { OLEGiveFeedback.raise(effect, defaultCursors); });
+    box->OLESetData.connect([this](DataObject& data, int16_t& format) { OLESetData.raise(data, format); });
+    box->OLEStartDrag.connect([this](DataObject& data, int32_t& allowed) { OLEStartDrag.raise(data, allowed); });
 }
 
 TextBox* FormattedTextBox::active() const
@@ -362,23 +377,25 @@ void FormattedTextBox::setAlignment(int16_t value)
 
 int16_t FormattedTextBox::OLEDragMode() const
 {
-    return m_OLEDragMode[m_input.Multiline ? 1 : 0];
+    return active() ? active()->OLEDragMode() : int16_t(0);
 }
 
 void FormattedTextBox::setOLEDragMode(int16_t value)
 {
-    m_OLEDragMode[m_input.Multiline ? 1 : 0] = value;
+    if (active())
+        active()->setOLEDragMode(value);
     PropertyChanged(QStringLiteral("OLEDragMode"));
 }
 
 int16_t FormattedTextBox::OLEDropMode() const
 {
-    return m_OLEDropMode[m_input.Multiline ? 1 : 0];
+    return active() ? active()->OLEDropMode() : int16_t(0);
 }
 
 void FormattedTextBox::setOLEDropMode(int16_t value)
 {
-    m_OLEDropMode[m_input.Multiline ? 1 : 0] = value;
+    if (active())
+        active()->setOLEDropMode(value);
     PropertyChanged(QStringLiteral("OLEDropMode"));
 }
 
@@ -423,12 +440,14 @@ void FormattedTextBox::setPasswordChar(const QString& value)
 
 QString FormattedTextBox::DataField() const
 {
-    return m_DataField;
+    return active() ? active()->DataField() : QString();
 }
 
 void FormattedTextBox::setDataField(const QString& value)
 {
-    m_DataField = value;
+    for (TextBox* box : {m_TextN, m_TextM})
+        if (box)
+            box->setDataField(value);
     PropertyChanged(QStringLiteral("Datafield"));
 }
 
@@ -478,15 +497,12 @@ void FormattedTextBox::setRequiredColor(OleColor c) { setAndRelayout(m_RequiredC
 
 // ---- Tool tip settings (used at the next CreateToolTip) ----
 
-void FormattedTextBox::setToolTipBackColor(OleColor c) { setAndNotify(m_ToolTipBackColor, c, "ToolTipBackColor"); }
-void FormattedTextBox::setToolTipForeColor(OleColor c) { setAndNotify(m_ToolTipForeColor, c, "ToolTipForeColor"); }
-void FormattedTextBox::setToolTipIcon(int32_t icon) { setAndNotify(m_ToolTipIcon, icon, "ToolTipIcon"); }
-void FormattedTextBox::setToolTipCentered(bool value) { setAndNotify(m_ToolTipCentered, value, "ToolTipCentered"); }
-void FormattedTextBox::setToolTipVisibleTime(int32_t ms) { setAndNotify(m_ToolTipVisibleTime, ms, "ToolTipVisibleTime"); }
-void FormattedTextBox::setToolDelayTime(int32_t ms) { setAndNotify(m_ToolDelayTime, ms, "ToolDelayTime"); }
-void FormattedTextBox::setToolTipStyle(int32_t style) { setAndNotify(m_ToolTipStyle, style, "ToolTipStyle"); }
-void FormattedTextBox::setToolTipTitle(const QString& title) { setAndNotify(m_ToolTipTitle, title, "ToolTipTitle"); }
-void FormattedTextBox::setToolTipDescription(const QString& text) { setAndRelayout(m_ToolTipDescription, text, "ToolTipDescription"); }
+void FormattedTextBox::toolTipChanged(const char* key)
+{
+    PropertyChanged(QString::fromLatin1(key));
+    if (qstrcmp(key, "ToolTipDescription") == 0)
+        Relayout();
+}
 
 // ---- The host's own values ----
 

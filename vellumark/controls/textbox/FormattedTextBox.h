@@ -21,6 +21,7 @@
 #include "vellumark/controls/textbox/ITextBox.h"
 #include "vellumark/controls/textbox/ITextInputHost.h"
 #include "vellumark/controls/textbox/TextInputEngine.h"
+#include "vellumark/foundation/ToolTipMembers.h"
 
 namespace plat::forms {
 class Label;
@@ -43,7 +44,12 @@ class cTextEvents;
 // The look of a paint: -1 disabled, 1 normal, 2 over (focused).
 enum LookState : int16_t { LookDisabled = -1, LookNormal = 1, LookOver = 2 };
 
-class FormattedTextBox : public plat::forms::UserControl, public IThemedControl, public IGridEditor, public ITextBox, private ITextInputHost {
+class FormattedTextBox : public plat::forms::UserControl,
+                         public IThemedControl,
+                         public IGridEditor,
+                         public ITextBox,
+                         public ToolTipMembers<FormattedTextBox>,
+                         private ITextInputHost {
 public:
     using OleColor = plat::forms::OleColor;
     using FontRef = plat::forms::FontRef;
@@ -153,25 +159,7 @@ public:
     OleColor RequiredColor() const { return m_RequiredColor; }
     void setRequiredColor(OleColor c);
 
-    // ---- Tool tip ----
-    OleColor ToolTipBackColor() const { return m_ToolTipBackColor; }
-    void setToolTipBackColor(OleColor c);
-    OleColor ToolTipForeColor() const { return m_ToolTipForeColor; }
-    void setToolTipForeColor(OleColor c);
-    int32_t ToolTipIcon() const { return m_ToolTipIcon; }
-    void setToolTipIcon(int32_t icon);
-    bool ToolTipCentered() const { return m_ToolTipCentered; }
-    void setToolTipCentered(bool value);
-    int32_t ToolTipVisibleTime() const { return m_ToolTipVisibleTime; }
-    void setToolTipVisibleTime(int32_t ms);
-    int32_t ToolDelayTime() const { return m_ToolDelayTime; }
-    void setToolDelayTime(int32_t ms);
-    int32_t ToolTipStyle() const { return m_ToolTipStyle; }
-    void setToolTipStyle(int32_t style);
-    QString ToolTipTitle() const { return m_ToolTipTitle; }
-    void setToolTipTitle(const QString& title);
-    QString ToolTipDescription() const { return m_ToolTipDescription; }
-    void setToolTipDescription(const QString& text);
+    // ---- Tool tip (its settings: ToolTipMembers) ----
     void CreateToolTip();
     void DestroyToolTip();
     CTooltip* tooltip() const { return m_tip.get(); }
@@ -309,6 +297,10 @@ private:
     void raiseKeyPress(int16_t& keyAscii) override { KeyPress.raise(keyAscii); }
     void raiseChange() override { Change.raise(); }
     void propertyChanged(const QString& name) override { PropertyChanged(name); }
+    // The tip is built at the next CreateToolTip; the description is also
+    // the inner boxes' standard tip, set by the layout.
+    friend class ToolTipMembers<FormattedTextBox>;
+    void toolTipChanged(const char* key);
 
     plat::forms::TextBox* active() const;
     // The boxes the selection setters reach.
@@ -338,15 +330,6 @@ private:
     plat::forms::Label* m_lblT = nullptr;
 
     int32_t m_Theme = 2;
-    OleColor m_ToolTipBackColor = 0xD7FCFE;
-    OleColor m_ToolTipForeColor = 0;
-    int32_t m_ToolTipIcon = 0;
-    bool m_ToolTipCentered = false;
-    int32_t m_ToolTipVisibleTime = 5000;
-    int32_t m_ToolDelayTime = 500;
-    int32_t m_ToolTipStyle = 1;
-    QString m_ToolTipTitle;
-    QString m_ToolTipDescription;
     OleColor m_BackColor = 0xFFFFFF;
     OleColor m_BackColorDisabled = 0xFFFFFF;
     OleColor m_BackColorOver = 0xFCFCFC;
@@ -376,9 +359,6 @@ private:
     int32_t m_ButtonPictureSizeY = 16;
     int32_t m_ButtonGradientColors = 1;
     bool m_ButtonHandPointer = true;
-    int16_t m_OLEDragMode[2] = {0, 0};
-    int16_t m_OLEDropMode[2] = {0, 0};
-    QString m_DataField;
     bool m_UserMode = false;
 };
 

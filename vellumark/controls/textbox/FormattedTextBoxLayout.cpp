@@ -126,7 +126,7 @@ void FormattedTextBox::Relayout()
     const auto twipsY = [this](int px) { return static_cast<int32_t>(std::lround(ScaleY(static_cast<float>(px), ScaleMode::Pixels, ScaleMode::Twips))); };
     box->Move(twipsX(left), twipsY(top), twipsX(boxWidth), twipsY(boxHeight));
     box->setText(m_StoredText);
-    box->setToolTipText(m_ToolTipDescription);
+    box->setToolTipText(ToolTipDescription());
     box->setVisible(true);
     if (TextBox* other = m_input.Multiline ? m_TextN : m_TextM)
         other->setVisible(false);
@@ -160,19 +160,18 @@ plat::HWND FormattedTextBox::hWndTextBox() const
 
 void FormattedTextBox::CreateToolTip()
 {
-    if (!Ambient().UserMode || m_ToolTipDescription.isEmpty() || !m_tip)
+    if (!Ambient().UserMode || ToolTipDescription().isEmpty() || !m_tip)
         return;
     for (TextBox* box : {m_TextN, m_TextM})
         if (box)
             box->setToolTipText(QString());
-    m_tip->dress({m_ToolTipBackColor, m_ToolTipForeColor, m_ToolTipCentered, m_ToolDelayTime, m_ToolTipIcon,
-                  m_ToolTipStyle, m_ToolTipDescription, m_ToolTipTitle, m_ToolTipVisibleTime});
+    m_tip->dress(toolTipLook());
     m_tip->Create(hWndTextBox());
 }
 
 void FormattedTextBox::DestroyToolTip()
 {
-    if (!Ambient().UserMode || m_ToolTipDescription.isEmpty() || !m_tip)
+    if (!Ambient().UserMode || ToolTipDescription().isEmpty() || !m_tip)
         return;
     m_tip->Destroy();
 }

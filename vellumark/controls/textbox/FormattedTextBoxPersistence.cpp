@@ -24,15 +24,7 @@ void FormattedTextBox::UserControl_InitProperties()
 {
     m_input = TextInputSettings();
     m_input.MaskType = 2;
-    m_ToolTipBackColor = 0xD7FCFE;
-    m_ToolTipForeColor = 0;
-    m_ToolTipIcon = 0;
-    m_ToolTipCentered = false;
-    m_ToolTipVisibleTime = 5000;
-    m_ToolDelayTime = 500;
-    m_ToolTipStyle = 1;
-    m_ToolTipTitle.clear();
-    m_ToolTipDescription.clear();
+    resetToolTipMembers();
     m_BackColor = 0xFFFFFF;
     m_BackColorDisabled = 0xFFFFFF;
     m_BackColorOver = 0xFCFCFC;
@@ -88,20 +80,12 @@ void FormattedTextBox::UserControl_ReadProperties(const PropertyBag& bag)
     if (bag.ReadProperty(QStringLiteral("Locked"), flag, false))
         toBoxes([&](TextBox& b) { b.setLocked(flag); });
     if (bag.ReadProperty(QStringLiteral("OLEDragMode"), small, int16_t(0)))
-        m_OLEDragMode[0] = m_OLEDragMode[1] = small;
+        toBoxes([&](TextBox& b) { b.setOLEDragMode(small); });
     if (bag.ReadProperty(QStringLiteral("OLEDropMode"), small, int16_t(0)))
-        m_OLEDropMode[0] = m_OLEDropMode[1] = small;
+        toBoxes([&](TextBox& b) { b.setOLEDropMode(small); });
     bag.ReadProperty(QStringLiteral("AllowNegativeNumber"), m_input.AllowNegativeNumber, true);
     bag.ReadProperty(QStringLiteral("Theme"), m_Theme, int32_t(2));
-    bag.ReadProperty(QStringLiteral("ToolTipBackColor"), m_ToolTipBackColor, OleColor(0xD7FCFE));
-    bag.ReadProperty(QStringLiteral("ToolTipForeColor"), m_ToolTipForeColor, OleColor(0));
-    bag.ReadProperty(QStringLiteral("ToolTipIcon"), m_ToolTipIcon, int32_t(0));
-    bag.ReadProperty(QStringLiteral("ToolTipCentered"), m_ToolTipCentered, false);
-    bag.ReadProperty(QStringLiteral("ToolTipVisibleTime"), m_ToolTipVisibleTime, int32_t(5000));
-    bag.ReadProperty(QStringLiteral("ToolDelayTime"), m_ToolDelayTime, int32_t(500));
-    bag.ReadProperty(QStringLiteral("ToolTipStyle"), m_ToolTipStyle, int32_t(1));
-    bag.ReadProperty(QStringLiteral("ToolTipTitle"), m_ToolTipTitle, QString());
-    bag.ReadProperty(QStringLiteral("ToolTipDescription"), m_ToolTipDescription, QString());
+    readToolTipMembers(bag);
     if (bag.ReadProperty(QStringLiteral("Alignment"), small, int16_t(0)))
         toBoxes([&](TextBox& b) { b.setAlignment(small); });
     bag.ReadProperty(QStringLiteral("AutoFormatCurrency"), m_input.AutoFormatCurrency, false);
@@ -116,7 +100,8 @@ void FormattedTextBox::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("BorderColor"), m_BorderColor, OleColor(0xDBC9BA));
     bag.ReadProperty(QStringLiteral("BorderColorDisabled"), m_BorderColorDisabled, OleColor(0xD9D9D9));
     bag.ReadProperty(QStringLiteral("BorderColorOver"), m_BorderColorOver, OleColor(0xEAB47E));
-    bag.ReadProperty(QStringLiteral("DataField"), m_DataField, QString());
+    if (bag.ReadProperty(QStringLiteral("DataField"), text, QString()))
+        toBoxes([&](TextBox& b) { b.setDataField(text); });
     bag.ReadProperty(QStringLiteral("Decimals"), m_input.Decimals, int16_t(2));
     bag.ReadProperty(QStringLiteral("DecimalSimbol"), m_input.DecimalSimbol, QStringLiteral(","));
     if (bag.ReadProperty(QStringLiteral("Enabled"), flag, true))
@@ -197,21 +182,13 @@ void FormattedTextBox::UserControl_WriteProperties(PropertyBag& bag) const
         bag.WriteProperty(QStringLiteral("SelText"), secret ? QString() : box->SelText(), QString());
         bag.WriteProperty(QStringLiteral("Text"), secret ? QString() : box->Text(), QString());
         bag.WriteProperty(QStringLiteral("Alignment"), box->Alignment(), int16_t(0));
-        bag.WriteProperty(QStringLiteral("DataField"), m_DataField, QString());
+        bag.WriteProperty(QStringLiteral("DataField"), box->DataField(), QString());
         bag.WriteProperty(QStringLiteral("PasswordChar"), PasswordChar(), QString());
     }
     const FontRef ambient = ambientFontOf(*this);
     bag.WriteProperty(QStringLiteral("AllowNegativeNumber"), m_input.AllowNegativeNumber, true);
     bag.WriteProperty(QStringLiteral("Theme"), m_Theme, int32_t(2));
-    bag.WriteProperty(QStringLiteral("ToolTipCentered"), m_ToolTipCentered, false);
-    bag.WriteProperty(QStringLiteral("ToolTipBackColor"), m_ToolTipBackColor, OleColor(0xD7FCFE));
-    bag.WriteProperty(QStringLiteral("ToolTipForeColor"), m_ToolTipForeColor, OleColor(0));
-    bag.WriteProperty(QStringLiteral("ToolTipIcon"), m_ToolTipIcon, int32_t(0));
-    bag.WriteProperty(QStringLiteral("ToolTipVisibleTime"), m_ToolTipVisibleTime, int32_t(5000));
-    bag.WriteProperty(QStringLiteral("ToolDelayTime"), m_ToolDelayTime, int32_t(500));
-    bag.WriteProperty(QStringLiteral("ToolTipStyle"), m_ToolTipStyle, int32_t(1));
-    bag.WriteProperty(QStringLiteral("ToolTipTitle"), m_ToolTipTitle, QString());
-    bag.WriteProperty(QStringLiteral("ToolTipDescription"), m_ToolTipDescription, QString());
+    writeToolTipMembers(bag, true);
     bag.WriteProperty(QStringLiteral("AutoFormatCurrency"), m_input.AutoFormatCurrency, false);
     bag.WriteProperty(QStringLiteral("AutoFormatDate"), m_input.AutoFormatDate, true);
     bag.WriteProperty(QStringLiteral("AutoSelect"), m_input.AutoSelect, true);

@@ -12,6 +12,7 @@
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
@@ -90,12 +91,16 @@ protected:
                 value = formato->Text();
         });
     }
+    // The form's window as the display shows it: the grid with the bound editor over it.
     void save(const QString& name)
     {
+        plat::DoEvents();
+        const plat::Surface* shown = plat::GetWindowSurface(form->hWnd());
+        ASSERT_TRUE(shown);
         QDir().mkpath(QStringLiteral(GRID_SHOTS));
         QFile f(QDir(QStringLiteral(GRID_SHOTS)).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(plat::forms::StdPicture::fromSurface(grid->surface().Image())->toPng());
+        f.write(plat::forms::StdPicture::fromSurface(*shown)->toPng());
     }
     plat::RECT cellExtent(int32_t row, int32_t col)
     {

@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 
 #include "platform/data/SqliteConnection.h"
+#include "platform/forms/DataObject.h"
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/TextInputEnums.h"
 #include "vellumark/controls/textbox/USTextBox.h"
@@ -194,6 +197,59 @@ TEST_F(TextBox, InnerButtonRaisesButtonClickOnly)
     EXPECT_TRUE(box->ButtonVisible()) << "a multi-line switch keeps the button";
     box->setButtonVisible(true);
     EXPECT_FALSE(box->ButtonVisible()) << "a multi-line box takes no new button";
+}
+
+TEST_F(TextBox, TextDraggedInAndOutThroughTheInnerBoxes)
+{
+    QStringList log;
+    box->OLEDragOver.connect([&](plat::forms::DataObject& data, int32_t&, int16_t&, int16_t&, float& x, float&, int16_t& state) {
+        log << QStringLiteral("DragOver %1 %2 at %3").arg(state).arg(data.GetData()).arg(x);
+    });
+    box->OLEDragDrop.connect([&](plat::forms::DataObject& data, int32_t& effect, int16_t&, int16_t&, float& x, float&) {
+        log << QStringLiteral("DragDrop %1 at %2").arg(data.GetData()).arg(x);
+        effect = 1;
+    });
+    box->OLEStartDrag.connect([&](plat::forms::DataObject& data, int32_t&) { log << QStringLiteral("StartDrag ") + data.GetData(); });
+    box->OLECompleteDrag.connect([&](int32_t& effect) { log << QStringLiteral("CompleteDrag %1").arg(effect); });
+    const auto drag = [&](plat::HWND from, plat::POINT fromAt, plat::HWND to, plat::POINT toAt) {
+        plat::ClientToScreen(from, &fromAt);
+        plat::ClientToScreen(to, &toAt);
+        display->mouseButton(plat::MouseButton::Left, true, fromAt);
+        plat::DoEvents();
+        display->mouseMove({fromAt.x + 8, fromAt.y});
+        plat::DoEvents();
+        display->mouseMove(toAt);
+        display->mouseButton(plat::MouseButton::Left, false, toAt);
+        plat::DoEvents();
+    };
+    // Into a manual-drop box: its events with the text, the box unchanged.
+    other->setOLEDragMode(1);
+    other->setText(QStringLiteral("arrastado"));
+    other->SelectAll();
+    box->setOLEDropMode(1);
+    drag(static_cast<plat::HWND>(other->hWnd()), {10, 8}, static_cast<plat::HWND>(box->TextN()->hWnd()), {30, 8});
+    EXPECT_EQ(log, (QStringList{QStringLiteral("DragOver 0 arrastado at 30"), QStringLiteral("DragDrop arrastado at 30")}));
+    EXPECT_EQ(box->Text(), QString());
+    EXPECT_EQ(other->Text(), QStringLiteral("arrastado")) << "the host's copy leaves the source as it was";
+
+    // Out of the box, which drags what it selected.
+    log.clear();
+    box->setOLEDragMode(1);
+    box->setOLEDropMode(0);
+    box->setText(QStringLiteral("fora"));
+    box->setSelStart(0);
+    box->setSelLength(4);
+    other->setOLEDropMode(2);
+    other->setText(QString());
+    drag(static_cast<plat::HWND>(box->TextN()->hWnd()), {6, 8}, static_cast<plat::HWND>(other->hWnd()), {10, 8});
+    EXPECT_EQ(log, (QStringList{QStringLiteral("StartDrag fora"), QStringLiteral("CompleteDrag 2")}));
+    EXPECT_EQ(other->Text(), QStringLiteral("fora"));
+    EXPECT_EQ(box->Text(), QString());
+
+    // The modes belong to the active box: the multi-line one keeps its own.
+    box->setMultiline(true);
+    EXPECT_EQ(box->OLEDropMode(), 0);
+    EXPECT_EQ(box->OLEDragMode(), 0);
 }
 
 // ---- Derived values ----

@@ -1,13 +1,19 @@
 // Runs under Xvfb with the qt display: three USTextBoxes as real windows (an
 // amount, a date in its mask, a required address with its inner button),
-// the address's balloon tip shown when the pointer rests on it.
+// the address's balloon tip shown when the pointer rests on it; text dragged
+// in from another program and out through the display's drag.
 // Screenshots go to TEXTBOX_SHOTS.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
 #include <QLocale>
+#include <QMimeData>
+#include <QTimer>
 
+#include "platform/forms/DataObject.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/Window.h"
 #include "testing/QtScreen.h"
@@ -111,4 +117,37 @@ TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
     const QRect area(formRect.left, formRect.top, 420, 160);
     screen.copy(area.united(QRect(tipRect.left, tipRect.top, tipRect.right - tipRect.left, tipRect.bottom - tipRect.top)))
         .save(shots.filePath(QStringLiteral("qt-textbox-balloon.png")));
+
+    // Text dragged in from another program: a manual-drop box hears it, an
+    // automatic one takes it.
+    QStringList heard;
+    url->OLEDragDrop.connect([&](plat::forms::DataObject& data, int32_t&, int16_t&, int16_t&, float&, float&) { heard << data.GetData(); });
+    url->OLECompleteDrag.connect([&](int32_t& effect) { heard << QStringLiteral("complete %1").arg(effect); });
+    QMimeData mime;
+    mime.setText(QStringLiteral("https://outro.exemplo/v/7"));
+    const auto dropFromOutside = [&] {
+        QDragEnterEvent enter(inside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDropEvent drop(QPointF(inside), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        plat::DoEvents();
+        return drop.isAccepted();
+    };
+    url->setOLEDropMode(1);
+    EXPECT_TRUE(dropFromOutside());
+    EXPECT_EQ(heard, QStringList{mime.text()});
+    EXPECT_EQ(url->Text(), QStringLiteral("https://video.exemplo.com/v/42"));
+    url->setOLEDropMode(2);
+    url->setText(QString());
+    EXPECT_TRUE(dropFromOutside());
+    EXPECT_EQ(url->Text(), mime.text());
+
+    // Out through the display's own drag, given up on the way.
+    heard.clear();
+    url->setSelStart(0);
+    url->setSelLength(5);
+    QTimer::singleShot(300, [] { QDrag::cancel(); });
+    url->TextN()->OLEDrag();
+    EXPECT_EQ(heard, QStringList{QStringLiteral("complete 0")});
+    EXPECT_EQ(url->Text(), mime.text());
 }
