@@ -435,6 +435,160 @@ public:
     void setAllowEdit(bool value);
     bool RedrawPending() const { return m_redrawPending; }
 
+    // Navigation, mouse, selection, keys and header gestures
+    // The column number under the pointer (-1 none; 0 without columns) and
+    // the display row under it (-1 none).
+    int32_t MouseCol() const;
+    int32_t MouseRow() const { return m_mouseRow; }
+    void SelectAllRows();
+    void UnselectAllRows();
+    // Clears every row's flag; neither repaints nor raises an event.
+    void SelectedClearAll();
+    int32_t SelectedCount() const;
+    // Appearance and behaviour settings of the view.
+    bool AllowColumnResizing() const;
+    void setAllowColumnResizing(bool value);
+    bool AllowDelete() const;
+    void setAllowDelete(bool value);
+    bool AllowInsert() const;
+    void setAllowInsert(bool value);
+    bool AllowRowResizing() const;
+    void setAllowRowResizing(bool value);
+    bool AllowColumnHover() const;
+    void setAllowColumnHover(bool value);
+    OleColor BackColorEdit() const;
+    void setBackColorEdit(OleColor value);
+    OleColor BackColorEvenRows() const;
+    void setBackColorEvenRows(OleColor value);
+    bool BackColorEvenRowsEnabled() const;
+    void setBackColorEvenRowsEnabled(bool value);
+    OleColor FocusRectColor() const;
+    void setFocusRectColor(OleColor value);
+    OleColor ForeColorEdit() const;
+    void setForeColorEdit(OleColor value);
+    bool AlphaBlendSelection() const;
+    void setAlphaBlendSelection(bool value);
+    bool FocusRowHighlightKeepTextForeColor() const;
+    void setFocusRowHighlightKeepTextForeColor(bool value);
+    OleColor ArrowColor() const;
+    void setArrowColor(OleColor value);
+    bool ApplySelectionToImages() const;
+    void setApplySelectionToImages(bool value);
+    OleColor BackColorSelected1() const;
+    void setBackColorSelected1(OleColor value);
+    OleColor BackColorSelected2() const;
+    void setBackColorSelected2(OleColor value);
+    OleColor HeaderGradientColor1() const;
+    void setHeaderGradientColor1(OleColor value);
+    OleColor HeaderGradientColor2() const;
+    void setHeaderGradientColor2(OleColor value);
+    OleColor HeaderGradientColorDown1() const;
+    void setHeaderGradientColorDown1(OleColor value);
+    OleColor HeaderGradientColorDown2() const;
+    void setHeaderGradientColorDown2(OleColor value);
+    OleColor HeaderGradientColorOver1() const;
+    void setHeaderGradientColorOver1(OleColor value);
+    OleColor HeaderGradientColorOver2() const;
+    void setHeaderGradientColorOver2(OleColor value);
+    OleColor HeaderBorderColorDown() const;
+    void setHeaderBorderColorDown(OleColor value);
+    OleColor HeaderBorderColorOver() const;
+    void setHeaderBorderColorOver(OleColor value);
+    int32_t CaptionAlignment() const;
+    void setCaptionAlignment(int32_t value);
+    bool CaptionWordWrap() const;
+    void setCaptionWordWrap(bool value);
+    OleColor CaptionGradientColor1() const;
+    void setCaptionGradientColor1(OleColor value);
+    OleColor CaptionGradientColor2() const;
+    void setCaptionGradientColor2(OleColor value);
+    OleColor ForeColorHeader() const;
+    void setForeColorHeader(OleColor value);
+    OleColor ForeColorHeaderOver() const;
+    void setForeColorHeaderOver(OleColor value);
+    OleColor BorderColor() const;
+    void setBorderColor(OleColor value);
+    bool FocusRectHide() const;
+    void setFocusRectHide(bool value);
+
+protected:
+    void UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
+    void UserControl_Click() override;
+    void UserControl_DblClick() override;
+    void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
+    void UserControl_KeyPress(int16_t& KeyAscii) override;
+    void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) override;
+    void UserControl_GotFocus() override;
+
+private:
+    friend struct GridInputAccess; // the scripted-input tests
+    const GridColumn* columnAtPosition(int32_t position) const;
+    // The column number shown at `position`; -1 for none.
+    int32_t columnNumberAt(int32_t position) const;
+    // The column shown at `position` is visible and unlocked.
+    bool columnTakesFocus(int32_t position) const;
+    int32_t NextVisibleCol(bool bFromEdge);
+    int32_t PreviousVisibleCol(bool bFromEdge);
+    static bool IsValidCell(int32_t row, int32_t col) { return row >= 0 && col >= 0; }
+    int32_t GetScrollMin(int32_t bar) const;
+    // A row flag set or cleared without a repaint (display row).
+    void markRow(int32_t displayRow, int16_t bit, bool on);
+    // Hit tests in surface pixels: display column (0 without columns) and display row, -1 none.
+    int32_t ColumnFromX(float x) const;
+    int32_t RowFromY(float y) const;
+    // Upward from `row`, the first visible row that no longer fits on a page ending there; -1 none.
+    int32_t PageStartRow(int32_t row) const;
+    // Run mode: the surface's MouseIcon becomes the pointing hand that hand cells show.
+    void loadHandPointer();
+    void SetHandPointer(bool show);
+    bool IsHandPointerShown() const;
+    const GridCellFormat* cellFormatAt(int32_t row, int32_t position) const;
+    // The text of a cell changed as an edit changes it: totals, text, check,
+    // height, and the cell, its row and the grid marked changed; no repaint.
+    bool storeCellText(int32_t vRow, int32_t vCol, const QString& s);
+    // The check of a Boolean cell flipped as an edit: BeforeEdit, then
+    // AfterEdit with the new text, applied unless cancelled. Locked rows
+    // and columns keep theirs. True when applied.
+    bool toggleBooleanCell(int32_t row, int32_t col);
+    bool cellPress(int32_t hitCol, int16_t& Shift, float X, float Y);
+    void cellRelease(float X, float Y);
+    void dragSelect(int16_t Shift, float Y);
+    void DragAutoScroll(int32_t direction);
+    bool autoScrollStep();
+    void stopAutoScroll();
+    bool headerGesturesOn() const;
+    void headerPress(float X);
+    void headerFeedback(int16_t Button, float Y);
+    void scanEdges(float X, float Y);
+    void resizeRowTo(float Y);
+    void resizeColumnTo(float X);
+    void moveHeader(float X);
+    // The release steps of the header band and the edges; false for a release on a row.
+    bool headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift);
+    void typeAhead(QChar character);
+    // The editor's caret stands at the start (or end) of its text.
+    bool caretAtEdge(bool start) const;
+
+    int32_t m_mouseColPosition = -1;
+    int32_t m_pressX = 0;
+    int16_t m_lastShift = 0;
+    int32_t m_autoScrollDir = 0; // 1 up, 2 down
+    bool m_autoScrollTimer = false;
+    bool m_inAutoScrollStep = false;
+    int32_t m_resizeColPos = -1;
+    int32_t m_resizeColRef = 0;
+    int32_t m_resizeRow = -1;
+    int32_t m_resizeRowRef = 0;
+    bool m_typeAheadBlocked = false;
+    QString m_typeAheadText;
+    uint32_t m_typeAheadTick = 0;
+
+public:
+    // End of navigation, mouse, selection, keys and header gestures
+
+
     // The one conversion of cell texts to numbers.
     static double TextToNumber(const QString& text);
     // The cell text as sort keys, FindItem and FilterOn compare it: each
@@ -482,8 +636,9 @@ private:
     // A cell-format setter: the cell moves to the look with `what` replaced, then a repaint.
     void setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVariant& value);
     // A setter of a header or look setting: the change told, the columns
-    // built again in the designer, the metrics and a repaint.
-    void layoutSettingChanged(const char* name);
+    // built again in the designer, the metrics (the caption drawn, for its
+    // looks) and a repaint.
+    void layoutSettingChanged(const char* name, bool drawCaption = false);
     void ParseHeaderFormatString();
     bool cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const;
     void setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on);

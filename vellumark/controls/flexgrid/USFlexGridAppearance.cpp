@@ -112,7 +112,131 @@ VIEW_PROPERTY(int32_t, FocusRectMode)
 VIEW_PROPERTY(int32_t, FocusRectStyle)
 VIEW_PROPERTY(int32_t, FocusRowHighlightStyle)
 VIEW_PROPERTY(OleColor, ForeColorSelected)
+
+// The setters whose change shows at the next repaint, or not at all.
+#define VIEW_PROPERTY_KEY_STORED(Type, Name, Key)                                                                                     \
+    Type USFlexGrid::Name() const { return m_view->Name; }                                                                                    \
+    void USFlexGrid::set##Name(Type value)                                                                                                   \
+    {                                                                                                                                         \
+        m_view->Name = value;                                                                                                                 \
+        PropertyChanged(QStringLiteral(Key));                                                                                                 \
+    }
+#define VIEW_PROPERTY_STORED(Type, Name) VIEW_PROPERTY_KEY_STORED(Type, Name, #Name)
+
+VIEW_PROPERTY_STORED(bool, AllowColumnResizing)
+VIEW_PROPERTY_STORED(bool, AllowDelete)
+VIEW_PROPERTY_STORED(bool, AllowInsert)
+VIEW_PROPERTY_STORED(bool, AllowRowResizing)
+VIEW_PROPERTY_STORED(OleColor, BackColorEdit)
+VIEW_PROPERTY_STORED(OleColor, BackColorEvenRows)
+VIEW_PROPERTY_STORED(bool, BackColorEvenRowsEnabled)
+VIEW_PROPERTY_STORED(OleColor, FocusRectColor)
+VIEW_PROPERTY_STORED(OleColor, ForeColorEdit)
+#undef VIEW_PROPERTY_STORED
+#undef VIEW_PROPERTY_KEY_STORED
+
+VIEW_PROPERTY(bool, AlphaBlendSelection)
+VIEW_PROPERTY(bool, FocusRowHighlightKeepTextForeColor)
 #undef VIEW_PROPERTY
+
+// The setters that repaint the cells (D).
+#define VIEW_PROPERTY_PAINTED(Type, Name)                                                                                             \
+    Type USFlexGrid::Name() const { return m_view->Name; }                                                                                    \
+    void USFlexGrid::set##Name(Type value)                                                                                                   \
+    {                                                                                                                                         \
+        m_view->Name = value;                                                                                                                 \
+        PropertyChanged(QStringLiteral(#Name));                                                                                               \
+        DrawGrid(m_painting);                                                                                                                 \
+    }
+VIEW_PROPERTY_PAINTED(OleColor, ArrowColor)
+VIEW_PROPERTY_PAINTED(bool, ApplySelectionToImages)
+#undef VIEW_PROPERTY_PAINTED
+
+// The looks the layout and the headers are drawn with (L): the column set
+// rebuilt in the designer, the metrics, a repaint.
+#define VIEW_PROPERTY_LAYOUT(Type, Name)                                                                                              \
+    Type USFlexGrid::Name() const { return m_view->Name; }                                                                                    \
+    void USFlexGrid::set##Name(Type value)                                                                                                   \
+    {                                                                                                                                         \
+        m_view->Name = value;                                                                                                                 \
+        layoutSettingChanged(#Name);                                                                                                          \
+    }
+VIEW_PROPERTY_LAYOUT(OleColor, BackColorSelected1)
+VIEW_PROPERTY_LAYOUT(OleColor, BackColorSelected2)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColor1)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColor2)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColorDown1)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColorDown2)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColorOver1)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderGradientColorOver2)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderBorderColorDown)
+VIEW_PROPERTY_LAYOUT(OleColor, HeaderBorderColorOver)
+#undef VIEW_PROPERTY_LAYOUT
+
+// The caption's looks (C): as a layout change, with the caption drawn before the repaint.
+#define VIEW_PROPERTY_CAPTION(Type, Name, stored)                                                                                     \
+    Type USFlexGrid::Name() const { return m_view->Name; }                                                                                    \
+    void USFlexGrid::set##Name(Type value)                                                                                                   \
+    {                                                                                                                                         \
+        m_view->Name = stored;                                                                                                                \
+        layoutSettingChanged(#Name, true);                                                                                                         \
+    }
+VIEW_PROPERTY_CAPTION(int32_t, CaptionAlignment, value)
+VIEW_PROPERTY_CAPTION(bool, CaptionWordWrap, value)
+// Kept as RGB: a system colour is resolved when set.
+VIEW_PROPERTY_CAPTION(OleColor, CaptionGradientColor1, static_cast<OleColor>(TranslateColor(value)))
+VIEW_PROPERTY_CAPTION(OleColor, CaptionGradientColor2, static_cast<OleColor>(TranslateColor(value)))
+#undef VIEW_PROPERTY_CAPTION
+
+// The header texts' colours (H): caption and headers drawn again.
+#define VIEW_PROPERTY_HEADER_TEXT(Name)                                                                                               \
+    OleColor USFlexGrid::Name() const { return m_view->Name; }                                                                                \
+    void USFlexGrid::set##Name(OleColor value)                                                                                               \
+    {                                                                                                                                         \
+        m_view->Name = value;                                                                                                                 \
+        PropertyChanged(QStringLiteral(#Name));                                                                                               \
+        DrawCaption();                                                                                                                        \
+        DrawHeaders(false);                                                                                                                   \
+    }
+VIEW_PROPERTY_HEADER_TEXT(ForeColorHeader)
+VIEW_PROPERTY_HEADER_TEXT(ForeColorHeaderOver)
+#undef VIEW_PROPERTY_HEADER_TEXT
+
+OleColor USFlexGrid::BorderColor() const
+{
+    return m_view->BorderColor;
+}
+
+void USFlexGrid::setBorderColor(OleColor value)
+{
+    m_view->BorderColor = value;
+    PropertyChanged(QStringLiteral("BorderColor"));
+    DrawGridBorder(true);
+}
+
+bool USFlexGrid::AllowColumnHover() const
+{
+    return m_view->AllowColumnHover;
+}
+
+void USFlexGrid::setAllowColumnHover(bool value)
+{
+    m_view->AllowColumnHover = value;
+    PropertyChanged(QStringLiteral("HotHeaderTracking"));
+    if (!value)
+        DrawHeaders(false);
+}
+
+bool USFlexGrid::FocusRectHide() const
+{
+    return m_view->FocusRectHide;
+}
+
+void USFlexGrid::setFocusRectHide(bool value)
+{
+    m_view->FocusRectHide = value;
+    viewSettingRedraw("HideSelection");
+}
 
 bool USFlexGrid::AllowColumnSort() const
 {

@@ -194,9 +194,15 @@ QString USFlexGrid::CellText(int32_t row, int32_t column) const
 
 void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
 {
+    if (storeCellText(vRow, vCol, s))
+        DrawGrid(m_painting);
+}
+
+bool USFlexGrid::storeCellText(int32_t vRow, int32_t vCol, const QString& s)
+{
     GridCell* cell = resolvedCell(vRow, vCol);
     if (!cell)
-        return;
+        return false;
     const double n = TextToNumber(s);
     addToTotal(vCol, n - TextToNumber(cell->text));
     cell->text = s;
@@ -204,7 +210,7 @@ void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
         cell->flags = n != 0 ? static_cast<int16_t>(cell->flags | GridCellFlag::Checked) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Checked);
     FitRowHeight(vRow);
     SetCellChanged(vRow, vCol, true);
-    DrawGrid(m_painting);
+    return true;
 }
 
 QVariant USFlexGrid::CellValue(int32_t vRow, int32_t vCol) const

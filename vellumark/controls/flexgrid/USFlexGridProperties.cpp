@@ -17,12 +17,14 @@ using plat::forms::PropertyBag;
 
 // ------------------------------------------------------------ setters
 
-void USFlexGrid::layoutSettingChanged(const char* name)
+void USFlexGrid::layoutSettingChanged(const char* name, bool drawCaption)
 {
     PropertyChanged(QString::fromLatin1(name));
     if (!m_userMode)
         ParseHeaderFormatString();
     CalcLayoutMetrics();
+    if (drawCaption)
+        DrawCaption();
     RequestRedraw();
 }
 
@@ -48,12 +50,6 @@ void USFlexGrid::setSearchColumn(int32_t value)
 {
     m_searchColumn = value;
     PropertyChanged(QStringLiteral("SearchColumn"));
-}
-
-void USFlexGrid::setMultiSelect(int32_t value)
-{
-    m_multiSelect = value;
-    PropertyChanged(QStringLiteral("MultiSelect"));
 }
 
 void USFlexGrid::setAllowWordWrap(bool value)
@@ -312,6 +308,8 @@ void USFlexGrid::UserControl_ReadProperties(const PropertyBag& bag)
 {
     ViewSettings& v = *m_view;
     m_userMode = Ambient().UserMode;
+    if (m_userMode)
+        loadHandPointer();
     const int32_t captionMeasure = 2 * textHeight({}, QStringLiteral("ABCDWXYZ"));
     const int32_t rowMeasure = textHeight({}, QStringLiteral("A"));
     const auto color = [&bag](const char* key, OleColor& field, OleColor def) { bag.ReadProperty(QString::fromLatin1(key), field, def); };

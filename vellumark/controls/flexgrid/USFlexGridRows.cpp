@@ -102,6 +102,9 @@ void USFlexGrid::Clear()
     HideCellToolTip();
     m_editPending = false;
     m_cellsChanged = false;
+    m_pressRow = m_pressedHeaderPos = m_hotHeaderPos = m_swapHeaderPos = m_dragHeaderPos = -1;
+    m_resizeColPos = m_resizeRow = -1;
+    stopAutoScroll();
     UpdateScrollBars(true);
     CalcLayoutMetrics();
 }

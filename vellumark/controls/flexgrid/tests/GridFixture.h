@@ -60,6 +60,22 @@ struct GridTestAccess {
         return r;
     }
     static QString fit(USFlexGrid& g, const QString& text, int32_t width, int32_t lines) { return g.FitTextWithEllipsis(text, width, lines); }
+    // Navigation and selection.
+    static bool setCurrentCell(USFlexGrid& g, int32_t row, int32_t col, bool scroll, bool select)
+    {
+        return g.SetCurrentCell(row, col, scroll, select);
+    }
+    static int32_t nextCol(USFlexGrid& g, bool fromEdge) { return g.NextVisibleCol(fromEdge); }
+    static int32_t previousCol(USFlexGrid& g, bool fromEdge) { return g.PreviousVisibleCol(fromEdge); }
+    static int32_t lastChosenCol(const USFlexGrid& g) { return g.m_lastChosenCol; }
+    static bool selectRange(USFlexGrid& g, bool select, int32_t from, int32_t to) { return g.SelectRowRange(select, from, to); }
+    static int32_t scrollValue(const USFlexGrid& g, int32_t bar) { return g.GetScrollValue(bar); }
+    static plat::RECT columnExtent(const USFlexGrid& g, int32_t col)
+    {
+        plat::RECT r{};
+        g.GetColumnExtent(col, r);
+        return r;
+    }
     // Editing, tips and messages.
     static bool toggleEdit(USFlexGrid& g, bool allowMove) { return g.ToggleCellEdit(allowMove); }
     static void beginEdit(USFlexGrid& g, int32_t row, int32_t col) { g.BeginCellEdit(row, col); }

@@ -85,9 +85,10 @@ TEST_F(GridTest, RemoveRowKeepsCountsAndRaisesWhatEachCaseRaises)
         {"past the end removes the last", 0, -1, -1, 99, {"RowCountChanged"}, -1, {}},
     };
     for (const Case& c : cases) {
+        // The mode first: switching to Single Select selects the current row.
+        grid->setMultiSelect(c.multiSelect);
         grid->ClearAll();
         build({1}, {"10", "20", "30", "40", "50"});
-        grid->setMultiSelect(c.multiSelect);
         GridTestAccess::setCurrent(*grid, c.current, -1);
         if (c.selected >= 0)
             grid->setRowSelected(c.selected, true);
