@@ -38,6 +38,27 @@ function(vidlark_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
+# vidlark_add_qt_test(<name> SOURCES <files...> LIBS <targets...> [SHOTS <macro>])
+#
+# A test program on the qt display (testing/QtScreen.h), run under a private
+# X server. With SHOTS, the macro names the folder for its screenshots
+# (shots/ in the build folder).
+function(vidlark_add_qt_test name)
+  cmake_parse_arguments(ARG "" "SHOTS" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Gui Test)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} plat_display Qt6::Gui Qt6::Test GTest::gtest GTest::gtest_main)
+  if(ARG_SHOTS)
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shots)
+    target_compile_definitions(${name} PRIVATE ${ARG_SHOTS}="${CMAKE_CURRENT_BINARY_DIR}/shots")
+  endif()
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "unit;xvfb"
+    TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VIDLARK_DISPLAY=qt")
+endfunction()
+
 # vidlark_folder_library(<name> [SHARED] [RECURSE] [EXCLUDE <folders...>] LIBS <targets...>)
 #
 # A library made of every .cpp file of the current folder (with RECURSE, of

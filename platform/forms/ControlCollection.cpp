@@ -7,15 +7,6 @@
 
 namespace plat::forms {
 
-namespace {
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 std::vector<Control*> ControlCollection::all() const
 {
     std::vector<Control*> out;
@@ -30,49 +21,73 @@ bool ControlCollection::contains(const Control* control) const
     return std::any_of(m_controls.begin(), m_controls.end(), [control](const auto& c) { return c.get() == control; });
 }
 
+const ControlCollection::Elements* ControlCollection::elementsOf(const QString& name) const
+{
+    const auto it = m_byName.find(name.toCaseFolded());
+    return it == m_byName.end() ? nullptr : &it->second;
+}
+
 Control* ControlCollection::find(const QString& name, int32_t index) const
 {
-    for (const auto& c : m_controls)
-        if (sameName(c->Name(), name) && c->Index() == index)
-            return c.get();
-    return nullptr;
+    const Elements* elements = elementsOf(name);
+    if (!elements)
+        return nullptr;
+    const auto it = elements->find(index);
+    return it == elements->end() ? nullptr : it->second;
 }
 
 Control* ControlCollection::findDisplayName(const QString& displayName) const
 {
-    for (const auto& c : m_controls)
-        if (sameName(c->displayName(), displayName))
-            return c.get();
-    return nullptr;
+    // "Name(Index)" names an element, with the index as displayName writes it.
+    if (displayName.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = displayName.lastIndexOf(QLatin1Char('('));
+        bool ok = false;
+        const QString digits = open > 0 ? displayName.mid(open + 1, displayName.size() - open - 2) : QString();
+        const int32_t index = digits.toInt(&ok);
+        if (ok && index >= 0 && QString::number(index) == digits)
+            return find(displayName.left(open), index);
+    }
+    return find(displayName, -1);
 }
 
 Control* ControlCollection::lowestElement(const QString& name) const
 {
-    Control* lowest = nullptr;
-    for (const auto& c : m_controls)
-        if (sameName(c->Name(), name) && c->Index() >= 0 && (!lowest || c->Index() < lowest->Index()))
-            lowest = c.get();
-    return lowest;
+    const Elements* elements = elementsOf(name);
+    if (!elements)
+        return nullptr;
+    const auto it = elements->lower_bound(0);
+    return it == elements->end() ? nullptr : it->second;
 }
 
 int32_t ControlCollection::highestIndex(const QString& name) const
 {
-    int32_t highest = -1;
-    for (const auto& c : m_controls)
-        if (sameName(c->Name(), name) && c->Index() > highest)
-            highest = c->Index();
-    return highest;
+    const Elements* elements = elementsOf(name);
+    return elements && !elements->empty() ? std::max(elements->rbegin()->first, int32_t(-1)) : -1;
+}
+
+void ControlCollection::forget(const Control* control)
+{
+    const auto it = m_byName.find(control->Name().toCaseFolded());
+    if (it == m_byName.end())
+        return;
+    const auto element = it->second.find(control->Index());
+    if (element != it->second.end() && element->second == control)
+        it->second.erase(element);
+    if (it->second.empty())
+        m_byName.erase(it);
 }
 
 Control* ControlCollection::add(std::unique_ptr<Control> control)
 {
     if (!control)
         return nullptr;
+    // A name in use keeps its first control.
+    m_byName[control->Name().toCaseFolded()].emplace(control->Index(), control.get());
     m_controls.push_back(std::move(control));
     return m_controls.back().get();
 }
 
-std::unique_ptr<Control> ControlCollection::take(Control* control)
+std::unique_ptr<Control> ControlCollection::takeFromOrder(Control* control)
 {
     auto it = std::find_if(m_controls.begin(), m_controls.end(), [control](const auto& c) { return c.get() == control; });
     if (it == m_controls.end())
@@ -82,9 +97,17 @@ std::unique_ptr<Control> ControlCollection::take(Control* control)
     return taken;
 }
 
+std::unique_ptr<Control> ControlCollection::take(Control* control)
+{
+    std::unique_ptr<Control> taken = takeFromOrder(control);
+    if (taken)
+        forget(taken.get());
+    return taken;
+}
+
 void ControlCollection::moveInZOrder(Control* control, bool toFront)
 {
-    std::unique_ptr<Control> held = take(control);
+    std::unique_ptr<Control> held = takeFromOrder(control);
     if (!held)
         return;
     if (toFront)
@@ -200,6 +223,7 @@ std::vector<std::unique_ptr<Control>> ControlCollection::detachAll()
         (*it)->detach();
     std::vector<std::unique_ptr<Control>> out = std::move(m_controls);
     m_controls.clear();
+    m_byName.clear();
     return out;
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 // The controls of one form, or the constituents of one user control: owned
 // here in z-order (bottom first), each named uniquely within its collection
-// by name and index (compared without regard to case). The collection
-// neither sites nor creates controls; its owner does.
+// by name and index (compared without regard to case; the owner checks a
+// name is free before it adds). Lookups by name and index go through an
+// index kept beside the z-order, so loading and finding the elements of a
+// large control array does not walk the collection. The collection neither
+// sites nor creates controls; its owner does, and a control's name and
+// index stay as sited while it is here.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <QHashFunctions>
 #include <QString>
 
 #include "platform/forms/Control.h"
@@ -67,7 +74,15 @@ private:
     // A copy, top of the z-order first: handlers may change the collection.
     std::vector<Control*> topFirst() const;
 
+    // The elements of one name (case-folded) by index; -1 for a control outside an array.
+    using Elements = std::map<int32_t, Control*>;
+    const Elements* elementsOf(const QString& name) const;
+    void forget(const Control* control);
+    // Out of the z-order only; the name index keeps it.
+    std::unique_ptr<Control> takeFromOrder(Control* control);
+
     std::vector<std::unique_ptr<Control>> m_controls;
+    std::unordered_map<QString, Elements> m_byName;
 };
 
 } // namespace plat::forms

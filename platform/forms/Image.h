@@ -2,13 +2,14 @@
 // The image control ("VB.Image"): a picture drawn in its container, at its
 // own size or stretched to the control.
 
+#include "platform/forms/PictureHolder.h"
 #include "platform/forms/WindowlessControl.h"
 
 namespace plat::forms {
 
-class Image : public WindowlessControl {
+class Image : public WindowlessControl, public PictureHolder {
 public:
-    const PictureRef& Picture() const { return m_picture; }
+    PictureRef Picture() const override { return m_picture; }
     void setPicture(const PictureRef& picture);
     bool Stretch() const { return m_stretch; }
     void setStretch(bool stretch);

@@ -4,11 +4,12 @@
 
 #include "platform/forms/DrawingSurface.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PictureHolder.h"
 #include "platform/forms/WindowedControl.h"
 
 namespace plat::forms {
 
-class PictureBox : public WindowedControl {
+class PictureBox : public WindowedControl, public PictureHolder {
 public:
     PictureBox();
 
@@ -17,7 +18,7 @@ public:
     void Cls() { m_surface.Cls(); }
     void Refresh() { m_surface.Refresh(); }
     // Shown under the drawing (see DrawingSurface).
-    const PictureRef& Picture() const { return m_surface.Picture(); }
+    PictureRef Picture() const override { return m_surface.Picture(); }
     void setPicture(const PictureRef& picture);
     // The persistent image as a picture (Image).
     PictureRef Image() const { return m_surface.ImagePicture(); }

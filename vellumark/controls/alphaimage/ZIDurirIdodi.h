@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/forms/PictureHolder.h"
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/foundation/cCrossComm.h"
@@ -39,7 +40,7 @@ enum class ENUM_MASK_SOURCE : int32_t { NoMask = 0, UseMaskColor = 1, UseTopLeft
 enum class ENUM_SCALE_METHOD : int32_t { Scaled = 0, Stretch = 1, ScaleDownOnly = 2, ActualSize = 3, LockScale = 4 };
 enum class ENUM_MIRROR : int32_t { MirrorNone = 0, MirrorHorizontal = 1, MirrorVertical = 2, MirrorAll = 3 };
 
-class ZIDurirIdodi : public plat::forms::WindowlessUserControl, public ICrossComm {
+class ZIDurirIdodi : public plat::forms::WindowlessUserControl, public ICrossComm, public plat::forms::PictureHolder {
 public:
     static constexpr const char* ClassName = "Vellumark2013.ZIDurirIdodi";
 
@@ -171,6 +172,8 @@ public:
     // ---- The picture ----
     bool ResizeImage(int32_t Height, int32_t Width);
     void ClearImage();
+    // The picture as held (premultiplied, with its alpha) as a bitmap; null while there is none.
+    plat::forms::PictureRef Picture() const override;
     int32_t imageWidth() const { return m_dib->Width(); }
     int32_t imageHeight() const { return m_dib->Height(); }
     bool TrimImage(bool UpdateDIB, int32_t Method, int32_t& x, int32_t& y, int32_t& Width, int32_t& Height);

@@ -3,6 +3,7 @@
 // control's picture (and what it shows) as it was.
 
 #include <cmath>
+#include <cstring>
 
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
 
@@ -190,6 +191,25 @@ void ZIDurirIdodi::ClearImage()
 }
 
 // ---- The picture ----
+
+plat::forms::PictureRef ZIDurirIdodi::Picture() const
+{
+    const c32bppDIB& dib = *m_dib;
+    if (!dib.BitsPointer() || dib.Width() <= 0 || dib.Height() <= 0)
+        return nullptr;
+    plat::Surface pixels(dib.Width(), dib.Height());
+    const bool opaque = dib.Alpha() == ENUM_ALPHA_TYPE::AlphaNone;
+    const size_t rowBytes = static_cast<size_t>(dib.Width()) * 4;
+    for (int y = 0; y < dib.Height(); ++y) {
+        uint32_t* row = pixels.row(y);
+        // The DIB's rows are bottom-up.
+        std::memcpy(row, dib.BitsPointer() + static_cast<size_t>(dib.Height() - 1 - y) * static_cast<size_t>(dib.scanWidth()), rowBytes);
+        if (opaque)
+            for (int x = 0; x < dib.Width(); ++x)
+                row[x] |= 0xFF000000u;
+    }
+    return plat::forms::StdPicture::fromSurface(std::move(pixels));
+}
 
 bool ZIDurirIdodi::ResizeImage(int32_t Height, int32_t Width)
 {

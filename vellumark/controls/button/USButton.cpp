@@ -8,9 +8,9 @@
 #include "platform/forms/StdFont.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/win/Messages.h"
+#include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/controls/button/pages/ppgPicture.h"
 #include "vellumark/dialogs/CTooltip.h"
-#include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/foundation/USSubClass.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
@@ -80,18 +80,6 @@ constexpr GradientKey GradientKeys[] = {
 };
 
 QString gradientKey(const GradientKey& g, int i) { return QStringLiteral("%1%2").arg(QLatin1String(g.prefix)).arg(i + 1); }
-
-// The pointing hand of HandPointer, drawn by the artwork generator.
-PictureRef handCursor()
-{
-    static const PictureRef hand = [] {
-        PictureRef p = StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), PictureType::Icon);
-        if (p)
-            p->setHotSpot(12, 1); // the tip of the index finger
-        return p;
-    }();
-    return hand;
-}
 
 } // namespace
 

@@ -1,14 +1,16 @@
 #pragma once
 // An image list as the grid and the tree view draw from it: the size of its
 // images and its images by number (from 1) or by key, each with its number,
-// its key and a way to draw it. USImageListAdapter gives one keyed list of a
-// USImageList this face.
+// its key, its picture where the list keeps one, and a way to draw it.
+// USImageListAdapter gives one keyed list of a USImageList this face,
+// ImageListObjectAdapter the common controls' ImageList object.
 
 #include <cstdint>
 #include <optional>
 
 #include <QString>
 
+#include "platform/forms/StdPicture.h"
 #include "platform/gdi/Gdi.h"
 
 namespace vellumark {
@@ -18,6 +20,7 @@ public:
     struct ListImage {
         int16_t Index = 0;
         QString Key;
+        plat::forms::PictureRef Picture{}; // null where the list's images offer none
     };
 
     virtual ~IImageList() = default;

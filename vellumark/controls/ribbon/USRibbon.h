@@ -33,9 +33,6 @@ class USSubClass;
 class USImageList;
 class ZIDurirIdodi;
 
-// The pointing hand of the hit areas (the buttons' hand pointer).
-plat::forms::PictureRef ribbonHandCursor();
-
 class USRibbon : public plat::forms::UserControl, public IThemedControl {
 public:
     using OleColor = plat::forms::OleColor;

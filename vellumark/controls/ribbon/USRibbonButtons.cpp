@@ -6,14 +6,13 @@
 #include <cmath>
 
 #include "platform/forms/Form.h"
-#include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
-#include "platform/forms/PictureBox.h"
+#include "platform/forms/PictureHolder.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/controls/imagelists/USImageList.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cListImages.h"
-#include "vellumark/foundation/LibraryResources.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
 namespace vellumark {
@@ -36,25 +35,11 @@ float wholePixel(float v) { return std::nearbyint(v); }
 // The picture a host object offers.
 PictureRef ribbonPictureOf(Control* holder)
 {
-    if (auto* image = dynamic_cast<plat::forms::Image*>(holder))
-        return image->Picture();
-    if (auto* box = dynamic_cast<PictureBox*>(holder))
-        return box->Picture();
-    return nullptr;
+    const auto* offering = dynamic_cast<PictureHolder*>(holder);
+    return offering ? offering->Picture() : nullptr;
 }
 
 } // namespace
-
-PictureRef ribbonHandCursor()
-{
-    static const PictureRef hand = [] {
-        PictureRef p = StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), PictureType::Icon);
-        if (p)
-            p->setHotSpot(12, 1); // the tip of the index finger
-        return p;
-    }();
-    return hand;
-}
 
 void USRibbon::loadIcon(Sprite p, int k, Control* holder, int32_t imageNumber, bool byImageList)
 {
@@ -106,7 +91,7 @@ int16_t USRibbon::LayoutRibbonButtons(const QString& CatIdText, int32_t StartX, 
     if (auto* area = P.as<Label>(Sprite::ButMouse, 0)) {
         area->setMousePointer(m_ButtonHandPointer ? 99 : 0);
         if (m_ButtonHandPointer && !area->MouseIcon())
-            area->setMouseIcon(ribbonHandCursor());
+            area->setMouseIcon(handCursor());
     }
     std::vector<SelectedButton> list;
     const int category = CatIdText.toInt();

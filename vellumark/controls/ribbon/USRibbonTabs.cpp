@@ -7,6 +7,7 @@
 
 #include "platform/forms/Label.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
+#include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
 namespace vellumark {
@@ -134,7 +135,7 @@ void USRibbon::LayoutTabButtons()
     if (auto* area = P.as<Label>(Sprite::ButTabMouse, 0)) {
         area->setMousePointer(m_TabButtonHandPointer ? 99 : 0);
         if (!area->MouseIcon())
-            area->setMouseIcon(ribbonHandCursor());
+            area->setMouseIcon(handCursor());
     }
     for (int k = P.highest(Sprite::ButTabMouse); k >= 1; --k)
         for (Sprite p : TabButtonPieces)

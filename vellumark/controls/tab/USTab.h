@@ -30,6 +30,7 @@ class PropertyPage;
 
 namespace vellumark {
 
+class IImageList;
 class USSubClass;
 
 enum ENUM_TAB_STYLE : int32_t { TabbedDialog = 0, TabbedPropertyPages = 1 };
@@ -43,15 +44,6 @@ struct TabItem {
     bool Enabled = false;
     int32_t AccessKey = 0;
     plat::forms::PictureRef Picture;
-};
-
-// The pictures of an image list as CopyTabImagesFromImageList takes them:
-// image i (from 1) of Count.
-class ITabImageSource {
-public:
-    virtual ~ITabImageSource() = default;
-    virtual int32_t Count() const = 0;
-    virtual plat::forms::PictureRef Picture(int32_t index) const = 0;
 };
 
 class USTab : public plat::forms::UserControl, public IThemedControl, public modAPIs::ITabWindowProc {
@@ -154,7 +146,7 @@ public:
 
     // ---- Tabs and contained controls ----
     void RemoveTab(int32_t lIndex);
-    void CopyTabImagesFromImageList(const ITabImageSource* oIml);
+    void CopyTabImagesFromImageList(const IImageList* oIml);
     void InsertTab(int32_t lAfterIndex, const QString& sCaption = QStringLiteral("NewTab"));
     void RemoveTabImages(int32_t Index = -1, bool bRemoveAll = true);
     // Ctrl null: the window lHwnd, placed in client pixels as given.

@@ -14,6 +14,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+#include "vellumark/controls/imagelists/IImageList.h"
 #include "vellumark/controls/tab/USTab.h"
 
 namespace vellumark {
@@ -232,13 +233,14 @@ void USTab::AddControl(Control* Ctrl, plat::HWND lHwnd, int32_t lLeft, int32_t l
     m_owners.push_back({Ctrl, Ctrl->displayName(), 0, m_ActiveTab});
 }
 
-void USTab::CopyTabImagesFromImageList(const ITabImageSource* oIml)
+void USTab::CopyTabImagesFromImageList(const IImageList* oIml)
 {
     for (int32_t i = 0; i < static_cast<int32_t>(m_tabs.size()); ++i) {
         m_tabs[i].Picture = nullptr;
-        if (!oIml || i + 1 > oIml->Count())
+        const auto image = oIml ? oIml->ListImages(i + 1) : std::nullopt;
+        if (!image || !image->Picture)
             break;
-        m_tabs[i].Picture = oIml->Picture(i + 1);
+        m_tabs[i].Picture = image->Picture;
     }
     Refresh();
 }

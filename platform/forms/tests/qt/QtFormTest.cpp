@@ -4,23 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/PopupMenuList.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
-#include "platform/win/MessageLoop.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
+#include "testing/QtScreen.h"
 
 using namespace plat::forms;
 
@@ -41,25 +35,12 @@ protected:
     }
 };
 
-void pump(int times = 5)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
-
 } // namespace
 
 TEST(QtForm, SampleFormOnTheQtDisplay)
 {
-    static int argc = 1;
-    static char name[] = "platform_forms_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    testing_support::QtScreen screen("platform_forms_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
 
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::copy(QStringLiteral(FORMS_TEST_DATA "/FrmExemplo.json"), dir.filePath(QStringLiteral("FrmExemplo.json"))));
@@ -72,8 +53,8 @@ TEST(QtForm, SampleFormOnTheQtDisplay)
         FrmExemplo frm(dir.filePath(QStringLiteral("FrmExemplo.json")));
         frm.Show();
         ASSERT_TRUE(frm.isLoaded()) << frm.loadError().description.toStdString();
-        pump();
-        plat::QtSurfaceWindow* window = display->qtWindow(frm.hWnd());
+        testing_support::pumpQt(5);
+        plat::QtSurfaceWindow* window = screen.window(frm.hWnd());
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->title(), QStringLiteral("Exemplo de formulário"));
@@ -84,7 +65,7 @@ TEST(QtForm, SampleFormOnTheQtDisplay)
         EXPECT_EQ(frm.ActiveControl(), txtNome);
         for (char c : {'O', 'l', 'a'})
             QTest::keyClick(window, c);
-        pump();
+        testing_support::pumpQt(5);
         EXPECT_EQ(txtNome->Text(), QStringLiteral("Ola"));
 
         // A real popup menu: its entry is chosen by its access key while the menu runs.
@@ -114,13 +95,12 @@ TEST(QtForm, SampleFormOnTheQtDisplay)
         EXPECT_EQ(plat::GetCapture(), 0u);
 
         window->close(); // refused by QueryUnload
-        pump();
+        testing_support::pumpQt(5);
         EXPECT_EQ(frm.asked, 1);
         EXPECT_TRUE(frm.isLoaded());
         frm.refuse = false;
         EXPECT_TRUE(frm.Unload());
-        pump();
-        EXPECT_EQ(display->qtWindow(frm.hWnd()), nullptr);
+        testing_support::pumpQt(5);
+        EXPECT_EQ(screen.window(frm.hWnd()), nullptr);
     }
-    plat::testing::resetWindowLayer();
 }

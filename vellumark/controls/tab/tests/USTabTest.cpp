@@ -8,6 +8,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ImageList.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/LineControl.h"
 #include "platform/forms/StdPicture.h"
@@ -17,6 +18,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+#include "vellumark/controls/imagelists/ImageListObjectAdapter.h"
 #include "vellumark/controls/tab/USTab.h"
 
 using namespace vellumark;
@@ -599,16 +601,16 @@ TEST_F(Tabs, ScreenshotsOfBothStylesWithPictures)
 TEST_F(Tabs, PicturesComeFromAnImageListAndGo)
 {
     ASSERT_TRUE(load(tab_test::runModeBag()));
-    struct TwoImages : ITabImageSource {
-        std::vector<plat::forms::PictureRef> images{plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFFFF0000u)),
-                                                    plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF00FF00u))};
-        int32_t Count() const override { return 2; }
-        plat::forms::PictureRef Picture(int32_t index) const override { return images.at(static_cast<size_t>(index - 1)); }
-    } list;
+    const std::vector<plat::forms::PictureRef> images{plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFFFF0000u)),
+                                                      plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF00FF00u))};
+    auto object = std::make_shared<plat::forms::ImageList>();
+    for (const auto& picture : images)
+        ASSERT_TRUE(object->listImages().Add(picture));
+    const vellumark::ImageListObjectAdapter list(object);
     tab->setTabPicture(2, plat::forms::StdPicture::fromSurface(plat::Surface(8, 8)));
     tab->CopyTabImagesFromImageList(&list);
-    EXPECT_EQ(tab->TabPicture(0), list.images[0]);
-    EXPECT_EQ(tab->TabPicture(1), list.images[1]);
+    EXPECT_EQ(tab->TabPicture(0), images[0]);
+    EXPECT_EQ(tab->TabPicture(1), images[1]);
     EXPECT_FALSE(tab->TabPicture(2)) << "the first missing image ends the copy, that tab without a picture";
     tab->RemoveTabImages(-1, false);
     EXPECT_TRUE(tab->TabPicture(0));

@@ -5,20 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Control.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/dialogs/MsgBoxLife.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/dialogs/frmMsg.h"
@@ -26,13 +18,9 @@
 
 TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_dialogs_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    testing_support::QtScreen screen("vellumark_dialogs_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    QGuiApplication& app = screen.app();
     const QDir shots(QStringLiteral(DIALOG_SHOTS));
 
     // The box is made by the library's factory; watched from a timer while it waits.
@@ -55,7 +43,7 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
         if (!box || ++ticks < 3)
             return;
         plat::KillTimer(0, id);
-        plat::QtSurfaceWindow* window = display->qtWindow(box->hWnd());
+        plat::QtSurfaceWindow* window = screen.window(box->hWnd());
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->flags() & Qt::FramelessWindowHint);
         plat::GetWindowRect(box->hWnd(), &where);
@@ -67,8 +55,7 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
         plat::RECT tipRect{};
         plat::GetWindowRect(tip.tipWindow(), &tipRect);
         for (int tries = 0; tries < 100; ++tries) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            plat::DoEvents();
+            testing_support::pumpQt(1);
             balloonShot = app.primaryScreen()->grabWindow(0).toImage();
             if ((balloonShot.pixel((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8) & 0xFFFFFF) == 0xFFFFE1u)
                 break;

@@ -4,63 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/StdPicture.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/groupbox/USGroupBox.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/optionbutton/USOptionButton.h"
 
-namespace {
-
-void pumpQt(int times = 10)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
-
-template <typename T>
-T* placeOn(plat::forms::Form& form, const char* name, int x, int y, int w, int h)
-{
-    auto* c = dynamic_cast<T*>(form.ControlsAdd(QString::fromLatin1(T::ClassName), QString::fromLatin1(name)));
-    if (c) {
-        c->Move(x * 15, y * 15, w * 15, h * 15);
-        c->setVisible(true);
-    }
-    return c;
-}
-
-} // namespace
+using namespace testing_support;
 
 TEST(ButtonsQt, TheFamilyOnTheQtDisplayShowsWhatItDrew)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_button_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    QtScreen screen("vellumark_controls_button_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(320 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(200 * 15));
-        plat::forms::Form form(d);
+        plat::forms::Form form(formInPixels("FrmQt", 320, 200, 0xFFFFFF));
         ASSERT_TRUE(form.Load());
         auto* button = placeOn<vellumark::USButton>(form, "cmdOk", 10, 10, 75, 23);
         auto* check = placeOn<vellumark::USCheckBox>(form, "chkOn", 10, 45, 100, 17);
@@ -76,8 +35,7 @@ TEST(ButtonsQt, TheFamilyOnTheQtDisplayShowsWhatItDrew)
         label->setCaption(QStringLiteral("<b>Bold</b> and <c=255,0,0>red</c>"));
         group->setCaption(QStringLiteral("Group"));
         form.Show();
-        pumpQt();
-        plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
         ASSERT_NE(window, nullptr);
         const QImage faceOfButton = [&] {
             const plat::Surface& s = button->Image()->pixels();
@@ -88,18 +46,10 @@ TEST(ButtonsQt, TheFamilyOnTheQtDisplayShowsWhatItDrew)
             return out;
         }();
         ASSERT_EQ(faceOfButton.size(), QSize(75, 23));
-        // The X server shows the window once it is mapped and exposed: wait for it.
-        QImage shot;
-        auto buttonShown = [&] {
-            return !shot.isNull() && (shot.pixel(10 + 37, 10 + 11) & 0xFFFFFF) == (faceOfButton.pixel(37, 11) & 0xFFFFFF);
-        };
-        for (int tries = 0; tries < 100 && !buttonShown(); ++tries) {
-            pumpQt(2);
-            shot = app.primaryScreen()->grabWindow(window->winId()).toImage();
-        }
+        const QImage shot = grabWindowWhen(
+            window, [&](const QImage& s) { return (s.pixel(10 + 37, 10 + 11) & 0xFFFFFF) == (faceOfButton.pixel(37, 11) & 0xFFFFFF); });
         ASSERT_FALSE(shot.isNull());
-        if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
-            shot.save(qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/buttons-qt.png"));
+        keepScreenshot(shot, QStringLiteral("buttons-qt.png"));
         // The button's face row by row, as it drew it.
         for (int y : {0, 11, 22})
             EXPECT_EQ(shot.pixel(10 + 37, 10 + y) & 0xFFFFFF, faceOfButton.pixel(37, y) & 0xFFFFFF) << "row " << y;
@@ -119,5 +69,4 @@ TEST(ButtonsQt, TheFamilyOnTheQtDisplayShowsWhatItDrew)
         EXPECT_TRUE(form.Unload());
         pumpQt();
     }
-    plat::testing::resetWindowLayer();
 }

@@ -6,35 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/PopupMenuWindow.h"
-#include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/menu/USMenu.h"
 
-namespace {
+using namespace testing_support;
 
-void pump(int times = 10)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
+namespace {
 
 const char* FormJson = R"({ "name": "FrmJanela",
   "properties": { "Caption": "Janela - Exemplo", "Left": 1500, "Top": 1500, "Width": 7500, "Height": 4500,
@@ -52,13 +37,8 @@ const char* FormJson = R"({ "name": "FrmJanela",
 
 TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_form_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    QtScreen screen("vellumark_controls_form_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     const QDir shots(QStringLiteral(FRAME_SHOTS));
     {
         auto def = plat::forms::FormFile::parse(QByteArray(FormJson), QString());
@@ -66,7 +46,7 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         plat::forms::Form form(def.value());
         form.Show();
         ASSERT_TRUE(form.isLoaded());
-        pump();
+        pumpQt();
         auto* frame = form.control<vellumark::USForm>(QStringLiteral("USForm1"));
         auto* bar = form.control<vellumark::USMenu>(QStringLiteral("USMenu1"));
         ASSERT_TRUE(frame && bar);
@@ -74,10 +54,10 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         bar->AddMenuObj(QStringLiteral("&Arquivo"), form.control(QStringLiteral("mnuArquivo")));
         bar->AddMenuObj(QStringLiteral("Aj&uda"), form.control(QStringLiteral("mnuAjuda")));
         // The frame docks itself in front; the bar goes under it.
-        pump();
+        pumpQt();
         EXPECT_EQ(bar->Top(), frame->Height());
 
-        plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
         ASSERT_NE(window, nullptr);
         // No desktop frame, and the bitmap theme's region with its cut corners as the window's mask.
         EXPECT_TRUE(window->flags() & Qt::FramelessWindowHint);
@@ -88,13 +68,7 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         EXPECT_TRUE(mask.contains(QPoint(4, 0)));
         EXPECT_TRUE(mask.contains(QPoint(250, 150)));
 
-        QImage shot;
-        for (int tries = 0; tries < 100; ++tries) {
-            shot = app.primaryScreen()->grabWindow(window->winId()).toImage();
-            if (!shot.isNull() && (shot.pixel(100, 1) & 0xFFFFFF) == 0xE4EBF6u)
-                break;
-            pump(2);
-        }
+        const QImage shot = grabWindowWhen(window, [](const QImage& s) { return (s.pixel(100, 1) & 0xFFFFFF) == 0xE4EBF6u; });
         ASSERT_FALSE(shot.isNull());
         shot.save(shots.filePath(QStringLiteral("qt-framed-menu.png")));
         EXPECT_EQ(shot.pixel(100, 1) & 0xFFFFFF, 0xE4EBF6u); // the bitmap caption's gradient column
@@ -120,9 +94,9 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
             return plat::CallWindowProc(previous, h, m, w, l);
         }));
         QTest::mouseMove(window, grip);
-        pump(2);
+        pumpQt(2);
         QTest::mousePress(window, Qt::LeftButton, {}, grip);
-        pump(10);
+        pumpQt(10);
         plat::SetWindowProc(host, previous);
         plat::RECT after;
         plat::GetWindowRect(form.hWnd(), &after);
@@ -134,7 +108,7 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         QImage popup;
         plat::SetTimer(0, 0, 200, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
             plat::KillTimer(0, id);
-            popup = app.primaryScreen()->grabWindow(0).toImage();
+            popup = screen.app().primaryScreen()->grabWindow(0).toImage();
             plat::forms::EndMenu();
         });
         bar->MenuClick(1);
@@ -143,5 +117,5 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         popup.copy(after.left, after.top, 400, 200).save(shots.filePath(QStringLiteral("qt-menu-open.png")));
         EXPECT_TRUE(form.Unload());
     }
-    pump();
+    pumpQt();
 }

@@ -5,20 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/imagelists/USImageList.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cImageLists.h"
@@ -28,14 +20,9 @@
 
 TEST(ImageListPageQt, TheThirdThumbnailClicked)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_imagelists_qt_tests";
-    static char* argv[] = {name, nullptr};
     qputenv("VIDLARK_GDIPLUS", "off");
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    testing_support::QtScreen screen("vellumark_imagelists_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
 
     plat::forms::FormDefinition d;
     d.name = QStringLiteral("FrmHost");
@@ -59,7 +46,7 @@ TEST(ImageListPageQt, TheThirdThumbnailClicked)
         }
         ASSERT_TRUE(control->ShowPropertyPage());
         vellumark::ppgImageList& page = *control->propertyPage();
-        plat::QtSurfaceWindow* window = display->qtWindow(page.hWnd());
+        plat::QtSurfaceWindow* window = screen.window(page.hWnd());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_EQ(page.selectedIndex(), 1);
@@ -68,15 +55,12 @@ TEST(ImageListPageQt, TheThirdThumbnailClicked)
         plat::POINT at{2 * 32 + 16, 16};
         plat::MapWindowPoints(page.picImages()->hWnd(), page.hWnd(), &at, 1);
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
-        for (int i = 0; i < 20 && page.selectedIndex() != 3; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            plat::DoEvents();
-        }
+        for (int i = 0; i < 20 && page.selectedIndex() != 3; ++i)
+            testing_support::pumpQt(1);
         EXPECT_EQ(page.selectedIndex(), 3);
         EXPECT_EQ(page.lblIndex()->Caption(), QStringLiteral("Image Index: 3 of 5 {Maximum: ~1777}"));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        plat::DoEvents();
-        const QImage shot = app.primaryScreen()->grabWindow(0).toImage().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+        testing_support::pumpQt(1);
+        const QImage shot = screen.app().primaryScreen()->grabWindow(0).toImage().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
         ASSERT_FALSE(shot.isNull());
         shot.save(QDir(QStringLiteral(PAGE_SHOTS)).filePath(QStringLiteral("qt-imagelist-page.png")));
         // A thumbnail of the first image is drawn in the strip.

@@ -3,31 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/animatedimage/USAnimatedImage.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 #include "vellumark/imaging/gif/GifLzw.h"
 
-namespace {
+using namespace testing_support;
 
-void pump(int times = 10)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
+namespace {
 
 // A 16 x 16 one-frame GIF, all blue.
 QByteArray blueGif()
@@ -46,20 +30,11 @@ QByteArray blueGif()
 
 TEST(BarsQt, ProgressScrollAndAnimatedImageOnTheQtDisplay)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_bars_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    QtScreen screen("vellumark_controls_bars_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmQt");
-        d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
+        plat::forms::FormDefinition d = formInPixels("FrmQt", 400, 200, 0xFFFFFF);
         d.properties.WriteProperty(QStringLiteral("ScaleMode"), int32_t(3));
-        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(400 * 15));
-        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(200 * 15));
         const auto add = [&d](const char* cls, const char* nm, int l, int t, int w, int h, auto bag) {
             plat::forms::ControlDefinition c;
             c.className = QString::fromLatin1(cls);
@@ -80,27 +55,19 @@ TEST(BarsQt, ProgressScrollAndAnimatedImageOnTheQtDisplay)
         plat::forms::Form form(d);
         ASSERT_TRUE(form.Load());
         form.Show();
-        pump();
+        pumpQt();
         auto* anim = form.control<vellumark::USAnimatedImage>(QStringLiteral("anim"));
         ASSERT_TRUE(anim);
         EXPECT_EQ(anim->FrameCount(), 1);
-        plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
         ASSERT_NE(window, nullptr);
-        QImage shot;
-        for (int tries = 0; tries < 100; ++tries) {
-            shot = app.primaryScreen()->grabWindow(window->winId()).toImage();
-            if (!shot.isNull() && (shot.pixel(50, 20) & 0xFFFFFF) == 0x62B04Bu)
-                break;
-            pump(2);
-        }
+        const QImage shot = grabWindowWhen(window, [](const QImage& s) { return (s.pixel(50, 20) & 0xFFFFFF) == 0x62B04Bu; });
         ASSERT_FALSE(shot.isNull());
-        if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
-            shot.save(qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/bars-qt.png"));
+        keepScreenshot(shot, QStringLiteral("bars-qt.png"));
         EXPECT_EQ(shot.pixel(50, 20) & 0xFFFFFF, 0x62B04Bu);  // the bar's fill
         EXPECT_EQ(shot.pixel(250, 20) & 0xFFFFFF, 0xE6E6E6u); // its background
         EXPECT_EQ(shot.pixel(34, 84) & 0xFFFFFF, 0x0000FFu);  // the image, scaled to 48 x 48
         EXPECT_NE(shot.pixel(358, 80) & 0xFFFFFF, 0xFFFFFFu); // the scroll bar's track
         EXPECT_TRUE(form.Unload());
     }
-    plat::testing::resetWindowLayer();
 }

@@ -4,30 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 
-namespace {
+using namespace testing_support;
 
-void pumpRibbonQt(int times = 10)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
+namespace {
 
 void sendMouse(QWindow* window, QEvent::Type type, QPointF at)
 {
@@ -35,20 +20,15 @@ void sendMouse(QWindow* window, QEvent::Type type, QPointF at)
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
     QGuiApplication::sendEvent(window, &event);
-    pumpRibbonQt(2);
+    pumpQt(2);
 }
 
 } // namespace
 
 TEST(RibbonQt, TheMainWindowsRibbonShowsAndTakesAClick)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_ribbon_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    QtScreen screen("vellumark_controls_ribbon_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmPrincipal");
@@ -77,19 +57,15 @@ TEST(RibbonQt, TheMainWindowsRibbonShowsAndTakesAClick)
         std::vector<int16_t> clicked;
         ribbon->ButtonClick.connect([&](int16_t index, int32_t, int32_t) { clicked.push_back(index); });
         form.Show();
-        pumpRibbonQt();
-        plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
         ASSERT_NE(window, nullptr);
         // The flat skin's white tab row and its body colour, once the X server shows the window.
-        QImage shot;
-        auto shown = [&] { return !shot.isNull() && (shot.pixel(600, 10) & 0xFFFFFF) == 0xFFFFFFu && (shot.pixel(940, 60) & 0xFFFFFF) == 0xF5F6F7u; };
-        for (int tries = 0; tries < 100 && !shown(); ++tries) {
-            pumpRibbonQt(2);
-            shot = app.primaryScreen()->grabWindow(window->winId()).toImage();
-        }
-        ASSERT_TRUE(shown());
-        if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
-            shot.save(qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QStringLiteral("/ribbon-qt.png"));
+        auto shown = [](const QImage& shot) {
+            return (shot.pixel(600, 10) & 0xFFFFFF) == 0xFFFFFFu && (shot.pixel(940, 60) & 0xFFFFFF) == 0xF5F6F7u;
+        };
+        const QImage shot = grabWindowWhen(window, shown);
+        ASSERT_TRUE(!shot.isNull() && shown(shot));
+        keepScreenshot(shot, QStringLiteral("ribbon-qt.png"));
 
         // "Baixar", the third button: move onto it twice (the first move arms the leave notice), then click.
         const auto& P = ribbon->pieces();
@@ -102,7 +78,6 @@ TEST(RibbonQt, TheMainWindowsRibbonShowsAndTakesAClick)
         sendMouse(window, QEvent::MouseButtonRelease, at + QPointF(1, 0));
         EXPECT_EQ(clicked, std::vector<int16_t>{3});
         EXPECT_TRUE(form.Unload());
-        pumpRibbonQt();
+        pumpQt();
     }
-    plat::testing::resetWindowLayer();
 }

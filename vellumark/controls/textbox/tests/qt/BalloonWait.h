@@ -4,16 +4,11 @@
 // the screen once the desktop has painted the balloon's face in the box's
 // ToolTipBackColor (0xD7FCFE). A null image when the tip never showed.
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/dialogs/CTooltip.h"
 
 namespace balloonwait {
@@ -33,8 +28,7 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
     bool shown = false;
     while (waited.elapsed() < 5000 && !shown) {
         QTest::mouseMove(window, inside);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        plat::DoEvents();
+        testing_support::pumpQt(1);
         shown = plat::IsWindowVisible(tip.tipWindow());
     }
     if (!shown)
@@ -43,8 +37,7 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
     QImage screen;
     for (int tries = 0; tries < 100; ++tries) {
         QTest::mouseMove(window, inside);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
+        testing_support::pumpQt(1);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         if ((screen.pixel(face) & 0xFFFFFF) == 0xFEFCD7u)
             break;

@@ -9,20 +9,14 @@
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
 #include <QTimer>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/DataObject.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textbox/tests/qt/BalloonWait.h"
@@ -54,14 +48,9 @@ plat::forms::ControlDefinition boxAt(const char* name, int top, std::initializer
 
 TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_textbox_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    testing_support::QtScreen qt("vellumark_controls_textbox_qt_tests");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    ASSERT_TRUE(qt.display()) << "no Qt display (run under xvfb-run)";
     const QDir shots(QStringLiteral(TEXTBOX_SHOTS));
 
     plat::forms::FormDefinition d;
@@ -105,7 +94,7 @@ TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
     ASSERT_NE(url->tooltip()->tipWindow(), 0u) << "the tip is built on Show";
 
     // The pointer rests on the address until the balloon shows.
-    plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+    plat::QtSurfaceWindow* window = qt.window(form.hWnd());
     ASSERT_NE(window, nullptr);
     plat::RECT boxRect{}, formRect{};
     plat::GetWindowRect(static_cast<plat::HWND>(url->TextN()->hWnd()), &boxRect);

@@ -5,29 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/controls/textbox/tests/qt/BalloonWait.h"
 #include "vellumark/dialogs/CTooltip.h"
 
 TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_textboxex_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    testing_support::QtScreen qt("vellumark_controls_textboxex_qt_tests");
+    ASSERT_TRUE(qt.display()) << "no Qt display (run under xvfb-run)";
     const QDir shots(QStringLiteral(TEXTBOXEX_SHOTS));
 
     plat::forms::FormDefinition d;
@@ -56,7 +45,7 @@ TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
     ASSERT_NE(box->tooltip()->tipWindow(), 0u) << "the tip is built on Show";
 
     // The pointer rests on the box until the balloon shows.
-    plat::QtSurfaceWindow* window = display->qtWindow(form.hWnd());
+    plat::QtSurfaceWindow* window = qt.window(form.hWnd());
     ASSERT_NE(window, nullptr);
     plat::RECT boxRect{}, formRect{};
     plat::GetWindowRect(static_cast<plat::HWND>(box->TextN()->hWnd()), &boxRect);

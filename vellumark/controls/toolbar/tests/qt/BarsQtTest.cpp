@@ -6,31 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
-#include "platform/display/Display.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
 #include "vellumark/controls/toolbar/USToolBar.h"
 
-namespace {
+using namespace testing_support;
 
-void pump(int times = 10)
-{
-    for (int i = 0; i < times; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-    }
-}
+namespace {
 
 const char* FormJson = R"({ "name": "FrmBarras",
   "properties": { "Caption": "Barras", "Left": 1500, "Top": 1500, "Width": 7500, "Height": 3000, "BorderStyle": 0,
@@ -43,20 +29,15 @@ const char* FormJson = R"({ "name": "FrmBarras",
 
 TEST(BarsQt, BothBarsShowOnTheScreen)
 {
-    static int argc = 1;
-    static char name[] = "vellumark_controls_toolbar_qt_tests";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    plat::testing::resetWindowLayer();
-    auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
-    ASSERT_TRUE(display) << "no Qt display (run under xvfb-run)";
+    QtScreen screen("vellumark_controls_toolbar_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     {
         auto def = plat::forms::FormFile::parse(QByteArray(FormJson), QString());
         ASSERT_TRUE(def);
         plat::forms::Form form(def.value());
         form.Show();
         ASSERT_TRUE(form.isLoaded());
-        pump();
+        pumpQt();
         auto* tools = form.control<vellumark::USToolBar>(QStringLiteral("USToolBar1"));
         auto* status = form.control<vellumark::USStatusBar>(QStringLiteral("USStatusBar1"));
         ASSERT_TRUE(tools && status);
@@ -72,7 +53,7 @@ TEST(BarsQt, BothBarsShowOnTheScreen)
         panel.sCaption = QStringLiteral("Pronto");
         panel.lWidth = 80;
         status->AddPanel(panel);
-        pump();
+        pumpQt();
 
         plat::RECT r;
         plat::GetWindowRect(form.hWnd(), &r);
@@ -87,7 +68,6 @@ TEST(BarsQt, BothBarsShowOnTheScreen)
         const int barTop = r.height() - sh;
         EXPECT_EQ(shot.pixel(sw - 21 + 3, barTop + sh - 21 + 11) & 0xFFFFFFu, 0x8CACD5u);
         form.Unload();
-        pump();
+        pumpQt();
     }
-    plat::testing::resetWindowLayer();
 }

@@ -1,0 +1,122 @@
+#pragma once
+// For the tests that run under Xvfb with the qt display (header only: they
+// link the forms runtime and the display): the Qt application and the qt
+// display of one test, the loop pump, waiting for a condition, controls put
+// on a form in pixels, and the window read back from the X server once it
+// shows what a test waits for.
+
+#include <memory>
+#include <utility>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWindow>
+
+#include "platform/display/Display.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/forms/Form.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Testing.h"
+
+namespace testing_support {
+
+// The Qt application and a fresh window layer on the qt display; at the end
+// the layer is reset before the application goes. Null display() when
+// there is no X server.
+class QtScreen {
+public:
+    explicit QtScreen(const char* programName) : m_name(programName)
+    {
+        plat::testing::resetWindowLayer();
+        m_display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+    }
+    ~QtScreen() { plat::testing::resetWindowLayer(); }
+    QtScreen(const QtScreen&) = delete;
+    QtScreen& operator=(const QtScreen&) = delete;
+
+    QGuiApplication& app() { return m_app; }
+    plat::QtDisplay* display() const { return m_display.get(); }
+    // The Qt window showing a top-level window; null when it has none.
+    plat::QtSurfaceWindow* window(plat::HWND topLevel) const { return m_display ? m_display->qtWindow(topLevel) : nullptr; }
+
+private:
+    // The application keeps argc and argv: they live as long as it.
+    QByteArray m_name;
+    int m_argc = 1;
+    char* m_argv[2] = {m_name.data(), nullptr};
+    QGuiApplication m_app{m_argc, m_argv};
+    std::shared_ptr<plat::QtDisplay> m_display;
+};
+
+// Runs Qt's events and the window layer's queue `times` times.
+inline void pumpQt(int times = 10)
+{
+    for (int i = 0; i < times; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plat::DoEvents();
+    }
+}
+
+// Pumps until `done` holds, about ten seconds at most; the last answer.
+template <typename F>
+bool settleQt(F&& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        pumpQt(1);
+    return done();
+}
+
+// The window as the X server shows it, grabbed until `shown` holds for the
+// picture (the server shows a window once it is mapped and exposed), about
+// four seconds at most; the last grab either way.
+template <typename F>
+QImage grabWindowWhen(const QWindow* window, F&& shown)
+{
+    QImage shot;
+    for (int tries = 0; tries < 100; ++tries) {
+        pumpQt(2);
+        shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        if (!shot.isNull() && shown(shot))
+            break;
+    }
+    return shot;
+}
+
+// Saves a screenshot into the folder VIDLARK_KEEP_SCREENSHOTS names, when set.
+inline void keepScreenshot(const QImage& shot, const QString& fileName)
+{
+    if (qEnvironmentVariableIsSet("VIDLARK_KEEP_SCREENSHOTS"))
+        shot.save(qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QLatin1Char('/') + fileName);
+}
+
+// A form w x h pixels large; with a back colour (RGB) when one is given.
+inline plat::forms::FormDefinition formInPixels(const char* name, int w, int h, int32_t backColor = -1)
+{
+    plat::forms::FormDefinition d;
+    d.name = QString::fromLatin1(name);
+    if (backColor >= 0)
+        d.properties.WriteProperty(QStringLiteral("BackColor"), backColor);
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(w * 15));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(h * 15));
+    return d;
+}
+
+// A control of class T added to the form at (x, y), w x h pixels, shown.
+template <typename T>
+T* placeOn(plat::forms::Form& form, const char* name, int x, int y, int w, int h)
+{
+    auto* c = dynamic_cast<T*>(form.ControlsAdd(QString::fromLatin1(T::ClassName), QString::fromLatin1(name)));
+    if (c) {
+        c->Move(x * 15, y * 15, w * 15, h * 15);
+        c->setVisible(true);
+    }
+    return c;
+}
+
+} // namespace testing_support
