@@ -5,13 +5,12 @@
 
 #include <cmath>
 
-#include "platform/forms/StdPicture.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timers.h"
+#include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
-#include "vellumark/foundation/LibraryResources.h"
 
 namespace vellumark {
 
@@ -81,15 +80,7 @@ int32_t USFlexGrid::PageStartRow(int32_t row) const
 
 void USFlexGrid::loadHandPointer()
 {
-    // The library's pointing hand, its hot spot on the tip of the index finger.
-    static const plat::forms::PictureRef hand = [] {
-        plat::forms::PictureRef p =
-            plat::forms::StdPicture::loadFile(ResourceFolder() + QStringLiteral("/USBUTTON/hand.png"), plat::forms::PictureType::Icon);
-        if (p)
-            p->setHotSpot(12, 1);
-        return p;
-    }();
-    if (hand)
+    if (const plat::forms::PictureRef hand = handCursor())
         setMouseIcon(hand);
 }
 
