@@ -8,6 +8,7 @@
 #include "platform/forms/FormFile.h"
 #include "platform/forms/Units.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/TextDrag.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -325,6 +326,8 @@ int64_t UserControl::handleMessage(uint32_t message, uint64_t wParam, int64_t lP
 {
     if (message == WM_SETCURSOR && m_pointer.applyCursor())
         return 1;
+    if (message == WM_OLETEXTDRAG)
+        return lParam ? takeTextDrag(static_cast<int>(wParam), *reinterpret_cast<TextDragInfo*>(lParam)) : 0;
     return WindowedControl::handleMessage(message, wParam, lParam);
 }
 
@@ -361,6 +364,23 @@ int32_t UserControl::onFilesDraggedOver(DataObject& data, int16_t shift, int x, 
         return 0;
     UserControl_OLEDragOver(data, a.Effect, a.Button, a.Shift, a.X, a.Y, state);
     return a.Effect;
+}
+
+// Text dragged over or dropped on the control reaches it as files do.
+int64_t UserControl::takeTextDrag(int state, TextDragInfo& info)
+{
+    DropEventArgs a;
+    if (!info.data || !takesDrop(*this, info.shift, info.client.x, info.client.y, a))
+        return 0;
+    a.Effect = info.allowed;
+    a.Button = info.button;
+    if (state == TextDropped) {
+        UserControl_OLEDragDrop(*info.data, a.Effect, a.Button, a.Shift, a.X, a.Y);
+    } else {
+        int16_t s = static_cast<int16_t>(state);
+        UserControl_OLEDragOver(*info.data, a.Effect, a.Button, a.Shift, a.X, a.Y, s);
+    }
+    return state == DragStateLeave ? 0 : chooseDropEffect(a.Effect, info.allowed, info.shift);
 }
 
 void UserControl::onMouse(uint32_t message, int16_t button, int16_t shift, int x, int y)

@@ -47,6 +47,8 @@
 
 namespace plat::forms {
 
+struct TextDragInfo;
+
 struct AmbientProperties {
     bool UserMode = true;
     QString DisplayName;
@@ -165,8 +167,8 @@ public:
     bool previewKey(uint32_t message, int virtualKey, int16_t shift, QChar character);
     void focusEntered() { UserControl_EnterFocus(); }
     void focusLeft() { UserControl_ExitFocus(); }
-    // 1 (manual): files dragged over and dropped on the control (where no
-    // windowless constituent takes them) raise OLEDragOver and OLEDragDrop
+    // 1 (manual): files and text dragged over and dropped on the control
+    // (where no windowless constituent takes them) raise OLEDragOver and OLEDragDrop
     // in its scale; 0 (none): it takes no drops.
     int16_t OLEDropMode() const { return m_oleDropMode; }
     void setOLEDropMode(int16_t mode);
@@ -233,6 +235,7 @@ protected:
     void visibilityChanged() override;
 
 private:
+    int64_t takeTextDrag(int state, TextDragInfo& info);
     void applyMask();
     void setShown(bool shown);
     Control* addConstituent(const ControlDefinition& definition, Control* container, bool restore);

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "platform/forms/DataObject.h"
+#include "platform/forms/TextDrag.h"
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/DropFiles.h"
@@ -204,6 +205,23 @@ TEST_F(DownloadList, ADropOnTheGridReachesTheHost)
     ASSERT_TRUE(plat::DeliverFileDrop(p, {QStringLiteral("/tmp/lista.txt")}));
     plat::DoEvents();
     EXPECT_EQ(dropped, QStringList{QStringLiteral("/tmp/lista.txt")});
+
+    // An address dragged over the grid and dropped as text.
+    QStringList texts;
+    grid->OLEDragDrop.connect([&](plat::forms::DataObject& data, int32_t& effect, int16_t&, int16_t&, float&, float&) {
+        texts << QStringLiteral("drop ") + data.GetData();
+        effect = 1; // copied: the source keeps it
+    });
+    plat::forms::DataObject text;
+    text.SetData(QStringLiteral("https://example.org/v/1"));
+    plat::forms::TextDragInfo info;
+    info.data = &text;
+    EXPECT_EQ(plat::forms::textDragOver(p, info), 2) << "a move unless the host says otherwise";
+    EXPECT_EQ(plat::forms::textDrop(p, info), 1);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("drop https://example.org/v/1")});
+    grid->setOLEDropMode(0);
+    EXPECT_EQ(plat::forms::textDrop(p, info), 0) << "no drops taken";
+    EXPECT_EQ(texts.size(), 1);
 }
 
 } // namespace griddownloadlisttest
