@@ -2,19 +2,32 @@
 # sanitizer build (make test-asan) builds and runs.
 add_custom_target(asan-tests)
 
+# vidlark_test_build_options(<target>)
+#
+# How every test executable compiles. Test code only drives the code under
+# test, which keeps its own optimisation: compiled without optimisation, a
+# test file takes a third of the time. Test files are small beside the
+# headers they include: compiled eight to a unit, they parse those headers
+# an eighth as often (also in a tree configured without unity builds).
+function(vidlark_test_build_options target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # vidlark_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 #
-# One GoogleTest executable per folder of tests; each test case becomes its own
-# CTest entry, discovered when ctest runs (not at build time) to keep builds fast.
+# One GoogleTest executable per folder of tests, run by ctest in shards of
+# about twenty cases (GoogleTest's own sharding): a process per case would
+# spend more time starting (above all under the sanitizers) than testing,
+# and one process per executable would leave the long ones alone at the end.
 # Tests run headless and against a private home folder unless they set one.
+# `ctest -R <name>` runs an executable's shards; the executable itself takes
+# --gtest_filter for single cases.
 function(vidlark_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test files are small beside the headers they include: compiled eight to
-  # a unit, they parse those headers an eighth as often (also in a tree
-  # configured without unity builds for the libraries).
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  vidlark_test_build_options(${name})
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -22,20 +35,30 @@ function(vidlark_add_test name)
   if("asan" IN_LIST labels)
     add_dependencies(asan-tests ${name})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
-  # Test discovery flattens list-valued properties (labels, environment), so
-  # a second include file, read after the discovered cases, sets them.
-  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${props}
-    "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES\n"
-    "    LABELS \"${labels}\"\n"
-    "    TIMEOUT 300\n"
-    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  # The number of cases, counted from the sources (a parameterised case
+  # counts once: close enough to size the shards).
+  set(cases 0)
+  foreach(src ${ARG_SOURCES})
+    file(STRINGS ${src} found REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+    list(LENGTH found n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + 19) / 20")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(test ${name})
+    if(shards GREATER 1)
+      set(test ${name}/${i})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      LABELS "${labels}"
+      TIMEOUT 1200
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()
 
 # vidlark_add_qt_test(<name> SOURCES <files...> LIBS <targets...> [SHOTS <macro>])
@@ -48,6 +71,7 @@ function(vidlark_add_qt_test name)
   find_package(Qt6 REQUIRED COMPONENTS Gui Test)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} plat_display Qt6::Gui Qt6::Test GTest::gtest GTest::gtest_main)
+  vidlark_test_build_options(${name})
   if(ARG_SHOTS)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shots)
     target_compile_definitions(${name} PRIVATE ${ARG_SHOTS}="${CMAKE_CURRENT_BINARY_DIR}/shots")
