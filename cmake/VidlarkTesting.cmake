@@ -9,10 +9,30 @@ add_custom_target(asan-tests)
 # test file takes a third of the time. Test files are small beside the
 # headers they include: compiled eight to a unit, they parse those headers
 # an eighth as often (also in a tree configured without unity builds).
+# The GoogleTest, Qt Core and standard headers nearly every test unit
+# includes are parsed once, into a header precompiled by a stub program
+# built the way the tests are (the compiler takes a precompiled header only
+# from a compile with the same code-generation flags and the same macros
+# that its headers test).
 function(vidlark_test_build_options target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE -O0 -Winvalid-pch)
+  # Most tests get _REENTRANT from the libraries they link (threads); the
+  # system headers test it, so all of them and the header agree on it.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  if(NOT target STREQUAL vidlark_test_headers)
+    target_precompile_headers(${target} REUSE_FROM vidlark_test_headers)
+  endif()
 endfunction()
+
+add_executable(vidlark_test_headers ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
+target_link_libraries(vidlark_test_headers PRIVATE Qt6::Core GTest::gtest GTest::gmock GTest::gtest_main)
+target_precompile_headers(vidlark_test_headers PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h>
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QString> <QStringList>
+  <QTemporaryDir> <QVariant>
+  <algorithm> <chrono> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <vector>)
+vidlark_test_build_options(vidlark_test_headers)
 
 # vidlark_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 #
