@@ -47,14 +47,9 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
     if (changed) {
         if (newValue.trimmed().isEmpty())
             newValue.clear();
-        if (GridCell* cell = cellAt(m_editRow, columnIndex)) {
-            addToTotal(columnIndex, TextToNumber(newValue) - TextToNumber(cell->text));
-            cell->text = newValue;
-            FitRowHeight(m_editRow);
-            // Cell, row and grid, as a write through CellText marks them: a
-            // host that saves what CellsChanged reports keeps the edit.
-            SetCellChanged(m_editRow, columnIndex, true);
-        }
+        // Stored as CellText stores it, the cell, its row and the grid marked
+        // changed: a host that saves what CellsChanged reports keeps the edit.
+        storeCellText(m_editRow, columnIndex, newValue);
         RequestRedraw();
         if (ended(alive))
             return true;

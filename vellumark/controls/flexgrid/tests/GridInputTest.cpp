@@ -99,6 +99,11 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
             EXPECT_EQ(g.Row(), current);
         };
     };
+    // A press on a locked row ends before MouseDown; its release clears the
+    // selection and reports only the column.
+    auto lockedRowClick = [](int32_t column) {
+        return QStringList{"RowColChanged", "SelectionChanged", QStringLiteral("ColumnClick %1").arg(column)};
+    };
     const QStringList plainClick = {"RowColChanged", "CellClick 3,0", "SelectionChanged", "MouseDown", "ColumnClick 0", "MouseUp", "Click"};
     const Script scripts[] = {
         {"a Boolean check box: the new value first, then the cell, its row and the grid changed",
@@ -132,6 +137,23 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
          clickAt(checkBox(2, 1)),
          {"RowColChanged", "CellClick 2,1", "SelectionChanged", "MouseDown", "ColumnClick 1", "MouseUp", "Click"},
          [](USFlexGrid& g) { EXPECT_FALSE(g.CellChecked(2, 1)); }},
+        {"a locked row keeps its checks",
+         [&](USFlexGrid& g) {
+             booleans(g);
+             g.setRowLocked(2, true);
+         },
+         clickAt(checkBox(2, 1)),
+         lockedRowClick(1),
+         [](USFlexGrid& g) { EXPECT_FALSE(g.CellChecked(2, 1)); }},
+        {"the row check box of a locked row stays",
+         [](USFlexGrid& g) {
+             texts(g, 3);
+             g.setRowCheckBoxes(true);
+             g.setRowLocked(1, true);
+         },
+         clickAt(rowCheck(1)),
+         lockedRowClick(0),
+         [](USFlexGrid& g) { EXPECT_FALSE(g.RowChecked(1)); }},
         {"Single Select: click, click again, Ctrl+click the selected row",
          multi(GRID_MULTISELECT::SingleSelect),
          steps({clickAt(cell(3, 0)), clickAt(cell(3, 0)), clickAt(cell(3, 0), Ctrl)}),
@@ -313,6 +335,20 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
          },
          false,
          cancelling(QStringLiteral("AfterEdit"))},
+        {"Delete of a cell whose row the host removes meanwhile: no other row is cleared",
+         [&](USFlexGrid& g) {
+             cellDelete(g);
+             g.setRow(4);
+             g.AfterEdit.connect([&g](int32_t, int32_t, QString&, bool&) { g.RemoveRow(4); });
+         },
+         {key(plat::VK_DELETE)},
+         {"BeforeEdit 4,1", "BeforeDelete 4", "RowColChanged", "RowCountChanged", "AfterEdit 4,1,", "AfterDelete", "RowColChanged", "Scroll",
+          "KeyDown 46", "KeyUp 46"},
+         [](USFlexGrid& g) {
+             EXPECT_EQ(g.ListCount(), 4);
+             EXPECT_EQ(g.CellText(3, 1), QStringLiteral("b3"));
+             EXPECT_FALSE(g.CellsChanged());
+         }},
         {"type-ahead: b, then e within a second, then d after a pause",
          names,
          {type(u'b'), wait(500), type(u'e'), wait(1200), type(u'd')},
@@ -462,6 +498,28 @@ TEST_F(GridInput, KeysMoveSelectAndToggle)
          {key(plat::VK_SPACE)},
          {"BeforeEdit 0,0", "AfterEdit 0,0,True", "KeyDown 32", "KeyUp 32"},
          [](USFlexGrid& g) { EXPECT_TRUE(g.CellChecked(0, 0)); }},
+        {"Space on a Boolean cell cancelled in AfterEdit, and in a locked column",
+         [](USFlexGrid& g) {
+             g.AddColumn(QStringLiteral("Done"), 1500, GRID_ALIGNMENT::AlignToCenterCenter, GRID_DATA_TYPE::TypeBoolean);
+             g.AddColumn(QStringLiteral("Kept"), 1500, GRID_ALIGNMENT::AlignToCenterCenter, GRID_DATA_TYPE::TypeBoolean);
+             g.AddItem(QStringLiteral("False\tFalse"));
+             g.setAllowEdit(true);
+             g.setRow(0);
+             g.setCol(0);
+         },
+         {key(plat::VK_SPACE), act([](USFlexGrid& g) {
+              g.setCol(1);
+              g.setColLocked(1, true);
+          }),
+          key(plat::VK_SPACE)},
+         {"BeforeEdit 0,0", "AfterEdit 0,0,True", "KeyDown 32", "KeyUp 32", "KeyDown 32", "KeyUp 32"},
+         [](USFlexGrid& g) {
+             EXPECT_FALSE(g.CellChecked(0, 0));
+             EXPECT_FALSE(g.CellChecked(0, 1));
+             EXPECT_FALSE(g.CellsChanged());
+         },
+         false,
+         cancelling(QStringLiteral("AfterEdit"))},
         {"Space keeps the check of a locked row",
          [](USFlexGrid& g) {
              texts(g, 2);
