@@ -589,8 +589,8 @@ TEST_F(GridInput, EditingKeys)
         {"typed: Left inside the text moves the caret, at its start commits and moves left", editable(anyKey),
          steps({typeKeys("x"), {press(plat::VK_LEFT), press(plat::VK_LEFT)}}),
          firstLetter('x') + keyed(37) + QStringList{"AfterEdit 1,1,x"} + moved + keyed(37), after(0, "x", false)},
-        // The form takes Tab for its focus order before any control sees it,
-        // so the grid's handlers get it here as a form without that would give it.
+        // The form keeps Tab for its focus order (no control's KeyDown sees
+        // it), so here the grid's key handlers are given it directly.
         {"typed: Tab at the end commits and moves right", editable(anyKey), steps({typeKeys("x"), {key(plat::VK_TAB)}}),
          firstLetter('x') + QStringList{"AfterEdit 1,1,x"} + moved + keyed(9), after(2, "x", false)},
         {"typed: Enter commits in place", editable(anyKey), steps({typeKeys("x"), {press(plat::VK_RETURN)}}),
