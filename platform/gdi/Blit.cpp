@@ -1,6 +1,7 @@
 // Copies between DCs: BitBlt and StretchBlt with raster operations and
 // stretch modes, AlphaBlend, GradientFill and TransparentBlt.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -438,11 +439,18 @@ void blendSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool per
 }
 #endif
 
+std::atomic<BlendVectors> g_widestBlendVectors{BlendVectors::Avx512};
+
 #if defined(__x86_64__)
-bool cpuHasAvx512bw()
+bool blendWithAvx512()
 {
     static const bool has = __builtin_cpu_supports("avx512bw");
-    return has;
+    return has && g_widestBlendVectors.load(std::memory_order_relaxed) >= BlendVectors::Avx512;
+}
+
+bool blendWithAvx2()
+{
+    return cpuHasAvx2() && g_widestBlendVectors.load(std::memory_order_relaxed) >= BlendVectors::Avx2;
 }
 
 __attribute__((target("avx2"))) inline __m256i div255x16(__m256i t)
@@ -560,8 +568,20 @@ __attribute__((target("avx512bw"))) void blendAvx512(uint32_t* d, const uint32_t
     int i = std::min(n, static_cast<int>((-reinterpret_cast<uintptr_t>(d) & 63) / 4));
     if (i > 0)
         blendMasked<Over>(d, s, i, k, kInv);
-    for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(d + i, blend16<Over>(_mm512_loadu_si512(s + i), _mm512_loadu_si512(d + i), k, kInv));
+    for (; i + 16 <= n; i += 16) {
+        const __m512i sp = _mm512_loadu_si512(s + i);
+        if constexpr (Over) {
+            // Opaque pixels replace the destination, empty ones leave it be,
+            // exactly as the sums would.
+            if (_mm512_cmpge_epu32_mask(sp, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0xFFFF) {
+                _mm512_storeu_si512(d + i, sp);
+                continue;
+            }
+            if (_mm512_test_epi32_mask(sp, sp) == 0)
+                continue;
+        }
+        _mm512_storeu_si512(d + i, blend16<Over>(sp, _mm512_loadu_si512(d + i), k, kInv));
+    }
     if (i < n)
         blendMasked<Over>(d + i, s + i, n - i, k, kInv);
 }
@@ -570,11 +590,11 @@ __attribute__((target("avx512bw"))) void blendAvx512(uint32_t* d, const uint32_t
 void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
 {
 #if defined(__x86_64__)
-    if (!perPixel && cpuHasAvx512bw())
+    if (!perPixel && blendWithAvx512())
         return blendAvx512<false>(d, s, n, sca);
-    if (perPixel && sca == 255 && cpuHasAvx512bw())
+    if (perPixel && sca == 255 && blendWithAvx512())
         return blendAvx512<true>(d, s, n, sca);
-    if (cpuHasAvx2()) {
+    if (blendWithAvx2()) {
         const int done = blendSpanAvx2(d, s, n, sca, perPixel);
         d += done;
         s += done;
@@ -593,9 +613,9 @@ void blendOver(uint32_t* d, const uint32_t* s, int n)
 #if defined(__SSE2__)
     if (fastPaths()) {
 #if defined(__x86_64__)
-        if (cpuHasAvx512bw())
+        if (blendWithAvx512())
             return blendAvx512<true>(d, s, n, 255);
-        if (cpuHasAvx2()) {
+        if (blendWithAvx2()) {
             const int done = blendOverAvx2(d, s, n);
             d += done;
             s += done;
@@ -1017,6 +1037,11 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
                 }
         }
     return true;
+}
+
+void limitBlendVectors(BlendVectors widest)
+{
+    g_widestBlendVectors.store(widest, std::memory_order_relaxed);
 }
 
 } // namespace plat::gdi
