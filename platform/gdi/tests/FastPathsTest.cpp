@@ -111,6 +111,13 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
                 });
                 ASSERT_EQ(o.fast, o.plain) << c.name << ", width " << w << ", start " << start;
             }
+    // 1:1 and large enough to be shared out among threads.
+    DibSurface big(1100, 1000, 32, 13);
+    for (uint8_t format : {uint8_t(AC_SRC_ALPHA), uint8_t(0)}) {
+        const BLENDFUNCTION bf{AC_SRC_OVER, 0, static_cast<uint8_t>(format ? 255 : 90), format};
+        const Outcome o = bothWays(1100, 1000, 32, [&](HDC dc) { ASSERT_TRUE(AlphaBlend(dc, 3, 0, 1090, 1000, big.dc, 5, 0, 1090, 1000, bf)); });
+        ASSERT_EQ(o.fast, o.plain) << (format ? "premultiplied" : "constant alpha");
+    }
 }
 
 TEST(FastPaths, CopiesEqualThePixelByPixelCopy)
