@@ -357,8 +357,7 @@ protected:
     void SetUp() override
     {
         gridtest::GridTest::SetUp();
-        clock = std::make_shared<plat::ManualClock>(100000);
-        plat::SetClock(clock);
+        useManualClock(100000);
         form->Show();
         plat::DoEvents();
     }
@@ -384,7 +383,6 @@ protected:
         float x = -100, y = -100;
         GridInputAccess::mouseMove(*grid, b, sh, x, y);
     }
-    std::shared_ptr<plat::ManualClock> clock;
 };
 
 // Joins step lists.
