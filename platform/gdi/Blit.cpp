@@ -1,6 +1,7 @@
 // Copies between DCs: BitBlt and StretchBlt with raster operations and
 // stretch modes, AlphaBlend, GradientFill and TransparentBlt.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -318,9 +319,9 @@ void ropRows(Dc& dest, const Region& clip, const SourceReader& reader, const Pai
 }
 
 // Premultiplied source over destination for n pixels: each channel of the
-// destination scaled by 255 - source alpha (t / 255 rounded, computed as
-// (t + (t >> 8) + 0x80) >> 8 for t <= 255 * 255), plus the source channel,
-// saturating (valid premultiplied colours never reach past 255).
+// destination scaled by 255 - source alpha, t / 255 rounded (exactly, as
+// (v + (v >> 8)) >> 8 with v = t + 128, for t <= 255 * 255), plus the source
+// channel, saturating (valid premultiplied colours never reach past 255).
 void blendOverScalar(uint32_t* d, const uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -332,11 +333,11 @@ void blendOverScalar(uint32_t* d, const uint32_t* s, int n)
         }
         const uint32_t dp = d[i];
         const uint32_t inv = 255 - sa;
-        // Two channels at a time.
-        uint32_t rb = (dp & 0x00FF00FF) * inv;
-        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        // Two channels at a time; no sum carries into the next channel.
+        uint32_t rb = (dp & 0x00FF00FF) * inv + 0x00800080;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * inv + 0x00800080;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
         const uint32_t sum = rb | ag;
         if ((sp & 0xFF) <= sa && ((sp >> 8) & 0xFF) <= sa && ((sp >> 16) & 0xFF) <= sa) {
             d[i] = sp + sum;
@@ -350,14 +351,20 @@ void blendOverScalar(uint32_t* d, const uint32_t* s, int n)
 }
 
 #if defined(__SSE2__)
+// div255 in 16-bit lanes (t <= 255 * 255): (v + (v >> 8)) >> 8 with
+// v = t + 128 is the high half of v * 257.
+inline __m128i div255x8(__m128i t)
+{
+    return _mm_mulhi_epu16(_mm_add_epi16(t, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
 // Two pixels widened to 16-bit lanes, scaled by their own 255 - alpha.
 inline __m128i scaleByInverseAlpha(__m128i d16, __m128i s16)
 {
     const __m128i ff = _mm_set1_epi16(255);
     __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
     a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i t = _mm_mullo_epi16(d16, _mm_sub_epi16(ff, a));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+    return div255x8(_mm_mullo_epi16(d16, _mm_sub_epi16(ff, a)));
 }
 
 // Four pixels a step, the same sums as the scalar loop: the saturating add
@@ -404,13 +411,6 @@ void blendSpanScalar(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool p
 }
 
 #if defined(__SSE2__)
-// div255 in 16-bit lanes: every intermediate stays below 65536 for v <= 255 * 255.
-inline __m128i div255x8(__m128i v)
-{
-    v = _mm_add_epi16(v, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-}
-
 inline __m128i blendHalf(__m128i d16, __m128i s16, __m128i sca, bool perPixel)
 {
     if (!perPixel)
@@ -439,7 +439,32 @@ void blendSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool per
 }
 #endif
 
+std::atomic<BlendVectors> g_widestBlendVectors{BlendVectors::Avx512};
+
 #if defined(__x86_64__)
+bool blendWithAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has && g_widestBlendVectors.load(std::memory_order_relaxed) >= BlendVectors::Avx512;
+}
+
+bool blendWithAvx2()
+{
+    return cpuHasAvx2() && g_widestBlendVectors.load(std::memory_order_relaxed) >= BlendVectors::Avx2;
+}
+
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i t)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Sums of the channel pairs of a 32-bit lane (blue with red, green with
+// alpha, each channel in a 16-bit lane) divided by 255 and put back in place.
+__attribute__((target("avx2"))) inline __m256i joinPairs(__m256i rb, __m256i ag)
+{
+    return _mm256_or_si256(div255x16(rb), _mm256_slli_epi16(div255x16(ag), 8));
+}
+
 // Premultiplied source over, eight pixels a step, the channels kept in
 // place two to a 32-bit lane as the scalar loop keeps them; the pixels done.
 __attribute__((target("avx2"))) int blendOverAvx2(uint32_t* d, const uint32_t* s, int n)
@@ -447,32 +472,20 @@ __attribute__((target("avx2"))) int blendOverAvx2(uint32_t* d, const uint32_t* s
     // Each pixel's alpha byte into both 16-bit halves of its lane.
     const __m256i alphas = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1,
                                             15, -1, 15, -1);
-    const __m256i low = _mm256_set1_epi32(0x00FF00FF), high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-    const __m256i round = _mm256_set1_epi16(0x80);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i inv = _mm256_xor_si256(_mm256_shuffle_epi8(sp, alphas), low);
-        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dp, low), inv);
-        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), inv);
-        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), round), 8);
-        ag = _mm256_and_si256(_mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), round), high);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(sp, _mm256_or_si256(rb, ag)));
+        const __m256i sum = joinPairs(_mm256_mullo_epi16(_mm256_and_si256(dp, low), inv), _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), inv));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(sp, sum));
     }
     return i;
 }
 
-__attribute__((target("avx2"))) inline __m256i div255x16(__m256i v)
+__attribute__((target("avx2"))) inline __m256i blendHalfAvx2(__m256i d16, __m256i s16, __m256i sca)
 {
-    v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
-}
-
-__attribute__((target("avx2"))) inline __m256i blendHalfAvx2(__m256i d16, __m256i s16, __m256i sca, bool perPixel)
-{
-    if (!perPixel)
-        return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, sca), _mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), sca))));
     const __m256i sc = div255x16(_mm256_mullo_epi16(s16, sca));
     __m256i a = _mm256_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
     a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
@@ -483,43 +496,105 @@ __attribute__((target("avx2"))) inline __m256i blendHalfAvx2(__m256i d16, __m256
 // within each 128-bit half, so the pixels come back in their order.
 __attribute__((target("avx2"))) int blendSpanAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i k = _mm256_set1_epi16(static_cast<short>(sca));
     int i = 0;
     if (!perPixel) {
         // A constant mix, the channels in place two to a 32-bit lane: no
         // unpacking, the same sums and rounding.
         const __m256i kInv = _mm256_set1_epi16(static_cast<short>(255 - sca));
-        const __m256i low = _mm256_set1_epi32(0x00FF00FF), high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-        const __m256i round = _mm256_set1_epi16(128);
+        const __m256i low = _mm256_set1_epi32(0x00FF00FF);
         for (; i + 8 <= n; i += 8) {
             const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
             const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-            __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, low), k), _mm256_mullo_epi16(_mm256_and_si256(dp, low), kInv));
-            __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), k), _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), kInv));
-            rb = _mm256_add_epi16(rb, round);
-            ag = _mm256_add_epi16(ag, round);
-            rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
-            ag = _mm256_and_si256(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), high);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(rb, ag));
+            const __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, low), k), _mm256_mullo_epi16(_mm256_and_si256(dp, low), kInv));
+            const __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), k), _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), kInv));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), joinPairs(rb, ag));
         }
         return i;
     }
+    const __m256i zero = _mm256_setzero_si256();
     for (; i + 8 <= n; i += 8) {
         const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i lo = blendHalfAvx2(_mm256_unpacklo_epi8(dp, zero), _mm256_unpacklo_epi8(sp, zero), k, perPixel);
-        const __m256i hi = blendHalfAvx2(_mm256_unpackhi_epi8(dp, zero), _mm256_unpackhi_epi8(sp, zero), k, perPixel);
+        const __m256i lo = blendHalfAvx2(_mm256_unpacklo_epi8(dp, zero), _mm256_unpacklo_epi8(sp, zero), k);
+        const __m256i hi = blendHalfAvx2(_mm256_unpackhi_epi8(dp, zero), _mm256_unpackhi_epi8(sp, zero), k);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
     }
     return i;
+}
+
+__attribute__((target("avx512bw"))) inline __m512i div255x32(__m512i t)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(t, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+__attribute__((target("avx512bw"))) inline __m512i joinPairs512(__m512i rb, __m512i ag)
+{
+    return _mm512_or_si512(div255x32(rb), _mm512_slli_epi16(div255x32(ag), 8));
+}
+
+// Sixteen pixels of a premultiplied source over (Over) or of a constant
+// mix: the AVX2 sums, the channels in place two to a 32-bit lane.
+template <bool Over>
+__attribute__((target("avx512bw"))) inline __m512i blend16(__m512i sp, __m512i dp, __m512i k, __m512i kInv)
+{
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    if constexpr (Over) {
+        // Bytes 3, -1, 3, -1, 7, -1, ... 15, -1 in each 128-bit quarter, as above.
+        const __m512i alphas = _mm512_set4_epi64(static_cast<int64_t>(0xFF0FFF0FFF0BFF0Bull), static_cast<int64_t>(0xFF07FF07FF03FF03ull),
+                                                 static_cast<int64_t>(0xFF0FFF0FFF0BFF0Bull), static_cast<int64_t>(0xFF07FF07FF03FF03ull));
+        const __m512i inv = _mm512_xor_si512(_mm512_shuffle_epi8(sp, alphas), low);
+        return _mm512_adds_epu8(sp, joinPairs512(_mm512_mullo_epi16(_mm512_and_si512(dp, low), inv), _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), inv)));
+    }
+    const __m512i rb = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(sp, low), k), _mm512_mullo_epi16(_mm512_and_si512(dp, low), kInv));
+    const __m512i ag = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(sp, 8), k), _mm512_mullo_epi16(_mm512_srli_epi16(dp, 8), kInv));
+    return joinPairs512(rb, ag);
+}
+
+// The first `count` (< 16) pixels, the others neither read nor written.
+template <bool Over>
+__attribute__((target("avx512bw"))) inline void blendMasked(uint32_t* d, const uint32_t* s, int count, __m512i k, __m512i kInv)
+{
+    const __mmask16 m = static_cast<__mmask16>((1u << count) - 1);
+    _mm512_mask_storeu_epi32(d, m, blend16<Over>(_mm512_maskz_loadu_epi32(m, s), _mm512_maskz_loadu_epi32(m, d), k, kInv));
+}
+
+// A whole span, sixteen pixels a step from a destination address on a
+// cache line; the pixels before it and the last few under a mask.
+template <bool Over>
+__attribute__((target("avx512bw"))) void blendAvx512(uint32_t* d, const uint32_t* s, int n, uint32_t sca)
+{
+    const __m512i k = _mm512_set1_epi16(static_cast<short>(sca)), kInv = _mm512_set1_epi16(static_cast<short>(255 - sca));
+    int i = std::min(n, static_cast<int>((-reinterpret_cast<uintptr_t>(d) & 63) / 4));
+    if (i > 0)
+        blendMasked<Over>(d, s, i, k, kInv);
+    for (; i + 16 <= n; i += 16) {
+        const __m512i sp = _mm512_loadu_si512(s + i);
+        if constexpr (Over) {
+            // Opaque pixels replace the destination, empty ones leave it be,
+            // exactly as the sums would.
+            if (_mm512_cmpge_epu32_mask(sp, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0xFFFF) {
+                _mm512_storeu_si512(d + i, sp);
+                continue;
+            }
+            if (_mm512_test_epi32_mask(sp, sp) == 0)
+                continue;
+        }
+        _mm512_storeu_si512(d + i, blend16<Over>(sp, _mm512_loadu_si512(d + i), k, kInv));
+    }
+    if (i < n)
+        blendMasked<Over>(d + i, s + i, n - i, k, kInv);
 }
 #endif
 
 void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
 {
 #if defined(__x86_64__)
-    if (cpuHasAvx2()) {
+    if (!perPixel && blendWithAvx512())
+        return blendAvx512<false>(d, s, n, sca);
+    if (perPixel && sca == 255 && blendWithAvx512())
+        return blendAvx512<true>(d, s, n, sca);
+    if (blendWithAvx2()) {
         const int done = blendSpanAvx2(d, s, n, sca, perPixel);
         d += done;
         s += done;
@@ -538,7 +613,9 @@ void blendOver(uint32_t* d, const uint32_t* s, int n)
 #if defined(__SSE2__)
     if (fastPaths()) {
 #if defined(__x86_64__)
-        if (cpuHasAvx2()) {
+        if (blendWithAvx512())
+            return blendAvx512<true>(d, s, n, 255);
+        if (blendWithAvx2()) {
             const int done = blendOverAvx2(d, s, n);
             d += done;
             s += done;
@@ -778,7 +855,7 @@ bool halftone32(Dc& dest, const Region& clip, const Bitmap& sb, const Taps& tx, 
     };
     Bitmap& t = *dest.target;
     const std::vector<RegionRow> list = regionRows(clip);
-    splitRows(static_cast<int>(list.size()), regionArea(clip), [&](int from, int to) {
+    splitRows(static_cast<int>(list.size()), regionArea(clip), kSplitAveraging, [&](int from, int to) {
         std::vector<Row> cache(maxTaps + 1);
         std::vector<const uint16_t*> rows(maxTaps);
         std::vector<uint32_t> wy(maxTaps);
@@ -962,6 +1039,11 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     return true;
 }
 
+void limitBlendVectors(BlendVectors widest)
+{
+    g_widestBlendVectors.store(widest, std::memory_order_relaxed);
+}
+
 } // namespace plat::gdi
 
 namespace plat {
@@ -1027,19 +1109,28 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     const uint32_t sca = bf.SourceConstantAlpha;
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
-    if (direct && perPixel && sca == 255 && sw == w && sh == h) {
-        // The common case: premultiplied source over, 1:1.
-        for (const auto& band : clip.bands())
-            for (int yy = band.top; yy < band.bottom; ++yy) {
-                const uint32_t* srow = srcBmp->row32(s0.y + (yy - d0.y));
-                uint32_t* drow = t.row32(dest->ty(yy));
-                for (const auto& span : band.spans) {
-                    // Local pointers: stores through them cannot alias the DC's fields.
+    const bool over = perPixel && sca == 255;
+    if (direct && srcBmp->bpp() == 32 && sw == w && sh == h && (over || fastPaths())) {
+        // The common case, 1:1: each span blended from the source row as it
+        // lies, large areas a few rows to a thread.
+        const std::vector<RegionRow> list = regionRows(clip);
+        const Bitmap& sb = *srcBmp;
+        const Dc& dc = *dest;
+        splitRows(static_cast<int>(list.size()), regionArea(clip), kSplitBlending, [&](int from, int to) {
+            for (int r = from; r < to; ++r) {
+                const int yy = list[static_cast<size_t>(r)].y;
+                const uint32_t* srow = sb.row32(s0.y + (yy - d0.y));
+                uint32_t* drow = t.row32(dc.ty(yy));
+                for (const auto& span : list[static_cast<size_t>(r)].band->spans) {
                     const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
-                    uint32_t* dptr = drow + dest->tx(span.left);
-                    blendOver(dptr, sptr, span.right - span.left);
+                    uint32_t* dptr = drow + dc.tx(span.left);
+                    if (over)
+                        blendOver(dptr, sptr, span.right - span.left);
+                    else
+                        blendSpan(dptr, sptr, span.right - span.left, sca, perPixel);
                 }
             }
+        });
         return true;
     }
     if (clip.isEmpty())
@@ -1061,7 +1152,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                     const int n = span.right - span.left;
                     const int* col = cols.data() + (span.left - cb.left);
                     if (source32 && sw == w) {
-                        // 1:1: the source row as it lies.
+                        // The same columns: the source row as it lies.
                         blendSpan(drow + dc.tx(span.left), srcBmp->row32(syy) + col[0], n, sca, perPixel);
                         continue;
                     }

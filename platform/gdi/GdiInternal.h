@@ -266,6 +266,12 @@ struct BlitSource {
 // in the given stretch mode.
 bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& src, int sx, int sy, int sw, int sh, uint32_t rop, int mode);
 
+// The widest vector kernels AlphaBlend may take: 512-bit, 256-bit or the
+// 128-bit ones alone. The processor's best unless lowered, which lets tests
+// compare the narrower kernels with the plain loop on any machine.
+enum class BlendVectors { Sse2, Avx2, Avx512 };
+void limitBlendVectors(BlendVectors widest);
+
 } // namespace plat::gdi
 
 namespace plat::gdi {

@@ -18,8 +18,6 @@ namespace plat::gdi {
 
 namespace {
 
-// Below this many pixels waking the workers costs more than it saves.
-constexpr int64_t kSplitPixels = 256 * 1024;
 constexpr int kMaxThreads = 4;
 constexpr int kRowsPerPiece = 32;
 
@@ -133,11 +131,11 @@ private:
 
 } // namespace
 
-void splitRows(int count, int64_t pixels, const std::function<void(int from, int to)>& work)
+void splitRows(int count, int64_t pixels, int64_t threshold, const std::function<void(int from, int to)>& work)
 {
     if (count <= 0)
         return;
-    if (count > 1 && pixels >= kSplitPixels && fastPaths()) {
+    if (count > 1 && pixels >= threshold && fastPaths()) {
         static RowPool pool;
         if (pool.threads() > 1 && pool.run(count, work))
             return;

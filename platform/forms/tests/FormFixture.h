@@ -18,6 +18,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 
 namespace formtest {
 
@@ -26,21 +27,19 @@ inline QGuiApplication& app()
     return testing_support::guiApplication();
 }
 
-class FormTest : public ::testing::Test {
+class FormTest : public testing_support::WindowLayerFixture {
 protected:
+    FormTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        app();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         plat::clearModalAnswers();
     }
     void TearDown() override
     {
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     // The sample form and its background picture (a gradient made here).
@@ -60,7 +59,6 @@ protected:
         return target;
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     QTemporaryDir dir;
 };
 

@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         formtest::FormTest::SetUp();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        useManualClock();
     }
     // The visible tip window's text, empty when none shows.
     QString shownTip() const
@@ -49,7 +48,6 @@ protected:
         clock->advance(ms);
         plat::DoEvents();
     }
-    std::shared_ptr<plat::ManualClock> clock;
 };
 
 } // namespace

@@ -54,8 +54,7 @@ protected:
     void SetUp() override
     {
         formtest::FormTest::SetUp();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        useManualClock();
         registry.add(QStringLiteral("VB.Image"), [] { return std::make_unique<Image>(); });
         registry.add(QStringLiteral("VB.Label"), [] { return std::make_unique<Label>(); });
         registry.add(QStringLiteral("Test.Elements"), [] { return std::make_unique<Elements>(); });
@@ -72,7 +71,6 @@ protected:
                 return plat::GetWindowText(top);
         return {};
     }
-    std::shared_ptr<plat::ManualClock> clock;
     ControlRegistry registry;
 };
 

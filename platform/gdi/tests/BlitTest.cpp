@@ -4,6 +4,7 @@
 
 #include "testing/GdiCanvas.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/runtime/FastPaths.h"
 
 using namespace plat;
 
@@ -289,24 +290,33 @@ TEST(Blit, FastPathsMatchThePlainRules)
     DeleteObject(bmp24);
     DeleteDC(dc24);
 
-    // The 1:1 per-pixel blend against the formula, pixel by pixel.
-    Canvas s(64, 4, 0), d(64, 4, 0);
-    std::vector<uint32_t> want(64 * 4);
-    for (int i = 0; i < 64 * 4; ++i) {
-        const uint32_t a8 = next() & 0xFF;
-        auto ch = [&] { return a8 ? (next() % (a8 + 1)) : 0u; };
-        s.bits[i] = (a8 << 24) | (ch() << 16) | (ch() << 8) | ch();
-        d.bits[i] = next();
-        uint32_t r = 0;
-        for (int c = 0; c < 32; c += 8) {
-            const uint32_t sc = (s.bits[i] >> c) & 0xFF, dc = (d.bits[i] >> c) & 0xFF;
-            r |= (sc + (dc * (255 - a8) + 127) / 255) << c;
-        }
-        want[static_cast<size_t>(i)] = r;
+    // The 1:1 per-pixel blend against the formula, on the vector and the
+    // plain paths: every source alpha (a row each) over every destination
+    // byte (a column each, a different byte in each channel), the channel
+    // scaled by 255 - alpha and rounded to nearest.
+    for (bool fast : {true, false}) {
+        setFastPaths(fast);
+        Canvas s(256, 256, 0), d(256, 256, 0);
+        std::vector<uint32_t> want(256 * 256);
+        for (uint32_t a8 = 0; a8 < 256; ++a8)
+            for (uint32_t x = 0; x < 256; ++x) {
+                const size_t i = a8 * 256 + x;
+                const uint32_t sc[4] = {0, a8, x * a8 / 255, a8}; // premultiplied: no channel above alpha
+                const uint32_t dc[4] = {x, 255 - x, x ^ 0x5A, (x * 7) & 0xFF};
+                uint32_t r = 0;
+                for (int c = 0; c < 4; ++c) {
+                    s.bits[i] |= sc[c] << (8 * c);
+                    d.bits[i] |= dc[c] << (8 * c);
+                    r |= (sc[c] + (dc[c] * (255 - a8) + 127) / 255) << (8 * c);
+                }
+                want[i] = r;
+            }
+        BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ASSERT_TRUE(AlphaBlend(d.dc, 0, 0, 256, 256, s.dc, 0, 0, 256, 256, bf));
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(d.bits[i], want[i]) << (fast ? "fast" : "plain") << " path, alpha " << i / 256 << ", destination byte " << i % 256;
     }
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ASSERT_TRUE(AlphaBlend(d.dc, 0, 0, 64, 4, s.dc, 0, 0, 64, 4, bf));
-    EXPECT_EQ(std::vector<uint32_t>(d.bits, d.bits + 64 * 4), want);
+    setFastPaths(true);
 }
 
 TEST(Blit, HugeExtentsOnlyWorkOnWhatCanBeDrawn)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiInternal.h"
 #include "platform/runtime/FastPaths.h"
 
 using namespace plat;
@@ -89,6 +90,12 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
         const uint32_t c = (p[i] & 0xFF) * a / 255;
         p[i] = i % 6 == 0 ? 0xFF000000 | p[i] : (a << 24) | (c << 16) | (c << 8) | c;
     }
+    // Runs of empty and of opaque pixels, a few vectors long, and of pixels
+    // with colour but no alpha (which are not empty).
+    for (int x = 0; x < 80; ++x) {
+        p[2 * 80 + x] = x < 40 ? 0 : 0xFF000000 | p[2 * 80 + x];
+        p[3 * 80 + x] = x < 40 ? uint32_t(x + 1) << 8 : p[3 * 80 + x];
+    }
     struct Case {
         const char* name;
         uint8_t constant, format;
@@ -101,16 +108,28 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
         {"constant alpha", 77, 0, 0, 0},
         {"constant alpha stretched", 180, 0, 17, 3},
     };
-    for (const Case& c : cases)
-        for (int w = 1; w <= 70; ++w)
-            for (int start : {0, 1, 3}) {
-                const BLENDFUNCTION bf{AC_SRC_OVER, 0, c.constant, c.format};
-                const int sw = c.srcW ? c.srcW : w, sh = c.srcH ? c.srcH : 5;
-                const Outcome o = bothWays(78, 6, 32, [&](HDC dc) {
-                    ASSERT_TRUE(AlphaBlend(dc, start, 0, w, 5, src.dc, start + 1, 1, std::min(sw, 79 - start), sh, bf));
-                });
-                ASSERT_EQ(o.fast, o.plain) << c.name << ", width " << w << ", start " << start;
-            }
+    // Each width of vector kernel the processor has, the widest first.
+    for (gdi::BlendVectors widest : {gdi::BlendVectors::Avx512, gdi::BlendVectors::Avx2, gdi::BlendVectors::Sse2}) {
+        gdi::limitBlendVectors(widest);
+        for (const Case& c : cases)
+            for (int w = 1; w <= 70; ++w)
+                for (int start : {0, 1, 3}) {
+                    const BLENDFUNCTION bf{AC_SRC_OVER, 0, c.constant, c.format};
+                    const int sw = c.srcW ? c.srcW : w, sh = c.srcH ? c.srcH : 5;
+                    const Outcome o = bothWays(78, 6, 32, [&](HDC dc) {
+                        ASSERT_TRUE(AlphaBlend(dc, start, 0, w, 5, src.dc, start + 1, 1, std::min(sw, 79 - start), sh, bf));
+                    });
+                    ASSERT_EQ(o.fast, o.plain) << c.name << ", width " << w << ", start " << start << ", vectors " << int(widest);
+                }
+    }
+    gdi::limitBlendVectors(gdi::BlendVectors::Avx512);
+    // 1:1 and large enough to be shared out among threads.
+    DibSurface big(1100, 1000, 32, 13);
+    for (uint8_t format : {uint8_t(AC_SRC_ALPHA), uint8_t(0)}) {
+        const BLENDFUNCTION bf{AC_SRC_OVER, 0, static_cast<uint8_t>(format ? 255 : 90), format};
+        const Outcome o = bothWays(1100, 1000, 32, [&](HDC dc) { ASSERT_TRUE(AlphaBlend(dc, 3, 0, 1090, 1000, big.dc, 5, 0, 1090, 1000, bf)); });
+        ASSERT_EQ(o.fast, o.plain) << (format ? "premultiplied" : "constant alpha");
+    }
 }
 
 TEST(FastPaths, CopiesEqualThePixelByPixelCopy)

@@ -17,6 +17,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace plat;
 
@@ -24,14 +25,13 @@ namespace {
 
 constexpr UINT Callback = WM_USER + 1;
 
-class Tray : public ::testing::Test {
+class Tray : public testing_support::WindowLayerFixture {
 protected:
+    Tray() : WindowLayerFixture({.headlessDisplay = false, .manualClock = true}) {}
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::SetUp();
         HeadlessTray::reset();
-        clock = std::make_shared<ManualClock>();
-        SetClock(clock);
         CreateWindowOptions o;
         o.procedure = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == Callback)
@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         HeadlessTray::reset();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     template <size_t N>
     static void setText(std::array<char16_t, N>& field, std::u16string_view text)
@@ -76,7 +76,6 @@ protected:
         return Shell_NotifyIcon(NIM_MODIFY, &b);
     }
 
-    std::shared_ptr<ManualClock> clock;
     HWND window = 0;
     NOTIFYICONDATA data;
     std::vector<UINT> heard;

@@ -14,6 +14,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/WindowLayerFixture.h"
 
 struct Recorded {
     plat::HWND hwnd;
@@ -22,15 +23,9 @@ struct Recorded {
     plat::LPARAM lParam;
 };
 
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
-    void TearDown() override { plat::testing::resetWindowLayer(); }
+    WindowFixture() : WindowLayerFixture({.headlessDisplay = false, .manualClock = true}) {}
 
     // A recording window; `handler` (optional) may answer a message itself
     // by returning true and setting the result.
@@ -93,7 +88,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<plat::ManualClock> clock;
     std::vector<Recorded> log;
     std::function<bool(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM, plat::LRESULT&)> handler;
 };

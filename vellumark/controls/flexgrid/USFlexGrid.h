@@ -550,7 +550,10 @@ private:
     const GridCellFormat* cellFormatAt(int32_t row, int32_t position) const;
     // The text of a cell changed as an edit changes it: totals, text, check,
     // height, and the cell, its row and the grid marked changed; no repaint.
-    bool storeCellText(int32_t vRow, int32_t vCol, const QString& s);
+    // The display row and column number are taken as they stand (no -1, no
+    // clamping), so a row a host handler removed takes nothing. False when
+    // there is no such cell.
+    bool storeCellText(int32_t row, int32_t col, const QString& s);
     // The check of a Boolean cell flipped as an edit: BeforeEdit, then
     // AfterEdit with the new text, applied unless cancelled. Locked rows
     // and columns keep theirs. True when applied.

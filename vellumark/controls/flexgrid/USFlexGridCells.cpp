@@ -194,22 +194,22 @@ QString USFlexGrid::CellText(int32_t row, int32_t column) const
 
 void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
 {
-    if (storeCellText(vRow, vCol, s))
+    if (ResolveCellAddress(vRow, vCol) && storeCellText(vRow, vCol, s))
         DrawGrid(m_painting);
 }
 
-bool USFlexGrid::storeCellText(int32_t vRow, int32_t vCol, const QString& s)
+bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = col <= LastColIndex() ? cellAt(row, col) : nullptr;
     if (!cell)
         return false;
     const double n = TextToNumber(s);
-    addToTotal(vCol, n - TextToNumber(cell->text));
+    addToTotal(col, n - TextToNumber(cell->text));
     cell->text = s;
-    if (m_columns[static_cast<size_t>(vCol)].dataType == GRID_DATA_TYPE::TypeBoolean)
+    if (m_columns[static_cast<size_t>(col)].dataType == GRID_DATA_TYPE::TypeBoolean)
         cell->flags = n != 0 ? static_cast<int16_t>(cell->flags | GridCellFlag::Checked) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Checked);
-    FitRowHeight(vRow);
-    SetCellChanged(vRow, vCol, true);
+    FitRowHeight(row);
+    SetCellChanged(row, col, true);
     return true;
 }
 

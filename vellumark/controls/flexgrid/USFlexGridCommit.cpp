@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/forms/TextBox.h"
+#include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 
@@ -40,18 +41,15 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
 
     LockRedraw(false);
     hideEditor();
+    if (ended(alive))
+        return true;
     m_editPending = false;
     if (changed) {
         if (newValue.trimmed().isEmpty())
             newValue.clear();
-        if (GridCell* cell = cellAt(m_editRow, columnIndex)) {
-            addToTotal(columnIndex, TextToNumber(newValue) - TextToNumber(cell->text));
-            cell->text = newValue;
-            FitRowHeight(m_editRow);
-            // Cell, row and grid, as a write through CellText marks them: a
-            // host that saves what CellsChanged reports keeps the edit.
-            SetCellChanged(m_editRow, columnIndex, true);
-        }
+        // Stored as CellText stores it, the cell, its row and the grid marked
+        // changed: a host that saves what CellsChanged reports keeps the edit.
+        storeCellText(m_editRow, columnIndex, newValue);
         RequestRedraw();
         if (ended(alive))
             return true;
@@ -93,15 +91,20 @@ int32_t USFlexGrid::visibleColumnFrom(int32_t position, int32_t direction) const
 
 void USFlexGrid::hideEditor()
 {
-    const int32_t columnIndex = editColumnIndex();
-    if (plat::forms::Control* bound = boundEditor(columnIndex)) {
-        // A control lent to the grid's container goes back to its own.
-        if (m_editorParentWindow && bound->hWnd())
-            plat::SetParent(static_cast<plat::HWND>(bound->hWnd()), static_cast<plat::HWND>(m_editorParentWindow));
-        bound->setVisible(false);
-    } else if (m_txtEdit) {
-        m_txtEdit->setVisible(false);
-    }
+    plat::forms::Control* bound = boundEditor(editColumnIndex());
+    plat::forms::Control* editor = bound ? bound : m_txtEdit;
+    if (!editor)
+        return;
+    const auto window = static_cast<plat::HWND>(editor->hWnd());
+    const plat::HWND focus = plat::GetFocus();
+    const bool hadFocus = window && focus && (focus == window || plat::IsChild(window, focus));
+    // A control lent to the grid's container goes back to its own.
+    if (bound && m_editorParentWindow && window)
+        plat::SetParent(window, static_cast<plat::HWND>(m_editorParentWindow));
+    editor->setVisible(false);
+    // The keys go on to the grid: a hidden editor would leave them with no window.
+    if (hadFocus)
+        SetFocus();
 }
 
 } // namespace vellumark

@@ -326,8 +326,10 @@ void USFlexGrid::CancelCellEdit()
 {
     if (!m_editPending)
         return;
+    const std::weak_ptr<bool> alive = m_alive;
     hideEditor();
-    m_editPending = false;
+    if (!ended(alive))
+        m_editPending = false;
 }
 
 } // namespace vellumark

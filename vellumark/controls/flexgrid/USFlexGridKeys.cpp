@@ -110,21 +110,23 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
             }
         } else if (v.FocusRectMode == 2 && column && column->dataType != GRID_DATA_TYPE::TypeBoolean && !column->locked &&
                    !RowLocked(m_row)) {
+            // The cell stays the one the host was told of, wherever its handlers move the current row.
+            const int32_t row = m_row;
             bool cancel = false;
-            BeforeEdit.raise(m_row, colNumber, cancel);
+            BeforeEdit.raise(row, colNumber, cancel);
             if (gone())
                 return;
-            BeforeDelete.raise(m_row, cancel);
+            BeforeDelete.raise(row, cancel);
             if (gone())
                 return;
             if (!cancel) {
                 // The clear is an edit: the host sees the empty value first and may keep it out.
                 QString value;
-                AfterEdit.raise(m_row, colNumber, value, cancel);
+                AfterEdit.raise(row, colNumber, value, cancel);
                 if (gone())
                     return;
                 if (!cancel) {
-                    storeCellText(m_row, colNumber, value);
+                    storeCellText(row, colNumber, value);
                     AfterDelete.raise();
                     if (gone())
                         return;

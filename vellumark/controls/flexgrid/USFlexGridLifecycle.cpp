@@ -23,6 +23,9 @@ void USFlexGrid::UserControl_Initialize()
 {
     setScaleMode(plat::forms::ScaleMode::Pixels);
     setAutoRedraw(true);
+    // The grid sees the keys of its editor first: Enter, Esc and the arrows
+    // at the text's edges end the edit before the editor takes them.
+    setKeyPreview(true);
     m_columnOrder.assign(1, 0);
     setOLEDropMode(1); // drops reach the host as OLEDragDrop
 

@@ -31,13 +31,15 @@ void USFlexGrid::layoutSettingChanged(const char* name, bool drawCaption)
 void USFlexGrid::setCaption(const QString& value)
 {
     m_caption = value;
-    layoutSettingChanged("Caption");
+    layoutSettingChanged("Caption", true);
 }
 
 void USFlexGrid::setCaptionHeight(int32_t value)
 {
-    m_captionHeight = value;
-    layoutSettingChanged("CaptionHeight");
+    // The band is never lower than its text.
+    const int32_t least = textHeight(m_font, QStringLiteral("ABCDWXYZ"));
+    m_captionHeight = value < least ? least : value;
+    layoutSettingChanged("CaptionHeight", true);
 }
 
 void USFlexGrid::setCacheIncrement(int32_t value)

@@ -97,7 +97,10 @@ void USFlexGrid::Clear()
     m_sortColumn2 = -1;
     m_painting = false;
     m_redrawSetting = false;
-    if (m_txtEdit)
+    // An open edit ends without a commit, its editor put away as Esc puts it.
+    if (m_editPending)
+        hideEditor();
+    else if (m_txtEdit)
         m_txtEdit->setVisible(false);
     HideCellToolTip();
     m_editPending = false;

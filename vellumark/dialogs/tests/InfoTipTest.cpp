@@ -16,21 +16,15 @@
 #include "platform/win/Window.h"
 #include "vellumark/dialogs/VL_INFOTIP.h"
 #include "vellumark/foundation/modMainGraphics.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 
 namespace {
 
-class InfoTipTest : public ::testing::Test {
+class InfoTipTest : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
-    void TearDown() override { plat::testing::resetWindowLayer(); }
+    InfoTipTest() : WindowLayerFixture({.manualClock = true}) {}
 
     void pointerAt(int x, int y) { display->mouseMove({x, y}); }
     void pass(int ms)
@@ -56,8 +50,6 @@ protected:
         return {r.right, r.bottom};
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "vellumark/dialogs/MsgBoxLife.h"
 #include "vellumark/dialogs/tests/RecordingMsgBoxWindow.h"
 #include "vellumark/util/VL.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using namespace vellumark::dialogs;
@@ -117,14 +118,12 @@ private:
     bool m_timerOn = false;
 };
 
-class MsgBoxLifeTest : public ::testing::Test {
+class MsgBoxLifeTest : public testing_support::WindowLayerFixture {
 protected:
+    MsgBoxLifeTest() : WindowLayerFixture({.manualClock = true}) {}
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearModalRequests();
         previousHandler = plat::setUnansweredModalHandler([this](const plat::ModalRequest& r) { unanswered.push_back(r.text); });
@@ -140,7 +139,7 @@ protected:
         setMsgBoxWindowFactory(previousFactory);
         plat::setUnansweredModalHandler(previousHandler);
         plat::clearModalAnswers();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     USMsgBoxOptions buttons(int32_t value, int32_t wait = 0)
     {
@@ -155,8 +154,6 @@ protected:
         display->queueKey(key, false);
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::vector<LayerBoxWindow*> open;
     std::vector<QString> unanswered;
     plat::UnansweredModalHandler previousHandler;

@@ -23,6 +23,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/dialogs/MsgBoxLife.h"
@@ -39,15 +40,12 @@ namespace {
 constexpr int KeySpace = 32;
 constexpr int KeyEscape = 27;
 
-class MsgBoxWindowTest : public ::testing::Test {
+class MsgBoxWindowTest : public testing_support::WindowLayerFixture {
 protected:
+    MsgBoxWindowTest() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearModalRequests();
         plat::clearRecordedSoundRequests();
@@ -69,7 +67,7 @@ protected:
         plat::setUnansweredModalHandler(previousHandler);
         plat::clearModalAnswers();
         plat::SetClock(nullptr);
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     // Runs `look` on the open box once it waits, then types `key` into it.
@@ -108,8 +106,6 @@ protected:
         return o;
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::vector<QString> unanswered;
     plat::UnansweredModalHandler previousHandler;
     MsgBoxWindowFactory previousFactory;

@@ -21,6 +21,7 @@
 #include "vellumark/dialogs/CTooltip.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::Form;
@@ -36,20 +37,12 @@ const char* const Fields = R"({
     { "class": "VB.PictureBox", "name": "picLink", "left": 3000, "top": 300, "width": 1500, "height": 600 }
   ] })";
 
-QGuiApplication& app()
-{
-    return testing_support::guiApplication();
-}
-
-class ToolTipsTest : public ::testing::Test {
+class ToolTipsTest : public testing_support::WindowLayerFixture {
 protected:
+    ToolTipsTest() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void SetUp() override
     {
-        app();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        WindowLayerFixture::SetUp();
         auto def = plat::forms::FormFile::parse(Fields, dir.path());
         ASSERT_TRUE(def);
         form = std::make_unique<Form>(def.value());
@@ -61,7 +54,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     void wait(int ms)
     {
@@ -89,8 +82,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<Form> form;
     PictureBox* nome = nullptr;
     PictureBox* link = nullptr;

@@ -20,6 +20,7 @@
 #include "vellumark/foundation/modMainGraphics.h"
 #include "vellumark/foundation/pcMemDC.h"
 #include "testing/GdiCanvas.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace plat;
 using namespace vellumark;
@@ -27,15 +28,9 @@ using namespace vellumark;
 namespace {
 
 
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        clock = std::make_shared<ManualClock>();
-        SetClock(clock);
-    }
-    void TearDown() override { plat::testing::resetWindowLayer(); }
+    WindowsTest() : WindowLayerFixture({.headlessDisplay = false, .manualClock = true}) {}
     HWND window(HWND parent = 0, DWORD style = WS_VISIBLE, DWORD exStyle = 0)
     {
         CreateWindowOptions o;
@@ -48,7 +43,6 @@ protected:
         o.height = 80;
         return CreateWindowEx(o);
     }
-    std::shared_ptr<ManualClock> clock;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/foundation/SubclassTypes.h"
 
 struct Call {
@@ -44,15 +45,9 @@ private:
     CallLog& m_log;
 };
 
-class SubclassFixture : public ::testing::Test {
+class SubclassFixture : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
-    void TearDown() override { plat::testing::resetWindowLayer(); }
+    SubclassFixture() : WindowLayerFixture({.headlessDisplay = false, .manualClock = true}) {}
 
     // A window whose own procedure answers WM_USER with 7 and logs what reaches it.
     plat::HWND makeWindow(bool unicode = true)
@@ -84,6 +79,5 @@ protected:
         return out;
     }
 
-    std::shared_ptr<plat::ManualClock> clock;
     CallLog calls;
 };

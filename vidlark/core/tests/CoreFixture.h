@@ -18,6 +18,7 @@
 #include "platform/win/Testing.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/foundation/Now.h"
 #include "vidlark/services/TratarErro.h"
 
@@ -25,12 +26,11 @@ namespace coretest {
 
 using testing_support::ScopedEnv;
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public testing_support::WindowLayerFixture {
 protected:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        plat::installDisplay(plat::DisplayKind::Headless);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearModalRequests();
         plat::forms::clearPopupMenuAnswers();
@@ -45,7 +45,7 @@ protected:
         vellumark::setNowForTests(std::nullopt);
         plat::forms::clearPopupMenuAnswers();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     testing_support::TempHome home;

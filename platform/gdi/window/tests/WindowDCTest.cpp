@@ -12,24 +12,22 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace plat;
 
 namespace {
 
-class WindowDCTest : public ::testing::Test {
+class WindowDCTest : public testing_support::WindowLayerFixture {
 protected:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::make_shared<HeadlessDisplay>();
-        SetDisplayBackend(display);
+        WindowLayerFixture::SetUp();
         top = make(0, 0, 0, 220, 120, RGB(200, 200, 200));
         child = make(top, 20, 30, 120, 50, RGB(255, 255, 225));
         UpdateWindow(top);
         DoEvents();
     }
-    void TearDown() override { plat::testing::resetWindowLayer(); }
 
     HWND make(HWND parent, int x, int y, int w, int h, COLORREF background)
     {
@@ -71,7 +69,6 @@ protected:
 
     uint32_t surfacePixel(int x, int y) { return GetWindowSurface(top)->pixel(x, y) & 0xFFFFFF; }
 
-    std::shared_ptr<HeadlessDisplay> display;
     HWND top = 0, child = 0;
     int paints = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 
 namespace alphatest {
 
@@ -77,20 +78,18 @@ inline plat::forms::FormDefinition alphaForm(const std::vector<Placement>& contr
     return d;
 }
 
-class AlphaImageTest : public ::testing::Test {
+class AlphaImageTest : public testing_support::WindowLayerFixture {
 protected:
+    AlphaImageTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        app();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override
     {
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     vellumark::ZIDurirIdodi* image(const plat::forms::Form& form, const QString& name) const
@@ -128,7 +127,6 @@ protected:
         return p;
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     QTemporaryDir dir;
 };
 

@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         alphatest::AlphaImageTest::SetUp();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
+        useManualClock();
     }
     void moveTo(const plat::forms::Form& form, int x, int y)
     {
@@ -41,7 +40,6 @@ protected:
         c->MouseExit.connect([this, name] { log << name + QStringLiteral(":exit"); });
     }
 
-    std::shared_ptr<plat::ManualClock> clock;
     QStringList log;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/win/Timers.h"
 #include "testing/GuiApp.h"
 #include "testing/HttpFixture.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/animatedimage/USAnimatedImage.h"
 #include "vellumark/imaging/gif/tests/GifTestSupport.h"
 
@@ -42,21 +43,14 @@ QByteArray qbytes(const std::vector<uint8_t>& v)
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
 }
 
-class AnimatedImageTest : public ::testing::Test {
+class AnimatedImageTest : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
+    AnimatedImageTest() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // A form with one 40 x 40 animated image at (10, 10) restored from `bag`.
     USAnimatedImage* place(const std::function<void(plat::forms::PropertyBag&)>& bag, bool design = false)
@@ -101,8 +95,6 @@ protected:
         return display->windowImage(form->hWnd());
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<plat::forms::Form> form;
     QStringList log;
 };

@@ -18,6 +18,7 @@
 #include "vellumark/controls/button/pages/ppgPicture.h"
 #include "vellumark/controls/groupbox/USGroupBox.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -26,14 +27,12 @@ namespace {
 
 QByteArray png(int w, int h, uint32_t argb) { return plat::forms::StdPicture::fromSurface(plat::Surface(w, h, argb))->toPng(); }
 
-class PicturePage : public ::testing::Test {
+class PicturePage : public testing_support::WindowLayerFixture {
 public:
+    PicturePage() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication(); // the clipboard needs it
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearClipboard();
         plat::forms::FormDefinition d;
@@ -72,7 +71,7 @@ public:
         form.reset();
         plat::clearClipboard();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // The 0xRRGGBB of the picture the control holds now, at its centre.
     static uint32_t colourOf(const QByteArray& bytes)
@@ -87,7 +86,6 @@ public:
         plat::DoEvents();
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     std::unique_ptr<ppgPicture> page;
     USGroupBox* group = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/imagelists/IImageListIconSource.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -46,13 +47,11 @@ plat::forms::PictureRef plain(int w, int h, uint32_t rgb)
     return plat::forms::StdPicture::fromSurface(plat::Surface(w, h, 0xFF000000u | rgb));
 }
 
-class Buttons : public ::testing::Test {
+class Buttons : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmButtons");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(9000));
@@ -81,7 +80,7 @@ public:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     void watch(USButton* b, const QString& n)
     {
@@ -108,7 +107,6 @@ public:
     // 0xRRGGBB of a pixel of the button's persistent image.
     static uint32_t at(USButton* b, int x, int y) { return b->surface().Image().pixel(x, y) & 0xFFFFFF; }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     std::map<QString, USButton*> buttons;
     USButton* ok = nullptr;

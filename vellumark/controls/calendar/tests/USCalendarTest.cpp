@@ -24,6 +24,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/calendar/USCalendar.h"
 #include "vellumark/foundation/Now.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -56,16 +57,14 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return result.value().standardOutput;
 }
 
-class Calendar : public ::testing::Test {
+class Calendar : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
+        WindowLayerFixture::SetUp();
         m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         setNowForTests(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
         form = load(PropertyBag());
         ASSERT_TRUE(form);
         cal = form->control<USCalendar>(QStringLiteral("Calendar1"));
@@ -84,7 +83,7 @@ public:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
         setNowForTests(std::nullopt);
         QLocale::setDefault(m_locale);
     }
@@ -141,7 +140,6 @@ public:
         plat::DoEvents();
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USCalendar* cal = nullptr;
     QStringList log;

@@ -14,6 +14,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -37,13 +38,11 @@ ControlDefinition checkBox(const char* name, int top, int value, int theme = 2)
     return c;
 }
 
-class CheckBoxes : public ::testing::Test {
+class CheckBoxes : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmChecks");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
@@ -72,10 +71,9 @@ public:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     std::map<QString, USCheckBox*> boxes;
     QStringList log;

@@ -5,6 +5,8 @@
 
 #include "GridFixture.h"
 
+#include <string>
+
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +15,7 @@
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/TextBox.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -159,25 +162,30 @@ TEST_F(DownloadList, TitleAndFormatAreEditedInTheirBoundControls)
     EXPECT_EQ(grid->CellText(2, 3), QStringLiteral("0%")) << "the status column is untouched";
 }
 
-TEST_F(DownloadList, EscAndCommitGiveABorrowedEditorBackToItsContainer)
+TEST_F(DownloadList, EscCommitAndClearGiveABorrowedEditorBackToItsContainer)
 {
     auto* panel = form->control(QStringLiteral("picPanel"));
     ASSERT_TRUE(panel && spareBox->hWnd());
     const auto spareWindow = static_cast<plat::HWND>(spareBox->hWnd());
     ASSERT_EQ(plat::GetParent(spareWindow), static_cast<plat::HWND>(panel->hWnd()));
     grid->BindControl(0, spareBox);
-    for (bool escape : {true, false}) {
+    // The last way empties the grid.
+    for (const char* end : {"Esc", "commit", "Clear"}) {
         grid->ForceCellEdit(0, 0);
         ASSERT_TRUE(grid->EditPending());
         EXPECT_EQ(GridTestAccess::editorParentWindow(*grid), panel->hWnd());
         EXPECT_EQ(plat::GetParent(spareWindow), static_cast<plat::HWND>(grid->containerWindow())) << "lent to the grid's container for the edit";
-        if (escape)
+        EXPECT_EQ(plat::GetFocus(), spareWindow);
+        if (end == std::string("Esc"))
             GridTestAccess::cancelEdit(*grid);
-        else
+        else if (end == std::string("commit"))
             ASSERT_TRUE(grid->UpdateCell());
+        else
+            grid->Clear();
         EXPECT_FALSE(grid->EditPending());
-        EXPECT_FALSE(spareBox->Visible()) << (escape ? "Esc" : "commit");
-        EXPECT_EQ(plat::GetParent(spareWindow), static_cast<plat::HWND>(panel->hWnd())) << (escape ? "Esc" : "commit");
+        EXPECT_FALSE(spareBox->Visible()) << end;
+        EXPECT_EQ(plat::GetParent(spareWindow), static_cast<plat::HWND>(panel->hWnd())) << end;
+        EXPECT_EQ(plat::GetFocus(), static_cast<plat::HWND>(grid->hWnd())) << end << ": the keys go on to the grid";
     }
 }
 

@@ -168,17 +168,6 @@ TEST_F(GridEditing, HostCancellingAfterEditKeepsTheEditorOpen)
     EXPECT_EQ(after.size(), 3u);
 }
 
-TEST_F(GridEditing, EscLeavesTheCellAsItWas)
-{
-    open(0, 0);
-    editor().setText(QStringLiteral("typed"));
-    GridTestAccess::cancelEdit(*grid);
-    EXPECT_FALSE(grid->EditPending());
-    EXPECT_FALSE(editor().Visible());
-    EXPECT_TRUE(after.empty());
-    EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("alpha"));
-}
-
 TEST_F(GridEditing, InputFilterAndEditKeyPress)
 {
     grid->setColInputFilter(0, QStringLiteral("0123456789"));

@@ -13,6 +13,7 @@
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
 #include "testing/TempHome.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 
 // Readable texts in failure messages.
@@ -110,14 +111,12 @@ inline plat::forms::FormDefinition gridForm(const std::function<void(plat::forms
     return d;
 }
 
-class GridTest : public ::testing::Test {
+class GridTest : public testing_support::WindowLayerFixture {
 protected:
+    GridTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         form = std::make_unique<plat::forms::Form>(gridForm());
@@ -129,7 +128,7 @@ protected:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
         QLocale::setDefault(previousLocale);
     }
 
@@ -151,7 +150,6 @@ protected:
     }
 
     testing_support::TempHome home; // the settings store and the desktop
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USFlexGrid* grid = nullptr;
     QLocale previousLocale;

@@ -87,12 +87,13 @@ inline At rowCheck(int32_t row) { return {At::RowCheck, row, 0, 0, 0}; }
 inline At below(float dy) { return {At::Below, 0, 0, 0, dy}; }
 
 struct Step {
-    enum Kind { Down, Move, Up, Click, DblClick, Key, Char, Wait, Drop, Message, Do };
+    enum Kind { Down, Move, Up, Click, DblClick, Key, Char, Press, Wait, Drop, Message, Do };
     Kind kind;
     At at{};
     int16_t button = 1, shift = 0;
     int32_t code = 0; // key code, character, milliseconds or message
     std::function<void(USFlexGrid&)> action{};
+    char16_t typed = 0; // the character a pressed key types
 };
 inline Step down(At a, int16_t shift = 0, int16_t button = 1) { return {Step::Down, a, button, shift}; }
 inline Step move(At a, int16_t button = 0, int16_t shift = 0) { return {Step::Move, a, button, shift}; }
@@ -102,6 +103,22 @@ inline Step dblClick() { return {Step::DblClick}; }
 // Key down then key up (the character, when the key has one, is a step of its own).
 inline Step key(int32_t code, int16_t shift = 0) { return {Step::Key, {}, 0, shift, code}; }
 inline Step type(char16_t c) { return {Step::Char, {}, 0, 0, c}; }
+// A key typed on the keyboard: through the window layer to the window with
+// the focus (the editor during an edit, which the grid previews), with the
+// character it types: Enter, Esc and Backspace theirs, typeKeys' letters
+// and digits themselves.
+inline Step press(int32_t code, int16_t shift = 0)
+{
+    const bool typing = code == plat::VK_RETURN || code == plat::VK_ESCAPE || code == plat::VK_BACK;
+    return {Step::Press, {}, 0, shift, code, {}, typing ? static_cast<char16_t>(code) : u'\0'};
+}
+inline std::vector<Step> typeKeys(const char* text)
+{
+    std::vector<Step> out;
+    for (const char* c = text; *c; ++c)
+        out.push_back({Step::Press, {}, 0, 0, QChar(static_cast<char16_t>(*c)).toUpper().unicode(), {}, static_cast<char16_t>(*c)});
+    return out;
+}
 inline Step wait(int32_t ms) { return {Step::Wait, {}, 0, 0, ms}; }
 inline Step drop(At a) { return {Step::Drop, a}; }
 inline Step message(int32_t m, At a = {}) { return {Step::Message, a, 0, 0, m}; }
@@ -292,6 +309,17 @@ inline void play(USFlexGrid& g, plat::ManualClock& clock, const std::vector<Step
             A::keyPress(g, c);
             break;
         }
+        case Step::Press: {
+            const QString typed = s.typed ? QString(QChar(s.typed)) : QString();
+            if (s.shift & 1)
+                plat::DeliverKey(plat::VK_SHIFT, true);
+            plat::DeliverKey(s.code, true, typed);
+            plat::DoEvents();
+            plat::DeliverKey(s.code, false);
+            if (s.shift & 1)
+                plat::DeliverKey(plat::VK_SHIFT, false);
+            break;
+        }
         case Step::Wait:
             // The clock moves in timer-sized steps so that each tick falls due on its own.
             for (int32_t left = s.code; left > 0; left -= 5) {
@@ -329,8 +357,7 @@ protected:
     void SetUp() override
     {
         gridtest::GridTest::SetUp();
-        clock = std::make_shared<plat::ManualClock>(100000);
-        plat::SetClock(clock);
+        useManualClock(100000);
         form->Show();
         plat::DoEvents();
     }
@@ -356,7 +383,6 @@ protected:
         float x = -100, y = -100;
         GridInputAccess::mouseMove(*grid, b, sh, x, y);
     }
-    std::shared_ptr<plat::ManualClock> clock;
 };
 
 // Joins step lists.

@@ -3,6 +3,8 @@
 
 #include "GridInputScript.h"
 
+#include "platform/forms/TextBox.h"
+
 namespace vellumark {
 namespace gridinputtest {
 
@@ -97,6 +99,11 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
             EXPECT_EQ(g.Row(), current);
         };
     };
+    // A press on a locked row ends before MouseDown; its release clears the
+    // selection and reports only the column.
+    auto lockedRowClick = [](int32_t column) {
+        return QStringList{"RowColChanged", "SelectionChanged", QStringLiteral("ColumnClick %1").arg(column)};
+    };
     const QStringList plainClick = {"RowColChanged", "CellClick 3,0", "SelectionChanged", "MouseDown", "ColumnClick 0", "MouseUp", "Click"};
     const Script scripts[] = {
         {"a Boolean check box: the new value first, then the cell, its row and the grid changed",
@@ -130,6 +137,23 @@ TEST_F(GridInput, CheckBoxesAndClickSelection)
          clickAt(checkBox(2, 1)),
          {"RowColChanged", "CellClick 2,1", "SelectionChanged", "MouseDown", "ColumnClick 1", "MouseUp", "Click"},
          [](USFlexGrid& g) { EXPECT_FALSE(g.CellChecked(2, 1)); }},
+        {"a locked row keeps its checks",
+         [&](USFlexGrid& g) {
+             booleans(g);
+             g.setRowLocked(2, true);
+         },
+         clickAt(checkBox(2, 1)),
+         lockedRowClick(1),
+         [](USFlexGrid& g) { EXPECT_FALSE(g.CellChecked(2, 1)); }},
+        {"the row check box of a locked row stays",
+         [](USFlexGrid& g) {
+             texts(g, 3);
+             g.setRowCheckBoxes(true);
+             g.setRowLocked(1, true);
+         },
+         clickAt(rowCheck(1)),
+         lockedRowClick(0),
+         [](USFlexGrid& g) { EXPECT_FALSE(g.RowChecked(1)); }},
         {"Single Select: click, click again, Ctrl+click the selected row",
          multi(GRID_MULTISELECT::SingleSelect),
          steps({clickAt(cell(3, 0)), clickAt(cell(3, 0)), clickAt(cell(3, 0), Ctrl)}),
@@ -311,6 +335,20 @@ TEST_F(GridInput, KeysInsertDeleteAndTypeAhead)
          },
          false,
          cancelling(QStringLiteral("AfterEdit"))},
+        {"Delete of a cell whose row the host removes meanwhile: no other row is cleared",
+         [&](USFlexGrid& g) {
+             cellDelete(g);
+             g.setRow(4);
+             g.AfterEdit.connect([&g](int32_t, int32_t, QString&, bool&) { g.RemoveRow(4); });
+         },
+         {key(plat::VK_DELETE)},
+         {"BeforeEdit 4,1", "BeforeDelete 4", "RowColChanged", "RowCountChanged", "AfterEdit 4,1,", "AfterDelete", "RowColChanged", "Scroll",
+          "KeyDown 46", "KeyUp 46"},
+         [](USFlexGrid& g) {
+             EXPECT_EQ(g.ListCount(), 4);
+             EXPECT_EQ(g.CellText(3, 1), QStringLiteral("b3"));
+             EXPECT_FALSE(g.CellsChanged());
+         }},
         {"type-ahead: b, then e within a second, then d after a pause",
          names,
          {type(u'b'), wait(500), type(u'e'), wait(1200), type(u'd')},
@@ -460,6 +498,28 @@ TEST_F(GridInput, KeysMoveSelectAndToggle)
          {key(plat::VK_SPACE)},
          {"BeforeEdit 0,0", "AfterEdit 0,0,True", "KeyDown 32", "KeyUp 32"},
          [](USFlexGrid& g) { EXPECT_TRUE(g.CellChecked(0, 0)); }},
+        {"Space on a Boolean cell cancelled in AfterEdit, and in a locked column",
+         [](USFlexGrid& g) {
+             g.AddColumn(QStringLiteral("Done"), 1500, GRID_ALIGNMENT::AlignToCenterCenter, GRID_DATA_TYPE::TypeBoolean);
+             g.AddColumn(QStringLiteral("Kept"), 1500, GRID_ALIGNMENT::AlignToCenterCenter, GRID_DATA_TYPE::TypeBoolean);
+             g.AddItem(QStringLiteral("False\tFalse"));
+             g.setAllowEdit(true);
+             g.setRow(0);
+             g.setCol(0);
+         },
+         {key(plat::VK_SPACE), act([](USFlexGrid& g) {
+              g.setCol(1);
+              g.setColLocked(1, true);
+          }),
+          key(plat::VK_SPACE)},
+         {"BeforeEdit 0,0", "AfterEdit 0,0,True", "KeyDown 32", "KeyUp 32", "KeyDown 32", "KeyUp 32"},
+         [](USFlexGrid& g) {
+             EXPECT_FALSE(g.CellChecked(0, 0));
+             EXPECT_FALSE(g.CellChecked(0, 1));
+             EXPECT_FALSE(g.CellsChanged());
+         },
+         false,
+         cancelling(QStringLiteral("AfterEdit"))},
         {"Space keeps the check of a locked row",
          [](USFlexGrid& g) {
              texts(g, 2);
@@ -471,6 +531,99 @@ TEST_F(GridInput, KeysMoveSelectAndToggle)
          {key(plat::VK_SPACE)},
          {"KeyDown 32", "KeyUp 32"},
          [](USFlexGrid& g) { EXPECT_FALSE(g.RowChecked(0)); }},
+    };
+    for (const Script& s : scripts)
+        run(s);
+}
+
+TEST_F(GridInput, EditingKeys)
+{
+    // Rows r0..r2 of texts, editable, the cell (1, 1) current and the keyboard on the grid.
+    auto editable = [](int32_t trigger) {
+        return [trigger](USFlexGrid& g) {
+            texts(g, 3);
+            g.setAllowEdit(true);
+            g.setEditTrigger(trigger);
+            g.setRow(1);
+            g.setCol(1);
+            g.SetFocus();
+        };
+    };
+    const int32_t anyKey = GRID_EDIT_TRIGGER::OnF2OrDblClick;
+    const int32_t f2Only = GRID_EDIT_TRIGGER::OnF2Key;
+    // The cell (1, col) is current, holds `text`, and the edit is open or closed.
+    auto after = [](int32_t col, const char* text, bool open) {
+        return [=](USFlexGrid& g) {
+            EXPECT_EQ(g.Row(), 1);
+            EXPECT_EQ(g.Col(), col);
+            EXPECT_EQ(g.CellText(1, 1), QString::fromLatin1(text));
+            EXPECT_EQ(g.EditPending(), open);
+            EXPECT_EQ(g.txtEdit()->Visible(), open);
+            EXPECT_EQ(g.CellChanged(1, 1), QString::fromLatin1(text) != QStringLiteral("b1"));
+            EXPECT_EQ(plat::GetFocus(), static_cast<plat::HWND>(g.hWnd())) << "the keys go on to the grid";
+        };
+    };
+    // A key the grid acts on before the editor; a letter typed into the open editor.
+    auto keyed = [](int32_t code) { return QStringList{QStringLiteral("KeyDown %1").arg(code), QStringLiteral("KeyUp %1").arg(code)}; };
+    auto typedIn = [](char c) {
+        const int code = QChar(c).toUpper().unicode();
+        return QStringList{QStringLiteral("KeyDown %1").arg(code), QStringLiteral("KeyPress %1").arg(int(c)),
+                           QStringLiteral("EditKeyPress 1,%1").arg(int(c)), QStringLiteral("KeyUp %1").arg(code)};
+    };
+    // F2 opens the editor over the whole text; the first letter typed opens it with that letter alone.
+    const QStringList f2 = QStringList{"BeforeEdit 1,1"} + keyed(113);
+    auto firstLetter = [](char c) {
+        const int code = QChar(c).toUpper().unicode();
+        return QStringList{QStringLiteral("KeyDown %1").arg(code), "BeforeEdit 1,1", QStringLiteral("EditKeyPress 1,%1").arg(int(c)),
+                           QStringLiteral("KeyPress %1").arg(int(c)), QStringLiteral("KeyUp %1").arg(code)};
+    };
+    const QStringList moved = {"RowColChanged", "Scroll"};
+    const Script scripts[] = {
+        {"F2: Left and Right stay in the editor; Enter commits in place", editable(anyKey),
+         steps({{press(plat::VK_F2)}, typeKeys("x"), {press(plat::VK_LEFT), press(plat::VK_RIGHT), press(plat::VK_RETURN)}}),
+         f2 + typedIn('x') + keyed(37) + keyed(39) + QStringList{"KeyDown 13", "AfterEdit 1,1,x", "SelectionChanged", "KeyUp 13"},
+         after(1, "x", false)},
+        {"typed: the letter replaces the text; Right at its end commits and moves right", editable(anyKey),
+         steps({typeKeys("xy"), {press(plat::VK_RIGHT)}}),
+         firstLetter('x') + typedIn('y') + QStringList{"AfterEdit 1,1,xy"} + moved + keyed(39), after(2, "xy", false)},
+        {"typed: Left inside the text moves the caret, at its start commits and moves left", editable(anyKey),
+         steps({typeKeys("x"), {press(plat::VK_LEFT), press(plat::VK_LEFT)}}),
+         firstLetter('x') + keyed(37) + QStringList{"AfterEdit 1,1,x"} + moved + keyed(37), after(0, "x", false)},
+        // The form keeps Tab for its focus order (no control's KeyDown sees
+        // it), so here the grid's key handlers are given it directly.
+        {"typed: Tab at the end commits and moves right", editable(anyKey), steps({typeKeys("x"), {key(plat::VK_TAB)}}),
+         firstLetter('x') + QStringList{"AfterEdit 1,1,x"} + moved + keyed(9), after(2, "x", false)},
+        {"typed: Enter commits in place", editable(anyKey), steps({typeKeys("x"), {press(plat::VK_RETURN)}}),
+         firstLetter('x') + QStringList{"KeyDown 13", "AfterEdit 1,1,x", "SelectionChanged", "KeyUp 13"}, after(1, "x", false)},
+        {"F2 then Esc: no AfterEdit, the cell keeps its text", editable(anyKey),
+         steps({{press(plat::VK_F2)}, typeKeys("x"), {press(plat::VK_ESCAPE)}}), f2 + typedIn('x') + keyed(27), after(1, "b1", false)},
+        {"typed then Esc", editable(anyKey), steps({typeKeys("x"), {press(plat::VK_ESCAPE)}}), firstLetter('x') + keyed(27),
+         after(1, "b1", false)},
+        // Enter's character reaches the host (and the closed editor's filter)
+        // from the pump of the commit's repaint, before the key's KeyDown.
+        {"typing does not edit: Enter and Esc act in the key-down", editable(f2Only),
+         steps({{press(plat::VK_F2)}, typeKeys("x"), {press(plat::VK_RETURN), press(plat::VK_F2)}, typeKeys("z"), {press(plat::VK_ESCAPE)}}),
+         f2 + typedIn('x') + QStringList{"AfterEdit 1,1,x", "KeyPress 13", "EditKeyPress 1,13", "KeyDown 13", "KeyUp 13"} + f2 + typedIn('z') +
+             QStringList{"KeyDown 27", "KeyPress 27", "EditKeyPress 1,27", "KeyUp 27"},
+         after(1, "x", false)},
+        {"a click on another row commits the edit before it moves", editable(anyKey), steps({typeKeys("q"), clickAt(cell(2, 0))}),
+         firstLetter('q') + QStringList{"AfterEdit 1,1,q", "RowColChanged", "CellClick 2,0", "SelectionChanged", "MouseDown", "ColumnClick 0",
+                                        "MouseUp", "Click"},
+         [](USFlexGrid& g) {
+             EXPECT_EQ(g.Row(), 2);
+             EXPECT_EQ(g.CellText(1, 1), QStringLiteral("q"));
+             EXPECT_TRUE(g.CellChanged(1, 1));
+             EXPECT_FALSE(g.EditPending());
+         }},
+        {"AfterEdit cancelled: Enter leaves the editor open with its text", editable(anyKey), steps({typeKeys("q"), {press(plat::VK_RETURN)}}),
+         firstLetter('q') + QStringList{"KeyDown 13", "AfterEdit 1,1,q", "KeyUp 13"},
+         [](USFlexGrid& g) {
+             EXPECT_TRUE(g.EditPending());
+             EXPECT_TRUE(g.txtEdit()->Visible());
+             EXPECT_EQ(g.txtEdit()->Text(), QStringLiteral("q"));
+             EXPECT_EQ(g.CellText(1, 1), QStringLiteral("b1"));
+         },
+         false, cancelling(QStringLiteral("AfterEdit"))},
     };
     for (const Script& s : scripts)
         run(s);

@@ -5,6 +5,7 @@
 
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TextBox.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
@@ -118,6 +119,33 @@ TEST_F(GridMessages, WithoutScrollTrackTheGridRepaintsWhenTheDragEnds)
     send(plat::WM_VSCROLL, plat::SB_ENDSCROLL);
     EXPECT_GT(grid->PaintCount(), afterLine) << "the drag's end repaints";
     EXPECT_EQ(scrolls, 1);
+}
+
+// A drag of the vertical bar's thumb: the rows follow it; with ScrollTrack
+// each step repaints, without it the grid repaints once the drag ends.
+TEST_F(GridMessages, ThumbDragRepaintsAsScrollTrackSays)
+{
+    ASSERT_TRUE(grid->VerticalScrollBarVisible());
+    for (bool track : {true, false}) {
+        grid->setScrollTrack(track);
+        send(plat::WM_VSCROLL, plat::SB_TOP);
+        ASSERT_EQ(pos(1), 0);
+        plat::RECT w{};
+        plat::GetWindowRect(static_cast<plat::HWND>(grid->hWnd()), &w);
+        const plat::POINT thumb{w.right - 9, w.top + 17 + 3}; // just below the up arrow
+        plat::DeliverMouseButton(plat::MouseButton::Left, true, thumb);
+        plat::DoEvents();
+        const int64_t before = grid->PaintCount();
+        scrolls = 0;
+        plat::DeliverMouseMove({thumb.x, thumb.y + 40});
+        plat::DoEvents();
+        EXPECT_GT(pos(1), 0) << "the rows follow the thumb";
+        EXPECT_EQ(scrolls, 1);
+        EXPECT_EQ(grid->PaintCount() > before, track) << (track ? "with" : "without") << " ScrollTrack";
+        plat::DeliverMouseButton(plat::MouseButton::Left, false, {thumb.x, thumb.y + 40});
+        plat::DoEvents();
+        EXPECT_GT(grid->PaintCount(), before) << "painted by the drag's end at the latest";
+    }
 }
 
 TEST_F(GridMessages, ScrollingAndLosingTheFocusCommitAnOpenEdit)

@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include "platform/forms/StdFont.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/Window.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 
 namespace vellumark {
@@ -312,6 +314,75 @@ TEST_F(GridPainter, VisibleSizes)
     EXPECT_EQ(grid->VisibleHeight(), 2990);
     grid->Move(0, 0, 3000, 3020);
     EXPECT_EQ(grid->VisibleHeight(), 3000);
+}
+
+// Whether each bar shows and how far it reaches, from the rows, their
+// heights, the client size, the other bar and the totals line. The client
+// is 400 x 200 pixels without headers or border (183 high under the window's
+// horizontal bar), the rows 20 pixels high.
+TEST_F(GridPainter, ScrollRangesAndBars)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> widths; // twips
+        std::vector<int32_t> heights; // pixels, one a row
+        int32_t bars = 2;
+        bool totals = false, rowResizing = false;
+        bool vertical;
+        int32_t verticalMax;
+        bool horizontal;
+        int32_t horizontalMax;
+    };
+    const std::vector<int32_t> ten(10, 20), eleven(11, 20), thirty(30, 20);
+    const Case cases[] = {
+        {"ten rows fill 199 of 200 pixels", {1500}, ten, 2, false, false, false, 0, false, 0},
+        {"eleven rows: the first may scroll off", {1500}, eleven, 2, false, false, true, 1, false, 0},
+        {"thirty rows: all but the last page", {1500}, thirty, 2, false, false, true, 20, false, 0},
+        {"row resizing reaches one further", {1500}, thirty, 2, false, true, true, 21, false, 0},
+        {"the totals line takes a row of the page", {1500}, ten, 2, true, false, true, 1, false, 0},
+        {"one row never scrolls, however tall", {1500}, {500}, 2, false, false, false, 0, false, 0},
+        {"two tall rows do", {1500}, {150, 150}, 2, false, false, true, 1, false, 0},
+        {"no bars allowed: the range is still kept", {1500}, thirty, 3, false, false, false, 20, false, 0},
+        {"the horizontal bar only", {1500}, thirty, 0, false, false, false, 20, false, 0},
+        {"columns wider than the client: the first scrolls off", {4000, 4000}, {20, 20}, 2, false, false, false, 0, true, 1},
+        {"columns that fit only without the vertical bar", {3000, 2990}, {20, 20}, 2, false, false, false, 0, false, 0},
+        // Under the horizontal bar the grid counts 13 pixels off the room and
+        // off the rows besides: 170 of room, nine rows to a page.
+        {"... and with it", {3000, 2990}, thirty, 2, false, false, true, 21, true, 1},
+        {"ten rows over a horizontal bar", {4000, 4000}, ten, 2, false, false, true, 1, true, 1},
+    };
+    auto range = [this](int bar) {
+        plat::SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = plat::SIF_RANGE;
+        plat::GetScrollInfo(static_cast<plat::HWND>(grid->hWnd()), bar, &info);
+        return info.nMax;
+    };
+    for (const Case& c : cases) {
+        grid->ClearAll();
+        grid->setColumnHeaders(false);
+        grid->setBorderStyle(0);
+        grid->Move(0, 0, 400 * 15, 200 * 15);
+        for (int32_t w : c.widths)
+            grid->AddColumn(QStringLiteral("C"), static_cast<float>(w));
+        for (size_t r = 0; r < c.heights.size(); ++r) {
+            grid->AddItem(QStringLiteral("x"));
+            grid->setRowHeight(static_cast<int32_t>(r), c.heights[r]);
+        }
+        grid->setTotalLineShow(c.totals);
+        grid->setAllowRowResizing(c.rowResizing);
+        grid->setScrollBars(c.bars);
+        grid->setRedraw(true);
+        ASSERT_EQ(grid->LayoutMetrics().HeaderBottom, 0);
+
+        ASSERT_TRUE(grid->DefaultRowHeight() > 1 && grid->DefaultRowHeight() <= 20) << "a totals row fits where a row does";
+        // Each bar is decided from the other's last state: ask twice.
+        grid->HorizontalScrollBarVisible();
+        EXPECT_EQ(grid->VerticalScrollBarVisible(), c.vertical) << c.what;
+        EXPECT_EQ(grid->HorizontalScrollBarVisible(), c.horizontal) << c.what;
+        EXPECT_EQ(range(plat::SB_VERT), c.verticalMax) << c.what;
+        EXPECT_EQ(range(plat::SB_HORZ), c.horizontalMax) << c.what;
+    }
 }
 
 } // namespace gridpaintertest

@@ -1,6 +1,6 @@
 // Screenshots of the download list as the main window fills it, in the
 // looks a user meets: themes, selection styles, caption, totals line, row
-// numbers and check boxes. Saved under the build's shots folder.
+// numbers, check boxes and header states. Saved under the build's shots folder.
 
 #include "GridFixture.h"
 
@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include "platform/forms/StdPicture.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 
 namespace vellumark {
@@ -38,9 +40,11 @@ protected:
         grid->setRowFontStrikethrough(3, true);
         grid->setRedraw(true);
     }
-    void save(const QString& name)
+    // A header's hover and pressed looks last until the next full repaint: those are saved as they stand.
+    void save(const QString& name, bool repaint = true)
     {
-        grid->Refresh();
+        if (repaint)
+            grid->Refresh();
         QDir().mkpath(QStringLiteral(GRID_SHOTS));
         QFile f(QDir(QStringLiteral(GRID_SHOTS)).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -78,6 +82,28 @@ TEST_F(GridScreenshots, DownloadListInItsLooks)
     grid->Sort(0, GRID_SORT_TYPE::SortAscending);
     save(QStringLiteral("downloads-caption-totals-numbers.png"));
     EXPECT_GT(grid->RowNumberWidth(), 18.0f);
+
+    // Header states: the pointer over the first header, then a press on the
+    // second (the pointer counts once the form is shown, the headers react
+    // while a header click sorts). Sampled at the top of the band, clear of
+    // the captions.
+    form->Show();
+    plat::DoEvents();
+    grid->setAllowColumnSort(true);
+    grid->setAllowColumnHover(true);
+    const int y = grid->LayoutMetrics().CaptionBandHeight + 2;
+    const int numbers = static_cast<int>(grid->RowNumberWidth());
+    const int hoverX = numbers + grid->ColumnArray()[0].left + 10, pressX = numbers + grid->ColumnArray()[1].left + 10;
+    const uint32_t normal = grid->surface().Image().pixel(hoverX, y), normalPressed = grid->surface().Image().pixel(pressX, y);
+    const auto hwnd = static_cast<plat::HWND>(grid->hWnd());
+    plat::SendMessage(hwnd, plat::WM_MOUSEMOVE, 0, plat::MAKELPARAM(hoverX, y));
+    save(QStringLiteral("downloads-header-hover.png"), false);
+    EXPECT_NE(grid->surface().Image().pixel(hoverX, y), normal) << "the hover look";
+    plat::SendMessage(hwnd, plat::WM_MOUSEMOVE, 0, plat::MAKELPARAM(pressX, y));
+    plat::SendMessage(hwnd, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(pressX, y));
+    save(QStringLiteral("downloads-header-pressed.png"), false);
+    EXPECT_NE(grid->surface().Image().pixel(pressX, y), normalPressed) << "the pressed look";
+    plat::SendMessage(hwnd, plat::WM_LBUTTONUP, 0, plat::MAKELPARAM(pressX, y));
 }
 
 } // namespace gridscreenshottest

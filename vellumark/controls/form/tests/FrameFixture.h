@@ -22,6 +22,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/form/USForm.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 
 namespace frametest {
 
@@ -47,20 +48,18 @@ protected:
     }
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public testing_support::WindowLayerFixture {
 protected:
+    FrameTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        app();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
     }
     void TearDown() override
     {
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     // A form of width x height pixels (outer) with a USForm of the given
@@ -97,7 +96,6 @@ protected:
         return display->windowImage(form.hWnd());
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     QTemporaryDir dir;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/groupbox/USGroupBox.h"
 #include "vellumark/controls/optionbutton/USOptionButton.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -34,13 +35,11 @@ ControlDefinition control(const char* className, const char* name, int left, int
     return c;
 }
 
-class GroupBoxes : public ::testing::Test {
+class GroupBoxes : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmGroups");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(7500));
@@ -66,11 +65,10 @@ public:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     static uint32_t at(USGroupBox* g, int x, int y) { return g->surface().Image().pixel(x, y) & 0xFFFFFF; }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USGroupBox* look = nullptr;
     USGroupBox* frame_ = nullptr;

@@ -34,6 +34,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/imagelists/USImageList.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/imagelists/pages/ppgImageList.h"
 
 using namespace imagelists_test;
@@ -41,12 +42,11 @@ using namespace imagelists_test;
 namespace imagelistpage_test {
 
 // A form holding one image-list control, on the headless display.
-class ImageListPage : public ::testing::Test {
+class ImageListPage : public testing_support::WindowLayerFixture {
 protected:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::forms::clearPopupMenuListRequests();
         plat::forms::FormDefinition d;
@@ -66,6 +66,7 @@ protected:
     {
         host.reset();
         plat::clearModalAnswers();
+        WindowLayerFixture::TearDown();
     }
 
     ppgImageList& open()
@@ -132,7 +133,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> host;
     USImageList* control = nullptr;
 };

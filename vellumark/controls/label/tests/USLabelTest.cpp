@@ -21,6 +21,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/label/pages/ppgLabel.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::PropertyBag;
@@ -39,13 +40,11 @@ int widthOf(const QString& text, bool bold = false)
 
 int lineHeight() { return plat::forms::paint::lineHeight(*plat::forms::StdFont::create()) * Twips; }
 
-class Labels : public ::testing::Test {
+class Labels : public testing_support::WindowLayerFixture {
 protected:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmLabels");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
@@ -74,7 +73,7 @@ protected:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     void moveTo(plat::HWND window, int x, int y)
     {
@@ -84,7 +83,6 @@ protected:
         plat::DoEvents();
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USLabel* saved = nullptr;
     QStringList log;

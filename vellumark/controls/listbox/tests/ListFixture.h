@@ -17,27 +17,20 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/listbox/USListBox.h"
 
 namespace listtest {
 
-class ListFixture : public ::testing::Test {
+class ListFixture : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
+    ListFixture() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
         plat::SetClock(nullptr);
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // `bag` holds the list's saved properties.
     vellumark::USListBox* place(const plat::forms::PropertyBag& bag = {}, int widthPx = 200, int innerHeightPx = 8 * 21 + 1)
@@ -101,8 +94,6 @@ protected:
     }
     QImage shot() const { return display->windowImage(form->hWnd()); }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<plat::forms::Form> form;
     vellumark::USListBox* list = nullptr;
     std::vector<std::string> log;

@@ -16,6 +16,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "vellumark/controls/optionbutton/USOptionButton.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -46,13 +47,11 @@ ControlDefinition option(const char* name, int left, int top, bool value = false
     return c;
 }
 
-class Options : public ::testing::Test {
+class Options : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmOptions");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
@@ -92,7 +91,7 @@ public:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     QString selected() const
     {
@@ -103,7 +102,6 @@ public:
         return s;
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     std::map<QString, USOptionButton*> opts;
     QStringList log;

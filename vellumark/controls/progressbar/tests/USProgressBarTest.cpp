@@ -15,6 +15,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 
 using vellumark::USProgressBar;
@@ -25,20 +26,19 @@ constexpr uint32_t kBar = 0x62B04B;   // &H4BB062 as the screen shows it (RGB)
 constexpr uint32_t kBack = 0xE6E6E6;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-class ProgressBarTest : public ::testing::Test {
+class ProgressBarTest : public testing_support::WindowLayerFixture {
 protected:
+    ProgressBarTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        WindowLayerFixture::SetUp();
         plat::forms::TaskbarButton::clearRecordedUpdates();
     }
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // A bar of w x h pixels at (0, 0) of a form, restored from `bag` (a new
     // bar when `bag` is empty).
@@ -81,7 +81,6 @@ protected:
     }
     static uint32_t at(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/win/Window.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
+#include "testing/WindowLayerFixture.h"
 
 namespace ribbon_fixture {
 
@@ -48,19 +49,13 @@ inline void fillMainWindow(USRibbon& r)
         r.AddButton(b.index, b.category, QString::fromUtf8(b.caption));
 }
 
-class RibbonTest : public ::testing::Test {
+class RibbonTest : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-    }
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     // Loads the form with a ribbon restored from `props`; `extra` more controls (on the ribbon).
@@ -149,7 +144,6 @@ protected:
         plat::DoEvents();
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USRibbon* ribbon = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "platform/win/Window.h"
 #include "testing/GdiCanvas.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 #include "vellumark/controls/scrollbar/cScrollbarDraw.h"
 
@@ -24,21 +25,14 @@ using vellumark::USScrollBar;
 
 namespace {
 
-class ScrollBarTest : public ::testing::Test {
+class ScrollBarTest : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
+    ScrollBarTest() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // A bar of w x h pixels restored from a bag (run mode), or a new one.
     USScrollBar* place(int w, int h, const std::function<void(plat::forms::PropertyBag&)>& bag = [](auto&) {}, bool fromBag = true)
@@ -84,8 +78,6 @@ protected:
         }
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<plat::forms::Form> form;
     int changes = 0;
     int scrolls = 0;

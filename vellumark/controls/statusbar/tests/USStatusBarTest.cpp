@@ -21,6 +21,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
 
@@ -38,20 +39,14 @@ PanelOptions opt(Set set)
     return o;
 }
 
-class StatusBars : public ::testing::Test {
+class StatusBars : public testing_support::WindowLayerFixture {
 protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-    }
+    StatusBars() : WindowLayerFixture({.qtApplication = true}) {}
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // A 400 x 200 px form with a frame control, two picture boxes to bind and
     // the bar docked at the bottom (400 px of client width).
@@ -105,7 +100,6 @@ protected:
         image.scaled(s.width() * 3, s.height() * 3).save(QDir(QStringLiteral(BAR_SHOTS)).filePath(name + QStringLiteral(".png")));
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     QTemporaryDir dir;
     std::unique_ptr<plat::forms::Form> form;
     USStatusBar* bar = nullptr;

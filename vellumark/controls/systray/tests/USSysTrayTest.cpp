@@ -20,6 +20,7 @@
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
 #include "testing/TempHome.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::HeadlessTray::balloons;
@@ -34,16 +35,13 @@ plat::forms::PictureRef iconPicture(uint32_t argb)
 
 } // namespace
 
-class SysTray : public ::testing::Test {
+class SysTray : public testing_support::WindowLayerFixture {
 protected:
+    SysTray() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        plat::installDisplay(plat::DisplayKind::Headless);
+        WindowLayerFixture::SetUp();
         plat::HeadlessTray::reset();
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
         form = load(2);
         tray = form->control<USSysTray>(QStringLiteral("USSysTray1"));
         ASSERT_TRUE(tray);
@@ -68,7 +66,7 @@ protected:
     {
         form.reset();
         plat::HeadlessTray::reset();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     // The main window with `count` tray controls.
@@ -122,7 +120,6 @@ protected:
 
     testing_support::TempHome home;
     QTemporaryDir dir;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<plat::forms::Form> form;
     USSysTray* tray = nullptr;
     QStringList heard;

@@ -17,6 +17,7 @@
 #include "platform/win/Testing.h"
 #include "vellumark/controls/tab/USTab.h"
 #include "vellumark/controls/tab/pages/ppgTab.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::CheckBox;
@@ -25,13 +26,11 @@ using plat::forms::TextBox;
 
 namespace tab_page_test {
 
-class TabPage : public ::testing::Test {
+class TabPage : public testing_support::WindowLayerFixture {
 public:
     void SetUp() override
     {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearModalRequests();
         plat::forms::FormDefinition d;
@@ -56,7 +55,7 @@ public:
         page.reset();
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     TextBox* text(const char* name) const { return page->control<TextBox>(QString::fromLatin1(name)); }
     CheckBox* check(const char* name) const { return page->control<CheckBox>(QString::fromLatin1(name)); }
@@ -76,7 +75,6 @@ public:
         return path;
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     std::unique_ptr<ppgTab> page;
     USTab* tab = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/win/WindowStyles.h"
 #include "vellumark/controls/imagelists/ImageListObjectAdapter.h"
 #include "vellumark/controls/tab/USTab.h"
+#include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
 using plat::forms::ControlDefinition;
@@ -54,19 +55,13 @@ PropertyBag runModeBag()
     return bag;
 }
 
-class Tabs : public ::testing::Test {
+class Tabs : public testing_support::WindowLayerFixture {
 public:
-    void SetUp() override
-    {
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-    }
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // The tab control restored from `bag` (empty: a new one) holding `contained`.
     USTab* load(const PropertyBag& bag, std::vector<ControlDefinition> contained = {}, int32_t formWidth = 6000, bool design = false)
@@ -120,7 +115,6 @@ public:
         QFile::copy(png, kept);
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     USTab* tab = nullptr;
     QStringList log;

@@ -16,28 +16,27 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/textbox/tests/EngineKeyTable.h"
 #include "vellumark/controls/textbox/tests/KeyScript.h"
 
 namespace formattedboxform {
 
 template <class Box>
-class FormattedBoxForm : public ::testing::Test {
+class FormattedBoxForm : public testing_support::WindowLayerFixture {
 protected:
+    FormattedBoxForm() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
+        WindowLayerFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
         load(nullptr);
     }
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
         QLocale::setDefault(QLocale::c());
     }
     static plat::forms::ControlDefinition boxDefinition(const plat::forms::PropertyBag* saved)
@@ -129,7 +128,6 @@ protected:
         EXPECT_EQ(changes, c.changes);
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     Box* box = nullptr;
     plat::forms::TextBox* other = nullptr;

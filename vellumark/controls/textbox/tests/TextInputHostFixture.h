@@ -20,6 +20,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Testing.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/textbox/ITextInputHost.h"
 #include "vellumark/controls/textbox/TextInputEngine.h"
 #include "vellumark/controls/textbox/tests/KeyScript.h"
@@ -103,15 +104,13 @@ public:
     std::function<void(int16_t&)> onKeyPress;
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public testing_support::WindowLayerFixture {
 protected:
+    EngineTest() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
+        WindowLayerFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmEngine");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
@@ -138,7 +137,7 @@ protected:
         host.reset();
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
         QLocale::setDefault(QLocale::c());
     }
     static plat::forms::ControlDefinition box(const char* name, int top, bool multiLine)
@@ -164,7 +163,6 @@ protected:
     }
     void keys(const QString& script) { keyscript::run(*display, script); }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     std::unique_ptr<plat::forms::Form> form;
     plat::forms::TextBox* other = nullptr;
     std::unique_ptr<Host> host;

@@ -20,6 +20,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/toolbar/USToolBar.h"
 
 namespace toolbartest {
@@ -41,14 +42,12 @@ inline plat::forms::PictureRef solidPicture(int w, int h, uint32_t bgra)
     return plat::forms::StdPicture::fromSurface(plat::Surface(w, h, bgra));
 }
 
-class ToolBars : public ::testing::Test {
+class ToolBars : public testing_support::WindowLayerFixture {
 protected:
+    ToolBars() : WindowLayerFixture({.qtApplication = true}) {}
     void SetUp() override
     {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
+        WindowLayerFixture::SetUp();
         plat::clearModalAnswers();
         plat::clearModalRequests();
     }
@@ -56,7 +55,7 @@ protected:
     {
         form.reset();
         plat::DoEvents();
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
     // A 600 x 200 px form with the toolbar at its top left (not docked, so that
     // its width is its own), restored from
@@ -104,7 +103,6 @@ protected:
             .save(QDir(QStringLiteral(BAR_SHOTS)).filePath(name + QStringLiteral(".png")));
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
     QTemporaryDir dir;
     std::unique_ptr<plat::forms::Form> form;
     USToolBar* bar = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/treeview/IAPP_ScrollBars.h"
 #include "vellumark/controls/treeview/USTreeView.h"
 
@@ -30,25 +31,17 @@ namespace treetest {
 constexpr int TreeLeft = 10;
 constexpr int TreeTop = 10;
 
-class TreeFixture : public ::testing::Test {
+class TreeFixture : public testing_support::WindowLayerFixture {
 protected:
     using NodeRef = vellumark::USTreeView::NodeRef;
 
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        plat::testing::resetWindowLayer();
-        display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
-        ASSERT_TRUE(display);
-        clock = std::make_shared<plat::ManualClock>();
-        plat::SetClock(clock);
-    }
+    TreeFixture() : WindowLayerFixture({.qtApplication = true, .manualClock = true}) {}
     void TearDown() override
     {
         form.reset();
         plat::DoEvents();
         plat::SetClock(nullptr);
-        plat::testing::resetWindowLayer();
+        WindowLayerFixture::TearDown();
     }
 
     plat::forms::FormDefinition formWith(const plat::forms::PropertyBag& bag, int widthPx, int heightPx) const
@@ -153,8 +146,6 @@ protected:
             display->saveWindowPng(form->hWnd(), qEnvironmentVariable("VIDLARK_KEEP_SCREENSHOTS") + QLatin1Char('/') + name);
     }
 
-    std::shared_ptr<plat::HeadlessDisplay> display;
-    std::shared_ptr<plat::ManualClock> clock;
     std::unique_ptr<plat::forms::Form> form;
     vellumark::USTreeView* tree = nullptr;
     std::vector<std::string> log;
