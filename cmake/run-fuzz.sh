@@ -3,9 +3,10 @@
 # and runs it for a bounded time over a copy of its seed corpus.
 #   run-fuzz.sh <name> <work dir> <seconds> <corpus dir> <include dirs, ";"-separated>
 #               <libraries and -I flags, ";"-separated> <source>...
-# Each source is compiled on its own (through ccache when present, two at a
-# time), so that targets sharing sources and later runs reuse the objects;
-# targets running at once take turns on a source instead of all compiling it.
+# The sources of a folder compile as one unit (through ccache when present,
+# two units at a time), so that targets sharing a folder and later runs reuse
+# the object; targets running at once take turns on a unit instead of all
+# compiling it.
 set -eu
 name=$1 work=$2 seconds=$3 corpus=$4 include_dirs=$5 libraries=$6
 shift 6
@@ -37,17 +38,34 @@ locks=${TMPDIR:-/tmp}/vidlark-fuzz-locks
 mkdir -p "$locks"
 export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
 
-# One object a source, named after its path.
-objects=""
+# The sources of one folder belong to one library, whose files the main build
+# already compiles together (their file-local names differ): here too a
+# folder is one unit, so the headers they share are parsed once. A unit is
+# kept under a name made from its flags and its list of sources, so that
+# every target with the same folder compiles the same file (a cache hit).
+lists="$work/units"
+rm -rf "$lists"
+mkdir -p "$lists" "$locks/units"
 for src in "$@"; do
-    objects="$objects $work/obj/$(printf '%s' "$src" | tr '/' '_').o"
+    printf '#include "%s"\n' "$src" >>"$lists/$(dirname "$src" | tr '/' '_')"
 done
-# shellcheck disable=SC2016
-printf '%s\n' "$@" | xargs -P 2 -I {} sh -c '
-    obj="$1/obj/$(printf "%s" "$2" | tr "/" "_").o"
-    key=$(printf "%s\n%s" "$FUZZ_CFLAGS" "$2" | cksum | cut -d " " -f 1)
+units=""
+objects=""
+for list in "$lists"/*; do
+    key=$(printf "%s\n" "$FUZZ_CFLAGS" | cat - "$list" | cksum | cut -d " " -f 1)
+    unit="$locks/units/$key.cpp"
+    if [ ! -f "$unit" ]; then
+        cp "$list" "$unit.$$"
+        mv "$unit.$$" "$unit"
+    fi
+    units="$units $unit"
+    objects="$objects $work/obj/$key.o"
+done
+# shellcheck disable=SC2016,SC2086
+printf '%s\n' $units | xargs -P 2 -I {} sh -c '
+    key=$(basename "$2" .cpp)
     # shellcheck disable=SC2086
-    exec flock "$FUZZ_LOCKS/$key" $FUZZ_CXX $FUZZ_CFLAGS -c "$2" -o "$obj"' sh "$work" {}
+    exec flock "$FUZZ_LOCKS/$key" $FUZZ_CXX $FUZZ_CFLAGS -c "$2" -o "$1/obj/$key.o"' sh "$work" {}
 
 # shellcheck disable=SC2086
 $cxx -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"
