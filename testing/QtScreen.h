@@ -10,11 +10,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
+#include <QThread>
 #include <QWindow>
 
 #include "platform/display/Display.h"
@@ -63,12 +65,17 @@ inline void pumpQt(int times = 10)
     }
 }
 
-// Pumps until `done` holds, about ten seconds at most; the last answer.
+// Pumps until `done` holds, ten seconds at most; the last answer. The limit
+// is a clock's: processEvents returns at once when nothing is queued, so a
+// count of rounds would give a busy X server a fraction of a second.
 template <typename F>
 bool settleQt(F&& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
         pumpQt(1);
+        QThread::msleep(2);
+    }
     return done();
 }
 
@@ -79,11 +86,13 @@ template <typename F>
 QImage grabWindowWhen(const QWindow* window, F&& shown)
 {
     QImage shot;
-    for (int tries = 0; tries < 100; ++tries) {
+    const QDeadlineTimer deadline(4000);
+    while (true) {
         pumpQt(2);
         shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-        if (!shot.isNull() && shown(shot))
+        if ((!shot.isNull() && shown(shot)) || deadline.hasExpired())
             break;
+        QThread::msleep(2);
     }
     return shot;
 }
