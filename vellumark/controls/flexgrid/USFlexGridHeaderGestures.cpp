@@ -11,7 +11,6 @@ namespace vellumark {
 namespace {
 constexpr int16_t SizeWestEast = 9;
 constexpr int16_t SizeNorthSouth = 7;
-constexpr int16_t CtrlHeld = 2;
 
 // Half the width of the band around an edge that arms it (open on both sides).
 constexpr float EdgeReach = 4;
@@ -210,7 +209,7 @@ bool USFlexGrid::headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift)
             DrawHeaders(false);
             plat::forms::UserControl::Refresh();
         } else {
-            if ((Shift & CtrlHeld) && m_sortColumn1 != -1) {
+            if ((Shift & plat::forms::vbCtrlMask) && m_sortColumn1 != -1) {
                 // A second key under the first, whose direction stays.
                 if (m_sortColumn2 != clicked && clicked >= 0)
                     m_columns[static_cast<size_t>(clicked)].sortState = 0;

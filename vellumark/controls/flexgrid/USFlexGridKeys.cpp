@@ -16,9 +16,6 @@
 namespace vellumark {
 
 namespace {
-constexpr int16_t WithShift = 1;
-constexpr int16_t WithCtrl = 2;
-constexpr int16_t F2Key = 113;
 // Letters typed closer together than this extend the search text.
 constexpr plat::DWORD TypeAheadPause = 1000;
 } // namespace
@@ -137,8 +134,8 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
         if (targetRow > m_lastRow)
             targetRow = -1;
         break;
-    case F2Key:
-        m_lastEditKey = F2Key;
+    case plat::VK_F2:
+        m_lastEditKey = plat::VK_F2;
         clearSelection = false;
         if (v.EditTrigger & GRID_EDIT_TRIGGER::OnF2Key)
             consumed = ToggleCellEdit(false);
@@ -170,7 +167,7 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
     case 'A':
         clearSelection = false;
         // Select all only in Multi Latch.
-        if ((Shift & WithCtrl) && (m_multiSelect & WithCtrl)) {
+        if ((Shift & plat::forms::vbCtrlMask) && (m_multiSelect & GRID_MULTISELECT::MultiLatch)) {
             m_typeAheadBlocked = true;
             SelectRowRange(true, -1, -1);
             selectionChanged = repaint = consumed = true;
@@ -178,14 +175,14 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;
     case 'C':
     case 'V':
-        if (Shift & WithCtrl)
+        if (Shift & plat::forms::vbCtrlMask)
             m_typeAheadBlocked = true;
         break;
     case plat::VK_UP:
     case plat::VK_DOWN:
         m_lastEditKey = arrived;
         // Shift+arrow adds to the selection in Multi Standard only.
-        if ((Shift & WithShift) && (m_multiSelect & WithShift))
+        if ((Shift & plat::forms::vbShiftMask) && (m_multiSelect & GRID_MULTISELECT::MultiStandard))
             clearSelection = false;
         if (UpdateCell(false)) {
             if (gone())
@@ -207,7 +204,7 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
     case plat::VK_RIGHT:
     case plat::VK_TAB: {
         const bool left = arrived == plat::VK_LEFT;
-        if (m_editPending && m_lastEditKey != F2Key && caretAtEdge(left)) {
+        if (m_editPending && m_lastEditKey != plat::VK_F2 && caretAtEdge(left)) {
             m_lastEditKey = arrived;
             consumed = ToggleCellEdit(false);
             if (gone())
@@ -247,13 +244,13 @@ void USFlexGrid::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
     case plat::VK_END: {
         const bool home = arrived == plat::VK_HOME;
         m_lastEditKey = arrived;
-        if (Shift & (WithShift | WithCtrl)) {
+        if (Shift & (plat::forms::vbShiftMask | plat::forms::vbCtrlMask)) {
             const bool ok = UpdateCell(false);
             if (gone())
                 return;
             if (!ok)
                 break;
-            if ((Shift & WithShift) && multi) {
+            if ((Shift & plat::forms::vbShiftMask) && multi) {
                 clearSelection = false;
                 SelectRowRange(false, -1, -1);
                 if (home)

@@ -15,9 +15,6 @@
 namespace vellumark {
 
 namespace {
-constexpr int16_t LeftButton = 1;
-constexpr int16_t ShiftKey = 1;
-constexpr int16_t CtrlKey = 2;
 constexpr int16_t HandPointer = 99;
 // The drag auto-scroll moves one row per tick of this timer.
 constexpr plat::UINT_PTR AutoScrollTimerId = 0x6772;
@@ -152,7 +149,7 @@ void USFlexGrid::UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X
         m_pressX = plat::roundToInt32Saturated(X);
         bool selectionChanged = false;
         const bool multi = m_multiSelect != GRID_MULTISELECT::SingleSelect;
-        if (Button != LeftButton) {
+        if (Button != plat::forms::vbLeftButton) {
             m_pressRow = hitRow;
             if (hitRow != -1 && !(rowFlag(hitRow, GridRowFlag::Selected) && multi) && UpdateCell(false)) {
                 if (alive.expired())
@@ -217,12 +214,12 @@ bool USFlexGrid::cellPress(int32_t hitCol, int16_t& Shift, float X, float Y)
                 }
             }
             const bool selected = rowFlag(row, GridRowFlag::Selected);
-            const bool ctrl = (Shift & CtrlKey) != 0;
+            const bool ctrl = (Shift & plat::forms::vbCtrlMask) != 0;
             if (m_multiSelect != GRID_MULTISELECT::SingleSelect) {
                 if (ctrl || m_multiSelect == GRID_MULTISELECT::MultiLatch) {
                     markRow(row, GridRowFlag::Selected, !selected);
                     selectionChanged = true;
-                } else if (Shift & ShiftKey) {
+                } else if (Shift & plat::forms::vbShiftMask) {
                     selectionChanged = SelectRowRange(false, -1, -1);
                     selectionChanged = SelectRowRange(true, m_row, row) || selectionChanged;
                 } else {
@@ -273,7 +270,7 @@ void USFlexGrid::UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X
             return;
     }
     headerFeedback(Button, Y);
-    if (Button == LeftButton) {
+    if (Button == plat::forms::vbLeftButton) {
         if (m_resizeRow != -1)
             resizeRowTo(Y);
         else if (m_resizeColPos != -1)
@@ -398,7 +395,7 @@ bool USFlexGrid::autoScrollStep()
 void USFlexGrid::UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y)
 {
     const std::weak_ptr<bool> alive = m_alive;
-    if (Button == LeftButton) {
+    if (Button == plat::forms::vbLeftButton) {
         plat::ReleaseCapture();
         const int32_t hitCol = ColumnFromX(X);
         const int32_t hitRow = RowFromY(Y);
