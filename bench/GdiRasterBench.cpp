@@ -14,6 +14,7 @@
 
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
+#include "testing/GuiApp.h"
 
 namespace {
 
@@ -180,10 +181,7 @@ void GdiExtTextOut(benchmark::State& state)
 void QtDrawText(benchmark::State& state)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    testing_support::guiApplication();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
     font.setPixelSize(-plat::fontHeightFromPoints(9));
