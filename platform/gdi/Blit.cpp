@@ -587,27 +587,6 @@ __attribute__((target("avx512bw"))) void blendAvx512(uint32_t* d, const uint32_t
 }
 #endif
 
-void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
-{
-#if defined(__x86_64__)
-    if (!perPixel && blendWithAvx512())
-        return blendAvx512<false>(d, s, n, sca);
-    if (perPixel && sca == 255 && blendWithAvx512())
-        return blendAvx512<true>(d, s, n, sca);
-    if (blendWithAvx2()) {
-        const int done = blendSpanAvx2(d, s, n, sca, perPixel);
-        d += done;
-        s += done;
-        n -= done;
-    }
-#endif
-#if defined(__SSE2__)
-    blendSpanSse2(d, s, n, sca, perPixel);
-#else
-    blendSpanScalar(d, s, n, sca, perPixel);
-#endif
-}
-
 void blendOver(uint32_t* d, const uint32_t* s, int n)
 {
 #if defined(__SSE2__)
@@ -627,6 +606,29 @@ void blendOver(uint32_t* d, const uint32_t* s, int n)
     }
 #endif
     blendOverScalar(d, s, n);
+}
+
+void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixel)
+{
+    // A premultiplied source at full strength is the plain over, whose
+    // kernels copy opaque vectors and skip empty ones.
+    if (perPixel && sca == 255)
+        return blendOver(d, s, n);
+#if defined(__x86_64__)
+    if (!perPixel && blendWithAvx512())
+        return blendAvx512<false>(d, s, n, sca);
+    if (blendWithAvx2()) {
+        const int done = blendSpanAvx2(d, s, n, sca, perPixel);
+        d += done;
+        s += done;
+        n -= done;
+    }
+#endif
+#if defined(__SSE2__)
+    blendSpanSse2(d, s, n, sca, perPixel);
+#else
+    blendSpanScalar(d, s, n, sca, perPixel);
+#endif
 }
 
 // Halftone columns that each take at most four neighbouring source pixels
@@ -1112,7 +1114,8 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     const bool over = perPixel && sca == 255;
     if (direct && srcBmp->bpp() == 32 && sw == w && sh == h && (over || fastPaths())) {
         // The common case, 1:1: each span blended from the source row as it
-        // lies, large areas a few rows to a thread.
+        // lies, large areas a few rows to a thread. With the fast paths off
+        // only the plain over comes here, whose loop honours the switch.
         const std::vector<RegionRow> list = regionRows(clip);
         const Bitmap& sb = *srcBmp;
         const Dc& dc = *dest;
@@ -1124,10 +1127,7 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
                 for (const auto& span : list[static_cast<size_t>(r)].band->spans) {
                     const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
                     uint32_t* dptr = drow + dc.tx(span.left);
-                    if (over)
-                        blendOver(dptr, sptr, span.right - span.left);
-                    else
-                        blendSpan(dptr, sptr, span.right - span.left, sca, perPixel);
+                    blendSpan(dptr, sptr, span.right - span.left, sca, perPixel);
                 }
             }
         });

@@ -105,6 +105,7 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
         {"premultiplied 1:1", 255, AC_SRC_ALPHA, 0, 0},
         {"premultiplied at 40%", 102, AC_SRC_ALPHA, 0, 0},
         {"premultiplied stretched", 200, AC_SRC_ALPHA, 13, 5},
+        {"premultiplied stretched at full strength", 255, AC_SRC_ALPHA, 13, 5},
         {"constant alpha", 77, 0, 0, 0},
         {"constant alpha stretched", 180, 0, 17, 3},
     };
