@@ -8,6 +8,7 @@
 
 #include "glimra/PlayerVariables.h"
 #include "linkwell/LinkwellPlugin.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/ControlRegistry.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/MessageLoop.h"
@@ -199,10 +200,15 @@ bool MediaPlayer::createEngine(bool autostart, bool repeat)
     if (m_videoWindow) {
         auto wid = static_cast<int64_t>(m_videoWindow);
         ok = mpv_set_option(handle, "wid", MPV_FORMAT_INT64, &wid) >= 0 && ok;
-    } else {
+        // Only these outputs draw into a window they are given; a software
+        // renderer (a machine without a graphics driver) is fine for a preview.
+        ok = mpv_set_option_string(handle, "vo", "gpu,x11") >= 0 && ok;
+        ok = mpv_set_option_string(handle, "gpu-sw", "yes") >= 0 && ok;
+    } else if (!display || dynamic_cast<plat::HeadlessDisplay*>(display)) {
         ok = mpv_set_option_string(handle, "vo", "null") >= 0 && ok;
         ok = mpv_set_option_string(handle, "ao", "null") >= 0 && ok;
-    }
+    } // else a screen without native windows of its kind: mpv shows a window of its own
+
     if (!ok || mpv_initialize(handle) < 0)
         return false;
     mpv_request_log_messages(handle, "error");

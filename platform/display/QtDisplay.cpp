@@ -360,7 +360,8 @@ bool QtDisplay::startSystemMoveSize(HWND topLevel, int hitTest)
 
 std::uint64_t QtDisplay::placeNativeWindow(HWND child)
 {
-    if (m_detached || !IsWindow(child) || !(GetWindowLongPtr(child, GWL_STYLE) & WS_CHILD))
+    // The ids handed out are X window ids.
+    if (m_detached || QGuiApplication::platformName() != u"xcb" || !IsWindow(child) || !(GetWindowLongPtr(child, GWL_STYLE) & WS_CHILD))
         return 0;
     const HWND topLevel = GetAncestor(child, GA_ROOT);
     QtSurfaceWindow* parent = qtWindow(topLevel);

@@ -69,7 +69,8 @@ public:
     // that draws into a native window of its own, such as a video player.
     // Called again after the child moved, was resized, shown or hidden.
     // Returns the window system's id of that window (an X window id), or 0
-    // where the display has none (the headless display).
+    // where the display has none (the headless display, a screen that is no
+    // X server).
     virtual std::uint64_t placeNativeWindow(HWND /*child*/) { return 0; }
     // Removes the native window kept over `child`, if any.
     virtual void removeNativeWindow(HWND /*child*/) {}
