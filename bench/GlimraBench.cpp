@@ -7,7 +7,6 @@
 // window's does not.
 #include <chrono>
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -16,8 +15,8 @@
 #include "glimra/frmPrincipal.h"
 #include "platform/display/Display.h"
 #include "platform/shell/ChildProcess.h"
-#include "platform/win/MessageLoop.h"
 #include "testing/HttpFixture.h"
+#include "testing/LoopWait.h"
 #include "testing/MediaClips.h"
 
 namespace {
@@ -40,18 +39,6 @@ const QString& mediaLink()
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the loop until `done` holds, ten seconds at most.
-template <typename F>
-bool runUntil(F&& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        plat::DoEvents();
-        plat::WaitMessageTimeout(2);
-    }
-    return done();
-}
-
 // Seconds from opening the window on the link to the first frame, and the
 // link its player played; negative when it failed. The window is closed.
 double firstFrameInWindow(QString* played = nullptr)
@@ -59,7 +46,7 @@ double firstFrameInWindow(QString* played = nullptr)
     const auto start = Clock::now();
     glimra::frmPrincipal form(mediaLink(), QStringLiteral(GLIMRA_FOLDER));
     form.Show();
-    const bool shown = runUntil([&] { return form.played() || !form.failure().isEmpty(); }) && form.played();
+    const bool shown = testing_support::runLoopUntil([&] { return form.played() || !form.failure().isEmpty(); }) && form.played();
     const std::chrono::duration<double> took = Clock::now() - start;
     if (played && form.Flash1())
         *played = form.Flash1()->MediaLink();
@@ -88,7 +75,7 @@ double firstFrameInMpv()
     const auto start = Clock::now();
     if (!mpv.start(options))
         return -1.0;
-    runUntil([&] {
+    testing_support::runLoopUntil([&] {
         mpv.deliverOutput();
         return shown || !mpv.isRunning();
     });

@@ -2,7 +2,6 @@
 // no video and no audio output) plays pages and clips of a loopback site.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include "glimra/PlayerVariables.h"
 #include "glimra/frmPrincipal.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
 #include "testing/MediaClips.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
@@ -22,6 +22,7 @@ using glimra::frmPrincipal;
 using glimra::kCaptionFailed;
 using glimra::kCaptionWaiting;
 using glimratest::VideoSite;
+using testing_support::runLoopUntil;
 
 namespace {
 
@@ -62,17 +63,6 @@ protected:
         form->Flash1()->ReadyStateChange.connect([this](int32_t& state) { seen.push_back({state, caption()}); });
     }
     QString caption() const { return form->USForm1()->Caption(); }
-    // Runs the loop until `done` holds, ten seconds at most.
-    template <typename F>
-    bool runUntil(F&& done)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired()) {
-            plat::DoEvents();
-            plat::WaitMessageTimeout(20);
-        }
-        return done();
-    }
     bool reached(int32_t state) const
     {
         return std::any_of(seen.begin(), seen.end(), [state](const auto& s) { return s.first == state; });
@@ -101,7 +91,7 @@ TEST_F(PreviewWindow, PlaysThePageOfASupportedSiteAndLoopsItsClip)
     open(QStringLiteral("\"") + VideoSite::pageAddress() + QStringLiteral("\""));
     EXPECT_EQ(caption(), kCaptionWaiting); // state 0, while the window loads
 
-    ASSERT_TRUE(runUntil([&] { return reached(4) || !form->failure().isEmpty(); })) << "no first frame";
+    ASSERT_TRUE(runLoopUntil([&] { return reached(4) || !form->failure().isEmpty(); })) << "no first frame";
     ASSERT_TRUE(form->failure().isEmpty()) << form->failure().toStdString();
     // Resolving, loaded, shown: the waiting caption until the picture shows.
     ASSERT_GE(seen.size(), 3u);
@@ -117,7 +107,7 @@ TEST_F(PreviewWindow, PlaysThePageOfASupportedSiteAndLoopsItsClip)
     // The one-second clip ends and starts again: the caption waits, then
     // shows the picture once more.
     const std::size_t firstShown = seen.size();
-    ASSERT_TRUE(runUntil([&] { return seen.size() > firstShown + 1 && seen.back().first == 4; })) << "no loop";
+    ASSERT_TRUE(runLoopUntil([&] { return seen.size() > firstShown + 1 && seen.back().first == 4; })) << "no loop";
     EXPECT_EQ(seen[firstShown], std::make_pair(3, kCaptionWaiting));
     EXPECT_EQ(caption(), QStringLiteral("Glimra"));
     EXPECT_GE(site.streamReads(), 1u);
@@ -132,7 +122,7 @@ TEST_F(PreviewWindow, AnAddressHoldingAnAmpersandPlaysTheRightFile)
     });
     const QString address = QString::fromStdString(site.web.url("/media?name=clip&part=2"));
     open(address);
-    ASSERT_TRUE(runUntil([&] { return reached(4) || !form->failure().isEmpty(); }));
+    ASSERT_TRUE(runLoopUntil([&] { return reached(4) || !form->failure().isEmpty(); }));
     EXPECT_TRUE(form->failure().isEmpty()) << form->failure().toStdString();
     EXPECT_EQ(form->Flash1()->MediaLink(), address); // played as it is: no supported site
     EXPECT_EQ(caption(), QStringLiteral("Glimra"));
@@ -167,7 +157,7 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
         seen.clear();
         site.web.clearRequests();
         open(c.arrange(*this));
-        ASSERT_TRUE(runUntil([&] { return !form->failure().isEmpty(); }));
+        ASSERT_TRUE(runLoopUntil([&] { return !form->failure().isEmpty(); }));
         EXPECT_EQ(caption(), kCaptionFailed);
         EXPECT_FALSE(reached(4));
         EXPECT_FALSE(form->played());
