@@ -2,7 +2,11 @@
 // no video and no audio output) plays pages and clips of a loopback site.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +15,7 @@
 #include "glimra/PlayerVariables.h"
 #include "glimra/frmPrincipal.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "testing/LoopWait.h"
 #include "testing/MediaClips.h"
 #include "testing/ScopedEnv.h"
@@ -134,6 +139,7 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
         const char* name;
         std::function<QString(PreviewWindow&)> arrange; // returns the command line
         bool resolves;                                   // the plug-in is asked
+        bool reachesMpv;                                 // mpv is given an address
     };
     const Case cases[] = {
         {"a page whose link cannot be resolved",
@@ -141,16 +147,23 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
              t.site.listsNoStream();
              return VideoSite::pageAddress();
          },
-         true},
+         true, false},
         {"a clip that is no media",
          [](PreviewWindow& t) {
              t.site.servesStream(PreviewWindow::notMediaFile().toStdString());
              return VideoSite::pageAddress();
          },
-         true},
-        {"a local file", [](PreviewWindow&) { return QStringLiteral("file://") + PreviewWindow::clip(); }, false},
-        {"another scheme", [](PreviewWindow& t) { return QString::fromStdString("ftp://" + t.site.web.hostPort() + "/clip.mp4"); }, false},
-        {"the empty command line", [](PreviewWindow&) { return QString(); }, false},
+         true, true},
+        {"a local file", [](PreviewWindow&) { return QStringLiteral("file://") + PreviewWindow::clip(); }, false, false},
+        {"another scheme", [](PreviewWindow& t) { return QString::fromStdString("ftp://" + t.site.web.hostPort() + "/clip.mp4"); }, false,
+         false},
+        {"a redirect to a local file",
+         [](PreviewWindow& t) {
+             t.site.web.on("/moved.mp4", {.status = 302, .headers = {{"Location", "file://" + PreviewWindow::clip().toStdString()}}});
+             return QString::fromStdString(t.site.web.url("/moved.mp4"));
+         },
+         false, true},
+        {"the empty command line", [](PreviewWindow&) { return QString(); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +175,7 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
         EXPECT_FALSE(reached(4));
         EXPECT_FALSE(form->played());
         EXPECT_EQ(reached(1), c.resolves);
-        if (!c.resolves) {
-            EXPECT_TRUE(form->Flash1()->MediaLink().isEmpty()); // mpv was given nothing
-        }
+        EXPECT_EQ(form->Flash1()->MediaLink().isEmpty(), !c.reachesMpv);
         // The window stays, with the failure shown.
         for (int i = 0; i < 5; ++i)
             plat::DoEvents();
@@ -172,6 +183,37 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
         EXPECT_EQ(caption(), kCaptionFailed);
         form.reset();
     }
+}
+
+TEST_F(PreviewWindow, ClosingTheWindowWhileTheLinkIsResolvedEndsTheSearch)
+{
+    // The info service answers late; the window is closed from inside the
+    // plug-in's search, which runs the loop while it waits, once the request
+    // has reached the service.
+    std::atomic<bool> asked{false};
+    site.web.onRequest(
+        "/get_video_info",
+        [&asked](const testing_support::HttpRecord&) {
+            asked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            return testing_support::HttpReply{.body = "status=fail"};
+        },
+        "www.youtube.com");
+    open(VideoSite::pageAddress());
+    plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+        if (!asked)
+            return;
+        plat::KillTimer(0, id);
+        form->Unload();
+    });
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(runLoopUntil([&] { return !form->isLoaded(); }));
+    plat::DoEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_LT(took.elapsed(), 400) << took.elapsed(); // the search did not wait for the answer
+    EXPECT_TRUE(form->failure().isEmpty());
+    EXPECT_EQ(seen.size(), 1u); // state 1 and nothing after it
 }
 
 TEST_F(PreviewWindow, CommandLineVariablesAndCaptionsOfTheReadyStates)
