@@ -93,6 +93,11 @@ MediaPlayer::MediaPlayer()
     (void)registeredMediaPlayer;
 }
 
+void MediaPlayer::UserControl_Initialize()
+{
+    setBackColor(0);
+}
+
 MediaPlayer::~MediaPlayer()
 {
     m_alive.reset();

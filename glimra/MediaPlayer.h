@@ -20,6 +20,7 @@
 // Where the display has native windows (the qt display), mpv draws into a
 // native window kept over the control's area; elsewhere (the headless
 // display) it runs without video and audio output, with the same states.
+// The area is black until a picture shows.
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ public:
     plat::forms::Event<const QString&> PlaybackFailed;
 
 protected:
+    void UserControl_Initialize() override;
     void UserControl_Resize() override { followArea(); }
     void UserControl_Show() override { followArea(); }
     void UserControl_Hide() override { followArea(); }
