@@ -108,7 +108,7 @@ void MediaPlayer::UserControl_Terminate()
 {
     m_alive.reset();
     // A resolution under way returns at once and is dropped.
-    if (m_resolver && m_resolver->IsBusy())
+    if (m_resolving)
         m_resolver->CancelSearch();
     stop();
     if (m_videoWindow) {
@@ -133,15 +133,28 @@ void MediaPlayer::setMovie(const QString& movie)
         return;
     stop();
     m_mediaLink.clear();
+    // A search for the last movie's link ends; its answer is dropped.
+    if (m_resolving)
+        m_resolver->CancelSearch();
     if (movie.isEmpty())
         return;
-    const uint64_t generation = m_generation;
     // The window shows before the work starts: the loop runs the start.
+    postStart(m_generation);
+    raiseState(0);
+}
+
+void MediaPlayer::postStart(uint64_t generation)
+{
     plat::PostTask([this, alive = std::weak_ptr<bool>(m_alive), generation] {
-        if (alive.lock() && generation == m_generation)
+        if (!alive.lock() || generation != m_generation)
+            return;
+        // The plug-in takes one search at a time: a cancelled one is still
+        // on its way out.
+        if (m_resolving)
+            postStart(generation);
+        else
             start(generation);
     });
-    raiseState(0);
 }
 
 void MediaPlayer::start(uint64_t generation)
@@ -161,7 +174,11 @@ void MediaPlayer::start(uint64_t generation)
         if (!current())
             return;
         const std::shared_ptr<linkwell::IPlugin> resolver = m_resolver;
+        m_resolving = true;
         link = resolver->GetDownloadLink(variables.file); // runs the loop while it searches
+        if (!alive.lock())
+            return;
+        m_resolving = false;
         if (!current())
             return;
         if (link.isEmpty()) {

@@ -69,6 +69,7 @@ protected:
 private:
     struct Engine;
 
+    void postStart(uint64_t generation);
     void start(uint64_t generation);
     bool createEngine(bool autostart, bool repeat);
     void takeEvents();
@@ -88,6 +89,7 @@ private:
     uint64_t m_generation = 0;
     int32_t m_readyState = 0;
     bool m_firstFrameShown = false;
+    bool m_resolving = false; // the resolver searches for this control
     // Checked by the tasks posted to the loop: false once the control ends.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

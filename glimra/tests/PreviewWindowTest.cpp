@@ -185,35 +185,57 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
     }
 }
 
-TEST_F(PreviewWindow, ClosingTheWindowWhileTheLinkIsResolvedEndsTheSearch)
+TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
 {
-    // The info service answers late; the window is closed from inside the
+    // The info service answers late for the first video; from inside the
     // plug-in's search, which runs the loop while it waits, once the request
-    // has reached the service.
+    // has reached the service, the window is closed or given the page of
+    // another video, whose search must wait for the first one's end.
     std::atomic<bool> asked{false};
+    const std::string other = "bbbbbbbbbbb";
     site.web.onRequest(
         "/get_video_info",
-        [&asked](const testing_support::HttpRecord&) {
+        [&](const testing_support::HttpRecord& r) {
+            if (r.param("video_id") == other)
+                return testing_support::HttpReply{.body = site.infoListingTheStream()};
             asked = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             return testing_support::HttpReply{.body = "status=fail"};
         },
         "www.youtube.com");
-    open(VideoSite::pageAddress());
-    plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-        if (!asked)
-            return;
-        plat::KillTimer(0, id);
-        form->Unload();
-    });
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(runLoopUntil([&] { return !form->isLoaded(); }));
-    plat::DoEvents();
-    EXPECT_TRUE(asked);
-    EXPECT_LT(took.elapsed(), 400) << took.elapsed(); // the search did not wait for the answer
-    EXPECT_TRUE(form->failure().isEmpty());
-    EXPECT_EQ(seen.size(), 1u); // state 1 and nothing after it
+    site.streamServes(clip().toStdString());
+    const QString otherPage = QStringLiteral("http://www.youtube.com/v/") + QString::fromStdString(other);
+    const bool closes[] = {true, false};
+    for (const bool close : closes) {
+        SCOPED_TRACE(close ? "closed" : "another page");
+        asked = false;
+        seen.clear();
+        open(VideoSite::pageAddress());
+        plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            if (!asked)
+                return;
+            plat::KillTimer(0, id);
+            if (close)
+                form->Unload();
+            else
+                form->ReproduzirVideo(otherPage);
+        });
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(runLoopUntil([&] { return !form->isLoaded() || form->played() || !form->failure().isEmpty(); }));
+        EXPECT_LT(took.elapsed(), 400) << took.elapsed(); // the first search did not wait for its answer
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(form->failure().isEmpty()) << form->failure().toStdString();
+        if (close) {
+            plat::DoEvents();
+            EXPECT_EQ(seen.size(), 1u); // state 1 and nothing after it
+        } else {
+            EXPECT_TRUE(form->played());
+            EXPECT_TRUE(form->Flash1()->MediaLink().startsWith(QString::fromStdString(site.web.url("/videoplayback?"))));
+            EXPECT_EQ(caption(), QStringLiteral("Glimra"));
+        }
+        form.reset();
+    }
 }
 
 TEST_F(PreviewWindow, CommandLineVariablesAndCaptionsOfTheReadyStates)

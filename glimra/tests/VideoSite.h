@@ -29,13 +29,23 @@ struct VideoSite {
     // The stream's address as the info service lists it.
     std::string streamAddress() const { return web.url("/videoplayback?id=clip&itag=18"); }
 
-    // The info service lists the stream; the stream serves `file` as `type`.
-    void servesStream(const std::string& file, const std::string& type = "video/mp4")
+    // The info service's answer that lists the stream.
+    std::string infoListingTheStream(const std::string& type = "video/mp4") const
     {
         const std::string entry = "url=" + percentEncoded(streamAddress()) + "&quality=medium&type=" + percentEncoded(type)
             + "&itag=18";
-        web.on("/get_video_info", {.body = "status=ok&url_encoded_fmt_stream_map=" + percentEncoded(entry)}, "www.youtube.com");
+        return "status=ok&url_encoded_fmt_stream_map=" + percentEncoded(entry);
+    }
+    // The stream serves `file` as `type`.
+    void streamServes(const std::string& file, const std::string& type = "video/mp4")
+    {
         web.on("/videoplayback", {.contentType = type, .bodyFile = file});
+    }
+    // The info service lists the stream; the stream serves `file` as `type`.
+    void servesStream(const std::string& file, const std::string& type = "video/mp4")
+    {
+        web.on("/get_video_info", {.body = infoListingTheStream(type)}, "www.youtube.com");
+        streamServes(file, type);
     }
     // The info service knows no stream of the video.
     void listsNoStream() { web.on("/get_video_info", {.body = "status=fail&reason=none"}, "www.youtube.com"); }
