@@ -418,31 +418,39 @@ TEST_F(GridPainter, RunTimeResizeKeepsTheGrid)
 // A grid filled and never switched on (Redraw stays False, as a new grid
 // starts) and then moved and sized by its form, as every resizable window
 // does: each resize paints the header and the rows into the cleared image.
+// The same for a grid the form adds while it runs (Controls.Add).
 TEST_F(GridPainter, AResizePaintsAGridNotSwitchedOn)
 {
-    grid->AddColumn(QStringLiteral("Título"), 150 * 15);
-    grid->AddColumn(QStringLiteral("Formato"), 80 * 15);
-    for (int r = 0; r < 20; ++r)
-        grid->AddItem(QStringLiteral("Download %1\tMP4").arg(r + 1));
-    ASSERT_FALSE(grid->Redraw());
-    // Ink (anything but the white background) inside a box of the image.
-    const auto inked = [&](int left, int top, int right, int bottom) {
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                if (imagePixel(*grid, x, y) != 0xFFFFFFu)
-                    return true;
-        return false;
-    };
-    for (const auto& [w, h] : {std::pair{300, 200}, std::pair{420, 260}, std::pair{260, 140}}) {
-        const int64_t before = grid->PaintCount();
-        grid->Move(10 * 15, 20 * 15, w * 15, h * 15);
-        plat::DoEvents();
-        EXPECT_GT(grid->PaintCount(), before) << w << " x " << h;
-        const int headerBottom = GridTestAccess::headerHeight(*grid);
-        EXPECT_TRUE(inked(4, 2, 100, headerBottom - 2)) << "header at " << w << " x " << h;
-        EXPECT_TRUE(inked(4, headerBottom + 2, 100, headerBottom + 16)) << "first row at " << w << " x " << h;
+    auto* added = dynamic_cast<USFlexGrid*>(form->ControlsAdd(QString::fromLatin1(USFlexGrid::ClassName), QStringLiteral("GridAdded")));
+    ASSERT_TRUE(added);
+    added->setVisible(true);
+    for (USFlexGrid* g : {grid, added}) {
+        SCOPED_TRACE(g == grid ? "from the form file" : "added at run time");
+        g->AddColumn(QStringLiteral("Título"), 150 * 15);
+        g->AddColumn(QStringLiteral("Formato"), 80 * 15);
+        for (int r = 0; r < 20; ++r)
+            g->AddItem(QStringLiteral("Download %1\tMP4").arg(r + 1));
+        ASSERT_FALSE(g->Redraw());
+        // Ink (anything but the white background) inside a box of the image.
+        const auto inked = [&](int left, int top, int right, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (imagePixel(*g, x, y) != 0xFFFFFFu)
+                        return true;
+            return false;
+        };
+        for (const auto& [w, h] : {std::pair{300, 200}, std::pair{420, 260}, std::pair{260, 140}}) {
+            const int64_t before = g->PaintCount();
+            g->Move(10 * 15, 20 * 15, w * 15, h * 15);
+            plat::DoEvents();
+            EXPECT_GT(g->PaintCount(), before) << w << " x " << h;
+            const int headerBottom = GridTestAccess::headerHeight(*g);
+            EXPECT_TRUE(inked(4, 2, 100, headerBottom - 2)) << "header at " << w << " x " << h;
+            EXPECT_TRUE(inked(4, headerBottom + 2, 100, headerBottom + 16)) << "first row at " << w << " x " << h;
+        }
+        EXPECT_FALSE(g->RedrawPending());
+        EXPECT_TRUE(g->VerticalScrollBarVisible()) << "20 rows do not fit 140 pixels";
     }
-    EXPECT_FALSE(grid->RedrawPending());
 }
 
 // A host that unloads the form from an event of the painting: the grid
