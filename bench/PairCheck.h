@@ -34,7 +34,8 @@ inline bool requireAgreement(benchmark::State& state, const std::string& pair, c
 // Pixels of two pictures of `width` x `height` 4-byte pixels, rows `strideA`
 // and `strideB` bytes apart; `flipB` reads the second picture's rows in the
 // other order. Counts the channels that differ by more than `tolerance` and
-// keeps the largest difference.
+// keeps the largest difference; without `withAlpha` the fourth byte of each
+// pixel is not compared.
 struct PixelComparison {
     int64_t channels = 0;
     int64_t beyondTolerance = 0;
@@ -48,28 +49,32 @@ struct PixelComparison {
 };
 
 inline PixelComparison comparePixels(const uint8_t* a, size_t strideA, const uint8_t* b, size_t strideB, int width, int height,
-                                     int tolerance, bool flipB = false)
+                                     int tolerance, bool flipB = false, bool withAlpha = true)
 {
     PixelComparison c;
     for (int y = 0; y < height; ++y) {
         const uint8_t* ra = a + size_t(y) * strideA;
         const uint8_t* rb = b + size_t(flipB ? height - 1 - y : y) * strideB;
         for (int i = 0; i < 4 * width; ++i) {
+            if (!withAlpha && i % 4 == 3)
+                continue;
             const int d = std::abs(int(ra[i]) - int(rb[i]));
             c.largest = std::max(c.largest, d);
             c.beyondTolerance += d > tolerance;
         }
     }
-    c.channels = int64_t(width) * height * 4;
+    c.channels = int64_t(width) * height * (withAlpha ? 4 : 3);
     return c;
 }
 
-// The same pixels within `tolerance` on every channel: an empty text, or what differs.
+// The same pixels within `tolerance` on every channel (on all but
+// `allowedShare` of them, where two sides sample a picture at positions
+// that round differently): an empty text, or what differs.
 inline std::string samePixels(const char* what, const uint8_t* a, size_t strideA, const uint8_t* b, size_t strideB, int width, int height,
-                              int tolerance, bool flipB = false)
+                              int tolerance, bool flipB = false, bool withAlpha = true, double allowedShare = 0)
 {
-    const PixelComparison c = comparePixels(a, strideA, b, strideB, width, height, tolerance, flipB);
-    return c.beyondTolerance == 0 ? std::string() : c.describe(what);
+    const PixelComparison c = comparePixels(a, strideA, b, strideB, width, height, tolerance, flipB, withAlpha);
+    return double(c.beyondTolerance) <= allowedShare * double(c.channels) ? std::string() : c.describe(what);
 }
 
 } // namespace bench
