@@ -90,8 +90,8 @@ void FrmUrlCompactada::connectEvents()
             button->Click.connect([this, i] { USBtn_Click(i); });
     for (const char* name : {"txtId", "txtUrl"})
         if (auto* box = control<vellumark::USTextBox>(QString::fromLatin1(name))) {
-            box->Change.connect([this] { m_tip.DestroyToolTip(); });
-            box->MouseDown.connect([this](int16_t&, int16_t&, float&, float&) { m_tip.DestroyToolTip(); });
+            box->Change.connect([this] { apagarDica(); });
+            box->MouseDown.connect([this](int16_t&, int16_t&, float&, float&) { apagarDica(); });
         }
 }
 
@@ -136,11 +136,17 @@ void FrmUrlCompactada::Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode)
 void FrmUrlCompactada::Form_Unload(int16_t&)
 {
     plat::guard(false, [&] {
-        m_tip.DestroyToolTip();
+        apagarDica();
         return true;
     });
     m_carregado = false;
     m_criarAoAtivar = false;
+}
+
+void FrmUrlCompactada::apagarDica()
+{
+    m_tip.DestroyToolTip();
+    m_ultimaDica = {};
 }
 
 void FrmUrlCompactada::dica(const QString& controle, int tipo, const QString& titulo, const QString& texto)
@@ -158,7 +164,7 @@ void FrmUrlCompactada::mensagem(const QString& prompt)
 void FrmUrlCompactada::USBtn_Click(int Index)
 {
     try {
-        m_tip.DestroyToolTip();
+        apagarDica();
         switch (Index) {
         case 0:
             verificar();

@@ -37,8 +37,8 @@ public:
     // A request of the window is under way.
     bool Ocupado() const { return m_ocupado; }
 
-    // What the window shows in its last tip (for tests: the balloon itself
-    // is a window of the layer).
+    // The tip the window shows (for tests: the balloon itself is a window
+    // of the layer); empty when none is shown.
     struct Dica {
         QString controle;
         QString titulo;
@@ -72,6 +72,7 @@ private:
     // false when the request failed.
     bool pedir(const QString& consulta, QStringList& campos);
     void dica(const QString& controle, int tipo, const QString& titulo, const QString& texto);
+    void apagarDica();
     void mensagem(const QString& prompt);
 
     bool m_carregado = false;

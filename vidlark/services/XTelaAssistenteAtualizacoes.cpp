@@ -115,6 +115,7 @@ void XTelaAssistenteAtualizacoes::Form_Load()
                 label->setCaption(values[i]);
         m_arquivoInstalador = CaminhoInstalador(UrlInstalador());
         m_desfecho = Desfecho::Nenhum;
+        m_progresso.clear();
         if (frame)
             frame->CenterOnScreenEx();
     });
@@ -161,8 +162,10 @@ void XTelaAssistenteAtualizacoes::baixar()
 void XTelaAssistenteAtualizacoes::DownloadCls1_Progresso(int16_t Porcentagem, const QString& Mensagem)
 {
     reported(QStringLiteral("DownloadCls1_Progresso(%1,%2)").arg(Porcentagem).arg(Mensagem), [&] {
-        if (auto* bar = control<vellumark::USProgressBar>(QStringLiteral("XPProgress")))
+        if (auto* bar = control<vellumark::USProgressBar>(QStringLiteral("XPProgress"))) {
             bar->setValue(Porcentagem);
+            m_progresso.push_back(int16_t(bar->Percent()));
+        }
         if (auto* log = control<vellumark::USLabel>(QStringLiteral("lblLog"))) {
             vellumark::LabelAdapter adapter(*log, [log] { return log->Caption(); },
                                             [log](const QString& text) { log->setCaption(text); });

@@ -10,6 +10,7 @@
 // way; the window then unloads itself.
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -34,6 +35,8 @@ public:
     bool Carregado() const { return m_carregado; }
     // Where the installer goes (set when the window loads).
     QString ArquivoInstalador() const { return m_arquivoInstalador; }
+    // The percentages the progress bar showed during the last download.
+    const std::vector<int16_t>& progressoMostrado() const { return m_progresso; }
 
 protected:
     void connectEvents() override;
@@ -56,6 +59,7 @@ private:
     enum class Desfecho { Nenhum, Concluido, Erro } m_desfecho = Desfecho::Nenhum;
     QString m_mensagemErro;
     int32_t m_codigoErro = 0;
+    std::vector<int16_t> m_progresso;
 };
 
 // The installer's file for an address: the download folder, the product's
