@@ -11,20 +11,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include "platform/net/CurlGlobal.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat {
 
 namespace {
-
-void initCurlForMail()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 // A header value on one line: a line break would start a header of its own.
 QString oneLine(const QString& value)
@@ -79,7 +71,7 @@ struct SmtpSender::Submission {
 
 SmtpSender::SmtpSender() : m_pump([] { DoEvents(); })
 {
-    initCurlForMail();
+    initCurlOnce();
 }
 
 SmtpSender::~SmtpSender()

@@ -22,12 +22,6 @@ namespace vidlark {
 
 namespace {
 
-std::unique_ptr<FRelatorioErros>& reportInstance()
-{
-    static std::unique_ptr<FRelatorioErros> window;
-    return window;
-}
-
 constexpr int kReportSettingLastWebQuery = 13;
 
 } // namespace
@@ -42,9 +36,7 @@ FRelatorioErros::~FRelatorioErros()
 
 FRelatorioErros& FRelatorioErros::instance()
 {
-    if (!reportInstance())
-        reportInstance() = std::make_unique<FRelatorioErros>();
-    return *reportInstance();
+    return sharedWindow<FRelatorioErros>();
 }
 
 void FRelatorioErros::connectEvents()

@@ -23,12 +23,6 @@ QString& loginReply()
     return reply;
 }
 
-std::unique_ptr<FrmSplash>& splashInstance()
-{
-    static std::unique_ptr<FrmSplash> splash;
-    return splash;
-}
-
 } // namespace
 
 QString RespostaLoginServidor()
@@ -73,9 +67,7 @@ FrmSplash::~FrmSplash()
 
 FrmSplash& FrmSplash::instance()
 {
-    if (!splashInstance())
-        splashInstance() = std::make_unique<FrmSplash>();
-    return *splashInstance();
+    return sharedWindow<FrmSplash>();
 }
 
 void FrmSplash::connectEvents()
@@ -151,8 +143,8 @@ void FrmSplash::Form_Unload(int16_t&)
 
 void DescarregarSplash()
 {
-    if (splashInstance() && splashInstance()->isLoaded())
-        splashInstance()->Unload();
+    if (FrmSplash::instance().isLoaded())
+        FrmSplash::instance().Unload();
 }
 
 } // namespace vidlark

@@ -24,12 +24,6 @@ namespace {
 
 const QString kShortName = QStringLiteral("FrmUrlCompactada");
 
-std::unique_ptr<FrmUrlCompactada>& shortInstance()
-{
-    static std::unique_ptr<FrmUrlCompactada> window;
-    return window;
-}
-
 FrmUrlCompactada::PluginFactory& pluginFactory()
 {
     static FrmUrlCompactada::PluginFactory factory;
@@ -60,9 +54,7 @@ FrmUrlCompactada::~FrmUrlCompactada()
 
 FrmUrlCompactada& FrmUrlCompactada::instance()
 {
-    if (!shortInstance())
-        shortInstance() = std::make_unique<FrmUrlCompactada>();
-    return *shortInstance();
+    return sharedWindow<FrmUrlCompactada>();
 }
 
 void FrmUrlCompactada::setPluginFactory(PluginFactory factory)

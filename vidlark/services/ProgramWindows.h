@@ -42,6 +42,18 @@ IMainWindow* mainWindow();
 void setAddDownloadDialog(std::shared_ptr<IAddDownloadDialog> dialog);
 IAddDownloadDialog* addDownloadDialog();
 
+// The program's one instance of a window of this folder, made on first
+// use; it lives for the rest of the run (unloaded, it is a fresh window
+// when it loads again).
+template <typename Window>
+Window& sharedWindow()
+{
+    static std::unique_ptr<Window> window;
+    if (!window)
+        window = std::make_unique<Window>();
+    return *window;
+}
+
 // The form file of one of the program's windows ("FrmSplash" gives
 // ".../FrmSplash.json"): in the folder the option VIDLARK_FORMS_FOLDER
 // names, else in the program folder's "Forms".

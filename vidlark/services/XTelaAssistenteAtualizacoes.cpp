@@ -26,12 +26,6 @@ namespace {
 
 const QString kAssistantName = QStringLiteral("XTelaAssistenteAtualizacoes");
 
-std::unique_ptr<XTelaAssistenteAtualizacoes>& assistantInstance()
-{
-    static std::unique_ptr<XTelaAssistenteAtualizacoes> assistant;
-    return assistant;
-}
-
 // A procedure of the window whose failure goes to the error handler.
 template <typename F>
 void reported(const QString& procedure, F&& body)
@@ -77,9 +71,7 @@ XTelaAssistenteAtualizacoes::~XTelaAssistenteAtualizacoes()
 
 XTelaAssistenteAtualizacoes& XTelaAssistenteAtualizacoes::instance()
 {
-    if (!assistantInstance())
-        assistantInstance() = std::make_unique<XTelaAssistenteAtualizacoes>();
-    return *assistantInstance();
+    return sharedWindow<XTelaAssistenteAtualizacoes>();
 }
 
 void XTelaAssistenteAtualizacoes::Exibir()

@@ -1,6 +1,7 @@
 #include "vidlark/services/artwork/ServicesArtwork.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -271,13 +272,19 @@ plat::Surface iconSend()
     return std::move(art.pixels());
 }
 
-plat::Surface iconClose()
+// Two white strokes on a disc: a cross or a plus.
+plat::Surface strokesOnDisc(Rgb disc, const std::array<double, 4>& first, const std::array<double, 4>& second)
 {
     Art art(24, 24, 0, false);
-    art.disc(12, 12, 10, 0xD9443B);
-    art.line(8, 8, 16, 16, 2.6, kWhite);
-    art.line(16, 8, 8, 16, 2.6, kWhite);
+    art.disc(12, 12, 10, disc);
+    for (const auto& s : {first, second})
+        art.line(s[0], s[1], s[2], s[3], 2.7, kWhite);
     return std::move(art.pixels());
+}
+
+plat::Surface iconClose()
+{
+    return strokesOnDisc(0xD9443B, {8, 8, 16, 16}, {16, 8, 8, 16});
 }
 
 plat::Surface iconCheck()
@@ -307,11 +314,7 @@ plat::Surface iconExit()
 
 plat::Surface iconAdd()
 {
-    Art art(24, 24, 0, false);
-    art.disc(12, 12, 10, 0x2E9B45);
-    art.line(12, 6.5, 12, 17.5, 2.8, kWhite);
-    art.line(6.5, 12, 17.5, 12, 2.8, kWhite);
-    return std::move(art.pixels());
+    return strokesOnDisc(0x2E9B45, {12, 6.5, 12, 17.5}, {6.5, 12, 17.5, 12});
 }
 
 plat::Surface iconPaste()
