@@ -55,7 +55,7 @@ protected:
     {
         banner->setUrl(QString::fromStdString(service.url(path)));
         banner->Ativar(referer);
-        ASSERT_TRUE(pumpUntil([&] { return !banner->navigating(); }));
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
     }
     // The panel's colour at its centre (200 x 100 pixels inside the frame).
     uint32_t centre() const { return banner->panel()->Picture()->pixels().pixel(100, 50) & 0xFFFFFF; }
@@ -128,10 +128,10 @@ TEST_F(BannerTest, HiddenTheSealShowsAndTheDefaultAddressOpensAndVoltarGoesBack)
     show("/ad.png");
     EXPECT_EQ(centre(), 0x2050E0u);
     banner->Voltar();
-    ASSERT_TRUE(pumpUntil([&] { return !banner->navigating(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
     EXPECT_EQ(centre(), 0xE02020u);
     banner->RefreshUrl();
-    ASSERT_TRUE(pumpUntil([&] { return !banner->navigating(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
     EXPECT_EQ(service.requestsFor("/red.png").size(), 3u);
 
     const QString seal = home.filePath(QStringLiteral("selo.png"));

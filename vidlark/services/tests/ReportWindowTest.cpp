@@ -166,7 +166,7 @@ TEST_F(ReportWindowTest, ClosingWithANewerVersionOfferedOpensTheAssistant)
     EXPECT_FALSE(window().isLoaded());
     EXPECT_EQ(ParametrosInstalador(), QStringLiteral("/VERYSILENT"));
     EXPECT_EQ(VersaoWeb(), QStringLiteral("6.0.00"));
-    ASSERT_TRUE(pumpUntil([] { return !XTelaAssistenteAtualizacoes::instance().isLoaded(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([] { return !XTelaAssistenteAtualizacoes::instance().isLoaded(); }));
     EXPECT_TRUE(messages().join(u'|').contains(QStringLiteral("não retornou o tamanho")));
     EXPECT_EQ(mainWindow->shown, 0);
 }

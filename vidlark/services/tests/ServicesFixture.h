@@ -11,16 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
@@ -96,18 +95,6 @@ protected:
             setter(QString());
         plat::forms::App().setVersion(1, 0, 0);
         WindowLayerFixture::TearDown();
-    }
-
-    // Runs the loop until `done` holds, ten seconds at most; the last answer.
-    template <typename F>
-    static bool pumpUntil(F&& done, int milliseconds = 10000)
-    {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!done() && !deadline.hasExpired()) {
-            plat::DoEvents();
-            plat::WaitMessageTimeout(5);
-        }
-        return done();
     }
 
     // The texts of the message boxes shown so far.

@@ -36,7 +36,7 @@ protected:
         setUrlInstalador(QString::fromStdString(url));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         assistant().ExibirNoInicio();
-        return pumpUntil([&] { return !assistant().isLoaded(); });
+        return testing_support::runLoopUntil([&] { return !assistant().isLoaded(); });
     }
 
     FakeWebService service;
@@ -112,7 +112,7 @@ TEST_F(UpdateAssistantTest, OnTheErrorReportRoadNoMainWindowFollows)
     setUrlInstalador(QStringLiteral("http://127.0.0.1:9/nada.deb"));
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     assistant().Exibir();
-    ASSERT_TRUE(pumpUntil([&] { return !assistant().isLoaded(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !assistant().isLoaded(); }));
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(mainWindow->shown, 0);
 }
