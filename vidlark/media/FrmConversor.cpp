@@ -191,8 +191,10 @@ void FrmConversor::Form_Load()
         }
         if (vellumark::USTextBox* destino = txtDestino())
             destino->setText(CarregarPropriedade(6).toString());
-        if (vellumark::USFlexGrid* grid = GridArquivos())
+        if (vellumark::USFlexGrid* grid = GridArquivos()) {
             grid->setRowCheckBoxes(true);
+            grid->ColumnsForceFit();
+        }
         if (vellumark::USButton* converter = USBtn(0))
             converter->LoadImage_FromFile(ArquivoMidia(QStringLiteral("Video.png")));
         if (vellumark::USForm* moldura = control<vellumark::USForm>(QStringLiteral("USForm1")))

@@ -183,7 +183,7 @@ TEST_F(RealBatchTest, ABrokenInputFailsAloneAndIsCounted)
     EXPECT_TRUE(audio.GridArquivos()->CellFontStrikethrough(1, 0));
     EXPECT_EQ(outputs(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
     const QStringList texts = boxTexts();
-    EXPECT_EQ(texts[1], QStringLiteral("Atenção: Erro ao converter o arquivo:Formato desconhecido."));
+    EXPECT_EQ(texts[1], QStringLiteral("Atenção: Erro ao converter o arquivo:\n\nFormato desconhecido."));
     EXPECT_EQ(texts.last(), QStringLiteral("Atenção: 1 erros foram encontrados durante o processo de conversão dos arquivos."));
 }
 

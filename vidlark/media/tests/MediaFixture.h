@@ -90,6 +90,7 @@ protected:
     QString clip(const QString& name, const QString& folder = QString())
     {
         const QString where = folder.isEmpty() ? home->path() : folder;
+        QDir().mkpath(where);
         const QString path = testing_support::makeClip(where, testing_support::ClipKind::Mp4, name, {.seconds = 1, .width = 160, .height = 120});
         EXPECT_FALSE(path.isEmpty()) << name.toStdString();
         return path;
