@@ -332,7 +332,6 @@ void FrmConversor::IncluirPorDialogo()
 
     const int32_t primeiraNova = grid->ListCount();
     CongelarLista();
-    vellumark::VL vl;
     const auto duplicado = [&](const QString& nome) {
         Caixa(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nome)),
               Aviso);
@@ -340,7 +339,7 @@ void FrmConversor::IncluirPorDialogo()
     if (dialogo->MultipleFiles()) {
         for (const QString& parte : dialogo->FullPath().split(QStringLiteral("\r\n"))) {
             const QString caminho = parte.trimmed();
-            if (!ExtensaoMidiaValida(caminho) || !vl.VL_ArquivoExiste(caminho, false))
+            if (!ExtensaoMidiaValida(caminho) || !ArquivoExiste(caminho))
                 continue;
             if (grid->FindItem(caminho, 0) < 0)
                 AdicionarLinha(caminho);
