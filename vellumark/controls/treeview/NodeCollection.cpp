@@ -41,6 +41,16 @@ bool NodeCollection::Remove(const QString& key)
     return true;
 }
 
+void NodeCollection::takeAll(std::vector<std::shared_ptr<TreeNode>>& out)
+{
+    for (auto& entry : m_byKey)
+        out.push_back(std::move(entry.second));
+    m_byKey.clear();
+    for (auto& node : m_order)
+        out.push_back(std::move(node));
+    m_order.clear();
+}
+
 std::shared_ptr<TreeNode> NodeCollection::Item(int32_t index) const
 {
     if (index < 1 || index > Count())

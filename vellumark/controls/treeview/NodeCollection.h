@@ -27,6 +27,9 @@ public:
     std::shared_ptr<TreeNode> Item(int32_t index) const;
     std::shared_ptr<TreeNode> Item(const QString& key) const;
 
+    // Empties the collection, handing every reference it held to `out`.
+    void takeAll(std::vector<std::shared_ptr<TreeNode>>& out);
+
     // Enumeration in insertion order.
     auto begin() const { return m_order.begin(); }
     auto end() const { return m_order.end(); }

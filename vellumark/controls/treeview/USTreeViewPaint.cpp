@@ -430,38 +430,39 @@ void USTreeView::SetExpandedChildren(const NodeRef& node, bool bValue)
 
 // The searches compare each level's next node before they look at
 // m_bFound, so after a match deep in the tree each level on the way back
-// still compares one node, and a match there replaces the found node.
+// still compares one node, and a match there replaces the found node. The
+// levels being searched are kept on a list of our own, not on the stack: a
+// chain of any depth fits.
 void USTreeView::FindNode(const QString& value, QString TreeNode::*field, bool intoCollapsed)
 {
     if (!m_cNodes || !m_cNodes->nodes())
         return;
-    for (const NodeRef& root : *m_cNodes->nodes()) {
-        if ((*root).*field == value) {
-            m_cFoundNode = root;
-            m_bFound = true;
-            return;
+    struct Level {
+        std::shared_ptr<NodeCollection> members;
+        int32_t next;
+    };
+    std::vector<Level> levels{{m_cNodes->nodes(), 1}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next > level.members->Count()) {
+            levels.pop_back();
+            continue;
         }
-        if (m_bFound)
-            return;
-        if (root->ChildCount > 0)
-            FindChild(root, value, field, intoCollapsed);
-    }
-}
-
-void USTreeView::FindChild(const NodeRef& node, const QString& value, QString TreeNode::*field, bool intoCollapsed)
-{
-    if (!node->hasChildren() || !node->Children()->nodes())
-        return;
-    for (const NodeRef& child : *node->Children()->nodes()) {
-        if ((*child).*field == value) {
-            m_cFoundNode = child;
+        const NodeRef node = level.members->Item(level.next++);
+        if ((*node).*field == value) {
+            m_cFoundNode = node;
             m_bFound = true;
-            return;
+            levels.pop_back();
+            continue;
         }
-        if (m_bFound)
-            return;
-        if (child->ChildCount > 0 && (intoCollapsed || child->Expanded))
-            FindChild(child, value, field, intoCollapsed);
+        if (m_bFound) {
+            levels.pop_back();
+            continue;
+        }
+        // A root's children are searched whatever its expansion.
+        const bool descend = node->ChildCount > 0 && (levels.size() == 1 || intoCollapsed || node->Expanded);
+        if (descend && node->hasChildren() && node->Children()->nodes())
+            levels.push_back({node->Children()->nodes(), 1});
     }
 }
 
