@@ -299,6 +299,32 @@ TEST_F(Tabs, RemovingATabRenumbersAndHidesTheRemovedTabsControls)
     EXPECT_FALSE(log.contains(QStringLiteral("TabRemove(0)")));
 }
 
+TEST_F(Tabs, RemovingOrInsertingATabMovesEveryPerTabValue)
+{
+    ASSERT_TRUE(load(tab_test::runModeBag()));
+    tab->setTabCount(4);
+    const plat::forms::PictureRef picture = plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF2060C0u));
+    tab->setTabEnabled(1, false);
+    tab->setTabPicture(2, picture);
+    tab->setTabCaption(3, QStringLiteral("&Quarta"));
+    tab->RemoveTab(1);
+    EXPECT_EQ(captions(), (QStringList{"Tab0", "Tab2", "&Quarta"}));
+    EXPECT_TRUE(tab->TabEnabled(0) && tab->TabEnabled(1) && tab->TabEnabled(2));
+    EXPECT_EQ(tab->TabPicture(1), picture);
+    EXPECT_FALSE(tab->TabPicture(2));
+    EXPECT_EQ(tab->AccessKeys().toUpper(), QStringLiteral("Q"));
+
+    tab->InsertTab(0, QStringLiteral("Nova"));
+    EXPECT_EQ(captions(), (QStringList{"Tab0", "Nova", "Tab2", "&Quarta"}));
+    EXPECT_FALSE(tab->TabPicture(1)) << "the new tab is a fresh one";
+    EXPECT_EQ(tab->TabPicture(2), picture);
+    EXPECT_EQ(tab->AccessKeys().toUpper(), QStringLiteral("Q"));
+    tab->setTabEnabled(3, false);
+    tab->InsertTab(2);
+    EXPECT_TRUE(tab->TabEnabled(3));
+    EXPECT_FALSE(tab->TabEnabled(4));
+}
+
 TEST_F(Tabs, ACancelledSwitchToTabZeroStillReParksByTheRecordedTab)
 {
     ASSERT_TRUE(load(tab_test::runModeBag(), {tab_test::inside("VB.Label", "lblA", 100), tab_test::inside("VB.Label", "lblB", 100 - 15835),
@@ -324,7 +350,8 @@ TEST_F(Tabs, InsertingMovesLaterTabsControlsOneTabUp)
     tab->setTabEnabled(1, false);
     tab->InsertTab(-1);
     EXPECT_EQ(captions(), (QStringList{"NewTab", "Tab0", "Tab1", "Tab2"}));
-    EXPECT_FALSE(tab->TabEnabled(1)) << "Enabled stays with the index";
+    EXPECT_TRUE(tab->TabEnabled(1));
+    EXPECT_FALSE(tab->TabEnabled(2)) << "Enabled moves with its tab";
     EXPECT_EQ(tab->TabOfControl(ctl("lblA")), 1);
     EXPECT_EQ(ctl("lblA")->Left(), 100 - 15835);
     tab->setTabEnabled(1, true);
