@@ -56,6 +56,9 @@ public:
     ~USTab() override;
 
     static constexpr const char* ClassName = "Vellumark2013.USTab";
+    // Tabs are numbered through 16-bit event arguments (BeforeTabSwitch,
+    // TabSwitch): no more can be told apart.
+    static constexpr int32_t MaxTabCount = 32767;
 
     // ---- Properties (model) ----
     int32_t Theme() const override { return m_Theme; }

@@ -163,7 +163,7 @@ void USTab::setActiveTab(int32_t tab)
 
 void USTab::InsertTab(int32_t lAfterIndex, const QString& sCaption)
 {
-    if (lAfterIndex < -1 || lAfterIndex > m_TabCount - 1)
+    if (lAfterIndex < -1 || lAfterIndex > m_TabCount - 1 || m_TabCount >= MaxTabCount)
         return;
     {
         TabUpdateLock lock(UserControl::hWnd());

@@ -413,6 +413,22 @@ TEST_F(Tabs, ALoadedActiveTabOutsideTheTabsIsClamped)
     EXPECT_EQ(tab->ActiveTab(), 2);
 }
 
+TEST_F(Tabs, ASavedTabCountBeyondWhatTheControlHoldsLoadsAsTheDefault)
+{
+    for (const int32_t saved : {int32_t(2000000000), USTab::MaxTabCount + 1}) {
+        PropertyBag bag;
+        bag.WriteProperty(QStringLiteral("TabCount"), saved);
+        bag.WriteProperty(QStringLiteral("ActiveTab"), int32_t(1));
+        ASSERT_TRUE(load(bag)) << saved;
+        EXPECT_EQ(tab->TabCount(), 3) << saved;
+        EXPECT_EQ(tab->ActiveTab(), 1);
+        EXPECT_EQ(form->loadError().number, 0);
+    }
+    // Nor does it grow past that by code.
+    tab->setTabCount(USTab::MaxTabCount + 1);
+    EXPECT_EQ(tab->TabCount(), 3);
+}
+
 TEST_F(Tabs, DialogTabsShareTheWidth)
 {
     PropertyBag bag = tab_test::runModeBag();
