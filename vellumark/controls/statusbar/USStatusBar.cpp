@@ -292,6 +292,14 @@ void USStatusBar::BoundControl(int32_t Index, Control* control, int32_t SizeMeth
     if (control) {
         const uint64_t window = control->hWnd();
         P.ControlParent = window ? plat::GetParent(window) : 0;
+        // A control already in another panel moves here: that panel lets
+        // it go, and its home is where that panel found it, not the bar.
+        for (StatusBarPanel& other : m_Panels)
+            if (&other != &P && other.Control == control) {
+                P.ControlParent = other.ControlParent;
+                other.Control = nullptr;
+                other.ControlParent = 0;
+            }
         P.Control = control;
         if (window)
             plat::SetParent(window, hWnd());

@@ -300,8 +300,13 @@ TEST_F(StatusBars, BindingGivesTheFormerControlBackFirst)
     EXPECT_EQ(plat::GetParent(b->hWnd()), home);
     EXPECT_EQ(bar->panel(1)->SizeMethod, SizeAuto);
 
-    // Clear gives bound controls back, as destruction does.
+    // A control bound to one panel and then another moves; its home stays its form's.
+    bar->BoundControl(1, a, SizeAuto);
     bar->BoundControl(2, a, SizeAuto);
+    EXPECT_EQ(plat::GetParent(a->hWnd()), bar->hWnd());
+    EXPECT_FALSE(bar->panel(1)->Control);
+    EXPECT_EQ(bar->panel(2)->Control, a);
+    // Clear gives bound controls back, as destruction does.
     bar->Clear();
     EXPECT_EQ(bar->PanelCount(), 0);
     EXPECT_EQ(plat::GetParent(a->hWnd()), home);
