@@ -49,8 +49,8 @@ struct ListBoxItem {
     QString ItemTag;
 };
 
-// How Order and FindFirst compare two item values: two texts by their
-// UTF-16 code units, two numbers numerically, anything else as texts.
+// How Order compares two item values: two texts by their UTF-16 code
+// units, two numbers numerically, and a number before any text.
 int compareItems(const QVariant& a, const QVariant& b);
 
 // The colour of a gradient vertex: each 8-bit channel in the high byte.
