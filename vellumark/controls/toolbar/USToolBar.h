@@ -48,11 +48,13 @@ struct ToolbarButton {
     QString ToolTipText;
     plat::forms::OleColor ForeColor = 0;
     plat::forms::FontRef Font;
-    int16_t Left = 0;
-    int16_t Top = 0;
-    int16_t Width = 0;
-    int16_t Height = 0;
-    int16_t RHeight = 0;
+    // Strip pixels, in 32 bits: a long row passes 32,767 (the 16-bit
+    // ButtonLeft and its kin read such values as 32,767).
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t RHeight = 0;
     int32_t Type = 0;
     int32_t State = 0;
     int32_t Style = 0;

@@ -434,14 +434,14 @@ int16_t USToolBar::MoveButton(int16_t Index, int32_t& lDirection)
         j = Index - 1;
         ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
         a.Left = n.Left;
-        n.Left = static_cast<int16_t>(a.Left + a.Width + 2);
+        n.Left = a.Left + a.Width + 2;
     } else if (lDirection == ToRight) {
         if (Index >= m_ButtonCount)
             return 0;
         j = Index + 1;
         ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
         n.Left = a.Left;
-        a.Left = static_cast<int16_t>(n.Left + n.Width + 2);
+        a.Left = n.Left + n.Width + 2;
     } else {
         return 0;
     }
