@@ -206,7 +206,9 @@ void USTab::setTabCaption(int32_t iTabIndex, const QString& caption)
         tab.AccessKey = accessKeyCode(caption);
         if (tab.AccessKey != 0)
             setAccessKeys(AccessKeys() + QChar(tab.AccessKey));
-        Refresh();
+        // Captions come one after another: the strip draws once, in the next paint cycle.
+        m_drawDue = true;
+        invalidate();
     }
     notify("TabCaption");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "platform/win/WindowStyles.h"
 #include "vellumark/controls/imagelists/ImageListObjectAdapter.h"
 #include "vellumark/controls/tab/USTab.h"
+#include "testing/PaintCounter.h"
 #include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
@@ -323,6 +325,31 @@ TEST_F(Tabs, RemovingOrInsertingATabMovesEveryPerTabValue)
     tab->InsertTab(2);
     EXPECT_TRUE(tab->TabEnabled(3));
     EXPECT_FALSE(tab->TabEnabled(4));
+}
+
+TEST_F(Tabs, CaptionsSetOneAfterAnotherAreDrawnOnceInTheNextPaintCycle)
+{
+    ASSERT_TRUE(load(tab_test::runModeBag()));
+    tab->setTabCount(12);
+    plat::DoEvents();
+    {
+        testing_support::PaintCounter counter(tab->hWnd());
+        for (int i = 0; i < 12; ++i)
+            tab->setTabCaption(i, QStringLiteral("G%1").arg(i));
+        EXPECT_EQ(counter.paints(), 0);
+        plat::DoEvents();
+        EXPECT_EQ(counter.paints(), 1);
+    }
+    const plat::Surface& image = tab->surface().Image();
+    const std::vector<uint32_t> drawn(image.bits(), image.bits() + size_t(image.width()) * size_t(image.height()));
+    tab->Refresh();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), tab->surface().Image().bits())) << "what drawing at once shows";
+
+    // A press before the paint cycle meets the tabs where the new captions put them.
+    const int32_t x = tab->AryTabs(1).TabRect.left + 2;
+    tab->setTabCaption(0, QStringLiteral("A much longer first caption"));
+    clickAt(x, 5);
+    EXPECT_EQ(tab->ActiveTab(), 0) << "tab 0 now reaches past where tab 1 stood";
 }
 
 TEST_F(Tabs, ACancelledSwitchToTabZeroStillReParksByTheRecordedTab)
