@@ -343,8 +343,14 @@ int16_t USToolBar::AddButton(const ButtonOptions& o)
     b.Value = false;
     m_ButtonStates.back().DrawState = o.StateAdd;
     const int16_t result = static_cast<int16_t>(m_ButtonCount);
-    MeasureToolbarButtons(1, false);
+    // Only the new button needs measuring; buttons come one at a time, so
+    // the drawing waits for the next paint cycle.
+    MeasureToolbarButtons(m_ButtonCount, false);
+    m_deferDrawing = true;
     setControlWidth(m_PreferredWidth);
+    m_deferDrawing = false;
+    m_drawDue = true;
+    invalidate();
     return result;
 }
 

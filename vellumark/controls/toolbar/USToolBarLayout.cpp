@@ -10,6 +10,7 @@
 #include "platform/forms/LineControl.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/toolbar/USToolBar.h"
 
 namespace vellumark {
@@ -285,16 +286,45 @@ void USToolBar::UserControl_Resize()
     const int sh = stripHeight(center);
     for (ToolbarButton& b : m_Buttons)
         b.RHeight = b.Type == TypeButton ? sh - 2 * b.Top - 1 : sh - 9;
-    FitToolbarButtons();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
     if (auto* line = control<LineControl>(QStringLiteral("Line1")))
         line->setPoints(0, (ih - 2) * Twips, iw * Twips, (ih - 2) * Twips);
+    if (m_deferDrawing || m_drawDue) {
+        m_drawDue = true;
+        invalidate();
+        return;
+    }
+    DrawLayout();
+}
+
+void USToolBar::DrawLayout()
+{
+    m_drawDue = false;
+    FitToolbarButtons();
+    DrawEndPanel(m_RightColor2, m_RightColor1);
     MeasureToolbarButtons(1, false);
     RepaintBackground();
     int32_t from = 1, to = -1;
     DrawButtonRange(false, from, to);
 }
 
-void USToolBar::Refresh() { UserControl_Resize(); }
+void USToolBar::DrawLayoutIfDue()
+{
+    if (m_drawDue && PicLeft() && PicCenter() && PicRight())
+        DrawLayout();
+}
+
+int64_t USToolBar::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    // The toolbar paints before its strips: what is due is drawn into them first.
+    if (message == plat::WM_PAINT)
+        DrawLayoutIfDue();
+    return UserControl::handleMessage(message, wParam, lParam);
+}
+
+void USToolBar::Refresh()
+{
+    UserControl_Resize();
+    DrawLayoutIfDue();
+}
 
 } // namespace vellumark

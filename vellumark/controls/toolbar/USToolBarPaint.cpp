@@ -8,6 +8,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Painting.h"
 #include "vellumark/controls/imagelists/USImageList.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cImageLists.h"
@@ -344,11 +345,17 @@ void USToolBar::DrawToolbarButton(PictureBox* Surface, int32_t DrawState, const 
                                    B.State == StateButtonDisabled ? ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL : ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone);
         }
     }
-    Surface->Refresh();
+    // Shown in the strip's next paint: a row of buttons drawn together shows once.
+    plat::InvalidateRect(Surface->hWnd(), nullptr, false);
 }
 
 bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& ToIndex)
 {
+    // A whole redraw is due in the next paint cycle: it draws this too.
+    if (m_drawDue) {
+        invalidate();
+        return true;
+    }
     DrawEndPanel(m_RightColor2, m_RightColor1);
     if (ToIndex == -1)
         ToIndex = m_ButtonCount;
