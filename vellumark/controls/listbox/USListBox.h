@@ -11,6 +11,7 @@
 // the list reads the empty value of its type and assigns nothing.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -290,8 +291,10 @@ private:
     USSubClass* m_subclass = nullptr;
 
     // Store
-    std::vector<ListBoxItem> m_items;
-    std::vector<char> m_selected;
+    // Double-ended: removing from the front moves none of the rest, and a
+    // removal inside moves the shorter side.
+    std::deque<ListBoxItem> m_items;
+    std::deque<char> m_selected;
     int32_t m_listIndex = -1;
     int32_t m_previousListIndex = -1;
     bool m_scrollOnListIndex = true;
