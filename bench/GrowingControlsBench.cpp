@@ -1,0 +1,354 @@
+// Controls grown or shrunk one item at a time, at the sizes a user reaches,
+// then shown (the form's next paint cycle): the cost per item must not grow
+// with the count. Each work runs at a quarter, a half and the whole of its
+// size, and Google Benchmark fits the complexity (it should read N).
+// Beside each, the Qt widget a program would otherwise use, doing the same:
+//  - toolbar: 1,400 AddButton, QToolBar::addAction;
+//  - status bar: 2,000 AddPanel, QStatusBar::addWidget of a QLabel;
+//  - tab: 500 setTabCaption over 500 tabs, QTabBar::setTabText;
+//  - list box: removing a fifth of 100,000 items from the front,
+//    QListWidget::takeItem(0);
+//  - tree view: a chain of 100,000 nested nodes built, its bottom caption
+//    searched, and cleared; a QStandardItemModel chain built, its bottom
+//    item found by walking down, and cleared.
+// The counts each side ends with are checked equal outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "platform/display/Display.h"
+#include "platform/forms/Form.h"
+#include "platform/win/MessageLoop.h"
+#include "vellumark/controls/listbox/USListBox.h"
+#include "vellumark/controls/statusbar/USStatusBar.h"
+#include "vellumark/controls/tab/USTab.h"
+#include "vellumark/controls/toolbar/USToolBar.h"
+#include "vellumark/controls/treeview/USTreeView.h"
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "growing-controls-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        plat::installDisplay(plat::DisplayKind::Headless);
+        return a;
+    }();
+    return *app;
+}
+
+// A shown 800 x 600 form holding one control of the class, w x h pixels.
+std::unique_ptr<plat::forms::Form> formWith(const char* className, int w, int h)
+{
+    application();
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmBench");
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(800 * 15));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(600 * 15));
+    d.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(0));
+    plat::forms::ControlDefinition c;
+    c.className = QString::fromLatin1(className);
+    c.name = QStringLiteral("Ctl");
+    c.width = w * 15;
+    c.height = h * 15;
+    d.controls.push_back(c);
+    auto form = std::make_unique<plat::forms::Form>(d);
+    form->Show();
+    plat::DoEvents();
+    return form;
+}
+
+template <typename T>
+T* control(plat::forms::Form& form)
+{
+    return form.control<T>(QStringLiteral("Ctl"));
+}
+
+void sizes(benchmark::internal::Benchmark* b, int whole)
+{
+    b->Arg(whole / 4)->Arg(whole / 2)->Arg(whole)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+// ---- Toolbar ----
+
+void BM_ToolbarAddButtons_Ours(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int16_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = formWith(vellumark::USToolBar::ClassName, 600, 29);
+        auto* bar = control<vellumark::USToolBar>(*form);
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            vellumark::ButtonOptions o;
+            o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
+            bar->AddButton(o);
+        }
+        plat::DoEvents();
+        count = bar->ButtonCount();
+        state.PauseTiming();
+        form.reset();
+        plat::DoEvents();
+        state.ResumeTiming();
+    }
+    if (count != n)
+        state.SkipWithError("the toolbar lost buttons");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ToolbarAddButtons_Ours)->Apply([](auto* b) { sizes(b, 1400); });
+
+void BM_ToolbarAddButtons_QToolBar(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    qsizetype count = 0;
+    for (auto _ : state) {
+        QToolBar bar;
+        bar.resize(600, 29);
+        bar.show();
+        for (int i = 0; i < n; ++i)
+            bar.addAction(QStringLiteral("Botão %1").arg(i));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(bar.grab());
+        count = bar.actions().size();
+    }
+    if (count != n)
+        state.SkipWithError("the toolbar lost actions");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ToolbarAddButtons_QToolBar)->Apply([](auto* b) { sizes(b, 1400); });
+
+// ---- Status bar ----
+
+void BM_StatusBarAddPanels_Ours(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int32_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = formWith(vellumark::USStatusBar::ClassName, 800, 27);
+        auto* bar = control<vellumark::USStatusBar>(*form);
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            vellumark::PanelOptions o;
+            o.sCaption = QStringLiteral("Painel %1").arg(i);
+            o.bAutoSize = true;
+            bar->AddPanel(o);
+        }
+        plat::DoEvents();
+        count = bar->PanelCount();
+        state.PauseTiming();
+        form.reset();
+        plat::DoEvents();
+        state.ResumeTiming();
+    }
+    if (count != n)
+        state.SkipWithError("the status bar lost panels");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_StatusBarAddPanels_Ours)->Apply([](auto* b) { sizes(b, 2000); });
+
+void BM_StatusBarAddPanels_QStatusBar(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    qsizetype count = 0;
+    for (auto _ : state) {
+        QStatusBar bar;
+        bar.resize(800, 27);
+        bar.show();
+        for (int i = 0; i < n; ++i)
+            bar.addWidget(new QLabel(QStringLiteral("Painel %1").arg(i)));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(bar.grab());
+        count = bar.findChildren<QLabel*>().size();
+    }
+    if (count != n)
+        state.SkipWithError("the status bar lost labels");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_StatusBarAddPanels_QStatusBar)->Apply([](auto* b) { sizes(b, 2000); });
+
+// ---- Tab ----
+
+void BM_TabSetCaptions_Ours(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    QString last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = formWith(vellumark::USTab::ClassName, 600, 300);
+        auto* tab = control<vellumark::USTab>(*form);
+        tab->setTabCount(n);
+        plat::DoEvents();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i)
+            tab->setTabCaption(i, QStringLiteral("Guia %1").arg(i));
+        plat::DoEvents();
+        last = tab->TabCaption(n - 1);
+        state.PauseTiming();
+        form.reset();
+        plat::DoEvents();
+        state.ResumeTiming();
+    }
+    if (last != QStringLiteral("Guia %1").arg(n - 1))
+        state.SkipWithError("the captions did not take");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TabSetCaptions_Ours)->Apply([](auto* b) { sizes(b, 500); });
+
+void BM_TabSetCaptions_QTabBar(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    QString last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTabBar bar;
+        bar.resize(600, 30);
+        for (int i = 0; i < n; ++i)
+            bar.addTab(QStringLiteral("Tab%1").arg(i));
+        bar.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i)
+            bar.setTabText(i, QStringLiteral("Guia %1").arg(i));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(bar.grab());
+        last = bar.tabText(n - 1);
+    }
+    if (last != QStringLiteral("Guia %1").arg(n - 1))
+        state.SkipWithError("the captions did not take");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TabSetCaptions_QTabBar)->Apply([](auto* b) { sizes(b, 500); });
+
+// ---- List box: a fifth of the items removed from the front ----
+
+void BM_ListBoxRemoveFromFront_Ours(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int32_t left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = formWith(vellumark::USListBox::ClassName, 200, 8 * 21 + 1);
+        auto* list = control<vellumark::USListBox>(*form);
+        for (int i = 0; i < n; ++i)
+            list->AddItem(QStringLiteral("Item %1").arg(i));
+        plat::DoEvents();
+        state.ResumeTiming();
+        for (int i = 0; i < n / 5; ++i)
+            list->RemoveItem(0);
+        plat::DoEvents();
+        left = list->ListCount();
+        state.PauseTiming();
+        form.reset();
+        plat::DoEvents();
+        state.ResumeTiming();
+    }
+    if (left != n - n / 5)
+        state.SkipWithError("wrong count left");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ListBoxRemoveFromFront_Ours)->Apply([](auto* b) { sizes(b, 100000); });
+
+void BM_ListBoxRemoveFromFront_QListWidget(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<QListWidget>();
+        list->resize(200, 8 * 21 + 1);
+        for (int i = 0; i < n; ++i)
+            list->addItem(QStringLiteral("Item %1").arg(i));
+        list->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (int i = 0; i < n / 5; ++i)
+            delete list->takeItem(0);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list->grab());
+        left = list->count();
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    if (left != n - n / 5)
+        state.SkipWithError("wrong count left");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ListBoxRemoveFromFront_QListWidget)->Apply([](auto* b) { sizes(b, 100000); });
+
+// ---- Tree view: a chain of nested nodes built, searched and cleared ----
+
+void BM_TreeDeepChain_Ours(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto form = formWith(vellumark::USTreeView::ClassName, 400, 300);
+    auto* tree = control<vellumark::USTreeView>(*form);
+    int depth = 0;
+    for (auto _ : state) {
+        vellumark::USTreeView::NodeRef node = tree->Nodes()->AddNode(QStringLiteral("0"), QStringLiteral("k"));
+        for (int i = 1; i < n; ++i)
+            node = tree->Nodes()->AddNode(QStringLiteral("Nó"), QStringLiteral("k"), 0, false, false, false, false, -1, 0, node);
+        node->Caption = QStringLiteral("Fundo");
+        const vellumark::USTreeView::NodeRef found = tree->GetNodebyCaption(QStringLiteral("Fundo"));
+        depth = found ? found->Level + 1 : 0;
+        node.reset();
+        tree->Clear();
+    }
+    if (depth != n)
+        state.SkipWithError("the bottom was not found");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TreeDeepChain_Ours)->Apply([](auto* b) { sizes(b, 100000); });
+
+void BM_TreeDeepChain_QStandardItemModel(benchmark::State& state)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    int depth = 0;
+    for (auto _ : state) {
+        QStandardItemModel model;
+        QStandardItem* item = new QStandardItem(QStringLiteral("0"));
+        model.appendRow(item);
+        for (int i = 1; i < n; ++i) {
+            auto* child = new QStandardItem(QStringLiteral("Nó"));
+            item->appendRow(child);
+            item = child;
+        }
+        item->setText(QStringLiteral("Fundo"));
+        // Qt's own recursive match would overflow the stack at this depth: walk down.
+        depth = 0;
+        for (QStandardItem* at = model.item(0); at; at = at->child(0)) {
+            ++depth;
+            if (at->text() == QStringLiteral("Fundo"))
+                break;
+        }
+        // The model frees its items recursively: take the chain apart from the bottom.
+        for (QStandardItem* parent = item->parent(); parent; parent = parent->parent())
+            parent->removeRow(0);
+        model.clear();
+    }
+    if (depth != n)
+        state.SkipWithError("the bottom was not found");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_TreeDeepChain_QStandardItemModel)->Apply([](auto* b) { sizes(b, 100000); });
+
+} // namespace
