@@ -382,3 +382,25 @@ TEST_F(UserControls, TheControlsOfAnUnloadedFormGoWithTheFormWithoutTheLoop)
     plat::DoEvents();
     EXPECT_EQ(g_probesDestroyed, 8);
 }
+
+// A program whose last act unloads a form and ends without the loop: the
+// unloaded controls release their cursors while the layer is still there.
+TEST_F(UserControls, AProgramEndingRightAfterAnUnloadEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Never freed, as a form living to the end of the program; held
+            // here so that the leak checker sees it still reachable.
+            static Form* form = nullptr;
+            form = new Form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+            if (!form->Load())
+                std::exit(3);
+            form->Show();
+            for (int i = 0; i < 2; ++i)
+                form->control<Probe>(QStringLiteral("Botao"), i)->setMouseIcon(StdPicture::fromSurface(plat::Surface(16, 16, 0xFF0000FFu)));
+            form->Unload();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
