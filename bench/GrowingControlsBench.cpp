@@ -27,6 +27,7 @@
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/QtScreen.h"
 #include "vellumark/controls/listbox/USListBox.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
 #include "vellumark/controls/tab/USTab.h"
@@ -53,28 +54,43 @@ QApplication& application()
 std::unique_ptr<plat::forms::Form> formWith(const char* className, int w, int h)
 {
     application();
-    plat::forms::FormDefinition d;
-    d.name = QStringLiteral("FrmBench");
-    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(800 * 15));
-    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(600 * 15));
-    d.properties.WriteProperty(QStringLiteral("BorderStyle"), int16_t(0));
-    plat::forms::ControlDefinition c;
-    c.className = QString::fromLatin1(className);
-    c.name = QStringLiteral("Ctl");
-    c.width = w * 15;
-    c.height = h * 15;
-    d.controls.push_back(c);
+    plat::forms::FormDefinition d = testing_support::formInPixels("FrmBench", 800, 600);
+    d.controls.push_back(plat::forms::placedControl(QString::fromLatin1(className), QStringLiteral("Ctl"), 0, 0, w * 15, h * 15));
     auto form = std::make_unique<plat::forms::Form>(d);
     form->Show();
     plat::DoEvents();
     return form;
 }
 
-template <typename T>
-T* control(plat::forms::Form& form)
+// Times `work` on the control T of a fresh form w x h pixels (made, got
+// ready by `prepare` and destroyed outside the timing), with the paint
+// cycle that follows it; `check` reads the result once at the end.
+template <typename T, typename Prepare, typename Work, typename Check>
+void timeOnFreshControl(benchmark::State& state, int w, int h, Prepare prepare, Work work, Check check)
 {
-    return form.control<T>(QStringLiteral("Ctl"));
+    const int n = static_cast<int>(state.range(0));
+    bool right = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<plat::forms::Form> form = formWith(T::ClassName, w, h);
+        T* subject = form->control<T>(QStringLiteral("Ctl"));
+        prepare(*subject, n);
+        plat::DoEvents();
+        state.ResumeTiming();
+        work(*subject, n);
+        plat::DoEvents();
+        state.PauseTiming();
+        right = check(*subject, n);
+        form.reset();
+        plat::DoEvents();
+        state.ResumeTiming();
+    }
+    if (!right)
+        state.SkipWithError("the control's content is not what was done to it");
+    state.SetComplexityN(n);
 }
+
+const auto nothing = [](auto&, int) {};
 
 void sizes(benchmark::internal::Benchmark* b, int whole)
 {
@@ -85,28 +101,16 @@ void sizes(benchmark::internal::Benchmark* b, int whole)
 
 void BM_ToolbarAddButtons_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    int16_t count = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = formWith(vellumark::USToolBar::ClassName, 600, 29);
-        auto* bar = control<vellumark::USToolBar>(*form);
-        state.ResumeTiming();
-        for (int i = 0; i < n; ++i) {
-            vellumark::ButtonOptions o;
-            o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
-            bar->AddButton(o);
-        }
-        plat::DoEvents();
-        count = bar->ButtonCount();
-        state.PauseTiming();
-        form.reset();
-        plat::DoEvents();
-        state.ResumeTiming();
-    }
-    if (count != n)
-        state.SkipWithError("the toolbar lost buttons");
-    state.SetComplexityN(n);
+    timeOnFreshControl<vellumark::USToolBar>(
+        state, 600, 29, nothing,
+        [](vellumark::USToolBar& bar, int n) {
+            for (int i = 0; i < n; ++i) {
+                vellumark::ButtonOptions o;
+                o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
+                bar.AddButton(o);
+            }
+        },
+        [](vellumark::USToolBar& bar, int n) { return bar.ButtonCount() == n; });
 }
 BENCHMARK(BM_ToolbarAddButtons_Ours)->Apply([](auto* b) { sizes(b, 1400); });
 
@@ -135,29 +139,17 @@ BENCHMARK(BM_ToolbarAddButtons_QToolBar)->Apply([](auto* b) { sizes(b, 1400); })
 
 void BM_StatusBarAddPanels_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    int32_t count = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = formWith(vellumark::USStatusBar::ClassName, 800, 27);
-        auto* bar = control<vellumark::USStatusBar>(*form);
-        state.ResumeTiming();
-        for (int i = 0; i < n; ++i) {
-            vellumark::PanelOptions o;
-            o.sCaption = QStringLiteral("Painel %1").arg(i);
-            o.bAutoSize = true;
-            bar->AddPanel(o);
-        }
-        plat::DoEvents();
-        count = bar->PanelCount();
-        state.PauseTiming();
-        form.reset();
-        plat::DoEvents();
-        state.ResumeTiming();
-    }
-    if (count != n)
-        state.SkipWithError("the status bar lost panels");
-    state.SetComplexityN(n);
+    timeOnFreshControl<vellumark::USStatusBar>(
+        state, 800, 27, nothing,
+        [](vellumark::USStatusBar& bar, int n) {
+            for (int i = 0; i < n; ++i) {
+                vellumark::PanelOptions o;
+                o.sCaption = QStringLiteral("Painel %1").arg(i);
+                o.bAutoSize = true;
+                bar.AddPanel(o);
+            }
+        },
+        [](vellumark::USStatusBar& bar, int n) { return bar.PanelCount() == n; });
 }
 BENCHMARK(BM_StatusBarAddPanels_Ours)->Apply([](auto* b) { sizes(b, 2000); });
 
@@ -186,27 +178,13 @@ BENCHMARK(BM_StatusBarAddPanels_QStatusBar)->Apply([](auto* b) { sizes(b, 2000);
 
 void BM_TabSetCaptions_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    QString last;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = formWith(vellumark::USTab::ClassName, 600, 300);
-        auto* tab = control<vellumark::USTab>(*form);
-        tab->setTabCount(n);
-        plat::DoEvents();
-        state.ResumeTiming();
-        for (int i = 0; i < n; ++i)
-            tab->setTabCaption(i, QStringLiteral("Guia %1").arg(i));
-        plat::DoEvents();
-        last = tab->TabCaption(n - 1);
-        state.PauseTiming();
-        form.reset();
-        plat::DoEvents();
-        state.ResumeTiming();
-    }
-    if (last != QStringLiteral("Guia %1").arg(n - 1))
-        state.SkipWithError("the captions did not take");
-    state.SetComplexityN(n);
+    timeOnFreshControl<vellumark::USTab>(
+        state, 600, 300, [](vellumark::USTab& tab, int n) { tab.setTabCount(n); },
+        [](vellumark::USTab& tab, int n) {
+            for (int i = 0; i < n; ++i)
+                tab.setTabCaption(i, QStringLiteral("Guia %1").arg(i));
+        },
+        [](vellumark::USTab& tab, int n) { return tab.TabCaption(n - 1) == QStringLiteral("Guia %1").arg(n - 1); });
 }
 BENCHMARK(BM_TabSetCaptions_Ours)->Apply([](auto* b) { sizes(b, 500); });
 
@@ -240,28 +218,17 @@ BENCHMARK(BM_TabSetCaptions_QTabBar)->Apply([](auto* b) { sizes(b, 500); });
 
 void BM_ListBoxRemoveFromFront_Ours(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    int32_t left = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = formWith(vellumark::USListBox::ClassName, 200, 8 * 21 + 1);
-        auto* list = control<vellumark::USListBox>(*form);
-        for (int i = 0; i < n; ++i)
-            list->AddItem(QStringLiteral("Item %1").arg(i));
-        plat::DoEvents();
-        state.ResumeTiming();
-        for (int i = 0; i < n / 5; ++i)
-            list->RemoveItem(0);
-        plat::DoEvents();
-        left = list->ListCount();
-        state.PauseTiming();
-        form.reset();
-        plat::DoEvents();
-        state.ResumeTiming();
-    }
-    if (left != n - n / 5)
-        state.SkipWithError("wrong count left");
-    state.SetComplexityN(n);
+    timeOnFreshControl<vellumark::USListBox>(
+        state, 200, 8 * 21 + 1,
+        [](vellumark::USListBox& list, int n) {
+            for (int i = 0; i < n; ++i)
+                list.AddItem(QStringLiteral("Item %1").arg(i));
+        },
+        [](vellumark::USListBox& list, int n) {
+            for (int i = 0; i < n / 5; ++i)
+                list.RemoveItem(0);
+        },
+        [](vellumark::USListBox& list, int n) { return list.ListCount() == n - n / 5 && list.Item(0).toString() == QStringLiteral("Item %1").arg(n / 5); });
 }
 BENCHMARK(BM_ListBoxRemoveFromFront_Ours)->Apply([](auto* b) { sizes(b, 100000); });
 
@@ -300,7 +267,7 @@ void BM_TreeDeepChain_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     auto form = formWith(vellumark::USTreeView::ClassName, 400, 300);
-    auto* tree = control<vellumark::USTreeView>(*form);
+    auto* tree = form->control<vellumark::USTreeView>(QStringLiteral("Ctl"));
     int depth = 0;
     for (auto _ : state) {
         vellumark::USTreeView::NodeRef node = tree->Nodes()->AddNode(QStringLiteral("0"), QStringLiteral("k"));

@@ -129,27 +129,12 @@ void USTreeView::BuildRowList()
 
 void USTreeView::AddChildRows(const NodeRef& node)
 {
-    // Pre-order without recursion: a chain of any depth fits.
-    struct Level {
-        std::shared_ptr<NodeCollection> children;
-        int32_t next;
-    };
-    std::vector<Level> stack;
-    auto descend = [&stack](const NodeRef& n) {
-        if (n->hasChildren() && n->Children()->nodes())
-            stack.push_back({n->Children()->nodes(), 1});
-    };
-    descend(node);
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.next > top.children->Count()) {
-            stack.pop_back();
-            continue;
-        }
-        const NodeRef child = top.children->Item(top.next++);
+    NodeWalk walk;
+    walk.descend(node);
+    while (const NodeRef child = walk.next()) {
         m_aRows.push_back(child);
         if (child->ChildCount > 0 && child->Expanded)
-            descend(child);
+            walk.descend(child);
     }
 }
 
@@ -430,39 +415,26 @@ void USTreeView::SetExpandedChildren(const NodeRef& node, bool bValue)
 
 // The searches compare each level's next node before they look at
 // m_bFound, so after a match deep in the tree each level on the way back
-// still compares one node, and a match there replaces the found node. The
-// levels being searched are kept on a list of our own, not on the stack: a
-// chain of any depth fits.
+// still compares one node, and a match there replaces the found node.
 void USTreeView::FindNode(const QString& value, QString TreeNode::*field, bool intoCollapsed)
 {
     if (!m_cNodes || !m_cNodes->nodes())
         return;
-    struct Level {
-        std::shared_ptr<NodeCollection> members;
-        int32_t next;
-    };
-    std::vector<Level> levels{{m_cNodes->nodes(), 1}};
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        if (level.next > level.members->Count()) {
-            levels.pop_back();
-            continue;
-        }
-        const NodeRef node = level.members->Item(level.next++);
+    NodeWalk walk(m_cNodes->nodes());
+    while (const NodeRef node = walk.next()) {
         if ((*node).*field == value) {
             m_cFoundNode = node;
             m_bFound = true;
-            levels.pop_back();
+            walk.leave();
             continue;
         }
         if (m_bFound) {
-            levels.pop_back();
+            walk.leave();
             continue;
         }
         // A root's children are searched whatever its expansion.
-        const bool descend = node->ChildCount > 0 && (levels.size() == 1 || intoCollapsed || node->Expanded);
-        if (descend && node->hasChildren() && node->Children()->nodes())
-            levels.push_back({node->Children()->nodes(), 1});
+        if (node->ChildCount > 0 && (walk.depth() == 1 || intoCollapsed || node->Expanded))
+            walk.descend(node);
     }
 }
 
