@@ -90,6 +90,34 @@ void timeOnFreshControl(benchmark::State& state, int w, int h, Prepare prepare, 
     state.SetComplexityN(n);
 }
 
+// The same for the Qt widget W, w x h pixels and shown.
+template <typename W, typename Prepare, typename Work, typename Check>
+void timeOnFreshWidget(benchmark::State& state, int w, int h, Prepare prepare, Work work, Check check)
+{
+    application();
+    const int n = static_cast<int>(state.range(0));
+    bool right = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto widget = std::make_unique<W>();
+        widget->resize(w, h);
+        prepare(*widget, n);
+        widget->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        work(*widget, n);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(widget->grab());
+        state.PauseTiming();
+        right = check(*widget, n);
+        widget.reset();
+        state.ResumeTiming();
+    }
+    if (!right)
+        state.SkipWithError("the widget's content is not what was done to it");
+    state.SetComplexityN(n);
+}
+
 const auto nothing = [](auto&, int) {};
 
 void sizes(benchmark::internal::Benchmark* b, int whole)
@@ -116,22 +144,13 @@ BENCHMARK(BM_ToolbarAddButtons_Ours)->Apply([](auto* b) { sizes(b, 1400); });
 
 void BM_ToolbarAddButtons_QToolBar(benchmark::State& state)
 {
-    application();
-    const int n = static_cast<int>(state.range(0));
-    qsizetype count = 0;
-    for (auto _ : state) {
-        QToolBar bar;
-        bar.resize(600, 29);
-        bar.show();
-        for (int i = 0; i < n; ++i)
-            bar.addAction(QStringLiteral("Botão %1").arg(i));
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(bar.grab());
-        count = bar.actions().size();
-    }
-    if (count != n)
-        state.SkipWithError("the toolbar lost actions");
-    state.SetComplexityN(n);
+    timeOnFreshWidget<QToolBar>(
+        state, 600, 29, nothing,
+        [](QToolBar& bar, int n) {
+            for (int i = 0; i < n; ++i)
+                bar.addAction(QStringLiteral("Botão %1").arg(i));
+        },
+        [](QToolBar& bar, int n) { return bar.actions().size() == n; });
 }
 BENCHMARK(BM_ToolbarAddButtons_QToolBar)->Apply([](auto* b) { sizes(b, 1400); });
 
@@ -155,22 +174,13 @@ BENCHMARK(BM_StatusBarAddPanels_Ours)->Apply([](auto* b) { sizes(b, 2000); });
 
 void BM_StatusBarAddPanels_QStatusBar(benchmark::State& state)
 {
-    application();
-    const int n = static_cast<int>(state.range(0));
-    qsizetype count = 0;
-    for (auto _ : state) {
-        QStatusBar bar;
-        bar.resize(800, 27);
-        bar.show();
-        for (int i = 0; i < n; ++i)
-            bar.addWidget(new QLabel(QStringLiteral("Painel %1").arg(i)));
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(bar.grab());
-        count = bar.findChildren<QLabel*>().size();
-    }
-    if (count != n)
-        state.SkipWithError("the status bar lost labels");
-    state.SetComplexityN(n);
+    timeOnFreshWidget<QStatusBar>(
+        state, 800, 27, nothing,
+        [](QStatusBar& bar, int n) {
+            for (int i = 0; i < n; ++i)
+                bar.addWidget(new QLabel(QStringLiteral("Painel %1").arg(i)));
+        },
+        [](QStatusBar& bar, int n) { return bar.findChildren<QLabel*>().size() == n; });
 }
 BENCHMARK(BM_StatusBarAddPanels_QStatusBar)->Apply([](auto* b) { sizes(b, 2000); });
 
@@ -190,27 +200,17 @@ BENCHMARK(BM_TabSetCaptions_Ours)->Apply([](auto* b) { sizes(b, 500); });
 
 void BM_TabSetCaptions_QTabBar(benchmark::State& state)
 {
-    application();
-    const int n = static_cast<int>(state.range(0));
-    QString last;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTabBar bar;
-        bar.resize(600, 30);
-        for (int i = 0; i < n; ++i)
-            bar.addTab(QStringLiteral("Tab%1").arg(i));
-        bar.show();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        for (int i = 0; i < n; ++i)
-            bar.setTabText(i, QStringLiteral("Guia %1").arg(i));
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(bar.grab());
-        last = bar.tabText(n - 1);
-    }
-    if (last != QStringLiteral("Guia %1").arg(n - 1))
-        state.SkipWithError("the captions did not take");
-    state.SetComplexityN(n);
+    timeOnFreshWidget<QTabBar>(
+        state, 600, 30,
+        [](QTabBar& bar, int n) {
+            for (int i = 0; i < n; ++i)
+                bar.addTab(QStringLiteral("Tab%1").arg(i));
+        },
+        [](QTabBar& bar, int n) {
+            for (int i = 0; i < n; ++i)
+                bar.setTabText(i, QStringLiteral("Guia %1").arg(i));
+        },
+        [](QTabBar& bar, int n) { return bar.tabText(n - 1) == QStringLiteral("Guia %1").arg(n - 1); });
 }
 BENCHMARK(BM_TabSetCaptions_QTabBar)->Apply([](auto* b) { sizes(b, 500); });
 
@@ -234,30 +234,17 @@ BENCHMARK(BM_ListBoxRemoveFromFront_Ours)->Apply([](auto* b) { sizes(b, 100000);
 
 void BM_ListBoxRemoveFromFront_QListWidget(benchmark::State& state)
 {
-    application();
-    const int n = static_cast<int>(state.range(0));
-    int left = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto list = std::make_unique<QListWidget>();
-        list->resize(200, 8 * 21 + 1);
-        for (int i = 0; i < n; ++i)
-            list->addItem(QStringLiteral("Item %1").arg(i));
-        list->show();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        for (int i = 0; i < n / 5; ++i)
-            delete list->takeItem(0);
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(list->grab());
-        left = list->count();
-        state.PauseTiming();
-        list.reset();
-        state.ResumeTiming();
-    }
-    if (left != n - n / 5)
-        state.SkipWithError("wrong count left");
-    state.SetComplexityN(n);
+    timeOnFreshWidget<QListWidget>(
+        state, 200, 8 * 21 + 1,
+        [](QListWidget& list, int n) {
+            for (int i = 0; i < n; ++i)
+                list.addItem(QStringLiteral("Item %1").arg(i));
+        },
+        [](QListWidget& list, int n) {
+            for (int i = 0; i < n / 5; ++i)
+                delete list.takeItem(0);
+        },
+        [](QListWidget& list, int n) { return list.count() == n - n / 5 && list.item(0)->text() == QStringLiteral("Item %1").arg(n / 5); });
 }
 BENCHMARK(BM_ListBoxRemoveFromFront_QListWidget)->Apply([](auto* b) { sizes(b, 100000); });
 
