@@ -73,6 +73,11 @@ struct OurWindow {
         form->Move(0, 0, s.width() * 15, s.height() * 15);
         pump();
     }
+    QSize size() const
+    {
+        const plat::Surface* s = plat::GetWindowSurface(form->hWnd());
+        return s ? QSize(s->width(), s->height()) : QSize();
+    }
 };
 
 struct QtWindow {
@@ -149,6 +154,7 @@ struct QtWindow {
         window.show();
         QCoreApplication::processEvents();
     }
+    QSize size() const { return window.size(); }
     void resize(QSize s)
     {
         window.resize(s);
@@ -164,6 +170,9 @@ void resizeSteps(benchmark::State& state, W& w)
     for (auto _ : state)
         w.resize(kSizes[++i % 2]);
     state.SetItemsProcessed(state.iterations());
+    // Both windows end at the size of the last step.
+    if (w.size() != kSizes[i % 2])
+        state.SkipWithError("the window did not take the size asked");
 }
 
 void BM_ResizeStep_Ours(benchmark::State& state)
