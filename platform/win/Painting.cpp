@@ -124,9 +124,9 @@ void collectCoveringWindows(HWND hwnd, POINT origin, F&& exclude)
 // has WS_CLIPSIBLINGS, the visible siblings above it.
 void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
 {
-    // Gathered and taken out in one step: a form with many controls made a
-    // region operation per control for every window painted.
-    // Only windows over the clip's bounds count.
+    // The windows over the clip's bounds, gathered and taken out in one
+    // step: a form with many controls made a region operation per control
+    // for every window painted.
     const RECT bounds = clip.bounds();
     if (bounds.isEmpty())
         return;

@@ -49,6 +49,20 @@ int ink(const QImage& shot, int left, int top, int right, int bottom)
     return n;
 }
 
+// Grabs a part of the screen until `done` holds for it, about four seconds
+// at most; the last grab either way.
+template <typename F>
+QImage grabScreenWhen(const plat::RECT& r, F&& done)
+{
+    QImage shot;
+    const QDeadlineTimer deadline(4000);
+    do {
+        pumpQt(2);
+        shot = grabScreen(r);
+    } while (!done(shot) && !deadline.hasExpired());
+    return shot;
+}
+
 void save(const QImage& shot, const char* name)
 {
     QDir().mkpath(QStringLiteral(TOGETHER_SHOTS));
@@ -85,20 +99,14 @@ protected:
     {
         const plat::RECT r = screenRect(control);
         const plat::RECT top = screenRect(window->hWnd());
-        QImage shot;
-        const QDeadlineTimer deadline(4000);
-        while (true) {
-            pumpQt(2);
-            shot = grabScreen(r);
+        return grabScreenWhen(r, [&](const QImage& shot) {
             const plat::Surface* s = plat::GetWindowSurface(window->hWnd());
             bool same = s && !shot.isNull();
             for (int y = 0; same && y < shot.height(); ++y)
                 for (int x = 0; same && x < shot.width(); ++x)
                     same = (shot.pixel(x, y) & 0xFFFFFF) == (s->pixel(r.left - top.left + x, r.top - top.top + y) & 0xFFFFFF);
-            if (same || deadline.hasExpired())
-                break;
-        }
-        return shot;
+            return same;
+        });
     }
 
     QtScreen screen{"vellumark_controls_together_qt_tests"};
@@ -219,12 +227,7 @@ TEST_F(ControlsTogether, TheComboListOpensByTheArrowAndByF4)
         EXPECT_LE(l.right, 1920);
         ASSERT_TRUE(settleQt([&] { return drop->isExposed(); }));
         // Its five items, each a row of ink, on the screen itself.
-        QImage shot;
-        const QDeadlineTimer deadline(4000);
-        do {
-            pumpQt(2);
-            shot = grabScreen(l);
-        } while (ink(shot, 4, 4, 80, 20) < 10 && !deadline.hasExpired());
+        const QImage shot = grabScreenWhen(l, [](const QImage& s) { return ink(s, 4, 4, 80, 20) >= 10; });
         if (i == 0) {
             plat::RECT around{c.left - 40, c.top - 30, l.right + 40, l.bottom + 20};
             save(grabScreen(around), "combo-open.png");
@@ -249,12 +252,7 @@ TEST_F(ControlsTogether, AButtonTakesItsLookUnderThePointerAndGivesItBack)
     // Synthetic pointer moves through the display: onto the button, then onto the grid.
     QTest::mouseMove(qtWindow, QPoint(b.left - f.left + 20, b.top - f.top + 10));
     EXPECT_TRUE(settleQt([&] { return button->State() == 1; }));
-    QImage over;
-    const QDeadlineTimer deadline(4000);
-    do {
-        pumpQt(2);
-        over = grabScreen(b);
-    } while (over == normal && !deadline.hasExpired());
+    const QImage over = grabScreenWhen(b, [&](const QImage& s) { return s != normal; });
     plat::RECT around{b.left - 10, b.top - 10, b.right + 10, b.bottom + 10};
     save(grabScreen(around), "button-hovered.png");
     EXPECT_NE(over, normal) << "the look under the pointer";
@@ -262,11 +260,6 @@ TEST_F(ControlsTogether, AButtonTakesItsLookUnderThePointerAndGivesItBack)
     const plat::RECT g = screenRect(static_cast<plat::HWND>(window->grid()->hWnd()));
     QTest::mouseMove(qtWindow, QPoint(g.left - f.left + 200, g.top - f.top + 200));
     EXPECT_TRUE(settleQt([&] { return button->State() == 0; }));
-    QImage back;
-    const QDeadlineTimer again(4000);
-    do {
-        pumpQt(2);
-        back = grabScreen(b);
-    } while (back != normal && !again.hasExpired());
+    const QImage back = grabScreenWhen(b, [&](const QImage& s) { return s == normal; });
     EXPECT_EQ(back, normal) << "the normal look again";
 }

@@ -104,6 +104,17 @@ public:
         f->Load();
         return f;
     }
+    // A button the running form adds (Controls.Add), shown below the others.
+    USButton* addAtRunTime(const char* name, const QString& caption)
+    {
+        auto* b = dynamic_cast<USButton*>(form->ControlsAdd(QString::fromLatin1(USButton::ClassName), QString::fromLatin1(name)));
+        if (b) {
+            b->Move(150, 1500, 1125, 345);
+            b->setVisible(true);
+            b->setCaption(caption);
+        }
+        return b;
+    }
     // 0xRRGGBB of a pixel of the button's persistent image.
     static uint32_t at(USButton* b, int x, int y) { return b->surface().Image().pixel(x, y) & 0xFFFFFF; }
 
@@ -345,11 +356,8 @@ TEST_F(Buttons, CheckedFaceAndItsCaptionInANewButton)
 {
     // Created at run time without saved properties: its derived colours are
     // built, so the checked face is not black.
-    auto* fresh = dynamic_cast<USButton*>(form->ControlsAdd(QString::fromLatin1(USButton::ClassName), QStringLiteral("cmdNew")));
+    auto* fresh = addAtRunTime("cmdNew", QStringLiteral("MMMM"));
     ASSERT_TRUE(fresh);
-    fresh->Move(150, 1500, 1125, 345);
-    fresh->setVisible(true);
-    fresh->setCaption(QStringLiteral("MMMM"));
     fresh->setForeColor(0x0000FF);
     fresh->setCheckBoxMode(true);
     fresh->setValue(true);
@@ -375,11 +383,8 @@ TEST_F(Buttons, CheckedFaceAndItsCaptionInANewButton)
 // form file and for one the running form adds (Controls.Add).
 TEST_F(Buttons, HoverLookComesAndGoesWithThePointer)
 {
-    auto* added = dynamic_cast<USButton*>(form->ControlsAdd(QString::fromLatin1(USButton::ClassName), QStringLiteral("cmdAdded")));
+    auto* added = addAtRunTime("cmdAdded", QStringLiteral("Novo"));
     ASSERT_TRUE(added);
-    added->Move(150, 1500, 1125, 345);
-    added->setVisible(true);
-    added->setCaption(QStringLiteral("Novo"));
     plat::DoEvents();
     for (USButton* b : {buttons["cmdOther"], added}) {
         SCOPED_TRACE(b == added ? "added at run time" : "from the form file");
