@@ -104,6 +104,18 @@ public:
         f->Load();
         return f;
     }
+    // A click on the form, so that the next click makes no double click; the log emptied.
+    void clickAway()
+    {
+        display->click(form->hWnd(), {590, 380});
+        plat::DoEvents();
+        log.clear();
+    }
+    void clickOn(USButton* b)
+    {
+        display->click(b->hWnd(), {30, 10});
+        plat::DoEvents();
+    }
     // A button the running form adds (Controls.Add), shown below the others.
     USButton* addAtRunTime(const char* name, const QString& caption)
     {
@@ -499,10 +511,7 @@ TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
          {"Other:Click"}},
     };
     for (const auto& k : cases) {
-        // A click on the form first, so that no two cases make a double click.
-        display->click(form->hWnd(), {590, 380});
-        plat::DoEvents();
-        log.clear();
+        clickAway();
         k.act(*this);
         for (int pass = 0; pass < 4; ++pass)
             plat::DoEvents();
@@ -511,24 +520,17 @@ TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
 
     // Check mode: both presses of a double click toggle.
     other->setCheckBoxMode(true);
-    display->click(form->hWnd(), {590, 380});
-    plat::DoEvents();
-    log.clear();
-    display->click(other->hWnd(), {30, 10});
-    plat::DoEvents();
+    clickAway();
+    clickOn(other);
     EXPECT_TRUE(other->Value());
-    display->click(other->hWnd(), {30, 10});
-    plat::DoEvents();
+    clickOn(other);
     EXPECT_FALSE(other->Value());
     EXPECT_EQ(log.filter(QStringLiteral("Click")), (QStringList{"Other:Click", "Other:DblClick", "Other:Click"}));
 
     // Check mode: clicks toggle, Locked only stops Click, Enter does not toggle.
     other->setLocked(true);
-    display->click(form->hWnd(), {590, 380});
-    plat::DoEvents();
-    log.clear();
-    display->click(other->hWnd(), {30, 10});
-    plat::DoEvents();
+    clickAway();
+    clickOn(other);
     EXPECT_TRUE(other->Value());
     EXPECT_FALSE(log.contains(QStringLiteral("Other:Click")));
     other->setLocked(false);
