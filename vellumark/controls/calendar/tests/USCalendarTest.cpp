@@ -335,6 +335,17 @@ TEST_F(Calendar, NoDateAndStepsPastTheLastYearLeaveTheDateWhereItWas)
     EXPECT_EQ(log.first(), QStringLiteral("NextButtonClicked 9999-12-20"));
 }
 
+// Two quick presses on a month button are two clicks: two months on.
+TEST_F(Calendar, TwoQuickPressesOnAMonthButtonMoveTwoMonths)
+{
+    cal->setCurrentDate(serial(2024, 3, 15));
+    log.clear();
+    click(part<USButton>("btnFwd"));
+    click(part<USButton>("btnFwd"));
+    EXPECT_EQ(cal->CurrentDate(), serial(2024, 5, 15));
+    EXPECT_EQ(log, (QStringList{"NextButtonClicked 2024-04-15", "NextButtonClicked 2024-05-15"}));
+}
+
 TEST_F(Calendar, DoubleClickOnADayGivesTheClickThenTheDoubleClick)
 {
     cal->setCurrentDate(serial(2024, 3, 15));
