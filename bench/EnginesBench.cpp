@@ -95,6 +95,16 @@ bool sameFile(const QString& a, const QString& b)
     return pa && pb && std::memcmp(pa, pb, size_t(fa.size())) == 0;
 }
 
+// Each copy or download writes a new file: replacing the last run's 1 GiB
+// output would time the file system freeing it and writing back the new
+// one early (a file renamed over another), which the sides meet unlike.
+void removeOutside(benchmark::State& state, const QString& path)
+{
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+}
+
 // After the timed runs: the last run's output must hold the source's bytes.
 void requireCopyOf(benchmark::State& state, const QString& output, const QString& source)
 {
@@ -112,6 +122,7 @@ void Download_Ours(benchmark::State& state)
     const QString url = QString::fromStdString(server().url("/big.bin"));
     const QString target = folder().filePath(QStringLiteral("down.bin"));
     for (auto _ : state) {
+        removeOutside(state, target);
         vidlark::DownloadCls engine;
         std::string failure = "download failed";
         engine.Erros.connect([&](const QString& text, int32_t code) {
@@ -129,9 +140,11 @@ void Download_Curl(benchmark::State& state)
 {
     const QString url = QString::fromStdString(server().url("/big.bin"));
     const QString target = folder().filePath(QStringLiteral("curl.bin"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        removeOutside(state, target);
         if (!runTool(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, url}))
             state.SkipWithError("curl failed");
+    }
     requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
@@ -139,8 +152,11 @@ void Download_Curl(benchmark::State& state)
 
 void Copy_Ours(benchmark::State& state)
 {
+    if (bigFile().isEmpty())
+        state.SkipWithError("no source file");
     const QString target = folder().filePath(QStringLiteral("copy.bin"));
     for (auto _ : state) {
+        removeOutside(state, target);
         vidlark::clsCopyFile copier;
         if (!copier.Copy(bigFile(), target, nullptr))
             state.SkipWithError("copy failed");
@@ -152,10 +168,14 @@ void Copy_Ours(benchmark::State& state)
 
 void Copy_Cp(benchmark::State& state)
 {
+    if (bigFile().isEmpty())
+        state.SkipWithError("no source file");
     const QString target = folder().filePath(QStringLiteral("cp.bin"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        removeOutside(state, target);
         if (!runTool(QStringLiteral("cp"), {bigFile(), target}))
             state.SkipWithError("cp failed");
+    }
     requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
