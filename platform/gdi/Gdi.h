@@ -396,6 +396,15 @@ unsigned GetDIBColorTable(HDC dc, unsigned start, unsigned count, RGBQUAD* color
 // (what the forms layer uses for pictures).
 HBITMAP CreateBitmapFromSurface(const Surface& surface);
 std::optional<Surface> GetBitmapSurface(HBITMAP bitmap);
+// For drawing code that works on a DC's pixels itself: when the DC draws on
+// 32-bit pixels, calls `draw` for every row piece of the logical rectangle
+// that the DC may draw on (clip area, visible part, bitmap bounds), with the
+// piece's first pixel, its column and row inside the rectangle and its
+// length; true then, false (nothing called) otherwise, or when the DC's
+// pixels share memory with `apart`. Writing them is drawing: GDI's alpha of 0
+// is the writer's to keep.
+bool DrawDcPixels(HDC dc, int x, int y, int width, int height, const std::function<void(uint32_t* pixels, int column, int row, int count)>& draw,
+                  const void* apart = nullptr, size_t apartBytes = 0);
 
 // ==== drawing ====
 bool LineTo(HDC dc, int x, int y);

@@ -186,10 +186,11 @@ TEST(Render, OpacityGreyMirrorAndRotationOnBothPaths)
     }
 }
 
-// The vector blend gives the plain loop's very pixels, onto a DC and into a
-// host bitmap (alpha too), at full and partial opacity: random pixels with
-// colours above their alpha, every width up to a few vector lengths, odd
-// starts and a target that cuts the picture.
+// The vector blend gives the plain loop's very pixels, onto a DC (its own
+// pixels, or a capture of them when a clip area with a hole cuts the rows)
+// and into a host bitmap (alpha too), at full and partial opacity: random
+// pixels with colours above their alpha, every width up to a few vector
+// lengths, odd starts and a target that cuts the picture.
 TEST(Render, VectorBlendEqualsThePlainLoop)
 {
     uint32_t seed = 77;
@@ -202,10 +203,11 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
     dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
     dib->isAlphaBlendFriendly(false);
     GdiPlusSwitch sw(false);
-    for (bool host : {false, true})
+    for (int kind : {0, 1, 2}) // onto a DC, onto a clipped DC, into a host
         for (int opacity : {100, 37})
             for (int w = 1; w <= 70; w += (w < 20 ? 1 : 9))
                 for (int x : {-2, 0, 3}) {
+                    const bool host = kind == 2;
                     std::vector<uint32_t> results[2];
                     for (bool fast : {true, false}) {
                         plat::setFastPaths(fast);
@@ -213,12 +215,38 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
                         Canvas canvas(60, 8);
                         for (int i = 0; i < 60 * 8; ++i)
                             canvas.bits[i] = uint32_t(i * 2654435761u);
+                        if (kind == 1) {
+                            const plat::HRGN clip = plat::CreateRectRgn(0, 2, 58, 8);
+                            const plat::HRGN hole = plat::CreateRectRgn(5, 3, 11, 5);
+                            plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                            plat::SelectClipRgn(canvas.dc, clip);
+                            plat::DeleteObject(clip);
+                            plat::DeleteObject(hole);
+                        }
                         // Nothing of the picture on the target: nothing drawn.
                         EXPECT_EQ(dib->Render(host ? 0 : canvas.dc, x, 1, w, 5, 0, 0, w, 5, opacity, true, true, host ? target.get() : nullptr), x + w > 0);
                         const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
                         results[fast ? 0 : 1].assign(px, px + 60 * 8);
                     }
                     plat::setFastPaths(true);
-                    ASSERT_EQ(results[0], results[1]) << (host ? "host" : "DC") << ", opacity " << opacity << ", width " << w << ", at " << x;
+                    ASSERT_EQ(results[0], results[1]) << "kind " << kind << ", opacity " << opacity << ", width " << w << ", at " << x;
                 }
+    // A picture drawn onto its own DC, over itself shifted: the blend reads
+    // the pixels it writes, which a capture keeps apart.
+    for (int opacity : {100, 37}) {
+        std::vector<uint32_t> results[2];
+        for (bool fast : {true, false}) {
+            plat::setFastPaths(fast);
+            auto self = makeDib(40, 6, [&](int px, int py) { return bgra(px * 5, py * 30, 90, uint8_t(40 + px * 4)); });
+            self->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+            self->isAlphaBlendFriendly(false);
+            const plat::HDC dc = self->LoadDIBinDC(true);
+            EXPECT_TRUE(self->Render(dc, 3, 1, 30, 4, 0, 0, 30, 4, opacity));
+            self->LoadDIBinDC(false);
+            const auto* px = reinterpret_cast<const uint32_t*>(self->BitsPointer());
+            results[fast ? 0 : 1].assign(px, px + 40 * 6);
+        }
+        plat::setFastPaths(true);
+        EXPECT_EQ(results[0], results[1]) << "onto itself, opacity " << opacity;
+    }
 }
