@@ -25,7 +25,12 @@ struct Source {
     int height = 0;
     int col = 0; // first column read
     int top = 0; // first row read, counted from the top
-    const uint8_t* pixel(int x, int y) const { return bits + size_t(height - 1 - (top + y)) * stride + size_t(col + x) * 4; }
+    const std::function<const uint8_t*(int)>* rowOf = nullptr; // rows made as they are read, in place of bits
+    const uint8_t* pixel(int x, int y) const
+    {
+        const int storageRow = height - 1 - (top + y);
+        return (rowOf ? (*rowOf)(storageRow) : bits + size_t(storageRow) * stride) + size_t(col + x) * 4;
+    }
 };
 
 struct Dest {
@@ -289,15 +294,19 @@ void blend(const Source& src, const Dest& dst, int width, int height, uint32_t o
 
 bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, int32_t SrcY, int32_t destX, int32_t destY, int32_t destWidth,
                                int32_t destHeight, uint8_t opacity, c32bppDIB* destHostDIB, ENUM_GRAY_SCALE_FORMULAS grayScale,
-                               float LightAdjustment)
+                               float LightAdjustment, const PixelRows* rows)
 {
     PixelArray adjusted;
     PixelArray* array = pixels && !pixels->isEmpty() ? pixels : nullptr;
     Source src;
-    if (array) {
+    if (array || rows) {
         // The array is read from its top-left pixel; what lies left of or
         // above the target is skipped.
-        src = {array->bits(), size_t(array->rowBytes()), array->height(), 0, 0};
+        const int arrayWidth = array ? array->width() : rows->width, arrayHeight = array ? array->height() : rows->height;
+        if (array)
+            src = {array->bits(), size_t(array->rowBytes()), arrayHeight, 0, 0};
+        else
+            src = {nullptr, size_t(arrayWidth) * 4, arrayHeight, 0, 0, &rows->row};
         if (destX < 0) {
             destWidth += destX;
             src.col = -destX;
@@ -308,8 +317,8 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
             src.top = -destY;
             destY = 0;
         }
-        destWidth = std::min<int64_t>(destWidth, int64_t(array->width()) - src.col);
-        destHeight = std::min<int64_t>(destHeight, int64_t(array->height()) - src.top);
+        destWidth = std::min<int64_t>(destWidth, int64_t(arrayWidth) - src.col);
+        destHeight = std::min<int64_t>(destHeight, int64_t(arrayHeight) - src.top);
     } else {
         if (!m_Handle)
             return false;
@@ -383,7 +392,7 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
                    [&](uint32_t* d, int column, int row, int count) {
                        blendSpanAs<Mode::Direct>(src.pixel(column, row), reinterpret_cast<uint8_t*>(d), count, opacity, greyed, w);
                    },
-                   src.bits, src.stride * size_t(src.height))) {
+                   src.bits, src.bits ? src.stride * size_t(src.height) : 0)) {
         // The DC's own pixels, where it may draw: what the capture below
         // writes back there, without the two copies.
     } else {
