@@ -409,6 +409,8 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
         turnRowsAs = &turnRowsAvx2;
 #endif
     constexpr int64_t kBlockRows = 256;
+    // A bilinear pixel costs about what an averaged one does four times over.
+    const int64_t threshold = m.bilinear ? plat::gdi::kSplitAveraging / 4 : plat::gdi::kSplitAveraging;
     const size_t rowBytes = size_t(D) * 4;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(std::min(kBlockRows, D)) * rowBytes]);
     if (!block)
@@ -418,7 +420,7 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
                        if (storageRow < first || storageRow > last) {
                            last = storageRow;
                            first = std::max<int64_t>(0, last - kBlockRows + 1);
-                           plat::gdi::splitRows(int(last - first + 1), (last - first + 1) * D, plat::gdi::kSplitAveraging, [&](int from, int to) {
+                           plat::gdi::splitRows(int(last - first + 1), (last - first + 1) * D, threshold, [&](int from, int to) {
                                turnRowsAs(m, block.get(), first, int(first) + from, int(first) + to);
                            });
                        }
