@@ -252,7 +252,9 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
             }
             cells = grown;
         }
-        const int64_t moving = int64_t(cells - position - delta + 1) * rowBytes;
+        // The cells from the position to the last image move aside; the
+        // spare cells past them hold nothing anyone reads (saving trims them).
+        const int64_t moving = int64_t(std::min(cells - delta, newCount - delta) - position + 1) * rowBytes;
         for (int32_t y = 0; y < rows; ++y) {
             uint8_t* row = rowFromTop(*m_strip, y);
             if (moving > 0)
