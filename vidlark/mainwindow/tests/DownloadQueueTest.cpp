@@ -45,7 +45,7 @@ struct QueueCase {
     std::function<void(Queue&)> check;
 };
 
-const QueueCase kCases[] = {
+const QueueCase kQueueCases[] = {
     {"AllFinished",
      [](Queue& q) {
          q.twoRows();
@@ -268,7 +268,7 @@ TEST_P(QueueRuns, Run)
     EXPECT_TRUE(errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, QueueRuns, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Scenarios, QueueRuns, ::testing::ValuesIn(kQueueCases),
                          [](const ::testing::TestParamInfo<QueueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Queue, RefusalsInTheirOrder)
