@@ -36,6 +36,12 @@ StartUpValues& values()
     return v;
 }
 
+JanelaPrincipal& janelaPrincipal()
+{
+    static JanelaPrincipal abrir;
+    return abrir;
+}
+
 const QString kYears[] = {QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("2010")};
 
 QString olderKeyPath(const QString& year)
@@ -109,7 +115,12 @@ QString caminhoPlugin()
     return plat::programFolder() + QStringLiteral("/liblinkwell.so");
 }
 
-void Main()
+void setJanelaPrincipal(JanelaPrincipal abrir)
+{
+    janelaPrincipal() = std::move(abrir);
+}
+
+void Main(const QString& LinhaComando)
 {
     vellumark::VL vl;
     plat::guard(false, [&] {
@@ -131,6 +142,8 @@ void Main()
         return true;
     });
     ImportarRegistroAntigo();
+    if (janelaPrincipal())
+        janelaPrincipal()(LinhaComando);
 }
 
 void ImportarRegistroAntigo()
