@@ -330,6 +330,21 @@ void FrmPrincipal::Form_KeyDown(int16_t& KeyCode, int16_t&)
     NavegacaoTeclado(*this, KeyCode);
 }
 
+void FrmPrincipal::Form_Resize()
+{
+    manterTamanho();
+}
+
+void FrmPrincipal::manterTamanho()
+{
+    if (WindowState() != 0)
+        return;
+    const int32_t largura = definition().properties.readLong(QStringLiteral("Width"), Width());
+    const int32_t altura = definition().properties.readLong(QStringLiteral("Height"), Height());
+    if (Width() != largura || Height() != altura)
+        Move(Left(), Top(), largura, altura);
+}
+
 void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
 {
     const auto core = m_core;

@@ -102,6 +102,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
+    void Form_Resize() override;
     void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) override;
     void Form_Unload(int16_t& Cancel) override;
 
@@ -114,6 +115,8 @@ private:
     void TimerDicas_Timer();
     void preencherRibbon();
     void alinharOpcoes();
+    // The window keeps the size of its design (it has no layout for another).
+    void manterTamanho();
     // The window is going: the logic and the ports let go of its controls.
     void soltar();
     // Add dialogs that closed are let go.

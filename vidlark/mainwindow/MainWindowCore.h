@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
@@ -48,8 +49,8 @@ constexpr int32_t Codigo = 8;
 constexpr int32_t Total = 9;
 } // namespace coluna
 
-// The alignment of the title and format cells (GRID_ALIGNMENT AlignToCenterCenter).
-constexpr int32_t kAlinhamentoCentro = 4;
+// The alignment of the title and format cells: centred both ways.
+constexpr int32_t kAlinhamentoCentro = vellumark::GRID_ALIGNMENT::AlignToCenterCenter;
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 // The preset name that means "copy, do not convert" (compared in any case).

@@ -42,7 +42,7 @@ TEST_F(List, AddLinkFillsARowAndSavesTheListOpen)
     EXPECT_GE(flex->RowData(row), 1);
     EXPECT_LE(flex->RowData(row), 9999999);
     EXPECT_NE(flex->RowData(0), flex->RowData(1));
-    EXPECT_EQ(flex->CellAlignment(row, Titulo), 4);
+    EXPECT_EQ(flex->CellAlignment(row, Titulo), vellumark::GRID_ALIGNMENT::AlignToCenterCenter);
     EXPECT_EQ(flex->Row(), 3) << "the new row is current";
     EXPECT_TRUE(core->ListaAlterada);
     // Written to the list open, not to the default list.
