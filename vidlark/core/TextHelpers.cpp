@@ -84,11 +84,18 @@ QString RemoverCaracteresInvalidos(const QString& Texto)
 {
     return plat::guard(QString(), [&] {
         // Whole characters: a surrogate pair stays together, a lone half goes.
-        const QList<uint> characters = Texto.left(kLongestWalk).toUcs4();
+        const QStringView walk = QStringView(Texto).left(kLongestWalk);
         QString kept;
-        for (const uint c : characters)
-            if (c != QChar::ReplacementCharacter && !QChar::isSurrogate(c) && !droppedFromNames(c))
-                kept += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        kept.reserve(walk.size());
+        for (qsizetype i = 0; i < walk.size(); ++i) {
+            const QChar c = walk[i];
+            if (c.isHighSurrogate() && i + 1 < walk.size() && walk[i + 1].isLowSurrogate()) {
+                kept += c;
+                kept += walk[++i];
+            } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter && !droppedFromNames(c.unicode())) {
+                kept += c;
+            }
+        }
         kept = kept.trimmed();
         // "." and ".." name folders, and a leading "-" reads as an option to
         // the programs a file name is handed to.
@@ -98,9 +105,11 @@ QString RemoverCaracteresInvalidos(const QString& Texto)
             return QString();
         // At most 200 units and 240 bytes of UTF-8, cut between characters.
         qsizetype units = 0, bytes = 0;
-        for (const uint c : kept.toUcs4()) {
-            const qsizetype width = c > 0xFFFF ? 2 : 1;
-            const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        while (units < kept.size()) {
+            const char16_t c = kept[units].unicode();
+            const bool pair = QChar::isHighSurrogate(c);
+            const qsizetype width = pair ? 2 : 1;
+            const qsizetype size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
             if (units + width > kNameCharacters || bytes + size > kNameBytes)
                 break;
             units += width;

@@ -113,6 +113,11 @@ void FlexDownloadGrid::setRowFontStrikethrough(int32_t row, bool on)
         m_grid->setRowFontStrikethrough(row, on);
 }
 
+int32_t FlexDownloadGrid::CellAlignment(int32_t row, int32_t column) const
+{
+    return inside(row) && column >= 0 ? m_grid->CellAlignment(row, column) : 0;
+}
+
 void FlexDownloadGrid::setCellAlignment(int32_t row, int32_t column, int32_t alignment)
 {
     if (inside(row) && column >= 0)

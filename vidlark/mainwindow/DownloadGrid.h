@@ -37,6 +37,7 @@ public:
     virtual bool CellFontStrikethrough(int32_t row, int32_t column) const = 0;
     virtual void setRowForeColor(int32_t row, int32_t color) = 0;
     virtual void setRowFontStrikethrough(int32_t row, bool on) = 0;
+    virtual int32_t CellAlignment(int32_t row, int32_t column) const = 0;
     virtual void setCellAlignment(int32_t row, int32_t column, int32_t alignment) = 0;
     // Painting: off for bulk changes; on again paints at once.
     virtual bool Redraw() const = 0;
@@ -75,6 +76,7 @@ public:
     bool CellFontStrikethrough(int32_t row, int32_t column) const override;
     void setRowForeColor(int32_t row, int32_t color) override;
     void setRowFontStrikethrough(int32_t row, bool on) override;
+    int32_t CellAlignment(int32_t row, int32_t column) const override;
     void setCellAlignment(int32_t row, int32_t column, int32_t alignment) override;
     bool Redraw() const override;
     void setRedraw(bool on) override;

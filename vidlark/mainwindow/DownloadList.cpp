@@ -35,25 +35,37 @@ private:
 
 double ValorStatus(const QString& status)
 {
-    QString text = status;
-    text.remove(QLatin1Char('%'));
-    text = text.trimmed();
+    // "%" anywhere is dropped, blanks around the rest trimmed; then the
+    // leading decimal number.
+    qsizetype start = 0, end = status.size();
+    auto ignorable = [&status](qsizetype i) { return status[i] == QLatin1Char('%') || status[i].isSpace(); };
+    while (start < end && ignorable(start))
+        ++start;
+    while (end > start && ignorable(end - 1))
+        --end;
+    QString text;
+    text.reserve(end - start);
+    for (qsizetype i = start; i < end; ++i)
+        if (status[i] != QLatin1Char('%'))
+            text += status[i];
     qsizetype i = 0;
+    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         ++i;
-    const qsizetype digits = i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
+    double whole = 0;
+    qsizetype digits = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits)
+        whole = whole * 10 + (text[i].unicode() - '0');
+    double fraction = 0, scale = 1;
     if (i < text.size() && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-            ++i;
+        for (++i; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits) {
+            scale /= 10;
+            fraction += (text[i].unicode() - '0') * scale;
+        }
     }
-    if (i == digits || (i == digits + 1 && text[digits] == QLatin1Char('.')))
+    if (digits == 0 || !std::isfinite(whole))
         return 0;
-    bool ok = false;
-    const double value = text.left(i).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return negative ? -(whole + fraction) : whole + fraction;
 }
 
 bool MainWindowCore::PluginOcupado() const
@@ -90,8 +102,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
             m_rowsByKey.emplace(chave, row);
             ++m_rowsByKeyCount;
         }
-        g.setCellAlignment(row, coluna::Titulo, kAlinhamentoCentro);
-        g.setCellAlignment(row, coluna::Formato, kAlinhamentoCentro);
+        CentralizarCelulas(row);
     }
     g.setRedraw(true);
     g.Refresh();
@@ -243,6 +254,15 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
 void MainWindowCore::LinhasMudaram()
 {
     m_rowsByKeyCount = -1;
+}
+
+void MainWindowCore::CentralizarCelulas(int32_t Linha)
+{
+    // A cell takes its column's look when it is made: most need nothing here.
+    IDownloadGrid& g = grid();
+    for (const int32_t col : {coluna::Titulo, coluna::Formato})
+        if (g.CellAlignment(Linha, col) != kAlinhamentoCentro)
+            g.setCellAlignment(Linha, col, kAlinhamentoCentro);
 }
 
 void MainWindowCore::MarcarFalha(int32_t Linha)

@@ -105,36 +105,36 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
 
     const QString presets = m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml");
     std::map<QString, bool> conhecidos; // the presets file is read once per preset name
+    std::map<QString, QString> pastas;  // rows share a few folders
     for (const ListaTbLinha& linha : leitura.linhas) {
         const QStringList& f = linha.campos;
         const double status = ValorStatus(f[5]);
-        const int32_t row = g.AddItem(QString());
+        // The fields came split at TABs and the title holds none: one row of nine cells.
+        const QString titulo = RemoverCaracteresInvalidos(f[2]);
+        const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
+        const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
+                                                                                    : QStringLiteral("0%");
+        // A preset the presets file lacks falls back to the standard one.
+        QString formato = f[3];
+        if (formato != kNaoConverter) {
+            auto known = conhecidos.find(formato);
+            if (known == conhecidos.end())
+                known = conhecidos.emplace(formato, converter().VerificaFormato(formato, presets)).first;
+            if (!known->second)
+                formato = kFormatoPadrao;
+        }
+        auto pasta = pastas.find(f[6]);
+        if (pasta == pastas.end())
+            pasta = pastas.emplace(f[6], limparPasta(f[6])).first;
+        const QStringList celulas{titulo.isEmpty() ? kTituloSemNome : titulo, formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
+        const int32_t row = g.AddItem(celulas.join(QLatin1Char('\t')));
         if (row < 0)
             break;
-        const QString titulo = RemoverCaracteresInvalidos(f[2]);
-        g.setCellText(row, coluna::Titulo, titulo.isEmpty() ? kTituloSemNome : titulo);
-        g.setCellText(row, coluna::Formato, f[3]);
-        g.setCellText(row, coluna::Servidor, f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4]);
-        g.setCellText(row, coluna::Pasta, limparPasta(f[6]));
-        g.setCellText(row, coluna::Arquivo, f[7]);
-        g.setCellText(row, coluna::Erro, f[8]);
-        g.setCellText(row, coluna::Copia, f[9]);
-        g.setCellText(row, coluna::Codigo, f[10]);
-        g.setCellText(row, coluna::Status, !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
-                                                                                                 : QStringLiteral("0%"));
         g.setRowTag(row, f[1]);
         g.setRowData(row, NumeroAleatorio());
         if (linha.link)
             g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
-        g.setCellAlignment(row, coluna::Titulo, kAlinhamentoCentro);
-        g.setCellAlignment(row, coluna::Formato, kAlinhamentoCentro);
-        if (f[3] != kNaoConverter) {
-            auto known = conhecidos.find(f[3]);
-            if (known == conhecidos.end())
-                known = conhecidos.emplace(f[3], converter().VerificaFormato(f[3], presets)).first;
-            if (!known->second)
-                g.setCellText(row, coluna::Formato, kFormatoPadrao);
-        }
+        CentralizarCelulas(row);
     }
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")

@@ -281,7 +281,7 @@ void FrmPrincipal::alinharOpcoes()
 {
     // "(Alterar local, Copiar para, Mover para)" after the caption, each
     // label as wide as its text.
-    const auto* titulo = control<vellumark::USLabel>(QStringLiteral("lblLocalTitulo"));
+    const plat::forms::Control* titulo = control(QStringLiteral("lblLocalTitulo"));
     if (!titulo)
         return;
     int32_t x = titulo->Left() + titulo->Width() + 60;

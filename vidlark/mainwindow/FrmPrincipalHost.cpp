@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/FrmPrincipalHost.h"
 
+#include "platform/forms/Label.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
 #include "platform/win/MessageLoop.h"
@@ -114,8 +115,14 @@ QString FrmPrincipalHost::SelecionarPasta(const QString& title, const QString& s
 
 void FrmPrincipalHost::caption(const QString& label, const QString& text, int32_t index)
 {
-    if (vellumark::USLabel* l = m_form ? m_form->control<vellumark::USLabel>(label, index) : nullptr)
-        l->setCaption(text);
+    if (!m_form)
+        return;
+    // The panel's plain labels show their text as it is; a markup label is
+    // given it as literal text.
+    if (auto* plain = m_form->control<plat::forms::Label>(label, index))
+        plain->setCaption(text);
+    else if (auto* markup = m_form->control<vellumark::USLabel>(label, index))
+        markup->setCaption(vellumark::VL::MarkupLiteral(text));
 }
 
 void FrmPrincipalHost::MostrarTotais(const QString& total, const QString& completos, const QString& incompletos, const QString& local)
@@ -123,13 +130,13 @@ void FrmPrincipalHost::MostrarTotais(const QString& total, const QString& comple
     caption(QStringLiteral("lblTotal"), total);
     caption(QStringLiteral("lblCompletos"), completos);
     caption(QStringLiteral("lblIncompletos"), incompletos);
-    caption(QStringLiteral("lblLocal"), vellumark::VL::MarkupLiteral(local));
+    caption(QStringLiteral("lblLocal"), local);
 }
 
 void FrmPrincipalHost::MostrarInformacoesArquivo(const QStringList& values)
 {
     for (int32_t i = 0; i < values.size(); ++i)
-        caption(QStringLiteral("lbl"), vellumark::VL::MarkupLiteral(values[i]), i);
+        caption(QStringLiteral("lbl"), values[i], i);
 }
 
 void FrmPrincipalHost::setTimerPendente(bool enabled)

@@ -131,6 +131,8 @@ public:
     // Rows were added, removed or reordered without AddLink and RemoverUrl
     // (a sort, a clean-up command): the next search reads the grid again.
     void LinhasMudaram();
+    // Centres the title and format cells of a new row.
+    void CentralizarCelulas(int32_t Linha);
     // Marks the row failed: red, struck through, no cached link, "S".
     void MarcarFalha(int32_t Linha);
     // Marks the row finished: black, not struck through, no "S", "100%".

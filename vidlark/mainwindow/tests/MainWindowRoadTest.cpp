@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/HttpFixture.h"
@@ -145,8 +146,8 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
         // The media panel of the current row: its duration and size.
         grid->setRow(0);
         form.core()->CarregarInformacoesArquivo();
-        const auto* duracao = form.control<vellumark::USLabel>(QStringLiteral("lbl"), 0);
-        const auto* tamanho = form.control<vellumark::USLabel>(QStringLiteral("lbl"), 1);
+        const auto* duracao = form.control<plat::forms::Label>(QStringLiteral("lbl"), 0);
+        const auto* tamanho = form.control<plat::forms::Label>(QStringLiteral("lbl"), 1);
         EXPECT_TRUE(duracao->Caption().startsWith(QStringLiteral("00:00:03"))) << duracao->Caption().toStdString();
         EXPECT_TRUE(tamanho->Caption().endsWith(QStringLiteral(" Kb"))) << tamanho->Caption().toStdString();
 

@@ -136,10 +136,14 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_EQ(grid->CellText(0, vidlark::coluna::Status), QStringLiteral("100%"));
         EXPECT_EQ(grid->CellText(1, vidlark::coluna::Status), QStringLiteral("100%"));
-        grid->setRow(0);
-        form.core()->CarregarInformacoesArquivo();
-        // The media panel: the duration of the file in green.
-        const QImage done = grabWindowWhen(window, [&](const QImage& s) { return distance(s.pixel(40, 526), qRgb(0, 128, 0)) < 120; });
+        // The media panel of the last row finished: the duration of its file in green.
+        const QImage done = grabWindowWhen(window, [&](const QImage& s) {
+            int green = 0;
+            for (int y = 520; y < 532; ++y)
+                for (int x = 34; x < 114; ++x)
+                    green += distance(s.pixel(x, y), qRgb(0, 128, 0)) < 120 ? 1 : 0;
+            return green > 10;
+        });
         save(done, "main-done.png");
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Clipe de teste.mp3")));
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Outro vídeo.flv")));
