@@ -243,6 +243,21 @@ const QueueCase kQueueCases[] = {
          EXPECT_EQ(q.cell(1, Status), QStringLiteral("100%"));
          EXPECT_EQ(q.converter->conversions.size(), 2);
      }},
+    {"TheWindowGoesDuringADownload",
+     [](Queue& q) {
+         q.twoRows();
+         q.download->scripts[kLinkA] = [&q](const QString& destino) {
+             // The window unloads: its ports are let go, the run must stop.
+             q.core->detach();
+             return FakeDownload::writeFile(destino, 100);
+         };
+     },
+     [](Queue& q) {
+         EXPECT_EQ(q.download->downloads, QStringList{kLinkA}) << "nothing more was started";
+         EXPECT_TRUE(q.converter->conversions.isEmpty());
+         EXPECT_EQ(q.cell(0, Status), QStringLiteral("0%"));
+         EXPECT_TRUE(q.host->boxes.empty()) << "and nothing was said";
+     }},
     {"MinimisedToTheTrayReportsInBalloons",
      [](Queue& q) {
          q.twoRows();

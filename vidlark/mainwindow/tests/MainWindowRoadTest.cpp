@@ -177,4 +177,35 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
     EXPECT_TRUE(again.Unload());
 }
 
+TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    HttpFixture web;
+    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
+    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
+    web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
+    web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = clip.toStdString(), .pieceDelay = std::chrono::milliseconds(100)},
+           "media.test");
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    auto* form = new vidlark::FrmPrincipal;
+    open(*form);
+    form->AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    // The window (and with it the engine raising the event) goes from inside
+    // the download; the ribbon's click that started the run is on the stack.
+    bool deleted = false;
+    form->DownFile()->Progresso.connect([&](int16_t, const QString&) {
+        if (deleted)
+            return;
+        deleted = true;
+        delete form;
+    });
+    clickRibbon(*form, 4);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(vidlark::FrmPrincipal::instancia(), nullptr);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Clipe.mp3")));
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
