@@ -57,8 +57,10 @@ FrmAdicionarArquivo::FrmAdicionarArquivo(AddLinkFunction addLink)
 
 FrmAdicionarArquivo::~FrmAdicionarArquivo()
 {
-    if (isLoaded())
-        Unload(plat::forms::vbFormCode);
+    // Gone without unloading: it is not open any more all the same.
+    if (m_carregado)
+        JanelaAdicionarFechada();
+    m_carregado = false;
 }
 
 vellumark::USTextBox* FrmAdicionarArquivo::txtUrl() const

@@ -91,8 +91,8 @@ FrmPrincipal::FrmPrincipal(QString respostaLoginServidor) : Form(arquivoForm()),
 
 FrmPrincipal::~FrmPrincipal()
 {
-    if (isLoaded())
-        Unload(plat::forms::vbFormCode);
+    // A window that goes away unloads without asking (nor saving): the
+    // logic lets go of its controls before they go.
     soltar();
     m_dialogos.clear();
     if (instance() == this)

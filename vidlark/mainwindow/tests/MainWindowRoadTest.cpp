@@ -12,7 +12,7 @@
 #include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
-#include "testing/HttpFixture.h"
+#include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -29,12 +29,10 @@
 
 namespace {
 
-using testing_support::HttpFixture;
-using testing_support::ScopedEnv;
 using namespace vidlark::coluna;
 
-const QString kPage = QStringLiteral("http://www.facebook.com/video.php?v=1");
-const QString kPage2 = QStringLiteral("http://www.facebook.com/video.php?v=2");
+const QString kPage = testing_support::VideoSite::page(1);
+const QString kPage2 = testing_support::VideoSite::page(2);
 
 class MainWindowRoad : public coretest::CoreTest {
 protected:
@@ -90,11 +88,7 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
 {
     const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
-    HttpFixture web;
-    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
-    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
-    web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
-    web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = clip.toStdString()}, "media.test");
+    testing_support::VideoSite site(clip);
     folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
     QDir().mkpath(folder);
 
@@ -181,19 +175,38 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
 {
     const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
-    HttpFixture web;
-    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
-    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
-    web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
-    web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = clip.toStdString(), .pieceDelay = std::chrono::milliseconds(100)},
-           "media.test");
+    testing_support::VideoSite site(clip, std::chrono::milliseconds(100));
     folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
     QDir().mkpath(folder);
+
+    // Closing while a download runs is refused, and the download goes on.
+    {
+        vidlark::FrmPrincipal form;
+        open(form);
+        form.AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+        bool refused = false;
+        form.DownFile()->Progresso.connect([&](int16_t, const QString&) {
+            if (refused || !form.DownFile()->Baixando())
+                return;
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+            refused = !form.Unload();
+        });
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the report
+        clickRibbon(form, 4);
+        EXPECT_TRUE(refused);
+        const auto shown = plat::modalRequests();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const plat::ModalRequest& r) {
+            return r.text.contains(QStringLiteral("Existe(m) download(s) em andamento"));
+        }));
+        EXPECT_EQ(form.GridDownloads()->CellText(0, Status), QStringLiteral("100%"));
+        EXPECT_TRUE(form.Unload());
+    }
+    // The window object itself deleted from an event of the download: the
+    // run stops at once and nothing of the window is touched again.
     auto* form = new vidlark::FrmPrincipal;
     open(*form);
-    form->AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
-    // The window (and with it the engine raising the event) goes from inside
-    // the download; the ribbon's click that started the run is on the stack.
+    form->AddLink(kPage2, QStringLiteral("Outro"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    const std::shared_ptr<vidlark::MainWindowCore> core = form->core();
     bool deleted = false;
     form->DownFile()->Progresso.connect([&](int16_t, const QString&) {
         if (deleted)
@@ -201,10 +214,11 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
         deleted = true;
         delete form;
     });
-    clickRibbon(*form, 4);
+    core->BaixarArquivos();
     EXPECT_TRUE(deleted);
+    EXPECT_FALSE(core->attached());
     EXPECT_EQ(vidlark::FrmPrincipal::instancia(), nullptr);
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Clipe.mp3")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Outro.mp3")));
     EXPECT_TRUE(errors.empty());
 }
 

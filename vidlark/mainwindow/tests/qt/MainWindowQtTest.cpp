@@ -9,7 +9,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/win/Painting.h"
-#include "testing/HttpFixture.h"
+#include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
@@ -64,13 +64,8 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
     });
     const QString clip = makeClip(home.path(), ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
-    HttpFixture web;
-    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
-    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
-    web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
     // Slow enough for the download's progress to show for a moment.
-    web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = clip.toStdString(), .pieceDelay = std::chrono::milliseconds(150)},
-           "media.test");
+    VideoSite site(clip, std::chrono::milliseconds(150));
     const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
     QDir().mkpath(folder);
     // Boxes that stay until closed are closed here, as a user would.
@@ -106,7 +101,7 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_EQ(form.USRibbonEx()->items().ButtonCount, 12);
 
         // With rows.
-        form.AddLink(QStringLiteral("http://www.facebook.com/video.php?v=1"), QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"),
+        form.AddLink(VideoSite::page(1), QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"),
                      folder, QStringLiteral("N"), QString(), false);
         form.AddLink(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro vídeo"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"),
                      QString(), false);
@@ -131,7 +126,7 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
             });
         });
         form.core()->BaixarArquivos();
-        EXPECT_FALSE(during.isNull()) << "no progress showed; status: " << form.lblStatus()->Caption().toStdString() << " requests " << web.requests().size();
+        EXPECT_FALSE(during.isNull()) << "no progress showed";
         save(during, "main-downloading.png");
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_EQ(grid->CellText(0, vidlark::coluna::Status), QStringLiteral("100%"));
