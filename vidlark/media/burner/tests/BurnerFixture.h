@@ -19,6 +19,7 @@
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
@@ -42,11 +43,17 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         m_home = std::make_unique<testing_support::TempHome>();
         ASSERT_TRUE(m_files.isValid());
+        freshStandIns();
+        authoring = std::make_shared<FakeAuthoring>();
+    }
+
+    // New stand-ins for the next window (a window takes its engines along).
+    void freshStandIns()
+    {
         m_engine = std::make_unique<FakeEngine>();
         engine = m_engine.get();
         m_converter = std::make_unique<FakeConverter>();
         converter = m_converter.get();
-        authoring = std::make_shared<FakeAuthoring>();
     }
 
     void TearDown() override
