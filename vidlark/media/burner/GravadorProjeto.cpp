@@ -188,6 +188,9 @@ void GravadorCDDVD::Gravar()
             const QString texto = QStringLiteral("<b>Atenção</b>: A gravação do disco não pôde ser iniciada.");
             return falhaGravar(texto, texto);
         }
+        // Busy from here: the engine's first report follows on the next pass
+        // of the loop, and nothing may close the window or shut down before it.
+        m_gravando = true;
         m_c.prgTotalProgress->setMax(100);
     } catch (const std::exception& e) {
         if (alive.expired())

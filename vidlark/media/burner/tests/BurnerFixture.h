@@ -35,7 +35,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 class BurnerFixture : public testing_support::WindowLayerFixture {
 protected:
-    BurnerFixture() : WindowLayerFixture({true, true, true}) {}
+    // The stand-ins' tests stop the clock; tests with the real engine,
+    // whose timer follows the write, keep it running.
+    explicit BurnerFixture(bool manualClock = true) : WindowLayerFixture({true, true, manualClock}) {}
 
     void SetUp() override
     {
@@ -64,7 +66,8 @@ protected:
     }
 
     // Loads the window; the stand-ins are set up by then.
-    void open()
+    void open() { openWith(standInServices()); }
+    vidlark::burner::BurnerServices standInServices()
     {
         vidlark::burner::BurnerServices services;
         services.engine = [this] { return std::unique_ptr<plat::disc::DiscEngine>(std::move(m_engine)); };
@@ -74,6 +77,10 @@ protected:
         services.messageBox = [this](const QString& p, int32_t b, int32_t w) { return boxes(p, b, w); };
         services.programFolder = QStringLiteral(VIDLARK_PROGRAM_FOLDER);
         services.watchDevices = false;
+        return services;
+    }
+    void openWith(const vidlark::burner::BurnerServices& services)
+    {
         form = std::make_unique<vidlark::burner::FrmGravadorCDDVD>(services);
         ASSERT_TRUE(form->Load()) << form->loadError().description.toStdString();
         form->Show();
@@ -96,6 +103,7 @@ protected:
     QString status() const { return control<vellumark::USLabel>("lblLog")->Caption(); }
 
     // A file of a few bytes in the test's folder.
+    QString folder() const { return m_files.path(); }
     QString source(const QString& name)
     {
         const QString path = m_files.filePath(name);
@@ -124,7 +132,7 @@ protected:
         }
         return false;
     }
-    bool engineScriptRunning() const { return g->engine() && static_cast<FakeEngine*>(g->engine())->script.running(); }
+    bool engineScriptRunning() const { return engine && g->engine() == engine && engine->script.running(); }
     FakeEngine& fake() const { return *static_cast<FakeEngine*>(g->engine()); }
     bool idleLook() const
     {
