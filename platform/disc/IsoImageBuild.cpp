@@ -55,6 +55,9 @@ IsoWriteOpts* writeOptions(std::time_t stamp, bool willCancel)
     char noUuid[] = "";
     iso_write_opts_set_pvd_times(opts, stamp, stamp, 0, stamp, noUuid);
     iso_write_opts_set_will_cancel(opts, willCancel ? 1 : 0);
+    // A deeper ring between libisofs's reader of the files and the writer
+    // keeps both busy: 16 MiB of blocks.
+    iso_write_opts_set_fifo_size(opts, 8192);
     return opts;
 }
 

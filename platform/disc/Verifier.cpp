@@ -210,10 +210,18 @@ Verifier::~Verifier()
     cancel();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_libraryHeld)
+        BurnLibrary::release();
 }
 
 void Verifier::start()
 {
+    // The image is read with libisofs, which must be started while it reads.
+    m_libraryHeld = BurnLibrary::acquire();
+    if (!m_libraryHeld) {
+        m_finished = true;
+        return;
+    }
     m_thread = std::thread([this] { run(); });
 }
 

@@ -58,6 +58,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
+    bool m_libraryHeld = false;
     std::mutex m_mutex;
     std::vector<Outcome> m_outcomes;
 };
