@@ -18,6 +18,13 @@ QStringList argumentsFor(ClipKind kind)
     const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                            QStringLiteral("sine=frequency=440:duration=3")};
     switch (kind) {
+    case ClipKind::ShortMp4:
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=160x120:rate=25:duration=1"), QStringLiteral("-f"),
+                           QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
+                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                           QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+                           QStringLiteral("-movflags"), QStringLiteral("+faststart")};
     case ClipKind::Mp4:
         return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                                             QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
@@ -45,6 +52,8 @@ QString clipFileName(ClipKind kind)
     switch (kind) {
     case ClipKind::Mp4:
         return QStringLiteral("clip.mp4");
+    case ClipKind::ShortMp4:
+        return QStringLiteral("short.mp4");
     case ClipKind::Mp3:
         return QStringLiteral("clip.mp3");
     case ClipKind::WebM:

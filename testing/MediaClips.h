@@ -14,6 +14,7 @@ enum class ClipKind {
     Mp3,  // a 3-second tone
     WebM, // VP8 320x240 and Opus, 3 seconds
     Flv,  // FLV1 320x240 and MP3, 3 seconds
+    ShortMp4, // H.264 160x120 at 25 fps and AAC, 1 second, its index in front: quick to play through and to stream
 };
 
 // The file's name in `folder` for a kind ("clip.mp4" ...).
