@@ -15,7 +15,6 @@
 #include "platform/disc/DiscEngine.h"
 #include "platform/disc/ProjectTree.h"
 #include "platform/disc/Verifier.h"
-#include "platform/display/Display.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 
@@ -28,11 +27,6 @@ constexpr qint64 kTreeBytes = kFolders * kFilesPerFolder * kFileBytes;
 
 QTemporaryDir& folder()
 {
-    static const bool headless = [] {
-        plat::installDisplay(plat::DisplayKind::Headless);
-        return true;
-    }();
-    (void)headless;
     static QTemporaryDir dir;
     return dir;
 }

@@ -85,6 +85,17 @@ bool IsoDataProject::usesUdf() const
     return Options.DVDVideo || Options.FileSystemKind == FileSystemKind::IsoUdf;
 }
 
+bool IsoDataProject::measureUdf()
+{
+    if (m_udfBytes > 0)
+        return true;
+    const Result<int64_t> blocks = measureUdfImage(m_tree, VolumeLabel, Options.DVDVideo);
+    if (!blocks)
+        return false;
+    m_udfBytes = blocks.value() * DataBlockBytes;
+    return true;
+}
+
 std::optional<std::vector<ProjectFile>> IsoDataProject::verifyFiles() const
 {
     if (!Options.Verify)
@@ -98,12 +109,8 @@ int32_t IsoDataProject::WriteImage(const QString& path)
         return 0;
     std::unique_ptr<Writer> writer;
     if (usesUdf()) {
-        if (m_udfBytes <= 0) {
-            const Result<int64_t> blocks = measureUdfImage(m_tree, VolumeLabel, Options.DVDVideo);
-            if (!blocks)
-                return 0;
-            m_udfBytes = blocks.value() * DataBlockBytes;
-        }
+        if (!measureUdf())
+            return 0;
         writer = makeUdfFileWriter(m_tree, VolumeLabel, Options.DVDVideo, m_udfBytes, path);
     } else {
         writer = makeIsoFileWriter(m_image, VolumeLabel, m_stamp, path);
@@ -120,12 +127,8 @@ int32_t IsoDataProject::Burn(DiscDevice& device)
     source.label = VolumeLabel;
     source.stamp = m_stamp;
     if (usesUdf()) {
-        if (m_udfBytes <= 0) {
-            const Result<int64_t> blocks = measureUdfImage(m_tree, VolumeLabel, Options.DVDVideo);
-            if (!blocks)
-                return 0;
-            m_udfBytes = blocks.value() * DataBlockBytes;
-        }
+        if (!measureUdf())
+            return 0;
         source.udfTree = m_tree;
         source.dvdVideo = Options.DVDVideo;
         source.udfBytes = m_udfBytes;

@@ -44,6 +44,8 @@ private:
 
     bool build();
     bool usesUdf() const;
+    // The size of the image with its UDF bridge, told by genisoimage once.
+    bool measureUdf();
     std::optional<std::vector<ProjectFile>> verifyFiles() const;
 
     BurnEngine& m_engine;

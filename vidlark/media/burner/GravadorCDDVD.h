@@ -1,6 +1,6 @@
 #pragma once
 // The burner window's logic (FrmGravadorCDDVD): its form state, the
-// procedures its Parts share and the handlers of its controls, its
+// procedures its commands share and the handlers of its controls, its
 // conversion engine, its disc engine and the drive notices. It works on the
 // window's controls and runs as well on the headless display; the form
 // class only hands it the events.
@@ -147,7 +147,8 @@ private:
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
     void connectEngine();
-    // 23.105
+    // The list command is refused (busy, or no rows when it needs some), with its message.
+    bool listaRecusada(bool precisaLinhas);
     void ExcluirSelecionados();
     void SelecionarTodos(bool marcar);
     void IncluirArquivos();
@@ -155,13 +156,10 @@ private:
     void refreshList();
     void freezeList();
     void removeListRow(int32_t row);
-    // 23.106
     bool confirmarNovamente(const QString& Pergunta);
-    // 23.107
     bool autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
-    // 23.110
     void ComandoGravar();
     int32_t ConverterLista();
     void marcarFalha(int32_t row);

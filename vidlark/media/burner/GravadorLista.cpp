@@ -88,10 +88,8 @@ void GravadorCDDVD::refreshList()
 
 void GravadorCDDVD::EscolherImagem()
 {
-    if (listaOcupada()) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+    if (listaRecusada(false))
         return;
-    }
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_form.hWnd());
     dialog.setPath(CarregarPropriedade(5).toString());
@@ -109,10 +107,8 @@ void GravadorCDDVD::EscolherImagem()
 
 void GravadorCDDVD::IncluirArquivos()
 {
-    if (listaOcupada()) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+    if (listaRecusada(false))
         return;
-    }
     const int32_t tipo = projeto();
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_form.hWnd());
@@ -157,17 +153,25 @@ void GravadorCDDVD::removeListRow(int32_t row)
     m_projetoCriado = false;
 }
 
+bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
+{
+    // The list must not change under a running job, the build included.
+    if (listaOcupada() || m_criandoProjeto) {
+        Mensagem(kOcupado, 48, kOcupadoEspera);
+        return true;
+    }
+    if (precisaLinhas && m_c.GridArquivos->ListCount() == 0) {
+        Mensagem(kListaVazia, 48, 0);
+        return true;
+    }
+    return false;
+}
+
 void GravadorCDDVD::ExcluirSelecionados()
 {
-    if (listaOcupada()) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+    if (listaRecusada(true))
         return;
-    }
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    if (grid.ListCount() == 0) {
-        Mensagem(kListaVazia, 48, 0);
-        return;
-    }
     if (grid.CheckedCount() == 0) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), 48, 0);
         return;
@@ -185,15 +189,9 @@ void GravadorCDDVD::ExcluirSelecionados()
 
 void GravadorCDDVD::SelecionarTodos(bool marcar)
 {
-    if (listaOcupada()) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+    if (listaRecusada(true))
         return;
-    }
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    if (grid.ListCount() == 0) {
-        Mensagem(kListaVazia, 48, 0);
-        return;
-    }
     grid.setRedraw(false);
     for (int32_t row = 0; row < grid.ListCount(); ++row)
         grid.setRowChecked(row, marcar);
@@ -205,16 +203,9 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     if (KeyCode != kKeyDelete)
         return;
     try {
+        if (listaRecusada(true))
+            return;
         vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-        // The list must not change under a running job, the build included.
-        if (listaOcupada() || m_criandoProjeto) {
-            Mensagem(kOcupado, 48, kOcupadoEspera);
-            return;
-        }
-        if (grid.ListCount() == 0) {
-            Mensagem(kListaVazia, 48, 0);
-            return;
-        }
         const int32_t row = grid.Row();
         if (row < 0) {
             Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48, 0);
@@ -239,10 +230,8 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
     try {
         if (!Data.GetFormat(plat::forms::vbCFFiles))
             return;
-        if (listaOcupada() || m_criandoProjeto) {
-            Mensagem(kOcupado, 48, kOcupadoEspera);
+        if (listaRecusada(false))
             return;
-        }
         m_projetoCriado = false;
         vellumark::USFlexGrid& grid = *m_c.GridArquivos;
         const int32_t tipo = projeto();

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "platform/disc/tests/DiscTestSupport.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -27,11 +28,6 @@
 #include "vidlark/media/burner/tests/BurnerFakes.h"
 
 namespace burner_test {
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class BurnerFixture : public testing_support::WindowLayerFixture {
 protected:

@@ -4,29 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/shell/ChildProcess.h"
 #include "testing/MediaClips.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
 namespace burner_test {
 namespace {
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    plat::ChildProcessOptions options;
-    options.program = program;
-    options.arguments = arguments;
-    options.output = plat::OutputRouting::Merged;
-    options.timeLimitMs = 60000;
-    const auto run = plat::runChildProcess(options);
-    return run ? QString::fromUtf8(run.value().standardOutput) : QString();
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using disc_test::readFile;
+using disc_test::runTool;
 
 class BurnerImageTest : public BurnerFixture {
 protected:
@@ -46,7 +31,7 @@ protected:
         g->engine()->VerifyStart.connect([this](int32_t) {
             for (int32_t r = 0; r < grid().ListCount(); ++r) {
                 const QString tag = grid().RowTag(r);
-                converted[QFileInfo(tag).fileName()] = contents(tag);
+                converted[QFileInfo(tag).fileName()] = readFile(tag);
             }
         });
     }
@@ -91,7 +76,7 @@ TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
     runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-extract"), QStringLiteral("/"), out});
     for (auto it = converted.constBegin(); it != converted.constEnd(); ++it) {
         EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
-        EXPECT_EQ(contents(out + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(readFile(out + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
     }
     EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: MEU_DISCO")));
     EXPECT_TRUE(idleLook());
