@@ -29,6 +29,11 @@ TEST(DeviceWatcherTest, PollingNoticesMediaAndDrivesComingAndGoing)
     setSize(sys, "sda", "1000\n"); // no optical drive
     home.writeOptions(QStringLiteral("VIDLARK_SYSFS_ROOT=%1\n").arg(sys));
 
+    {
+        // The system's own notices, or the looks at /sys where udev cannot be had.
+        plat::disc::DeviceWatcher automatic;
+        plat::DoEvents();
+    }
     plat::disc::DeviceWatcher watcher(plat::disc::DeviceWatcher::Source::Polling);
     EXPECT_FALSE(watcher.usesUdev());
     QStringList notices;
