@@ -341,3 +341,25 @@ TEST_F(BurnerWindowTest, EngineEventTexts)
 
 } // namespace
 } // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, MessagesAreTheHouseBox)
+{
+    recorder();
+    vidlark::burner::BurnerServices services = standInServices();
+    services.messageBox = nullptr;
+    openWith(services);
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    g->USBtn_Click(0);
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Atenção: A lista de arquivos está vazia.")) << "the box records its text without the markup";
+    EXPECT_EQ(shown[0].title, QStringLiteral("Vidlark 2013"));
+    EXPECT_FALSE(shown[0].unanswered);
+}
+
+} // namespace
+} // namespace burner_test
