@@ -139,7 +139,6 @@ private:
     QString preset() const;
     bool audioCd() const;
     bool recorderSelected() const;
-    bool listaOcupada() const;
     int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera);
     void Status(const QString& Texto);
     void setTaskbar(int32_t estado);

@@ -147,7 +147,6 @@ void GravadorCDDVD::DVDEngineX1_ErroGravacao(const BurnError& Erro)
 
 void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
 {
-    const std::weak_ptr<bool> alive = m_alive;
     // A drive that failed during an erase ends its wait: the erase failed.
     if (m_apagando) {
         m_apagando = false;
@@ -156,7 +155,6 @@ void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
     Mensagem(QStringLiteral("<b>Atenção</b>: Erro de dispositivo: (%1)   ").arg(Erro.Code) + Erro.Text + kCrLf + QLatin1Char('(') + Erro.DetailCode
                  + QStringLiteral(") ") + Erro.Detail,
              48, EsperaMensagem);
-    (void)alive;
 }
 
 void GravadorCDDVD::DVDEngineX1_InicioVerificacao(int32_t Arquivos)

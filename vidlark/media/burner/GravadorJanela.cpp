@@ -125,11 +125,6 @@ bool GravadorCDDVD::Ocupado() const
     return (m_conversor && m_conversor->Convertendo()) || m_convertendoLista || m_gravando;
 }
 
-bool GravadorCDDVD::listaOcupada() const
-{
-    return Ocupado();
-}
-
 int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera)
 {
     if (m_services.messageBox)

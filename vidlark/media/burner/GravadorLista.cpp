@@ -46,7 +46,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             ComandoGravar();
             break;
         case 1:
-            if (listaOcupada())
+            if (Ocupado())
                 Mensagem(kOcupado, 48, kOcupadoEspera);
             else
                 m_form.Unload();
@@ -156,7 +156,7 @@ void GravadorCDDVD::removeListRow(int32_t row)
 bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
-    if (listaOcupada() || m_criandoProjeto) {
+    if (Ocupado() || m_criandoProjeto) {
         Mensagem(kOcupado, 48, kOcupadoEspera);
         return true;
     }

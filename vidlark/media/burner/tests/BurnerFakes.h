@@ -413,6 +413,8 @@ public:
     {
         calls << QStringLiteral("%1 %2 %3").arg(files.size()).arg(videoFormat, aspect);
         status(QStringLiteral("Processando o arquivo <b>1</b> de <b>%1</b>...").arg(files.size()));
+        if (onStatus)
+            onStatus();
         if (fails) {
             error = QStringLiteral("dvdauthor falhou");
             return false;
@@ -424,6 +426,7 @@ public:
     }
     QStringList calls;
     bool fails = false;
+    std::function<void()> onStatus; // while the authoring runs
 };
 
 class FakeHost : public vidlark::burner::BurnerHost {

@@ -363,3 +363,34 @@ TEST_F(BurnerWindowTest, MessagesAreTheHouseBox)
 
 } // namespace
 } // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, ClosingIsRefusedWhileBuildingOrErasing)
+{
+    FakeDevice& drive = recorder();
+    drive.media = {MediaType::DvdRw, true, false, true, true, MediaStatus::Appendable, {}};
+    open();
+    projects().setListIndex(2);
+    drop({source(QStringLiteral("a.mp4"))});
+    option(1).setValue(1);
+    QStringList refused;
+    authoring->onStatus = [&] {
+        if (form->Unload())
+            refused << QStringLiteral("closed while building");
+    };
+    fake().EraseProgress.connect([&](int32_t stage, int16_t) {
+        if (stage == EraseStage::Running && form->Unload())
+            refused << QStringLiteral("closed while erasing");
+    });
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& s) { return s.prompt.contains(QStringLiteral("Por favor aguarde...")); }), 2);
+    EXPECT_EQ(drive.erasures, 1);
+    EXPECT_EQ(fake().data.written, QStringList{QStringLiteral("/dev/sr1")});
+}
+
+} // namespace
+} // namespace burner_test
