@@ -63,6 +63,8 @@ TEST_F(DiscMediaTest, DvdVideoImageHasItsUdfBridgeAndPlays)
 {
     const QString dvd = authorDvd(m_dir.path());
     ASSERT_FALSE(dvd.isEmpty());
+    const QString drivePath = m_dir.filePath(QStringLiteral("dvd.img"));
+    m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
     auto engine = createDiscEngine();
     ASSERT_TRUE(engine->Initialize(false));
     EventLog log(*engine);
@@ -88,6 +90,15 @@ TEST_F(DiscMediaTest, DvdVideoImageHasItsUdfBridgeAndPlays)
     EXPECT_TRUE(head.contains("BEA01") && head.contains("NSR02"));
     const QString titles = runTool(QStringLiteral("lsdvd"), {image});
     EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01"))) << titles.toStdString();
+
+    // The same to a drive: genisoimage writes into a pipe the drive reads.
+    log.events.clear();
+    ASSERT_EQ(engine->DeviceCount(), 1);
+    ASSERT_EQ(project.Burn(*engine->Device(0)), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done %1 %1").arg(files)));
+    EXPECT_TRUE(runTool(QStringLiteral("lsdvd"), {drivePath}).contains(QStringLiteral("Title: 01")));
 }
 
 TEST_F(DiscMediaTest, AudioTracksTakeOnlyCdAudioInOrder)
