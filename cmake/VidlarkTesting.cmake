@@ -99,7 +99,7 @@ function(vidlark_add_qt_test name)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shots)
     target_compile_definitions(${name} PRIVATE ${ARG_SHOTS}="${CMAKE_CURRENT_BINARY_DIR}/shots")
   endif()
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-xvfb.sh ${ARG_SCREEN} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     LABELS "unit;xvfb"
     TIMEOUT 120
