@@ -1,7 +1,8 @@
 #pragma once
 // What the burner window works with besides its controls, each behind a
 // small interface so that a test can put a stand-in in its place: the disc
-// engine, the conversion engine, DVD-video authoring and the main window.
+// engine, the conversion engine (the window's FFMPEGEx control, as the
+// converter windows' batch uses it), DVD-video authoring and the main window.
 
 #include <cstdint>
 #include <functional>
@@ -11,46 +12,29 @@
 #include <QStringList>
 
 #include "platform/disc/DiscEngine.h"
-#include "platform/forms/Event.h"
+#include "vidlark/media/AutoriaDVD.h"
+#include "vidlark/media/IMotorConversao.h"
+
+namespace plat::forms {
+class Form;
+} // namespace plat::forms
 
 namespace vidlark::burner {
 
-// The conversion engine (the FFMPEG control) as the burn command uses it.
-class BurnerConverter {
-public:
-    virtual ~BurnerConverter() = default;
-    virtual void Limpar() = 0;
-    virtual void setDiretorioFFMPEG(const QString& value) = 0;
-    virtual void setArquivoConfiguracao(const QString& value) = 0;
-    virtual void setFormato(const QString& value) = 0;
-    virtual void setArquivoEntrada(const QString& value) = 0;
-    virtual void setArquivoSaida(const QString& value) = 0;
-    // Runs the conversion while the message loop runs.
-    virtual bool Converter(const QString& DiretorioSaida) = 0;
-    virtual QString ArquivoConvertido() const = 0;
-    virtual bool Cancelado() const = 0;
-    virtual QString UltimaMensagemErro() const = 0;
-    virtual void Cancelar() = 0;
-    virtual bool Convertendo() const = 0;
+using vidlark::IMotorConversao;
+using vidlark::ProjetoDVD;
+using vidlark::ResultadoAutoria;
 
-    plat::forms::Event<int16_t, const QString&> ProgressoConversao; // Porcentagem, Mensagem
-    plat::forms::Event<int32_t, const QString&> ErroConversao;      // Codigo, Mensagem
-};
-
-// The program's conversion engine.
-std::unique_ptr<BurnerConverter> makeFFMPEGConverter();
-
-// DVD-video authoring: MPEG files of one project in, the AUDIO_TS and
-// VIDEO_TS folders in the work folder out.
+// DVD-video authoring: the converted files of a DVD project (one per list
+// row, in list order) into the AUDIO_TS and VIDEO_TS folders of its work
+// folder, the status texts shown as it goes. The program's own is the
+// media windows' AutoriaDVD.
 class DvdAuthoring {
 public:
     virtual ~DvdAuthoring() = default;
-    // `files`: the converted files in list order (each an existing file in
-    // `workFolder`). `status` shows a status text. False with `error` set
-    // when no playable structure came out.
-    virtual bool author(const QString& workFolder, const QStringList& files, const QString& videoFormat, const QString& aspect,
-                        const std::function<void(const QString&)>& status, QString& error) = 0;
+    virtual ResultadoAutoria author(const ProjetoDVD& projeto, const std::function<void(const QString&)>& status) = 0;
 };
+std::shared_ptr<DvdAuthoring> makeProgramAuthoring();
 
 // The main window, as far as the burner needs it.
 class BurnerHost {
@@ -67,7 +51,7 @@ public:
 struct BurnerServices {
     // Null members take the program's own.
     std::function<std::unique_ptr<plat::disc::DiscEngine>()> engine;
-    std::function<std::unique_ptr<BurnerConverter>()> converter;
+    std::function<std::unique_ptr<IMotorConversao>(const plat::forms::Form& window)> converter;
     std::shared_ptr<DvdAuthoring> authoring;
     BurnerHost* host = nullptr;
     // Shows a message box (the house box: VL.USMsgBoxEx titled with the

@@ -13,6 +13,7 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 namespace vidlark::burner {
@@ -86,6 +87,10 @@ void FrmGravadorCDDVD::connectEvents()
     c.GridArquivos->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
     c.GridArquivos->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
     c.TimerUnload->Timer_.connect([g] { g->TimerUnload_Timer(); });
+    if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
+        conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
+        conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });
+    }
 }
 
 void FrmGravadorCDDVD::Form_Load()

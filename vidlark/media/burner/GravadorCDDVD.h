@@ -121,7 +121,7 @@ public:
     // ---- form state ----
     plat::disc::DiscEngine* engine() const { return m_engine.get(); }
     plat::disc::DiscDevice* DispositivoGravacao() const { return m_dispositivo; }
-    BurnerConverter* FFMPEGEx() const { return m_conversor.get(); }
+    IMotorConversao* FFMPEGEx() const { return m_conversor.get(); }
     BurnerWorkFolders& PastaTrabalho() { return m_pastas; }
     bool Apagando() const { return m_apagando; }
     bool ProjetoCriado() const { return m_projetoCriado; }
@@ -156,7 +156,7 @@ private:
     void freezeList();
     void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
-    bool autorarDvd();
+    ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
     void ComandoGravar();
@@ -168,7 +168,7 @@ private:
     BurnerControls m_c;
     BurnerServices m_services;
     std::unique_ptr<plat::disc::DiscEngine> m_engine;
-    std::unique_ptr<BurnerConverter> m_conversor;
+    std::unique_ptr<IMotorConversao> m_conversor;
     std::unique_ptr<plat::disc::DeviceWatcher> m_watcher;
     BurnerWorkFolders m_pastas;
     plat::disc::DiscDevice* m_dispositivo = nullptr;

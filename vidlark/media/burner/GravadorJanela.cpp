@@ -25,6 +25,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/media/MotorFFMPEG.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -70,9 +71,9 @@ GravadorCDDVD::GravadorCDDVD(plat::forms::Form& form, BurnerControls controls, B
     if (m_services.programFolder.isEmpty())
         m_services.programFolder = plat::programFolder();
     m_engine = m_services.engine ? m_services.engine() : plat::disc::createDiscEngine();
-    m_conversor = m_services.converter ? m_services.converter() : makeFFMPEGConverter();
-    m_conversor->ProgressoConversao.connect([this](int16_t p, const QString& m) { FFMPEGEx_ProgressoConversao(p, m); });
-    m_conversor->ErroConversao.connect([this](int32_t c, const QString& m) { FFMPEGEx_ErroConversao(c, m); });
+    m_conversor = m_services.converter ? m_services.converter(form) : std::make_unique<MotorFFMPEG>(form, QStringLiteral("FFMPEGEx"));
+    if (!m_services.authoring)
+        m_services.authoring = makeProgramAuthoring();
     connectEngine();
 }
 

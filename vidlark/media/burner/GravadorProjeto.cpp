@@ -43,22 +43,17 @@ void GravadorCDDVD::terminarSemGravar()
     ModoGravacao(false);
 }
 
-bool GravadorCDDVD::autorarDvd()
+ResultadoAutoria GravadorCDDVD::autorarDvd()
 {
-    const int32_t tipo = projeto();
-    const QString pasta = m_pastas.folder(tipo);
-    QStringList arquivos;
+    ProjetoDVD dvd;
+    dvd.tipo = projeto();
+    dvd.pasta = m_pastas.folder(dvd.tipo);
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    for (int32_t row = 0; row < grid.ListCount(); ++row) {
-        // A row whose converted file is missing is left out.
-        if (arquivoExiste(grid.RowTag(row)))
-            arquivos << grid.RowTag(row);
-    }
-    Status(QStringLiteral("Criando imagem de DVD. Por favor aguarde..."));
-    QString erro;
-    const bool feito = !pasta.isEmpty() && !arquivos.isEmpty() && m_services.authoring
-        && m_services.authoring->author(pasta, arquivos, dvdVideoFormat(tipo), dvdAspect(tipo), [this](const QString& texto) { Status(texto); }, erro);
-    return feito;
+    // One entry a row: a row without its converted file is left out by the
+    // authoring, and still counted in its texts.
+    for (int32_t row = 0; row < grid.ListCount(); ++row)
+        dvd.arquivos << grid.RowTag(row);
+    return m_services.authoring->author(dvd, [this](const QString& texto) { Status(texto); });
 }
 
 void GravadorCDDVD::Gravar()
@@ -91,14 +86,13 @@ void GravadorCDDVD::Gravar()
             dados.RootFolder().Clear();
             if (isDvdProject(tipo)) {
                 // Authoring once per list: the folders are used again while the list stays.
-                if (!m_projetoCriado && !autorarDvd()) {
+                if (!m_projetoCriado) {
+                    const ResultadoAutoria autoria = autorarDvd();
                     if (alive.expired())
                         return;
-                    return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + QStringLiteral("VIDEO_TS/</b> ao projeto."),
-                                       QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + QStringLiteral("VIDEO_TS/*.*</b> ao projeto."));
+                    if (!autoria.sucesso)
+                        return falhaGravar(autoria.textoStatus, autoria.textoMensagem);
                 }
-                if (alive.expired())
-                    return;
                 for (const QString& nome : {QStringLiteral("AUDIO_TS"), QStringLiteral("VIDEO_TS")}) {
                     if (!QFileInfo(pasta + nome).isDir() || !dados.RootFolder().AddFolder(pasta + nome + QStringLiteral("/*.*"), QLatin1Char('/') + nome))
                         return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + nome + QStringLiteral("/</b> ao projeto."),

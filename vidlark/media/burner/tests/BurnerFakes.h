@@ -342,8 +342,9 @@ inline void FakeAudioProject::Cancel()
     m_engine.cancel();
 }
 
-// Converts by copying the source under the preset's extension.
-class FakeConverter : public vidlark::burner::BurnerConverter {
+// Converts by copying the source under the preset's extension; its
+// progress goes to the sinks a test connects (the window's handlers).
+class FakeConverter : public vidlark::IMotorConversao {
 public:
     void Limpar() override
     {
@@ -355,13 +356,19 @@ public:
     void setDiretorioFFMPEG(const QString&) override {}
     void setArquivoConfiguracao(const QString&) override {}
     void setFormato(const QString& value) override { m_formato = value; }
+    QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& value) override { m_entrada = value; }
     void setArquivoSaida(const QString& value) override { m_saida = value; }
+    void setDesabilitarAudio(bool) override {}
+    void setCriarArquivoIntermediario(bool) override {}
+    void setJuntarArquivos(bool) override {}
+    void setTranscrever(bool) override {}
     bool Converter(const QString&) override
     {
         const int index = runs++;
         m_convertendo = true;
-        ProgressoConversao.raise(0, QStringLiteral("Preparando..."));
+        if (progress)
+            progress(0, QStringLiteral("Preparando..."));
         if (during)
             during(index);
         plat::DoEvents();
@@ -370,7 +377,8 @@ public:
             return false;
         if (index == failAt) {
             m_erro = QStringLiteral("Formato de arquivo desconhecido.");
-            ErroConversao.raise(6, m_erro);
+            if (error)
+                error(6, m_erro);
             return false;
         }
         QString extension = QStringLiteral("mpg");
@@ -382,9 +390,9 @@ public:
         QFile::remove(m_convertido);
         if (!QFile::copy(m_entrada, m_convertido))
             return false;
-        inputs << m_entrada;
         outputs << m_convertido;
-        ProgressoConversao.raise(100, QStringLiteral("Concluído"));
+        if (progress)
+            progress(100, QStringLiteral("Concluído"));
         return true;
     }
     QString ArquivoConvertido() const override { return m_convertido; }
@@ -396,7 +404,8 @@ public:
     int runs = 0;
     int failAt = -1;
     std::function<void(int index)> during;
-    QStringList inputs;
+    std::function<void(int16_t, const QString&)> progress;
+    std::function<void(int32_t, const QString&)> error;
     QStringList outputs;
 
 private:
@@ -408,21 +417,26 @@ private:
 // Makes AUDIO_TS and VIDEO_TS (with one file) in the work folder.
 class FakeAuthoring : public vidlark::burner::DvdAuthoring {
 public:
-    bool author(const QString& workFolder, const QStringList& files, const QString& videoFormat, const QString& aspect,
-                const std::function<void(const QString&)>& status, QString& error) override
+    vidlark::ResultadoAutoria author(const vidlark::ProjetoDVD& projeto, const std::function<void(const QString&)>& status) override
     {
-        calls << QStringLiteral("%1 %2 %3").arg(files.size()).arg(videoFormat, aspect);
-        status(QStringLiteral("Processando o arquivo <b>1</b> de <b>%1</b>...").arg(files.size()));
+        int existing = 0;
+        for (const QString& file : projeto.arquivos)
+            existing += QFileInfo(file).isFile() ? 1 : 0;
+        calls << QStringLiteral("%1 of %2, type %3").arg(existing).arg(projeto.arquivos.size()).arg(projeto.tipo);
+        status(QStringLiteral("Processando o arquivo <b>1</b> de <b>%1</b>...").arg(projeto.arquivos.size()));
         if (onStatus)
             onStatus();
+        vidlark::ResultadoAutoria result;
         if (fails) {
-            error = QStringLiteral("dvdauthor falhou");
-            return false;
+            result.textoStatus = QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + projeto.pasta + QStringLiteral("VIDEO_TS/</b> ao projeto.");
+            result.textoMensagem = QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + projeto.pasta + QStringLiteral("VIDEO_TS/*.*</b> ao projeto.");
+            return result;
         }
-        QDir().mkpath(workFolder + QStringLiteral("AUDIO_TS"));
-        QDir().mkpath(workFolder + QStringLiteral("VIDEO_TS"));
-        QFile ifo(workFolder + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"));
-        return ifo.open(QIODevice::WriteOnly) && ifo.write("DVDVIDEO-VMG") > 0;
+        QDir().mkpath(projeto.pasta + QStringLiteral("AUDIO_TS"));
+        QDir().mkpath(projeto.pasta + QStringLiteral("VIDEO_TS"));
+        QFile ifo(projeto.pasta + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"));
+        result.sucesso = ifo.open(QIODevice::WriteOnly) && ifo.write("DVDVIDEO-VMG") > 0;
+        return result;
     }
     QStringList calls;
     bool fails = false;

@@ -67,7 +67,7 @@ protected:
     {
         vidlark::burner::BurnerServices services;
         services.engine = [this] { return std::unique_ptr<plat::disc::DiscEngine>(std::move(m_engine)); };
-        services.converter = [this] { return std::unique_ptr<vidlark::burner::BurnerConverter>(std::move(m_converter)); };
+        services.converter = [this](const plat::forms::Form&) { return std::unique_ptr<vidlark::IMotorConversao>(std::move(m_converter)); };
         services.authoring = authoring;
         services.host = &host;
         services.messageBox = [this](const QString& p, int32_t b, int32_t w) { return boxes(p, b, w); };
@@ -82,6 +82,10 @@ protected:
         form->Show();
         g = form->gravador();
         ASSERT_NE(g, nullptr);
+        if (g->FFMPEGEx() == converter) {
+            converter->progress = [this](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); };
+            converter->error = [this](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); };
+        }
     }
 
     template <typename T>

@@ -248,7 +248,7 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     EXPECT_EQ(o.FileSystemKind, FileSystemKind::IsoUdf);
     EXPECT_TRUE(o.DVDVideo);
     EXPECT_EQ(fake().data.VolumeLabel, QStringLiteral("FERIAS"));
-    EXPECT_EQ(authoring->calls, QStringList{QStringLiteral("1 pal 4:3")});
+    EXPECT_EQ(authoring->calls, QStringList{QStringLiteral("1 of 1, type 2")});
     ASSERT_EQ(fake().data.root.folders.size(), 2u);
     EXPECT_EQ(fake().data.root.folders[1].second, QStringLiteral("/VIDEO_TS"));
     EXPECT_TRUE(fake().data.root.folders[1].first.endsWith(QStringLiteral("/VIDEO_TS/*.*")));
@@ -323,15 +323,13 @@ TEST_F(BurnerWindowTest, EngineEventTexts)
 
     drop({source(QStringLiteral("1.mp4")), source(QStringLiteral("2.mp4")), source(QStringLiteral("3.mp4")), source(QStringLiteral("4.mp4")),
           source(QStringLiteral("5.mp4"))});
-    converter->during = [&](int index) {
-        if (index == 2)
-            converter->ProgressoConversao.raise(50, QStringLiteral("faltam 3 segundos"));
-    };
     QString seen;
-    converter->ProgressoConversao.connect([&](int16_t p, const QString&) {
-        if (p == 50)
+    converter->during = [&](int index) {
+        if (index == 2) {
+            converter->progress(50, QStringLiteral("faltam 3 segundos"));
             seen = status();
-    });
+        }
+    };
     text(1).setText(QStringLiteral("/nao/existe/x.iso"));
     targets().setListIndex(0);
     g->USBtn_Click(0);

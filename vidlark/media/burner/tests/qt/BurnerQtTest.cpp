@@ -37,7 +37,7 @@ TEST(BurnerQt, AProjectBeingWritten)
     MessageBoxes boxes;
     vidlark::burner::BurnerServices services;
     services.engine = [&] { return std::unique_ptr<DiscEngine>(std::move(engine)); };
-    services.converter = [] { return std::make_unique<FakeConverter>(); };
+    services.converter = [](const plat::forms::Form&) { return std::make_unique<FakeConverter>(); };
     services.authoring = std::make_shared<FakeAuthoring>();
     services.messageBox = [&](const QString& p, int32_t b, int32_t w) { return boxes(p, b, w); };
     services.programFolder = QStringLiteral(VIDLARK_PROGRAM_FOLDER);
