@@ -23,6 +23,7 @@ protected:
         vidlark::burner::BurnerServices services = standInServices();
         services.engine = nullptr;
         services.converter = nullptr;
+        services.authoring = nullptr;
         openWith(services);
         g->engine()->VerifyDone.connect([this](int32_t matched, int32_t verified) { verification = {matched, verified}; });
         g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished || stage == BurnStage::Cancelled; });
@@ -42,6 +43,8 @@ protected:
         text(1).setText(image);
         option(6).setValue(1);
         g->USBtn_Click(0);
+        if (!g->Gravando())
+            return false; // nothing went to the engine: the boxes tell why
         const QDeadlineTimer deadline(60000);
         while (!ended && !deadline.hasExpired()) {
             plat::DoEvents();
@@ -99,6 +102,33 @@ TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
     const QString probe = runTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
                                                              QStringLiteral("-of"), QStringLiteral("csv=p=0"), QStringLiteral("file:") + clips[0]});
     EXPECT_FALSE(probe.isEmpty());
+}
+
+TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
+{
+    QStringList clips;
+    for (const char* name : {"um.mp4", "dois.mp4", "três.mp4"})
+        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QString::fromUtf8(name));
+    ASSERT_FALSE(clips.contains(QString()));
+    openReal();
+    projects().setListIndex(3); // [DVD] PAL WIDESCREEN 16:9
+    drop(clips);
+    text(0).setText(QStringLiteral("FERIAS"));
+    const QString image = folder() + QStringLiteral("/dvd.iso");
+    ASSERT_TRUE(burnImage(image)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(verification.first, verification.second);
+    EXPECT_GT(verification.first, 3) << "the files of VIDEO_TS";
+    EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: FERIAS")));
+    // UDF's volume recognition sequence after the ISO 9660 descriptors.
+    const QByteArray head = readFile(image).left(32 * 2048);
+    EXPECT_TRUE(head.contains("BEA01") && head.contains("NSR02"));
+    const QString titles = runTool(QStringLiteral("lsdvd"), {image});
+    EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 03"))) << titles.toStdString();
+    EXPECT_TRUE(idleLook());
 }
 
 } // namespace
