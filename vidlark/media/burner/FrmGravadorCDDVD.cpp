@@ -3,7 +3,6 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
-#include "platform/shell/Folders.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -14,6 +13,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 namespace vidlark::burner {
@@ -22,7 +22,7 @@ namespace {
 
 QString folderOf(const BurnerServices& services)
 {
-    return services.programFolder.isEmpty() ? plat::programFolder() : services.programFolder;
+    return services.programFolder.isEmpty() ? PastaPrograma() : services.programFolder;
 }
 
 } // namespace
@@ -34,8 +34,7 @@ QString FrmGravadorCDDVD::formFile(const QString& programFolder)
 
 FrmGravadorCDDVD::FrmGravadorCDDVD(BurnerServices services) : Form(formFile(folderOf(services))), m_services(std::move(services))
 {
-    if (m_services.programFolder.isEmpty())
-        m_services.programFolder = plat::programFolder();
+    m_services.programFolder = folderOf(m_services);
 }
 
 FrmGravadorCDDVD::~FrmGravadorCDDVD()

@@ -12,7 +12,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
-#include "platform/shell/Folders.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
@@ -26,6 +25,7 @@
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/MotorFFMPEG.h"
+#include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -69,7 +69,7 @@ GravadorCDDVD::GravadorCDDVD(plat::forms::Form& form, BurnerControls controls, B
     : m_form(form), m_c(controls), m_services(std::move(services))
 {
     if (m_services.programFolder.isEmpty())
-        m_services.programFolder = plat::programFolder();
+        m_services.programFolder = PastaPrograma();
     m_engine = m_services.engine ? m_services.engine() : plat::disc::createDiscEngine();
     m_conversor = m_services.converter ? m_services.converter(form) : std::make_unique<MotorFFMPEG>(form, QStringLiteral("FFMPEGEx"));
     if (!m_services.authoring)
