@@ -84,8 +84,9 @@ public:
     void txtDispositivo_Change();
     void txtProjeto_Change();
     void TimerUnload_Timer();
-    // A drive notice (its device file).
-    void DispositivoAlterado(const QString& dispositivo);
+    // A drive notice (its device file): the list and the medium read anew
+    // when they concern the window, once it is idle.
+    void VerificarMidia(const QString& dispositivo);
     void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
     void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
 

@@ -177,7 +177,7 @@ void GravadorCDDVD::Form_Load()
 
     if (m_services.watchDevices) {
         m_watcher = std::make_unique<plat::disc::DeviceWatcher>();
-        m_watcher->DeviceChanged.connect([this](const QString& node) { DispositivoAlterado(node); });
+        m_watcher->DeviceChanged.connect([this](const QString& node) { VerificarMidia(node); });
     }
     m_carregado = true;
     m_c.USForm1->CenterOnScreenEx();
@@ -255,7 +255,7 @@ void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
         m_c.USCheck[size_t(i)]->setEnabled(!Imagem);
 }
 
-void GravadorCDDVD::DispositivoAlterado(const QString& dispositivo)
+void GravadorCDDVD::VerificarMidia(const QString& dispositivo)
 {
     if (!m_carregado || !m_engine)
         return;
@@ -265,23 +265,25 @@ void GravadorCDDVD::DispositivoAlterado(const QString& dispositivo)
             m_avisosPendentes << dispositivo;
         return;
     }
-    // A drive the list does not know, or a listed one that is gone: the
-    // list follows the drives.
-    bool listada = false;
+    // A drive the list does not know yet: the list follows the drives.
+    DiscDevice* listado = nullptr;
     for (size_t item = 1; item < m_itensDispositivo.size(); ++item) {
         DiscDevice* device = m_engine->Device(m_itensDispositivo[item]);
         if (device && device->Address() == dispositivo)
-            listada = true;
+            listado = device;
     }
-    if (!listada || !QFileInfo::exists(dispositivo)) {
-        if (listada || dispositivo.startsWith(QLatin1String("/dev/"))) {
+    if (!listado) {
+        if (dispositivo.startsWith(QLatin1String("/dev/"))) {
             CarregarDispositivos();
             CalculaEspaco();
         }
         return;
     }
-    // The selected recorder with a medium ready: read everything anew.
-    if (m_dispositivo && m_dispositivo->Address() == dispositivo && m_dispositivo->RefreshMedia(false) && m_dispositivo->Media().IsReady) {
+    // Another recorder than the selected one: nothing.
+    if (listado != m_dispositivo)
+        return;
+    // The selected one gone, or with a medium ready: everything read anew.
+    if (!m_dispositivo->RefreshMedia(false) || m_dispositivo->Media().IsReady) {
         CarregarDispositivos();
         CalculaEspaco();
     }
@@ -292,7 +294,7 @@ void GravadorCDDVD::processarAvisosPendentes()
     const QStringList avisos = std::exchange(m_avisosPendentes, {});
     const std::weak_ptr<bool> alive = m_alive;
     for (const QString& aviso : avisos) {
-        DispositivoAlterado(aviso);
+        VerificarMidia(aviso);
         if (alive.expired())
             return;
     }

@@ -275,7 +275,7 @@ TEST_F(BurnerWindowTest, ClosingAndDriveNoticesWaitWhileBusy)
         if (index != 1)
             return;
         EXPECT_TRUE(form->Ocupado());
-        g->DispositivoAlterado(QStringLiteral("/dev/sr9"));
+        g->VerificarMidia(QStringLiteral("/dev/sr9"));
         EXPECT_EQ(fake().rescans, rescans) << "a notice waits while busy";
         stayed = !form->Unload();
     };
@@ -388,6 +388,37 @@ TEST_F(BurnerWindowTest, ClosingIsRefusedWhileBuildingOrErasing)
     EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& s) { return s.prompt.contains(QStringLiteral("Por favor aguarde...")); }), 2);
     EXPECT_EQ(drive.erasures, 1);
     EXPECT_EQ(fake().data.written, QStringList{QStringLiteral("/dev/sr1")});
+}
+
+} // namespace
+} // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, DriveNoticesConcernTheSelectedRecorder)
+{
+    FakeDevice& selected = recorder();
+    engine->addDevice(QStringLiteral("/dev/sr2"));
+    open();
+    ASSERT_EQ(g->DispositivoGravacao(), &selected);
+    const struct {
+        const char* device;
+        bool ready;
+        bool readAgain;
+    } notices[] = {
+        {"/dev/sr2", true, false},  // another recorder
+        {"/dev/sr1", false, false}, // the selected one, no medium yet
+        {"/dev/sr1", true, true},   // the selected one with its medium
+        {"/dev/sr7", true, true},   // a drive the list does not know
+    };
+    for (const auto& n : notices) {
+        selected.media.IsReady = n.ready;
+        const int rescans = fake().rescans;
+        g->VerificarMidia(QString::fromLatin1(n.device));
+        EXPECT_EQ(fake().rescans - rescans, n.readAgain ? 1 : 0) << n.device;
+    }
+    EXPECT_EQ(targets().ListIndex(), 1) << "the first recorder once read again";
 }
 
 } // namespace
