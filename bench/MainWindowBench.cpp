@@ -144,6 +144,7 @@ public:
 
 QApplication& app()
 {
+    qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
@@ -163,7 +164,7 @@ struct ListScene {
         plat::installDisplay(plat::DisplayKind::Headless);
         plat::forms::FormDefinition d;
         d.name = QStringLiteral("FrmLista");
-        if (auto read = plat::forms::FormFile::read(QStringLiteral(":/vidlark/forms/FrmPrincipal.json")))
+        if (auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json")))
             for (const plat::forms::ControlDefinition& c : read.value().controls)
                 if (c.name == QLatin1String("GridDownloads"))
                     d.controls.push_back(c);

@@ -36,12 +36,6 @@ StartUpValues& values()
     return v;
 }
 
-JanelaPrincipal& janelaPrincipal()
-{
-    static JanelaPrincipal abrir;
-    return abrir;
-}
-
 const QString kYears[] = {QStringLiteral("2012"), QStringLiteral("2011"), QStringLiteral("2010")};
 
 QString olderKeyPath(const QString& year)
@@ -115,12 +109,7 @@ QString caminhoPlugin()
     return plat::programFolder() + QStringLiteral("/liblinkwell.so");
 }
 
-void setJanelaPrincipal(JanelaPrincipal abrir)
-{
-    janelaPrincipal() = std::move(abrir);
-}
-
-void Main(const QString& LinhaComando)
+void Main()
 {
     vellumark::VL vl;
     plat::guard(false, [&] {
@@ -142,8 +131,6 @@ void Main(const QString& LinhaComando)
         return true;
     });
     ImportarRegistroAntigo();
-    if (janelaPrincipal())
-        janelaPrincipal()(LinhaComando);
 }
 
 void ImportarRegistroAntigo()

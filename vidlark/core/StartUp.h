@@ -4,23 +4,15 @@
 // account profile from older installations, and three small facts of the
 // system (a file's version, the user's name, the BXK flag).
 
-#include <functional>
-
 #include <QString>
 
 namespace vidlark {
 
-// What the start-up opens once its steps are done, given the command line's
-// text: the main window, shown until it closes. The program sets it before
-// Main (the start-up cannot reach the windows' code itself).
-using JanelaPrincipal = std::function<void(const QString& LinhaComando)>;
-void setJanelaPrincipal(JanelaPrincipal abrir);
-
 // Runs the start-up steps in order, each going on after a failure: the
 // installation identifier, the libmediainfo version, the plug-in's version
-// and the migration; then opens the main window. (The splash window, which
-// will carry the start-up on, comes with the account windows.)
-void Main(const QString& LinhaComando = QString());
+// and the migration. The program then shows its splash (FrmSplash), which
+// carries the start-up on to the main window.
+void Main();
 
 // Program-wide values set by Main (empty until then).
 QString IdentificadorInstalacao();

@@ -61,6 +61,15 @@ QString numeroComoTexto(double value)
 void MainWindowCore::ExportarTb(const QString& Caminho)
 {
     const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
+    const int32_t erro = GravarLista(path);
+    if (erro != 0)
+        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
+                          + QString::number(erro) + textoErro(erro),
+                      48, 15000);
+}
+
+int32_t MainWindowCore::GravarLista(const QString& Caminho)
+{
     const IDownloadGrid& g = grid();
     std::vector<ListaTbLinha> linhas;
     linhas.reserve(static_cast<size_t>(g.ListCount()));
@@ -73,11 +82,7 @@ void MainWindowCore::ExportarTb(const QString& Caminho)
         linha.link = g.CellTag(row, coluna::Titulo);
         linhas.push_back(std::move(linha));
     }
-    const int32_t erro = GravarListaTb(path, EscreverListaTb(linhas));
-    if (erro != 0)
-        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
-                          + QString::number(erro) + textoErro(erro),
-                      48, 15000);
+    return GravarListaTb(Caminho, EscreverListaTb(linhas));
 }
 
 bool MainWindowCore::ImportarTb(const QString& Caminho)

@@ -17,6 +17,7 @@
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
@@ -50,7 +51,7 @@ bool teclaProibida(int16_t key)
 } // namespace
 
 FrmAdicionarArquivo::FrmAdicionarArquivo(AddLinkFunction addLink)
-    : Form(QStringLiteral(":/vidlark/forms/FrmAdicionarArquivo.json")), m_addLink(std::move(addLink)),
+    : Form(programFormFile(QStringLiteral("FrmAdicionarArquivo"))), m_addLink(std::move(addLink)),
       m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
 {
 }

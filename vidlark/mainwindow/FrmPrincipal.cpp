@@ -26,7 +26,6 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/core/WebService.h"
 #include "vidlark/core/ProgramIcon.h"
 #include "vidlark/core/modIcon.h"
 #include "vidlark/engines/DownloadCls.h"
@@ -39,6 +38,9 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonPictures.h"
 #include "vidlark/mainwindow/ToolWindows.h"
+#include "vidlark/services/Banner.h"
+#include "vidlark/services/FrmSplash.h"
+#include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
 
@@ -77,14 +79,11 @@ const BotaoRibbon kBotoes[] = {
 constexpr int kIconeRibbon = 32; // pixels: the 480-twip pictures
 constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
 
-QString arquivoForm()
-{
-    return QStringLiteral(":/vidlark/forms/FrmPrincipal.json");
-}
 
 } // namespace
 
-FrmPrincipal::FrmPrincipal(QString respostaLoginServidor) : Form(arquivoForm()), m_resposta(std::move(respostaLoginServidor))
+FrmPrincipal::FrmPrincipal(QString respostaLoginServidor)
+    : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor))
 {
     instance() = this;
 }
@@ -222,9 +221,15 @@ void FrmPrincipal::connectEvents()
     }
 }
 
+std::array<IBanner*, 3> FrmPrincipal::banners() const
+{
+    return {control<Banner>(QStringLiteral("Banner1")), control<Banner>(QStringLiteral("Banner2")), control<Banner>(QStringLiteral("Banner3"))};
+}
+
 void FrmPrincipal::Form_Load()
 {
     const auto core = m_core;
+    DescarregarSplash();
     // 1. Icons.
     DefinirIcone(hWnd(), QStringLiteral("EXEICON"), true);
     if (vellumark::USForm* frame = USForm1())
@@ -478,16 +483,6 @@ std::vector<FrmAdicionarArquivo*> FrmPrincipal::dialogosAdicionar() const
 void FrmPrincipal::limparDialogos()
 {
     std::erase_if(m_dialogos, [](const std::unique_ptr<FrmAdicionarArquivo>& d) { return !d->isLoaded(); });
-}
-
-void MostrarJanelaPrincipal(const QString& linhaComando)
-{
-    // Until the splash asks it, the start asks the maker's service here.
-    FrmPrincipal form(RequisicaoServidor());
-    form.Abrir(linhaComando);
-    plat::ModalLoopOptions options;
-    options.done = [&form] { return !form.isLoaded(); };
-    plat::RunModalLoop(options);
 }
 
 } // namespace vidlark

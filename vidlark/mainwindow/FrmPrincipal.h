@@ -49,7 +49,8 @@ class MainWindowCore;
 class FrmPrincipal : public plat::forms::Form, public IRibbonWindow {
 public:
     // `respostaLoginServidor`: the reply of the start-up request to the
-    // maker's web service (empty when there was none).
+    // maker's web service (empty when there was none). The form file is the
+    // program's "FrmPrincipal" (programFormFile).
     explicit FrmPrincipal(QString respostaLoginServidor = QString());
     ~FrmPrincipal() override;
 
@@ -94,8 +95,8 @@ public:
     vellumark::USSysTray* USSysTrayEx() const;
     DownloadCls* DownFile() const;
     FFMPEG* FFMPEGEx() const;
-    // The banner places (null until the banner control exists).
-    std::array<IBanner*, 3> banners() const { return {nullptr, nullptr, nullptr}; }
+    // Banner1, Banner2 and Banner3.
+    std::array<IBanner*, 3> banners() const;
 
 protected:
     void connectEvents() override;
@@ -132,8 +133,5 @@ private:
     std::unique_ptr<RibbonCommands> m_ribbon;
     std::vector<std::unique_ptr<FrmAdicionarArquivo>> m_dialogos;
 };
-
-// The start of the program: the main window, shown until it closes.
-void MostrarJanelaPrincipal(const QString& linhaComando);
 
 } // namespace vidlark

@@ -167,6 +167,8 @@ public:
     bool ImportarTb(const QString& Caminho);
     // Writes the list; an empty path means the list open (CaminhoLista).
     void ExportarTb(const QString& Caminho);
+    // The same without a word: 0 when written, else the file-error number.
+    int32_t GravarLista(const QString& Caminho);
 
 private:
     explicit MainWindowCore(MainWindowCorePorts ports);

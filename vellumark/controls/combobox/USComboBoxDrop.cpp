@@ -48,10 +48,12 @@ void USComboBox::RestartCombo()
     DrawCombo(1);
 }
 
-// The press on the combo's own window, and the keyboard's open/close toggle.
-void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y)
+// The press on the combo's own window, and the keyboard's open/close toggle
+// (no button held then: a press flag left set would keep a click outside
+// from closing the list).
+void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y, bool fromKeyboard)
 {
-    m_mouseIsDown = true;
+    m_mouseIsDown = !fromKeyboard;
     m_hasFocus = true;
     if (Button == 1 && !listVisible() && m_picList) {
         if (m_picList->ListCount() == 0) {
@@ -91,6 +93,11 @@ void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y)
     m_isHot = false;
     DrawCombo(2);
     MouseDown.raise(Button, Shift, X, Y);
+}
+
+void USComboBox::toggleFromKeyboard()
+{
+    pressCombo(1, 0, 0, 0, true);
 }
 
 void USComboBox::ConfigureDropList(int32_t SelectedIndex)
@@ -186,7 +193,7 @@ bool USComboBox::letterSearch(int16_t KeyCode)
     if (!m_picList || m_picList->ListCount() == 0 || m_style != DropdownList)
         return false;
     if (m_autoOpenOnChange && !listVisible())
-        pressCombo(1, 0, 0, 0);
+        toggleFromKeyboard();
     if (!m_autoComplete)
         return false;
     const QChar c = KeyCode >= 96 ? QChar(u'0' + (KeyCode - 96)) : QChar(KeyCode);
@@ -225,7 +232,7 @@ void USComboBox::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
                 setListIndex(i + 1);
             DrawCombo(2);
         } else if (Shift == kAlt) {
-            pressCombo(1, 0, 0, 0);
+            toggleFromKeyboard();
         }
         break;
     case plat::VK_PRIOR:
@@ -239,7 +246,7 @@ void USComboBox::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;
     case kF4:
         if (Shift == 0)
-            pressCombo(1, 0, 0, 0);
+            toggleFromKeyboard();
         break;
     case plat::VK_ESCAPE:
         watchOutside(false);

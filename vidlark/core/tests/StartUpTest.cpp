@@ -183,16 +183,13 @@ TEST_F(StartUpTest, AnotherInstallationGetsAnotherIdentifier)
 
 TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
 {
-    // Without a screen the start-up steps run and the program then says
-    // that it has nowhere to show its window.
     plat::ChildProcessOptions o;
     o.program = QStringLiteral(VIDLARK_PROGRAM);
     o.timeLimitMs = 60'000;
     const auto run = plat::runChildProcess(o);
     ASSERT_TRUE(run) << run.error().description.toStdString();
     EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
-    EXPECT_EQ(run.value().exitCode, 2) << run.value().standardError.constData();
-    EXPECT_TRUE(run.value().standardError.contains("no screen to show the window on"));
+    EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
     // It ran against the home of VIDLARK_HOME, which the child inherits.
     EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
     EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());

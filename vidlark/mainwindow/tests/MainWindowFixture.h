@@ -270,7 +270,7 @@ public:
 // The grid of the main window's form file, alone on a form.
 inline plat::forms::FormDefinition gridForm()
 {
-    auto read = plat::forms::FormFile::read(QStringLiteral(":/vidlark/forms/FrmPrincipal.json"));
+    auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
     plat::forms::FormDefinition d;
     d.name = QStringLiteral("FrmLista");
     if (!read)

@@ -82,6 +82,9 @@ protected:
     }
 
     QString folder;
+    testing_support::ScopedEnv forms{"VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS)};
+    // Nothing on line to ask about the banners.
+    testing_support::ScopedEnv online{"VIDLARK_ONLINE_TEST_URL", QStringLiteral("http://127.0.0.1:9/")};
 };
 
 TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)

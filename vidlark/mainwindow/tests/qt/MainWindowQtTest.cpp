@@ -58,6 +58,7 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
     QtScreen screen("vidlark_mainwindow_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     TempHome home;
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
     QStringList errors;
     vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
         errors << m + p + QString::number(n) + d;
