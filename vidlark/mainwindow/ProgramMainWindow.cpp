@@ -3,6 +3,12 @@
 #include <memory>
 
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
+#include "vidlark/mainwindow/ToolWindows.h"
+#include "vidlark/media/FrmConversorAudio.h"
+#include "vidlark/media/FrmConversorAudioVideo.h"
+#include "vidlark/media/JanelasConversor.h"
+#include "vidlark/media/burner/FrmGravadorCDDVD.h"
+#include "vidlark/media/modArquivosAdicionais.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/services/FrmSplash.h"
@@ -56,12 +62,33 @@ private:
     std::unique_ptr<FrmAdicionarArquivo> m_dialog;
 };
 
+// The program's one burner window, made on first use and, like the
+// converter windows, never destroyed (it lives until the program ends, after
+// the application object, so no destructor runs without it).
+burner::FrmGravadorCDDVD& gravador()
+{
+    static auto* window = new burner::FrmGravadorCDDVD();
+    return *window;
+}
+
 } // namespace
 
 void RegistrarJanelaPrincipal(const QString& linhaComando)
 {
     setMainWindow(std::make_shared<ProgramMainWindow>(linhaComando));
     setAddDownloadDialog(std::make_shared<SharedAddDialog>());
+    // The windows the ribbon opens and the closing check asks about.
+    ToolWindows::registrar(janela::ConversorAudioVideo, {[] { return ConversorAudioVideo().Carregado(); },
+                                                         [] { return ConversorAudioVideo().Ocupado(); },
+                                                         [](plat::forms::Form* dono) { ExibirConversorAudioVideo(dono); }, {}, {}});
+    ToolWindows::registrar(janela::ConversorAudio, {[] { return ConversorAudio().Carregado(); }, [] { return ConversorAudio().Ocupado(); },
+                                                    [](plat::forms::Form* dono) { ExibirConversorAudio(dono); }, {}, {}});
+    ToolWindows::registrar(janela::GravadorCDDVD, {[] { return gravador().Carregado(); }, [] { return gravador().Ocupado(); },
+                                                   [](plat::forms::Form* dono) {
+                                                       if (!gravador().Carregado())
+                                                           gravador().Show(plat::forms::vbModeless, dono);
+                                                   },
+                                                   [] { return DVDAuthorInstalado(); }, [] { return InstalarDVDAuthor(); }});
 }
 
 } // namespace vidlark

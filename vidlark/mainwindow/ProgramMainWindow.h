@@ -9,7 +9,8 @@
 namespace vidlark {
 
 // Registers the main window (made at its first Show, opening the list the
-// command line names) and the program's shared add dialog.
+// command line names), the program's shared add dialog, and the windows
+// of the media folder that the ribbon opens (ToolWindows).
 void RegistrarJanelaPrincipal(const QString& linhaComando);
 
 } // namespace vidlark
