@@ -224,6 +224,31 @@ TEST_F(GifAnimationTest, StreamRulesOfTheBlockWalk)
     EXPECT_EQ(a.ParseGifStream(GifBuilder("GIF89a", 2, 2, table).image(0, 0, 2, 2, px).raw({0x99}).image(0, 0, 2, 2, px).done()), 1);
 }
 
+// A frame of no width with disposal 3 has no area under it to keep: the
+// frames around it compose as if it were not there.
+TEST_F(GifAnimationTest, AFrameOfNoWidthKeepsNothingUnderIt)
+{
+    using gif_test::GifBuilder;
+    const std::vector<uint32_t> table{0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00};
+    GifBuilder b("GIF89a", 4, 4, table);
+    b.image(0, 0, 4, 4, std::vector<uint8_t>(16, 2));
+    b.raw({0x21, 0xF9, 4, 3 << 2, 0, 0, 0, 0}).image(1, 1, 0, 3, {});
+    b.image(2, 2, 2, 2, std::vector<uint8_t>(4, 3));
+    const std::vector<uint8_t> bytes = b.done();
+    GifAnimation a;
+    ASSERT_EQ(a.ParseGifStream(bytes), 3);
+    ASSERT_TRUE(a.BeginDecoding(bytes, false));
+    a.DecodeFrames(bytes, 2, 3);
+    GifDrawSettings s;
+    s.InnerWidth = s.InnerHeight = 4;
+    Canvas target(4, 4, 0);
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_TRUE(a.DrawFrame(k, target.dc, s));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(target.px(x, y) & 0xFFFFFF, x >= 2 && y >= 2 ? 0x00FF00u : 0xFF0000u) << x << "," << y;
+}
+
 TEST_F(GifAnimationTest, StripCellsSitSideBySide)
 {
     using gif_test::GifBuilder;
