@@ -584,11 +584,16 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dx, int 
         QPainter p(&canvas);
         p.setTransform(toCanvas);
         p.setClipRegion(clip);
-        const bool smooth = graphics->interpolation != InterpolationModeNearestNeighbor;
-        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         // The source rectangle lands on the destination rectangle, mirrored by negative extents.
         const QTransform place = QTransform::fromScale(double(dw) / src.width(), double(dh) / src.height()) * QTransform::fromTranslate(dx, dy);
-        p.setTransform(place * graphics->world * logicalToDevice * toCanvas);
+        const QTransform all = place * graphics->world * logicalToDevice * toCanvas;
+        // Pixels that land one on one, mirrored or not, are copied as they
+        // are: interpolating between them would only round their colours.
+        const bool oneToOne = all.type() <= QTransform::TxScale && std::abs(all.m11()) == 1 && std::abs(all.m22()) == 1 &&
+                              all.dx() == std::round(all.dx()) && all.dy() == std::round(all.dy());
+        const bool smooth = graphics->interpolation != InterpolationModeNearestNeighbor && !oneToOne;
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setTransform(all);
         p.drawImage(QPointF(0, 0), src);
     }
     if (!direct)
