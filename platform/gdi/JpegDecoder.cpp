@@ -100,7 +100,37 @@ bool decodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, ScanLimit& pro
     return true;
 }
 
+bool readsAsCmyk(jpeg_decompress_struct& cinfo, ErrorManager& err, std::span<const uint8_t> bytes)
+{
+    if (setjmp(err.jump))
+        return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// A decompressor whose errors jump back instead of ending the program.
+void prepare(jpeg_decompress_struct& cinfo, ErrorManager& err)
+{
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.output_message = onMessage;
+}
+
 } // namespace
+
+bool isCmykJpeg(std::span<const uint8_t> bytes)
+{
+    if (!looksLikeJpeg(bytes))
+        return false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    prepare(cinfo, err);
+    const bool cmyk = readsAsCmyk(cinfo, err, bytes);
+    jpeg_destroy_decompress(&cinfo);
+    return cmyk;
+}
 
 bool looksLikeJpeg(std::span<const uint8_t> bytes)
 {
@@ -114,9 +144,7 @@ std::optional<DibPixels> decodeJpeg(std::span<const uint8_t> bytes, const DibLim
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     ScanLimit progress{};
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    err.pub.output_message = onMessage;
+    prepare(cinfo, err);
     progress.pub.progress_monitor = onProgress;
     DibPixels out;
     const bool ok = decodeInto(cinfo, err, progress, bytes, limits, out);

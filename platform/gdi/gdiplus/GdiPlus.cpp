@@ -159,6 +159,11 @@ Status decode(QIODevice* device, GpImage** out)
 {
     QImageReader reader(device);
     reader.setAutoTransform(false);
+    // The formats GDI+ itself decodes; Qt's further readers (TGA, WebP,
+    // Netpbm ...) are not GDI+'s.
+    static const QByteArrayList kGdiPlusFormats{"bmp", "dib", "gif", "jpeg", "jpg", "png", "ico", "cur", "tif", "tiff"};
+    if (!kGdiPlusFormats.contains(reader.format()))
+        return Status::UnknownImageFormat;
     QImage img = reader.read();
     if (img.isNull())
         return reader.error() == QImageReader::UnsupportedFormatError ? Status::UnknownImageFormat : Status::GenericError;
