@@ -11,8 +11,8 @@
 #   fresh copy of the corpus with a fixed seed. The same commit always
 #   gives the same result.
 # - a number of seconds (`make fuzz`): open-ended fuzzing with a random
-#   seed for that long, on a corpus kept in the work folder from one run to
-#   the next. Findings are written to <work dir>/findings; once mended, a
+#   seed for that long, on a corpus kept in the work folder (open-corpus)
+#   from one run to the next. Findings are written to <work dir>/findings; once mended, a
 #   finding goes to the regressions folder.
 #
 # The sources of a folder compile as one unit (through ccache when present,
@@ -85,14 +85,14 @@ $cxx -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"
 cd "$work"
 limits="-rss_limit_mb=2048"
 if [ "$seconds" -gt 0 ]; then
-    mkdir -p corpus findings
-    cp "$corpus/"* corpus/
+    mkdir -p open-corpus findings
+    cp "$corpus/"* open-corpus/
     if [ -d "$regressions" ]; then
-        cp "$regressions/"* corpus/ 2>/dev/null || true
+        cp "$regressions/"* open-corpus/ 2>/dev/null || true
     fi
     echo "fuzzing $name for $seconds s; findings go to $work/findings"
     exec "./$name" -seed=0 -max_total_time="$seconds" -max_len=4096 $limits -print_final_stats=1 \
-        -artifact_prefix=findings/ corpus
+        -artifact_prefix=findings/ open-corpus
 fi
 
 # Every input that ever failed, whole (no length cap), each once.
