@@ -95,11 +95,20 @@ if [ "$seconds" -gt 0 ]; then
         -artifact_prefix=findings/ open-corpus
 fi
 
+# The same runs each time: besides the seed, the addresses the target
+# compares (which steer the mutations) must not move from run to run, nor
+# may Qt's hashing or a reload of the corpus at a time of its own.
+fixed=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed="setarch $(uname -m) -R"
+fi
+export QT_HASH_SEED=0
+
 # Every input that ever failed, whole (no length cap), each once.
 if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-    "./$name" $limits "$regressions"/*
+    $fixed "./$name" $limits "$regressions"/*
 fi
 rm -rf corpus
 mkdir corpus
 cp "$corpus/"* corpus/
-exec "./$name" -seed=1 -runs="$runs" -max_len=4096 $limits -print_final_stats=1 corpus
+exec $fixed "./$name" -seed=1 -runs="$runs" -reload=0 -max_len=4096 $limits -print_final_stats=1 corpus
