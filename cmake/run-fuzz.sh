@@ -12,8 +12,8 @@
 #   gives the same result.
 # - a number of seconds (`make fuzz`): open-ended fuzzing with a random
 #   seed for that long, on a corpus kept in the work folder (open-corpus)
-#   from one run to the next. Findings are written to <work dir>/findings; once mended, a
-#   finding goes to the regressions folder.
+#   from one run to the next. Findings are written to <work dir>/findings;
+#   once mended, a finding goes to the regressions folder.
 #
 # The sources of a folder compile as one unit (through ccache when present,
 # two units at a time), so that targets sharing a folder and later runs reuse
