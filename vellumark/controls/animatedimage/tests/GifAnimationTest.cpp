@@ -67,6 +67,14 @@ QString makeAnimation(const QTemporaryDir& dir, bool interlaced)
 }
 
 // Frame n's cell of the strip, top-down.
+// The stream's frames walked and decoded, as the control loads them.
+void decodeAll(GifAnimation& a, const std::vector<uint8_t>& bytes, int32_t frames)
+{
+    ASSERT_EQ(a.ParseGifStream(bytes), frames);
+    ASSERT_TRUE(a.BeginDecoding(bytes, false));
+    a.DecodeFrames(bytes, 2, frames);
+}
+
 std::vector<uint8_t> cell(const GifAnimation& a, int n)
 {
     const auto& f = a.Frames[size_t(n - 1)];
@@ -234,11 +242,8 @@ TEST_F(GifAnimationTest, AFrameOfNoWidthKeepsNothingUnderIt)
     b.image(0, 0, 4, 4, std::vector<uint8_t>(16, 2));
     b.raw({0x21, 0xF9, 4, 3 << 2, 0, 0, 0, 0}).image(1, 1, 0, 3, {});
     b.image(2, 2, 2, 2, std::vector<uint8_t>(4, 3));
-    const std::vector<uint8_t> bytes = b.done();
     GifAnimation a;
-    ASSERT_EQ(a.ParseGifStream(bytes), 3);
-    ASSERT_TRUE(a.BeginDecoding(bytes, false));
-    a.DecodeFrames(bytes, 2, 3);
+    ASSERT_NO_FATAL_FAILURE(decodeAll(a, b.done(), 3));
     GifDrawSettings s;
     s.InnerWidth = s.InnerHeight = 4;
     Canvas target(4, 4, 0);
@@ -257,9 +262,7 @@ TEST_F(GifAnimationTest, StripCellsSitSideBySide)
     b.image(0, 0, 5, 30, std::vector<uint8_t>(150, 1));
     const std::vector<uint8_t> bytes = b.done();
     GifAnimation a;
-    ASSERT_EQ(a.ParseGifStream(bytes), 3);
-    ASSERT_TRUE(a.BeginDecoding(bytes, false));
-    a.DecodeFrames(bytes, 2, 3);
+    ASSERT_NO_FATAL_FAILURE(decodeAll(a, bytes, 3));
     EXPECT_EQ(a.StripWidth, 35);
     EXPECT_EQ(a.StripHeight, 30);
     EXPECT_EQ(a.Frames[1].StripX, 10);
