@@ -11,13 +11,20 @@ namespace testing_support {
 
 namespace {
 
-QStringList argumentsFor(ClipKind kind)
+QStringList argumentsFor(ClipKind kind, const ClipShape& shape)
 {
     const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("testsrc=size=320x240:rate=25:duration=3")};
+                              QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(shape.width).arg(shape.height).arg(shape.seconds)};
     const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=440:duration=3")};
+                           QStringLiteral("sine=frequency=440:duration=%1").arg(shape.seconds)};
     switch (kind) {
+    case ClipKind::ShortMp4:
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=160x120:rate=25:duration=1"), QStringLiteral("-f"),
+                           QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
+                           QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                           QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+                           QStringLiteral("-movflags"), QStringLiteral("+faststart")};
     case ClipKind::Mp4:
         return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                                             QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
@@ -45,6 +52,8 @@ QString clipFileName(ClipKind kind)
     switch (kind) {
     case ClipKind::Mp4:
         return QStringLiteral("clip.mp4");
+    case ClipKind::ShortMp4:
+        return QStringLiteral("short.mp4");
     case ClipKind::Mp3:
         return QStringLiteral("clip.mp3");
     case ClipKind::WebM:
@@ -55,14 +64,14 @@ QString clipFileName(ClipKind kind)
     return {};
 }
 
-QString makeClip(const QString& folder, ClipKind kind, const QString& name)
+QString makeClip(const QString& folder, ClipKind kind, const QString& name, const ClipShape& shape)
 {
     const QString path = QDir(folder).filePath(name.isEmpty() ? clipFileName(kind) : name);
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("ffmpeg");
     options.arguments = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                                     QStringLiteral("-y")}
-        + argumentsFor(kind) + QStringList{QStringLiteral("file:") + path};
+        + argumentsFor(kind, shape) + QStringList{QStringLiteral("file:") + path};
     options.timeLimitMs = 60'000;
     const auto result = plat::runChildProcess(options);
     if (!result || result.value().exitKind != plat::ExitKind::Exited || result.value().exitCode != 0) {

@@ -10,16 +10,24 @@
 namespace testing_support {
 
 enum class ClipKind {
-    Mp4,  // H.264 320x240 at 25 fps and AAC, 3 seconds
+    Mp4,  // H.264 320x240 at 25 fps and AAC, 3 seconds (by default)
     Mp3,  // a 3-second tone
     WebM, // VP8 320x240 and Opus, 3 seconds
     Flv,  // FLV1 320x240 and MP3, 3 seconds
+    ShortMp4, // H.264 160x120 at 25 fps and AAC, 1 second, its index in front: quick to play through and to stream
+};
+
+// How long and how large a clip is (the sizes for the kinds with a picture).
+struct ClipShape {
+    int seconds = 3;
+    int width = 320;
+    int height = 240;
 };
 
 // The file's name in `folder` for a kind ("clip.mp4" ...).
 QString clipFileName(ClipKind kind);
 // Makes the clip in `folder` (or under `name` when given) and returns its
 // path; empty when ffmpeg failed (the reason goes to standard error).
-QString makeClip(const QString& folder, ClipKind kind, const QString& name = QString());
+QString makeClip(const QString& folder, ClipKind kind, const QString& name = QString(), const ClipShape& shape = {});
 
 } // namespace testing_support

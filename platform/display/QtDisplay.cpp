@@ -9,7 +9,9 @@
 #include <QCursor>
 #include <QIcon>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
+#include <QRasterWindow>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -107,6 +109,16 @@ QRect qtGeometry(const RECT& r)
     return QRect(r.left, r.top, std::min(r.width(), MaxSurfaceSide), std::min(r.height(), MaxSurfaceSide));
 }
 
+// The native window over a child window: black until the part that owns it
+// draws there.
+class NativeChildWindow : public QRasterWindow {
+public:
+    explicit NativeChildWindow(QWindow* parent) : QRasterWindow(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::black); }
+};
+
 } // namespace
 
 QtDisplay::QtDisplay()
@@ -145,6 +157,9 @@ void QtDisplay::detach()
     if (m_detached)
         return;
     m_detached = true;
+    for (auto& [child, native] : m_nativeWindows)
+        delete native.data();
+    m_nativeWindows.clear();
     while (!m_windows.empty())
         destroyWindow(m_windows.begin()->first);
     m_waitTimer.reset();
@@ -341,6 +356,38 @@ bool QtDisplay::startSystemMoveSize(HWND topLevel, int hitTest)
         return window->startSystemMove();
     const Qt::Edges edges = edgesOf(hitTest);
     return edges ? window->startSystemResize(edges) : false;
+}
+
+std::uint64_t QtDisplay::placeNativeWindow(HWND child)
+{
+    // The ids handed out are X window ids.
+    if (m_detached || QGuiApplication::platformName() != u"xcb" || !IsWindow(child) || !(GetWindowLongPtr(child, GWL_STYLE) & WS_CHILD))
+        return 0;
+    const HWND topLevel = GetAncestor(child, GA_ROOT);
+    QtSurfaceWindow* parent = qtWindow(topLevel);
+    if (!parent)
+        return 0;
+    QPointer<QWindow>& native = m_nativeWindows[child];
+    if (native && native->parent() != parent)
+        delete native.data();
+    if (!native)
+        native = new NativeChildWindow(parent); // Qt deletes it with its parent
+    RECT place{}, top{};
+    GetWindowRect(child, &place);
+    GetWindowRect(topLevel, &top);
+    native->setGeometry(QRect(place.left - top.left, place.top - top.top, std::min(place.width(), MaxSurfaceSide),
+                              std::min(place.height(), MaxSurfaceSide)));
+    native->setVisible(IsWindowVisible(child));
+    return static_cast<std::uint64_t>(native->winId());
+}
+
+void QtDisplay::removeNativeWindow(HWND child)
+{
+    const auto it = m_nativeWindows.find(child);
+    if (it == m_nativeWindows.end())
+        return;
+    delete it->second.data();
+    m_nativeWindows.erase(it);
 }
 
 } // namespace plat

@@ -12,6 +12,7 @@
 // windows open), the display lets go of its Qt windows before Qt goes and
 // shows nothing afterwards; the layer's windows live on without it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,7 @@
 
 class QAbstractEventDispatcher;
 class QTimer;
+class QWindow;
 
 namespace plat {
 
@@ -45,6 +47,8 @@ public:
     RECT workArea() const override;
     void setCursor(HCURSOR cursor) override;
     bool startSystemMoveSize(HWND topLevel, int hitTest) override;
+    std::uint64_t placeNativeWindow(HWND child) override;
+    void removeNativeWindow(HWND child) override;
 
 private:
     void sync(HWND topLevel, WindowChange what);
@@ -57,6 +61,9 @@ private:
     bool m_detached = false;
 
     std::map<HWND, std::unique_ptr<QtSurfaceWindow>> m_windows;
+    // The native windows kept over child windows; each is a child of its
+    // top-level's Qt window and goes with it.
+    std::map<HWND, QPointer<QWindow>> m_nativeWindows;
     QAbstractEventDispatcher* m_dispatcher = nullptr;
     std::unique_ptr<QTimer> m_waitTimer;
     HCURSOR m_cursor = 0;

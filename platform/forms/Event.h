@@ -11,13 +11,16 @@
 // or disconnect handlers (also itself) or destroy the object that raises
 // while it runs; the raise that is in progress then goes on with the
 // handlers it started with that are still connected. An exception from a
-// handler stops at the raise.
+// handler stops at the raise and goes to the layer's failure hook
+// (platform/runtime/FailureHook.h).
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/runtime/FailureHook.h"
 
 namespace plat::forms {
 
@@ -61,6 +64,7 @@ public:
             try {
                 (*entry.handler)(args...);
             } catch (...) {
+                plat::reportUncaughtFailure(std::current_exception());
             }
         }
     }

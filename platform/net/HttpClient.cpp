@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "platform/net/CurlGlobal.h"
 #include "platform/runtime/Options.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/win/MessageLoop.h"
@@ -24,15 +25,6 @@
 namespace plat {
 
 namespace {
-
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 QString decodeBytes(const QByteArray& bytes, const QString& charset)
 {

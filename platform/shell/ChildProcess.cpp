@@ -828,6 +828,21 @@ bool ChildProcess::endById(qint64 processId, bool force)
     return ended;
 }
 
+int ChildProcess::endAll()
+{
+    std::vector<std::shared_ptr<State>> running;
+    {
+        std::lock_guard lock(g_registryMutex);
+        for (const auto& weak : g_registry)
+            if (auto state = weak.lock(); state && state->pid > 0)
+                running.push_back(std::move(state));
+    }
+    int ended = 0;
+    for (const auto& state : running)
+        ended += state->signal(SIGKILL, true) ? 1 : 0;
+    return ended;
+}
+
 Result<qint64> ChildProcess::startDetached(const ChildProcessOptions& options)
 {
     SpawnRequest request;

@@ -140,6 +140,10 @@ public:
     // false). Any other id, and a child that has already ended, is left
     // alone: false.
     static bool endById(qint64 processId, bool force = true);
+    // Ends every running child started by this launcher (SIGKILL to each
+    // one's process group), as a program does before it ends at once;
+    // children started detached are not among them. The number ended.
+    static int endAll();
 
     // Starts a child that nobody waits for (the desktop's handler): its
     // output is discarded and it is reaped in the background when it ends.

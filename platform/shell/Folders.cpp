@@ -181,7 +181,7 @@ QString userConfigFolder()
 
 namespace {
 
-// One of the user's XDG folders ("Documents", "Desktop"), made when missing;
+// One of the user's XDG folders ("Documents", "Desktop", "Downloads"), made when missing;
 // under VIDLARK_HOME its subfolder of that name.
 QString userFolder(const QString& name, QStandardPaths::StandardLocation location)
 {
@@ -205,6 +205,11 @@ QString desktopFolder()
 {
     const QString path = userFolder(QStringLiteral("Desktop"), QStandardPaths::DesktopLocation);
     return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString downloadsFolder()
+{
+    return userFolder(QStringLiteral("Downloads"), QStandardPaths::DownloadLocation);
 }
 
 Result<QString> workFolder()

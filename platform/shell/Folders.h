@@ -43,6 +43,11 @@ QString documentsFolder();
 // (mode 0700); "" when it is no folder and cannot be made one.
 QString desktopFolder();
 
+// The user's download folder: XDG's DOWNLOAD folder (user-dirs.dirs), else
+// ~/Downloads; under VIDLARK_HOME its "Downloads" subfolder. Created when
+// missing (mode 0700); the path is returned either way, without a trailing "/".
+QString downloadsFolder();
+
 // The private work folder, created with mode 0700 when missing. An existing
 // one that is a symbolic link, not a folder, or owned by another user is
 // refused (PermissionDenied); one readable by others is closed to them.

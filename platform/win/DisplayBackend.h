@@ -6,6 +6,7 @@
 // headless screen of the default size (platform/gdi/Screen.h) that nobody
 // looks at. The screen DC of the drawing layer tells the current display's size.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/gdi/Screen.h"
@@ -62,6 +63,17 @@ public:
     // The desktop's own move or resize of a top-level window (hitTest:
     // HTCAPTION or a border code). False: the layer runs its own loop.
     virtual bool startSystemMoveSize(HWND /*topLevel*/, int /*hitTest*/) { return false; }
+
+    // A window of the desktop's own kept over the child window `child` (its
+    // place in its top-level window, its size and visibility), for a part
+    // that draws into a native window of its own, such as a video player.
+    // Called again after the child moved, was resized, shown or hidden.
+    // Returns the window system's id of that window (an X window id), or 0
+    // where the display has none (the headless display, a screen that is no
+    // X server).
+    virtual std::uint64_t placeNativeWindow(HWND /*child*/) { return 0; }
+    // Removes the native window kept over `child`, if any.
+    virtual void removeNativeWindow(HWND /*child*/) {}
 };
 
 // Installs the display (null: none). The layer keeps it until replaced.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/runtime/FailureHook.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -257,7 +258,8 @@ LRESULT DispatchMessage(const MSG* msg)
         try {
             task();
         } catch (...) {
-            // A task's failure stays inside it.
+            // A task's failure stays inside it; the program may hear of it.
+            reportUncaughtFailure(std::current_exception());
         }
         return 0;
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/FailureHook.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowTable.h"
@@ -162,7 +163,8 @@ void dispatchTimer(const MSG& msg)
     try {
         procedure(msg.hwnd, WM_TIMER, msg.wParam, GetTickCount());
     } catch (...) {
-        // A timer procedure's failure stays inside it.
+        // A timer procedure's failure stays inside it; the program may hear of it.
+        reportUncaughtFailure(std::current_exception());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/runtime/FailureHook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -612,7 +613,9 @@ LRESULT CallWindowProc(const WNDPROC& procedure, HWND hwnd, UINT message, WPARAM
     try {
         return (*procedure)(hwnd, message, wParam, lParam);
     } catch (...) {
-        // A procedure's failure stays inside it; the sender sees 0.
+        // A procedure's failure stays inside it (the sender sees 0); the
+        // program may hear of it.
+        reportUncaughtFailure(std::current_exception());
         return 0;
     }
 }

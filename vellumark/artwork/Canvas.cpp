@@ -75,4 +75,26 @@ std::vector<Rgb> keyedColumn(int rows, const std::vector<std::pair<int, Rgb>>& k
     return column;
 }
 
+plat::Surface shadedPicture(int size, const Shader& shade)
+{
+    plat::Surface picture(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double a = 0, r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const uint32_t c = shade(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+                    const double alpha = (c >> 24) / 255.0;
+                    a += alpha;
+                    r += alpha * ((c >> 16) & 0xFF);
+                    g += alpha * ((c >> 8) & 0xFF);
+                    b += alpha * (c & 0xFF);
+                }
+            // Premultiplied BGRA.
+            const auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v / 16, 0.0, 255.0))); };
+            picture.setPixel(x, y, channel(a * 255) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b));
+        }
+    return picture;
+}
+
 } // namespace vellumark::artwork

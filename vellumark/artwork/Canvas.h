@@ -4,6 +4,7 @@
 // gradients whose rows are given by key colours.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
 private:
     plat::Surface m_surface;
 };
+
+// A sample's colour at a point of the picture: 0xAARRGGBB, alpha 0 for none.
+using Shader = std::function<uint32_t(double x, double y)>;
+// A square picture of `size` pixels anti-aliased from 4 x 4 samples a
+// pixel, premultiplied.
+plat::Surface shadedPicture(int size, const Shader& shade);
 
 // `a` to `b` at t in [0, 1], per channel, rounded.
 Rgb mix(Rgb a, Rgb b, double t);

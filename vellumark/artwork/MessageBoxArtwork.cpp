@@ -9,6 +9,7 @@
 // falling notes of 1.2 s (warning), 103 two low notes of 0.7 s (error).
 
 #include "vellumark/artwork/Artwork.h"
+#include "vellumark/artwork/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,31 +25,6 @@ namespace {
 
 constexpr int IconSize = 48;
 constexpr double Centre = IconSize / 2.0;
-
-// A sample's colour: 0 alpha for none; 0xAARRGGBB otherwise.
-using Shader = std::function<uint32_t(double x, double y)>;
-
-plat::Surface drawIcon(const Shader& shade)
-{
-    plat::Surface icon(IconSize, IconSize);
-    for (int y = 0; y < IconSize; ++y)
-        for (int x = 0; x < IconSize; ++x) {
-            double a = 0, r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const uint32_t c = shade(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
-                    const double alpha = (c >> 24) / 255.0;
-                    a += alpha;
-                    r += alpha * ((c >> 16) & 0xFF);
-                    g += alpha * ((c >> 8) & 0xFF);
-                    b += alpha * (c & 0xFF);
-                }
-            // Premultiplied BGRA.
-            const auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v / 16, 0.0, 255.0))); };
-            icon.setPixel(x, y, channel(a * 255) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b));
-        }
-    return icon;
-}
 
 uint32_t opaque(uint32_t rgb)
 {
@@ -198,10 +174,10 @@ QByteArray wave(double seconds, const std::vector<Note>& notes, double level)
 std::vector<Piece> messageBoxPieces()
 {
     std::vector<Piece> pieces;
-    pieces.push_back({QStringLiteral("USMSGBOX/101.png"), drawIcon(disc(0x4C9BEA, 0x1456B4, 0x0E3F86, informationGlyph)), {}});
-    pieces.push_back({QStringLiteral("USMSGBOX/102.png"), drawIcon(warningShade), {}});
-    pieces.push_back({QStringLiteral("USMSGBOX/103.png"), drawIcon(disc(0x5AA8F0, 0x1D5FB8, 0x123F80, questionGlyph)), {}});
-    pieces.push_back({QStringLiteral("USMSGBOX/104.png"), drawIcon(disc(0xF0625A, 0xB81C1C, 0x8A1010, errorGlyph)), {}});
+    pieces.push_back({QStringLiteral("USMSGBOX/101.png"), shadedPicture(IconSize, disc(0x4C9BEA, 0x1456B4, 0x0E3F86, informationGlyph)), {}});
+    pieces.push_back({QStringLiteral("USMSGBOX/102.png"), shadedPicture(IconSize, warningShade), {}});
+    pieces.push_back({QStringLiteral("USMSGBOX/103.png"), shadedPicture(IconSize, disc(0x5AA8F0, 0x1D5FB8, 0x123F80, questionGlyph)), {}});
+    pieces.push_back({QStringLiteral("USMSGBOX/104.png"), shadedPicture(IconSize, disc(0xF0625A, 0xB81C1C, 0x8A1010, errorGlyph)), {}});
     pieces.push_back({QStringLiteral("SOUNDS/101.wav"), {}, wave(0.6, {{1318.5, 0, 0.35}, {1046.5, 0.12, 0.48}}, 0.45)});
     pieces.push_back({QStringLiteral("SOUNDS/102.wav"), {}, wave(1.2, {{987.8, 0, 0.5}, {784.0, 0.3, 0.5}, {587.3, 0.6, 0.6}}, 0.45)});
     pieces.push_back({QStringLiteral("SOUNDS/103.wav"), {}, wave(0.7, {{330.0, 0, 0.35}, {247.0, 0.25, 0.45}}, 0.5)});

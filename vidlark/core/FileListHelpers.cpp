@@ -49,11 +49,15 @@ QString preferredExtension(const QString& list)
 
 } // namespace
 
-void AtualizarLista(vellumark::IFlexGrid& Grid)
+void AtualizarLista(vellumark::IFlexGrid& Grid, int32_t PrimeiraLinha)
 {
     try {
         vellumark::VL vl;
         for (int32_t row = 0; row < Grid.ListCount(); ++row) {
+            if (row < PrimeiraLinha) {
+                Grid.setCellText(row, 3, QStringLiteral("Aguardando..."));
+                continue;
+            }
             clsMediaInfoFile media;
             const QString path = Grid.CellText(row, 0);
             media.OpenFile(path);

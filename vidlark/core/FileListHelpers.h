@@ -21,9 +21,11 @@ class ILabel;
 
 namespace vidlark {
 
-// For every row: column 1 the size of the file in column 0, column 2 its
-// duration ("hh:mm:ss"), column 3 "Aguardando...".
-void AtualizarLista(vellumark::IFlexGrid& Grid);
+// For every row: column 3 "Aguardando..."; for the rows from
+// `PrimeiraLinha` on also column 1, the size of the file in column 0, and
+// column 2, its duration ("hh:mm:ss"). Rows added to a list pass their
+// first index, so the files listed before are not read again.
+void AtualizarLista(vellumark::IFlexGrid& Grid, int32_t PrimeiraLinha = 0);
 // True for the 30 audio and video extensions the converters take (any case).
 bool ExtensaoMidiaValida(const QString& Nome);
 // The usual extension (no dot) of a downloaded file's container, by its

@@ -10,8 +10,8 @@ namespace vidlark {
 
 // Runs the start-up steps in order, each going on after a failure: the
 // installation identifier, the libmediainfo version, the plug-in's version
-// and the migration. (The splash window, which carries the start-up on,
-// comes with the account windows.)
+// and the migration. The program then shows its splash (FrmSplash), which
+// carries the start-up on to the main window.
 void Main();
 
 // Program-wide values set by Main (empty until then).

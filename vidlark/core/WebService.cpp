@@ -36,18 +36,6 @@ QDate today()
     return vellumark::Now().date();
 }
 
-// The service's base address: "https://" + host, or the value as it stands
-// when it names its own scheme; empty when none is configured.
-QString serviceBase()
-{
-    QString host = plat::option(QStringLiteral("VIDLARK_WEBSERVICE_HOST"), QString()).trimmed();
-    if (host.isEmpty())
-        return {};
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    return host.contains(QStringLiteral("://")) ? host : QStringLiteral("https://") + host;
-}
-
 // The kept reply, when it is today's.
 QString keptReplyOfToday()
 {
@@ -62,9 +50,24 @@ QString keptReplyOfToday()
 
 } // namespace
 
+QString enderecoServico(const QString& opcao)
+{
+    QString host = plat::option(opcao, QString()).trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.isEmpty())
+        return {};
+    return host.contains(QStringLiteral("://")) ? host : QStringLiteral("https://") + host;
+}
+
+QString enderecoServicoWeb()
+{
+    return enderecoServico(QStringLiteral("VIDLARK_WEBSERVICE_HOST"));
+}
+
 QString enderecoRequisicaoServidor(int rnd)
 {
-    const QString base = serviceBase();
+    const QString base = enderecoServicoWeb();
     if (base.isEmpty())
         return {};
     const auto& app = plat::forms::App();

@@ -28,4 +28,11 @@ void CarregarBanner(IBanner& Banner, const QString& Texto);
 // tests: `rnd` is passed in); empty when no service is configured.
 QString enderecoRequisicaoServidor(int rnd);
 
+// The base address of a service whose host an option names: "https://" +
+// the host, or the option's value as it stands when it names its own
+// scheme, without a trailing "/"; empty when the option is not set.
+QString enderecoServico(const QString& opcao);
+// The maker's web service (VIDLARK_WEBSERVICE_HOST).
+QString enderecoServicoWeb();
+
 } // namespace vidlark

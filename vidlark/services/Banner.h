@@ -1,10 +1,32 @@
 #pragma once
-// The main window's web-page banner as the core drives it: the page to
-// show, showing it with a referring address, and hiding it so that the
-// banner's still picture shows. The banner control implements it; none of
-// the three fails towards its caller.
+// The main window's advertising banner.
+//
+// IBanner is the banner as the core drives it: the page to show, showing it
+// with a referring address, and hiding it so that the banner's still
+// picture shows. None of the three fails towards its caller.
+//
+// Banner ("Vidlark.Banner") is the control: a white panel (Picture2) inside
+// a one-pixel frame of the background colour. There is no web engine: the
+// page is fetched with the program's HTTP client (the referring address as
+// a request header; one holding a line break is refused and nothing is
+// fetched), and a reply that is a picture, or the first picture of an HTML
+// reply, is drawn scaled into the panel. No script of a page runs. A click
+// on a page opens the link of its picture (or the page's address) in the
+// user's browser; a click on the hidden panel opens UrlPadrao. Fetching
+// does not block its caller: Ativar returns at once and the page shows when
+// it has come.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <QString>
+
+#include "platform/forms/UserControl.h"
+
+namespace plat::forms {
+class PictureBox;
+} // namespace plat::forms
 
 namespace vidlark {
 
@@ -17,6 +39,83 @@ public:
     // when it is not empty); hides it otherwise.
     virtual void Ativar(const QString& referer) = 0;
     virtual void Desativar() = 0;
+};
+
+class Banner : public plat::forms::UserControl, public IBanner {
+public:
+    static constexpr const char* ClassName = "Vidlark.Banner";
+    static constexpr plat::forms::OleColor kCorBorda = 14404026; // RGB 186, 201, 219
+
+    Banner();
+    ~Banner() override;
+
+    // ---- IBanner ----
+    void setUrl(const QString& url) override;
+    void Ativar(const QString& referer) override;
+    void Desativar() override;
+
+    QString Url() const { return m_url; }
+    QString UrlPadrao() const { return m_urlPadrao; }
+    void setUrlPadrao(const QString& url);
+    bool ShowBorder() const { return m_showBorder; }
+    void setShowBorder(bool show);
+    plat::forms::OleColor BorderColor() const { return BackColor(); }
+    void setBorderColor(plat::forms::OleColor colour);
+    // Loads the picture file into the panel when the file exists.
+    void CarregarSelo(const QString& Caminho);
+    // Fetches the page shown again.
+    void RefreshUrl();
+    // Shows the page shown before this one.
+    void Voltar();
+
+    // ---- For tests and the host ----
+    plat::forms::PictureBox* panel() const { return m_panel; }
+    // The page is placed in view (not hidden by Desativar).
+    bool pageInView() const { return m_inView; }
+    // A fetch is under way.
+    bool navigating() const { return m_navigating; }
+    // The address of the page shown and of the link its click opens (empty:
+    // no page shown).
+    QString pageAddress() const { return m_page.address; }
+    QString pageLink() const { return m_page.link; }
+    // The fetch's time limit (15 seconds unless set).
+    void setFetchTimeoutMs(int milliseconds) { m_fetchTimeoutMs = milliseconds; }
+
+protected:
+    void UserControl_Initialize() override;
+    void UserControl_InitProperties() override;
+    void UserControl_ReadProperties(const plat::forms::PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(plat::forms::PropertyBag& PropBag) const override;
+    void UserControl_Resize() override;
+    void UserControl_Show() override;
+
+private:
+    struct Page {
+        QString address;
+        QString referer;
+        QString link;
+        std::shared_ptr<const plat::Surface> picture;
+    };
+
+    void AtualizarBorda();
+    void Picture2_Click();
+    // Starts fetching `address` (after the caller's handler has returned).
+    void navigate(const QString& address, const QString& referer, bool keepHistory);
+    void fetch(int navigation, const QString& address, const QString& referer, bool keepHistory);
+    void redraw();
+
+    plat::forms::PictureBox* m_panel = nullptr;
+    QString m_url;
+    QString m_urlPadrao;
+    bool m_showBorder = true;
+    bool m_inView = false;
+    bool m_navigating = false;
+    int m_navigation = 0;
+    int m_fetchTimeoutMs = 15'000;
+    Page m_page;
+    std::vector<Page> m_history;
+    plat::forms::PictureRef m_selo;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vidlark

@@ -40,10 +40,31 @@ void TratarErro(const QString& Modulo, const QString& Procedimento, int32_t Nume
     handler(Modulo, Procedimento, Numero, Descricao, Linha);
 }
 
+int32_t NumeroDoErro(const std::exception& Erro)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&Erro))
+        return 7;
+    if (const auto* own = dynamic_cast<const ErroPrograma*>(&Erro))
+        return own->Numero();
+    return 5;
+}
+
 void TratarErro(const QString& Modulo, const QString& Procedimento, const std::exception& Erro)
 {
-    const int32_t number = dynamic_cast<const std::bad_alloc*>(&Erro) ? 7 : 5;
-    TratarErro(Modulo, Procedimento, number, QString::fromLocal8Bit(Erro.what()), 0);
+    TratarErro(Modulo, Procedimento, NumeroDoErro(Erro), QString::fromLocal8Bit(Erro.what()), 0);
+}
+
+void TratarErro(const QString& Modulo, const QString& Procedimento, std::exception_ptr Erro)
+{
+    if (!Erro)
+        return;
+    try {
+        std::rethrow_exception(Erro);
+    } catch (const std::exception& e) {
+        TratarErro(Modulo, Procedimento, e);
+    } catch (...) {
+        TratarErro(Modulo, Procedimento, 5, QStringLiteral("Erro desconhecido"), 0);
+    }
 }
 
 ErrorHandler setErrorHandler(ErrorHandler handler)

@@ -46,6 +46,22 @@ TEST(Event, AHandlerMayDisconnectOthersAndDestroyTheRaiser)
     text.connect([&](const QString&) { ++calls; });
     text.raise(QStringLiteral("x")); // the throw stops at the raise
     EXPECT_EQ(calls, 2);
+
+    // With a failure hook installed the program hears of it, once; a hook
+    // that fails in its turn is not called for its own failure.
+    std::vector<int> heard;
+    const auto previous = plat::setFailureHook([&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (int value) {
+            heard.push_back(value);
+        }
+        text.raise(QStringLiteral("again"));
+    });
+    text.raise(QStringLiteral("y"));
+    plat::setFailureHook(previous);
+    EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_EQ(calls, 6);
 }
 
 TEST(StdFont, SharedByReferenceWithChangeNotification)

@@ -17,6 +17,7 @@
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IPicture32Owner.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/foundation/ENUM_ALIGNMENTS.h"
 #include "vellumark/foundation/ToolTipMembers.h"
 
 namespace plat::forms {
@@ -30,7 +31,6 @@ class c32bppDIB;
 class CTooltip;
 class IImageListIconSource;
 
-enum ENUM_ALIGNMENTS : int32_t { ToLeftJustify = 0, OnCenter = 1, ToRightJustify = 2 };
 enum ENUM_GRADIENT_COLORS : int32_t { TwoColors = 0, FourColors = 1 };
 enum ENUM_BUTTON_SHAPES : int32_t { CutNone = 0, CutLeft = 1, CutRight = 2, CutSides = 3 };
 enum ENUM_PIC_ALIGNMENTS : int32_t {

@@ -77,7 +77,7 @@ void USComboBox::UserControl_Initialize()
         m_txtCombo->LostFocus.connect([this] { onTextLostFocus(); });
         m_txtCombo->KeyDown.connect([this](int16_t& code, int16_t shift) {
             if (m_autoOpenOnChange && ListCount() > 0 && !listVisible())
-                pressCombo(1, 0, 0, 0);
+                toggleFromKeyboard();
             int16_t s = shift;
             KeyDown.raise(code, s);
         });
@@ -430,8 +430,12 @@ void USComboBox::setFont(const FontRef& font)
 
 // ---- Persistence ----
 
+// A combo added to a running form hears only this handler, not the reading
+// of saved properties: it takes its run mode here as well, or its drop list
+// would never become a window of its own.
 void USComboBox::UserControl_InitProperties()
 {
+    m_runMode = Ambient().UserMode;
     if (Ambient().Font)
         UserControl::setFont(Ambient().Font);
     m_alignment = 0;
@@ -459,6 +463,17 @@ void USComboBox::UserControl_InitProperties()
     m_theme = 2;
     m_selectedPosition = -1;
     setListIndex(-1);
+    startSubclassing();
+}
+
+void USComboBox::startSubclassing()
+{
+    if (!m_subclass)
+        return;
+    const std::initializer_list<int32_t> messages = {0x200, 0x2A3, 0x201, 0x204, 0x207, 0x20A};
+    m_subclass->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER, messages);
+    if (m_txtCombo)
+        m_subclass->StartSubclass(m_txtCombo->hWnd(), eMsgWhen::MSG_AFTER, messages);
 }
 
 void USComboBox::UserControl_ReadProperties(const PropertyBag& PropBag)
@@ -514,12 +529,7 @@ void USComboBox::UserControl_ReadProperties(const PropertyBag& PropBag)
         if (!selText.isEmpty())
             m_txtCombo->setSelText(selText);
     }
-    if (m_subclass) {
-        const std::initializer_list<int32_t> messages = {0x200, 0x2A3, 0x201, 0x204, 0x207, 0x20A};
-        m_subclass->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER, messages);
-        if (m_txtCombo)
-            m_subclass->StartSubclass(m_txtCombo->hWnd(), eMsgWhen::MSG_AFTER, messages);
-    }
+    startSubclassing();
 }
 
 void USComboBox::UserControl_WriteProperties(PropertyBag& PropBag) const

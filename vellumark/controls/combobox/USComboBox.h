@@ -216,8 +216,11 @@ protected:
     void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) override;
 
 private:
+    // The mouse messages of the combo's window and its text box.
+    void startSubclassing();
     // Drop half
     void pressCombo(int16_t Button, int16_t Shift, float X, float Y);
+    void toggleFromKeyboard();
     void ConfigureDropList(int32_t SelectedIndex);
     void placeList();
     void watchOutside(bool on);

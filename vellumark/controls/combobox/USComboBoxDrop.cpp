@@ -93,6 +93,14 @@ void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y)
     MouseDown.raise(Button, Shift, X, Y);
 }
 
+// The keyboard's open/close toggle is the press handler with no button held:
+// a press flag left set would keep a click outside from closing the list.
+void USComboBox::toggleFromKeyboard()
+{
+    pressCombo(1, 0, 0, 0);
+    m_mouseIsDown = false;
+}
+
 void USComboBox::ConfigureDropList(int32_t SelectedIndex)
 {
     USListBox* list = m_picList;
@@ -186,7 +194,7 @@ bool USComboBox::letterSearch(int16_t KeyCode)
     if (!m_picList || m_picList->ListCount() == 0 || m_style != DropdownList)
         return false;
     if (m_autoOpenOnChange && !listVisible())
-        pressCombo(1, 0, 0, 0);
+        toggleFromKeyboard();
     if (!m_autoComplete)
         return false;
     const QChar c = KeyCode >= 96 ? QChar(u'0' + (KeyCode - 96)) : QChar(KeyCode);
@@ -225,7 +233,7 @@ void USComboBox::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
                 setListIndex(i + 1);
             DrawCombo(2);
         } else if (Shift == kAlt) {
-            pressCombo(1, 0, 0, 0);
+            toggleFromKeyboard();
         }
         break;
     case plat::VK_PRIOR:
@@ -239,7 +247,7 @@ void USComboBox::UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;
     case kF4:
         if (Shift == 0)
-            pressCombo(1, 0, 0, 0);
+            toggleFromKeyboard();
         break;
     case plat::VK_ESCAPE:
         watchOutside(false);

@@ -849,6 +849,8 @@ private:
     // The window-message handler: messages of the grid's window after its own handling.
     // Run mode: the grid's window messages reach USSubClass1_WndProc.
     void startSubclassing();
+    // At run time: the window bars bound, one row or column a page.
+    void bindScrollBars();
     void USSubClass1_WndProc(uint32_t uMsg, uint64_t wParam, int64_t lParam);
     void handleScrollMessage(uint32_t uMsg, uint64_t wParam);
     int32_t m_editRow = -1;

@@ -83,10 +83,12 @@ void USFlexGrid::UserControl_Resize()
         return;
     }
     // At run time the rows, widths, order, sort and looks stay: only the
-    // layout follows the new size.
+    // layout follows the new size. The cleared image is painted again
+    // whatever Redraw says: a grid its host has not switched on yet would
+    // otherwise stay blank.
     CalcLayoutMetrics();
     UpdateScrollBars(true);
-    DrawGrid(m_painting);
+    DrawGrid(true);
 }
 
 void USFlexGrid::UserControl_Show()

@@ -209,6 +209,13 @@ void USFlexGrid::UserControl_InitProperties()
     m_defaultRowHeight = m_minRowHeight = textHeight(m_font, QStringLiteral("A"));
     m_caption.clear();
     setBackColor(v.BackColorBackground);
+    // A grid added to a running form hears only this handler: it learns
+    // here that it runs, or it would paint and scroll as in the designer.
+    m_userMode = ambient.UserMode;
+    if (m_userMode)
+        loadHandPointer();
+    bindScrollBars();
+    startSubclassing();
 }
 
 void USFlexGrid::UserControl_WriteProperties(PropertyBag& bag) const
@@ -413,18 +420,23 @@ void USFlexGrid::UserControl_ReadProperties(const PropertyBag& bag)
     bag.ReadProperty(QStringLiteral("FontHeader"), m_fontHeader, m_font);
 
     setBackColor(v.BackColorBackground);
-    if (m_userMode) {
-        AttachScrollBars(hWnd());
-        for (int32_t bar : {0, 1}) {
-            SetScrollLargeChange(bar, 1);
-            SetScrollMin(bar, 0);
-        }
-        UpdateScrollBars(true);
-    }
+    bindScrollBars();
     Clear();
     CalcLayoutMetrics();
     ParseHeaderFormatString();
     startSubclassing();
+}
+
+void USFlexGrid::bindScrollBars()
+{
+    if (!m_userMode)
+        return;
+    AttachScrollBars(hWnd());
+    for (int32_t bar : {0, 1}) {
+        SetScrollLargeChange(bar, 1);
+        SetScrollMin(bar, 0);
+    }
+    UpdateScrollBars(true);
 }
 
 } // namespace vellumark

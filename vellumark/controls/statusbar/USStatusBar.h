@@ -19,6 +19,7 @@
 #include "platform/forms/UserControl.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/foundation/ENUM_ALIGNMENTS.h"
 
 namespace plat::forms {
 class TextBox;
@@ -26,7 +27,6 @@ class TextBox;
 
 namespace vellumark {
 
-enum ENUM_ALIGNMENTS : int32_t { ToLeftJustify = 0, OnCenter = 1, ToRightJustify = 2 };
 enum ENUM_STATE : int32_t { StateEnabled = 0, StateDisabled = 1 };
 enum ENUM_SIZE : int32_t { SizeNone = 0, SizeAuto = 1 };
 

@@ -34,6 +34,9 @@ TEST(TratarErro, AnExceptionStandsForItsErrorNumber)
         [&](const QString&, const QString&, int32_t n, const QString&, int32_t) { numbers.push_back(n); });
     TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::bad_alloc());
     TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::runtime_error("x"));
+    TratarErro(QStringLiteral("m"), QStringLiteral("p()"), vidlark::ErroPrograma(429, QStringLiteral("sem plug-in")));
+    TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::make_exception_ptr(42));
+    TratarErro(QStringLiteral("m"), QStringLiteral("p()"), std::exception_ptr());
     vidlark::setErrorHandler(previous);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{7, 5}));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{7, 5, 429, 5}));
 }

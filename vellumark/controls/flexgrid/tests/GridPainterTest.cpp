@@ -392,7 +392,7 @@ namespace vellumark {
 namespace gridpaintertest {
 
 // A run-time resize only lays the grid out again: the rows, widths, order,
-// sort and looks the host gave stay, and it paints as Redraw says.
+// sort and looks the host gave stay, and it paints whatever Redraw says.
 TEST_F(GridPainter, RunTimeResizeKeepsTheGrid)
 {
     GridTestAccess::setUserMode(*grid, false);
@@ -413,12 +413,44 @@ TEST_F(GridPainter, RunTimeResizeKeepsTheGrid)
     EXPECT_EQ(grid->CellForeColor(0, 1), 0x0000FF);
     EXPECT_EQ(grid->SortColumn1(), 0);
     EXPECT_GT(grid->PaintCount(), before);
-    grid->setRedraw(false);
-    const int64_t off = grid->PaintCount();
-    grid->Move(0, 0, 320 * 15, 210 * 15);
-    plat::DoEvents();
-    EXPECT_EQ(grid->PaintCount(), off) << "painting off: only the mark";
-    EXPECT_TRUE(grid->RedrawPending());
+}
+
+// A grid filled and never switched on (Redraw stays False, as a new grid
+// starts) and then moved and sized by its form, as every resizable window
+// does: each resize paints the header and the rows into the cleared image.
+// The same for a grid the form adds while it runs (Controls.Add).
+TEST_F(GridPainter, AResizePaintsAGridNotSwitchedOn)
+{
+    auto* added = dynamic_cast<USFlexGrid*>(form->ControlsAdd(QString::fromLatin1(USFlexGrid::ClassName), QStringLiteral("GridAdded")));
+    ASSERT_TRUE(added);
+    added->setVisible(true);
+    for (USFlexGrid* g : {grid, added}) {
+        SCOPED_TRACE(g == grid ? "from the form file" : "added at run time");
+        g->AddColumn(QStringLiteral("Título"), 150 * 15);
+        g->AddColumn(QStringLiteral("Formato"), 80 * 15);
+        for (int r = 0; r < 20; ++r)
+            g->AddItem(QStringLiteral("Download %1\tMP4").arg(r + 1));
+        ASSERT_FALSE(g->Redraw());
+        // Ink (anything but the white background) inside a box of the image.
+        const auto inked = [&](int left, int top, int right, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (imagePixel(*g, x, y) != 0xFFFFFFu)
+                        return true;
+            return false;
+        };
+        for (const auto& [w, h] : {std::pair{300, 200}, std::pair{420, 260}, std::pair{260, 140}}) {
+            const int64_t before = g->PaintCount();
+            g->Move(10 * 15, 20 * 15, w * 15, h * 15);
+            plat::DoEvents();
+            EXPECT_GT(g->PaintCount(), before) << w << " x " << h;
+            const int headerBottom = GridTestAccess::headerHeight(*g);
+            EXPECT_TRUE(inked(4, 2, 100, headerBottom - 2)) << "header at " << w << " x " << h;
+            EXPECT_TRUE(inked(4, headerBottom + 2, 100, headerBottom + 16)) << "first row at " << w << " x " << h;
+        }
+        EXPECT_FALSE(g->RedrawPending());
+        EXPECT_TRUE(g->VerticalScrollBarVisible()) << "20 rows do not fit 140 pixels";
+    }
 }
 
 // A host that unloads the form from an event of the painting: the grid

@@ -59,12 +59,15 @@ TEST(ImageListPageQt, TheThirdThumbnailClicked)
             testing_support::pumpQt(1);
         EXPECT_EQ(page.selectedIndex(), 3);
         EXPECT_EQ(page.lblIndex()->Caption(), QStringLiteral("Image Index: 3 of 5 {Maximum: ~1777}"));
-        testing_support::pumpQt(1);
-        const QImage shot = screen.app().primaryScreen()->grabWindow(0).toImage().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+        // The X server shows the repaint a little later than the page makes it.
+        const QPoint thumb(at.x - 2 * 32, at.y);
+        const QImage shot = testing_support::grabWindowWhen(window, [&](const QImage& grab) {
+            return grab.valid(thumb) && (grab.pixel(thumb) & 0xFFFFFF) == 0xF05030u;
+        });
         ASSERT_FALSE(shot.isNull());
         shot.save(QDir(QStringLiteral(PAGE_SHOTS)).filePath(QStringLiteral("qt-imagelist-page.png")));
         // A thumbnail of the first image is drawn in the strip.
-        EXPECT_EQ(shot.pixel(at.x - 2 * 32, at.y) & 0xFFFFFF, 0xF05030u);
+        EXPECT_EQ(shot.pixel(thumb) & 0xFFFFFF, 0xF05030u);
         page.cancel();
     }
 }

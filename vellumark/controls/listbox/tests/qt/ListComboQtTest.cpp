@@ -80,3 +80,64 @@ TEST(ListComboQt, TheDropListIsARealWindowUnderTheCombo)
         EXPECT_TRUE(form.Unload());
     }
 }
+
+// A combo added to the running form (Controls.Add), near the right of a wide
+// window: its list opens as a window of its own right under it, by a click
+// on the arrow and by F4, and shows its items.
+TEST(ListComboQt, AComboAddedAtRunTimeOpensUnderItself)
+{
+    QtScreen screen("vellumark_controls_listbox_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    {
+        plat::forms::Form form(formInPixels("FrmQt", 1200, 200, 0xFFFFFF));
+        ASSERT_TRUE(form.Load());
+        form.Move(20 * 15, 30 * 15);
+        form.Show();
+        auto* combo = placeOn<vellumark::USComboBox>(form, "cboFormato", 1000, 40, 160, 21);
+        ASSERT_TRUE(combo);
+        for (const char* t : {"MP4 720p", "MP4 1080p", "MP3 128 kbps"})
+            combo->AddItem(QString::fromLatin1(t));
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+        plat::RECT c{};
+        plat::GetWindowRect(combo->hWnd(), &c);
+        plat::RECT f{};
+        plat::GetWindowRect(form.hWnd(), &f);
+
+        const std::function<void()> openers[] = {
+            [&] { QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(c.right - f.left - 8, c.top - f.top + 8)); },
+            [&] {
+                combo->SetFocus();
+                pumpQt(2);
+                QTest::keyClick(window, Qt::Key_F4);
+            },
+        };
+        for (size_t i = 0; i < std::size(openers); ++i) {
+            SCOPED_TRACE(i == 0 ? "click on the arrow" : "F4");
+            openers[i]();
+            ASSERT_TRUE(settleQt([&] { return combo->isListOpen(); }));
+            const plat::HWND listWindow = combo->dropList()->hWnd();
+            plat::QtSurfaceWindow* drop = screen.window(listWindow);
+            ASSERT_NE(drop, nullptr) << "the drop list is a top-level window of its own";
+            plat::RECT l{};
+            plat::GetWindowRect(listWindow, &l);
+            EXPECT_EQ(l.left, c.left);
+            EXPECT_EQ(l.top, c.bottom + 1);
+            // Each row shows ink on the list's face.
+            const QImage shot = grabWindowWhen(drop, [](const QImage& s) { return s.width() > 1; });
+            keepScreenshot(shot, QStringLiteral("combo-added-at-run-time.png"));
+            ASSERT_EQ(shot.width(), l.right - l.left);
+            for (int row = 0; row < 3; ++row) {
+                int ink = 0;
+                for (int y = row * 24 + 4; y < row * 24 + 20; ++y)
+                    for (int x = 4; x < 80; ++x)
+                        ink += qGray(shot.pixel(x, y)) < 128;
+                EXPECT_GT(ink, 10) << "row " << row;
+            }
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(40, 150));
+            ASSERT_TRUE(settleQt([&] { return !combo->isListOpen(); }));
+        }
+        EXPECT_TRUE(form.Unload());
+    }
+}

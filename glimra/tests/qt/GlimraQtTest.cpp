@@ -1,0 +1,201 @@
+// Runs under Xvfb: the program itself on the qt display. It plays the page of
+// a loopback site: once the caption bar reads "Glimra" the clip's picture
+// shows in the player area below it, and a click on the caption bar's close
+// button ends the program, its player with it. What it cannot play leaves
+// the failure caption and an exit status that says so. Screenshots go to
+// GLIMRA_SHOTS.
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "../VideoSite.h"
+#include "platform/shell/ChildProcess.h"
+#include "testing/GuiApp.h"
+#include "testing/MediaClips.h"
+
+namespace {
+
+QString xdotool(const QStringList& arguments)
+{
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral("xdotool");
+    options.arguments = arguments;
+    options.timeLimitMs = 5000;
+    const auto run = plat::runChildProcess(options);
+    return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
+}
+
+// The processes whose parent is `pid`.
+QStringList childrenOf(qint64 pid)
+{
+    QStringList children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.toLongLong() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            children << entry;
+    }
+    return children;
+}
+
+// How many colours a part of the screen shows, and how much of it is black.
+struct AreaLook {
+    int colours = 0;
+    double blackShare = 1.0;
+};
+AreaLook look(const QImage& shot, const QRect& area)
+{
+    QSet<QRgb> colours;
+    int black = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QRgb p = shot.pixel(x, y) & 0xFFFFFF;
+            colours.insert(p);
+            black += qRed(p) + qGreen(p) + qBlue(p) < 48 ? 1 : 0;
+            ++all;
+        }
+    return {static_cast<int>(colours.size()), all ? double(black) / all : 1.0};
+}
+
+class GlimraOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::guiApplication();
+        clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);
+        ASSERT_FALSE(clip.isEmpty());
+    }
+
+    // Starts the program on the address, as the main program does.
+    void start(const QString& address)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("VIDLARK_HOME"), home.path());
+        environment.insert(QStringLiteral("VIDLARK_CONNECT_TO"), site.connectTo());
+        plat::ChildProcessOptions options;
+        options.program = QStringLiteral(GLIMRA_PROGRAM);
+        options.arguments = {address};
+        options.environment = environment.toStringList();
+        options.timeLimitMs = 60000;
+        const auto started = glimra.start(options);
+        ASSERT_TRUE(started) << started.error().description.toStdString();
+    }
+    // Waits for the window whose title (the caption) matches `title`, and
+    // takes its place on the screen.
+    void waitForWindow(const QString& title)
+    {
+        QString window;
+        const QDeadlineTimer deadline(15000);
+        while (window.isEmpty() && !deadline.hasExpired() && glimra.isRunning()) {
+            window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
+            if (window.isEmpty())
+                QThread::msleep(50);
+        }
+        glimra.deliverOutput();
+        ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra.standardError().toStdString();
+        QMap<QString, int> g;
+        for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
+            g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+        frame = QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
+        ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
+        // The player area: 45, 420 twips; 9630 x 5430.
+        area = QRect(frame.left() + 3, frame.top() + 28, 642, 362);
+    }
+    // The screen once `done` holds for it, five seconds at most; saved as `name`.
+    template <typename F>
+    QImage shotWhen(F&& done, const QString& name)
+    {
+        QImage shot;
+        const QDeadlineTimer deadline(5000);
+        while (true) {
+            shot = testing_support::guiApplication().primaryScreen()->grabWindow(0).toImage();
+            if (done(shot) || deadline.hasExpired())
+                break;
+            QThread::msleep(20);
+        }
+        shot.copy(frame).save(QDir(QStringLiteral(GLIMRA_SHOTS)).filePath(name));
+        return shot;
+    }
+    // Clicks the close button at the right end of the caption bar and waits
+    // for the program to end.
+    void closeWindow()
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 28), QString::number(frame.top() + 10)});
+        QThread::msleep(100);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(glimra.waitForFinished(10000)) << "the program did not end";
+        EXPECT_EQ(glimra.exitKind(), plat::ExitKind::Exited);
+        EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(glimra.processId())).exists());
+    }
+
+    QTemporaryDir home;
+    QString clip;
+    glimratest::VideoSite site;
+    plat::ChildProcess glimra;
+    QRect frame, area;
+};
+
+} // namespace
+
+TEST_F(GlimraOnScreen, ThePictureShowsInTheWindowAndClosingEndsTheProgram)
+{
+    site.servesStream(clip.toStdString());
+    start(glimratest::VideoSite::pageAddress());
+    // The caption (and so the window's title) reads "Glimra" once the first frame shows.
+    waitForWindow(QStringLiteral("^Glimra$"));
+    if (HasFatalFailure())
+        return;
+    const QRect screen = testing_support::guiApplication().primaryScreen()->geometry();
+    EXPECT_NEAR(frame.center().x(), screen.center().x(), 2); // centred
+    EXPECT_NEAR(frame.center().y(), screen.center().y(), 2);
+
+    // The middle of the area shows the test picture: many colours; the 4:3
+    // picture stands between black bars of the wider area.
+    const QRect middle(area.center().x() - 120, area.center().y() - 120, 240, 240);
+    const QImage shot = shotWhen(
+        [&](const QImage& s) {
+            const AreaLook l = look(s, middle);
+            return l.colours >= 6 && l.blackShare <= 0.5;
+        },
+        QStringLiteral("glimra-playing.png"));
+    EXPECT_GE(look(shot, middle).colours, 6);
+    EXPECT_LT(look(shot, middle).blackShare, 0.5);
+    EXPECT_GT(look(shot, QRect(area.left() + 4, area.center().y() - 50, 40, 100)).blackShare, 0.95);
+    // The caption bar above the area is the frame's, not the picture's.
+    EXPECT_LT(look(shot, QRect(frame.left() + 80, frame.top() + 4, 300, 18)).colours, 6);
+
+    // The player runs inside the program: no process of its own.
+    EXPECT_TRUE(childrenOf(glimra.processId()).isEmpty()) << childrenOf(glimra.processId()).join(u' ').toStdString();
+    closeWindow();
+    EXPECT_EQ(glimra.exitCode(), 0) << glimra.standardError().toStdString(); // a picture was shown
+}
+
+TEST_F(GlimraOnScreen, WhatCannotBePlayedShowsTheFailureAndEndsWithAStatusThatSaysSo)
+{
+    start(QStringLiteral("file://") + clip);
+    waitForWindow(QStringLiteral("^YouTube: N.+o foi poss.+vel reproduzir o v.+deo$"));
+    if (HasFatalFailure())
+        return;
+    // Nothing was drawn in the area; the window stays until it is closed.
+    const QImage shot = shotWhen([&](const QImage& s) { return look(s, area.adjusted(4, 4, -4, -4)).blackShare > 0.99; },
+                                 QStringLiteral("glimra-failed.png"));
+    EXPECT_GT(look(shot, area.adjusted(4, 4, -4, -4)).blackShare, 0.99);
+    EXPECT_TRUE(glimra.isRunning());
+    closeWindow();
+    EXPECT_EQ(glimra.exitCode(), 1);
+}

@@ -1,0 +1,268 @@
+#include "vidlark/media/ConversaoLote.h"
+
+#include <algorithm>
+
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/mainwindow/IFrmPrincipal.h"
+#include "vidlark/media/Caixas.h"
+#include "vidlark/media/IMotorConversao.h"
+
+namespace vidlark {
+
+using namespace caixas;
+
+namespace {
+
+constexpr int32_t kEsperaResumo = 25000;
+constexpr int32_t kBalaoInformacao = 1;
+constexpr int32_t kBalaoErro = 3;
+constexpr int16_t kMinimizada = 1;
+
+// The destination folder of setting 6, where the engine's folder picker starts.
+QString pastaConvertidos()
+{
+    return CarregarPropriedade(6).toString();
+}
+
+// Clears the busy mark however the batch ends.
+class FimDoLote {
+public:
+    explicit FimDoLote(bool& marca) : m_marca(marca) {}
+    ~FimDoLote() { m_marca = false; }
+    FimDoLote(const FimDoLote&) = delete;
+    FimDoLote& operator=(const FimDoLote&) = delete;
+
+private:
+    bool& m_marca;
+};
+
+} // namespace
+
+ConversaoLote::ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma)
+    : m_janela(janela), m_motor(motor), m_pastaPrograma(std::move(pastaPrograma))
+{
+}
+
+QString ConversaoLote::Titulo()
+{
+    return QStringLiteral("Vidlark 2013");
+}
+
+QString ConversaoLote::NomeSaida(const QString& pasta, const QString& origem)
+{
+    // Only the file name loses its extension: a dot in a folder's name
+    // stays where it is.
+    QString nome = origem.mid(origem.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+    if (ponto >= 0)
+        nome.truncate(ponto);
+    return pasta + nome;
+}
+
+bool ConversaoLote::Perguntar(const QString& texto)
+{
+    return m_janela.Mensagem(texto, Pergunta, 0) == Sim;
+}
+
+void ConversaoLote::Comando()
+{
+    if (m_motor.Convertendo()) {
+        if (Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?")))
+            m_motor.Cancelar();
+        return;
+    }
+    // Between two runs of this window's batch: not a second batch.
+    if (m_emAndamento)
+        return;
+    if (m_janela.Linhas() <= 0) {
+        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia."), Aviso, 0);
+        return;
+    }
+    if (!Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente converter o(s) arquivo(s) selecionados?")))
+        return;
+    if (!m_janela.Ativa())
+        return;
+
+    FimDoLote fim(m_emAndamento);
+    m_emAndamento = true;
+    m_janela.ModoConversao(true);
+    const int32_t linhas = m_janela.Linhas();
+    // The join option is locked while the batch runs: read once.
+    const bool juntar = m_janela.Juntar();
+    const bool completa = PassagemPorArquivo(juntar);
+    if (!m_janela.Ativa())
+        return;
+    if (juntar && completa) {
+        JuntarArquivos();
+        if (!m_janela.Ativa())
+            return;
+    }
+    const int32_t falhas = VerificacaoFinal();
+    m_janela.ModoConversao(false);
+    if (!m_janela.Ativa())
+        return;
+    // Idle again before the hand-off asks who is busy.
+    m_emAndamento = false;
+    Encerrar(falhas, linhas);
+}
+
+void ConversaoLote::ConfigurarFFMPEG()
+{
+    m_motor.Limpar();
+    m_motor.setDiretorioFFMPEG(m_pastaPrograma + QStringLiteral("/Bin"));
+    m_motor.setArquivoConfiguracao(m_pastaPrograma + QStringLiteral("/Config/mwrapper.xml"));
+    m_motor.setFormato(m_janela.Formato());
+}
+
+void ConversaoLote::EsvaziarMarcas(int32_t desde)
+{
+    for (int32_t linha = std::max(desde, 0); linha < m_janela.Linhas(); ++linha)
+        m_janela.setMarca(linha, QString());
+}
+
+bool ConversaoLote::PassagemPorArquivo(bool juntar)
+{
+    const int32_t linhas = m_janela.Linhas();
+    for (m_arquivoAtual = 0; m_arquivoAtual < linhas; ++m_arquivoAtual) {
+        const int32_t linha = m_arquivoAtual;
+        m_janela.setEstado(linha, EstadoLinha::Convertendo);
+        m_janela.setLinhaAtual(linha);
+        const QString origem = m_janela.Arquivo(linha);
+        ConfigurarFFMPEG();
+        m_motor.setArquivoEntrada(origem);
+        m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), origem));
+        if (m_janela.TemOpcaoAudio())
+            m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
+        if (juntar)
+            m_motor.setCriarArquivoIntermediario(true);
+        const bool convertido = m_motor.Converter(pastaConvertidos());
+        if (!m_janela.Ativa())
+            return false;
+        if (convertido) {
+            m_janela.setEstado(linha, juntar ? EstadoLinha::Aguarde : EstadoLinha::Concluido);
+            m_janela.setMarca(linha, m_motor.ArquivoConvertido());
+            continue;
+        }
+
+        m_janela.setEstado(linha, EstadoLinha::Falha);
+        m_janela.setMarca(linha, QString());
+        const QString erro = m_motor.UltimaMensagemErro();
+        if (!m_motor.Cancelado() && !erro.isEmpty())
+            m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+        if (!m_janela.Ativa())
+            return false;
+        if (juntar) {
+            // Nothing will be joined: no row has a result, the converted
+            // ones included.
+            EsvaziarMarcas(0);
+            return false;
+        }
+        if (linha < linhas - 1
+            && Perguntar(QStringLiteral("<b>Atenção</b>: Deseja cancelar a conversão dos demais arquivos da lista?"))) {
+            EsvaziarMarcas(linha + 1);
+            return false;
+        }
+        if (!m_janela.Ativa())
+            return false;
+    }
+    return true;
+}
+
+void ConversaoLote::JuntarArquivos()
+{
+    ConfigurarFFMPEG();
+    for (int32_t linha = 0; linha < m_janela.Linhas(); ++linha) {
+        const QString intermediario = m_janela.Marca(linha);
+        if (ArquivoExiste(intermediario))
+            m_motor.setArquivoEntrada(intermediario);
+        m_janela.setMarca(linha, QString());
+    }
+    if (!m_motor.ArquivoEntrada().isEmpty()) {
+        m_motor.setJuntarArquivos(true);
+        if (!m_motor.Converter(pastaConvertidos())) {
+            if (m_janela.Ativa())
+                EsvaziarMarcas(0);
+            return;
+        }
+        if (!m_janela.Ativa())
+            return;
+        m_janela.setMarca(0, m_motor.ArquivoConvertido());
+
+        ConfigurarFFMPEG();
+        m_motor.setArquivoEntrada(m_janela.Marca(0));
+        m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), m_janela.Arquivo(0)));
+        m_motor.setTranscrever(true);
+        if (m_janela.TemOpcaoAudio())
+            m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
+        const bool convertido = m_motor.Converter(pastaConvertidos());
+        if (!m_janela.Ativa())
+            return;
+        if (!convertido) {
+            EsvaziarMarcas(0);
+        } else {
+            const QString resultado = m_motor.ArquivoConvertido();
+            for (int32_t linha = 0; linha < m_janela.Linhas(); ++linha) {
+                m_janela.setEstado(linha, EstadoLinha::Concluido);
+                m_janela.setMarca(linha, resultado);
+            }
+        }
+    }
+    if (!ArquivoExiste(m_janela.Marca(0)))
+        EsvaziarMarcas(0);
+}
+
+int32_t ConversaoLote::VerificacaoFinal()
+{
+    m_falhas = 0;
+    for (int32_t linha = 0; linha < m_janela.Linhas(); ++linha) {
+        if (ArquivoExiste(m_janela.Marca(linha)))
+            continue;
+        m_janela.setEstado(linha, EstadoLinha::Falha);
+        ++m_falhas;
+    }
+    return m_falhas;
+}
+
+void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
+{
+    IFrmPrincipal* principal = frmPrincipal();
+    if (m_janela.Desligar()) {
+        if (principal)
+            principal->VerificarDesligamento();
+        if (m_janela.Ativa())
+            m_janela.Descarregar();
+        return;
+    }
+    const QString texto = falhas == 0 ? QStringLiteral("A conversão dos arquivos foi efetuada com sucesso.")
+                                      : QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo "
+                                                       "de conversão dos arquivos.")
+                                            .arg(falhas);
+    if (principal && principal->WindowState() == kMinimizada && principal->MinimizarValor() == 1) {
+        QString simples = texto;
+        simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        principal->BalloonTipShow(Titulo(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
+    } else {
+        m_janela.Mensagem(texto, falhas > 0 ? Aviso : Informacao, kEsperaResumo);
+    }
+    // The folder holds a result only when some row succeeded.
+    if (m_janela.Ativa() && falhas < linhas)
+        m_janela.AbrirPasta(m_janela.Destino());
+}
+
+void ConversaoLote::ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)
+{
+    m_janela.Progresso(Porcentagem);
+    const int32_t linhas = m_janela.Linhas();
+    if (m_arquivoAtual + 1 > linhas)
+        m_janela.Status(Mensagem);
+    else
+        m_janela.Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(linhas)
+                        + Mensagem);
+}
+
+void ConversaoLote::ErroConversao(int32_t, const QString& Mensagem)
+{
+    m_janela.Status(Mensagem);
+}
+
+} // namespace vidlark

@@ -1,0 +1,116 @@
+#pragma once
+// The batch run behind the converter windows' convert button: every row of
+// the window's list, in list order, through the window's engine into the
+// chosen preset; with the join option each row first into an intermediate
+// file, then the intermediates joined and converted once more into one
+// result named after the first row. Then the final check (a row whose tag
+// names no existing file has failed), the summary (a message box, or a
+// balloon on the main window's tray icon while it is minimised there) and
+// the opened destination folder, or, with the shut-down option, the main
+// window's shut-down hand-off and the window's unload.
+//
+// The batch is busy from the moment it switches the window to its
+// converting mode until it has switched it back, also between two engine
+// runs. In join mode it produces the joined file or counts every row as
+// failed. It runs on the user-interface thread inside the button's click;
+// the engine pumps the message loop during each run, so a second click
+// (the cancel command), the engine's events and a close request arrive
+// nested. The window may go away meanwhile: the batch then stops at once.
+
+#include <cstdint>
+
+#include <QString>
+
+namespace vidlark {
+
+class IMotorConversao;
+
+// How a row of the converter list stands: its status text and marks.
+enum class EstadoLinha {
+    Aguardando,  // "Aguardando..."
+    Convertendo, // "Convertendo..."
+    Aguarde,     // "Aguarde...", bold: its intermediate file waits for the join
+    Concluido,   // "Concluído", bold
+    Falha,       // "Falha!", red, the path struck through
+};
+
+// What the batch uses of its window.
+class IJanelaConversor {
+public:
+    virtual ~IJanelaConversor() = default;
+
+    // False once the window has gone: the batch touches nothing more.
+    virtual bool Ativa() const = 0;
+    virtual int32_t Linhas() const = 0;
+    // The source path of a row (column 0).
+    virtual QString Arquivo(int32_t linha) const = 0;
+    // The row tag: the file the batch made for the row.
+    virtual QString Marca(int32_t linha) const = 0;
+    virtual void setMarca(int32_t linha, const QString& valor) = 0;
+    virtual void setEstado(int32_t linha, EstadoLinha estado) = 0;
+    virtual void setLinhaAtual(int32_t linha) = 0;
+    // The destination folder (txtDestino), ending with "/".
+    virtual QString Destino() const = 0;
+    // The chosen preset's label (txtFormato).
+    virtual QString Formato() const = 0;
+    virtual bool Juntar() const = 0;
+    // Whether the window has the option to leave the audio out, and its value.
+    virtual bool TemOpcaoAudio() const = 0;
+    virtual bool RemoverAudio() const = 0;
+    virtual bool Desligar() const = 0;
+    // Switches the window between idle (false) and converting (true).
+    virtual void ModoConversao(bool convertendo) = 0;
+    virtual void Status(const QString& texto) = 0;
+    virtual void Progresso(int16_t porcentagem) = 0;
+    // A house message box: the code of the button pressed (6 Yes, 7 No).
+    virtual int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera) = 0;
+    virtual void AbrirPasta(const QString& pasta) = 0;
+    // Unloads the window (after the shut-down hand-off).
+    virtual void Descarregar() = 0;
+};
+
+class ConversaoLote {
+public:
+    // `pastaPrograma`: where the converter's "Bin" and the presets file's
+    // "Config" lie.
+    ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma);
+
+    // The convert button: cancels the running file (after asking), or asks
+    // and runs a batch over the whole list.
+    void Comando();
+    // From the switch to the converting mode to the switch back.
+    bool EmAndamento() const { return m_emAndamento; }
+    // The row being converted; the number of rows during the join runs.
+    int32_t ArquivoAtual() const { return m_arquivoAtual; }
+    // The failures the last final check counted.
+    int32_t Falhas() const { return m_falhas; }
+
+    // The engine's events.
+    void ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
+    void ErroConversao(int32_t Codigo, const QString& Mensagem);
+
+    // `pasta` + the source's file name without its extension: where a
+    // row's result goes, the engine adding the preset's extension.
+    static QString NomeSaida(const QString& pasta, const QString& origem);
+    // "Vidlark 2013": the title of the converters' message boxes and balloons.
+    static QString Titulo();
+
+private:
+    void ConfigurarFFMPEG();
+    // False when the pass ended early (the join runs then do not take place).
+    bool PassagemPorArquivo(bool juntar);
+    void JuntarArquivos();
+    void EsvaziarMarcas(int32_t desde);
+    int32_t VerificacaoFinal();
+    void Encerrar(int32_t falhas, int32_t linhas);
+    bool Perguntar(const QString& texto);
+
+    IJanelaConversor& m_janela;
+    IMotorConversao& m_motor;
+    QString m_pastaPrograma;
+    bool m_emAndamento = false;
+    int32_t m_arquivoAtual = 0;
+    int32_t m_falhas = 0;
+};
+
+} // namespace vidlark

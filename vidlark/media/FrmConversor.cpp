@@ -1,0 +1,629 @@
+#include "vidlark/media/FrmConversor.h"
+
+#include <exception>
+
+#include "platform/forms/DataObject.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/Shape.h"
+#include "platform/win/MessageLoop.h"
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/form/USForm.h"
+#include "vellumark/controls/label/LabelAdapter.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/FFMPEG.h"
+#include "vidlark/media/Caixas.h"
+#include "vidlark/media/PastaPrograma.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark {
+
+using namespace caixas;
+
+namespace {
+
+constexpr int32_t kEsperaOcupado = 10000;
+constexpr int16_t kTeclaDelete = 46;
+constexpr int32_t kAlinharEsquerda = 4; // AlignToLeftCenter
+constexpr int32_t kVermelho = 255;
+constexpr int32_t kOpenFileFlags = 2626048;
+constexpr int kBotoes = 7;
+
+const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
+
+QString textoEstado(EstadoLinha estado)
+{
+    switch (estado) {
+    case EstadoLinha::Aguardando:
+        return QStringLiteral("Aguardando...");
+    case EstadoLinha::Convertendo:
+        return QStringLiteral("Convertendo...");
+    case EstadoLinha::Aguarde:
+        return QStringLiteral("Aguarde...");
+    case EstadoLinha::Concluido:
+        return QStringLiteral("Concluído");
+    case EstadoLinha::Falha:
+        break;
+    }
+    return QStringLiteral("Falha!");
+}
+
+} // namespace
+
+FrmConversor::FrmConversor(FamiliaConversor familia)
+    : Form(ArquivoFormulario(familia.formulario)),
+      m_familia(std::move(familia)),
+      m_motor(*this, QStringLiteral("FFMPEGEx")),
+      m_lote(*this, m_motor, PastaPrograma())
+{
+}
+
+FrmConversor::~FrmConversor()
+{
+    if (isLoaded())
+        Unload(plat::forms::vbAppWindows);
+}
+
+// ---- controls ----
+
+vellumark::USButton* FrmConversor::USBtn(int index) const
+{
+    return control<vellumark::USButton>(QStringLiteral("USBtn"), index);
+}
+
+vellumark::USCheckBox* FrmConversor::USCheck(int index) const
+{
+    return index < 0 ? nullptr : control<vellumark::USCheckBox>(QStringLiteral("USCheck"), index);
+}
+
+vellumark::USFlexGrid* FrmConversor::GridArquivos() const
+{
+    return control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
+}
+
+vellumark::USComboBox* FrmConversor::txtFormato() const
+{
+    return control<vellumark::USComboBox>(QStringLiteral("txtFormato"));
+}
+
+vellumark::USTextBox* FrmConversor::txtDestino() const
+{
+    return control<vellumark::USTextBox>(QStringLiteral("txtDestino"));
+}
+
+vellumark::USLabel* FrmConversor::lblLog() const
+{
+    return control<vellumark::USLabel>(QStringLiteral("lblLog"));
+}
+
+vellumark::USProgressBar* FrmConversor::prgTotalProgress() const
+{
+    return control<vellumark::USProgressBar>(QStringLiteral("prgTotalProgress"));
+}
+
+FFMPEG* FrmConversor::FFMPEGEx() const
+{
+    return m_motor.Controle();
+}
+
+bool FrmConversor::Ocupado() const
+{
+    return m_lote.EmAndamento() || m_motor.Convertendo();
+}
+
+void FrmConversor::MarcarDesligamento()
+{
+    if (vellumark::USCheckBox* caixa = USCheck(m_familia.opcaoDesligar))
+        caixa->setValue(1);
+}
+
+bool FrmConversor::Marcada(int index) const
+{
+    const vellumark::USCheckBox* caixa = USCheck(index);
+    return caixa && caixa->Value() != 0;
+}
+
+int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera)
+{
+    vellumark::USMsgBoxOptions opcoes;
+    opcoes.Buttons = botoes;
+    opcoes.Title = ConversaoLote::Titulo();
+    opcoes.WaitTimes = espera;
+    return vellumark::VL().USMsgBoxEx(texto, opcoes);
+}
+
+void FrmConversor::AvisoOcupado()
+{
+    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."), Aviso, kEsperaOcupado);
+}
+
+bool FrmConversor::ListaVazia()
+{
+    const vellumark::USFlexGrid* grid = GridArquivos();
+    if (grid && grid->ListCount() > 0)
+        return false;
+    Caixa(kListaVazia, Aviso);
+    return true;
+}
+
+// ---- form events ----
+
+void FrmConversor::connectEvents()
+{
+    for (int i = 0; i < kBotoes; ++i)
+        if (vellumark::USButton* botao = USBtn(i))
+            botao->Click.connect([this, i] { USBtn_Click(i); });
+    if (vellumark::USFlexGrid* grid = GridArquivos()) {
+        grid->KeyDown.connect([this](int16_t& KeyCode, int16_t& Shift) { GridArquivos_KeyDown(KeyCode, Shift); });
+        grid->OLEDragDrop.connect([this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) {
+            GridArquivos_OLEDragDrop(Data);
+        });
+    }
+    if (FFMPEG* motor = FFMPEGEx()) {
+        motor->ProgressoConversao.connect(
+            [this](int16_t Porcentagem, const QString& Mensagem) { FFMPEGEx_ProgressoConversao(Porcentagem, Mensagem); });
+        motor->ErroConversao.connect([this](int32_t Codigo, const QString& Mensagem) { FFMPEGEx_ErroConversao(Codigo, Mensagem); });
+    }
+}
+
+void FrmConversor::Form_Load()
+{
+    m_carregado = true;
+    plat::guard(false, [&] {
+        vellumark::USComboBox* formatos = txtFormato();
+        FFMPEG* motor = FFMPEGEx();
+        if (formatos && motor) {
+            const QString presets = PastaPrograma() + QStringLiteral("/Config/mwrapper.xml");
+            if (m_familia.somenteAudio)
+                motor->PreencherFormatosAudio(*formatos, presets);
+            else
+                motor->PreencherFormatosAudioVideo(*formatos, presets);
+            formatos->setText(CarregarPropriedade(m_familia.ajusteFormato).toString());
+        }
+        if (vellumark::USTextBox* destino = txtDestino())
+            destino->setText(CarregarPropriedade(6).toString());
+        if (vellumark::USFlexGrid* grid = GridArquivos()) {
+            grid->setRowCheckBoxes(true);
+            grid->ColumnsForceFit();
+        }
+        if (vellumark::USButton* converter = USBtn(0))
+            converter->LoadImage_FromFile(ArquivoMidia(QStringLiteral("Video.png")));
+        if (vellumark::USForm* moldura = control<vellumark::USForm>(QStringLiteral("USForm1")))
+            moldura->CenterOnScreenEx();
+        return true;
+    });
+}
+
+void FrmConversor::Form_Activate()
+{
+    plat::forms::Screen().setMousePointer(0);
+}
+
+void FrmConversor::Form_KeyDown(int16_t& KeyCode, int16_t&)
+{
+    plat::guard(false, [&] {
+        NavegacaoTeclado(*this, KeyCode);
+        return true;
+    });
+}
+
+void FrmConversor::Form_QueryUnload(int16_t& Cancel, int16_t&)
+{
+    if (!Ocupado())
+        return;
+    Cancel = 1;
+    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor <u>cancele a conversão</u>."), Aviso,
+          kEsperaOcupado);
+}
+
+void FrmConversor::Form_Unload(int16_t&)
+{
+    m_carregado = false;
+}
+
+// ---- commands ----
+
+void FrmConversor::USBtn_Click(int Index)
+{
+    try {
+        if (Index == 0) {
+            m_lote.Comando();
+            return;
+        }
+        if (Ocupado()) {
+            AvisoOcupado();
+            return;
+        }
+        switch (Index) {
+        case 1:
+            Unload(plat::forms::vbFormCode);
+            break;
+        case 2:
+            EscolherDestino();
+            break;
+        case 3:
+            IncluirPorDialogo();
+            break;
+        case 4:
+            RemoverMarcados();
+            break;
+        case 5:
+            MarcarTodos(true);
+            break;
+        case 6:
+            MarcarTodos(false);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
+    }
+}
+
+void FrmConversor::EscolherDestino()
+{
+    const QVariant escolhida =
+        vellumark::VL().VL_SelecionarPasta(hWnd(),
+                                           QStringLiteral("Selecione o local de destino do arquivo. O arquivo convertido "
+                                                          "será salvo neste local!"),
+                                           CarregarPropriedade(6).toString(), true);
+    QString pasta = escolhida.toString().trimmed();
+    if (pasta.isEmpty() || !isLoaded())
+        return;
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    if (vellumark::USTextBox* destino = txtDestino())
+        destino->setText(pasta);
+    SalvarPropriedade(6, pasta);
+}
+
+void FrmConversor::AdicionarLinha(const QString& caminho)
+{
+    vellumark::USFlexGrid* grid = GridArquivos();
+    if (!grid)
+        return;
+    const int32_t linha = grid->AddItem(caminho);
+    grid->setCellAlignment(linha, 0, kAlinharEsquerda);
+}
+
+void FrmConversor::CongelarLista()
+{
+    if (vellumark::USFlexGrid* grid = GridArquivos())
+        grid->setRedraw(false);
+}
+
+void FrmConversor::LiberarLista(int32_t lerDesde)
+{
+    vellumark::USFlexGrid* grid = GridArquivos();
+    if (!grid)
+        return;
+    if (lerDesde >= 0)
+        AtualizarLista(*grid, lerDesde);
+    grid->setRedraw(true);
+    grid->ColumnsForceFit();
+}
+
+void FrmConversor::IncluirPorDialogo()
+{
+    auto dialogo = std::make_unique<vellumark::VL_COMMONDIALOGS>();
+    dialogo->sethWnd(hWnd());
+    dialogo->setPath(CarregarPropriedade(m_familia.ajustePastaAbrir).toString());
+    dialogo->setFileFlags(kOpenFileFlags);
+    dialogo->setFilter(QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
+                                      "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"));
+    dialogo->DialogFile(1, QStringLiteral("::. Abrir arquivo de áudio ou vídeo"));
+    if (!isLoaded() || dialogo->Cancel() || dialogo->FullPath().trimmed().isEmpty())
+        return;
+    SalvarPropriedade(m_familia.ajustePastaAbrir, dialogo->Path().trimmed());
+    plat::DoEvents();
+    vellumark::USFlexGrid* grid = GridArquivos();
+    if (!isLoaded() || !grid)
+        return;
+
+    const int32_t primeiraNova = grid->ListCount();
+    CongelarLista();
+    const auto duplicado = [&](const QString& nome) {
+        Caixa(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nome)),
+              Aviso);
+    };
+    if (dialogo->MultipleFiles()) {
+        for (const QString& parte : dialogo->FullPath().split(QStringLiteral("\r\n"))) {
+            const QString caminho = parte.trimmed();
+            if (!ExtensaoMidiaValida(caminho) || !ArquivoExiste(caminho))
+                continue;
+            if (grid->FindItem(caminho, 0) < 0)
+                AdicionarLinha(caminho);
+            else
+                duplicado(caminho);
+            if (!isLoaded())
+                return;
+        }
+    } else {
+        const QString caminho = dialogo->FullPath().trimmed();
+        if (ExtensaoMidiaValida(caminho)) {
+            if (grid->FindItem(caminho, 0) < 0)
+                AdicionarLinha(caminho);
+            else
+                duplicado(dialogo->FileName());
+        }
+    }
+    if (!isLoaded())
+        return;
+    LiberarLista(grid->ListCount() > primeiraNova ? primeiraNova : -1);
+    plat::DoEvents();
+}
+
+void FrmConversor::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
+{
+    try {
+        if (!Data.GetFormat(plat::forms::vbCFFiles))
+            return;
+        if (Ocupado()) {
+            AvisoOcupado();
+            return;
+        }
+        vellumark::USFlexGrid* grid = GridArquivos();
+        if (!grid)
+            return;
+        const int32_t primeiraNova = grid->ListCount();
+        CongelarLista();
+        for (int i = 1; i <= Data.Files().Count(); ++i) {
+            const QString caminho = Data.Files().Item(i).trimmed();
+            if (ExtensaoMidiaValida(caminho))
+                AdicionarLinha(caminho);
+        }
+        LiberarLista(grid->ListCount() > primeiraNova ? primeiraNova : -1);
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+    }
+}
+
+void FrmConversor::GridArquivos_KeyDown(int16_t& KeyCode, int16_t&)
+{
+    try {
+        if (KeyCode == kTeclaDelete)
+            RemoverAtual();
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
+    }
+}
+
+void FrmConversor::RemoverAtual()
+{
+    if (Ocupado()) {
+        AvisoOcupado();
+        return;
+    }
+    if (ListaVazia())
+        return;
+    vellumark::USFlexGrid* grid = GridArquivos();
+    const int32_t linha = grid->Row();
+    if (linha < 0 || linha >= grid->ListCount()) {
+        Caixa(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), Aviso);
+        return;
+    }
+    const QString pergunta = QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>%1</b> da lista de arquivos?")
+                                 .arg(vellumark::VL::MarkupLiteral(grid->CellText(linha, 0)));
+    if (Caixa(pergunta, PerguntaNaoPadrao) != Sim || !isLoaded())
+        return;
+    // The answer may have come after the list changed: the row is found again.
+    grid = GridArquivos();
+    if (!grid || linha >= grid->ListCount())
+        return;
+    CongelarLista();
+    grid->RemoveRow(linha);
+    LiberarLista(-1);
+}
+
+void FrmConversor::RemoverMarcados()
+{
+    if (ListaVazia())
+        return;
+    vellumark::USFlexGrid* grid = GridArquivos();
+    if (grid->CheckedCount() == 0) {
+        Caixa(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), Aviso);
+        return;
+    }
+    if (Caixa(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), Pergunta) != Sim || !isLoaded())
+        return;
+    grid = GridArquivos();
+    if (!grid)
+        return;
+    CongelarLista();
+    // From the bottom: the rows above keep their indexes.
+    for (int32_t linha = grid->ListCount() - 1; linha >= 0; --linha)
+        if (grid->RowChecked(linha))
+            grid->RemoveRow(linha);
+    LiberarLista(-1);
+}
+
+void FrmConversor::MarcarTodos(bool marcado)
+{
+    if (ListaVazia())
+        return;
+    vellumark::USFlexGrid* grid = GridArquivos();
+    grid->setRedraw(false);
+    for (int32_t linha = 0; linha < grid->ListCount(); ++linha)
+        grid->setRowChecked(linha, marcado);
+    grid->setRedraw(true);
+}
+
+// ---- engine events ----
+
+void FrmConversor::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)
+{
+    plat::guard(false, [&] {
+        m_lote.ProgressoConversao(Porcentagem, Mensagem);
+        return true;
+    });
+}
+
+void FrmConversor::FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem)
+{
+    plat::guard(false, [&] {
+        m_lote.ErroConversao(Codigo, Mensagem);
+        return true;
+    });
+}
+
+// ---- the batch's window ----
+
+bool FrmConversor::Ativa() const
+{
+    return isLoaded() && m_carregado;
+}
+
+int32_t FrmConversor::Linhas() const
+{
+    const vellumark::USFlexGrid* grid = GridArquivos();
+    return grid ? grid->ListCount() : 0;
+}
+
+QString FrmConversor::Arquivo(int32_t linha) const
+{
+    const vellumark::USFlexGrid* grid = GridArquivos();
+    return grid ? grid->CellText(linha, 0) : QString();
+}
+
+QString FrmConversor::Marca(int32_t linha) const
+{
+    const vellumark::USFlexGrid* grid = GridArquivos();
+    return grid ? grid->RowTag(linha) : QString();
+}
+
+void FrmConversor::setMarca(int32_t linha, const QString& valor)
+{
+    if (vellumark::USFlexGrid* grid = GridArquivos())
+        grid->setRowTag(linha, valor);
+}
+
+void FrmConversor::setEstado(int32_t linha, EstadoLinha estado)
+{
+    vellumark::USFlexGrid* grid = GridArquivos();
+    if (!grid)
+        return;
+    const bool falha = estado == EstadoLinha::Falha;
+    grid->setCellText(linha, 3, textoEstado(estado));
+    grid->setCellFontBold(linha, 3, estado == EstadoLinha::Aguarde || estado == EstadoLinha::Concluido);
+    grid->setCellFontStrikethrough(linha, 0, falha);
+    grid->setRowForeColor(linha, falha ? kVermelho : 0);
+}
+
+void FrmConversor::setLinhaAtual(int32_t linha)
+{
+    if (vellumark::USFlexGrid* grid = GridArquivos())
+        grid->setRow(linha);
+}
+
+QString FrmConversor::Destino() const
+{
+    const vellumark::USTextBox* destino = txtDestino();
+    return destino ? destino->Text() : QString();
+}
+
+QString FrmConversor::Formato() const
+{
+    const vellumark::USComboBox* formatos = txtFormato();
+    return formatos ? formatos->Text() : QString();
+}
+
+bool FrmConversor::Juntar() const
+{
+    return Marcada(m_familia.opcaoJuntar);
+}
+
+bool FrmConversor::TemOpcaoAudio() const
+{
+    return m_familia.opcaoAudio >= 0;
+}
+
+bool FrmConversor::RemoverAudio() const
+{
+    return Marcada(m_familia.opcaoAudio);
+}
+
+bool FrmConversor::Desligar() const
+{
+    return Marcada(m_familia.opcaoDesligar);
+}
+
+void FrmConversor::ModoConversao(bool convertendo)
+{
+    if (vellumark::USProgressBar* barra = prgTotalProgress()) {
+        barra->TaskBar_SetProgressState(static_cast<intptr_t>(hWnd()), vellumark::ENUM_TASKBAR::TASKBAR_NOPROGRESS);
+        barra->setValue(0);
+    }
+    Status(QStringLiteral("..."));
+    if (!isLoaded())
+        return;
+    if (vellumark::USButton* botao = USBtn(0)) {
+        botao->setCaption(convertendo ? QStringLiteral("&Cancelar") : QStringLiteral("&Converter"));
+        botao->LoadImage_FromFile(ArquivoMidia(convertendo ? QStringLiteral("Cancel.png") : QStringLiteral("Video.png")));
+        botao->setToolTipTitle(convertendo ? QStringLiteral("Cancelar") : QStringLiteral("Converter"));
+        botao->setToolTipDescription(convertendo ? QStringLiteral("Clique neste botão para cancelar a conversão dos arquivos")
+                                                 : QStringLiteral("Clique neste botão para converter os arquivos"));
+    }
+    // The options the batch reads stay as they were while it runs.
+    for (const int travada : {m_familia.opcaoAudio, m_familia.opcaoJuntar})
+        if (vellumark::USCheckBox* caixa = USCheck(travada))
+            caixa->setEnabled(!convertendo);
+    if (vellumark::USComboBox* formatos = txtFormato())
+        formatos->setEnabled(!convertendo);
+    if (!convertendo)
+        return;
+    if (vellumark::USFlexGrid* grid = GridArquivos()) {
+        grid->setRedraw(false);
+        for (int32_t linha = 0; linha < grid->ListCount(); ++linha) {
+            setEstado(linha, EstadoLinha::Aguardando);
+            grid->setRowTag(linha, QString());
+        }
+        grid->setRedraw(true);
+    }
+    SalvarPropriedade(m_familia.ajusteFormato, Formato());
+}
+
+void FrmConversor::Status(const QString& texto)
+{
+    vellumark::USLabel* rotulo = lblLog();
+    const plat::forms::Shape* moldura = control<plat::forms::Shape>(QStringLiteral("Shapelbl"));
+    if (!rotulo || !moldura)
+        return;
+    vellumark::LabelAdapter adaptador(
+        *rotulo, [rotulo] { return rotulo->Caption(); }, [rotulo](const QString& t) { rotulo->setCaption(t); });
+    CentralizarTexto(adaptador, static_cast<float>(moldura->Left() + moldura->Width()), texto);
+}
+
+void FrmConversor::Progresso(int16_t porcentagem)
+{
+    if (vellumark::USProgressBar* barra = prgTotalProgress()) {
+        barra->TaskBar_SetProgressState(static_cast<intptr_t>(hWnd()), vellumark::ENUM_TASKBAR::TASKBAR_NORMAL);
+        barra->setValue(porcentagem);
+    }
+}
+
+int32_t FrmConversor::Mensagem(const QString& texto, int32_t botoes, int32_t espera)
+{
+    return Caixa(texto, botoes, espera);
+}
+
+void FrmConversor::AbrirPasta(const QString& pasta)
+{
+    vellumark::VL().VL_AbrirPasta(pasta);
+}
+
+void FrmConversor::Descarregar()
+{
+    Unload(plat::forms::vbFormCode);
+}
+
+} // namespace vidlark

@@ -1,0 +1,140 @@
+#pragma once
+// The converter windows' family: FrmConversorAudio and FrmConversorAudioVideo
+// are this window made from their own form files, told apart by a few
+// points (FamiliaConversor): the caption, which presets the preset list
+// offers, the settings that remember the preset and the folder of the open
+// dialog, and which option box is which.
+//
+// The window holds the list of files to convert (added by the open dialog
+// or dropped on the list, removed when ticked or by Delete), the preset, the
+// destination folder, the options, a status line, a progress bar and its
+// own engine control FFMPEGEx; the convert button runs a ConversaoLote over
+// the list. The window is busy from the start of a batch to its end: its
+// commands refuse their work and it refuses to close meanwhile.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/forms/Form.h"
+#include "vidlark/media/ConversaoLote.h"
+#include "vidlark/media/MotorFFMPEG.h"
+
+namespace plat::forms {
+class DataObject;
+} // namespace plat::forms
+
+namespace vellumark {
+class USButton;
+class USCheckBox;
+class USComboBox;
+class USFlexGrid;
+class USLabel;
+class USProgressBar;
+class USTextBox;
+} // namespace vellumark
+
+namespace vidlark {
+
+class FFMPEG;
+
+struct FamiliaConversor {
+    QString formulario;           // the form file's name
+    bool somenteAudio = false;    // the preset list offers the "Audio" presets only
+    int32_t ajusteFormato = 9;    // the setting that remembers the preset
+    int32_t ajustePastaAbrir = 7; // the setting of the open dialog's start folder
+    int opcaoAudio = -1;          // USCheck index of "Remover o áudio dos arquivos" (-1: none)
+    int opcaoJuntar = 0;          // USCheck index of "Juntar arquivos"
+    int opcaoDesligar = 1;        // USCheck index of the shut-down option
+};
+
+class FrmConversor : public plat::forms::Form, private IJanelaConversor {
+public:
+    ~FrmConversor() override;
+
+    // True from the load's start until the window unloads.
+    bool Carregado() const { return m_carregado; }
+    // A batch is running (also between two of its engine runs).
+    bool Ocupado() const;
+    // Ticks the shut-down option: the batch then hands over to the main
+    // window's shut-down check when it ends.
+    void MarcarDesligamento();
+
+    const FamiliaConversor& Familia() const { return m_familia; }
+    const ConversaoLote& Lote() const { return m_lote; }
+
+    // The controls, by the form's names (null before the load).
+    vellumark::USButton* USBtn(int index) const;
+    vellumark::USCheckBox* USCheck(int index) const;
+    vellumark::USFlexGrid* GridArquivos() const;
+    vellumark::USComboBox* txtFormato() const;
+    vellumark::USTextBox* txtDestino() const;
+    vellumark::USLabel* lblLog() const;
+    vellumark::USProgressBar* prgTotalProgress() const;
+    FFMPEG* FFMPEGEx() const;
+
+protected:
+    explicit FrmConversor(FamiliaConversor familia);
+
+    void connectEvents() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
+    void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) override;
+    void Form_Unload(int16_t& Cancel) override;
+
+private:
+    void USBtn_Click(int Index);
+    void GridArquivos_KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
+    void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
+    void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
+
+    void IncluirPorDialogo();
+    void RemoverMarcados();
+    void RemoverAtual();
+    void MarcarTodos(bool marcado);
+    void EscolherDestino();
+    // Adds the path as a new row (its media read with the other new rows
+    // when the adding ends).
+    void AdicionarLinha(const QString& caminho);
+    // Painting off for a bulk change of the list / on again with the
+    // columns fitted; `lerDesde` is the first row added (-1: none).
+    void CongelarLista();
+    void LiberarLista(int32_t lerDesde);
+    void AvisoOcupado();
+    bool ListaVazia();
+    int32_t Caixa(const QString& texto, int32_t botoes, int32_t espera = 0);
+    bool Marcada(int index) const;
+
+    // ---- IJanelaConversor ----
+    bool Ativa() const override;
+    int32_t Linhas() const override;
+    QString Arquivo(int32_t linha) const override;
+    QString Marca(int32_t linha) const override;
+    void setMarca(int32_t linha, const QString& valor) override;
+    void setEstado(int32_t linha, EstadoLinha estado) override;
+    void setLinhaAtual(int32_t linha) override;
+    QString Destino() const override;
+    QString Formato() const override;
+    bool Juntar() const override;
+    bool TemOpcaoAudio() const override;
+    bool RemoverAudio() const override;
+    bool Desligar() const override;
+    void ModoConversao(bool convertendo) override;
+    void Status(const QString& texto) override;
+    void Progresso(int16_t porcentagem) override;
+    int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera) override;
+    void AbrirPasta(const QString& pasta) override;
+    void Descarregar() override;
+
+    FamiliaConversor m_familia;
+    MotorFFMPEG m_motor;
+    ConversaoLote m_lote;
+    bool m_carregado = false;
+};
+
+} // namespace vidlark

@@ -1,0 +1,16 @@
+#include "vidlark/media/FrmConversorAudio.h"
+
+namespace vidlark {
+
+FrmConversorAudio::FrmConversorAudio()
+    : FrmConversor({.formulario = QStringLiteral("FrmConversorAudio"),
+                    .somenteAudio = true,
+                    .ajusteFormato = 10,
+                    .ajustePastaAbrir = 8,
+                    .opcaoAudio = -1,
+                    .opcaoJuntar = 0,
+                    .opcaoDesligar = 1})
+{
+}
+
+} // namespace vidlark

@@ -1,0 +1,16 @@
+#include "vidlark/media/FrmConversorAudioVideo.h"
+
+namespace vidlark {
+
+FrmConversorAudioVideo::FrmConversorAudioVideo()
+    : FrmConversor({.formulario = QStringLiteral("FrmConversorAudioVideo"),
+                    .somenteAudio = false,
+                    .ajusteFormato = 9,
+                    .ajustePastaAbrir = 7,
+                    .opcaoAudio = 0,
+                    .opcaoJuntar = 1,
+                    .opcaoDesligar = 2})
+{
+}
+
+} // namespace vidlark

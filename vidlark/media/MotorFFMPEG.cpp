@@ -1,0 +1,117 @@
+#include "vidlark/media/MotorFFMPEG.h"
+
+#include "platform/forms/Form.h"
+#include "vidlark/engines/FFMPEG.h"
+
+namespace vidlark {
+
+MotorFFMPEG::MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle) : m_janela(janela), m_nome(std::move(nomeControle)) {}
+
+FFMPEG* MotorFFMPEG::Controle() const
+{
+    return m_janela.isLoaded() ? m_janela.control<FFMPEG>(m_nome) : nullptr;
+}
+
+void MotorFFMPEG::Limpar()
+{
+    if (FFMPEG* f = Controle())
+        f->Limpar();
+}
+
+void MotorFFMPEG::setDiretorioFFMPEG(const QString& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setDiretorioFFMPEG(valor);
+}
+
+void MotorFFMPEG::setArquivoConfiguracao(const QString& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setArquivoConfiguracao(valor);
+}
+
+void MotorFFMPEG::setFormato(const QString& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setFormato(valor);
+}
+
+QString MotorFFMPEG::ArquivoEntrada() const
+{
+    const FFMPEG* f = Controle();
+    return f ? f->ArquivoEntrada() : QString();
+}
+
+void MotorFFMPEG::setArquivoEntrada(const QString& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setArquivoEntrada(valor);
+}
+
+void MotorFFMPEG::setArquivoSaida(const QString& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setArquivoSaida(valor);
+}
+
+void MotorFFMPEG::setDesabilitarAudio(bool valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setDesabilitarAudio(valor);
+}
+
+void MotorFFMPEG::setCriarArquivoIntermediario(bool valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setCriarArquivoIntermediario(valor);
+}
+
+void MotorFFMPEG::setJuntarArquivos(bool valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setJuntarArquivos(valor);
+}
+
+void MotorFFMPEG::setTranscrever(bool valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setTranscrever(valor);
+}
+
+bool MotorFFMPEG::Converter(const QString& DiretorioSaida)
+{
+    FFMPEG* f = Controle();
+    return f && f->Converter(DiretorioSaida);
+}
+
+QString MotorFFMPEG::ArquivoConvertido() const
+{
+    const FFMPEG* f = Controle();
+    return f ? f->ArquivoConvertido() : QString();
+}
+
+bool MotorFFMPEG::Cancelado() const
+{
+    const FFMPEG* f = Controle();
+    return f && f->Cancelado();
+}
+
+QString MotorFFMPEG::UltimaMensagemErro() const
+{
+    const FFMPEG* f = Controle();
+    return f ? f->UltimaMensagemErro() : QString();
+}
+
+void MotorFFMPEG::Cancelar()
+{
+    if (FFMPEG* f = Controle())
+        f->Cancelar();
+}
+
+bool MotorFFMPEG::Convertendo() const
+{
+    const FFMPEG* f = Controle();
+    return f && f->Convertendo();
+}
+
+} // namespace vidlark

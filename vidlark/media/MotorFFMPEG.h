@@ -1,0 +1,48 @@
+#pragma once
+// The engine control of a window (its FFMPEG control, found by name on
+// every call) as a batch's engine. The control goes with its window's
+// controls: once it has, every member does nothing and reads empty or false.
+
+#include <QString>
+
+#include "vidlark/media/IMotorConversao.h"
+
+namespace plat::forms {
+class Form;
+} // namespace plat::forms
+
+namespace vidlark {
+
+class FFMPEG;
+
+class MotorFFMPEG final : public IMotorConversao {
+public:
+    MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle);
+
+    // The control now, or null.
+    FFMPEG* Controle() const;
+
+    void Limpar() override;
+    void setDiretorioFFMPEG(const QString& valor) override;
+    void setArquivoConfiguracao(const QString& valor) override;
+    void setFormato(const QString& valor) override;
+    QString ArquivoEntrada() const override;
+    void setArquivoEntrada(const QString& valor) override;
+    void setArquivoSaida(const QString& valor) override;
+    void setDesabilitarAudio(bool valor) override;
+    void setCriarArquivoIntermediario(bool valor) override;
+    void setJuntarArquivos(bool valor) override;
+    void setTranscrever(bool valor) override;
+    bool Converter(const QString& DiretorioSaida) override;
+    QString ArquivoConvertido() const override;
+    bool Cancelado() const override;
+    QString UltimaMensagemErro() const override;
+    void Cancelar() override;
+    bool Convertendo() const override;
+
+private:
+    const plat::forms::Form& m_janela;
+    QString m_nome;
+};
+
+} // namespace vidlark

@@ -1,0 +1,145 @@
+// DVD-video authoring with the real ffmpeg and dvdauthor: clips converted to
+// the DVD presets as the burner converts them, authored into a work folder
+// whose path holds "ç" and a blank (and files whose names hold `&` and `"`),
+// read back by lsdvd; a file ffmpeg cannot read fails the build with the
+// folder failure.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "platform/shell/ChildProcess.h"
+#include "vidlark/engines/FFMPEG.h"
+#include "vidlark/media/AutoriaDVD.h"
+#include "vidlark/media/PastaPrograma.h"
+#include "vidlark/media/tests/MediaFixture.h"
+
+using namespace mediatest;
+
+namespace {
+
+class DvdAuthoringTest : public MediaFixture {
+protected:
+    void SetUp() override
+    {
+        MediaFixture::SetUp();
+        work = home->filePath(QStringLiteral("pasta ç/trabalho dvd/"));
+        QDir().mkpath(work);
+    }
+
+    // A clip converted to the preset into the work folder under `name`
+    // (without extension), as the burner's conversion leaves it.
+    QString converted(const QString& source, const QString& preset, const QString& name)
+    {
+        vidlark::FFMPEG engine;
+        engine.setArquivoConfiguracao(vidlark::PastaPrograma() + QStringLiteral("/Config/mwrapper.xml"));
+        engine.setFormato(preset);
+        engine.setArquivoEntrada(source);
+        engine.setArquivoSaida(work + name);
+        EXPECT_TRUE(engine.Converter(work)) << engine.ArquivoLog().right(500).toStdString();
+        return engine.ArquivoConvertido();
+    }
+
+    // lsdvd's report of the folder (its notices on standard error left out).
+    static QString lsdvd(const QString& folder)
+    {
+        plat::ChildProcessOptions o;
+        o.program = QStringLiteral(LSDVD);
+        o.arguments = {QStringLiteral("-v"), folder};
+        o.timeLimitMs = 30000;
+        const auto run = plat::runChildProcess(o);
+        return run ? QString::fromUtf8(run.value().standardOutput) : QString();
+    }
+
+    QString work;
+};
+
+TEST_F(DvdAuthoringTest, ThreeClipsMakeOneTitleOfThreeProgramsInPalAndNtsc)
+{
+    const QStringList sources{clip(QStringLiteral("um.mp4")), clip(QStringLiteral("dois.mp4")), clip(QStringLiteral("três.mp4"))};
+    const struct {
+        int32_t type;
+        const char* preset;
+        const char* format;
+    } cases[] = {
+        {2, "[DVD] PAL DVD HQ Fullscreen 4:3", "PAL"},
+        {0, "[DVD] NTSC DVD HQ Fullscreen 4:3", "NTSC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        // Row 2 has no converted file: left out, yet counted.
+        const QStringList rows{converted(sources[0], QLatin1String(c.preset), QStringLiteral("clip&1")),
+                               converted(sources[1], QLatin1String(c.preset), QStringLiteral("clip \"2\"")), QString(),
+                               converted(sources[2], QLatin1String(c.preset), QStringLiteral("movie_3"))};
+        vidlark::AutoriaDVD authoring;
+        QStringList status;
+        authoring.Status.connect([&](const QString& t) { status << t; });
+        const vidlark::ResultadoAutoria result = authoring.Criar({work, c.type, rows});
+
+        ASSERT_TRUE(result.sucesso) << result.motivo.toStdString();
+        EXPECT_TRUE(QFileInfo(work + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).isFile());
+        EXPECT_TRUE(QFileInfo(work + QStringLiteral("AUDIO_TS")).isDir());
+        EXPECT_TRUE(QFileInfo(work + QStringLiteral("movie_3.m2v")).isFile());
+        EXPECT_EQ(status, (QStringList{QStringLiteral("Criando imagem de DVD. Por favor aguarde..."),
+                                       QStringLiteral("Processando o arquivo <b>1</b> de <b>4</b>..."),
+                                       QStringLiteral("Processando o arquivo <b>2</b> de <b>4</b>..."),
+                                       QStringLiteral("Processando o arquivo <b>4</b> de <b>4</b>..."),
+                                       QStringLiteral("Criando imagem de DVD. Por favor aguarde...")}));
+
+        // The description names the three files as they are, whatever they hold.
+        QFile xml(work + QStringLiteral("dvdauthor.xml"));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&xml);
+        QStringList cells;
+        QString video;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("vob"))
+                cells << reader.attributes().value(QLatin1String("file")).toString();
+            if (reader.name() == QLatin1String("video"))
+                video = reader.attributes().value(QLatin1String("format")).toString();
+        }
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_EQ(cells, (QStringList{rows[0], rows[1], rows[3]}));
+        EXPECT_EQ(video, QString::fromLatin1(c.format).toLower());
+
+        const QString report = lsdvd(work.chopped(1));
+        EXPECT_EQ(report.count(QRegularExpression(QStringLiteral("^Title: "), QRegularExpression::MultilineOption)), 1) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Chapters: 03, Cells: 03"))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Format: %1").arg(QLatin1String(c.format)))) << report.toStdString();
+    }
+}
+
+TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithTheFolderFailure)
+{
+    const QString good = converted(clip(QStringLiteral("um.mp4")), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"), QStringLiteral("movie_0"));
+    const QString broken = work + QStringLiteral("movie_1.mpg");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+
+    vidlark::AutoriaDVD authoring;
+    const vidlark::ResultadoAutoria result = authoring.Criar({work, 3, {good, broken}});
+    EXPECT_FALSE(result.sucesso);
+    EXPECT_EQ(result.pasta, QStringLiteral("VIDEO_TS"));
+    EXPECT_EQ(result.textoMensagem,
+              QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>%1VIDEO_TS/*.*</b> ao projeto.").arg(work));
+    EXPECT_EQ(result.textoStatus, QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>%1VIDEO_TS/</b> ao projeto.").arg(work));
+    EXPECT_TRUE(result.motivo.startsWith(QStringLiteral("ffmpeg saiu com"))) << result.motivo.toStdString();
+    EXPECT_FALSE(QFileInfo(work + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).exists());
+}
+
+TEST(DvdFormats, TheFourDvdTypesAndNoOther)
+{
+    EXPECT_EQ(vidlark::FormatoProjetoDVD(1)->aspecto, QStringLiteral("16:9"));
+    EXPECT_EQ(vidlark::FormatoProjetoDVD(1)->ambiente, QStringLiteral("NTSC"));
+    EXPECT_EQ(vidlark::FormatoProjetoDVD(3)->video, QStringLiteral("pal"));
+    EXPECT_FALSE(vidlark::FormatoProjetoDVD(4));
+    EXPECT_FALSE(vidlark::FormatoProjetoDVD(-1));
+}
+
+} // namespace

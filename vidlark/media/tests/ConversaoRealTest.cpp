@@ -1,0 +1,232 @@
+// Batches through the converter windows with the real ffmpeg on one-second
+// clips: three files to MP3 read back by clsMediaInfoFile, the same three
+// joined into one, the audio removed, a cancel in the second file answered
+// both ways, a broken input among good ones, and a close refused during the
+// batch (also between two files) with the shut-down hand-off at its end.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/engines/FFMPEG.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/media/FrmConversorAudio.h"
+#include "vidlark/media/FrmConversorAudioVideo.h"
+#include "vidlark/media/tests/MediaFixture.h"
+
+using namespace mediatest;
+
+namespace {
+
+class RealBatchTest : public MediaFixture {
+protected:
+    void SetUp() override
+    {
+        MediaFixture::SetUp();
+        destination = home->filePath(QStringLiteral("saída/"));
+        QDir().mkpath(destination);
+        vidlark::SalvarPropriedade(6, destination);
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            clips << clip(QLatin1String(name), home->filePath(QStringLiteral("origem")));
+    }
+    void TearDown() override
+    {
+        for (vidlark::FrmConversor* w : {static_cast<vidlark::FrmConversor*>(&audio), static_cast<vidlark::FrmConversor*>(&audioVideo)})
+            if (w->isLoaded())
+                w->Unload();
+        MediaFixture::TearDown();
+    }
+
+    // Opens the window with the files listed and the preset chosen.
+    void open(vidlark::FrmConversor& w, const QStringList& files, const QString& preset)
+    {
+        w.Show();
+        ASSERT_TRUE(w.isLoaded());
+        vellumark::USComboBox* presets = w.txtFormato();
+        presets->setListIndex(presets->FindFirst(preset));
+        ASSERT_EQ(presets->Text(), preset);
+        vellumark::USFlexGrid* grid = w.GridArquivos();
+        for (const QString& f : files)
+            grid->AddItem(f);
+    }
+
+    static QStringList states(const vidlark::FrmConversor& w)
+    {
+        QStringList s;
+        for (int32_t r = 0; r < w.GridArquivos()->ListCount(); ++r)
+            s << w.GridArquivos()->CellText(r, 3);
+        return s;
+    }
+
+    QStringList outputs() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
+
+    QString destination;
+    QStringList clips;
+    vidlark::FrmConversorAudio audio;
+    vidlark::FrmConversorAudioVideo audioVideo;
+};
+
+TEST_F(RealBatchTest, ThreeFilesToMp3EachReadBack)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    answer(Yes);
+    answer(1);
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_EQ(states(audio), QStringList(3, QStringLiteral("Concluído")));
+    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    for (int r = 0; r < 3; ++r) {
+        const QString tag = audio.GridArquivos()->RowTag(r);
+        EXPECT_EQ(QFileInfo(tag).absolutePath() + QLatin1Char('/'), destination);
+        vidlark::clsMediaInfoFile info;
+        info.OpenFile(tag);
+        EXPECT_EQ(info.General_Format(), QStringLiteral("MPEG Audio")) << tag.toStdString();
+        EXPECT_NEAR(info.General_DurationMS().toDouble(), 1000, 150);
+    }
+    EXPECT_EQ(boxTexts().last(), QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
+    ASSERT_EQ(plat::recordedDesktopOpens().size(), 1u);
+    EXPECT_EQ(plat::recordedDesktopOpens().front().last(), destination);
+    EXPECT_EQ(vidlark::CarregarPropriedade(10).toString(), QStringLiteral("[Audio] MP3 192Kbps"));
+    EXPECT_EQ(audio.USBtn(0)->Caption(), QStringLiteral("&Converter"));
+}
+
+TEST_F(RealBatchTest, ThreeFilesJoinedIntoOneAsLongAsTheirSum)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    audio.USCheck(0)->setValue(1);
+    answer(Yes);
+    answer(1);
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_EQ(states(audio), QStringList(3, QStringLiteral("Concluído")));
+    ASSERT_EQ(outputs(), QStringList{QStringLiteral("a.mp3")});
+    vidlark::clsMediaInfoFile info;
+    info.OpenFile(destination + QStringLiteral("a.mp3"));
+    EXPECT_NEAR(info.General_DurationMS().toDouble(), 3000, 500);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(audio.GridArquivos()->RowTag(r), destination + QStringLiteral("a.mp3"));
+}
+
+TEST_F(RealBatchTest, RemovingTheAudioLeavesTheVideoAlone)
+{
+    open(audioVideo, {clips[0]}, QStringLiteral("[AVI] Avi Fullscreen 4:3"));
+    audioVideo.USCheck(0)->setValue(1);
+    answer(Yes);
+    answer(1);
+    audioVideo.USBtn(0)->Click.raise();
+
+    ASSERT_EQ(outputs(), QStringList{QStringLiteral("a.avi")});
+    vidlark::clsMediaInfoFile info;
+    info.OpenFile(destination + QStringLiteral("a.avi"));
+    EXPECT_FALSE(info.Video_Format().isEmpty());
+    EXPECT_TRUE(info.Audio_Format().isEmpty()) << info.Audio_Format().toStdString();
+}
+
+TEST_F(RealBatchTest, CancelInTheSecondFileThenGoOnOrStop)
+{
+    const struct {
+        int rest;
+        QStringList states;
+        QStringList files;
+    } cases[] = {
+        {No, {QStringLiteral("Concluído"), QStringLiteral("Falha!"), QStringLiteral("Concluído")}, {QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}},
+        {Yes, {QStringLiteral("Concluído"), QStringLiteral("Falha!"), QStringLiteral("Falha!")}, {QStringLiteral("a.mp3")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rest);
+        for (const QString& f : outputs())
+            QFile::remove(destination + f);
+        open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+        bool pressed = false;
+        // The convert button pressed again once the second file's converter reports its position.
+        audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& text) {
+            if (pressed || audio.Lote().ArquivoAtual() != 1 || !text.contains(QStringLiteral("Restam")))
+                return;
+            pressed = true;
+            audio.USBtn(0)->Click.raise();
+        });
+        answer(Yes);    // convert?
+        answer(Yes);    // cancel?
+        answer(c.rest); // cancel the other files?
+        answer(1);      // summary
+        audio.USBtn(0)->Click.raise();
+
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(states(audio), c.states);
+        EXPECT_EQ(outputs(), c.files);
+        EXPECT_EQ(audio.Lote().Falhas(), 3 - c.files.size());
+        EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+        ASSERT_TRUE(audio.Unload());
+    }
+}
+
+TEST_F(RealBatchTest, ABrokenInputFailsAloneAndIsCounted)
+{
+    const QString broken = home->filePath(QStringLiteral("origem/quebrado.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("isto não é um vídeo");
+    file.close();
+    open(audio, {clips[0], broken, clips[2]}, QStringLiteral("[Audio] MP3 192Kbps"));
+    answer(Yes); // convert?
+    answer(1);   // the converter's error
+    answer(No);  // cancel the other files?
+    answer(1);   // summary
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_EQ(states(audio), (QStringList{QStringLiteral("Concluído"), QStringLiteral("Falha!"), QStringLiteral("Concluído")}));
+    EXPECT_TRUE(audio.GridArquivos()->CellFontStrikethrough(1, 0));
+    EXPECT_EQ(outputs(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("c.mp3")}));
+    const QStringList texts = boxTexts();
+    EXPECT_EQ(texts[1], QStringLiteral("Atenção: Erro ao converter o arquivo:\n\nFormato desconhecido."));
+    EXPECT_EQ(texts.last(), QStringLiteral("Atenção: 1 erros foram encontrados durante o processo de conversão dos arquivos."));
+}
+
+TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    struct Attempt {
+        bool busy = false;
+        bool converting = true;
+        bool unloaded = true;
+    } between, during;
+    bool tried = false;
+    // Between the first and the second file: the engine is idle, the window busy.
+    audio.GridArquivos()->RowColChanged.connect([&] {
+        if (audio.GridArquivos()->Row() != 1 || tried)
+            return;
+        tried = true;
+        between = {audio.Ocupado(), audio.FFMPEGEx()->Convertendo(), audio.Unload()};
+        audio.MarcarDesligamento();
+    });
+    bool triedDuring = false;
+    audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
+        if (triedDuring || audio.Lote().ArquivoAtual() != 2)
+            return;
+        triedDuring = true;
+        during = {audio.Ocupado(), audio.FFMPEGEx()->Convertendo(), audio.Unload()};
+    });
+    answer(Yes); // convert?
+    answer(1);   // busy (between)
+    answer(1);   // busy (during)
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_TRUE(between.busy);
+    EXPECT_FALSE(between.converting);
+    EXPECT_FALSE(between.unloaded);
+    EXPECT_TRUE(during.busy && during.converting);
+    EXPECT_FALSE(during.unloaded);
+    EXPECT_EQ(boxTexts().count(QStringLiteral("Atenção: O aplicativo está ocupado. Por favor cancele a conversão.")), 2);
+    // The option ticked meanwhile: one hand-off, no summary, the window gone.
+    EXPECT_EQ(principal.handOffs, 1);
+    EXPECT_FALSE(audio.isLoaded());
+    EXPECT_EQ(boxTexts().size(), 3);
+    EXPECT_EQ(outputs().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The converter windows on the headless display: what they show when they
+// open, files added by the open dialog and by drops, rows removed when
+// ticked and by Delete, ticking all and none, the destination folder, the
+// folders remembered, and the entries the main window opens them with.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/shell/Folders.h"
+#include "platform/win/DropFiles.h"
+#include "platform/win/Window.h"
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/media/FrmConversorAudio.h"
+#include "vidlark/media/FrmConversorAudioVideo.h"
+#include "vidlark/media/JanelasConversor.h"
+#include "vidlark/media/tests/MediaFixture.h"
+
+using namespace mediatest;
+
+namespace {
+
+class ConverterWindowTest : public MediaFixture {
+protected:
+    void TearDown() override
+    {
+        if (audioVideo.isLoaded())
+            audioVideo.Unload();
+        if (audio.isLoaded())
+            audio.Unload();
+        MediaFixture::TearDown();
+    }
+
+    static QStringList column(const vidlark::FrmConversor& w, int col)
+    {
+        QStringList cells;
+        const vellumark::USFlexGrid* grid = w.GridArquivos();
+        for (int32_t r = 0; grid && r < grid->ListCount(); ++r)
+            cells << grid->CellText(r, col);
+        return cells;
+    }
+
+    static void click(vidlark::FrmConversor& w, int button) { w.USBtn(button)->Click.raise(); }
+
+    // The dialog's choice, then the answers of the boxes that follow it.
+    void chooseFiles(vidlark::FrmConversor& w, const QStringList& files, std::initializer_list<int> boxes = {})
+    {
+        plat::queueModalAnswer(plat::ModalAnswer::openFiles(files));
+        for (int b : boxes)
+            answer(b);
+        click(w, 3);
+    }
+
+    void drop(vidlark::FrmConversor& w, const QStringList& files)
+    {
+        plat::RECT r;
+        ASSERT_TRUE(plat::GetWindowRect(w.GridArquivos()->hWnd(), &r));
+        ASSERT_TRUE(plat::DeliverFileDrop({r.left + 40, r.top + 60}, files));
+        plat::DoEvents();
+    }
+
+    vidlark::FrmConversorAudioVideo audioVideo;
+    vidlark::FrmConversorAudio audio;
+};
+
+TEST_F(ConverterWindowTest, EachKindOpensWithItsPresetsAndTheStoredChoices)
+{
+    audioVideo.Show();
+    ASSERT_TRUE(audioVideo.isLoaded());
+    EXPECT_TRUE(audioVideo.Carregado());
+    EXPECT_FALSE(audioVideo.Ocupado());
+    // Every preset, the default of setting 9, and setting 6's default folder.
+    EXPECT_EQ(audioVideo.txtFormato()->ListCount(), 21);
+    EXPECT_EQ(audioVideo.txtFormato()->Text(), QStringLiteral("[AVI] Avi Fullscreen 4:3"));
+    EXPECT_EQ(audioVideo.txtDestino()->Text(), plat::documentsFolder() + QStringLiteral("/Meus vídeos/"));
+    EXPECT_EQ(audioVideo.USCheck(0)->Value(), 0);
+    EXPECT_NE(audioVideo.USCheck(2), nullptr);
+    EXPECT_TRUE(audioVideo.Unload());
+    EXPECT_FALSE(audioVideo.Carregado());
+
+    const QString folder = home->filePath(QStringLiteral("convertidos/"));
+    QDir().mkpath(folder);
+    vidlark::SalvarPropriedade(10, QStringLiteral("[Audio] OGG Vorbis"));
+    vidlark::SalvarPropriedade(6, folder);
+    audio.Show();
+    const vellumark::USComboBox* presets = audio.txtFormato();
+    EXPECT_EQ(presets->ListCount(), 8);
+    for (int32_t i = 0; i < presets->ListCount(); ++i)
+        EXPECT_TRUE(presets->Item(i).toString().startsWith(QStringLiteral("[Audio] ")));
+    EXPECT_EQ(presets->Text(), QStringLiteral("[Audio] OGG Vorbis"));
+    EXPECT_EQ(audio.txtDestino()->Text(), folder);
+    EXPECT_EQ(audio.USCheck(2), nullptr);
+}
+
+TEST_F(ConverterWindowTest, TheDialogAddsNewMediaFilesAndRefusesDuplicates)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    const QString b = clip(QStringLiteral("b.mp4"));
+    const QString c = clip(QStringLiteral("c.mp4"));
+    const QString text = home->filePath(QStringLiteral("notas.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    vidlark::SalvarPropriedade(7, home->path());
+    audioVideo.Show();
+
+    chooseFiles(audioVideo, {a});
+    // Three chosen, one listed already, and a text file: two rows more and one message.
+    chooseFiles(audioVideo, {b, a, text, c}, {1});
+    EXPECT_EQ(column(audioVideo, 0), (QStringList{a, b, c}));
+    EXPECT_EQ(column(audioVideo, 1).first(), vellumark::VL().VL_FormatarBytes(double(QFileInfo(a).size())));
+    EXPECT_EQ(column(audioVideo, 2), (QStringList(3, QStringLiteral("00:00:01"))));
+    EXPECT_EQ(column(audioVideo, 3), (QStringList(3, QStringLiteral("Aguardando..."))));
+    // The duplicate named by its whole path; alone, by its name.
+    chooseFiles(audioVideo, {c}, {1});
+    const QStringList texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(a)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("c.mp4")) && !texts[1].contains(home->path())) << texts[1].toStdString();
+    EXPECT_EQ(column(audioVideo, 0).size(), 3);
+
+    // The folder of the chosen files is remembered for the next dialog.
+    EXPECT_EQ(QFileInfo(vidlark::CarregarPropriedade(7).toString()).canonicalFilePath(), QFileInfo(home->path()).canonicalFilePath());
+}
+
+TEST_F(ConverterWindowTest, AddingReadsTheNewRowsOnly)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    const QString b = clip(QStringLiteral("b.mp4"));
+    audioVideo.Show();
+    chooseFiles(audioVideo, {a});
+    // The first file grows to two seconds: a second addition does not read it again.
+    ASSERT_FALSE(testing_support::makeClip(home->path(), testing_support::ClipKind::Mp4, QStringLiteral("a.mp4"),
+                                           {.seconds = 2, .width = 160, .height = 120})
+                     .isEmpty());
+    chooseFiles(audioVideo, {b});
+    EXPECT_EQ(column(audioVideo, 2), (QStringList{QStringLiteral("00:00:01"), QStringLiteral("00:00:01")}));
+    EXPECT_EQ(column(audioVideo, 3), (QStringList(2, QStringLiteral("Aguardando..."))));
+}
+
+TEST_F(ConverterWindowTest, DropsAddMediaFilesAsTheyCome)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    audio.Show();
+    drop(audio, {a, home->filePath(QStringLiteral("x.txt")), a});
+    // Twice, as dropped; the text file is left out; a missing media file is listed.
+    EXPECT_EQ(column(audio, 0), (QStringList{a, a}));
+    drop(audio, {home->filePath(QStringLiteral("sumiu.mp3"))});
+    EXPECT_EQ(column(audio, 0).size(), 3);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(ConverterWindowTest, TickedRowsAndTheCurrentRowAreRemovedAfterAsking)
+{
+    audio.Show();
+    // Removing from an empty list, and with nothing ticked.
+    answer(1);
+    click(audio, 4);
+    QStringList files;
+    for (const char* n : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
+        files << home->filePath(QLatin1String(n));
+    drop(audio, files);
+    answer(1);
+    click(audio, 4);
+    // Delete before any row was made current.
+    vellumark::USFlexGrid* grid = audio.GridArquivos();
+    ASSERT_EQ(grid->Row(), -1);
+    answer(1);
+    int16_t key = 46, shift = 0;
+    grid->KeyDown.raise(key, shift);
+    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Atenção: A lista de arquivos está vazia."),
+                                       QStringLiteral("Atenção: Nenhum item selecionado para exclusão."),
+                                       QStringLiteral("Atenção: Selecione um item da lista para remoção.")}));
+
+    click(audio, 5);
+    EXPECT_EQ(grid->CheckedCount(), 4);
+    click(audio, 6);
+    EXPECT_EQ(grid->CheckedCount(), 0);
+    for (int r : {1, 2})
+        grid->setRowChecked(r, true);
+    answer(No);
+    click(audio, 4);
+    EXPECT_EQ(grid->ListCount(), 4);
+    answer(Yes);
+    click(audio, 4);
+    EXPECT_EQ(column(audio, 0), (QStringList{files[0], files[3]}));
+
+    // Delete on the current row: a question whose default is No.
+    grid->setRow(1);
+    answer(Yes);
+    grid->SetFocus();
+    display->typeKey(46);
+    plat::DoEvents();
+    EXPECT_EQ(column(audio, 0), (QStringList{files[0]}));
+    EXPECT_EQ(plat::modalRequests().back().style, 292);
+}
+
+TEST_F(ConverterWindowTest, TheChosenFolderEndsWithASlashAndIsRemembered)
+{
+    const QString folder = home->filePath(QStringLiteral("destino"));
+    QDir().mkpath(folder);
+    audioVideo.Show();
+    plat::queueModalAnswer(plat::ModalAnswer::folder(folder));
+    click(audioVideo, 2);
+    EXPECT_EQ(audioVideo.txtDestino()->Text(), folder + QLatin1Char('/'));
+    EXPECT_EQ(vidlark::CarregarPropriedade(6).toString(), folder + QLatin1Char('/'));
+    // Cancelled: nothing changes.
+    plat::queueModalAnswer(plat::ModalAnswer::cancel(plat::ModalKind::Folder));
+    click(audioVideo, 2);
+    EXPECT_EQ(audioVideo.txtDestino()->Text(), folder + QLatin1Char('/'));
+}
+
+TEST_F(ConverterWindowTest, TheRibbonOpensOneWindowOfEachKind)
+{
+    vidlark::FrmConversorAudio& w = vidlark::ConversorAudio();
+    vidlark::ExibirConversorAudio(nullptr);
+    ASSERT_TRUE(w.Carregado());
+    const plat::HWND first = w.hWnd();
+    vidlark::ExibirConversorAudio(nullptr);
+    EXPECT_EQ(w.hWnd(), first);
+    EXPECT_EQ(&vidlark::ConversorAudio(), &w);
+    EXPECT_FALSE(vidlark::ConversorAudioVideo().Carregado());
+    vidlark::ConversorAudioVideo().MarcarDesligamento();
+    w.MarcarDesligamento();
+    EXPECT_EQ(w.USCheck(1)->Value(), 1);
+    EXPECT_TRUE(w.Unload());
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "vidlark/services/FrmSplash.h"
+
+#include <QStringList>
+
+#include "platform/forms/Label.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/Timer.h"
+#include "platform/runtime/Errors.h"
+#include "platform/win/MessageLoop.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/WebService.h"
+#include "vidlark/services/ProgramWindows.h"
+#include "vidlark/services/XTelaAssistenteAtualizacoes.h"
+#include "vidlark/services/modUpdates.h"
+
+namespace vidlark {
+
+namespace {
+
+QString& loginReply()
+{
+    static QString reply;
+    return reply;
+}
+
+} // namespace
+
+QString RespostaLoginServidor()
+{
+    return loginReply();
+}
+
+void setRespostaLoginServidor(const QString& resposta)
+{
+    loginReply() = resposta;
+}
+
+bool LerAnuncioAtualizacao(const QString& resposta)
+{
+    if (!resposta.startsWith(QLatin1Char('S')))
+        return false;
+    const QStringList parts = resposta.split(QChar(0x00B7));
+    setVersaoInstalada(TextoVersao(VersaoPrograma()));
+    setParametrosInstalador(QStringLiteral("/VERYSILENT"));
+    if (parts.size() < 2)
+        return false;
+    const QStringList fields = parts[1].split(QLatin1Char('|'));
+    if (fields.size() < 1)
+        return false;
+    setDataAtualizacao(fields[0]);
+    if (fields.size() < 2)
+        return false;
+    setVersaoWeb(fields[1]);
+    if (fields.size() < 4)
+        return false;
+    setUrlInstalador(fields[3]);
+    return true;
+}
+
+FrmSplash::FrmSplash() : Form(programFormFile(QStringLiteral("FrmSplash"))) {}
+
+FrmSplash::~FrmSplash()
+{
+    if (isLoaded())
+        Unload();
+}
+
+FrmSplash& FrmSplash::instance()
+{
+    return sharedWindow<FrmSplash>();
+}
+
+void FrmSplash::connectEvents()
+{
+    if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TI")))
+        timer->Timer_.connect([this] { TI_Timer(); });
+}
+
+void FrmSplash::Form_Load()
+{
+    plat::guard(false, [&] {
+        if (auto* label = control<plat::forms::Label>(QStringLiteral("lblVersion")))
+            label->setCaption(TextoVersao(VersaoPrograma()));
+        return true;
+    });
+    plat::guard(false, [&] {
+        vellumark::VL().VL_FormularioSempreVisivel(hWnd(), true);
+        return true;
+    });
+}
+
+void FrmSplash::Form_Activate()
+{
+    if (m_carregado)
+        return;
+    // Set before the request: an activation that comes while the request
+    // pumps the loop returns at once.
+    m_carregado = true;
+    plat::forms::Screen().setMousePointer(13);
+    plat::DoEvents();
+    const bool update = plat::guard(false, [&] {
+        setRespostaLoginServidor(RequisicaoServidor());
+        if (!RespostaLoginServidor().startsWith(QLatin1Char('S')))
+            return false;
+        Hide();
+        if (!LerAnuncioAtualizacao(RespostaLoginServidor()))
+            return false;
+        LimparRespostaServidor();
+        return true;
+    });
+    if (update) {
+        plat::guard(false, [&] {
+            XTelaAssistenteAtualizacoes::instance().ExibirNoInicio();
+            return true;
+        });
+        Unload();
+        return;
+    }
+    if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TI")))
+        timer->setEnabled(true);
+}
+
+void FrmSplash::TI_Timer()
+{
+    plat::guard(false, [&] {
+        if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TI")))
+            timer->setEnabled(false);
+        return true;
+    });
+    plat::guard(false, [&] {
+        if (IMainWindow* window = mainWindow())
+            window->Show();
+        return true;
+    });
+    Unload();
+}
+
+void FrmSplash::Form_Unload(int16_t&)
+{
+    // A later load is a fresh splash.
+    m_carregado = false;
+}
+
+void DescarregarSplash()
+{
+    if (FrmSplash::instance().isLoaded())
+        FrmSplash::instance().Unload();
+}
+
+} // namespace vidlark

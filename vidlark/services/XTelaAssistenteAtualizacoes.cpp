@@ -1,0 +1,226 @@
+#include "vidlark/services/XTelaAssistenteAtualizacoes.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "platform/forms/Label.h"
+#include "platform/forms/Screen.h"
+#include "platform/runtime/Errors.h"
+#include "platform/shell/Folders.h"
+#include "vellumark/controls/form/USForm.h"
+#include "vellumark/controls/label/LabelAdapter.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/engines/DownloadCls.h"
+#include "vidlark/services/HouseMessage.h"
+#include "vidlark/services/ProgramWindows.h"
+#include "vidlark/services/TratarErro.h"
+#include "vidlark/services/modUpdates.h"
+
+namespace vidlark {
+
+namespace {
+
+const QString kAssistantName = QStringLiteral("XTelaAssistenteAtualizacoes");
+
+// A procedure of the window whose failure goes to the error handler.
+template <typename F>
+void reported(const QString& procedure, F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        TratarErro(kAssistantName, procedure, e);
+    } catch (...) {
+        TratarErro(kAssistantName, procedure, 5, QStringLiteral("Erro desconhecido"), 0);
+    }
+}
+
+} // namespace
+
+QString CaminhoInstalador(const QString& UrlInstalador)
+{
+    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(QUrl(UrlInstalador.trimmed()).path()).suffix();
+    const QString extension = plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+    const QString folder = plat::downloadsFolder();
+    vellumark::VL vl;
+    QString path;
+    // A name that is taken is drawn again: nothing of the user's is replaced.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path = folder + QStringLiteral("/Vidlark_") + vl.VL_GerarNumeroAleatorio(QStringLiteral("."), 4, 99) + extension;
+        if (!QFileInfo::exists(path))
+            break;
+    }
+    return path;
+}
+
+XTelaAssistenteAtualizacoes::XTelaAssistenteAtualizacoes()
+    : Form(programFormFile(QStringLiteral("XTelaAssistenteAtualizacoes")))
+{
+}
+
+XTelaAssistenteAtualizacoes::~XTelaAssistenteAtualizacoes()
+{
+    if (isLoaded())
+        Unload();
+}
+
+XTelaAssistenteAtualizacoes& XTelaAssistenteAtualizacoes::instance()
+{
+    return sharedWindow<XTelaAssistenteAtualizacoes>();
+}
+
+void XTelaAssistenteAtualizacoes::Exibir()
+{
+    m_abrirPrincipal = false;
+    Show();
+}
+
+void XTelaAssistenteAtualizacoes::ExibirNoInicio()
+{
+    m_abrirPrincipal = true;
+    Show();
+}
+
+void XTelaAssistenteAtualizacoes::connectEvents()
+{
+    if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1"))) {
+        engine->Progresso.connect([this](int16_t p, const QString& m) { DownloadCls1_Progresso(p, m); });
+        engine->Erros.connect([this](const QString& m, int32_t c) { DownloadCls1_Erros(m, c); });
+        engine->Concluido.connect([this] { DownloadCls1_Concluido(); });
+    }
+}
+
+void XTelaAssistenteAtualizacoes::Form_Load()
+{
+    reported(QStringLiteral("Form_Load"), [&] {
+        vellumark::USForm* frame = control<vellumark::USForm>(QStringLiteral("USForm1"));
+        if (frame)
+            frame->setCaption(QStringLiteral("Vidlark - Assistente de atualizações"));
+        const QString values[] = {DataAtualizacao(), VersaoInstalada(), VersaoWeb()};
+        for (int i = 0; i < 3; ++i)
+            if (auto* label = control<plat::forms::Label>(QStringLiteral("lbl"), i))
+                label->setCaption(values[i]);
+        m_arquivoInstalador = CaminhoInstalador(UrlInstalador());
+        m_desfecho = Desfecho::Nenhum;
+        m_progresso.clear();
+        if (frame)
+            frame->CenterOnScreenEx();
+    });
+}
+
+void XTelaAssistenteAtualizacoes::Form_Activate()
+{
+    plat::guard(false, [&] {
+        plat::forms::Screen().setMousePointer(0);
+        return true;
+    });
+    if (m_carregado)
+        return;
+    m_carregado = true;
+    baixar();
+}
+
+void XTelaAssistenteAtualizacoes::baixar()
+{
+    plat::guard(false, [&] {
+        if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1")))
+            engine->Baixar(UrlInstalador(), m_arquivoInstalador);
+        return true;
+    });
+    // The outcome is taken once the engine has returned: the window may
+    // unload itself then without pulling the engine from under its own
+    // clean-up.
+    if (!isLoaded())
+        return;
+    switch (m_desfecho) {
+    case Desfecho::Concluido:
+        concluido();
+        break;
+    case Desfecho::Erro:
+        falhou(m_mensagemErro, m_codigoErro);
+        break;
+    case Desfecho::Nenhum:
+        // No answer to the size request: the failure road all the same.
+        falhou(QStringLiteral("<b>Atenção</b>: O download da atualização não foi concluído."), 0);
+        break;
+    }
+}
+
+void XTelaAssistenteAtualizacoes::DownloadCls1_Progresso(int16_t Porcentagem, const QString& Mensagem)
+{
+    reported(QStringLiteral("DownloadCls1_Progresso(%1,%2)").arg(Porcentagem).arg(Mensagem), [&] {
+        if (auto* bar = control<vellumark::USProgressBar>(QStringLiteral("XPProgress"))) {
+            bar->setValue(Porcentagem);
+            m_progresso.push_back(int16_t(bar->Percent()));
+        }
+        if (auto* log = control<vellumark::USLabel>(QStringLiteral("lblLog"))) {
+            vellumark::LabelAdapter adapter(*log, [log] { return log->Caption(); },
+                                            [log](const QString& text) { log->setCaption(text); });
+            CentralizarTexto(adapter, static_cast<float>(Width()), Mensagem);
+        }
+    });
+}
+
+void XTelaAssistenteAtualizacoes::DownloadCls1_Erros(const QString& Mensagem, int32_t Codigo)
+{
+    reported(QStringLiteral("DownloadCls1_Erros(%1)").arg(Mensagem), [&] {
+        m_desfecho = Desfecho::Erro;
+        m_mensagemErro = Mensagem;
+        m_codigoErro = Codigo;
+    });
+}
+
+void XTelaAssistenteAtualizacoes::DownloadCls1_Concluido()
+{
+    reported(QStringLiteral("DownloadCls1_Concluido"), [&] { m_desfecho = Desfecho::Concluido; });
+}
+
+void XTelaAssistenteAtualizacoes::concluido()
+{
+    reported(QStringLiteral("DownloadCls1_Concluido"), [&] {
+        const QString folder = QFileInfo(m_arquivoInstalador).absolutePath();
+        MensagemCasa(QStringLiteral("<b>Parabéns</b>, o instalador da versão <b>") + TextoLiteral(VersaoWeb())
+                         + QStringLiteral("</b> foi baixado.<br><br>O arquivo está em: <u>") + TextoLiteral(m_arquivoInstalador)
+                         + QStringLiteral("</u><br><br>Instale a nova versão quando quiser: o instalador não é "
+                                          "executado pelo Vidlark."),
+                     64);
+        vellumark::VL().VL_AbrirPasta(folder);
+    });
+    abrirPrincipal();
+    Unload();
+}
+
+void XTelaAssistenteAtualizacoes::falhou(const QString& Mensagem, int32_t Codigo)
+{
+    reported(QStringLiteral("DownloadCls1_Erros(%1)").arg(Mensagem), [&] {
+        Hide();
+        MensagemCasa(Mensagem, 48);
+        if (Codigo != 204 && Codigo != 404 && Codigo != 500)
+            vellumark::VL().VL_AbrirUrl(UrlInstalador());
+    });
+    abrirPrincipal();
+    Unload();
+}
+
+void XTelaAssistenteAtualizacoes::abrirPrincipal()
+{
+    if (!m_abrirPrincipal)
+        return;
+    plat::guard(false, [&] {
+        if (IMainWindow* window = mainWindow())
+            window->Show();
+        return true;
+    });
+}
+
+void XTelaAssistenteAtualizacoes::Form_Unload(int16_t&)
+{
+    m_carregado = false;
+}
+
+} // namespace vidlark

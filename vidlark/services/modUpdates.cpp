@@ -1,0 +1,137 @@
+#include "vidlark/services/modUpdates.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "platform/forms/App.h"
+#include "platform/net/HttpClient.h"
+#include "platform/runtime/Errors.h"
+#include "vellumark/foundation/Now.h"
+#include "vellumark/util/VL_AJAX.h"
+#include "vellumark/util/VL_REGISTRY.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/WebService.h"
+
+namespace vidlark {
+
+namespace {
+
+struct UpdateInformation {
+    QString parametros;
+    QString data;
+    QString url;
+    QString versaoWeb;
+    QString versaoInstalada;
+};
+
+UpdateInformation& information()
+{
+    static UpdateInformation values;
+    return values;
+}
+
+constexpr int16_t kCheckWaitSeconds = 10;
+constexpr int kSettingInstallDate = 12;
+
+const QString kUninstallKey = QStringLiteral(
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{F75367EA-D807-42AC-9EF2-B51F2026F50D}_is1");
+
+// Setting 12 when it holds a date of eight characters; else today's date,
+// written there first.
+QString installDate()
+{
+    const QString kept = CarregarPropriedade(kSettingInstallDate).toString();
+    if (kept.size() == 8)
+        return kept;
+    const QString today = vellumark::Now().date().toString(QStringLiteral("yyyyMMdd"));
+    SalvarPropriedade(kSettingInstallDate, today);
+    return today;
+}
+
+} // namespace
+
+QString ParametrosInstalador() { return information().parametros; }
+void setParametrosInstalador(const QString& valor) { information().parametros = valor; }
+QString DataAtualizacao() { return information().data; }
+void setDataAtualizacao(const QString& valor) { information().data = valor; }
+QString UrlInstalador() { return information().url; }
+void setUrlInstalador(const QString& valor) { information().url = valor; }
+QString VersaoWeb() { return information().versaoWeb; }
+void setVersaoWeb(const QString& valor) { information().versaoWeb = valor; }
+QString VersaoInstalada() { return information().versaoInstalada; }
+void setVersaoInstalada(const QString& valor) { information().versaoInstalada = valor; }
+
+Versao VersaoPrograma()
+{
+    const auto& app = plat::forms::App();
+    return {app.Major(), app.Minor(), app.Revision()};
+}
+
+QString TextoVersao(const Versao& versao)
+{
+    return QStringLiteral("%1.%2.%3").arg(versao.major).arg(versao.minor).arg(versao.revision, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Versao> LerVersao(const QString& texto)
+{
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,4})\\.(\\d{1,4})\\.(\\d{1,4})$"));
+    static const QRegularExpression runTogether(QStringLiteral("^(\\d{1,4})(\\d)(\\d\\d)$"));
+    const QString t = texto.trimmed();
+    for (const QRegularExpression* pattern : {&dotted, &runTogether}) {
+        const auto match = pattern->match(t);
+        if (match.hasMatch())
+            return Versao{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+    }
+    return std::nullopt;
+}
+
+QString DataInstalacao()
+{
+    return plat::guard(QString(), [&] {
+        vellumark::VL_REGISTRY registry;
+        return registry.ReadString(kUninstallKey, QStringLiteral("InstallDate"), QString());
+    });
+}
+
+QString enderecoVerificacao(const QString& AppId, const QString& InstallCode, const QString& DateInstall,
+                            const QString& DateUpdate, int rnd)
+{
+    const QString base = enderecoServico(QStringLiteral("VIDLARK_UPDATE_HOST"));
+    if (base.isEmpty())
+        return {};
+    // Each value percent-encoded: none can add or change a key of the query.
+    auto value = [](const QString& text) { return plat::HttpClient::urlEncode(text); };
+    return base + QStringLiteral("/checkversion.asp?AppId=") + value(AppId) + QStringLiteral("&InstallCode=")
+        + value(InstallCode) + QStringLiteral("&DateInstall=") + value(DateInstall) + QStringLiteral("&DateUpdate=")
+        + value(DateUpdate) + QStringLiteral("&Version=") + value(TextoVersao(VersaoPrograma()))
+        + QStringLiteral("&Verifier=True&Rnd=") + QString::number(rnd);
+}
+
+bool VerificarAtualizacao(const QString& AppId, const QString& InstallCode)
+{
+    return plat::guard(false, [&] {
+        vellumark::VL_AJAX ajax;
+        ajax.setAjaxReadyStateWait(kCheckWaitSeconds);
+        if (!ajax.AjaxInternetOnLine())
+            return false;
+        const QString address = enderecoVerificacao(AppId, InstallCode, installDate(), DataInstalacao(),
+                                                    static_cast<int>(QRandomGenerator::global()->bounded(100000)));
+        if (address.isEmpty() || !ajax.AjaxGET(address, QString()))
+            return false;
+        const QStringList fields = ajax.AjaxResponseURLDecoded().split(QLatin1Char('|'));
+        const std::optional<Versao> offered = LerVersao(fields.value(0));
+        const Versao running = VersaoPrograma();
+        if (!offered || running >= *offered)
+            return false;
+        setVersaoWeb(TextoVersao(*offered));
+        if (fields.size() > 1)
+            setDataAtualizacao(fields[1]);
+        if (fields.size() > 2)
+            setUrlInstalador(fields[2]);
+        setVersaoInstalada(TextoVersao(running));
+        return true;
+    });
+}
+
+} // namespace vidlark

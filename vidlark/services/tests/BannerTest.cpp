@@ -1,0 +1,176 @@
+// The banner against the loopback service: a picture reply is drawn, an
+// HTML reply's first picture is drawn and its link opens on a click, a
+// script of the page never runs, a referring address with a line break is
+// refused; hiding, the seal, going back and the saved properties.
+
+#include "ServicesFixture.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/PictureCodec.h"
+#include "testing/FakeWebService.h"
+#include "vidlark/services/Banner.h"
+
+using namespace vidlark;
+using testing_support::FakeWebService;
+using testing_support::HttpReply;
+
+namespace {
+
+std::string png(uint32_t rgb, int w = 40, int h = 20)
+{
+    return plat::forms::encodePng(plat::Surface(w, h, 0xFF000000u | rgb)).toStdString();
+}
+
+class BannerTest : public servicestest::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        plat::forms::FormDefinition d;
+        d.name = QStringLiteral("FrmPrincipal");
+        d.properties.WriteProperty(QStringLiteral("ScaleMode"), int16_t(3));
+        plat::forms::ControlDefinition c;
+        c.className = QString::fromLatin1(Banner::ClassName);
+        c.name = QStringLiteral("Banner1");
+        c.left = 150;
+        c.top = 150;
+        c.width = 202 * 15;
+        c.height = 102 * 15;
+        d.controls.push_back(c);
+        form = std::make_unique<plat::forms::Form>(d);
+        ASSERT_TRUE(form->Load());
+        form->Show();
+        banner = form->control<Banner>(QStringLiteral("Banner1"));
+        ASSERT_TRUE(banner && banner->panel());
+        service.http().on("/red.png", HttpReply{.contentType = "image/png", .body = png(0xE02020, 30, 30)});
+        service.http().on("/ad.png", HttpReply{.contentType = "image/png", .body = png(0x2050E0)});
+        service.http().on("/tracker.png", HttpReply{.contentType = "image/png", .body = png(0x00FF00)});
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ServicesTest::TearDown();
+    }
+
+    void show(const std::string& path, const QString& referer = QStringLiteral("http://www.vidlark.test/"))
+    {
+        banner->setUrl(QString::fromStdString(service.url(path)));
+        banner->Ativar(referer);
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
+    }
+    // The panel's colour at its centre (200 x 100 pixels inside the frame).
+    uint32_t centre() const { return banner->panel()->Picture()->pixels().pixel(100, 50) & 0xFFFFFF; }
+    uint32_t corner() const { return banner->panel()->Picture()->pixels().pixel(1, 1) & 0xFFFFFF; }
+
+    // Clicks apart from each other: two at one place make a double click.
+    void click()
+    {
+        display->click(static_cast<plat::HWND>(banner->panel()->hWnd()), {40 + 30 * m_clicks, 50});
+        m_clicks = (m_clicks + 1) % 5;
+        plat::DoEvents();
+    }
+
+    FakeWebService service;
+    std::unique_ptr<plat::forms::Form> form;
+    Banner* banner = nullptr;
+
+private:
+    int m_clicks = 0;
+};
+
+} // namespace
+
+TEST_F(BannerTest, APictureReplyIsDrawnScaledWithTheReferringAddressSent)
+{
+    show("/red.png");
+    EXPECT_EQ(centre(), 0xE02020u);
+    // Scaled into the panel, proportions kept: white above and below.
+    EXPECT_EQ(corner(), 0xFFFFFFu);
+    const auto requests = service.requestsFor("/red.png");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Referer"), "http://www.vidlark.test/");
+    // The frame is the background colour around the panel.
+    EXPECT_EQ(banner->BackColor(), Banner::kCorBorda);
+    // A click on a picture with no link opens the page's own address.
+    click();
+    ASSERT_EQ(plat::recordedDesktopOpens().size(), 1u);
+    EXPECT_EQ(plat::recordedDesktopOpens()[0].last(), QString::fromStdString(service.url("/red.png")));
+}
+
+TEST_F(BannerTest, AnHtmlPageShowsItsFirstPictureAndItsLinkOpensOnClickWithNoScriptRun)
+{
+    service.http().on("/banner", HttpReply{.body = R"(<html><head><script>
+        document.write('<img src="/tracker.png">'); new Image().src = "/tracker.png";
+        </script><!-- <img src="/tracker.png"> --></head>
+        <body><a href='/promo?c=1&amp;d=2'><IMG class=x SRC="ad.png" width=40></a><img src="/red.png"></body></html>)"});
+    show("/banner");
+    EXPECT_EQ(centre(), 0x2050E0u);
+    EXPECT_TRUE(service.requestsFor("/tracker.png").empty()) << "nothing of the script ran";
+    EXPECT_TRUE(service.requestsFor("/red.png").empty());
+    EXPECT_EQ(service.requestsFor("/ad.png").at(0).header("Referer"), service.url("/banner"));
+    click();
+    ASSERT_EQ(plat::recordedDesktopOpens().size(), 1u);
+    EXPECT_EQ(plat::recordedDesktopOpens()[0].last(), QString::fromStdString(service.url("/promo?c=1&d=2")));
+}
+
+TEST_F(BannerTest, AReferringAddressWithALineBreakIsRefused)
+{
+    show("/red.png", QStringLiteral("http://www.vidlark.test/\r\nX-Injected: 1"));
+    EXPECT_TRUE(service.requestsFor("/red.png").empty());
+    banner->Ativar(QStringLiteral("http://ref.test\nHost: other"));
+    plat::DoEvents();
+    EXPECT_TRUE(service.requestsFor("/red.png").empty());
+    EXPECT_TRUE(banner->pageAddress().isEmpty());
+}
+
+TEST_F(BannerTest, HiddenTheSealShowsAndTheDefaultAddressOpensAndVoltarGoesBack)
+{
+    show("/red.png");
+    show("/ad.png");
+    EXPECT_EQ(centre(), 0x2050E0u);
+    banner->Voltar();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
+    EXPECT_EQ(centre(), 0xE02020u);
+    banner->RefreshUrl();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !banner->navigating(); }));
+    EXPECT_EQ(service.requestsFor("/red.png").size(), 3u);
+
+    const QString seal = home.filePath(QStringLiteral("selo.png"));
+    QFile file(seal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(png(0x20A040, 30, 30)));
+    file.close();
+    banner->CarregarSelo(home.filePath(QStringLiteral("nao-existe.png")));
+    banner->CarregarSelo(seal);
+    banner->Desativar();
+    EXPECT_FALSE(banner->pageInView());
+    EXPECT_EQ(corner(), 0x20A040u);
+    EXPECT_EQ(centre(), 0xFFFFFFu);
+    click();
+    EXPECT_TRUE(plat::recordedDesktopOpens().empty()) << "no default address yet";
+    banner->setUrlPadrao(QStringLiteral("www.vidlark.test/anuncie"));
+    ASSERT_FALSE(banner->pageInView());
+    click();
+    ASSERT_EQ(plat::recordedDesktopOpens().size(), 1u);
+    EXPECT_EQ(plat::recordedDesktopOpens()[0].last(), QStringLiteral("http://www.vidlark.test/anuncie"));
+    // A blank address hides the page and asks nothing.
+    banner->setUrl(QStringLiteral("   "));
+    banner->Ativar(QString());
+    EXPECT_FALSE(banner->pageInView());
+}
+
+TEST_F(BannerTest, TheSavedPropertiesAndTheFrame)
+{
+    banner->setBorderColor(0x123456);
+    EXPECT_EQ(banner->BorderColor(), 0x123456u);
+    banner->setShowBorder(false);
+    EXPECT_EQ(banner->BorderColor(), 0xFFFFFFu);
+    banner->setUrl(QStringLiteral("http://b.test/1"));
+    const plat::forms::FormDefinition saved = form->describe();
+    const auto& bag = saved.controls.at(0).properties;
+    EXPECT_EQ(bag.readString(QStringLiteral("Url"), QString()), QStringLiteral("http://b.test/1"));
+    EXPECT_EQ(bag.readLong(QStringLiteral("BorderColor"), 0), 16777215);
+    EXPECT_FALSE(bag.readBoolean(QStringLiteral("ShowBorder"), true));
+    EXPECT_FALSE(bag.contains(QStringLiteral("UrlPadrao")));
+    banner->setShowBorder(true);
+    EXPECT_EQ(banner->BorderColor(), Banner::kCorBorda);
+}
