@@ -155,8 +155,34 @@ Status encode(GpImage* image, const GUID* encoder, const EncoderParameters* para
     return writer.write(img) ? Status::Ok : Status::Win32Error;
 }
 
+// A 16-bit RGB PNG with a tRNS colour key, which Qt's PNG reader turns into
+// scrambled pixels (the key's bytes coming out as alpha). GDI+ reads it; its
+// stand-in leaves it to the library's own reader.
+bool pngQtMisreads(const QByteArray& bytes)
+{
+    const auto u32 = [&](qsizetype at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 | uint32_t(uint8_t(bytes[at + 2])) << 8 |
+               uint8_t(bytes[at + 3]);
+    };
+    if (bytes.size() < 33 || !bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.mid(12, 4) != "IHDR" || uint8_t(bytes[24]) != 16 ||
+        uint8_t(bytes[25]) != 2)
+        return false;
+    // The chunks before the image data: the key must come before it.
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "tRNS")
+            return true;
+        if (type == "IDAT")
+            return false;
+        at += 12 + qsizetype(u32(at));
+    }
+    return false;
+}
+
 Status decode(QIODevice* device, GpImage** out)
 {
+    if (pngQtMisreads(device->peek(std::min<qint64>(device->size() - device->pos(), 1 << 20))))
+        return Status::UnknownImageFormat;
     QImageReader reader(device);
     reader.setAutoTransform(false);
     // The formats GDI+ itself decodes; Qt's further readers (TGA, WebP,

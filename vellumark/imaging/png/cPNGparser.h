@@ -1,6 +1,7 @@
 #pragma once
-// cPNGparser reads a PNG into a c32bppDIB. LoadStream and LoadFile walk
-// the chunks themselves (IHDR, PLTE, tRNS, IDAT, IEND; CRCs checked while zlib
+// cPNGparser reads a PNG into a c32bppDIB. LoadStream and LoadFile offer the
+// data to the GDI+ bridge first; when it cannot load them the reader walks
+// the chunks itself (IHDR, PLTE, tRNS, IDAT, IEND; CRCs checked while zlib
 // is there), inflates the image data (zlib, else its own decoder), undoes
 // the row filters and Adam7 passes and writes premultiplied BGRA straight
 // into the picture. One instance serves one load.
@@ -41,14 +42,13 @@ public:
     cPNGparser(const cPNGparser&) = delete;
     cPNGparser& operator=(const cPNGparser&) = delete;
 
-    // The PNG held in `Stream` (exactly its bytes) into `cHost`. The GDI+
-    // token is not used: GDI+ is not asked for the library's own format.
+    // The PNG held in `Stream` (exactly its bytes) into `cHost`.
     bool LoadStream(std::span<const uint8_t> Stream, c32bppDIB& cHost, intptr_t& gdiToken);
     // The PNG file open for reading as `hFile` (the caller's), named
-    // `FileName`. The file position is left where reading stopped.
+    // `FileName` for GDI+. The file position is left where reading stopped.
     bool LoadFile(int hFile, const QString& FileName, c32bppDIB& cHost, intptr_t& gdiToken);
 
-    // The walk and decoding into any picture target.
+    // The reader's own walk and decoding, without GDI+.
     bool ParsePNG(std::span<const uint8_t> png, PngPictureTarget& target);
     bool ParsePNGFile(int hFile, PngPictureTarget& target);
 

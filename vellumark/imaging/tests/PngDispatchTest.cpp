@@ -48,21 +48,31 @@ protected:
 
 } // namespace
 
-// PNG is the library's own format: with the GDI+ stand-in there, the own
-// reader still decodes it (the stand-in's decoder rounds 16-bit samples and
-// scrambles a 16-bit RGB file with a tRNS colour key).
-TEST_F(PngDispatch, TheOwnReaderDecodesPngAlsoWithGdiPlusThere)
+TEST_F(PngDispatch, TheReaderAsksGdiPlusFirstWhenItIsThere)
 {
-    GdiPlusSwitch on(true);
     const QByteArray png = sixteenBitPng();
     ASSERT_EQ(int(uint8_t(png[24])), 16);
+    {
+        GdiPlusSwitch on(true);
+        c32bppDIB dib;
+        ASSERT_TRUE(dib.LoadPicture_Stream(png));
+        EXPECT_EQ((px(dib, 0, 0) >> 8) & 0xFF, 0x11u) << "decoded by the stand-in";
+        EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
+    }
     c32bppDIB dib;
-    ASSERT_TRUE(dib.isGDIplusEnabled());
     ASSERT_TRUE(dib.LoadPicture_Stream(png));
-    EXPECT_EQ(px(dib, 0, 0), bgra(0x20, 0x10, 0x80, 0xFF)) << "the high bytes";
+    EXPECT_EQ(px(dib, 0, 0), bgra(0x20, 0x10, 0x80, 0xFF)) << "decoded by the own reader";
     EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG);
     EXPECT_EQ(dib.Alpha(), ENUM_ALPHA_TYPE::AlphaComplex);
+}
 
+// A 16-bit RGB PNG with a tRNS colour key, which the stand-in's decoder
+// would scramble, is left to the own reader also with GDI+ there.
+TEST_F(PngDispatch, SixteenBitColourKeysAreTheOwnReaders)
+{
+    GdiPlusSwitch on(true);
+    c32bppDIB dib;
+    ASSERT_TRUE(dib.isGDIplusEnabled());
     // 4 x 2, 16-bit RGB, keyed 1234 5678 9ABC (made with Python's zlib):
     // key, FF00 8000 0040, 0102 0304 0506, key /
     // 0000 FFFF 0000, key, FFFF FFFF FFFF, 1200 5600 9B00.
