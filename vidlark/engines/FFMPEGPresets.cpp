@@ -56,6 +56,11 @@ QString concatEntry(const QString& path)
     return QStringLiteral("file '") + quoted + QStringLiteral("'\n");
 }
 
+int64_t nanoseconds(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 } // namespace
 
 QString FFMPEG::workFolder()
@@ -111,9 +116,7 @@ QString FFMPEG::reserveOutput(const QString& wanted)
             ::unlink(QFile::encodeName(path).constData());
             return {};
         }
-        m_reserva = Reservation{path, uint64_t(made.st_dev), uint64_t(made.st_ino),
-                                int64_t(made.st_mtim.tv_sec) * 1'000'000'000 + made.st_mtim.tv_nsec,
-                                int64_t(made.st_ctim.tv_sec) * 1'000'000'000 + made.st_ctim.tv_nsec};
+        m_reserva = Reservation{path, uint64_t(made.st_dev), uint64_t(made.st_ino), nanoseconds(made.st_mtim), nanoseconds(made.st_ctim)};
         return path;
     }
     return {};
@@ -127,8 +130,7 @@ bool FFMPEG::reservationUntouched() const
     if (::lstat(QFile::encodeName(m_reserva->path).constData(), &now) != 0)
         return false;
     return S_ISREG(now.st_mode) && now.st_size == 0 && uint64_t(now.st_dev) == m_reserva->device && uint64_t(now.st_ino) == m_reserva->inode
-           && int64_t(now.st_mtim.tv_sec) * 1'000'000'000 + now.st_mtim.tv_nsec == m_reserva->modifiedNs
-           && int64_t(now.st_ctim.tv_sec) * 1'000'000'000 + now.st_ctim.tv_nsec == m_reserva->changedNs;
+           && nanoseconds(now.st_mtim) == m_reserva->modifiedNs && nanoseconds(now.st_ctim) == m_reserva->changedNs;
 }
 
 QString FFMPEG::converterProgram(const QString& conversor) const
