@@ -91,6 +91,10 @@ Form::~Form()
             DestroyWindow(m_hwnd);
         }
     }
+    // Whatever the queue still holds, the controls go with their form: a
+    // program that ends without pumping again frees them before it ends,
+    // while the layer they release their resources to is still there.
+    m_unloadedControls.reset();
 }
 
 // ---- Loading ----
@@ -148,7 +152,7 @@ bool Form::Load()
                                       QStringLiteral("Cannot create %1 (%2)").arg(display, d.className), m_name);
             continue; // the rest of the form still loads
         }
-        siteControl(std::move(control), d, container)->ReadProperties(d.properties);
+        loadControl(std::move(control), d, container);
     }
     arrangeDocked();
     connectEvents();
@@ -197,6 +201,30 @@ bool Form::createWindow()
 Control* Form::siteControl(std::unique_ptr<Control> control, const ControlDefinition& d, Control* container)
 {
     return siteInto(m_controls, std::move(control), d, this, container);
+}
+
+Control* Form::loadControl(std::unique_ptr<Control> control, const ControlDefinition& d, Control* container)
+{
+    Control* sited = siteControl(std::move(control), d, container);
+    if (!sited)
+        return nullptr;
+    plat::Error failure;
+    try {
+        sited->ReadProperties(d.properties);
+        return sited;
+    } catch (const std::bad_alloc&) {
+        failure = plat::Error(plat::ErrorNumber::OutOfMemory, QStringLiteral("Out of memory"), m_name);
+    } catch (...) {
+        failure = plat::Error(plat::ErrorNumber::InvalidCall, QStringLiteral("Invalid property value"), m_name);
+    }
+    // One control that cannot be restored does not stop the form: it is left out.
+    failure.description = QStringLiteral("Cannot load %1 (%2): %3").arg(sited->displayName(), d.className, failure.description);
+    m_loadError = failure;
+    forgetControl(sited);
+    sited->setVisible(false);
+    sited->detach();
+    m_controls.take(sited).reset();
+    return nullptr;
 }
 
 // ---- Showing ----
@@ -306,10 +334,21 @@ bool Form::Unload(int16_t unloadMode)
 void Form::destroyControls()
 {
     // A control's own handler may be running (a timer unloading its form):
-    // the objects go once the loop is back at the top.
-    auto graveyard = std::make_shared<std::vector<std::unique_ptr<Control>>>(m_controls.detachAll());
+    // the objects go once the loop is back at the top, or with the form if
+    // that comes first. The task holds them weakly: the form owns them.
+    std::vector<std::unique_ptr<Control>> detached = m_controls.detachAll();
     m_runtimeElements.clear();
-    PostTask([graveyard] { graveyard->clear(); });
+    if (!m_unloadedControls)
+        m_unloadedControls = std::make_shared<std::vector<std::unique_ptr<Control>>>();
+    if (m_unloadedControls->empty())
+        PostTask([weak = std::weak_ptr(m_unloadedControls)] {
+            // Out of the form's list first: a destructor may unload again.
+            std::vector<std::unique_ptr<Control>> doomed;
+            if (const auto graveyard = weak.lock())
+                doomed.swap(*graveyard);
+        });
+    for (auto& c : detached)
+        m_unloadedControls->push_back(std::move(c));
 }
 
 // ---- Properties ----
@@ -555,9 +594,9 @@ Control* Form::LoadElement(const QString& name, int32_t index)
     std::unique_ptr<Control> c = m_registry.create(model->className());
     if (!c)
         return nullptr;
-    Control* sited = siteControl(std::move(c), d, model->Container());
-    sited->ReadProperties(d.properties);
-    m_runtimeElements.push_back(sited);
+    Control* sited = loadControl(std::move(c), d, model->Container());
+    if (sited)
+        m_runtimeElements.push_back(sited);
     return sited;
 }
 

@@ -56,7 +56,7 @@ public:
     // ---- Life ----
     bool Load();
     bool isLoaded() const { return m_loaded; }
-    // Why the last Load failed.
+    // Why the last Load failed, or the last control it had to leave out.
     const plat::Error& loadError() const { return m_loadError; }
     // vbModal returns after the form was hidden or unloaded.
     void Show(int modal = vbModeless, Form* owner = nullptr);
@@ -225,6 +225,9 @@ private:
     int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam);
     bool createWindow();
     Control* siteControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
+    // Sites the control and restores its properties; a control whose restore
+    // fails is dropped (the reason in loadError) and null comes back.
+    Control* loadControl(std::unique_ptr<Control> control, const ControlDefinition& definition, Control* container);
     void applyStyles();
     // The controls that can take the focus, in TabIndex order.
     std::vector<Control*> focusable(bool withTabStopOnly) const;
@@ -242,6 +245,9 @@ private:
     uint64_t m_toolTip = 0;
     DrawingSurface m_surface;
     ControlCollection m_controls;
+    // The controls of the last unloads, freed when the loop is back at the
+    // top, or with the form at the latest.
+    std::shared_ptr<std::vector<std::unique_ptr<Control>>> m_unloadedControls;
     std::vector<Control*> m_runtimeElements;            // loaded with LoadElement
     Control* m_activeControl = nullptr;
     // Both cleared by forgetControl when their control is unloaded.

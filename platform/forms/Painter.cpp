@@ -204,24 +204,21 @@ void copySurface(Dc dc, int x, int y, int width, int height, const plat::Surface
 {
     if (source.isNull() || width == 0 || height == 0)
         return;
-    const HBITMAP bitmap = CreateBitmapFromSurface(source);
-    const HDC memory = CreateCompatibleDC(dc);
-    {
-        Selected s(memory, bitmap);
-        if (blendAlpha) {
-            BLENDFUNCTION blend;
-            blend.AlphaFormat = AC_SRC_ALPHA;
-            AlphaBlend(dc, x, y, width, height, memory, sx, sy, sw, sh, blend);
-        } else if (width == sw && height == sh) {
-            BitBlt(dc, x, y, width, height, memory, sx, sy, SRCCOPY);
-        } else {
-            const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-            StretchBlt(dc, x, y, width, height, memory, sx, sy, sw, sh, SRCCOPY);
-            SetStretchBltMode(dc, oldMode);
-        }
+    // The source is read in place: a copy of the whole picture for every
+    // blit cost more than the blit itself.
+    const HDC memory = CreateSurfaceDC(const_cast<plat::Surface*>(&source));
+    if (blendAlpha) {
+        BLENDFUNCTION blend;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        AlphaBlend(dc, x, y, width, height, memory, sx, sy, sw, sh, blend);
+    } else if (width == sw && height == sh) {
+        BitBlt(dc, x, y, width, height, memory, sx, sy, SRCCOPY);
+    } else {
+        const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, width, height, memory, sx, sy, sw, sh, SRCCOPY);
+        SetStretchBltMode(dc, oldMode);
     }
     DeleteDC(memory);
-    DeleteObject(bitmap);
 }
 
 void drawPicture(Dc dc, int x, int y, const StdPicture& picture, const Box* within)

@@ -93,6 +93,15 @@ struct Axis {
 std::vector<int> nearestMap(const Axis& ax, int64_t from, int count)
 {
     std::vector<int> map(static_cast<size_t>(std::max(0, count)));
+    // One to one: source index i for destination pixel i, without the
+    // 128-bit division (every plain BitBlt comes this way).
+    if (ax.dn == ax.sn && from >= 0 && fastPaths()) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t p = ax.pixel(from + k);
+            map[static_cast<size_t>(k)] = p >= 0 && p < ax.limit ? static_cast<int>(p) : -1;
+        }
+        return map;
+    }
     for (int k = 0; k < count; ++k) {
         const __int128 i = from + k;
         const int64_t j = static_cast<int64_t>(((2 * i + 1) * ax.sn) / (2 * static_cast<__int128>(ax.dn)));

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace plat {
 
@@ -161,6 +162,44 @@ Region thickPolyline(const std::vector<POINT>& pts, int width, const RECT& box)
     return all;
 }
 
+// The pixels [x0, x1) x [y0, y1) (device coordinates) that are drawable,
+// set with the paint as plot sets each: a horizontal or vertical segment of
+// a plain pen without a pixel-by-pixel test of the clip.
+void plotBox(Dc& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Paint& paint)
+{
+    if (!dc.target)
+        return;
+    Bitmap& t = *dc.target;
+    const bool direct = t.bpp() == 32 && !paint.brush && paint.rop2 == R2_COPYPEN;
+    const uint32_t solid = applyRop2(R2_COPYPEN, paint.pixel, 0);
+    for (const auto& band : dc.drawable().bands()) {
+        if (band.bottom <= y0)
+            continue;
+        if (band.top >= y1)
+            break;
+        const int top = static_cast<int>(std::max<int64_t>(band.top, y0)), bottom = static_cast<int>(std::min<int64_t>(band.bottom, y1));
+        for (const auto& span : band.spans) {
+            const int left = static_cast<int>(std::max<int64_t>(span.left, x0)), right = static_cast<int>(std::min<int64_t>(span.right, x1));
+            if (left >= right)
+                continue;
+            for (int y = top; y < bottom; ++y) {
+                const int ty = dc.ty(y);
+                if (direct) {
+                    std::fill(t.row32(ty) + dc.tx(left), t.row32(ty) + dc.tx(right), solid);
+                    continue;
+                }
+                for (int x = left; x < right; ++x) {
+                    uint32_t p;
+                    if (!paintAt(paint, x, y, p))
+                        continue;
+                    const int tx = dc.tx(x);
+                    t.setPixel(tx, ty, applyRop2(paint.rop2, p, t.getPixel(tx, ty)));
+                }
+            }
+        }
+    }
+}
+
 // Draws a polyline (device points) with the DC's pen. Styled pens keep
 // their pattern running from one segment to the next.
 void strokePolyline(Dc& dc, const std::vector<POINT>& pts)
@@ -179,6 +218,17 @@ void strokePolyline(Dc& dc, const std::vector<POINT>& pts)
     const bool drawGaps = dc.s.bkMode == OPAQUE;
     int counter = 0;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const POINT a = pts[i], b = pts[i + 1];
+        if (!pattern && fastPaths() && (a.x == b.x || a.y == b.y)) {
+            // A plain pen along a row or a column (grid lines, borders,
+            // gradient lines): the pixels from a up to b, b left out.
+            const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
+            if (ay == by && ax != bx)
+                plotBox(dc, ax < bx ? ax : bx + 1, ay, ax < bx ? bx : ax + 1, ay + 1, on);
+            else if (ax == bx && ay != by)
+                plotBox(dc, ax, ay < by ? ay : by + 1, ax + 1, ay < by ? by : ay + 1, on);
+            continue;
+        }
         linePixels(pts[i], pts[i + 1], [&](int x, int y) {
             if (!pattern || patternOn(*pattern, counter))
                 plot(dc, x, y, on);

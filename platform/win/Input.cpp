@@ -54,8 +54,10 @@ struct InputState {
 
 InputState& state()
 {
-    static InputState s;
-    return s;
+    // Never destroyed: objects that outlive main (a static, a task left in
+    // the queue) still release their cursors and capture into it at exit.
+    static InputState* const s = new InputState;
+    return *s;
 }
 
 void updateShownCursor()

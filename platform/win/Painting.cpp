@@ -86,21 +86,12 @@ Region shapeInRoot(const WindowData& w, POINT origin, bool wholeWindow = false)
     return shape;
 }
 
-// Takes out of `clip` (root coordinates) what lies over the window: its
-// visible child windows, always (a parent never paints over its children;
-// see-through children stay part of it: WS_EX_TRANSPARENT, and the parts
-// outside a child's window region), and, where the window or an ancestor
-// has WS_CLIPSIBLINGS, the visible siblings above it.
-void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
+// Calls `exclude` for every window that may lie over `hwnd` (client origin
+// `origin` in the root): its children, and the siblings above it and above
+// its ancestors where WS_CLIPSIBLINGS asks for it.
+template <typename F>
+void collectCoveringWindows(HWND hwnd, POINT origin, F&& exclude)
 {
-    auto exclude = [&clip](const WindowData& other, POINT otherOrigin, const RECT* within = nullptr) {
-        if (!(other.style & WS_VISIBLE) || (other.exStyle & WS_EX_TRANSPARENT))
-            return;
-        Region shape = shapeInRoot(other, otherOrigin, true);
-        if (within)
-            regionIntersect(shape, *within);
-        regionSubtract(clip, shape);
-    };
     const WindowData* w = find(hwnd);
     if (!w)
         return;
@@ -110,7 +101,7 @@ void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
         if (const WindowData* c = find(child))
             exclude(*c, POINT{origin.x + c->rect.left, origin.y + c->rect.top}, &client);
     // Up the tree: `origin` becomes each level's parent client origin.
-    for (; w && !isTopLevel(*w) && !clip.isEmpty(); w = find(w->parent)) {
+    for (; w && !isTopLevel(*w); w = find(w->parent)) {
         origin = POINT{origin.x - w->rect.left, origin.y - w->rect.top};
         const WindowData* parent = find(w->parent);
         if (!parent)
@@ -124,6 +115,46 @@ void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
                 exclude(*s, POINT{origin.x + s->rect.left, origin.y + s->rect.top});
         }
     }
+}
+
+// Takes out of `clip` (root coordinates) what lies over the window: its
+// visible child windows, always (a parent never paints over its children;
+// see-through children stay part of it: WS_EX_TRANSPARENT, and the parts
+// outside a child's window region), and, where the window or an ancestor
+// has WS_CLIPSIBLINGS, the visible siblings above it.
+void excludeCoveringWindows(HWND hwnd, POINT origin, Region& clip)
+{
+    // The windows over the clip's bounds, gathered and taken out in one
+    // step: a form with many controls made a region operation per control
+    // for every window painted.
+    const RECT bounds = clip.bounds();
+    if (bounds.isEmpty())
+        return;
+    std::vector<RECT> covering;
+    Region shaped;
+    auto exclude = [&](const WindowData& other, POINT otherOrigin, const RECT* within = nullptr) {
+        if (!(other.style & WS_VISIBLE) || (other.exStyle & WS_EX_TRANSPARENT))
+            return;
+        RECT r{otherOrigin.x, otherOrigin.y, otherOrigin.x + other.rect.width(), otherOrigin.y + other.rect.height()};
+        if (within)
+            r = r.intersected(*within);
+        r = r.intersected(bounds);
+        if (r.isEmpty())
+            return;
+        if (!other.hasRegion) {
+            covering.push_back(r);
+            return;
+        }
+        Region shape = shapeInRoot(other, otherOrigin, true);
+        if (within)
+            regionIntersect(shape, *within);
+        regionUnite(shaped, shape);
+    };
+    collectCoveringWindows(hwnd, origin, exclude);
+    if (!covering.empty())
+        regionUnite(shaped, Region::fromRects(covering));
+    if (!shaped.isEmpty())
+        regionSubtract(clip, shaped);
 }
 
 void markDirty(HWND hwnd, const RECT& clientRect)
@@ -278,14 +309,11 @@ bool BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     w->eraseNeeded = false;
     ++w->paintGeneration;
     paint->target = GetWindowPaintTarget(hwnd);
-    // Clip the drawing to the update region.
-    Region clip;
-    for (const RECT& r : paint->region.rects()) {
-        Region piece = paint->target.clip;
-        regionIntersect(piece, r.translated(paint->target.origin.x, paint->target.origin.y));
-        regionUnite(clip, piece);
-    }
-    paint->target.clip = clip;
+    // Clip the drawing to the update region, in one step however many
+    // rectangles the update region holds.
+    Region update = paint->region;
+    update.offset(paint->target.origin.x, paint->target.origin.y);
+    paint->target.clip = Region::combine(paint->target.clip, update, RegionOp::And);
     return true;
 }
 

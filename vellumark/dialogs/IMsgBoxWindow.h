@@ -69,10 +69,15 @@ public:
     virtual float labelTop(PromptLabel label) const = 0;
     virtual float labelWidth(PromptLabel label) const = 0;
     virtual float labelHeight(PromptLabel label) const = 0;
+    // A prompt too tall for the screen: the label gives way to a box of the
+    // place and size given that shows `text` and scrolls it.
+    virtual void showScrollingPrompt(PromptLabel label, const QString& text, float left, float top, float width, float height) = 0;
 
     // ---- window ----
     virtual float width() const = 0;
     virtual float height() const = 0;
+    // The height a window may take on the screen (its work area).
+    virtual float screenHeight() const = 0;
     virtual void setSize(float width, float height) = 0;
     virtual void setBackColor(int32_t colour) = 0;
     virtual void setWindowIcon(const plat::forms::PictureRef& icon) = 0;

@@ -1,5 +1,7 @@
 #include "vellumark/dialogs/MsgBoxSteps.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "platform/runtime/Numbers.h"
@@ -12,6 +14,8 @@ namespace {
 constexpr float LabelDesignWidth = 7100;
 constexpr float RightMargin = 240;
 constexpr float BottomMargin = 720;
+constexpr float ScrollBarWidth = 17 * 15;
+constexpr float MinimumScrollingHeight = 600;
 
 } // namespace
 
@@ -71,8 +75,18 @@ PromptLabel DressMessageBox(IMsgBoxWindow& window, bool markupWindow, const QStr
     const int minimum = minimumPromptWidth(o.Buttons);
     if (minimum > 0 && window.labelWidth(label) < static_cast<float>(minimum))
         window.setLabelWidth(label, static_cast<float>(minimum));
-    window.setSize(window.labelLeft(label) + window.labelWidth(label) + RightMargin,
-                   window.labelTop(label) + window.labelHeight(label) + BottomMargin);
+    float boxWidth = window.labelLeft(label) + window.labelWidth(label) + RightMargin;
+    float boxHeight = window.labelTop(label) + window.labelHeight(label) + BottomMargin;
+    // Never taller than the screen: the buttons stay on it and the prompt
+    // scrolls, in a box as wide as the label and its scroll bar.
+    if (const float screen = window.screenHeight(); screen > 0 && boxHeight > screen) {
+        const float shown = std::max(screen - window.labelTop(label) - BottomMargin, MinimumScrollingHeight);
+        window.showScrollingPrompt(label, label == PromptLabel::Markup ? PromptAsText(Prompt) : Prompt, window.labelLeft(label),
+                                   window.labelTop(label), window.labelWidth(label) + ScrollBarWidth, shown);
+        boxWidth += ScrollBarWidth;
+        boxHeight = window.labelTop(label) + shown + BottomMargin;
+    }
+    window.setSize(boxWidth, boxHeight);
     window.setBackColor(o.BackColor);
     window.setFrameCaption(title);
     if (o.Icon) {

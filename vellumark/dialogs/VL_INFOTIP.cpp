@@ -1,5 +1,7 @@
 #include "vellumark/dialogs/VL_INFOTIP.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Font.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/gdi/window/WindowDC.h"
@@ -88,7 +90,7 @@ HGDIOBJ VL_INFOTIP::SelectTipFont(HDC dc, bool title) const
         lf.lfWeight = status.lfWeight;
     } else {
         lf.lfFaceName = FontName;
-        lf.lfHeight = -FontSize; // an em of FontSize pixels
+        lf.lfHeight = -fontSize(); // an em of FontSize pixels
         lf.lfItalic = FontItalic ? 1 : 0;
         lf.lfUnderline = FontUnderline ? 1 : 0;
         lf.lfStrikeOut = FontStrikethrough ? 1 : 0;
@@ -181,7 +183,8 @@ void VL_INFOTIP::paint(const QString& message, const QString& title, int W, int 
         SelectObject(dc, old);
         DeleteObject(pen);
     }
-    RECT inner = InnerArea(layout, Padding);
+    const int32_t pad = padding();
+    RECT inner = InnerArea(layout, pad);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, TranslateColor(TitleColor));
     unsigned align = DT_LEFT;
@@ -197,10 +200,10 @@ void VL_INFOTIP::paint(const QString& message, const QString& title, int W, int 
     if (ShowTitle) {
         const HPEN pen = CreatePen(PS_SOLID, 1, TranslateColor(BorderColor));
         const HGDIOBJ old = SelectObject(dc, pen);
-        inner.top = plat::roundToInt32Saturated(Padding / 2.0 + inner.top + GetTextHeight(dc, title));
+        inner.top = plat::roundToInt32Saturated(pad / 2.0 + inner.top + GetTextHeight(dc, title));
         MoveToEx(dc, inner.left, inner.top, nullptr);
         LineTo(dc, inner.right, inner.top);
-        inner.top = plat::roundToInt32Saturated(Padding / 2.0 + inner.top);
+        inner.top = plat::roundToInt32Saturated(pad / 2.0 + inner.top);
         SelectObject(dc, old);
         DeleteObject(pen);
     }
@@ -215,8 +218,9 @@ void VL_INFOTIP::Show(const QString& sMessage, const QString& sTitle)
     const std::shared_ptr<VL_INFOTIP> self = shared_from_this();
     QString message = sMessage.isEmpty() ? Text : sMessage;
     QString title = sTitle.isEmpty() ? Title : sTitle;
-    if (TabSize >= 0)
-        message.replace(QLatin1Char('\t'), QString(TabSize, QLatin1Char(' ')));
+    const int32_t tabs = tabSize(), pad = padding();
+    if (tabs >= 0)
+        message.replace(QLatin1Char('\t'), QString(tabs, QLatin1Char(' ')));
     title.remove(QLatin1Char('\t'));
 
     if (!m_hWnd || !IsWindow(m_hWnd)) {
@@ -240,8 +244,8 @@ void VL_INFOTIP::Show(const QString& sMessage, const QString& sTitle)
     const int TH = GetTextHeight(measure, title);
     DeleteObject(SelectObject(measure, oldFont));
     DeleteDC(measure);
-    layout.bottom += Padding + (ShowTitle ? TH + Padding : 0);
-    layout.right += 2 * Padding;
+    layout.bottom += pad + (ShowTitle ? TH + pad : 0);
+    layout.right += 2 * pad;
     const int W = layout.right - layout.left;
     const int H = layout.bottom - layout.top;
 
@@ -251,9 +255,9 @@ void VL_INFOTIP::Show(const QString& sMessage, const QString& sTitle)
     int left = at.x;
     int top = at.y + 22;
     if (GetSystemMetrics(SM_CXSCREEN) < left + W)
-        left = plat::roundToInt32Saturated(static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) - W - Padding);
+        left = plat::roundToInt32Saturated(static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) - W - pad);
     if (GetSystemMetrics(SM_CYSCREEN) < top + H)
-        top = at.y - Padding - H;
+        top = at.y - pad - H;
     SetWindowPos(m_hWnd, HWND_TOPMOST, left, top, W, H, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
     DoEvents();
@@ -266,6 +270,21 @@ void VL_INFOTIP::Show(const QString& sMessage, const QString& sTitle)
 
     if (UseTimeOut)
         SetTimer(m_hWnd, TimeOutTimer, static_cast<UINT>(TimeOut), modInfoTIp::InfoTipTimerProc(self));
+}
+
+int32_t VL_INFOTIP::tabSize() const
+{
+    return std::min(TabSize, MaxTabSize);
+}
+
+int32_t VL_INFOTIP::padding() const
+{
+    return std::clamp(Padding, 0, MaxPadding);
+}
+
+int32_t VL_INFOTIP::fontSize() const
+{
+    return std::clamp(FontSize, 1, MaxFontSize);
 }
 
 void VL_INFOTIP::Hide()

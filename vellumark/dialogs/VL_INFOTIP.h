@@ -81,6 +81,16 @@ public:
     // of it (to the even neighbour) from top and bottom.
     static plat::RECT InnerArea(const plat::RECT& layout, int32_t padding);
 
+    // The sizes as drawn, bounded so that a tip stays a tip: TabSize at most
+    // MaxTabSize spaces (a negative one keeps the tabs), Padding from 0 to
+    // MaxPadding pixels, FontSize from 1 to MaxFontSize pixels.
+    static constexpr int32_t MaxTabSize = 64;
+    static constexpr int32_t MaxPadding = 100;
+    static constexpr int32_t MaxFontSize = 200;
+    int32_t tabSize() const;
+    int32_t padding() const;
+    int32_t fontSize() const;
+
 private:
     VL_INFOTIP() = default;
     void paint(const QString& message, const QString& title, int width, int height);

@@ -4,10 +4,13 @@
 
 #include "platform/forms/Label.h"
 #include "platform/forms/Painter.h"
+#include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Units.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/Sounds.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/foundation/LibraryResources.h"
@@ -314,6 +317,31 @@ float frmMsg::labelHeight(PromptLabel label) const
     return l ? static_cast<float>(l->Height()) : 0.0f;
 }
 
+void frmMsg::showScrollingPrompt(PromptLabel label, const QString& text, float left, float top, float width, float height)
+{
+    plat::forms::TextBox* box = scrollingPrompt();
+    if (!box)
+        return;
+    if (plat::forms::Control* l = promptLabel(label))
+        l->setVisible(false);
+    plat::forms::FontRef font;
+    if (USLabel* markup = label == PromptLabel::Markup ? markupLabel() : nullptr)
+        font = markup->Font();
+    else if (plat::forms::Label* plain = plainLabel())
+        font = plain->Font();
+    if (font)
+        box->setFont(font);
+    box->setBackColor(Form::BackColor());
+    box->setText(text);
+    box->Move(twips_FrmMsg(left), twips_FrmMsg(top), twips_FrmMsg(width), twips_FrmMsg(height));
+    box->setVisible(true);
+}
+
+plat::forms::TextBox* frmMsg::scrollingPrompt() const
+{
+    return control<plat::forms::TextBox>(QStringLiteral("txtMensagemRolagem"));
+}
+
 // ---- window ----
 
 float frmMsg::width() const
@@ -324,6 +352,14 @@ float frmMsg::width() const
 float frmMsg::height() const
 {
     return static_cast<float>(Form::Height());
+}
+
+float frmMsg::screenHeight() const
+{
+    plat::RECT area{};
+    if (!plat::SystemParametersInfo(plat::SPI_GETWORKAREA, 0, &area, 0))
+        return 0;
+    return static_cast<float>(plat::forms::pixelsToTwips(area.bottom - area.top));
 }
 
 void frmMsg::setSize(float width, float height)

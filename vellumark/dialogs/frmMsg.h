@@ -1,7 +1,8 @@
 #pragma once
 // frmMsg: the message box window of VL.USMsgBox, made from its form file
 // (frmMsg.json): the frame USForm1, the buttons OButton(0..2), the plain
-// prompt label lblMensagemEx and the closing timer trmUnload. Its event
+// prompt label lblMensagemEx, the box txtMensagemRolagem that scrolls a
+// prompt too tall for the screen and the closing timer trmUnload. Its event
 // handlers are the box's life (MsgBoxLife); what the show routine sets on it
 // goes through IMsgBoxWindow. frmMsgHTML is the same window with the markup
 // label lblMensagem besides.
@@ -16,6 +17,7 @@
 
 namespace plat::forms {
 class Label;
+class TextBox;
 class Timer;
 } // namespace plat::forms
 
@@ -68,9 +70,13 @@ public:
     float labelTop(PromptLabel label) const override;
     float labelWidth(PromptLabel label) const override;
     float labelHeight(PromptLabel label) const override;
+    void showScrollingPrompt(PromptLabel label, const QString& text, float left, float top, float width, float height) override;
+    // The box that scrolls a prompt too tall for the screen (hidden otherwise).
+    plat::forms::TextBox* scrollingPrompt() const;
 
     float width() const override;
     float height() const override;
+    float screenHeight() const override;
     void setSize(float width, float height) override;
     void setBackColor(int32_t colour) override;
     void setWindowIcon(const plat::forms::PictureRef& icon) override;

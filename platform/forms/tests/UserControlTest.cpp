@@ -18,12 +18,15 @@ using namespace plat::forms;
 namespace {
 
 QStringList g_userControlLog;
+int g_probesDestroyed = 0;
 
 // A control of the library's kind, logging what the runtime does to it.
 class Probe : public UserControl {
 public:
     QString caption;
     OleColor border = 0xDBC9BA;
+
+    ~Probe() override { ++g_probesDestroyed; }
 
     void setCaption(const QString& c)
     {
@@ -44,6 +47,9 @@ protected:
     void UserControl_ReadProperties(const PropertyBag& bag) override
     {
         note(QStringLiteral("ReadProperties"));
+        // A saved count the control trusts, as a faulty control would: the memory runs out.
+        if (bag.readLong(QStringLiteral("Count"), 0) > 1000000)
+            throw std::bad_alloc();
         bag.ReadProperty(QStringLiteral("Caption"), caption, Ambient().DisplayName);
         bag.ReadProperty(QStringLiteral("BorderColor"), border, OleColor(0xDBC9BAu));
         setAccessKeys(QString(accessKeyOf(caption)));
@@ -331,4 +337,70 @@ TEST_F(UserControls, DragsAndDropsInTheControlsScaleWhenItTakesThem)
     EXPECT_TRUE(g_userControlLog.isEmpty());
     plat::DeliverFileDragLeave();
     form.Unload();
+}
+
+TEST_F(UserControls, AControlThatFailsToLoadIsLeftOutAndTheFormLoads)
+{
+    FormDefinition d = FormFile::parse(ProbeForm, dir.path()).value();
+    d.controls[0].properties.WriteProperty(QStringLiteral("Count"), int32_t(2000000000));
+    Form form(d, registry);
+    ASSERT_TRUE(form.Load());
+    EXPECT_EQ(form.control(QStringLiteral("Botao"), 0), nullptr);
+    EXPECT_TRUE(form.control(QStringLiteral("Botao"), 1));
+    EXPECT_TRUE(form.control(QStringLiteral("txtSenha")));
+    EXPECT_EQ(form.loadError().number, 7);
+    EXPECT_TRUE(form.loadError().description.contains(QStringLiteral("Botao(0)")));
+    form.Show();
+    plat::DoEvents();
+    form.Unload();
+}
+
+TEST_F(UserControls, TheControlsOfAnUnloadedFormGoWithTheFormWithoutTheLoop)
+{
+    g_probesDestroyed = 0;
+    {
+        Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+        ASSERT_TRUE(form.Load());
+        form.Show();
+        ASSERT_TRUE(form.Unload());
+        EXPECT_EQ(g_probesDestroyed, 0) << "a handler of theirs may still be running";
+        ASSERT_TRUE(form.Load());
+        ASSERT_TRUE(form.Unload());
+    }
+    EXPECT_EQ(g_probesDestroyed, 4) << "gone before the queue is pumped again";
+    plat::DoEvents();
+    EXPECT_EQ(g_probesDestroyed, 4);
+
+    // Pumped, they go at the top of the loop, and a later unload frees its own.
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    ASSERT_TRUE(form.Unload());
+    plat::DoEvents();
+    EXPECT_EQ(g_probesDestroyed, 6);
+    ASSERT_TRUE(form.Load());
+    ASSERT_TRUE(form.Unload());
+    plat::DoEvents();
+    EXPECT_EQ(g_probesDestroyed, 8);
+}
+
+// A program whose last act unloads a form and ends without the loop: the
+// unloaded controls release their cursors while the layer is still there.
+TEST_F(UserControls, AProgramEndingRightAfterAnUnloadEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Never freed, as a form living to the end of the program; held
+            // here so that the leak checker sees it still reachable.
+            static Form* form = nullptr;
+            form = new Form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+            if (!form->Load())
+                std::exit(3);
+            form->Show();
+            for (int i = 0; i < 2; ++i)
+                form->control<Probe>(QStringLiteral("Botao"), i)->setMouseIcon(StdPicture::fromSurface(plat::Surface(16, 16, 0xFF0000FFu)));
+            form->Unload();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -191,6 +191,36 @@ TEST(FastPaths, FillsEqualThePlainLoop)
     }
 }
 
+TEST(FastPaths, LinesAlongRowsAndColumnsEqualThePlainLoop)
+{
+    // Both directions, lengths 1 to 50 from inside and from beyond the
+    // edges, through the clip's hole; a plain copy and an XOR pen, on both
+    // depths.
+    for (int bpp : {32, 24})
+        for (int mode : {R2_COPYPEN, R2_XORPEN})
+            for (int n = 1; n <= 50; ++n)
+                for (int start : {-3, 0, 7}) {
+                    const Outcome o = bothWays(44, 12, bpp, [&](HDC dc) {
+                        const HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 30, 90));
+                        const HGDIOBJ old = SelectObject(dc, pen);
+                        SetROP2(dc, mode);
+                        const int y = n % 12;
+                        MoveToEx(dc, start, y, nullptr);
+                        LineTo(dc, start + n, y); // left to right
+                        MoveToEx(dc, start + n, (y + 5) % 12, nullptr);
+                        LineTo(dc, start, (y + 5) % 12); // right to left
+                        const int x = (start + 3 * n) % 44;
+                        MoveToEx(dc, x, start, nullptr);
+                        LineTo(dc, x, start + n % 15); // down
+                        MoveToEx(dc, (x + 7) % 44, start + n % 15, nullptr);
+                        LineTo(dc, (x + 7) % 44, start); // up
+                        SelectObject(dc, old);
+                        DeleteObject(pen);
+                    });
+                    ASSERT_EQ(o.fast, o.plain) << bpp << " bits, mode " << mode << ", length " << n << ", start " << start;
+                }
+}
+
 TEST(FastPaths, RasterOperationsEqualThePlainLoop)
 {
     // Every operation of the table, through a solid brush; a hatched and a

@@ -130,6 +130,18 @@ void USButton::UserControl_InitProperties()
     // checked face and masked pictures came out black.
     BuildDerivedColors();
     m_PropertiesReady = true;
+    // A button added to a running form hears only this handler: it takes
+    // its run mode here too, or it would never show the look under the pointer.
+    m_UserMode = ambient.UserMode;
+    if (m_UserMode && m_HandPointer)
+        applyHandPointer();
+    watchMouseLeave();
+}
+
+void USButton::watchMouseLeave()
+{
+    if (m_USSubClass1)
+        m_USSubClass1->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER, {static_cast<std::int32_t>(plat::WM_MOUSELEAVE)});
 }
 
 void USButton::UserControl_ReadProperties(const PropertyBag& PropBag)
@@ -184,8 +196,7 @@ void USButton::UserControl_ReadProperties(const PropertyBag& PropBag)
     m_LayoutDirty = true;
     RedrawButton(m_State, true);
     m_PropertiesReady = true;
-    if (m_USSubClass1)
-        m_USSubClass1->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER, {static_cast<std::int32_t>(plat::WM_MOUSELEAVE)});
+    watchMouseLeave();
 }
 
 void USButton::UserControl_WriteProperties(PropertyBag& PropBag) const

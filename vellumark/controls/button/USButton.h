@@ -269,6 +269,8 @@ private:
     void capture();
     void release();
     void applyHandPointer();
+    // WM_MOUSELEAVE of the button's window reaches it through USSubClass1.
+    void watchMouseLeave();
 
     // Stores, notifies, sets the surface back colour when `back`, repaints.
     void assignColour(OleColor& field, OleColor value, const QString& name, bool back);

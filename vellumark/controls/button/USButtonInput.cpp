@@ -4,6 +4,7 @@
 
 #include "platform/forms/Interaction.h"
 #include "platform/win/Input.h"
+#include "platform/win/Window.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
@@ -74,14 +75,23 @@ void USButton::UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, fl
 {
     if (Button != 1)
         return;
+    const bool afterDoubleClick = m_LastButton == 8;
     m_MouseIsDown = false;
     m_IsPressed = m_SpaceIsDown;
     if (m_SpaceIsDown && !m_IsOver)
         RedrawButton(2, false);
-    else if (m_LastButton == 8)
+    else if (afterDoubleClick)
         RedrawButton(m_IsOver ? 1 : 0, false);
     release();
+    const plat::HWND self = hWnd();
     MouseUp.raise(Button, Shift, X, Y);
+    // The second press of a double click clicks too, released over the
+    // button, as the standard buttons do: a host counting clicks (the
+    // calendar's month buttons) loses none.
+    if (afterDoubleClick && plat::IsWindow(self) && X >= 0 && Y >= 0 && X < ScaleWidth() && Y < ScaleHeight()) {
+        m_LastButton = 1;
+        ClickHandling();
+    }
 }
 
 void USButton::UserControl_Click() { ClickHandling(); }

@@ -36,6 +36,19 @@ uint32_t colourOf(int r, int g, int b) { return static_cast<uint32_t>(r) | stati
 // 0x00BBGGRR to a surface pixel's 0xRRGGBB.
 uint32_t toPixel(uint32_t bgr) { return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
 
+// Perceived brightness, 0 to 255.
+int brightness(Channels c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+// The caption colour, or black or white where it would hardly show on the
+// face (a brightness difference under 125).
+uint32_t readableOn(uint32_t caption, uint32_t face)
+{
+    const int f = brightness(channelsOf(face));
+    if (std::abs(brightness(channelsOf(caption)) - f) >= 125)
+        return caption;
+    return f >= 128 ? 0x000000u : 0xFFFFFFu;
+}
+
 void move(USButton::Box& r, int dx, int dy)
 {
     r.left += dx;
@@ -218,6 +231,18 @@ void USButton::CalcButtonLayout(int my, int mx)
     default:
         break;
     }
+    // Picture and caption stacked and taller than the button: the caption
+    // stays whole inside it (its top kept when even it alone does not fit)
+    // and the picture, moved with it, is what the edge cuts.
+    const bool stacked = m_PictureAlignment == PictureBottomEdge || m_PictureAlignment == PictureBottomOfCaption ||
+                         m_PictureAlignment == PictureTopEdge || m_PictureAlignment == PictureTopOfCaption;
+    if (stacked && g > 0) {
+        int dy = c.bottom > H ? H - c.bottom : 0;
+        if (c.top + dy < 0)
+            dy = -c.top;
+        move(c, 0, dy);
+        move(p, 0, dy);
+    }
     m_PictureRect = p;
     m_CaptionRect = c;
 }
@@ -263,9 +288,12 @@ void USButton::DrawButton(int32_t P)
             P = 0;
         if ((P == 0 || P == 1) && m_Value) {
             // The checked face; its caption takes the normal colour, or the
-            // hover colour while the pointer is over it.
-            DrawGradientRect(ShiftColor(m_BackColorRGB, -0.1f), m_CheckedColor, 50, 0, 0, -1, -1);
-            caption = P == 1 ? m_look.ForeColorOver : m_look.ForeColor;
+            // hover colour while the pointer is over it, as far as it shows
+            // on the pale face (the white captions of the coloured themes do not).
+            const uint32_t top = ShiftColor(m_BackColorRGB, -0.1f);
+            DrawGradientRect(top, m_CheckedColor, 50, 0, 0, -1, -1);
+            const Channels a = channelsOf(top), b = channelsOf(m_CheckedColor);
+            caption = readableOn(P == 1 ? m_look.ForeColorOver : m_look.ForeColor, colourOf((a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2));
         } else if (P == 0) {
             DrawFace(m_look.Gradient);
         } else if (P == 1) {

@@ -328,7 +328,9 @@ QDate USCalendar::currentDay() const
 
 void USCalendar::setCurrentDay(const QDate& day)
 {
-    if (day.isValid())
+    // Only a day a date serial can hold (years 100 to 9999): a step past
+    // either end leaves the date where it was.
+    if (day.isValid() && plat::fromDateSerial(plat::toDateSerial(day)))
         m_dtCurrentDate = plat::toDateSerial(day);
 }
 
@@ -340,6 +342,9 @@ double USCalendar::CurrentDate() const
 
 void USCalendar::setCurrentDate(double date)
 {
+    // NaN, an infinity or a number beyond the years 100 to 9999 is no date: refused.
+    if (!plat::fromDateSerial(date))
+        return;
     m_dtCurrentDate = date;
     notify("CurrentDate");
     DrawMonth();

@@ -64,8 +64,8 @@ public:
     void setTodayColor(OleColor c);
     OleColor WeekNumberColor() const;
     void setWeekNumberColor(OleColor c);
-    // The current date without its time of day (0, 30 December 1899, for a
-    // stored value that is no date). The assignment keeps the time.
+    // The current date without its time of day. The assignment keeps the
+    // time, and refuses a value that is no date of the years 100 to 9999.
     double CurrentDate() const;
     void setCurrentDate(double date);
     bool Enabled() const { return UserControl::Enabled(); }

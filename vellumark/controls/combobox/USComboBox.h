@@ -219,7 +219,7 @@ private:
     // The mouse messages of the combo's window and its text box.
     void startSubclassing();
     // Drop half
-    void pressCombo(int16_t Button, int16_t Shift, float X, float Y);
+    void pressCombo(int16_t Button, int16_t Shift, float X, float Y, bool fromKeyboard = false);
     void toggleFromKeyboard();
     void ConfigureDropList(int32_t SelectedIndex);
     void placeList();

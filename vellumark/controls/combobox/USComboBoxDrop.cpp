@@ -48,10 +48,12 @@ void USComboBox::RestartCombo()
     DrawCombo(1);
 }
 
-// The press on the combo's own window, and the keyboard's open/close toggle.
-void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y)
+// The press on the combo's own window, and the keyboard's open/close toggle
+// (no button held then: a press flag left set would keep a click outside
+// from closing the list).
+void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y, bool fromKeyboard)
 {
-    m_mouseIsDown = true;
+    m_mouseIsDown = !fromKeyboard;
     m_hasFocus = true;
     if (Button == 1 && !listVisible() && m_picList) {
         if (m_picList->ListCount() == 0) {
@@ -93,12 +95,9 @@ void USComboBox::pressCombo(int16_t Button, int16_t Shift, float X, float Y)
     MouseDown.raise(Button, Shift, X, Y);
 }
 
-// The keyboard's open/close toggle is the press handler with no button held:
-// a press flag left set would keep a click outside from closing the list.
 void USComboBox::toggleFromKeyboard()
 {
-    pressCombo(1, 0, 0, 0);
-    m_mouseIsDown = false;
+    pressCombo(1, 0, 0, 0, true);
 }
 
 void USComboBox::ConfigureDropList(int32_t SelectedIndex)

@@ -38,10 +38,33 @@ bool isPlainFileName(const QString& name)
     return true;
 }
 
-// A field as RFC 4180 writes it: quoted, with its quotes doubled, when it
-// holds a comma, a quote or a line break; else as it is.
-QString csvField(const QString& value)
+// A plain number (a sign, digits and separators): a spreadsheet reads it as
+// the number it is, never as a formula.
+bool isPlainNumber(const QString& value)
 {
+    qsizetype i = 0;
+    if (i < value.size() && (value.at(i) == QLatin1Char('-') || value.at(i) == QLatin1Char('+')))
+        ++i;
+    if (i >= value.size() || value.at(i).unicode() < '0' || value.at(i).unicode() > '9')
+        return false;
+    for (; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (!(c >= '0' && c <= '9') && c != '.' && c != ',')
+            return false;
+    }
+    return true;
+}
+
+// A field as RFC 4180 writes it: quoted, with its quotes doubled, when it
+// holds a comma, a quote or a line break; else as it is. A text that a
+// spreadsheet would run as a formula (it starts with =, +, -, @, TAB or CR)
+// is led by an apostrophe, as spreadsheets' own exports do.
+QString csvField(const QString& text)
+{
+    QString value = text;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.at(0)) && !isPlainNumber(value))
+        value.prepend(QLatin1Char('\''));
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r')) &&
         !value.contains(QLatin1Char('\n')))
         return value;

@@ -201,10 +201,7 @@ bool USFlexGrid::headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift)
     const int32_t pressed = m_pressedHeaderPos;
     if (hitCol == pressed && pressed != -1) {
         const int32_t clicked = columnNumberAt(pressed);
-        auto stateOf = [this](int32_t position) {
-            const int32_t c = columnNumberAt(position);
-            return c >= 0 ? m_columns[static_cast<size_t>(c)].sortState : 0;
-        };
+        auto stateOf = [this](int32_t c) { return c >= 0 && c <= LastColIndex() ? m_columns[static_cast<size_t>(c)].sortState : 0; };
         if (!m_view->AllowColumnSort) {
             DrawHeaders(false);
             plat::forms::UserControl::Refresh();
@@ -213,14 +210,14 @@ bool USFlexGrid::headerRelease(int32_t hitCol, int32_t hitRow, int16_t Shift)
                 // A second key under the first, whose direction stays.
                 if (m_sortColumn2 != clicked && clicked >= 0)
                     m_columns[static_cast<size_t>(clicked)].sortState = 0;
-                m_sortColumn2 = pressed;
+                m_sortColumn2 = clicked;
                 Sort(-1, sortTypeOfState(stateOf(m_sortColumn1)), -1, -1);
             } else {
                 if (m_sortColumn1 != clicked && clicked >= 0) {
                     m_columns[static_cast<size_t>(clicked)].sortState = 0;
                     m_sortColumn2 = -1;
                 }
-                m_sortColumn1 = pressed;
+                m_sortColumn1 = clicked;
                 if (m_sortColumn2 == -1)
                     Sort(-1, -1, -1, -1);
                 else

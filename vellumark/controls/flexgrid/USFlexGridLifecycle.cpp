@@ -75,17 +75,17 @@ void USFlexGrid::startSubclassing()
 
 void USFlexGrid::UserControl_Resize()
 {
-    Cls();
     if (!m_userMode) {
+        Cls();
         // The designer shows the columns of the text as they stand.
         ParseHeaderFormatString();
         DrawGridBorder(true);
         return;
     }
     // At run time the rows, widths, order, sort and looks stay: only the
-    // layout follows the new size. The cleared image is painted again
-    // whatever Redraw says: a grid its host has not switched on yet would
-    // otherwise stay blank.
+    // layout follows the new size. The image is painted again whatever
+    // Redraw says (a grid its host has not switched on yet would otherwise
+    // stay blank); the pass clears it first.
     CalcLayoutMetrics();
     UpdateScrollBars(true);
     DrawGrid(true);

@@ -127,8 +127,11 @@ void USFlexGrid::paintRows(bool bHideFocus, bool& reachedLastRow)
     const int32_t pageRows = GetPageRowCount();
     const int32_t rowNumberBack = BlendColors(static_cast<int32_t>(v.HeaderGradientColor1), static_cast<int32_t>(v.HeaderGradientColor2), 128);
     const int32_t rowNumberLine = ShiftColor(rowNumberBack, -40);
-    s.setBackColor(v.BackColorBackground);
-    s.Cls();
+    // A new back colour clears the image by itself; the same one needs the Cls.
+    if (s.BackColor() != v.BackColorBackground)
+        s.setBackColor(v.BackColorBackground);
+    else
+        s.Cls();
     DrawGridBorder(true);
     const plat::forms::FontRef baseFont = s.Font();
     m_passFonts.clear();

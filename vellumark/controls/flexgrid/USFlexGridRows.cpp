@@ -179,6 +179,19 @@ void USFlexGrid::RemoveRow(int32_t vRow)
         if (vRow > m_lastRow)
             SetCurrentCell(m_row - 1, m_col, false, true);
     }
+    // An open edit follows its row, which moved up when a row above went; the
+    // edit of the removed row itself has nowhere left to store its text.
+    if (m_editPending) {
+        if (vRow < m_editRow) {
+            --m_editRow;
+            PlaceEditor();
+        } else if (vRow == m_editRow) {
+            const std::weak_ptr<bool> alive = m_alive;
+            CancelCellEdit();
+            if (ended(alive))
+                return;
+        }
+    }
     LockRedraw(true);
     RequestRedraw();
     if (raiseSelection)

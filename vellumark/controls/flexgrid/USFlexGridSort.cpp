@@ -48,14 +48,9 @@ void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32
     } else if (sc1 == sc2) {
         sc2 = -1;
     }
-    // Stored columns are display positions; given ones column indexes.
-    auto position = [&](int32_t p) {
-        return p >= 0 && p <= LastColIndex() && static_cast<size_t>(p) < m_columnOrder.size() ? m_columnOrder[static_cast<size_t>(p)] : -2;
-    };
-    if (vCol1 == -1)
-        sc1 = position(sc1);
-    if (vCol2 == -1 && sc2 != -1)
-        sc2 = position(sc2);
+    // Stored and given columns alike are column numbers (the header click
+    // stores the number of the column it hit): read again as display
+    // positions they named another column once the columns were reordered.
     // A column that names no column sorts nothing.
     if (sc1 < 0 || sc1 > LastColIndex() || sc2 < -1 || sc2 > LastColIndex()) {
         m_sortColumn1 = before1;

@@ -3,6 +3,8 @@
 
 #include "vellumark/controls/form/USForm.h"
 
+#include <algorithm>
+
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
@@ -22,6 +24,10 @@ namespace vellumark {
 using namespace plat::forms;
 
 namespace {
+
+// A caption icon's side in pixels: none below 0, and no more than the
+// largest icons pictures hold (the bar grows 12 pixels past it).
+int32_t boundedIconSide(int32_t pixels) { return std::clamp(pixels, 0, USForm::MaxIconSide); }
 
 const bool registeredUSForm =
     ControlRegistry::global().add(QString::fromLatin1(USForm::ClassName), [] { return std::make_unique<USForm>(); });
@@ -125,6 +131,8 @@ void USForm::UserControl_ReadProperties(const PropertyBag& b)
     b.ReadProperty(QStringLiteral("IconSize"), m_iconSize, 0);
     b.ReadProperty(QStringLiteral("IconSizeX"), m_iconSizeX, 16);
     b.ReadProperty(QStringLiteral("IconSizeY"), m_iconSizeY, 16);
+    m_iconSizeX = boundedIconSide(m_iconSizeX);
+    m_iconSizeY = boundedIconSide(m_iconSizeY);
     b.ReadProperty(QStringLiteral("GradientColor1"), m_gradientColor1, OleColor(16382457));
     b.ReadProperty(QStringLiteral("GradientColor2"), m_gradientColor2, OleColor(16382457));
     b.ReadProperty(QStringLiteral("ShowClose"), m_showClose, true);
@@ -376,7 +384,7 @@ void USForm::setIconsize(int32_t size)
 void USForm::setIconSizeX(int32_t width)
 {
     m_iconSize = 4;
-    m_iconSizeX = width;
+    m_iconSizeX = boundedIconSide(width);
     markChanged("IconSize");
     markChanged("IconSizeX");
     captionRepaint();
@@ -385,7 +393,7 @@ void USForm::setIconSizeX(int32_t width)
 void USForm::setIconSizeY(int32_t height)
 {
     m_iconSize = 4;
-    m_iconSizeY = height;
+    m_iconSizeY = boundedIconSide(height);
     markChanged("IconSize");
     markChanged("IconSizeY");
     applyHeightForIcon();

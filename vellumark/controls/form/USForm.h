@@ -93,6 +93,8 @@ public:
     void setGradientColor2(OleColor color);
     int32_t Iconsize() const { return m_iconSize; }
     void setIconsize(int32_t size);
+    // IconSizeX and IconSizeY take 0 to MaxIconSide pixels (others are brought into that range).
+    static constexpr int32_t MaxIconSide = 256;
     int32_t IconSizeX() const { return m_iconSizeX; }
     void setIconSizeX(int32_t width);
     int32_t IconSizeY() const { return m_iconSizeY; }

@@ -62,10 +62,20 @@ struct SortKey {
     QString text;
 };
 
+// One strict order over every value, whatever the order of the input: a
+// number comes before any text (as the variant comparison puts them), two
+// numbers compare numerically (a NaN before every other number) and two
+// texts by their UTF-16 code units.
 int compareKeys(const SortKey& a, const SortKey& b)
 {
-    if (a.isNumber && b.isNumber)
+    if (a.isNumber != b.isNumber)
+        return a.isNumber ? -1 : 1;
+    if (a.isNumber) {
+        const bool aNaN = std::isnan(a.number), bNaN = std::isnan(b.number);
+        if (aNaN || bNaN)
+            return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    }
     for (int w = 0; w < 2; ++w)
         if (a.head[w] != b.head[w])
             return a.head[w] < b.head[w] ? -1 : 1;
@@ -73,13 +83,13 @@ int compareKeys(const SortKey& a, const SortKey& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-SortKey sortKey(const QVariant& v, bool withText)
+SortKey sortKey(const QVariant& v)
 {
     SortKey k;
     k.isNumber = isNumber(v);
-    if (k.isNumber)
+    if (k.isNumber) {
         k.number = v.toDouble();
-    if (!k.isNumber || withText) {
+    } else {
         k.text = v.toString();
         const qsizetype n = std::min<qsizetype>(k.text.size(), 8);
         for (qsizetype i = 0; i < n; ++i)
@@ -101,8 +111,7 @@ const QString* textOf(const QVariant& v, QString& scratch)
 
 int compareItems(const QVariant& a, const QVariant& b)
 {
-    const bool numbers = isNumber(a) && isNumber(b);
-    return compareKeys(sortKey(a, !numbers), sortKey(b, !numbers));
+    return compareKeys(sortKey(a), sortKey(b));
 }
 
 USListBox::USListBox() = default;
@@ -217,11 +226,10 @@ void USListBox::Order()
     // The keys are read once and the Shell sort moves item numbers; the
     // items follow in one pass. The comparisons and moves are those of
     // sorting the items themselves, so the order is the same.
-    const bool allNumbers = std::all_of(m_items.begin(), m_items.end(), [](const ListBoxItem& it) { return isNumber(it.Item); });
     std::vector<SortKey> keys;
     keys.reserve(size_t(n));
     for (const ListBoxItem& it : m_items)
-        keys.push_back(sortKey(it.Item, !allNumbers));
+        keys.push_back(sortKey(it.Item));
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         order[size_t(i)] = i;

@@ -11,6 +11,7 @@
 // the list reads the empty value of its type and assigns nothing.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,8 +50,8 @@ struct ListBoxItem {
     QString ItemTag;
 };
 
-// How Order and FindFirst compare two item values: two texts by their
-// UTF-16 code units, two numbers numerically, anything else as texts.
+// How Order compares two item values: two texts by their UTF-16 code
+// units, two numbers numerically, and a number before any text.
 int compareItems(const QVariant& a, const QVariant& b);
 
 // The colour of a gradient vertex: each 8-bit channel in the high byte.
@@ -290,8 +291,10 @@ private:
     USSubClass* m_subclass = nullptr;
 
     // Store
-    std::vector<ListBoxItem> m_items;
-    std::vector<char> m_selected;
+    // Double-ended: removing from the front moves none of the rest, and a
+    // removal inside moves the shorter side.
+    std::deque<ListBoxItem> m_items;
+    std::deque<char> m_selected;
     int32_t m_listIndex = -1;
     int32_t m_previousListIndex = -1;
     bool m_scrollOnListIndex = true;

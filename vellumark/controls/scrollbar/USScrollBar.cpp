@@ -81,7 +81,7 @@ void USScrollBar::UserControl_ReadProperties(const PropertyBag& PropBag)
     m_changeFrequency = PropBag.readLong(QStringLiteral("ChangeFrequency"), 50);
     m_orientation = PropBag.readLong(QStringLiteral("Orientation"), 0);
     m_showButtons = PropBag.readBoolean(QStringLiteral("ShowButtons"), true);
-    m_range = m_max - m_min;
+    m_range = int64_t(m_max) - m_min;
     layoutAll();
     if (m_subclass)
         m_subclass->StartSubclass(hWnd(), eMsgWhen::MSG_AFTER,
@@ -146,7 +146,7 @@ void USScrollBar::setMax(int32_t value)
     if (value == m_max)
         return;
     m_max = std::max(value, m_min);
-    m_range = m_max - m_min;
+    m_range = int64_t(m_max) - m_min;
     m_value = std::min(m_value, m_max);
     layoutAll();
     repaint();
@@ -157,7 +157,7 @@ void USScrollBar::setMin(int32_t value)
     if (value == m_min)
         return;
     m_min = std::min(value, m_max);
-    m_range = m_max - m_min;
+    m_range = int64_t(m_max) - m_min;
     m_value = std::max(m_value, m_min);
     layoutAll();
     repaint();
@@ -259,7 +259,7 @@ int32_t USScrollBar::CalcThumbSize() const
     const int32_t track = secondStart() - firstEnd();
     if (m_largeChange == 0)
         return 8;
-    const int64_t divisor = int64_t(m_range) / m_largeChange + 1;
+    const int64_t divisor = m_range / m_largeChange + 1;
     if (divisor == 0)
         return 8;
     return std::max<int32_t>(static_cast<int32_t>(track / divisor), 8);
@@ -272,7 +272,7 @@ int32_t USScrollBar::ThumbPosFromValue()
     if (m_orientation != 0 && m_orientation != 1)
         return 0;
     const double track = secondStart() - firstEnd();
-    return plat::roundToInt32Saturated(firstEnd() + (track - m_thumbSize) / m_range * (double(m_value) - m_min));
+    return plat::roundToInt32Saturated(firstEnd() + (track - m_thumbSize) / double(m_range) * (double(m_value) - m_min));
 }
 
 int32_t USScrollBar::ValueFromThumbPos(int32_t position) const
@@ -281,7 +281,7 @@ int32_t USScrollBar::ValueFromThumbPos(int32_t position) const
     // A thumb as long as its track cannot tell a value.
     if (travel <= 0)
         return m_value;
-    return plat::roundToInt32Saturated(m_min + double(position - firstEnd()) / travel * m_range);
+    return plat::roundToInt32Saturated(m_min + double(position - firstEnd()) / travel * double(m_range));
 }
 
 void USScrollBar::CalcPartRects()

@@ -117,7 +117,7 @@ private:
     int32_t m_changeFrequency = 50;
     int32_t m_orientation = 0;
     bool m_showButtons = true;
-    int32_t m_range = 100;
+    int64_t m_range = 100; // Max - Min: 32 bits do not hold it
     bool m_trackVisible = false;
     plat::RECT m_first{}, m_second{}, m_pageBefore{}, m_pageAfter{}, m_thumb{}, m_dragTolerance{};
     int32_t m_thumbSize = 0;

@@ -152,7 +152,9 @@ bool USStatusBar::AddPanel(const PanelOptions& o)
     p.Width = o.lWidth < 1 ? 40 : o.lWidth;
     m_Panels.push_back(std::move(p));
     m_PanelCount = static_cast<int32_t>(m_Panels.size());
-    Refresh();
+    // Panels come one at a time: the bar draws once, in the next paint cycle.
+    m_drawDue = true;
+    invalidate();
     return false;
 }
 
@@ -164,6 +166,7 @@ void USStatusBar::Clear()
     m_Panels.clear();
     m_PanelCount = 0;
     m_EditIndex = 0;
+    m_drawDue = false;
     if (const paint::Dc dc = hDC()) {
         paint::fillRect(dc, {0, 0, static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight())}, EditorColor);
         UserControl::Refresh();
@@ -292,6 +295,14 @@ void USStatusBar::BoundControl(int32_t Index, Control* control, int32_t SizeMeth
     if (control) {
         const uint64_t window = control->hWnd();
         P.ControlParent = window ? plat::GetParent(window) : 0;
+        // A control already in another panel moves here: that panel lets
+        // it go, and its home is where that panel found it, not the bar.
+        for (StatusBarPanel& other : m_Panels)
+            if (&other != &P && other.Control == control) {
+                P.ControlParent = other.ControlParent;
+                other.Control = nullptr;
+                other.ControlParent = 0;
+            }
         P.Control = control;
         if (window)
             plat::SetParent(window, hWnd());

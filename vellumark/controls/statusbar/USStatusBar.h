@@ -4,7 +4,9 @@
 // caption-sized width) over a vertical two-colour gradient, with a size grip
 // at its right end. Panels exist only at run time; a panel may be edited in
 // place or hold another control of the form, whose window the bar adopts.
-// Pixels throughout; the bar's own size is in twips.
+// Pixels throughout; the bar's own size is in twips. AddPanel draws nothing
+// at once: the bar draws once, with every panel added meanwhile, in its next
+// paint cycle (or when a hit test needs the panels' places).
 
 #include <cstdint>
 #include <functional>
@@ -160,8 +162,11 @@ protected:
     void UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
     void UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override;
     void UserControl_ExitFocus() override;
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
 
 private:
+    // Refresh without showing: the picture and the panels' places.
+    void Draw();
     void ApplyTheme();
     void PaintBackground();
     void PaintGripper();
@@ -169,7 +174,7 @@ private:
     void PlaceBoundControl(const StatusBarPanel& P);
     void DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, OleColor Color);
     static bool PointInRect(const plat::RECT& Rect, int32_t X, int32_t Y);
-    int32_t PanelFromCursor() const;
+    int32_t PanelFromCursor();
     void GiveBack(StatusBarPanel& P);
     bool FormAllowsResize() const;
     void OpenEditor();
@@ -196,6 +201,8 @@ private:
     int32_t m_PanelCount = 0;
     std::vector<StatusBarPanel> m_Panels;
     bool m_closingEditor = false;
+    // A Draw is due in the next paint cycle.
+    bool m_drawDue = false;
 };
 
 } // namespace vellumark

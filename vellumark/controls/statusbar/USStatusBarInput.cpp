@@ -25,10 +25,13 @@ bool USStatusBar::PointInRect(const plat::RECT& Rect, int32_t X, int32_t Y)
     return Rect.left <= X && X <= Rect.right && Rect.top <= Y && Y <= Rect.bottom;
 }
 
-int32_t USStatusBar::PanelFromCursor() const
+int32_t USStatusBar::PanelFromCursor()
 {
     if (m_PanelCount == 0)
         return 0;
+    // The panels' places come from drawing: a draw still due is done first.
+    if (m_drawDue)
+        Refresh();
     plat::POINT c{};
     if (!plat::GetCursorPos(&c) || !plat::ScreenToClient(hWnd(), &c))
         return 0;

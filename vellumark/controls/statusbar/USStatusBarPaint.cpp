@@ -6,6 +6,7 @@
 #include "platform/forms/Units.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
 #include "vellumark/foundation/modGradient.h"
 #include "vellumark/foundation/modMainGraphics.h"
@@ -34,11 +35,25 @@ void USStatusBar::Refresh()
 {
     if (!hDC())
         return;
+    Draw();
+    UserControl::Refresh();
+}
+
+void USStatusBar::Draw()
+{
+    m_drawDue = false;
     PaintBackground();
     if (m_ShowGripper)
         PaintGripper();
     PaintPanels();
-    UserControl::Refresh();
+}
+
+int64_t USStatusBar::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    // The window shows its picture: what is due is drawn into it first.
+    if (message == plat::WM_PAINT && m_drawDue && hDC())
+        Draw();
+    return UserControl::handleMessage(message, wParam, lParam);
 }
 
 void USStatusBar::PaintBackground()

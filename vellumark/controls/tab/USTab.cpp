@@ -206,14 +206,16 @@ void USTab::setTabCaption(int32_t iTabIndex, const QString& caption)
         tab.AccessKey = accessKeyCode(caption);
         if (tab.AccessKey != 0)
             setAccessKeys(AccessKeys() + QChar(tab.AccessKey));
-        Refresh();
+        // Captions come one after another: the strip draws once, in the next paint cycle.
+        m_drawDue = true;
+        invalidate();
     }
     notify("TabCaption");
 }
 
 void USTab::setTabCount(int32_t count)
 {
-    if (count <= 0)
+    if (count <= 0 || count > MaxTabCount)
         return;
     m_TabCount = count;
     notify("TabCount");
@@ -346,6 +348,9 @@ void USTab::UserControl_ReadProperties(const PropertyBag& PropBag)
     PropBag.ReadProperty(QStringLiteral("TabCount"), m_TabCount, int32_t(3));
     if (m_TabCount < 1)
         m_TabCount = 1;
+    // A saved count beyond what the control can hold is a damaged value.
+    if (m_TabCount > MaxTabCount)
+        m_TabCount = 3;
     PropBag.ReadProperty(QStringLiteral("ActiveTab"), m_ActiveTab, int32_t(0));
     m_ActiveTab = std::clamp(m_ActiveTab, 0, m_TabCount - 1);
     PropBag.ReadProperty(QStringLiteral("ActiveTabBackEndColor"), m_ActiveTabBackEndColor, OleColor(0xFFFFFF));

@@ -56,6 +56,9 @@ public:
     ~USTab() override;
 
     static constexpr const char* ClassName = "Vellumark2013.USTab";
+    // Tabs are numbered through 16-bit event arguments (BeforeTabSwitch,
+    // TabSwitch): no more can be told apart.
+    static constexpr int32_t MaxTabCount = 32767;
 
     // ---- Properties (model) ----
     int32_t Theme() const override { return m_Theme; }
@@ -215,6 +218,7 @@ protected:
     void UserControl_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     void UserControl_KeyPress(int16_t& KeyAscii) override { KeyPress.raise(KeyAscii); }
     void UserControl_KeyUp(int16_t& KeyCode, int16_t& Shift) override { KeyUp.raise(KeyCode, Shift); }
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
 
 private:
     // Model (USTab.cpp).
@@ -228,6 +232,8 @@ private:
     bool validTab(int32_t i) const { return i >= 0 && i < static_cast<int32_t>(m_tabs.size()); }
 
     // Painting (USTabPaint.cpp, USTabPainters.cpp).
+    // Refresh without showing: the picture and the tabs' places.
+    void Draw();
     void Repaint();
     void DrawBody();
     void DrawControlBox(int32_t State, int32_t Index);
@@ -328,6 +334,8 @@ private:
     int32_t m_lTimerID = 0;
     // The close box pressed last (-1: none): a release removes a tab only on that box.
     int32_t m_pressedBox = -1;
+    // A Draw is due in the next paint cycle (captions set one after another).
+    bool m_drawDue = false;
 
     // The tab of every contained control and added window, by identity.
     struct Owner {

@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/tab/USTab.h"
 
 namespace vellumark {
@@ -40,6 +41,14 @@ void USTab::Refresh()
     if (m_bBusy)
         return;
     m_bBusy = true;
+    Draw();
+    UserControl::Refresh();
+    m_bBusy = false;
+}
+
+void USTab::Draw()
+{
+    m_drawDue = false;
     setAutoRedraw(true);
     if (!m_bInitDone) {
         m_bInitDone = true;
@@ -47,8 +56,18 @@ void USTab::Refresh()
             AfterCompleteInit.raise();
     }
     Repaint();
-    UserControl::Refresh();
-    m_bBusy = false;
+}
+
+int64_t USTab::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    // What is due is drawn before the window shows its picture, and before
+    // the mouse is tested against the tabs' places.
+    if (m_drawDue && !m_bBusy && (message == plat::WM_PAINT || (message >= plat::WM_MOUSEFIRST && message <= plat::WM_MOUSELAST))) {
+        m_bBusy = true;
+        Draw();
+        m_bBusy = false;
+    }
+    return UserControl::handleMessage(message, wParam, lParam);
 }
 
 void USTab::Repaint()

@@ -163,7 +163,7 @@ void USTab::setActiveTab(int32_t tab)
 
 void USTab::InsertTab(int32_t lAfterIndex, const QString& sCaption)
 {
-    if (lAfterIndex < -1 || lAfterIndex > m_TabCount - 1)
+    if (lAfterIndex < -1 || lAfterIndex > m_TabCount - 1 || m_TabCount >= MaxTabCount)
         return;
     {
         TabUpdateLock lock(UserControl::hWnd());
@@ -173,8 +173,10 @@ void USTab::InsertTab(int32_t lAfterIndex, const QString& sCaption)
         syncOwners();
         parkOwned(p, 1);
         setTabCount(m_TabCount + 1);
-        for (int32_t i = m_TabCount - 1; i >= p + 1; --i)
-            setTabCaption(i, m_tabs[i - 1].Caption);
+        // Every record from p on moves up one, whole (caption, enabled
+        // flag, picture); the new record at p is a fresh tab.
+        std::rotate(m_tabs.begin() + p, m_tabs.end() - 1, m_tabs.end());
+        RebuildAccessKeys();
         setTabCaption(p, sCaption);
         setActiveTab(s > p ? s + 1 : s);
     }
@@ -193,9 +195,11 @@ void USTab::RemoveTab(int32_t lIndex)
         syncOwners();
         releaseTab(lIndex);
         parkOwned(lIndex + 1, -1);
-        for (int32_t i = lIndex + 1; i < m_TabCount; ++i)
-            setTabCaption(i - 1, m_tabs[i].Caption);
+        // The later records move down one, whole; the removed one goes last and is cut.
+        std::rotate(m_tabs.begin() + lIndex, m_tabs.begin() + lIndex + 1, m_tabs.end());
         setTabCount(m_TabCount - 1);
+        RebuildAccessKeys();
+        notify("TabCaption");
         int32_t next = s;
         if (s != lIndex)
             next = lIndex < s ? s - 1 : s;

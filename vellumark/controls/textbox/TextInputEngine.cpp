@@ -28,6 +28,8 @@ constexpr int16_t CtrlOnly = 2;
 constexpr int32_t ToText = static_cast<int32_t>(ENUM_FORMAT_TYPE::To_Text);
 constexpr int32_t ToNumber = static_cast<int32_t>(ENUM_FORMAT_TYPE::To_Number);
 constexpr int32_t ToCurrency = static_cast<int32_t>(ENUM_FORMAT_TYPE::To_Currency);
+// The significant digits a double holds exactly.
+constexpr int MaxAmountDigits = 15;
 constexpr int32_t OnlyText = static_cast<int32_t>(ENUM_MASK_TYPE::Only_Text);
 constexpr int32_t OnlyNumber = static_cast<int32_t>(ENUM_MASK_TYPE::Only_Number);
 constexpr int32_t TextAndNumber = static_cast<int32_t>(ENUM_MASK_TYPE::Text_And_Number);
@@ -153,6 +155,15 @@ QString TextInputEngine::StripMask(const QString& text, const QString& mask)
         if (text[i] != mask[i])
             kept += text[i];
     return trimSpaces_TextInputEngine(kept);
+}
+
+int TextInputEngine::significantDigits(const QString& text)
+{
+    const QString digits = KeepDigits(text, false);
+    int first = 0;
+    while (first < len(digits) && digits[first] == QLatin1Char('0'))
+        ++first;
+    return len(digits) - first;
 }
 
 void TextInputEngine::FilterNumberKey(int16_t& KeyAscii, bool AllowSeparator)
@@ -340,6 +351,15 @@ void TextInputEngine::FilterKeyPress(plat::forms::TextBox& box, int16_t& KeyAsci
             }
         } else {
             FilterNumberKey(KeyAscii, false);
+        }
+        // An amount is formatted through a double, which holds 15 significant
+        // digits exactly: the digit that would pass them is refused, not
+        // changed silently.
+        if (s.FormatType == ToCurrency && isDigit(KeyAscii) && CutPending == 0) {
+            QString kept = box.Text();
+            kept.remove(box.SelStart(), box.SelLength());
+            if (significantDigits(kept) >= MaxAmountDigits)
+                KeyAscii = 0;
         }
     } else if (s.FormatType == ToText) {
         if (CutPending == 0 && s.NumberOnly)
@@ -536,8 +556,9 @@ void TextInputEngine::FormatCurrencyInput(plat::forms::TextBox& box, int32_t dec
         box.setSelStart(len(box.Text()));
     }
     const int back = len(u) - box.SelStart();
-    QString v = box.Text();
-    v.remove(QLatin1Char(','));
+    // The digits typed so far are the amount in units of 10^-d: the
+    // thousands separators of the last pass go with the decimal comma.
+    QString v = KeepDigits(box.Text(), false);
     if (len(v) < d + 1)
         v = repeated(d + 1 - len(v), '0') + v;
     v = v.left(len(v) - d) + QLatin1Char(',') + v.right(d);

@@ -78,6 +78,8 @@ public:
 private:
     void TypeIntoMask(plat::forms::TextBox& box, int16_t& KeyAscii);
     static void FilterNumberKey(int16_t& KeyAscii, bool AllowSeparator);
+    // The digits of `text` after its leading zeros.
+    static int significantDigits(const QString& text);
     void ResetSelectedMask(plat::forms::TextBox& box, int16_t& KeyCode);
     void FormatCurrencyInput(plat::forms::TextBox& box, int32_t decimals);
     void paste(plat::forms::TextBox& box, int16_t& KeyCode);

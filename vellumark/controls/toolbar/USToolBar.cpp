@@ -1,5 +1,6 @@
 #include "vellumark/controls/toolbar/USToolBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/forms/ControlRegistry.h"
@@ -19,6 +20,9 @@ namespace {
 const bool registeredUSToolBar = ControlRegistry::global().add(QString::fromLatin1(USToolBar::ClassName), [] { return std::make_unique<USToolBar>(); });
 
 constexpr int32_t MaxButtons = 32767;
+
+// A strip position as the 16-bit members give it: beyond the range, its end.
+int16_t saturated16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // The seven presets: GradientColor1/2, Down1/2, Over1/2; the rest follow from them.
 struct ToolBarThemePreset {
@@ -204,10 +208,10 @@ void USToolBar::UserControl_WriteProperties(PropertyBag& PropBag) const
         PropBag.WriteProperty(keyOf("ButtonFont", i), b.Font, ambient);
         PropBag.WriteProperty(keyOf("ButtonState", i), b.State, int32_t(0));
         PropBag.WriteProperty(keyOf("ButtonValue", i), b.Value, false);
-        PropBag.WriteProperty(keyOf("ButtonLeft", i), b.Left, int16_t(0));
-        PropBag.WriteProperty(keyOf("ButtonTop", i), b.Top, int16_t(0));
-        PropBag.WriteProperty(keyOf("ButtonWidth", i), b.Width, int16_t(0));
-        PropBag.WriteProperty(keyOf("ButtonHeight", i), b.Height, int16_t(0));
+        PropBag.WriteProperty(keyOf("ButtonLeft", i), saturated16(b.Left), int16_t(0));
+        PropBag.WriteProperty(keyOf("ButtonTop", i), saturated16(b.Top), int16_t(0));
+        PropBag.WriteProperty(keyOf("ButtonWidth", i), saturated16(b.Width), int16_t(0));
+        PropBag.WriteProperty(keyOf("ButtonHeight", i), saturated16(b.Height), int16_t(0));
         PropBag.WriteProperty(keyOf("ButtonUseMaskColor", i), b.UseMaskColor, true);
         PropBag.WriteProperty(keyOf("ButtonMaskColor", i), b.MaskColor, OleColor(0xFF00FF));
     }
@@ -339,8 +343,14 @@ int16_t USToolBar::AddButton(const ButtonOptions& o)
     b.Value = false;
     m_ButtonStates.back().DrawState = o.StateAdd;
     const int16_t result = static_cast<int16_t>(m_ButtonCount);
-    MeasureToolbarButtons(1, false);
+    // Only the new button needs measuring; buttons come one at a time, so
+    // the drawing waits for the next paint cycle.
+    MeasureToolbarButtons(m_ButtonCount, false);
+    m_deferDrawing = true;
     setControlWidth(m_PreferredWidth);
+    m_deferDrawing = false;
+    m_drawDue = true;
+    invalidate();
     return result;
 }
 
@@ -351,27 +361,35 @@ int16_t USToolBar::AddButton(const ButtonOptions& o)
         return b ? static_cast<Type>(b->Field) : Type{};                                                                                           \
     }
 
+#define VL_GETTER16(Name, Field)                                                                                                                    \
+    int16_t USToolBar::Name(int16_t Index) const                                                                                                  \
+    {                                                                                                                                              \
+        const ToolbarButton* b = at(Index);                                                                                                        \
+        return b ? saturated16(b->Field) : int16_t(0);                                                                                             \
+    }
+
 VL_GETTER(int32_t, ButtonAlignment, Alignment)
 VL_GETTER(QString, ButtonCaption, Caption)
 VL_GETTER(bool, ButtonEnabled, Enabled)
 VL_GETTER(FontRef, ButtonFont, Font)
 VL_GETTER(OleColor, ButtonForeColor, ForeColor)
-VL_GETTER(int16_t, ButtonHeight, Height)
+VL_GETTER16(ButtonHeight, Height)
 VL_GETTER(PictureRef, ButtonIcon, Icon)
 VL_GETTER(int16_t, ButtonIconSize, IconSize)
 VL_GETTER(QString, ButtonKey, Key)
-VL_GETTER(int16_t, ButtonLeft, Left)
+VL_GETTER16(ButtonLeft, Left)
 VL_GETTER(OleColor, ButtonMaskColor, MaskColor)
-VL_GETTER(int16_t, ButtonRHeight, RHeight)
+VL_GETTER16(ButtonRHeight, RHeight)
 VL_GETTER(int16_t, ButtonState, State)
 VL_GETTER(int32_t, ButtonStyle, Style)
 VL_GETTER(QString, ButtonToolTipText, ToolTipText)
-VL_GETTER(int16_t, ButtonTop, Top)
+VL_GETTER16(ButtonTop, Top)
 VL_GETTER(int32_t, ButtonType, Type)
 VL_GETTER(bool, ButtonUseMaskColor, UseMaskColor)
 VL_GETTER(bool, ButtonValue, Value)
-VL_GETTER(int16_t, ButtonWidth, Width)
+VL_GETTER16(ButtonWidth, Width)
 #undef VL_GETTER
+#undef VL_GETTER16
 
 // Geometry lets store and nothing more: the next measure overwrites them.
 void USToolBar::setButtonHeight(int16_t Index, int16_t v)

@@ -4,6 +4,9 @@
 // gradient, in one row that never wraps. Buttons are saved with the form.
 // The strip keeps a persistent picture of every button at rest; hover and
 // pressed looks are drawn over it and wiped by clearing the strip.
+// AddButton measures the new button and sizes the control at once, and
+// leaves the drawing to the next paint cycle, once for every button added
+// meanwhile (a mouse message on the strip draws what is due first).
 // Pixels inside; the control's own size in twips.
 
 #include <array>
@@ -48,11 +51,13 @@ struct ToolbarButton {
     QString ToolTipText;
     plat::forms::OleColor ForeColor = 0;
     plat::forms::FontRef Font;
-    int16_t Left = 0;
-    int16_t Top = 0;
-    int16_t Width = 0;
-    int16_t Height = 0;
-    int16_t RHeight = 0;
+    // Strip pixels, in 32 bits: a long row passes 32,767 (the 16-bit
+    // ButtonLeft and its kin read such values as 32,767).
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t RHeight = 0;
     int32_t Type = 0;
     int32_t State = 0;
     int32_t Style = 0;
@@ -232,9 +237,14 @@ protected:
     void UserControl_WriteProperties(plat::forms::PropertyBag& PropBag) const override;
     void UserControl_Resize() override;
     void UserControl_Terminate() override;
+    int64_t handleMessage(uint32_t message, uint64_t wParam, int64_t lParam) override;
 
 private:
     friend class ppgToolbar;
+
+    // The drawing half of a resize: the fit pass, the end panel and every button.
+    void DrawLayout();
+    void DrawLayoutIfDue();
 
     // Model and colours.
     void ApplyTheme();
@@ -315,6 +325,10 @@ private:
     int m_lastFilterIndex = 1;
     USSubClass* m_USSubClass1 = nullptr;
     std::unique_ptr<ppgToolbar> m_page;
+    // A resize leaves its drawing to the paint cycle (while AddButton runs),
+    // and DrawLayout is then due.
+    bool m_deferDrawing = false;
+    bool m_drawDue = false;
 };
 
 } // namespace vellumark

@@ -44,6 +44,7 @@ void USToolBar::connectStrips()
 
 void USToolBar::PicCenter_MouseMove(int16_t Button, int16_t, float X, float Y)
 {
+    DrawLayoutIfDue(); // hit tests and hover looks need the strip as it is
     if (!m_RunMode || m_HotState == StatePressed)
         return;
     PictureBox* center = PicCenter();
@@ -66,6 +67,7 @@ void USToolBar::PicCenter_MouseMove(int16_t Button, int16_t, float X, float Y)
 
 void USToolBar::PicCenter_MouseDown(int16_t Button, int16_t, float, float)
 {
+    DrawLayoutIfDue();
     if (Button != vbLeftButton || m_HoverIndex == -1)
         return;
     const ToolbarButton* b = at(m_HoverIndex);
@@ -78,6 +80,7 @@ void USToolBar::PicCenter_MouseDown(int16_t Button, int16_t, float, float)
 
 void USToolBar::PicCenter_MouseUp(int16_t Button, int16_t, float, float)
 {
+    DrawLayoutIfDue();
     if (Button != vbLeftButton || m_HoverIndex == -1)
         return;
     const ToolbarButton* b = at(m_HoverIndex);
@@ -120,6 +123,7 @@ void USToolBar::PicCenter_DblClick()
 
 void USToolBar::PicRight_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
+    DrawLayoutIfDue();
     if (m_ShowEndPanel) {
         if (Button == vbRightButton)
             return;
@@ -132,6 +136,7 @@ void USToolBar::PicRight_MouseDown(int16_t Button, int16_t Shift, float X, float
 
 void USToolBar::PicRight_MouseMove(int16_t Button, int16_t Shift, float X, float Y)
 {
+    DrawLayoutIfDue();
     if (!m_RunMode)
         return;
     if (m_ShowEndPanel && !m_EndPanelPressed && m_EndPanelState != 1) {
@@ -143,6 +148,7 @@ void USToolBar::PicRight_MouseMove(int16_t Button, int16_t Shift, float X, float
 
 void USToolBar::PicRight_MouseUp(int16_t Button, int16_t, float, float)
 {
+    DrawLayoutIfDue();
     if (!m_ShowEndPanel || Button == vbRightButton)
         return;
     m_EndPanelState = 1;

@@ -2,11 +2,15 @@
 // each button property sets off, icon preparation, removal, and the resize
 // handling that places the three strips.
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QStringList>
 
 #include "platform/forms/LineControl.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Messages.h"
 #include "vellumark/controls/toolbar/USToolBar.h"
 
 namespace vellumark {
@@ -29,6 +33,9 @@ void captionExtent(const StdFont& font, const QString& caption, int& width, int&
 }
 
 int stripHeight(PictureBox* strip) { return strip ? strip->surface().heightPixels() : 0; }
+
+// A position along the row: captions of any length keep it within 32 bits.
+int32_t rowPosition(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 } // namespace
 
@@ -58,12 +65,12 @@ void USToolBar::MeasureToolbarButtons(int32_t FromIndex, bool ResizeAfter)
             b.Left = 2;
         } else {
             const ToolbarButton& p = m_Buttons[static_cast<size_t>(i - 2)];
-            b.Left = static_cast<int16_t>(p.Left + p.Width + 2);
+            b.Left = rowPosition(int64_t(p.Left) + p.Width + 2);
         }
         if (b.Type != TypeButton) {
             b.Top = 4;
             b.Width = 2;
-            b.Height = b.RHeight = static_cast<int16_t>(sh - 9);
+            b.Height = b.RHeight = sh - 9;
             continue;
         }
         b.Top = 2;
@@ -88,14 +95,14 @@ void USToolBar::MeasureToolbarButtons(int32_t FromIndex, bool ResizeAfter)
         }
         if (b.Style == DropdownButton)
             w += 13;
-        b.Width = static_cast<int16_t>(w);
-        b.Height = static_cast<int16_t>(h);
-        b.RHeight = static_cast<int16_t>(sh - 2 * b.Top - 1);
+        b.Width = w;
+        b.Height = h;
+        b.RHeight = sh - 2 * b.Top - 1;
     }
     const ToolbarButton& last = m_Buttons.back();
     const int leftWidth = PicLeft() ? PicLeft()->surface().widthPixels() : 9;
     const int rightWidth = PicRight() ? PicRight()->surface().widthPixels() : 13;
-    m_PreferredWidth = (last.Left + last.Width + 2 + leftWidth + rightWidth) * Twips;
+    m_PreferredWidth = rowPosition((int64_t(last.Left) + last.Width + 2 + leftWidth + rightWidth) * Twips);
     if (ResizeAfter)
         UserControl_Resize();
 }
@@ -238,9 +245,9 @@ int16_t USToolBar::DeleteButton(int16_t Index)
 {
     if (Index > m_ButtonCount || Index < 1)
         return -1;
-    const int16_t shift = static_cast<int16_t>(m_Buttons[static_cast<size_t>(Index - 1)].Width + 2);
+    const int32_t shift = m_Buttons[static_cast<size_t>(Index - 1)].Width + 2;
     for (int32_t i = Index + 1; i <= m_ButtonCount; ++i)
-        m_Buttons[static_cast<size_t>(i - 1)].Left = static_cast<int16_t>(m_Buttons[static_cast<size_t>(i - 1)].Left - shift);
+        m_Buttons[static_cast<size_t>(i - 1)].Left -= shift;
     m_Buttons.erase(m_Buttons.begin() + (Index - 1));
     m_ButtonStates.erase(m_ButtonStates.begin() + (Index - 1));
     m_ButtonCount = static_cast<int32_t>(m_Buttons.size());
@@ -278,17 +285,46 @@ void USToolBar::UserControl_Resize()
     right->Move((iw - right->surface().widthPixels()) * Twips, right->Top(), right->Width(), (ih - 2) * Twips);
     const int sh = stripHeight(center);
     for (ToolbarButton& b : m_Buttons)
-        b.RHeight = static_cast<int16_t>(b.Type == TypeButton ? sh - 2 * b.Top - 1 : sh - 9);
-    FitToolbarButtons();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
+        b.RHeight = b.Type == TypeButton ? sh - 2 * b.Top - 1 : sh - 9;
     if (auto* line = control<LineControl>(QStringLiteral("Line1")))
         line->setPoints(0, (ih - 2) * Twips, iw * Twips, (ih - 2) * Twips);
+    if (m_deferDrawing || m_drawDue) {
+        m_drawDue = true;
+        invalidate();
+        return;
+    }
+    DrawLayout();
+}
+
+void USToolBar::DrawLayout()
+{
+    m_drawDue = false;
+    FitToolbarButtons();
+    DrawEndPanel(m_RightColor2, m_RightColor1);
     MeasureToolbarButtons(1, false);
     RepaintBackground();
     int32_t from = 1, to = -1;
     DrawButtonRange(false, from, to);
 }
 
-void USToolBar::Refresh() { UserControl_Resize(); }
+void USToolBar::DrawLayoutIfDue()
+{
+    if (m_drawDue && PicLeft() && PicCenter() && PicRight())
+        DrawLayout();
+}
+
+int64_t USToolBar::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    // The toolbar paints before its strips: what is due is drawn into them first.
+    if (message == plat::WM_PAINT)
+        DrawLayoutIfDue();
+    return UserControl::handleMessage(message, wParam, lParam);
+}
+
+void USToolBar::Refresh()
+{
+    UserControl_Resize();
+    DrawLayoutIfDue();
+}
 
 } // namespace vellumark

@@ -8,6 +8,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Painting.h"
 #include "vellumark/controls/imagelists/USImageList.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cImageLists.h"
@@ -344,11 +345,17 @@ void USToolBar::DrawToolbarButton(PictureBox* Surface, int32_t DrawState, const 
                                    B.State == StateButtonDisabled ? ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL : ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone);
         }
     }
-    Surface->Refresh();
+    // Shown in the strip's next paint: a row of buttons drawn together shows once.
+    plat::InvalidateRect(Surface->hWnd(), nullptr, false);
 }
 
 bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& ToIndex)
 {
+    // A whole redraw is due in the next paint cycle: it draws this too.
+    if (m_drawDue) {
+        invalidate();
+        return true;
+    }
     DrawEndPanel(m_RightColor2, m_RightColor1);
     if (ToIndex == -1)
         ToIndex = m_ButtonCount;
@@ -434,14 +441,14 @@ int16_t USToolBar::MoveButton(int16_t Index, int32_t& lDirection)
         j = Index - 1;
         ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
         a.Left = n.Left;
-        n.Left = static_cast<int16_t>(a.Left + a.Width + 2);
+        n.Left = a.Left + a.Width + 2;
     } else if (lDirection == ToRight) {
         if (Index >= m_ButtonCount)
             return 0;
         j = Index + 1;
         ToolbarButton &a = m_Buttons[static_cast<size_t>(Index - 1)], &n = m_Buttons[static_cast<size_t>(j - 1)];
         n.Left = a.Left;
-        a.Left = static_cast<int16_t>(n.Left + n.Width + 2);
+        a.Left = n.Left + n.Width + 2;
     } else {
         return 0;
     }

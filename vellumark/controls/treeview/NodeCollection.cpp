@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/ErrorRecord.h"
+#include "vellumark/controls/treeview/Nodes.h"
 
 namespace vellumark {
 
@@ -41,6 +42,16 @@ bool NodeCollection::Remove(const QString& key)
     return true;
 }
 
+void NodeCollection::takeAll(std::vector<std::shared_ptr<TreeNode>>& out)
+{
+    for (auto& entry : m_byKey)
+        out.push_back(std::move(entry.second));
+    m_byKey.clear();
+    for (auto& node : m_order)
+        out.push_back(std::move(node));
+    m_order.clear();
+}
+
 std::shared_ptr<TreeNode> NodeCollection::Item(int32_t index) const
 {
     if (index < 1 || index > Count())
@@ -52,6 +63,29 @@ std::shared_ptr<TreeNode> NodeCollection::Item(const QString& key) const
 {
     const auto it = m_byKey.find(folded(key));
     return it == m_byKey.end() ? nullptr : it->second;
+}
+
+void NodeWalk::enter(std::shared_ptr<NodeCollection> level)
+{
+    if (level)
+        m_levels.push_back({std::move(level), 1});
+}
+
+std::shared_ptr<TreeNode> NodeWalk::next()
+{
+    while (!m_levels.empty()) {
+        Level& level = m_levels.back();
+        if (level.next <= level.members->Count())
+            return level.members->Item(level.next++);
+        m_levels.pop_back();
+    }
+    return nullptr;
+}
+
+void NodeWalk::descend(const std::shared_ptr<TreeNode>& node)
+{
+    if (node && node->hasChildren())
+        enter(node->Children()->nodes());
 }
 
 } // namespace vellumark

@@ -27,6 +27,9 @@ public:
     std::shared_ptr<TreeNode> Item(int32_t index) const;
     std::shared_ptr<TreeNode> Item(const QString& key) const;
 
+    // Empties the collection, handing every reference it held to `out`.
+    void takeAll(std::vector<std::shared_ptr<TreeNode>>& out);
+
     // Enumeration in insertion order.
     auto begin() const { return m_order.begin(); }
     auto end() const { return m_order.end(); }
@@ -41,6 +44,30 @@ private:
     // Folded key -> the member; a level may hold very many nodes, so keys
     // are hashed rather than searched.
     std::unordered_map<QString, std::shared_ptr<TreeNode>, KeyHash> m_byKey;
+};
+
+// A walk down levels of nodes, in the order they are shown, without
+// recursion: a chain of any depth fits. next() hands out the next node of
+// the innermost level that still holds one (null at the end); descend()
+// enters a node's child level; leave() gives up the innermost level.
+class NodeWalk {
+public:
+    NodeWalk() = default;
+    explicit NodeWalk(std::shared_ptr<NodeCollection> level) { enter(std::move(level)); }
+    std::shared_ptr<TreeNode> next();
+    void descend(const std::shared_ptr<TreeNode>& node);
+    void leave() { m_levels.pop_back(); }
+    // Levels entered and not left; 1 while the first level's nodes come.
+    size_t depth() const { return m_levels.size(); }
+
+private:
+    void enter(std::shared_ptr<NodeCollection> level);
+
+    struct Level {
+        std::shared_ptr<NodeCollection> members;
+        int32_t next = 1;
+    };
+    std::vector<Level> m_levels;
 };
 
 } // namespace vellumark

@@ -141,7 +141,6 @@ private:
     void FindNodeByKey(const QString& key) { FindNode(key, &TreeNode::Key, false); }
     void FindNodeByCaption(const QString& caption) { FindNode(caption, &TreeNode::Caption, true); }
     void FindNode(const QString& value, QString TreeNode::*field, bool intoCollapsed);
-    void FindChild(const NodeRef& node, const QString& value, QString TreeNode::*field, bool intoCollapsed);
     void DrawNodeIcon(plat::HDC hDC, int32_t index, int32_t x, int32_t y);
     void DrawNodeIconDisabled(plat::HDC hDC, int32_t index, int32_t x, int32_t y, int32_t size);
     void paintScrollBar(const plat::PaintTarget& target, const plat::ScrollBarLook& look);

@@ -129,27 +129,12 @@ void USTreeView::BuildRowList()
 
 void USTreeView::AddChildRows(const NodeRef& node)
 {
-    // Pre-order without recursion: a chain of any depth fits.
-    struct Level {
-        std::shared_ptr<NodeCollection> children;
-        int32_t next;
-    };
-    std::vector<Level> stack;
-    auto descend = [&stack](const NodeRef& n) {
-        if (n->hasChildren() && n->Children()->nodes())
-            stack.push_back({n->Children()->nodes(), 1});
-    };
-    descend(node);
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.next > top.children->Count()) {
-            stack.pop_back();
-            continue;
-        }
-        const NodeRef child = top.children->Item(top.next++);
+    NodeWalk walk;
+    walk.descend(node);
+    while (const NodeRef child = walk.next()) {
         m_aRows.push_back(child);
         if (child->ChildCount > 0 && child->Expanded)
-            descend(child);
+            walk.descend(child);
     }
 }
 
@@ -435,33 +420,21 @@ void USTreeView::FindNode(const QString& value, QString TreeNode::*field, bool i
 {
     if (!m_cNodes || !m_cNodes->nodes())
         return;
-    for (const NodeRef& root : *m_cNodes->nodes()) {
-        if ((*root).*field == value) {
-            m_cFoundNode = root;
+    NodeWalk walk(m_cNodes->nodes());
+    while (const NodeRef node = walk.next()) {
+        if ((*node).*field == value) {
+            m_cFoundNode = node;
             m_bFound = true;
-            return;
+            walk.leave();
+            continue;
         }
-        if (m_bFound)
-            return;
-        if (root->ChildCount > 0)
-            FindChild(root, value, field, intoCollapsed);
-    }
-}
-
-void USTreeView::FindChild(const NodeRef& node, const QString& value, QString TreeNode::*field, bool intoCollapsed)
-{
-    if (!node->hasChildren() || !node->Children()->nodes())
-        return;
-    for (const NodeRef& child : *node->Children()->nodes()) {
-        if ((*child).*field == value) {
-            m_cFoundNode = child;
-            m_bFound = true;
-            return;
+        if (m_bFound) {
+            walk.leave();
+            continue;
         }
-        if (m_bFound)
-            return;
-        if (child->ChildCount > 0 && (intoCollapsed || child->Expanded))
-            FindChild(child, value, field, intoCollapsed);
+        // A root's children are searched whatever its expansion.
+        if (node->ChildCount > 0 && (walk.depth() == 1 || intoCollapsed || node->Expanded))
+            walk.descend(node);
     }
 }
 

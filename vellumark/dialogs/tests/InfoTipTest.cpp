@@ -129,6 +129,36 @@ TEST_F(InfoTipTest, InnerAreaRoundsHalfOfThePaddingToEven)
     }
 }
 
+TEST_F(InfoTipTest, HostileSizesGiveATipThatStaysATip)
+{
+    auto tip = VL_INFOTIP::create();
+    tip->UseTimeOut = false;
+    tip->UseSystemFont = false;
+    tip->Text = QStringLiteral("a\tb");
+    pointerAt(100, 100);
+    // A negative padding is none: the tip still holds its text.
+    tip->Padding = -300000;
+    tip->Show();
+    plat::RECT r = rectOf(tip->hWnd());
+    const plat::SIZE text = textSize(*tip, QStringLiteral("a") + QString(8, QLatin1Char(' ')) + QStringLiteral("b"));
+    EXPECT_EQ(r.right - r.left, text.cx);
+    EXPECT_EQ(r.bottom - r.top, text.cy);
+    // Huge values are bounded: a few hundred pixels, not 300,000.
+    tip->Padding = 300000;
+    tip->TabSize = 300000;
+    tip->FontSize = 300000;
+    tip->Show();
+    r = rectOf(tip->hWnd());
+    EXPECT_GT(r.right - r.left, 0);
+    EXPECT_LE(r.right - r.left, 2 * VL_INFOTIP::MaxPadding + VL_INFOTIP::MaxTabSize * VL_INFOTIP::MaxFontSize + 2 * VL_INFOTIP::MaxFontSize);
+    EXPECT_LE(r.bottom - r.top, 2 * VL_INFOTIP::MaxPadding + 2 * VL_INFOTIP::MaxFontSize);
+    EXPECT_EQ(tip->Padding, 300000) << "the properties keep what was set";
+    // A negative TabSize still leaves the tabs to the drawing.
+    tip->TabSize = -1;
+    EXPECT_EQ(tip->tabSize(), -1);
+    tip->Hide();
+}
+
 TEST_F(InfoTipTest, TwoTimedTipsEachHideThemselvesOnce)
 {
     auto a = VL_INFOTIP::create();

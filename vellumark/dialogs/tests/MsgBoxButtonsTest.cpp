@@ -172,6 +172,37 @@ TEST(MsgBoxButtonsTest, TheWindowIsSizedFromItsPrompt)
     }
 }
 
+TEST(MsgBoxButtonsTest, APromptTallerThanTheScreenScrollsInsideABoxThatFits)
+{
+    // 300 lines of 195 twips: 58,500 twips against a work area of 11,520.
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    for (const bool markup : {false, true}) {
+        RecordingMsgBoxWindow w;
+        USMsgBoxOptions o;
+        o.Buttons = 4;
+        const QString prompt = markup ? QStringLiteral("<b>Lista</b><br>") + lines.join(QStringLiteral("<br>")) : lines.join(QLatin1Char('\n'));
+        const PromptLabel label = DressMessageBox(w, markup, prompt, o);
+        EXPECT_FLOAT_EQ(w.H, w.screen) << markup;
+        const float labelWidth = w.label(label).width; // the minimum of Yes and No: 3500
+        EXPECT_FLOAT_EQ(w.W, 1200 + labelWidth + 255 + 240) << "the scroll bar beside the text";
+        EXPECT_TRUE(w.calls.contains(QStringLiteral("scrolling prompt %1 at 1200,600 %2 x %3: %4 lines")
+                                         .arg(int(label))
+                                         .arg(labelWidth + 255)
+                                         .arg(w.screen - 600 - 720)
+                                         .arg(markup ? 301 : 300)))
+            << w.calls.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LE(w.buttons[size_t(i)].top + 300, w.H) << "the buttons stay inside the window";
+    }
+    // A prompt that fits has no scrolling box.
+    RecordingMsgBoxWindow w;
+    DressMessageBox(w, false, lines.mid(0, 10).join(QLatin1Char('\n')), {});
+    EXPECT_FALSE(w.calls.join(QLatin1Char('|')).contains(QStringLiteral("scrolling prompt")));
+    EXPECT_LT(w.H, w.screen);
+}
+
 TEST(MsgBoxButtonsTest, DressingFollowsTheArguments)
 {
     RecordingMsgBoxWindow themed;

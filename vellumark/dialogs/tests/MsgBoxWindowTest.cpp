@@ -15,13 +15,16 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
+#include "platform/forms/TextBox.h"
 #include "platform/forms/Units.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/Sounds.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "testing/GuiApp.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/form/USForm.h"
@@ -272,6 +275,39 @@ TEST_F(MsgBoxWindowTest, TheWindowIsSizedFromThePromptInTheLayersMetrics)
     EXPECT_TRUE(plainEmpty);
     EXPECT_LT(markupWidth, widthOf(QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso.")));
     EXPECT_GE(markupWidth, widthOf(QStringLiteral("Parabéns, disco gravado com sucesso.")));
+}
+
+TEST_F(MsgBoxWindowTest, APromptTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
+{
+    plat::RECT area{};
+    ASSERT_TRUE(plat::SystemParametersInfo(plat::SPI_GETWORKAREA, 0, &area, 0));
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("Arquivo %1 não encontrado").arg(i);
+    for (const bool markup : {false, true}) {
+        SCOPED_TRACE(markup ? "markup" : "plain");
+        const QString prompt = markup ? QStringLiteral("<b>Faltam</b><br>") + lines.join(QStringLiteral("<br>")) : lines.join(QLatin1Char('\n'));
+        showAndType(markup, prompt, buttons(4), 'N', [&](frmMsg& box) {
+            plat::RECT r{};
+            plat::GetWindowRect(box.hWnd(), &r);
+            EXPECT_GE(r.top, area.top);
+            EXPECT_LE(r.bottom, area.bottom);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_TRUE(box.button(i)->Visible());
+                EXPECT_LE(box.button(i)->Top() + box.button(i)->Height(), box.Height());
+            }
+            plat::forms::TextBox* text = box.scrollingPrompt();
+            ASSERT_TRUE(text && text->Visible());
+            EXPECT_EQ(text->Text().count(QStringLiteral("Arquivo")), 300);
+            EXPECT_FALSE(text->Text().contains(QLatin1Char('<')));
+            EXPECT_FALSE((markup ? static_cast<plat::forms::Control*>(box.markupLabel()) : box.plainLabel())->Visible());
+            plat::SCROLLINFO bar{};
+            bar.fMask = plat::SIF_ALL;
+            ASSERT_TRUE(plat::GetScrollInfo(text->hWnd(), plat::SB_VERT, &bar));
+            EXPECT_GT(bar.nMax - int(bar.nPage), 0) << "the text scrolls";
+            keep(box, markup ? "msgbox-scrolling-markup.png" : "msgbox-scrolling.png");
+        });
+    }
 }
 
 TEST_F(MsgBoxWindowTest, IconsAndSoundsComeFromTheLibrarysFilesAndNothingIsWritten)

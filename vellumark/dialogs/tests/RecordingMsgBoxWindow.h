@@ -26,6 +26,7 @@ public:
     std::array<Button, 3> buttons;
     Label plain, markup;
     float W = 8580, H = 2565;
+    float screen = 768 * 15; // the work area's height
     float charWidth = 90;   // twips per character
     float lineHeight = 195; // twips per line
     QStringList calls;
@@ -131,6 +132,17 @@ public:
     float labelTop(PromptLabel) const override { return 600; }
     float labelWidth(PromptLabel l) const override { return label(l).width; }
     float labelHeight(PromptLabel l) const override { return label(l).height; }
+    void showScrollingPrompt(PromptLabel l, const QString& text, float left, float top, float width, float height) override
+    {
+        calls << QStringLiteral("scrolling prompt %1 at %2,%3 %4 x %5: %6 lines")
+                     .arg(int(l))
+                     .arg(left)
+                     .arg(top)
+                     .arg(width)
+                     .arg(height)
+                     .arg(text.count(QLatin1Char('\n')) + 1);
+    }
+    float screenHeight() const override { return screen; }
     float width() const override { return W; }
     float height() const override { return H; }
     void setSize(float w, float h) override

@@ -104,6 +104,29 @@ public:
         f->Load();
         return f;
     }
+    // A click on the form, so that the next click makes no double click; the log emptied.
+    void clickAway()
+    {
+        display->click(form->hWnd(), {590, 380});
+        plat::DoEvents();
+        log.clear();
+    }
+    void clickOn(USButton* b)
+    {
+        display->click(b->hWnd(), {30, 10});
+        plat::DoEvents();
+    }
+    // A button the running form adds (Controls.Add), shown below the others.
+    USButton* addAtRunTime(const char* name, const QString& caption)
+    {
+        auto* b = dynamic_cast<USButton*>(form->ControlsAdd(QString::fromLatin1(USButton::ClassName), QString::fromLatin1(name)));
+        if (b) {
+            b->Move(150, 1500, 1125, 345);
+            b->setVisible(true);
+            b->setCaption(caption);
+        }
+        return b;
+    }
     // 0xRRGGBB of a pixel of the button's persistent image.
     static uint32_t at(USButton* b, int x, int y) { return b->surface().Image().pixel(x, y) & 0xFFFFFF; }
 
@@ -183,8 +206,12 @@ TEST_F(Buttons, LayoutOfTheNinePictureAlignments)
         {PictureLeftEdge, {4, 3, 20, 19}, 22 + (71 - 22 - cw) / 2, cy},
         {PictureLeftOfCaption, {(75 - (16 + 2 + cw)) / 2, 3, (75 - (16 + 2 + cw)) / 2 + 16, 19}, (75 - (16 + 2 + cw)) / 2 + 18, cy},
         {PictureRightEdge, {55, 3, 71, 19}, 53 - cw - (49 - cw) / 2, cy},
-        {PictureTopEdge, {29, 4, 45, 20}, cx, 20},
-        {PictureTopOfCaption, {29, (23 - 16 - ch) / 2, 45, (23 - 16 - ch) / 2 + 16}, cx, (23 - 16 - ch) / 2 + 16},
+        // Stacked, the pair is taller than 23 pixels: the caption ends on the
+        // last row (or starts on the first), the picture is what the edge cuts.
+        {PictureTopEdge, {29, 23 - ch - 16, 45, 23 - ch}, cx, 23 - ch},
+        {PictureTopOfCaption, {29, 23 - ch - 16, 45, 23 - ch}, cx, 23 - ch},
+        {PictureBottomEdge, {29, ch, 45, ch + 16}, cx, 0},
+        {PictureBottomOfCaption, {29, ch, 45, ch + 16}, cx, 0},
         {9, {0, 0, 16, 16}, cx, cy},
     };
     for (const auto& c : cases) {
@@ -198,6 +225,24 @@ TEST_F(Buttons, LayoutOfTheNinePictureAlignments)
         EXPECT_EQ(t.left, c.captionLeft);
         EXPECT_EQ(t.top, c.captionTop);
     }
+    // 45 pixels high: the pair fits and keeps its place.
+    ok->Move(150, 150, 1125, 45 * 15);
+    const struct {
+        int alignment;
+        int pictureTop, captionTop;
+    } tall[] = {
+        {PictureTopEdge, 4, 20 + (45 - 20 - ch - 4) / 2},
+        {PictureTopOfCaption, (45 - 16 - ch) / 2, (45 - 16 - ch) / 2 + 16},
+        {PictureBottomEdge, 45 - 4 - 16, (45 - 4 - 16 - ch) - (45 - 4 - 16 - ch - 4) / 2},
+        {PictureBottomOfCaption, ch + (45 - 16 - ch) / 2, (45 - 16 - ch) / 2},
+    };
+    for (const auto& c : tall) {
+        SCOPED_TRACE(c.alignment);
+        ok->setPictureAlignment(c.alignment);
+        EXPECT_EQ(ok->PictureRect().top, c.pictureTop);
+        EXPECT_EQ(ok->CaptionRect().top, c.captionTop);
+    }
+    ok->Move(150, 150, 1125, 345);
     // An empty caption centres the box for the side-by-side alignments.
     ok->setCaption(QString());
     ok->setPictureAlignment(PictureLeftOfCaption);
@@ -321,13 +366,10 @@ TEST_F(Buttons, PicturesBlendMaskAndFillTheirBox)
 
 TEST_F(Buttons, CheckedFaceAndItsCaptionInANewButton)
 {
-    // Created at run time without saved properties: design mode, but its
-    // derived colours are built, so the checked face is not black.
-    auto* fresh = dynamic_cast<USButton*>(form->ControlsAdd(QString::fromLatin1(USButton::ClassName), QStringLiteral("cmdNew")));
+    // Created at run time without saved properties: its derived colours are
+    // built, so the checked face is not black.
+    auto* fresh = addAtRunTime("cmdNew", QStringLiteral("MMMM"));
     ASSERT_TRUE(fresh);
-    fresh->Move(150, 1500, 1125, 345);
-    fresh->setVisible(true);
-    fresh->setCaption(QStringLiteral("MMMM"));
     fresh->setForeColor(0x0000FF);
     fresh->setCheckBoxMode(true);
     fresh->setValue(true);
@@ -342,11 +384,60 @@ TEST_F(Buttons, CheckedFaceAndItsCaptionInANewButton)
         for (int x = c.left; x < c.right; ++x)
             red += at(fresh, x, y) == 0xFF0000u;
     EXPECT_GT(red, 5);
-    // At design time a push button's Value goes back to False at once.
+    // A push button's Value goes back to False at once.
     fresh->setCheckBoxMode(false);
     EXPECT_FALSE(fresh->Value());
     fresh->setValue(true);
     EXPECT_FALSE(fresh->Value());
+}
+
+// The look under the pointer and back when it leaves, for a button of the
+// form file and for one the running form adds (Controls.Add).
+TEST_F(Buttons, HoverLookComesAndGoesWithThePointer)
+{
+    auto* added = addAtRunTime("cmdAdded", QStringLiteral("Novo"));
+    ASSERT_TRUE(added);
+    plat::DoEvents();
+    for (USButton* b : {buttons["cmdOther"], added}) {
+        SCOPED_TRACE(b == added ? "added at run time" : "from the form file");
+        const uint32_t normal = at(b, 10, 0);
+        plat::POINT over{30, 10};
+        plat::ClientToScreen(b->hWnd(), &over);
+        display->mouseMove(over);
+        plat::DoEvents();
+        EXPECT_EQ(b->State(), 1);
+        EXPECT_NE(at(b, 10, 0), normal) << "the border takes the hover colour";
+        plat::POINT away{5, 5};
+        plat::ClientToScreen(form->hWnd(), &away);
+        display->mouseMove(away);
+        plat::DoEvents();
+        plat::DoEvents();
+        EXPECT_EQ(b->State(), 0);
+        EXPECT_EQ(at(b, 10, 0), normal);
+    }
+}
+
+// The checked face is pale in every theme: its caption must show on it,
+// also where the theme's own caption colour is white.
+TEST_F(Buttons, CheckedCaptionShowsInEveryTheme)
+{
+    const auto brightness = [](uint32_t rgb) { return (299 * int(rgb >> 16) + 587 * int((rgb >> 8) & 0xFF) + 114 * int(rgb & 0xFF)) / 1000; };
+    auto* b = buttons["cmdOther"]; // no focus, no default look: nothing but face and caption
+    b->setCaption(QStringLiteral("MMMM"));
+    b->setCheckBoxMode(true);
+    for (int theme = 0; theme < 7; ++theme) {
+        SCOPED_TRACE(theme);
+        b->setTheme(theme);
+        b->setValue(true);
+        b->Refresh();
+        const Box c = b->CaptionRect();
+        int strongest = 0;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x)
+                strongest = std::max(strongest, std::abs(brightness(at(b, x, y)) - brightness(at(b, 6, y))));
+        EXPECT_GE(strongest, 125);
+        b->setValue(false);
+    }
 }
 
 TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
@@ -363,6 +454,18 @@ TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
         {"double click", [](Buttons& t) {
              t.display->click(t.ok->hWnd(), {30, 10});
              t.display->click(t.ok->hWnd(), {30, 10});
+         },
+         {"OK:MouseDown 1", "OK:MouseUp 1", "OK:Click", "OK:DblClick", "OK:MouseUp 1", "OK:Click"}},
+        {"double click whose second press is released outside", [](Buttons& t) {
+             t.display->click(t.ok->hWnd(), {30, 10});
+             plat::POINT in{30, 10}, out{30, 60};
+             plat::ClientToScreen(t.ok->hWnd(), &in);
+             plat::ClientToScreen(t.ok->hWnd(), &out);
+             plat::DoEvents();
+             t.display->mouseButton(plat::MouseButton::Left, true, in);
+             plat::DoEvents();
+             t.display->mouseMove(out);
+             t.display->mouseButton(plat::MouseButton::Left, false, out);
          },
          {"OK:MouseDown 1", "OK:MouseUp 1", "OK:Click", "OK:DblClick", "OK:MouseUp 1"}},
         {"space clicks on its release", [](Buttons& t) {
@@ -408,24 +511,26 @@ TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
          {"Other:Click"}},
     };
     for (const auto& k : cases) {
-        // A click on the form first, so that no two cases make a double click.
-        display->click(form->hWnd(), {590, 380});
-        plat::DoEvents();
-        log.clear();
+        clickAway();
         k.act(*this);
         for (int pass = 0; pass < 4; ++pass)
             plat::DoEvents();
         EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^(?!.*notify)"))), k.log) << k.what;
     }
 
-    // Check mode: clicks toggle, Locked only stops Click, Enter does not toggle.
+    // Check mode: both presses of a double click toggle.
     other->setCheckBoxMode(true);
+    clickAway();
+    clickOn(other);
+    EXPECT_TRUE(other->Value());
+    clickOn(other);
+    EXPECT_FALSE(other->Value());
+    EXPECT_EQ(log.filter(QStringLiteral("Click")), (QStringList{"Other:Click", "Other:DblClick", "Other:Click"}));
+
+    // Check mode: clicks toggle, Locked only stops Click, Enter does not toggle.
     other->setLocked(true);
-    display->click(form->hWnd(), {590, 380});
-    plat::DoEvents();
-    log.clear();
-    display->click(other->hWnd(), {30, 10});
-    plat::DoEvents();
+    clickAway();
+    clickOn(other);
     EXPECT_TRUE(other->Value());
     EXPECT_FALSE(log.contains(QStringLiteral("Other:Click")));
     other->setLocked(false);

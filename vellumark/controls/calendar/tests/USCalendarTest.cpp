@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include <QFile>
@@ -308,6 +310,40 @@ TEST_F(Calendar, MouseChangesDatesAndRaisesOneEventPerPress)
     EXPECT_EQ(log, (QStringList{"WeekHeadingClicked 2", "WeekHeadingClicked 1", "WeekNumberClicked 14", "TodayClicked 2024-03-15"}));
     EXPECT_EQ(part("lblHeader")->Caption(), QStringLiteral("Março 2024"));
     EXPECT_EQ(part("lblToday")->Caption(), QStringLiteral("Hoje: 15/03/2024"));
+}
+
+TEST_F(Calendar, NoDateAndStepsPastTheLastYearLeaveTheDateWhereItWas)
+{
+    cal->setCurrentDate(serial(2024, 3, 15));
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300,
+                             -1e300}) {
+        cal->setCurrentDate(bad);
+        EXPECT_EQ(cal->CurrentDate(), serial(2024, 3, 15)) << bad;
+    }
+    EXPECT_EQ(part("lblHeader")->Caption(), QStringLiteral("Março 2024"));
+
+    // December 9999: "next month" and a shown day of January 10000 go nowhere.
+    cal->setCurrentDate(serial(9999, 12, 20));
+    log.clear();
+    click(part<USButton>("btnFwd"));
+    EXPECT_EQ(cal->CurrentDate(), serial(9999, 12, 20));
+    EXPECT_EQ(part("lblHeader")->Caption(), QStringLiteral("Dezembro 9999"));
+    click(part("lblDays", 40));
+    EXPECT_EQ(cal->CurrentDate(), serial(9999, 12, 20));
+    click(part<USButton>("btnBack"));
+    EXPECT_EQ(cal->CurrentDate(), serial(9999, 11, 20));
+    EXPECT_EQ(log.first(), QStringLiteral("NextButtonClicked 9999-12-20"));
+}
+
+// Two quick presses on a month button are two clicks: two months on.
+TEST_F(Calendar, TwoQuickPressesOnAMonthButtonMoveTwoMonths)
+{
+    cal->setCurrentDate(serial(2024, 3, 15));
+    log.clear();
+    click(part<USButton>("btnFwd"));
+    click(part<USButton>("btnFwd"));
+    EXPECT_EQ(cal->CurrentDate(), serial(2024, 5, 15));
+    EXPECT_EQ(log, (QStringList{"NextButtonClicked 2024-04-15", "NextButtonClicked 2024-05-15"}));
 }
 
 TEST_F(Calendar, DoubleClickOnADayGivesTheClickThenTheDoubleClick)

@@ -121,14 +121,14 @@ TEST_F(GridCsv, FieldsReadBackByPythonEqualTheCells)
     exportAs(QStringLiteral("fields"));
     const QByteArray bytes = file(QStringLiteral("fields"));
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")); // Windows-1252 holds every character
-    EXPECT_TRUE(bytes.contains("=1+1,"));           // written as it is
+    EXPECT_TRUE(bytes.contains("'=1+1,"));          // never run as a formula
     const QJsonArray rows = pythonRows(QStringLiteral("fields"), "cp1252");
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("Name, first"));
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QJsonArray row = rows[1 + i / 2].toArray();
         ASSERT_EQ(row.size(), 3); // two values and the empty one after the last comma
-        EXPECT_EQ(row[i % 2].toString(), cells[i]);
+        EXPECT_EQ(row[i % 2].toString(), cells[i].startsWith(QLatin1Char('=')) ? QLatin1Char('\'') + cells[i] : cells[i]);
     }
 
     // A character outside Windows-1252: UTF-8 behind its byte-order mark.
@@ -136,6 +136,38 @@ TEST_F(GridCsv, FieldsReadBackByPythonEqualTheCells)
     exportAs(QStringLiteral("fields"));
     EXPECT_TRUE(file(QStringLiteral("fields")).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(pythonRows(QStringLiteral("fields"), "utf-8-sig")[1].toArray()[1].toString(), QString::fromUtf8("中文"));
+}
+
+TEST_F(GridCsv, TextsASpreadsheetWouldRunAsFormulasAreLedByAnApostrophe)
+{
+    build({0, 0});
+    struct Case {
+        QString cell, read;
+    };
+    const std::vector<Case> cases{
+        {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "'\rcmd"},
+        {"-12", "-12"},
+        {"+3", "+3"},
+        {"-1.234,5", "-1.234,5"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        grid->AddItem(QStringLiteral("\tx"));
+        grid->setCellText(int32_t(i), 0, cases[i].cell);
+    }
+    grid->setColHeading(1, QStringLiteral("=cmd"));
+    exportAs(QStringLiteral("formulas"));
+    const QJsonArray rows = pythonRows(QStringLiteral("formulas"), "cp1252");
+    ASSERT_EQ(rows.size(), qsizetype(cases.size() + 1));
+    EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("'=cmd"));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(rows[qsizetype(i + 1)].toArray()[0].toString(), cases[i].read) << i;
 }
 
 TEST_F(GridCsv, NamesOutsideThePlainFormAndAMissingDesktopGiveTheErrorBox)

@@ -94,6 +94,48 @@ TEST_F(GridEditing, CommitStoresWhatChangedAndMarksCellRowAndGrid)
     }
 }
 
+// Rows removed while a title is being edited (the download list removes
+// finished downloads): the edit stays with its row, and the edit of a row
+// that goes ends without storing anything.
+TEST_F(GridEditing, AnEditFollowsItsRowWhenRowsAreRemoved)
+{
+    struct Case {
+        const char* what;
+        int32_t removed;                  // display row removed while row 2 is edited
+        bool stillEditing;
+        QStringList texts;                // column 0 afterwards, after the commit
+        std::vector<std::pair<int32_t, int32_t>> afterEdit;
+    };
+    const Case cases[] = {
+        {"a row above", 0, true, {"b", "edited", "d"}, {{1, 0}}},
+        {"the row just above", 1, true, {"a", "edited", "d"}, {{1, 0}}},
+        {"a row below", 3, true, {"a", "b", "edited"}, {{2, 0}}},
+        {"the edited row", 2, false, {"a", "b", "d"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->Clear();
+        for (const char* t : {"a", "b", "c", "d"})
+            grid->AddItem(QString::fromLatin1(t) + QStringLiteral("\t1\t0"));
+        after.clear();
+        open(2, 0);
+        ASSERT_TRUE(grid->EditPending());
+        editor().setText(QStringLiteral("edited"));
+        grid->RemoveRow(c.removed);
+        EXPECT_EQ(grid->EditPending(), c.stillEditing);
+        EXPECT_EQ(editor().Visible(), c.stillEditing);
+        if (c.stillEditing) {
+            // The editor sits over its row's new place.
+            const int32_t row = GridTestAccess::editRow(*grid);
+            EXPECT_EQ(grid->CellText(row, 0), QStringLiteral("c"));
+            EXPECT_EQ(editor().Top(), (GridTestAccess::rowTop(*grid, row) + 1) * 15);
+        }
+        EXPECT_TRUE(grid->UpdateCell(false));
+        EXPECT_EQ(column(0), c.texts);
+        EXPECT_EQ(after, c.afterEdit);
+    }
+}
+
 TEST_F(GridEditing, RefusedEditsOpenNothing)
 {
     struct Case {

@@ -83,6 +83,8 @@ struct GridTestAccess {
     static void cancelEdit(USFlexGrid& g) { g.CancelCellEdit(); }
     static void typeIntoEditor(USFlexGrid& g, int16_t& keyAscii) { g.txtEdit_KeyPress(keyAscii); }
     static int32_t editRow(const USFlexGrid& g) { return g.m_editRow; }
+    // Top of a display row in the grid's pixels, as the editor is placed.
+    static int32_t rowTop(const USFlexGrid& g, int32_t row) { return g.GetRowTop(row, g.GetScrollValue(1)); }
     static int32_t editCol(const USFlexGrid& g) { return g.m_editCol; }
     static uint64_t editorParentWindow(const USFlexGrid& g) { return g.m_editorParentWindow; }
     static int32_t lastEditKey(const USFlexGrid& g) { return g.m_lastEditKey; }

@@ -442,6 +442,61 @@ TEST_F(GridInput, HeaderGestures)
         run(s);
 }
 
+// Columns dragged into another order, then sorted by code (Sort(-1) sorts
+// again by the stored column) and by header clicks (Ctrl+click for the
+// second key): the column sorted is the one clicked or named, and the one
+// the arrow shows.
+TEST_F(GridInput, SortAfterTheColumnsWereReordered)
+{
+    // Each column orders the three rows differently; column A (numbers) tells the order.
+    grid->AddColumn(QStringLiteral("A"), 1200, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeNumeric);
+    for (const char* c : {"B", "C", "D"})
+        grid->AddColumn(QString::fromLatin1(c), 1200);
+    for (const char* r : {"1\tz\tp\tn", "2\tx\tr\tm", "3\ty\tq\to"})
+        grid->AddItem(QString::fromLatin1(r));
+    grid->setAllowColumnDrag(true);
+    grid->setAllowColumnSort(true);
+    grid->setRedraw(true);
+    plat::DoEvents();
+    play(*grid, *clock, {move(header(0)), down(header(0)), move(header(3), 1), move(header(3), 1), up(header(3))});
+    ASSERT_EQ(order(*grid), (std::vector<int32_t>{1, 2, 3, 0})); // shown: B C D A
+    auto headerClick = [](int32_t p, int16_t shift = 0) {
+        return std::vector<Step>{move(header(p)), down(header(p), shift), up(header(p), shift)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int32_t sortColumn1, sortColumn2;
+        QStringList columnA;
+    };
+    const Case cases[] = {
+        {"by code: D up, then Sort(-1) turns D down", {act([](USFlexGrid& g) {
+             g.Sort(3, GRID_SORT_TYPE::SortAscending);
+             g.Sort(-1);
+         })},
+         3, -1, {"3", "1", "2"}},
+        {"a click on B (shown first), then Sort(-1) with a direction", steps({headerClick(0), {act([](USFlexGrid& g) {
+             g.Sort(-1, GRID_SORT_TYPE::SortDescending);
+         })}}),
+         1, -1, {"1", "3", "2"}},
+        {"a click on C, Ctrl+click on D", steps({headerClick(1), headerClick(2, Ctrl)}), 2, 3, {"1", "3", "2"}},
+        {"a click on A (shown last), Ctrl+click on B", steps({headerClick(3), headerClick(0, Ctrl)}), 0, 1, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->Sort(0, GRID_SORT_TYPE::SortNormal); // back to the order of adding, no sort columns
+        for (int32_t col = 0; col < 4; ++col)
+            grid->Sort(col, GRID_SORT_TYPE::SortNormal);
+        play(*grid, *clock, c.steps);
+        EXPECT_EQ(grid->SortColumn1(), c.sortColumn1);
+        EXPECT_EQ(grid->SortColumn2(), c.sortColumn2);
+        QStringList a;
+        for (int32_t r = 0; r < grid->ListCount(); ++r)
+            a << grid->CellText(r, 0);
+        EXPECT_EQ(a, c.columnA);
+    }
+}
+
 TEST_F(GridInput, KeysMoveSelectAndToggle)
 {
     auto at = [](int32_t mode, int32_t row, int32_t col) {

@@ -103,6 +103,8 @@ TEST_F(FrameTest, IconSizesSetTheControlHeight)
     } cases[] = {
         {"Iconsize", 3, 48, 48, 3, 60}, {"Iconsize", 0, 16, 16, 0, 31}, {"IconSizeY", 19, 16, 19, 4, 31},
         {"IconSizeY", 20, 16, 20, 4, 32}, {"IconSizeX", 20, 20, 20, 4, 32}, {"Iconsize", 7, 20, 20, 7, 32},
+        // Beyond what an icon holds: bounded, and the bar with it.
+        {"IconSizeY", 2000000000, 20, 256, 4, 268}, {"IconSizeX", -5, 0, 256, 4, 268}, {"IconSizeY", -7, 0, 0, 4, 31},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.value));
@@ -117,6 +119,11 @@ TEST_F(FrameTest, IconSizesSetTheControlHeight)
         EXPECT_EQ(f->Iconsize(), c.size);
         EXPECT_EQ(f->Height(), c.heightPx * 15);
     }
+    // So are saved sizes.
+    auto saved = framedForm(400, 300, QStringLiteral(R"({ "IconSize": 4, "IconSizeX": 2000000000, "IconSizeY": 2000000000 })"));
+    show(*saved);
+    EXPECT_EQ(saved->frame()->IconSizeX(), 256);
+    EXPECT_EQ(saved->frame()->IconSizeY(), 256);
     for (auto [given, kept] : {std::pair{0, 4}, {3, 4}, {4, 4}, {9, 9}}) {
         f->setBorderWidth(given);
         EXPECT_EQ(f->BorderWidth(), kept);

@@ -17,12 +17,14 @@ public:
     {
         (void)italic;
         ++calls;
+        measured += text.size();
         double width = 0;
         for (QChar c : text)
             width += c == QLatin1Char('i') ? 4 : c == QLatin1Char(' ') ? 5 : bold ? 12 : 10;
         return width;
     }
     int calls = 0;
+    long long measured = 0; // characters
 };
 
 // Lines as "text|text" per line, lines joined by "/", with "*" marking bold runs.
@@ -145,6 +147,29 @@ TEST(CaptionWrap, LongRunsTakeFewMeasures)
     FixedMeasure measure;
     CaptionWrap::SplitRunAtWidth(run, 2000, measure);
     EXPECT_LE(measure.calls, 12);
+}
+
+TEST(CaptionWrap, TheWrapMeasuresAboutAsMuchTextAsItLaysOut)
+{
+    // A caption at its longest, a word a line or a few words a line: every
+    // line must not measure all the text still to come.
+    QString text;
+    while (text.size() < CaptionMarkup::MaxCaptionLength)
+        text += QStringLiteral("a ");
+    text.truncate(CaptionMarkup::MaxCaptionLength);
+    for (const double width : {10.0, 200.0}) {
+        std::vector<CaptionRun> runs(1);
+        runs[0].Text = text;
+        runs[0].NewLine = true;
+        FixedMeasure measure;
+        CaptionWrap::WrapRuns(runs, width, measure);
+        // 13 words "a" (10 wide) with their 12 blanks (5 wide) fill 190 of 200.
+        const int perLine = width == 10 ? 1 : 13;
+        EXPECT_EQ(runs.size(), size_t((16384 + perLine - 1) / perLine)) << width;
+        EXPECT_EQ(runs[1].Text, QStringList(perLine, QStringLiteral("a")).join(QLatin1Char(' ')));
+        EXPECT_TRUE(runs[1].NewLine);
+        EXPECT_LT(measure.measured, 20LL * text.size()) << width;
+    }
 }
 
 TEST(CaptionWrap, InsertCopiesTheRunAndChecksTheIndex)

@@ -177,6 +177,22 @@ TEST_F(ListStore, OrderSortsByCodeUnitsAndClearsTheSelection)
     EXPECT_EQ(texts(), (std::vector<QString>{QStringLiteral("2"), QStringLiteral("9.5"), QStringLiteral("10"), QStringLiteral("100")}));
     EXPECT_EQ(vellumark::compareItems(QVariant(10), QVariant(QStringLiteral("9"))), -1);
 
+    // Numbers and texts mixed: one order whatever the input's order, a
+    // number before every text.
+    const std::vector<QVariant> mixed{QVariant(10), QVariant(9), QVariant(QStringLiteral("5x")), QVariant(QStringLiteral("10")),
+                                      QVariant(2.5)};
+    std::vector<int> perm{0, 1, 2, 3, 4};
+    do {
+        list->Clear();
+        for (int i : perm)
+            list->AddItem(mixed[size_t(i)]);
+        list->Order();
+        ASSERT_EQ(texts(), (std::vector<QString>{QStringLiteral("2.5"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("10"),
+                                                 QStringLiteral("5x")}))
+            << perm[0] << perm[1] << perm[2] << perm[3] << perm[4];
+        ASSERT_EQ(list->Item(3).typeId(), QMetaType::QString);
+    } while (std::next_permutation(perm.begin(), perm.end()));
+
     // Random texts of the Basic Multilingual Plane against byte order of
     // their UTF-8 form (what a C-locale sort gives), records moving whole.
     std::mt19937 rng(7);

@@ -197,13 +197,22 @@ TEST_F(ProgressBarTest, ThemesSaveAndSystemColoursStaySystemColours)
     EXPECT_EQ(bar->BarColor1(), 0x5050C7u);
     bar->setTheme(7);
     EXPECT_EQ(bar->BarColor1(), 0x5050C7u);
-    // Every theme at 70 %: the fill's first row is the theme's first bar colour.
+    // Every theme at 70 %: the fill's first row is the theme's first bar
+    // colour, and the fill stands out from the empty part (mean brightness
+    // of a filled and an empty column).
+    const auto columnBrightness = [](const QImage& img, int x) {
+        int sum = 0;
+        for (int y = 2; y < 17; ++y)
+            sum += qGray(img.pixel(x, y));
+        return sum / 15;
+    };
     for (int32_t theme = 0; theme <= 6; ++theme) {
         bar->setTheme(theme);
         bar->setValue(70);
         const QImage img = shown(bar, QStringLiteral("progress-theme-%1.png").arg(theme));
         const uint32_t c = bar->BarColor1();
         EXPECT_EQ(at(img, 5, 1), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)) << theme;
+        EXPECT_GE(std::abs(columnBrightness(img, 60) - columnBrightness(img, 180)), 40) << theme;
     }
     bar->setBarColor1(0x8000000Du);
     bar->setValue(60);

@@ -224,6 +224,29 @@ TEST_F(ScrollBarTest, SettersClampAndANewBarIgnoresTheMouse)
     EXPECT_TRUE(fresh->trackVisible());
 }
 
+TEST_F(ScrollBarTest, TheWholeThirtyTwoBitRangePlacesTheThumbEndToEnd)
+{
+    auto* bar = place(17, 200, [](plat::forms::PropertyBag& b) {
+        b.WriteProperty(QStringLiteral("Min"), int32_t(INT32_MIN));
+        b.WriteProperty(QStringLiteral("Max"), int32_t(INT32_MAX));
+        b.WriteProperty(QStringLiteral("Value"), int32_t(INT32_MIN));
+    });
+    ASSERT_TRUE(bar);
+    const int top = bar->firstButton().bottom, bottom = bar->secondButton().top;
+    const int size = bar->thumb().bottom - bar->thumb().top;
+    EXPECT_EQ(size, 8);
+    EXPECT_EQ(bar->thumb().top, top);
+    bar->setValue(INT32_MAX);
+    EXPECT_EQ(bar->thumb().bottom, bottom);
+    bar->setValue(0);
+    EXPECT_NEAR(bar->thumb().top, (top + bottom - size) / 2, 1);
+    // And set by code, from the other end.
+    bar->setMin(0);
+    bar->setMin(INT32_MIN);
+    bar->setValue(INT32_MAX - 1);
+    EXPECT_EQ(bar->thumb().bottom, bottom);
+}
+
 // Every skin state in both orientations, drawn by the painter at 17 pixels
 // thick; the glyph and grip keys leave the background.
 TEST_F(ScrollBarTest, SkinStatesInBothOrientations)

@@ -21,6 +21,7 @@
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
 #include "testing/GuiApp.h"
+#include "testing/PaintCounter.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
@@ -116,6 +117,7 @@ TEST_F(StatusBars, FixedPanelsLayOutWithSeparatorsAndTheLastOneOnRequest)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(bar->AddPanel(opt([i](PanelOptions& o) { o.sCaption = QStringLiteral("P%1").arg(i); })));
     ASSERT_EQ(bar->PanelCount(), 3);
+    pump();
     const int expected[3][2] = {{6, 36}, {46, 76}, {86, 116}};
     for (int i = 0; i < 3; ++i) {
         const plat::RECT r = bar->panel(i + 1)->TextRect;
@@ -144,11 +146,37 @@ TEST_F(StatusBars, FixedPanelsLayOutWithSeparatorsAndTheLastOneOnRequest)
     bar->AddPanel(opt([](PanelOptions& o) { o.bAutoSize = true; }));
     bar->AddPanel(opt([](PanelOptions& o) { o.lWidth = 500; }));
     bar->AddPanel(opt([](PanelOptions& o) { o.sCaption = QStringLiteral("past"); }));
+    pump();
     EXPECT_EQ(at(140, mid), Dark);
     EXPECT_EQ(bar->panel(5)->TextRect.right, 400 - 18 - 4);
     EXPECT_EQ(at(382, mid), Dark);
     EXPECT_LT(bar->panel(6)->TextRect.right, bar->panel(6)->TextRect.left);
     shot(QStringLiteral("statusbar-panels"));
+}
+
+TEST_F(StatusBars, PanelsAddedOneAtATimeAreDrawnOnceInTheNextPaintCycle)
+{
+    open();
+    const int mid = sh() / 2;
+    {
+        testing_support::PaintCounter counter(bar->hWnd());
+        for (int i = 0; i < 50; ++i)
+            bar->AddPanel(opt([i](PanelOptions& o) { o.sCaption = QStringLiteral("P%1").arg(i); }));
+        EXPECT_EQ(counter.paints(), 0);
+        pump();
+        EXPECT_EQ(counter.paints(), 1);
+    }
+    EXPECT_EQ(bar->panel(1)->TextRect.left, 6);
+    EXPECT_EQ(at(40, mid), Dark);
+    // A press before the paint cycle still finds the panel under it.
+    bar->Clear();
+    QStringList pressed;
+    bar->PanelMouseDown.connect([&](int32_t& index, int16_t&, int16_t&, float&, float&) { pressed << QString::number(index); });
+    for (int i = 0; i < 2; ++i)
+        bar->AddPanel(opt([](PanelOptions& o) { o.lWidth = 100; }));
+    display->click(bar->hWnd(), {160, mid});
+    pump();
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("2")});
 }
 
 TEST_F(StatusBars, PanelPropertiesFollowTheIndexRules)
@@ -242,6 +270,7 @@ TEST_F(StatusBars, IconsAreKeyedAndGreyedWithoutChangingThePicture)
     bar->setTheme(6); // black background shows the keyed half
     bar->AddPanel(opt([&](PanelOptions& o) { o.sCaption = QStringLiteral("icon"), o.oIcon = picture; }));
     bar->AddPanel(opt([&](PanelOptions& o) { o.sCaption = QStringLiteral("grey"), o.oIcon = picture, o.bIconState = StateDisabled; }));
+    pump();
     const int y = sh() / 2 - 8;
     EXPECT_EQ(at(4, y), 0x0000FFu) << "red, &H00BBGGRR";
     EXPECT_EQ(at(12, y), 0u) << "the key colour is left out";
@@ -261,6 +290,7 @@ TEST_F(StatusBars, IconsAreKeyedAndGreyedWithoutChangingThePicture)
     magenta.setPixel(0, 0, 0xFF00FF00u);
     bar->Clear();
     bar->AddPanel(opt([&](PanelOptions& o) { o.oIcon = plat::forms::StdPicture::fromSurface(magenta), o.bUseMaskColor = true; }));
+    pump();
     EXPECT_EQ(at(4, y), 0x00FF00u);
     EXPECT_EQ(at(5, y), 0u);
 }
@@ -300,8 +330,13 @@ TEST_F(StatusBars, BindingGivesTheFormerControlBackFirst)
     EXPECT_EQ(plat::GetParent(b->hWnd()), home);
     EXPECT_EQ(bar->panel(1)->SizeMethod, SizeAuto);
 
-    // Clear gives bound controls back, as destruction does.
+    // A control bound to one panel and then another moves; its home stays its form's.
+    bar->BoundControl(1, a, SizeAuto);
     bar->BoundControl(2, a, SizeAuto);
+    EXPECT_EQ(plat::GetParent(a->hWnd()), bar->hWnd());
+    EXPECT_FALSE(bar->panel(1)->Control);
+    EXPECT_EQ(bar->panel(2)->Control, a);
+    // Clear gives bound controls back, as destruction does.
     bar->Clear();
     EXPECT_EQ(bar->PanelCount(), 0);
     EXPECT_EQ(plat::GetParent(a->hWnd()), home);

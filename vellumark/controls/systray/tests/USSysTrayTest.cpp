@@ -187,6 +187,12 @@ TEST_F(SysTray, AddRemoveAndTipReportWhatWentWrong)
     EXPECT_EQ(tray->ToolTip(), QString(128, QChar(0)));
     tray->setToolTip(QString(200, QLatin1Char('x')));
     EXPECT_EQ(tray->ToolTip(), QString(127, QLatin1Char('x')) + QChar(0));
+    // A cut never leaves half of a surrogate pair: the pair goes whole.
+    const QString smile = QStringLiteral("\U0001F600");
+    tray->setToolTip(QString(126, QLatin1Char('x')) + smile + QStringLiteral("yy"));
+    EXPECT_EQ(tray->ToolTip(), QString(126, QLatin1Char('x')) + QString(2, QChar(0)));
+    tray->setToolTip(QString(125, QLatin1Char('x')) + smile + QStringLiteral("yy"));
+    EXPECT_EQ(tray->ToolTip(), QString(125, QLatin1Char('x')) + smile + QChar(0));
 
     showIcon();
     ASSERT_EQ(icons().size(), 1u);

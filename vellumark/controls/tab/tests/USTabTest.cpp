@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "platform/win/WindowStyles.h"
 #include "vellumark/controls/imagelists/ImageListObjectAdapter.h"
 #include "vellumark/controls/tab/USTab.h"
+#include "testing/PaintCounter.h"
 #include "testing/WindowLayerFixture.h"
 
 using namespace vellumark;
@@ -299,6 +301,57 @@ TEST_F(Tabs, RemovingATabRenumbersAndHidesTheRemovedTabsControls)
     EXPECT_FALSE(log.contains(QStringLiteral("TabRemove(0)")));
 }
 
+TEST_F(Tabs, RemovingOrInsertingATabMovesEveryPerTabValue)
+{
+    ASSERT_TRUE(load(tab_test::runModeBag()));
+    tab->setTabCount(4);
+    const plat::forms::PictureRef picture = plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF2060C0u));
+    tab->setTabEnabled(1, false);
+    tab->setTabPicture(2, picture);
+    tab->setTabCaption(3, QStringLiteral("&Quarta"));
+    tab->RemoveTab(1);
+    EXPECT_EQ(captions(), (QStringList{"Tab0", "Tab2", "&Quarta"}));
+    EXPECT_TRUE(tab->TabEnabled(0) && tab->TabEnabled(1) && tab->TabEnabled(2));
+    EXPECT_EQ(tab->TabPicture(1), picture);
+    EXPECT_FALSE(tab->TabPicture(2));
+    EXPECT_EQ(tab->AccessKeys().toUpper(), QStringLiteral("Q"));
+
+    tab->InsertTab(0, QStringLiteral("Nova"));
+    EXPECT_EQ(captions(), (QStringList{"Tab0", "Nova", "Tab2", "&Quarta"}));
+    EXPECT_FALSE(tab->TabPicture(1)) << "the new tab is a fresh one";
+    EXPECT_EQ(tab->TabPicture(2), picture);
+    EXPECT_EQ(tab->AccessKeys().toUpper(), QStringLiteral("Q"));
+    tab->setTabEnabled(3, false);
+    tab->InsertTab(2);
+    EXPECT_TRUE(tab->TabEnabled(3));
+    EXPECT_FALSE(tab->TabEnabled(4));
+}
+
+TEST_F(Tabs, CaptionsSetOneAfterAnotherAreDrawnOnceInTheNextPaintCycle)
+{
+    ASSERT_TRUE(load(tab_test::runModeBag()));
+    tab->setTabCount(12);
+    plat::DoEvents();
+    {
+        testing_support::PaintCounter counter(tab->hWnd());
+        for (int i = 0; i < 12; ++i)
+            tab->setTabCaption(i, QStringLiteral("G%1").arg(i));
+        EXPECT_EQ(counter.paints(), 0);
+        plat::DoEvents();
+        EXPECT_EQ(counter.paints(), 1);
+    }
+    const plat::Surface& image = tab->surface().Image();
+    const std::vector<uint32_t> drawn(image.bits(), image.bits() + size_t(image.width()) * size_t(image.height()));
+    tab->Refresh();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), tab->surface().Image().bits())) << "what drawing at once shows";
+
+    // A press before the paint cycle meets the tabs where the new captions put them.
+    const int32_t x = tab->AryTabs(1).TabRect.left + 2;
+    tab->setTabCaption(0, QStringLiteral("A much longer first caption"));
+    clickAt(x, 5);
+    EXPECT_EQ(tab->ActiveTab(), 0) << "tab 0 now reaches past where tab 1 stood";
+}
+
 TEST_F(Tabs, ACancelledSwitchToTabZeroStillReParksByTheRecordedTab)
 {
     ASSERT_TRUE(load(tab_test::runModeBag(), {tab_test::inside("VB.Label", "lblA", 100), tab_test::inside("VB.Label", "lblB", 100 - 15835),
@@ -324,7 +377,8 @@ TEST_F(Tabs, InsertingMovesLaterTabsControlsOneTabUp)
     tab->setTabEnabled(1, false);
     tab->InsertTab(-1);
     EXPECT_EQ(captions(), (QStringList{"NewTab", "Tab0", "Tab1", "Tab2"}));
-    EXPECT_FALSE(tab->TabEnabled(1)) << "Enabled stays with the index";
+    EXPECT_TRUE(tab->TabEnabled(1));
+    EXPECT_FALSE(tab->TabEnabled(2)) << "Enabled moves with its tab";
     EXPECT_EQ(tab->TabOfControl(ctl("lblA")), 1);
     EXPECT_EQ(ctl("lblA")->Left(), 100 - 15835);
     tab->setTabEnabled(1, true);
@@ -384,6 +438,22 @@ TEST_F(Tabs, ALoadedActiveTabOutsideTheTabsIsClamped)
     bag.WriteProperty(QStringLiteral("ActiveTab"), int32_t(7));
     ASSERT_TRUE(load(bag));
     EXPECT_EQ(tab->ActiveTab(), 2);
+}
+
+TEST_F(Tabs, ASavedTabCountBeyondWhatTheControlHoldsLoadsAsTheDefault)
+{
+    for (const int32_t saved : {int32_t(2000000000), USTab::MaxTabCount + 1}) {
+        PropertyBag bag;
+        bag.WriteProperty(QStringLiteral("TabCount"), saved);
+        bag.WriteProperty(QStringLiteral("ActiveTab"), int32_t(1));
+        ASSERT_TRUE(load(bag)) << saved;
+        EXPECT_EQ(tab->TabCount(), 3) << saved;
+        EXPECT_EQ(tab->ActiveTab(), 1);
+        EXPECT_EQ(form->loadError().number, 0);
+    }
+    // Nor does it grow past that by code.
+    tab->setTabCount(USTab::MaxTabCount + 1);
+    EXPECT_EQ(tab->TabCount(), 3);
 }
 
 TEST_F(Tabs, DialogTabsShareTheWidth)

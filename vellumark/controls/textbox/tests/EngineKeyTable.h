@@ -93,6 +93,12 @@ inline const std::vector<KeyCase>& keyCases()
         {"the next digit replaces the 0", number, "123", 0, 3, "", "{BS}7", "7", 1, 3},
         {"live currency 1", currency(true), "0,00", 4, 0, "", "1", "0,01", 4, 2},
         {"live currency 12345", currency(true), "0,00", 4, 0, "", "12345", "123,45", 6, 10},
+        {"live currency 12", currency(true), "0,00", 4, 0, "", "12", "0,12", 4, 4},
+        {"live currency 1234567", currency(true), "0,00", 4, 0, "", "1234567", "12.345,67", 9, 14},
+        {"live currency fifteen digits", currency(true), "0,00", 4, 0, "", "123456789012345", "1.234.567.890.123,45", 20, 30},
+        {"live currency sixteenth digit refused", currency(true), "1.234.567.890.123,45", 20, 0, "", "6", "1.234.567.890.123,45", 20, 0},
+        {"live currency digit over a selection", currency(true), "1.234.567.890.123,45", 19, 1, "", "9", "1.234.567.890.123,49", 20, 1},
+        {"currency sixteenth digit refused", currency(false), "123456789012345", 15, 0, "", "6", "123456789012345", 15, 0},
         {"live currency backspace", currency(true), "1,23", 4, 0, "", "{BS}", "0,12", 4, 2},
         {"live currency emptied", currency(true), "123,45", 0, 6, "", "{BS}", "0,00", 4, 2},
         {"live currency minus", [](TextInputSettings& s) {

@@ -142,6 +142,24 @@ TEST_F(EngineTest, FocusFormatsAmountsAndDates)
     EXPECT_EQ(host->TextN.Text(), QStringLiteral("01/05/2024"));
 }
 
+// A live amount typed key by key, then completed when the focus leaves.
+TEST_F(EngineTest, LiveAmountTypedThenCompleted)
+{
+    host->settings.FormatType = 2;
+    host->settings.AutoFormatCurrency = true;
+    host->settings.AutoSelect = false;
+    focus();
+    host->engine.EngineBusy = -1;
+    host->TextN.setText(QStringLiteral("0,00"));
+    host->engine.EngineBusy = 0;
+    host->TextN.setSelStart(4);
+    keys(QStringLiteral("1234567"));
+    EXPECT_EQ(host->TextN.Text(), QStringLiteral("12.345,67"));
+    other->SetFocus();
+    plat::DoEvents();
+    EXPECT_EQ(host->TextN.Text(), QStringLiteral("R$ 12.345,67"));
+}
+
 // Under a locale with "." for decimals the box is set to DecimalSimbol ".":
 // the typed "," decimal is written with "." once the focus leaves.
 TEST_F(EngineTest, PeriodLocaleCompletesWithItsOwnSeparators)

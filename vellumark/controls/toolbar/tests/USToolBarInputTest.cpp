@@ -3,7 +3,11 @@
 
 #include "ToolBarFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/win/Input.h"
+#include "testing/PaintCounter.h"
 
 using namespace vellumark;
 using namespace toolbartest;
@@ -31,6 +35,37 @@ protected:
 };
 
 constexpr uint32_t HoverFace = 0xC8F7FE, PressedFace = 0x79C0FF;
+
+TEST_F(ToolBarMouse, ButtonsAddedOneAtATimeAreDrawnOnceInTheNextPaintCycle)
+{
+    open();
+    // A click before the paint cycle meets the button just added.
+    bar->AddButton(opt([](ButtonOptions& o) { o.KeyAdd = QStringLiteral("first"); }));
+    QString clicked;
+    bar->ButtonClick.connect([&](int16_t, const QString& key, int32_t, int32_t, int32_t, int32_t, bool) { clicked = key; });
+    const plat::POINT p = screenOf(bar->PicCenter(), bar->ButtonLeft(1) + 5, bar->ButtonTop(1) + 5);
+    display->mouseMove(p);
+    display->mouseButton(plat::MouseButton::Left, true, p);
+    display->mouseButton(plat::MouseButton::Left, false, p);
+    pump();
+    EXPECT_EQ(clicked, QStringLiteral("first"));
+
+    std::vector<uint32_t> drawn;
+    {
+        testing_support::PaintCounter counter(bar->PicCenter()->hWnd());
+        for (int i = 0; i < 30; ++i)
+            bar->AddButton(opt([i](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("B%1").arg(i); }));
+        EXPECT_EQ(counter.paints(), 0);
+        pump();
+        EXPECT_LE(counter.paints(), 3) << "a few paints in all, not one per button";
+        const plat::Surface& image = bar->PicCenter()->surface().Image();
+        drawn.assign(image.bits(), image.bits() + size_t(image.width()) * size_t(image.height()));
+    }
+    EXPECT_EQ(bar->Width(), bar->PreferredWidth());
+    bar->Refresh();
+    const plat::Surface& again = bar->PicCenter()->surface().Image();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), again.bits())) << "what drawing at once shows";
+}
 
 TEST_F(ToolBarMouse, HoverPressToggleAndClick)
 {

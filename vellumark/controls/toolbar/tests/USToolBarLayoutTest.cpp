@@ -242,3 +242,25 @@ TEST_F(ToolBars, MoveButtonSwapsNeighboursAndRefusesTheEnds)
 }
 
 } // namespace toolbarlayout
+
+TEST_F(ToolBars, ARowPastThirtyTwoThousandPixelsKeepsItsPositionsAndHits)
+{
+    constexpr int Count = 300;
+    QString properties = QStringLiteral("{ \"ButtonCount\": %1").arg(Count);
+    for (int i = 1; i <= Count; ++i)
+        properties += QStringLiteral(", \"ButtonCaption%1\": \"Baixar os arquivos selecionados\"").arg(i);
+    open(properties + QLatin1Char('}'));
+    ASSERT_EQ(bar->ButtonCount(), Count);
+    for (int i = 2; i <= Count; ++i)
+        ASSERT_EQ(bar->button(i)->Left, bar->button(i - 1)->Left + bar->button(i - 1)->Width + 2) << i;
+    ASSERT_GT(bar->button(Count)->Left, 32767);
+    EXPECT_EQ(bar->ButtonLeft(Count), 32767) << "the 16-bit member reads its end";
+    // Over the shown part of the strip, every point hits the button drawn there.
+    const int y = bar->button(1)->Top + 3;
+    const auto inside = [&](int i, int x) { return bar->button(i)->Left < x && x < bar->button(i)->Left + bar->button(i)->Width; };
+    for (int x = 0; x < 380; ++x) {
+        const int16_t hit = bar->ButtonFromPoint(x, y);
+        const int under = x < 2 ? 0 : (x - 2) / (bar->button(1)->Width + 2) + 1;
+        ASSERT_EQ(hit, under > 0 && bar->buttonState(under)->Visible && inside(under, x) ? under : -1) << x;
+    }
+}

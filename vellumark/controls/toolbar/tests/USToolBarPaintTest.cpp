@@ -119,6 +119,7 @@ TEST_F(ToolBars, FacesFollowStateAndStyle)
     };
     bar->AddButton();
     bar->AddButton();
+    pump();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.state << " " << r.style);
         bar->setButtonState(2, 0);
@@ -141,6 +142,7 @@ TEST_F(ToolBars, TheDropDownArrowSitsInItsArea)
     open();
     bar->AddButton(opt([](ButtonOptions& o) { o.StyleAdd = DropdownButton; }));
     bar->setWidth(6000);
+    pump();
     // The box (10, 2, 40, 24), kept until the next measure.
     bar->setButtonLeft(1, 10);
     bar->setButtonWidth(1, 40);
@@ -166,6 +168,7 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
     bar->setGradientColor1(0x00FF00);
     bar->setGradientColor2(0x00FF00);
     bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = picture, o.IconSizeAdd = 18, o.StateAdd = StateButtonDisabled; }));
+    pump();
     // The icon is centred in the drawn box.
     ASSERT_EQ(bar->ButtonWidth(1), 26);
     const int x = bar->ButtonLeft(1) + 4, y = bar->ButtonTop(1) + static_cast<int>(std::nearbyint((bar->ButtonRHeight(1) - 18) / 2.0));

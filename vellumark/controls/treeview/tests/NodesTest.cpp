@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/runtime/ErrorRecord.h"
 #include "vellumark/controls/treeview/Nodes.h"
 
@@ -117,4 +119,45 @@ TEST(NodesTest, AParentReleasedFromTheTreeReadsAsNone)
     root.nodes()->Remove(QStringLiteral("p"));
     parent.reset();
     EXPECT_FALSE(child->ParentPtr.lock());
+}
+
+TEST(NodesTest, AChainDeeperThanTheStackGoesAndWhatTheCallerHoldsStays)
+{
+    constexpr int Depth = 100000;
+    auto root = std::make_unique<Nodes>();
+    std::shared_ptr<TreeNode> top = root->AddNode(QStringLiteral("0"), QStringLiteral("k"));
+    std::shared_ptr<TreeNode> node = top, held, heldChild;
+    std::weak_ptr<TreeNode> deepest;
+    for (int i = 1; i < Depth; ++i) {
+        node = root->AddNode(QString::number(i), QStringLiteral("k"), 0, false, false, false, false, -1, 0, node);
+        ASSERT_TRUE(node);
+        if (i == Depth / 2)
+            held = node;
+        if (i == Depth / 2 + 1)
+            heldChild = node;
+        // The callers' own references may chain as deep.
+        if (i % 2 == 0)
+            node->Parent = std::make_shared<TreeNode>();
+    }
+    deepest = node;
+    node.reset();
+    heldChild.reset();
+    top.reset();
+    root.reset();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->ParentPtr.lock()) << "the levels above went";
+    ASSERT_TRUE(held->hasChildren());
+    EXPECT_EQ(held->Children()->nodes()->Count(), 1) << "a node the caller holds keeps its subtree";
+    EXPECT_FALSE(deepest.expired());
+    held.reset();
+    EXPECT_TRUE(deepest.expired());
+
+    // A level the caller shares stays whole when its node goes.
+    std::shared_ptr<Nodes> kept;
+    {
+        TreeNode owner;
+        kept = owner.Children();
+        kept->AddNode(QStringLiteral("c"), QStringLiteral("c"));
+    }
+    EXPECT_EQ(kept->nodes()->Count(), 1);
 }

@@ -234,3 +234,17 @@ TEST_F(TreeInputTest, SearchesKeepTheirReachAndTieBreak)
     later->Key = QStringLiteral("other");
     EXPECT_EQ(tree->GetNode(QStringLiteral("k")), shared);
 }
+
+TEST_F(TreeInputTest, ACaptionSearchReachesTheBottomOfAVeryDeepChain)
+{
+    build();
+    constexpr int Depth = 300000;
+    NodeRef node = c;
+    for (int i = 0; i < Depth; ++i)
+        node = tree->Nodes()->AddNode(QStringLiteral("level"), QStringLiteral("k"), 0, false, false, false, false, -1, 0, node);
+    node->Caption = QStringLiteral("bottom");
+    EXPECT_EQ(tree->GetNodebyCaption(QStringLiteral("bottom")), node);
+    node.reset();
+    tree->Clear();
+    EXPECT_EQ(tree->rowCount(), 0);
+}

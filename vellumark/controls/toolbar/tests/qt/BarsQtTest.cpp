@@ -1,9 +1,12 @@
 // Runs under Xvfb with the qt display: a form holding a toolbar at its top
 // and a status bar at its bottom as a real window; the window's pixels on the
-// screen show the bars' gradients, a button face under the pointer and the
-// grip dots. The screenshot goes to BAR_SHOTS.
+// screen show the bars' gradients, their buttons and panel (drawn in the
+// paint cycle after they were added) and the grip dots. The screenshot goes
+// to BAR_SHOTS.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QDir>
 
@@ -57,9 +60,23 @@ TEST(BarsQt, BothBarsShowOnTheScreen)
 
         plat::RECT r;
         plat::GetWindowRect(form.hWnd(), &r);
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.left, r.top, r.width(), r.height()).toImage();
+        // The buttons and the panel, drawn in the paint cycle after they were
+        // added, show in both bars: pixels of their dark blue captions
+        // (&HB75F31, smoothed at the glyphs' edges) on the light gradients.
+        const auto captionIn = [](const QImage& s, int top, int bottom) {
+            for (int y = std::max(top, 0); y < std::min(bottom, s.height()); ++y)
+                for (int x = 0; x < s.width(); ++x)
+                    if (const QRgb p = s.pixel(x, y); qRed(p) < 0x80 && qBlue(p) > qRed(p) + 0x40)
+                        return true;
+            return false;
+        };
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        ASSERT_NE(window, nullptr);
+        const QImage shot = grabWindowWhen(window, [&](const QImage& s) { return captionIn(s, 0, 29) && captionIn(s, s.height() - 27, s.height()); });
         shot.save(QDir(QStringLiteral(BAR_SHOTS)).filePath(QStringLiteral("bars-qt.png")));
         ASSERT_EQ(shot.width(), 500);
+        EXPECT_TRUE(captionIn(shot, 0, 29)) << "the toolbar's buttons";
+        EXPECT_TRUE(captionIn(shot, shot.height() - 27, shot.height())) << "the status bar's panel";
         // The toolbar's strip at its top row: theme 0's first colour (&HFFEFE3).
         const plat::forms::paint::Box strip = tools->PicCenter()->pixelBox();
         EXPECT_EQ(shot.pixel(9 + strip.width() - 2, 0) & 0xFFFFFFu, 0xE3EFFFu);
