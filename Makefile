@@ -13,7 +13,7 @@ TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 export CCACHE_BASEDIR   := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test test-unit test-asan bench clean
+.PHONY: deps configure build run test test-unit test-asan bench fuzz clean
 
 deps:
 	@./scripts/install-deps
@@ -42,6 +42,16 @@ test-asan: deps
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Open-ended fuzzing: every fuzz target for FUZZ_SECONDS with a random seed
+# (`make test` runs them over their corpus and regression inputs with a
+# fixed seed). Findings go to build/<folder>/<target>/findings; a mended
+# finding joins the target's regressions folder beside its corpus.
+FUZZ_SECONDS ?= 600
+fuzz: configure
+	@cmake -S . -B $(BUILD) -DVIDLARK_FUZZ_TIMEOUT=$$(( $(FUZZ_SECONDS) + 1800 )) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen VIDLARK_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

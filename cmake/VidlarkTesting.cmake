@@ -187,29 +187,37 @@ function(vidlark_test_folders prefix)
   endforeach()
 endfunction()
 
-# vidlark_add_fuzz_test(<name> CORPUS <dir> SOURCES <files...> [LIBS <files...>] [SECONDS <n>])
+# vidlark_add_fuzz_test(<name> CORPUS <dir> SOURCES <files...> [LIBS <files...>] [RUNS <n>])
 #
 # A libFuzzer target built with clang from the given sources (the main build
-# may use another compiler) and run by ctest for a bounded time (label
-# `fuzz`). Left out when clang++ is missing.
+# may use another compiler) and run by ctest (label `fuzz`): the inputs that
+# ever failed, kept in the folder beside the corpus named like it with
+# "regressions" for "corpus" (corpus -> regressions, png_corpus ->
+# png_regressions), then RUNS executions (default 50000) from the corpus
+# with a fixed seed, so a commit always gives the same result. `make fuzz`
+# runs the same targets open-ended (cmake/run-fuzz.sh). Left out when
+# clang++ is missing.
 function(vidlark_add_fuzz_test name)
-  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
   find_program(VIDLARK_CLANGXX clang++)
   if(NOT VIDLARK_CLANGXX)
     message(STATUS "clang++ not found: the fuzz test ${name} is left out")
     return()
   endif()
-  if(NOT ARG_SECONDS)
-    set(ARG_SECONDS 30)
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 50000)
   endif()
+  string(REGEX REPLACE "corpus$" "regressions" regressions ${ARG_CORPUS})
   set(includes "${PROJECT_SOURCE_DIR};$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>")
   set(libs "$<TARGET_LINKER_FILE:Qt6::Core>;${ARG_LIBS}")
   add_test(NAME ${name}
     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-fuzz.sh ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}
-      ${ARG_SECONDS} ${ARG_CORPUS} "${includes}" "${libs}" ${ARG_SOURCES})
+      ${ARG_RUNS} ${ARG_CORPUS} ${regressions} "${includes}" "${libs}" ${ARG_SOURCES})
   # The test compiles its target before the bounded run: on a busy machine
-  # the compile alone may take minutes.
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 1800 PROCESSORS 2)
+  # the compile alone may take minutes. `make fuzz` raises the limit by the
+  # time it fuzzes for.
+  set(VIDLARK_FUZZ_TIMEOUT 1800 CACHE STRING "Seconds a fuzz test may take, its compile included")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${VIDLARK_FUZZ_TIMEOUT} PROCESSORS 2)
 endfunction()
 
 # vidlark_gdi_fuzz_inputs(<sources var> <libs var>)

@@ -1,18 +1,30 @@
 #!/bin/sh
 # Builds a fuzz target with clang (the main build may use another compiler)
-# and runs it for a bounded time over a copy of its seed corpus.
-#   run-fuzz.sh <name> <work dir> <seconds> <corpus dir> <include dirs, ";"-separated>
-#               <libraries and -I flags, ";"-separated> <source>...
+# and runs it.
+#   run-fuzz.sh <name> <work dir> <runs> <corpus dir> <regressions dir>
+#               <include dirs, ";"-separated> <libraries and -I flags, ";"-separated>
+#               <source>...
+#
+# Two ways to run, chosen by VIDLARK_FUZZ_SECONDS:
+# - unset or 0 (ctest, CI): every regression input once (the inputs that
+#   ever failed, kept beside the corpus), then <runs> executions from a
+#   fresh copy of the corpus with a fixed seed. The same commit always
+#   gives the same result.
+# - a number of seconds (`make fuzz`): open-ended fuzzing with a random
+#   seed for that long, on a corpus kept in the work folder (open-corpus)
+#   from one run to the next. Findings are written to <work dir>/findings;
+#   once mended, a finding goes to the regressions folder.
+#
 # The sources of a folder compile as one unit (through ccache when present,
 # two units at a time), so that targets sharing a folder and later runs reuse
 # the object; targets running at once take turns on a unit instead of all
 # compiling it.
 set -eu
-name=$1 work=$2 seconds=$3 corpus=$4 include_dirs=$5 libraries=$6
-shift 6
+name=$1 work=$2 runs=$3 corpus=$4 regressions=$5 include_dirs=$6 libraries=$7
+shift 7
+seconds=${VIDLARK_FUZZ_SECONDS:-0}
 
-mkdir -p "$work/corpus" "$work/obj"
-cp "$corpus/"* "$work/corpus/"
+mkdir -p "$work/obj"
 
 old_ifs=$IFS
 IFS=';'
@@ -71,4 +83,32 @@ printf '%s\n' $units | xargs -P 2 -I {} sh -c '
 $cxx -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"
 
 cd "$work"
-exec "./$name" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 corpus
+limits="-rss_limit_mb=2048"
+if [ "$seconds" -gt 0 ]; then
+    mkdir -p open-corpus findings
+    cp "$corpus/"* open-corpus/
+    if [ -d "$regressions" ]; then
+        cp "$regressions/"* open-corpus/ 2>/dev/null || true
+    fi
+    echo "fuzzing $name for $seconds s; findings go to $work/findings"
+    exec "./$name" -seed=0 -max_total_time="$seconds" -max_len=4096 $limits -print_final_stats=1 \
+        -artifact_prefix=findings/ open-corpus
+fi
+
+# The same runs each time: besides the seed, the addresses the target
+# compares (which steer the mutations) must not move from run to run, nor
+# may Qt's hashing or a reload of the corpus at a time of its own.
+fixed=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed="setarch $(uname -m) -R"
+fi
+export QT_HASH_SEED=0
+
+# Every input that ever failed, whole (no length cap), each once.
+if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+    $fixed "./$name" $limits "$regressions"/*
+fi
+rm -rf corpus
+mkdir corpus
+cp "$corpus/"* corpus/
+exec $fixed "./$name" -seed=1 -runs="$runs" -reload=0 -max_len=4096 $limits -print_final_stats=1 corpus

@@ -3,13 +3,15 @@
 #   run-xvfb.sh <width>x<height> <program> [arguments...]
 # The server picks a free display itself (-displayfd), so tests started
 # together never race for one number as a scan of lock files does; it is
-# stopped by its process id when the program ends.
+# stopped by its process id when the program ends. It does not reset when
+# its last client leaves: a test program that ends one Qt application and
+# starts the next would otherwise knock while the server resets.
 set -u
 screen=$1
 shift
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX") || exit 1
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 stop() {
     kill "$server" 2>/dev/null

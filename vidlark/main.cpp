@@ -1,13 +1,15 @@
 // Vidlark: the start-up steps (Main), then the splash, which opens the main
 // window; the program runs until its last window has closed. Every error
 // the program does not handle goes to its error handler.
-#include <QGuiApplication>
+#include <QApplication>
+#include <QStringList>
 
 #include "platform/display/Display.h"
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/StartUp.h"
+#include "vidlark/mainwindow/ProgramMainWindow.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/modErros.h"
 
@@ -15,13 +17,23 @@ int main(int argc, char** argv)
 {
     // Without a screen the program runs on the headless display, and Qt
     // (fonts, pictures, the clipboard) must not look for one.
-    if (plat::currentDisplayKind() == plat::DisplayKind::Headless && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    const bool screen = plat::currentDisplayKind() == plat::DisplayKind::Qt;
+    if (!screen && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // Widgets for the common dialogs (the folder pickers).
+    QApplication application(argc, argv);
     plat::forms::App().setVersion(VIDLARK_VERSION_MAJOR, VIDLARK_VERSION_MINOR, VIDLARK_VERSION_PATCH);
     plat::forms::App().setTitle(QStringLiteral("Vidlark"));
     plat::installDisplay();
     vidlark::InstalarTratadorErros();
+    // The main window needs a screen: nobody could use or close it without one.
+    if (screen) {
+        // The command line's text as one text (a list file's path may hold blanks).
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        vidlark::RegistrarJanelaPrincipal(arguments.join(QLatin1Char(' ')));
+    }
     vidlark::Main();
     vidlark::FrmSplash::instance().Show();
     plat::ModalLoopOptions loop;

@@ -10,9 +10,14 @@ namespace plat::gdi {
 
 namespace {
 
-// More scans than any encoder writes: a crafted progressive file could
-// otherwise keep the decoder busy for minutes.
+// More scans than any encoder writes, and more work than any encoder's
+// scans need: each scan visits every block of its components, so a few
+// kilobytes of empty progressive scans over a large picture could otherwise
+// keep the decoder busy for minutes. The work bound is the blocks of all
+// scans together: the largest pictures allowed take about 60 million with
+// the usual progressive scripts.
 constexpr int kMaxScans = 1000;
+constexpr int64_t kMaxScannedBlocks = int64_t(1) << 27;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -28,11 +33,25 @@ void onMessage(j_common_ptr) {} // warnings (a file cut short) are not printed
 
 struct ScanLimit {
     jpeg_progress_mgr pub;
+    int scan = 0;
+    int64_t scannedBlocks = 0;
 };
 
+// Called before each piece of input is read: a new scan adds the blocks of
+// its components before any of them is visited.
 void onProgress(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+    if (d->input_scan_number == limit->scan)
+        return;
+    limit->scan = d->input_scan_number;
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* c = d->cur_comp_info[i])
+            limit->scannedBlocks += int64_t(c->width_in_blocks) * int64_t(c->height_in_blocks);
+    if (limit->scan > kMaxScans || limit->scannedBlocks > kMaxScannedBlocks)
         onError(cinfo);
 }
 
@@ -81,7 +100,37 @@ bool decodeInto(jpeg_decompress_struct& cinfo, ErrorManager& err, ScanLimit& pro
     return true;
 }
 
+bool readsAsCmyk(jpeg_decompress_struct& cinfo, ErrorManager& err, std::span<const uint8_t> bytes)
+{
+    if (setjmp(err.jump))
+        return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// A decompressor whose errors jump back instead of ending the program.
+void prepare(jpeg_decompress_struct& cinfo, ErrorManager& err)
+{
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.output_message = onMessage;
+}
+
 } // namespace
+
+bool isCmykJpeg(std::span<const uint8_t> bytes)
+{
+    if (!looksLikeJpeg(bytes))
+        return false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    prepare(cinfo, err);
+    const bool cmyk = readsAsCmyk(cinfo, err, bytes);
+    jpeg_destroy_decompress(&cinfo);
+    return cmyk;
+}
 
 bool looksLikeJpeg(std::span<const uint8_t> bytes)
 {
@@ -95,9 +144,7 @@ std::optional<DibPixels> decodeJpeg(std::span<const uint8_t> bytes, const DibLim
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     ScanLimit progress{};
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    err.pub.output_message = onMessage;
+    prepare(cinfo, err);
     progress.pub.progress_monitor = onProgress;
     DibPixels out;
     const bool ok = decodeInto(cinfo, err, progress, bytes, limits, out);

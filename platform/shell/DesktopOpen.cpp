@@ -1,5 +1,7 @@
 #include "DesktopOpen.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -64,6 +66,25 @@ Result<bool> openFileWithDesktop(const QString& path)
     if (!info.exists())
         return Error(ErrorNumber::FileNotFound, QStringLiteral("file not found: %1").arg(path));
     return launch(info.absoluteFilePath());
+}
+
+Result<bool> showFileInFileManager(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(u'-') || path.contains(QChar(u'\0')))
+        return Error(ErrorNumber::InvalidCall, QStringLiteral("not a file name: %1").arg(path));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error(ErrorNumber::FileNotFound, QStringLiteral("file not found: %1").arg(path));
+    g_opens.push_back(QStringList{QStringLiteral("FileManager1.ShowItems"), info.absoluteFilePath()});
+    if (currentDisplayKind() != DisplayKind::Qt)
+        return true;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    return openFileWithDesktop(info.absolutePath());
 }
 
 std::vector<QStringList> recordedDesktopOpens()

@@ -28,6 +28,13 @@ Result<bool> openUrlWithDesktop(const QString& address);
 // nothing of that name exists; otherwise the launcher's result.
 Result<bool> openFileWithDesktop(const QString& path);
 
+// Shows the file selected in the desktop's file manager (the session bus's
+// org.freedesktop.FileManager1.ShowItems); when no file manager answers,
+// opens the file's folder. Checked as openFileWithDesktop checks. Recorded
+// as {"FileManager1.ShowItems", absolute path}; nothing is shown on the
+// headless display.
+Result<bool> showFileInFileManager(const QString& path);
+
 // The argument vectors handed on so far, program first ("xdg-open", target).
 std::vector<QStringList> recordedDesktopOpens();
 void clearRecordedDesktopOpens();

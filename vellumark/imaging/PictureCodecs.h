@@ -37,7 +37,7 @@ struct PictureLoadRequest {
 };
 
 // The readers of the load dispatch, in the order it tries them; the GDI+
-// bridge comes between Bmp and Tga.
+// bridge comes last, and only for formats none of them is for.
 enum class PictureReaderKind { Png, Gif, Icon, Bmp, Tga };
 
 // Reads the picture in `bytes` into `target` (empty on entry). True when

@@ -1,13 +1,37 @@
 // Loading pictures from bytes: files, byte arrays and the kept source bytes,
 // all through one dispatcher that asks the format readers in their fixed
-// order and falls back to GDI+ before TGA (which has no signature).
+// order and falls back to GDI+ for formats none of them is for.
+#include <cstring>
+
 #include <QFile>
 
+#include "platform/gdi/JpegDecoder.h"
 #include "vellumark/imaging/PictureCodecs.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/cGDIPlus.h"
 
 namespace vellumark {
+
+namespace {
+
+// Whether the bytes start as a format the library's own readers are for
+// (PNG, GIF, icons and cursors, BMP, and JPEG through the BMP reader's
+// picture loader, but for the CMYK kind it does not read). Such a file
+// that the readers refused stays refused: another decoder would only undo
+// their checks.
+bool ownReadersFormat(std::span<const uint8_t> bytes)
+{
+    const auto startsWith = [&](const char* head, size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), head, n) == 0; };
+    if (startsWith("\x89PNG\r\n\x1A\n", 8) || startsWith("BM", 2))
+        return true;
+    if (bytes.size() >= 4 && (bytes[0] | 0x20) == 'g' && (bytes[1] | 0x20) == 'i' && (bytes[2] | 0x20) == 'f' && bytes[3] == '8')
+        return true;
+    if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && (bytes[2] == 1 || bytes[2] == 2) && bytes[3] == 0)
+        return true;
+    return plat::gdi::looksLikeJpeg(bytes) && !plat::gdi::isCmykJpeg(bytes);
+}
+
+} // namespace
 
 bool c32bppDIB::LoadPicture_File(const QString& FileName, int32_t iconCx, int32_t iconCy, bool SaveFormat, int32_t iconBitDepth)
 {
@@ -74,13 +98,14 @@ bool c32bppDIB::LoadImageDispatcher(std::span<const uint8_t> bytes, const QStrin
     };
 
     bool loaded = false;
-    for (PictureReaderKind kind : {PictureReaderKind::Png, PictureReaderKind::Gif, PictureReaderKind::Icon, PictureReaderKind::Bmp})
+    for (PictureReaderKind kind :
+         {PictureReaderKind::Png, PictureReaderKind::Gif, PictureReaderKind::Icon, PictureReaderKind::Bmp, PictureReaderKind::Tga})
         if ((loaded = tryReader(kind)))
             break;
 
     QByteArray gdiplusPng;
     bool throughGdiplus = false;
-    if (!loaded && isGDIplusEnabled()) {
+    if (!loaded && isGDIplusEnabled() && !ownReadersFormat(bytes)) {
         std::unique_ptr<cGDIPlus> temporary;
         cGDIPlus& gdiplus = bridge(temporary);
         // Exactly the caller's range: the file, or the bytes given.
@@ -91,8 +116,6 @@ bool c32bppDIB::LoadImageDispatcher(std::span<const uint8_t> bytes, const QStrin
             m_ImageType = ENUM_IMAGE_FORMAT::ImagePNG;
         }
     }
-    if (!loaded)
-        loaded = tryReader(PictureReaderKind::Tga);
 
     if (loaded && SaveFormat)
         m_SourceBytes = throughGdiplus ? gdiplusPng : QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));

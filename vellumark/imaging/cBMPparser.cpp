@@ -105,6 +105,17 @@ bool loadPlainRgb24(const Fields& f, c32bppDIB& host)
     return true;
 }
 
+// Rows copied with their alpha: whether it is used, and premultiplied
+// where it was not.
+void takeAlpha(c32bppDIB& image)
+{
+    ENUM_ALPHA_TYPE kind;
+    ENUM_IMAGE_FORMAT type = ENUM_IMAGE_FORMAT::ImageNone;
+    modParsers::CheckAlphaChannel(modParsers::OverlayDIBBits(image), true, kind, type);
+    image.Alpha(kind);
+    image.ImageType(type);
+}
+
 } // namespace
 
 bool cBMPparser::LoadStream(std::span<const uint8_t> bytes, c32bppDIB& cHost, int32_t streamOffset, int32_t streamLength)
@@ -142,12 +153,24 @@ bool cBMPparser::LoadStream(std::span<const uint8_t> bytes, c32bppDIB& cHost, in
                     for (int64_t i = 0; i < rows; ++i)
                         std::memcpy(dst + size_t(i) * scan, src + size_t(rows - 1 - i) * scan, scan);
                 }
-                ENUM_ALPHA_TYPE kind;
-                ENUM_IMAGE_FORMAT type = ENUM_IMAGE_FORMAT::ImageNone;
-                modParsers::CheckAlphaChannel(modParsers::OverlayDIBBits(cHost), true, kind, type);
-                cHost.Alpha(kind);
-                cHost.ImageType(type);
+                takeAlpha(cHost);
                 return true;
+            }
+            // 32-bit bit fields with an alpha mask (V4 and V5 headers) keep
+            // their alpha too: the platform's loader would drop it.
+            if (bits == 32 && compression == plat::BI_BITFIELDS) {
+                const auto format = plat::gdi::parseDibInfo(f.range.subspan(kFileHeaderBytes));
+                if (format && format->masks[3] != 0) {
+                    const std::optional<plat::gdi::DibPixels> pixels = plat::gdi::decodeBmpFile(f.range);
+                    if (!pixels || !cHost.InitializeDIB(pixels->width, pixels->height))
+                        return false;
+                    const size_t scan = size_t(cHost.scanWidth());
+                    for (int32_t i = 0; i < pixels->height; ++i)
+                        std::memcpy(cHost.BitsPointer() + size_t(i) * scan, pixels->pixels.data() + size_t(pixels->height - 1 - i) * size_t(pixels->width),
+                                    scan);
+                    takeAlpha(cHost);
+                    return true;
+                }
             }
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Pixels between Windows bitmap data and c32bppDIB. LoadStream copies 32-bit
-// uncompressed BMP data itself, alpha kept; everything else (other depths,
-// RLE, JPEG, icons) goes to the platform's picture loader and is converted.
+// Pixels between Windows bitmap data and c32bppDIB. LoadStream reads 32-bit
+// uncompressed BMP data itself, alpha kept, and so 32-bit bit fields with an
+// alpha mask; everything else (other depths, RLE, JPEG, icons) goes to the
+// platform's picture loader and is converted.
 // ConvertstdPicTo32bpp turns a picture object or a bitmap handle into the
 // image; SaveAsBMP writes 24-bit files, or 32-bit ones (the premultiplied
 // pixels as they stand) for pictures with alpha when asked.

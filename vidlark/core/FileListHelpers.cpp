@@ -183,11 +183,11 @@ void DescarregarFormularios(const plat::forms::Form* Manter)
 
 int32_t LocalizarLinha(int32_t Chave, const vellumark::IFlexGrid& Grid)
 {
-    return plat::guard(int32_t(0), [&]() -> int32_t {
+    return plat::guard(int32_t(-1), [&]() -> int32_t {
         for (int32_t row = 0; row < Grid.ListCount(); ++row)
             if (Grid.RowData(row) == Chave)
                 return row;
-        return 0;
+        return -1;
     });
 }
 

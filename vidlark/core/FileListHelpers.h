@@ -44,7 +44,8 @@ QString FormatarTempo(double Segundos);
 void CentralizarTexto(vellumark::ILabel& Rotulo, float Largura, const QString& Texto);
 // Unloads every loaded form but those named like `Manter` (null: all).
 void DescarregarFormularios(const plat::forms::Form* Manter);
-// The first row whose row data is the key; 0 when none is.
+// The first row whose row data is the key; -1 when none is (0 would name
+// the first row).
 int32_t LocalizarLinha(int32_t Chave, const vellumark::IFlexGrid& Grid);
 // Empty for a database null or a value that is no text, else the text.
 QString NuloParaTexto(const QVariant& Valor);

@@ -84,6 +84,47 @@ int sitesFileAuthorizer(void*, int action, const char* a, const char* b, const c
     }
 }
 
+// The supported-sites file is a list of short statements: a larger file is
+// not one, and is neither read nor run.
+constexpr qint64 kMaxSitesFileBytes = 4 * 1024 * 1024;
+// Virtual-machine steps one statement of the file may take (a fraction of a
+// second); a statement that goes on longer is stopped and skipped. Nor may
+// a statement make a text or blob longer than a site's row ever needs,
+// which takes time and memory within one step.
+constexpr int kStepsPerCheck = 1000;
+constexpr int kChecksPerStatement = 20'000;
+constexpr int kMaxValueBytes = 1024 * 1024;
+
+
+// What the file's statements run under, from its construction to its end:
+// the authorizer, the step limit and the value-length limit.
+class SitesFileLimits {
+public:
+    explicit SitesFileLimits(sqlite3* db) : m_db(db)
+    {
+        sqlite3_set_authorizer(m_db, sitesFileAuthorizer, nullptr);
+        sqlite3_progress_handler(m_db, kStepsPerCheck, &SitesFileLimits::onSteps, &m_checks);
+        m_lengthLimit = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    }
+    ~SitesFileLimits()
+    {
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_lengthLimit);
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    }
+    SitesFileLimits(const SitesFileLimits&) = delete;
+    SitesFileLimits& operator=(const SitesFileLimits&) = delete;
+    void nextStatement() { m_checks = 0; }
+
+private:
+    // Counts the checks of the statement under way; non-zero stops it.
+    static int onSteps(void* checks) { return ++*static_cast<int*>(checks) > kChecksPerStatement; }
+
+    sqlite3* m_db;
+    int m_checks = 0;
+    int m_lengthLimit = 0;
+};
+
 // The file's lines: UTF-8 when the bytes are, else the Western code page.
 QStringList linesOf(const QByteArray& bytes)
 {
@@ -100,7 +141,8 @@ QStringList linesOf(const QByteArray& bytes)
     return lines;
 }
 
-// Reads the whole file; the file-error number of a failure.
+// Reads the whole file, of at most kMaxSitesFileBytes; the file-error
+// number of a failure (75 for a larger file).
 int readFile(const QString& path, QByteArray& bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -108,6 +150,10 @@ int readFile(const QString& path, QByteArray& bytes)
         return NumeroErroArquivo(errno, path);
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > kMaxSitesFileBytes) {
+            ::close(fd);
+            return 75;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -194,14 +240,16 @@ void AtualizarSitesSuportados(const QString& path)
             warnUnreadable(path, error);
             return;
         }
-        sqlite3_set_authorizer(connection->handle(), sitesFileAuthorizer, nullptr);
-        for (const QString& line : linesOf(bytes))
-            connection->execute(line); // a refused or failing line is skipped
-        sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
+        {
+            SitesFileLimits limits(connection->handle());
+            for (const QString& line : linesOf(bytes)) {
+                limits.nextStatement();
+                connection->execute(line); // a refused, failing or stopped line is skipped
+            }
+        }
         vellumark::VL vl;
         vl.VL_ApagarArquivo(path);
     } catch (const std::exception& e) {
-        sqlite3_set_authorizer(connection->handle(), nullptr, nullptr);
         TratarErro(QStringLiteral("modGeneral"), QStringLiteral("AtualizarSitesSuportados(") + path + QLatin1Char(')'), e);
     }
 }

@@ -9,7 +9,6 @@
 #include "platform/forms/Interaction.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/HtmlEntities.h"
-#include "platform/runtime/Windows1252.h"
 #include "vellumark/controls/checkbox/ICheckBox.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/controls/textbox/ITextBox.h"
@@ -25,12 +24,14 @@ constexpr qsizetype kNameCharacters = 200;
 // File names stop at 255 bytes; this leaves room for "(n)" and an extension.
 constexpr qsizetype kNameBytes = 240;
 
-bool droppedFromNames(QChar c)
+// Characters no file name may hold, and control characters. Characters
+// outside the Western code page stay: file names here are UTF-8, and titles
+// of video pages are often Japanese, Cyrillic or emoji.
+bool droppedFromNames(char32_t c)
 {
-    const int byte = plat::windows1252Byte(c.unicode());
-    if (byte < 0 || byte < 32)
+    if (c < 32 || (c >= 0x7F && c <= 0x9F))
         return true;
-    switch (byte) {
+    switch (c) {
     case '"':
     case '*':
     case '/':
@@ -82,20 +83,39 @@ QString TratarAspas(const QString& Texto)
 QString RemoverCaracteresInvalidos(const QString& Texto)
 {
     return plat::guard(QString(), [&] {
+        // Whole characters: a surrogate pair stays together, a lone half goes.
+        const QStringView walk = QStringView(Texto).left(kLongestWalk);
         QString kept;
-        const qsizetype walk = std::min(Texto.size(), kLongestWalk);
-        for (qsizetype i = 0; i < walk; ++i)
-            if (!droppedFromNames(Texto[i]))
-                kept += Texto[i];
-        kept = kept.trimmed().left(kNameCharacters);
-        // Every character kept is in the code page, so none is a surrogate.
-        qsizetype bytes = 0;
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            bytes += QStringView(kept).mid(i, 1).toUtf8().size();
-            if (bytes > kNameBytes)
-                return kept.left(i);
+        kept.reserve(walk.size());
+        for (qsizetype i = 0; i < walk.size(); ++i) {
+            const QChar c = walk[i];
+            if (c.isHighSurrogate() && i + 1 < walk.size() && walk[i + 1].isLowSurrogate()) {
+                kept += c;
+                kept += walk[++i];
+            } else if (!c.isSurrogate() && c != QChar::ReplacementCharacter && !droppedFromNames(c.unicode())) {
+                kept += c;
+            }
         }
-        return kept;
+        kept = kept.trimmed();
+        // "." and ".." name folders, and a leading "-" reads as an option to
+        // the programs a file name is handed to.
+        while (kept.startsWith(QLatin1Char('-')))
+            kept = kept.mid(1).trimmed();
+        if (kept == QLatin1String(".") || kept == QLatin1String(".."))
+            return QString();
+        // At most 200 units and 240 bytes of UTF-8, cut between characters.
+        qsizetype units = 0, bytes = 0;
+        while (units < kept.size()) {
+            const char16_t c = kept[units].unicode();
+            const bool pair = QChar::isHighSurrogate(c);
+            const qsizetype width = pair ? 2 : 1;
+            const qsizetype size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+            if (units + width > kNameCharacters || bytes + size > kNameBytes)
+                break;
+            units += width;
+            bytes += size;
+        }
+        return kept.left(units);
     });
 }
 

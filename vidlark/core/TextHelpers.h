@@ -21,8 +21,8 @@ int32_t NumeroAleatorio();
 // Apostrophes doubled, blanks around removed.
 QString TratarAspas(const QString& Texto);
 // A title made usable as a file name: without the characters no file name
-// may hold (\ / : * ? " < > |), control characters and characters outside
-// the Western code page; at most 200 characters and 240 bytes of UTF-8.
+// may hold (\ / : * ? " < > |) and control characters, without a leading
+// "-", never "." or ".."; at most 200 characters and 240 bytes of UTF-8.
 QString RemoverCaracteresInvalidos(const QString& Texto);
 QString DecodificarEntidadesHTML(const QString& Texto);
 // Every UTF-8 byte of the text as "%XX".

@@ -231,8 +231,15 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
                 if (*alive && m_cancelado)
                     abort = true;
             };
+            // An error page before a retry is no part of the download.
+            m_objHTTP->onProgressInfo = [this, alive](const QString& stage, const QString& value) {
+                if (*alive && stage == QLatin1String("HttpStatusCode")) {
+                    const int status = value.toInt();
+                    m_bodyCounts = status >= 200 && status <= 299;
+                }
+            };
             m_objHTTP->onReceiveRate = [this, alive](int64_t byteCount, int64_t) {
-                if (*alive)
+                if (*alive && m_bodyCounts)
                     onReceiveRate(byteCount);
             };
             m_baixando = true;
@@ -257,10 +264,12 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
             }
 
             m_objHTTP->setHeartbeatMs(10);
+            m_bodyCounts = false;
             bool done = m_objHTTP->downloadToFile(Url, Destino);
             if (!*alive)
                 return false;
             if (!done) {
+                m_bodyCounts = false;
                 done = m_objHTTP->downloadToFile(Url, Destino);
                 if (!*alive)
                     return false;

@@ -87,6 +87,8 @@ private:
     bool m_baixando = false;
     double m_horaInicio = 0;
     int64_t m_ultimoSegundo = 0;
+    // The answer under way is a 2xx one: only its body is progress.
+    bool m_bodyCounts = false;
     std::unique_ptr<plat::HttpClient> m_objHTTP;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

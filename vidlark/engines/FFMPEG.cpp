@@ -73,8 +73,11 @@ FFMPEG::~FFMPEG()
     *m_alive = false;
     if (m_convertendo)
         plat::forms::Screen().setMousePointer(kDefaultPointer);
-    // The converter ends with its runner, before its work files go.
+    // The converter ends with its runner, before its work files go, and
+    // a name held for an output never written is given back.
     m_dosFile.reset();
+    if (reservationUntouched())
+        QFile::remove(m_reserva->path);
     if (!m_pastaTrabalho.isEmpty())
         QDir(m_pastaTrabalho).removeRecursively();
 }
@@ -181,23 +184,28 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
         std::optional<Command> command = StringConversao(m_arquivoSaida);
         if (command) {
             const QString folder = QFileInfo(command->output).absolutePath();
-            if (!vl.VL_ArquivoExiste(folder, true) && !vl.VL_CriarDiretorio(folder)) {
-                const QVariant picked = vl.VL_SelecionarPasta(
-                    Parent() ? Parent()->hWnd() : 0,
-                    QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório que "
-                                   "você selecionou não existe."),
-                    DiretorioSaida, true);
-                if (!*alive)
-                    return false;
-                QString chosen = picked.toString();
-                if (chosen.isEmpty()) {
-                    ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: O local de destino do arquivo é inválido."));
-                    command.reset();
+            if (!vl.VL_ArquivoExiste(folder, true)) {
+                if (vl.VL_CriarDiretorio(folder)) {
+                    // The name is chosen again in the folder made now, and reserved there.
+                    command = StringConversao(m_arquivoSaida);
                 } else {
-                    // The output goes to the chosen folder: the command is made again for it.
-                    if (!chosen.endsWith(u'/'))
-                        chosen += u'/';
-                    command = StringConversao(chosen + QFileInfo(m_arquivoSaida).fileName());
+                    const QVariant picked = vl.VL_SelecionarPasta(
+                        Parent() ? Parent()->hWnd() : 0,
+                        QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório que "
+                                       "você selecionou não existe."),
+                        DiretorioSaida, true);
+                    if (!*alive)
+                        return false;
+                    QString chosen = picked.toString();
+                    if (chosen.isEmpty()) {
+                        ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: O local de destino do arquivo é inválido."));
+                        command.reset();
+                    } else {
+                        // The output goes to the chosen folder: the command is made again for it.
+                        if (!chosen.endsWith(u'/'))
+                            chosen += u'/';
+                        command = StringConversao(chosen + QFileInfo(m_arquivoSaida).fileName());
+                    }
                 }
             }
         }
@@ -218,6 +226,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
                     return false;
             }
 
+            // The empty file that held the name, never written: no output.
+            if (reservationUntouched())
+                QFile::remove(m_reserva->path);
+            m_reserva.reset();
             const QFileInfo output(m_arquivoConvertido);
             const bool exists = output.isFile();
             if (m_dosFile->Cancelado()) {
@@ -244,6 +256,9 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     }
     if (!*alive)
         return false;
+    if (reservationUntouched())
+        QFile::remove(m_reserva->path);
+    m_reserva.reset();
     plat::forms::Screen().setMousePointer(kDefaultPointer);
     m_convertendo = false;
     return result;

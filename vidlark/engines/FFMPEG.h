@@ -11,7 +11,10 @@
 // converter cannot read as options), raises ProgressoConversao from the
 // "time=" positions of its output and ErroConversao for the error texts it
 // knows, and succeeds only when the converter exited with status 0 and left
-// a non-empty output file. Positions and durations are seconds.
+// a non-empty output file. Positions and durations are seconds. The output
+// name is reserved as it is chosen (the file made empty, exclusively), so a
+// conversion started meanwhile chooses another; the converter overwrites no
+// file but that one.
 //
 // Work files (joined inputs, intermediate files, the join list) live in a
 // private folder of the engine under the work folder, removed with its
@@ -103,9 +106,25 @@ private:
         QStringList arguments; // the program first
         QString output;        // ArquivoConvertido
     };
+    // An output file the engine created empty to hold its name while the
+    // converter runs, as it was then: a file still so after the run was
+    // never written.
+    struct Reservation {
+        QString path;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t modifiedNs = 0;
+        int64_t changedNs = 0;
+    };
     // The command for the current settings, the output going to
-    // `outputBase` + "." + extension; none when no usable preset matches.
+    // `outputBase` + "." + extension, or the next free name, which is
+    // reserved; none when no usable preset matches or no name is free.
     std::optional<Command> StringConversao(const QString& outputBase);
+    // The first free name from `wanted` on, created exclusively (m_reserva);
+    // unreserved when its folder is missing or refuses it. Empty when no
+    // name can be had.
+    QString reserveOutput(const QString& wanted);
+    bool reservationUntouched() const;
     // Total duration of the inputs, in seconds.
     double DuracaoTotal() const;
     void preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure);
@@ -138,6 +157,7 @@ private:
     // The end of the output after its last line break, kept until the line
     // is complete so no text is matched in halves.
     QString m_pendingLine;
+    std::optional<Reservation> m_reserva;
     std::unique_ptr<clsDOS> m_dosFile;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -55,6 +56,11 @@ QString concatEntry(const QString& path)
     return QStringLiteral("file '") + quoted + QStringLiteral("'\n");
 }
 
+int64_t nanoseconds(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 } // namespace
 
 QString FFMPEG::workFolder()
@@ -86,6 +92,47 @@ QString FFMPEG::workFileName(const QString& extension)
     return {};
 }
 
+QString FFMPEG::reserveOutput(const QString& wanted)
+{
+    QString previous;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = NomeArquivoUnico(wanted);
+        // The same name twice: it is taken by something that does not count
+        // as a file (a link to nowhere), and the next one is never offered.
+        if (name.isEmpty() || name == previous)
+            return {};
+        const QString path = QFileInfo(name).absoluteFilePath();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return path; // the converter meets the same refusal and reports it
+            previous = name; // chosen by another conversion meanwhile
+            continue;
+        }
+        struct stat made {};
+        const bool known = ::fstat(fd, &made) == 0;
+        ::close(fd);
+        if (!known) {
+            ::unlink(QFile::encodeName(path).constData());
+            return {};
+        }
+        m_reserva = Reservation{path, uint64_t(made.st_dev), uint64_t(made.st_ino), nanoseconds(made.st_mtim), nanoseconds(made.st_ctim)};
+        return path;
+    }
+    return {};
+}
+
+bool FFMPEG::reservationUntouched() const
+{
+    if (!m_reserva)
+        return false;
+    struct stat now {};
+    if (::lstat(QFile::encodeName(m_reserva->path).constData(), &now) != 0)
+        return false;
+    return S_ISREG(now.st_mode) && now.st_size == 0 && uint64_t(now.st_dev) == m_reserva->device && uint64_t(now.st_ino) == m_reserva->inode
+           && nanoseconds(now.st_mtim) == m_reserva->modifiedNs && nanoseconds(now.st_ctim) == m_reserva->changedNs;
+}
+
 QString FFMPEG::converterProgram(const QString& conversor) const
 {
     if (!m_diretorioFFMPEG.isEmpty() && !conversor.contains(u'/')) {
@@ -100,6 +147,7 @@ QString FFMPEG::converterProgram(const QString& conversor) const
 
 std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase)
 {
+    m_reserva.reset();
     try {
         if (!isFileForPresets(m_arquivoConfiguracao))
             return std::nullopt;
@@ -148,17 +196,19 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
             else
                 command.arguments << QStringLiteral("-c") << QStringLiteral("copy");
         } else {
-            command.output = NomeArquivoUnico(outputBase + QLatin1Char('.') + preset->extension);
+            command.output = reserveOutput(outputBase + QLatin1Char('.') + preset->extension);
             if (command.output.isEmpty())
                 return std::nullopt;
-            command.output = QFileInfo(command.output).absoluteFilePath();
             command.arguments << plat::splitCommandLine(preset->params);
             if (m_transcrever)
                 command.arguments << QStringLiteral("-qscale:v") << QStringLiteral("2");
             if (m_desabilitarAudio)
                 command.arguments << QStringLiteral("-an");
         }
-        command.arguments << QStringLiteral("-y") << fileArgument(command.output);
+        // The converter overwrites only what is the engine's: its reserved
+        // output or a file of its private work folder.
+        const bool ours = m_criarArquivoIntermediario || m_juntarArquivos || m_reserva;
+        command.arguments << (ours ? QStringLiteral("-y") : QStringLiteral("-n")) << fileArgument(command.output);
         m_arquivoConvertido = command.output;
         return command;
     } catch (const std::exception& e) {

@@ -155,10 +155,41 @@ Status encode(GpImage* image, const GUID* encoder, const EncoderParameters* para
     return writer.write(img) ? Status::Ok : Status::Win32Error;
 }
 
+// A 16-bit RGB PNG with a tRNS colour key, which Qt's PNG reader turns into
+// scrambled pixels (the key's bytes coming out as alpha). GDI+ reads it; its
+// stand-in leaves it to the library's own reader.
+bool pngQtMisreads(const QByteArray& bytes)
+{
+    const auto u32 = [&](qsizetype at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 | uint32_t(uint8_t(bytes[at + 2])) << 8 |
+               uint8_t(bytes[at + 3]);
+    };
+    if (bytes.size() < 33 || !bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.mid(12, 4) != "IHDR" || uint8_t(bytes[24]) != 16 ||
+        uint8_t(bytes[25]) != 2)
+        return false;
+    // The chunks before the image data: the key must come before it.
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "tRNS")
+            return true;
+        if (type == "IDAT")
+            return false;
+        at += 12 + qsizetype(u32(at));
+    }
+    return false;
+}
+
 Status decode(QIODevice* device, GpImage** out)
 {
+    if (pngQtMisreads(device->peek(std::min<qint64>(device->size() - device->pos(), 1 << 20))))
+        return Status::UnknownImageFormat;
     QImageReader reader(device);
     reader.setAutoTransform(false);
+    // The formats GDI+ itself decodes; Qt's further readers (TGA, WebP,
+    // Netpbm ...) are not GDI+'s.
+    static const QByteArrayList kGdiPlusFormats{"bmp", "dib", "gif", "jpeg", "jpg", "png", "ico", "cur", "tif", "tiff"};
+    if (!kGdiPlusFormats.contains(reader.format()))
+        return Status::UnknownImageFormat;
     QImage img = reader.read();
     if (img.isNull())
         return reader.error() == QImageReader::UnsupportedFormatError ? Status::UnknownImageFormat : Status::GenericError;
@@ -584,11 +615,16 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dx, int 
         QPainter p(&canvas);
         p.setTransform(toCanvas);
         p.setClipRegion(clip);
-        const bool smooth = graphics->interpolation != InterpolationModeNearestNeighbor;
-        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         // The source rectangle lands on the destination rectangle, mirrored by negative extents.
         const QTransform place = QTransform::fromScale(double(dw) / src.width(), double(dh) / src.height()) * QTransform::fromTranslate(dx, dy);
-        p.setTransform(place * graphics->world * logicalToDevice * toCanvas);
+        const QTransform all = place * graphics->world * logicalToDevice * toCanvas;
+        // Pixels that land one on one, mirrored or not, are copied as they
+        // are: interpolating between them would only round their colours.
+        const bool oneToOne = all.type() <= QTransform::TxScale && std::abs(all.m11()) == 1 && std::abs(all.m22()) == 1 &&
+                              all.dx() == std::round(all.dx()) && all.dy() == std::round(all.dy());
+        const bool smooth = graphics->interpolation != InterpolationModeNearestNeighbor && !oneToOne;
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setTransform(all);
         p.drawImage(QPointF(0, 0), src);
     }
     if (!direct)

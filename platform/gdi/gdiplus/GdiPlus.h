@@ -1,8 +1,10 @@
 #pragma once
 // The GDI+ flat interface as the imaging code calls it: start-up tokens,
 // images from files and streams (PNG, JPEG, GIF, BMP, ICO, TIFF through Qt's
-// image readers), bitmaps over caller memory, drawing onto a DC with world
-// transforms, interpolation and colour matrices, and PNG / JPEG encoding.
+// image readers, no other format; a 16-bit RGB PNG with a colour key, which
+// Qt's reader scrambles, is refused), bitmaps over caller memory, drawing
+// onto a DC with world transforms, interpolation and colour matrices, and
+// PNG / JPEG encoding.
 //
 // The option VIDLARK_GDIPLUS=off switches it off: start-up fails, the export
 // probe says it is missing, and every call reports failure, so no Qt

@@ -68,3 +68,42 @@ TEST_F(JpegFiles, CutShortDecodesWhatIsThereAndOtherDataIsRefused)
         EXPECT_FALSE(decodeJpeg(bytesOf(c.bytes), c.limits)) << c.name;
     EXPECT_TRUE(decodeJpeg(bytesOf(file), DibLimits{37 * 11}));
 }
+
+namespace {
+
+// A progressive JPEG of `width` x `height` grey pixels whose `scans` scans
+// (DC, first pass) carry no data at all: 10 bytes a scan.
+QByteArray emptyProgressiveScans(int width, int height, int scans)
+{
+    const auto segment = [](uint8_t marker, const QByteArray& body) {
+        const int length = int(body.size()) + 2;
+        return QByteArray("\xFF", 1) + char(marker) + char(length >> 8) + char(length & 0xFF) + body;
+    };
+    QByteArray frame(1, 8); // 8-bit samples
+    for (int v : {height, width})
+        frame.append(char(v >> 8)).append(char(v & 0xFF));
+    frame += QByteArray::fromHex("01011100"); // one component, 1 x 1 sampling, table 0
+    QByteArray jpeg = QByteArray::fromHex("FFD8");
+    jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    jpeg += segment(0xC2, frame);
+    jpeg += segment(0xC4, QByteArray::fromHex("00" "01000000000000000000000000000000" "00")); // one DC code of 1 bit
+    for (int i = 0; i < scans; ++i)
+        jpeg += segment(0xDA, QByteArray::fromHex("010100000000"));
+    return jpeg + QByteArray::fromHex("FFD9");
+}
+
+} // namespace
+
+// 10 KB of empty scans over a 16384 x 16384 picture: every scan would visit
+// all its 4 million blocks. Refused once the scans' blocks pass the bound,
+// long before the thousandth scan.
+TEST(JpegDecoder, ScansOfMoreWorkThanAnyEncoderNeedsAreRefused)
+{
+    const QByteArray hostile = emptyProgressiveScans(16384, 16384, 1000);
+    EXPECT_LT(hostile.size(), 10300);
+    EXPECT_FALSE(decodeJpeg(bytesOf(hostile)));
+    // The same scans over a small picture are little work: it decodes.
+    const auto small = decodeJpeg(bytesOf(emptyProgressiveScans(16, 8, 1000)));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 16);
+}

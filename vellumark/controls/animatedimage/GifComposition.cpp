@@ -83,7 +83,8 @@ void GifAnimation::ComposeGifFrame(int32_t n, bool afterShow, std::vector<uint8_
             if (mask)
                 std::memset(Canvas.MaskBits, 0xFF, maskStride * size_t(H));
         }
-        if (f.Disposal == 3) {
+        // A frame of no width has no area under it to keep.
+        if (f.Disposal == 3 && canvasBytes > 0) {
             canvasRows.assign(canvasBytes * size_t(f.Height), 0);
             maskRows.assign(maskBytes * size_t(f.Height), 0);
             for (int32_t r = 0; r < f.Height; ++r) {
@@ -110,7 +111,7 @@ void GifAnimation::ComposeGifFrame(int32_t n, bool afterShow, std::vector<uint8_
             plat::FillRect(Canvas.hDC, &r, static_cast<plat::HBRUSH>(plat::GetStockObject(plat::WHITE_BRUSH)));
             plat::SelectObject(Canvas.hDC, Canvas.hBitmap);
         }
-    } else if (f.Disposal == 3 && canvasRows.size() == canvasBytes * size_t(f.Height)) {
+    } else if (f.Disposal == 3 && canvasBytes > 0 && canvasRows.size() == canvasBytes * size_t(f.Height)) {
         for (int32_t r = 0; r < f.Height; ++r) {
             const size_t row = size_t(H - 1 - f.Top - r);
             std::memcpy(Canvas.Bits + row * canvasStride + size_t(f.Left) * 3, canvasRows.data() + canvasBytes * size_t(r), canvasBytes);

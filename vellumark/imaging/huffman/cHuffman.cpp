@@ -1,5 +1,6 @@
 #include "vellumark/imaging/huffman/cHuffman.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -125,6 +126,7 @@ public:
         }
         return b;
     }
+    uint64_t bitsLeft() const { return m_pos >= m_size ? 0 : uint64_t(m_size - m_pos) * 8 - uint64_t(m_bit); }
     void skipToByte()
     {
         if (m_bit) {
@@ -354,6 +356,14 @@ bool cHuffman::unpackBlock(std::span<const uint8_t> buffer, int64_t blockPositio
         tree[node].symbol = int16_t(v);
     }
     bits.skipToByte();
+    // Every output byte takes at least the shortest code: a count the data
+    // bits cannot give is refused before anything is set aside for it.
+    int shortest = 256;
+    for (int v = 0; v < 256; ++v)
+        if (lengths[v])
+            shortest = std::min<int>(shortest, lengths[v]);
+    if (uint64_t(n) * uint64_t(shortest) > bits.bitsLeft())
+        return false;
 
     uint8_t* out = destination(n, bitmapMode ? &size : nullptr);
     if (!out)

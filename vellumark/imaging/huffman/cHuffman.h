@@ -18,7 +18,9 @@
 // Unpacking refuses (False) a block the buffer does not hold, a code set
 // that is not a prefix code, a bitmap block whose count is not
 // 4 x width x height, and data that ends before the count; it then writes
-// no output (a bitmap being re-created is destroyed).
+// no output (a bitmap being re-created is destroyed). A count the block's
+// data bits cannot give (each byte takes at least the shortest code) is
+// refused before the destination is asked for room.
 
 #include <cstdint>
 #include <functional>

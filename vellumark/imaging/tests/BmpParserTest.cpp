@@ -69,6 +69,18 @@ QByteArray topDown(QByteArray file)
     return flipped;
 }
 
+// A file with a 124-byte (V5) header rewritten with the 108-byte V4 one.
+QByteArray asV4(QByteArray file)
+{
+    if (get32(file, 14) != 124)
+        return {};
+    file.remove(14 + 108, 16);
+    put32(file, 2, uint32_t(file.size()));
+    put32(file, 10, get32(file, 10) - 16);
+    put32(file, 14, 108);
+    return file;
+}
+
 } // namespace
 
 using BmpFiles = ImageMagickFiles;
@@ -79,34 +91,37 @@ TEST_F(BmpFiles, EveryDepthAndCompressionLoadsWithThePixelsImageMagickReads)
     const QStringList palette8 = noAlpha + QStringList{QStringLiteral("-colors"), QStringLiteral("200"), QStringLiteral("-type"), QStringLiteral("Palette")};
     const QStringList alpha32{QStringLiteral("-define"), QStringLiteral("bmp3:alpha=true")};
     const QString v3 = QStringLiteral("BMP3:");
+    enum class Shape { AsMade, TopDown, V4 };
     const struct {
         const char* name;
         QStringList options;
         QString format;
-        bool topDown;
+        Shape shape;
         ENUM_IMAGE_FORMAT type;
     } cases[] = {
-        {"1", noAlpha + QStringList{QStringLiteral("-monochrome")}, v3, false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"4", noAlpha + QStringList{QStringLiteral("-colors"), QStringLiteral("16"), QStringLiteral("-type"), QStringLiteral("Palette"), QStringLiteral("-compress"), QStringLiteral("None")}, v3, false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"8", palette8 + QStringList{QStringLiteral("-compress"), QStringLiteral("None")}, v3, false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"rle8", palette8 + QStringList{QStringLiteral("-compress"), QStringLiteral("RLE")}, v3, false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"16", noAlpha + QStringList{QStringLiteral("-define"), QStringLiteral("bmp:subtype=RGB565")}, QStringLiteral("BMP:"), false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"24", noAlpha + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, v3, false, ENUM_IMAGE_FORMAT::ImageBitmap},
-        {"24 top-down", noAlpha + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, v3, true, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"1", noAlpha + QStringList{QStringLiteral("-monochrome")}, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"4", noAlpha + QStringList{QStringLiteral("-colors"), QStringLiteral("16"), QStringLiteral("-type"), QStringLiteral("Palette"), QStringLiteral("-compress"), QStringLiteral("None")}, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"8", palette8 + QStringList{QStringLiteral("-compress"), QStringLiteral("None")}, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"rle8", palette8 + QStringList{QStringLiteral("-compress"), QStringLiteral("RLE")}, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"16", noAlpha + QStringList{QStringLiteral("-define"), QStringLiteral("bmp:subtype=RGB565")}, QStringLiteral("BMP:"), Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"24", noAlpha + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"24 top-down", noAlpha + QStringList{QStringLiteral("-type"), QStringLiteral("TrueColor")}, v3, Shape::TopDown, ENUM_IMAGE_FORMAT::ImageBitmap},
         // Straight alpha in the file: premultiplied on loading.
-        {"32", alpha32, v3, false, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
-        {"32 top-down", alpha32, v3, true, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
-        // Bit fields are compressed data to the reader: the picture loader
-        // takes them, and pictures from it are opaque.
-        {"32 fields", {}, QStringLiteral("BMP:"), false, ENUM_IMAGE_FORMAT::ImageBitmap},
+        {"32", alpha32, v3, Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
+        {"32 top-down", alpha32, v3, Shape::TopDown, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
+        // Bit fields with an alpha mask (V5 and V4 headers) keep their alpha too.
+        {"32 fields", {}, QStringLiteral("BMP:"), Shape::AsMade, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
+        {"32 fields V4", {}, QStringLiteral("BMP:"), Shape::V4, ENUM_IMAGE_FORMAT::ImageBitmapARGB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".bmp");
         QByteArray file = make(name, c.options, c.format);
         ASSERT_GT(file.size(), 54);
-        if (c.topDown)
+        if (c.shape == Shape::TopDown)
             file = topDown(file);
+        else if (c.shape == Shape::V4)
+            file = asV4(file);
         const auto theirs = magickDecode(save(name, file));
         ASSERT_TRUE(theirs);
         c32bppDIB dib;
@@ -356,4 +371,10 @@ TEST_F(BmpFiles, WithGdiPlusOnBmpAndJpegStillGoThroughTheBmpReader)
         EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImageBitmap) << "not GDI+'s PNG kind";
         EXPECT_EQ(dib.Width(), 37);
     }
+    // A CMYK JPEG, which the picture loader does not read, is GDI+'s.
+    const QByteArray cmyk = make(QStringLiteral("cmyk.jpg"), {QStringLiteral("-colorspace"), QStringLiteral("CMYK")});
+    c32bppDIB dib;
+    ASSERT_TRUE(dib.LoadPicture_Stream(cmyk));
+    EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImagePNG) << "GDI+'s kind";
+    EXPECT_EQ(dib.Width(), 37);
 }

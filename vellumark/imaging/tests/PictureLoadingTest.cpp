@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include <QDir>
@@ -230,6 +231,53 @@ TEST_F(PictureLoading, GdiPlusLoadsWhatNoReaderTakesAndSavesPngAndJpeg)
     ASSERT_TRUE(back.SaveToStream_GIF(saved, palette));
     EXPECT_TRUE(saved.startsWith("GIF89a"));
     EXPECT_FALSE(palette) << "its own colours";
+}
+
+// GDI+ serves only formats the own readers are not for: what they refuse as
+// broken stays refused, and TGA is theirs before GDI+ is asked.
+TEST_F(PictureLoading, GdiPlusDoesNotUndoTheOwnReaders)
+{
+    GdiPlusSwitch on(true);
+    QImage image(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgba(50 * x, 80 * y, 200, 255));
+    // Pixels said to start past the end of the file; a directory of 200
+    // icons in a file of one.
+    QByteArray bmp = encode(image, "bmp");
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    QByteArray ico = encode(image, "ico");
+    ASSERT_EQ(ico.left(4), QByteArray("\0\0\1\0", 4));
+    c32bppDIB dib;
+    ASSERT_TRUE(dib.isGDIplusEnabled());
+    ASSERT_TRUE(dib.LoadPicture_Stream(bmp));
+    ASSERT_TRUE(dib.LoadPicture_Stream(ico));
+    const int32_t past = int32_t(bmp.size()) + 100;
+    bmp.replace(10, 4, QByteArray(reinterpret_cast<const char*>(&past), 4));
+    ico[4] = char(200);
+    EXPECT_FALSE(dib.LoadPicture_Stream(bmp));
+    EXPECT_FALSE(dib.LoadPicture_Stream(ico));
+
+    // A TGA with premultiplied alpha (said so in its extension area) and a
+    // one-byte image ID reads as the pixels it was written from; the
+    // stand-in's decoder would take it (it takes one without an ID for a
+    // cursor and fails) and read its alpha as straight.
+    auto picture = makeDib(6, 4, [](int x, int y) { return x == 0 ? 0u : bgra(uint32_t(10 * x), uint32_t(20 * y), 60, uint32_t(60 + 30 * x)); });
+    picture->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    QByteArray tga;
+    ASSERT_TRUE(picture->SaveToStream_TGA(tga, false, false, true));
+    tga.insert(18, 'x');
+    tga[0] = 1;
+    uint32_t extension = 0;
+    std::memcpy(&extension, tga.constData() + tga.size() - 26, 4);
+    ASSERT_GT(extension, 0u);
+    ++extension;
+    tga.replace(tga.size() - 26, 4, QByteArray(reinterpret_cast<const char*>(&extension), 4));
+    ASSERT_TRUE(dib.LoadPicture_Stream(tga));
+    EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImageTGA);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(px(dib, x, y), px(*picture, x, y)) << x << "," << y;
 }
 
 TEST_F(PictureLoading, WithoutGdiPlusNothingReadsOrWritesUntilTheCodecsAreThere)

@@ -66,6 +66,30 @@ TEST_F(PngDispatch, TheReaderAsksGdiPlusFirstWhenItIsThere)
     EXPECT_EQ(dib.Alpha(), ENUM_ALPHA_TYPE::AlphaComplex);
 }
 
+// A 16-bit RGB PNG with a tRNS colour key, which the stand-in's decoder
+// would scramble, is left to the own reader also with GDI+ there.
+TEST_F(PngDispatch, SixteenBitColourKeysAreTheOwnReaders)
+{
+    GdiPlusSwitch on(true);
+    c32bppDIB dib;
+    ASSERT_TRUE(dib.isGDIplusEnabled());
+    // 4 x 2, 16-bit RGB, keyed 1234 5678 9ABC (made with Python's zlib):
+    // key, FF00 8000 0040, 0102 0304 0506, key /
+    // 0000 FFFF 0000, key, FFFF FFFF FFFF, 1200 5600 9B00.
+    const QByteArray keyed = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d4948445200000004000000021002000000a05a36"
+        "770000000674524e53123456789abc89e44ee60000002e4944415478da631032"
+        "09ab98b5e73f43030383032313330b2b1b44848181e1ff7f0606a83418083184"
+        "31cc66000085ef120e3bc8ada60000000049454e44ae426082");
+    ASSERT_TRUE(dib.LoadPicture_Stream(keyed));
+    EXPECT_EQ(dib.Alpha(), ENUM_ALPHA_TYPE::AlphaSimple);
+    const uint32_t expected[2][4] = {{0, bgra(0x00, 0x80, 0xFF, 0xFF), bgra(0x05, 0x03, 0x01, 0xFF), 0},
+                                     {bgra(0x00, 0xFF, 0x00, 0xFF), 0, bgra(0xFF, 0xFF, 0xFF, 0xFF), bgra(0x9B, 0x56, 0x12, 0xFF)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(px(dib, x, y), expected[y][x]) << x << "," << y;
+}
+
 TEST_F(PngDispatch, LoadsAndSavesThroughTheOwnCodecs)
 {
     // A few colours with transparency: the own writer makes a palette PNG.

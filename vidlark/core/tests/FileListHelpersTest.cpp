@@ -131,8 +131,8 @@ TEST_F(FileListHelpersTest, AFileListGetsSizeDurationAndState)
     grid.rows[2].data = 22;
     EXPECT_EQ(LocalizarLinha(22, grid), 1);
     EXPECT_EQ(LocalizarLinha(11, grid), 0);
-    EXPECT_EQ(LocalizarLinha(99, grid), 0);
-    EXPECT_EQ(LocalizarLinha(11, MemoryGrid()), 0);
+    EXPECT_EQ(LocalizarLinha(99, grid), -1);
+    EXPECT_EQ(LocalizarLinha(11, MemoryGrid()), -1);
 }
 
 TEST_F(FileListHelpersTest, MediaExtensionsNamesSizesAndTimes)

@@ -145,6 +145,7 @@ TEST_F(LocalDatabasesTest, WithoutTheMainDatabaseOrAReadableFileTheFileStays)
     QDir().mkpath(cases[0].path);
     for (const Case& c : cases) {
         plat::clearModalRequests();
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // OK, not the box's 15 s
         AtualizarSitesSuportados(c.path);
         const auto shown = plat::modalRequests();
         ASSERT_EQ(shown.size(), 1u) << c.message;
@@ -156,5 +157,43 @@ TEST_F(LocalDatabasesTest, WithoutTheMainDatabaseOrAReadableFileTheFileStays)
         EXPECT_EQ(shown[0].title, QStringLiteral("Vidlark 2013 1.0.00 - Downloader de áudio e vídeo"));
     }
     EXPECT_TRUE(QFileInfo(cases[0].path).isDir());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LocalDatabasesTest, TheSitesFileRunsWithinLimits)
+{
+    AbrirConexaoPrincipal();
+    ASSERT_TRUE(ConexaoPrincipal());
+    ASSERT_TRUE(ConexaoPrincipal()->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) INSERT INTO tblUrls (Url) SELECT 'u' || i FROM n")));
+    const QString sites = caminhoSitesSuportados();
+    // A statement that would visit 80^4 rows is stopped, one that makes a
+    // 4 MB value is refused; the lines after them still run.
+    writeFile(sites,
+              "UPDATE tblUrls SET Url = 'lento' WHERE (SELECT COUNT(d.Url) FROM tblUrls a, tblUrls b, tblUrls c, tblUrls d "
+              "WHERE a.Url <> '' AND b.Url <> '' AND c.Url <> '') > 0\r\n"
+              "INSERT INTO tblUrls (Url) VALUES (hex(zeroblob(2000000)))\r\n"
+              "INSERT INTO tblUrls (Url) VALUES ('depois')\r\n");
+    AtualizarSitesSuportados(sites);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE Url = 'lento'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE length(Url) > 1000"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE Url = 'depois'"), 1);
+    EXPECT_FALSE(QFileInfo::exists(sites));
+    // The program's own statements have no such limits.
+    EXPECT_EQ(count("SELECT length(hex(zeroblob(2000000)))"), 4000000);
+
+    // A file of more than 4 MiB is no sites file: not run, the warning, and it stays.
+    QByteArray large = "INSERT INTO tblUrls (Url) VALUES ('grande')\r\n";
+    while (large.size() <= 4 * 1024 * 1024)
+        large += QByteArray(1024 * 1024, ' ') + "\r\n";
+    writeFile(sites, large);
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    AtualizarSitesSuportados(sites);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE Url = 'grande'"), 0);
+    EXPECT_TRUE(QFileInfo::exists(sites));
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("75 - Erro ao acessar o diretório/arquivo especificado."))) << shown[0].text.toStdString();
     EXPECT_TRUE(errors.empty());
 }

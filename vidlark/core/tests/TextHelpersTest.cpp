@@ -54,7 +54,16 @@ TEST(TextHelpers, TitlesBecomeFileNamesThatCanBeCreated)
               QStringLiteral("Vídeo Quem b12b  a"));
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(0x1F) + QStringLiteral("e")),
               QStringLiteral("abcde"));
-    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("日本 clip ☃")), QStringLiteral("clip"));
+    // Characters outside the Western code page stay whole; "." and ".." and
+    // a leading "-" are no titles.
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("日本 clip ☃ Клип 🎬")), QStringLiteral("日本 clip ☃ Клип 🎬"));
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("a") + QChar(0xD83C) + QStringLiteral("b") + QChar(0x85)), QStringLiteral("ab"));
+    for (const char* notATitle : {".", "..", " / .. ", "-", "--"})
+        EXPECT_EQ(RemoverCaracteresInvalidos(QString::fromUtf8(notATitle)), QString()) << notATitle;
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("- -rf clip")), QStringLiteral("rf clip"));
+    EXPECT_EQ(RemoverCaracteresInvalidos(QString(150, QChar(0x3042))), QString(80, QChar(0x3042)));
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("x") + QStringLiteral("🎬").repeated(100)),
+              QStringLiteral("x") + QStringLiteral("🎬").repeated(59));
     EXPECT_EQ(RemoverCaracteresInvalidos(QString(300, QLatin1Char('x'))), QString(200, QLatin1Char('x')));
     // At most 240 bytes of UTF-8, cut between characters.
     const QString accented = RemoverCaracteresInvalidos(QString(200, QChar(0xE3)));

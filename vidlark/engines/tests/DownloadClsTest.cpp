@@ -1,6 +1,7 @@
 // The download engine against a loopback server playing the media host.
 #include "vidlark/engines/DownloadCls.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -241,6 +242,26 @@ TEST_F(DownloadClsTest, AnErrorStatusEndsAfterOneAttempt)
     EXPECT_FALSE(engine->Baixar(url("/empty.flv"), target()));
     EXPECT_EQ(events, (QStringList{QStringLiteral("P0 ") + kAttempt1, QStringLiteral("E99 ") + kNoSize}));
     EXPECT_FALSE(QFile::exists(target()));
+}
+
+// An error page before the retry that brings the file is not reported as
+// bytes of the download.
+TEST_F(DownloadClsTest, AnErrorPageIsNoProgress)
+{
+    const QByteArray body = media(200000);
+    const std::string errorPage = "<html><body>Erro interno</body></html>";
+    std::atomic<int> gets = 0; // counted on the server's thread
+    site.onRequest("/media.flv", [&](const testing_support::HttpRecord& r) {
+        if (r.method == "GET" && gets++ == 0)
+            return HttpReply{.status = 500, .body = errorPage};
+        return HttpReply{.contentType = "video/x-flv", .body = body.toStdString()};
+    });
+    EXPECT_TRUE(engine->Baixar(url("/media.flv"), target()));
+    EXPECT_EQ(contents(target()), body);
+    EXPECT_EQ(gets, 2);
+    const QString errorBytes = QStringLiteral("(<b>%1 Bytes</b>").arg(errorPage.size());
+    for (const QString& r : transferReports())
+        EXPECT_FALSE(r.contains(errorBytes)) << r.toStdString();
 }
 
 TEST_F(DownloadClsTest, ThreeFailedAttemptsThenTheFinalError)

@@ -513,3 +513,41 @@ TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
     auto made = plat::forms::ControlRegistry::global().create(QStringLiteral("Vidlark.FFMPEG"));
     EXPECT_NE(dynamic_cast<FFMPEG*>(made.get()), nullptr);
 }
+
+// A second conversion to the same name, started while the first one runs
+// (here from its first report), gets the next free name: both outputs stay.
+TEST_F(FFMPEGTest, TwoConversionsToOneNameKeepBothOutputs)
+{
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf '%s' \"$out\" > \"$out\"; exit 0"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/mesmo")));
+    FFMPEG second;
+    bool secondResult = false;
+    engine->ProgressoConversao.connect([&](int16_t, const QString& m) {
+        if (!m.startsWith(QStringLiteral("Preparando")) || second.Convertendo())
+            return;
+        second.Limpar();
+        second.setDiretorioFFMPEG(bin);
+        second.setArquivoConfiguracao(presets);
+        second.setFormato(QStringLiteral("[Audio] MP3 192Kbps"));
+        second.setArquivoEntrada(input);
+        second.setArquivoSaida(home.filePath(QStringLiteral("saida/mesmo")));
+        secondResult = second.Converter(home.path());
+    });
+    ASSERT_TRUE(engine->Converter(home.path()));
+    EXPECT_TRUE(secondResult);
+    EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("mesmo.mp3")));
+    EXPECT_EQ(second.ArquivoConvertido(), out(QStringLiteral("mesmo(1).mp3")));
+    for (const QString& name : {out(QStringLiteral("mesmo.mp3")), out(QStringLiteral("mesmo(1).mp3"))}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), name);
+    }
+
+    // A name held by an output that was never written is given back.
+    ScopedEnv nothing("FAKE_SCRIPT", QStringLiteral("exit 1"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/nada")));
+    events.clear();
+    EXPECT_FALSE(engine->Converter(home.path()));
+    EXPECT_EQ(events, (QStringList{kPreparing, kNotFound}));
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("nada.mp3"))));
+}

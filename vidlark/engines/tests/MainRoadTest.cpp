@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/shell/Folders.h"
-#include "testing/HttpFixture.h"
+#include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/tests/CoreFixture.h"
@@ -14,8 +14,6 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/clsMediaInfoFile.h"
 
-using testing_support::HttpFixture;
-using testing_support::ScopedEnv;
 
 class MainRoad : public coretest::CoreTest {};
 
@@ -24,18 +22,14 @@ TEST_F(MainRoad, PageResolvedDownloadedConvertedAndChecked)
     const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
 
-    HttpFixture web;
-    ScopedEnv connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort()));
-    ScopedEnv services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"));
-    web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
-    web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = clip.toStdString()}, "media.test");
+    testing_support::VideoSite site(clip);
 
     // The page address, resolved by the plug-in.
     QString error;
     const auto plugin = vidlark::PluginLoader::CreatePlugin(QStringLiteral(LINKWELL_LIBRARY), &error);
     ASSERT_NE(plugin, nullptr) << error.toStdString();
-    const QString link = plugin->GetDownloadLink(QStringLiteral("http://www.facebook.com/video.php?v=1"));
-    ASSERT_EQ(link, QStringLiteral("http://media.test/videos/clip.flv"));
+    const QString link = plugin->GetDownloadLink(testing_support::VideoSite::page(1));
+    ASSERT_EQ(link, testing_support::VideoSite::mediaLink());
 
     // Downloaded into the work folder.
     const auto work = plat::engineWorkFolder(QStringLiteral("download"));

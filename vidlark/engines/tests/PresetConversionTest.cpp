@@ -45,7 +45,8 @@ void PrintTo(const Expected& e, std::ostream* os)
         *os << (std::isalnum(static_cast<unsigned char>(*c)) || *c == ' ' ? *c : '_');
 }
 
-// The 320 x 240 source keeps its 4:3 shape wherever a preset scales by height.
+// The 320 x 240 source keeps its 4:3 shape wherever a preset scales by
+// height; a Video CD is 4:3 whatever the source.
 const Expected kPresets[] = {
     {"[AVI] Avi Fullscreen 4:3", "avi", "AVI", "MPEG-4 Visual", 640, 480, "25.000", "4:3", "MPEG Audio", "44100", Disc::None},
     {"[Audio] MP3 128Kbps", "mp3", "MPEG Audio", "", 0, 0, "", "", "MPEG Audio", "44100", Disc::None},
@@ -60,8 +61,8 @@ const Expected kPresets[] = {
     {"[DVD] PAL DVD HQ Widescreen 16:9", "mpg", "MPEG-PS", "MPEG Video", 720, 576, "25.000", "16:9", "AC-3", "48000", Disc::PalDvd},
     {"[DVD] NTSC DVD HQ Fullscreen 4:3", "mpg", "MPEG-PS", "MPEG Video", 720, 480, "29.970", "4:3", "AC-3", "48000", Disc::NtscDvd},
     {"[DVD] NTSC DVD HQ Widescreen 16:9", "mpg", "MPEG-PS", "MPEG Video", 720, 480, "29.970", "16:9", "AC-3", "48000", Disc::NtscDvd},
-    {"[VCD] PAL VCD (HQ)", "mpg", "MPEG-PS", "MPEG Video", 352, 288, "25.000", "", "MPEG Audio", "44100", Disc::Vcd},
-    {"[VCD] NTSC VCD (HQ)", "mpg", "MPEG-PS", "MPEG Video", 352, 240, "29.970", "", "MPEG Audio", "44100", Disc::Vcd},
+    {"[VCD] PAL VCD (HQ)", "mpg", "MPEG-PS", "MPEG Video", 352, 288, "25.000", "4:3", "MPEG Audio", "44100", Disc::Vcd},
+    {"[VCD] NTSC VCD (HQ)", "mpg", "MPEG-PS", "MPEG Video", 352, 240, "29.970", "4:3", "MPEG Audio", "44100", Disc::Vcd},
     {"[MP4] MP4 H.264 1080p (Full HD)", "mp4", "MPEG-4", "AVC", 1440, 1080, "25.000", "4:3", "AAC", "44100", Disc::None},
     {"[MP4] MP4 H.264 720p (HD)", "mp4", "MPEG-4", "AVC", 960, 720, "25.000", "4:3", "AAC", "44100", Disc::None},
     {"[MP4] MP4 H.264 480p", "mp4", "MPEG-4", "AVC", 640, 480, "25.000", "4:3", "AAC", "44100", Disc::None},

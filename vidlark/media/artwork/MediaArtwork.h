@@ -14,5 +14,7 @@ namespace vidlark::artwork {
 
 // Pieces named relative to the program folder ("Media/Video.png").
 std::vector<vellumark::artwork::Piece> mediaPieces();
+// The burner window's: Burn.png, Folder.png, Add.png and Remove.png.
+std::vector<vellumark::artwork::Piece> burnerPieces();
 
 } // namespace vidlark::artwork

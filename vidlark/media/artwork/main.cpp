@@ -17,7 +17,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
-    for (const vellumark::artwork::Piece& piece : vidlark::artwork::mediaPieces()) {
+    auto pieces = vidlark::artwork::mediaPieces();
+    for (auto& piece : vidlark::artwork::burnerPieces())
+        pieces.push_back(std::move(piece));
+    for (const vellumark::artwork::Piece& piece : pieces) {
         const QString path = root.filePath(piece.file);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);

@@ -1,6 +1,7 @@
-// The media windows' pictures: the checked-in files are what the generator
-// draws, and each face reads as it should at a glance (the play sign white
-// on blue, the cross white on red, clear corners).
+// The media windows' pictures (the converters' and the burner's): the
+// checked-in files are what the generator draws, and each face reads as it
+// should at a glance (the play sign white on blue, the cross white on red,
+// clear corners).
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,12 @@
 #include "platform/forms/PictureCodec.h"
 #include "vidlark/media/artwork/MediaArtwork.h"
 
-TEST(MediaArtwork, TheCheckedInPicturesAreWhatTheGeneratorDraws)
+namespace {
+
+// The checked-in file of every piece holds exactly the piece's pixels.
+void expectCheckedIn(const std::vector<vellumark::artwork::Piece>& pieces)
 {
     const QDir root(QStringLiteral(MEDIA_PICTURES));
-    const auto pieces = vidlark::artwork::mediaPieces();
-    ASSERT_EQ(pieces.size(), 2u);
     for (const auto& piece : pieces) {
         QFile file(root.filePath(piece.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << piece.file.toStdString() << ": run the target `media_artwork`";
@@ -25,7 +27,20 @@ TEST(MediaArtwork, TheCheckedInPicturesAreWhatTheGeneratorDraws)
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
                 ASSERT_EQ(decoded->pixel(x, y), piece.pixels.pixel(x, y)) << piece.file.toStdString() << " at " << x << "," << y;
+        EXPECT_EQ(piece.pixels.pixel(0, 0) >> 24, 0u) << piece.file.toStdString() << ": clear corners";
     }
+}
+
+} // namespace
+
+TEST(MediaArtwork, TheCheckedInPicturesAreWhatTheGeneratorDraws)
+{
+    const auto pieces = vidlark::artwork::mediaPieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    expectCheckedIn(pieces);
+    const auto burner = vidlark::artwork::burnerPieces();
+    ASSERT_EQ(burner.size(), 4u);
+    expectCheckedIn(burner);
     const plat::Surface& video = pieces[0].pixels;
     const plat::Surface& cancel = pieces[1].pixels;
     EXPECT_EQ(video.pixel(0, 0) >> 24, 0u);

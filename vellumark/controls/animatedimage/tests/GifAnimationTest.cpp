@@ -67,6 +67,14 @@ QString makeAnimation(const QTemporaryDir& dir, bool interlaced)
 }
 
 // Frame n's cell of the strip, top-down.
+// The stream's frames walked and decoded, as the control loads them.
+void decodeAll(GifAnimation& a, const std::vector<uint8_t>& bytes, int32_t frames)
+{
+    ASSERT_EQ(a.ParseGifStream(bytes), frames);
+    ASSERT_TRUE(a.BeginDecoding(bytes, false));
+    a.DecodeFrames(bytes, 2, frames);
+}
+
 std::vector<uint8_t> cell(const GifAnimation& a, int n)
 {
     const auto& f = a.Frames[size_t(n - 1)];
@@ -224,6 +232,28 @@ TEST_F(GifAnimationTest, StreamRulesOfTheBlockWalk)
     EXPECT_EQ(a.ParseGifStream(GifBuilder("GIF89a", 2, 2, table).image(0, 0, 2, 2, px).raw({0x99}).image(0, 0, 2, 2, px).done()), 1);
 }
 
+// A frame of no width with disposal 3 has no area under it to keep: the
+// frames around it compose as if it were not there.
+TEST_F(GifAnimationTest, AFrameOfNoWidthKeepsNothingUnderIt)
+{
+    using gif_test::GifBuilder;
+    const std::vector<uint32_t> table{0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00};
+    GifBuilder b("GIF89a", 4, 4, table);
+    b.image(0, 0, 4, 4, std::vector<uint8_t>(16, 2));
+    b.raw({0x21, 0xF9, 4, 3 << 2, 0, 0, 0, 0}).image(1, 1, 0, 3, {});
+    b.image(2, 2, 2, 2, std::vector<uint8_t>(4, 3));
+    GifAnimation a;
+    ASSERT_NO_FATAL_FAILURE(decodeAll(a, b.done(), 3));
+    GifDrawSettings s;
+    s.InnerWidth = s.InnerHeight = 4;
+    Canvas target(4, 4, 0);
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_TRUE(a.DrawFrame(k, target.dc, s));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(target.px(x, y) & 0xFFFFFF, x >= 2 && y >= 2 ? 0x00FF00u : 0xFF0000u) << x << "," << y;
+}
+
 TEST_F(GifAnimationTest, StripCellsSitSideBySide)
 {
     using gif_test::GifBuilder;
@@ -232,9 +262,7 @@ TEST_F(GifAnimationTest, StripCellsSitSideBySide)
     b.image(0, 0, 5, 30, std::vector<uint8_t>(150, 1));
     const std::vector<uint8_t> bytes = b.done();
     GifAnimation a;
-    ASSERT_EQ(a.ParseGifStream(bytes), 3);
-    ASSERT_TRUE(a.BeginDecoding(bytes, false));
-    a.DecodeFrames(bytes, 2, 3);
+    ASSERT_NO_FATAL_FAILURE(decodeAll(a, bytes, 3));
     EXPECT_EQ(a.StripWidth, 35);
     EXPECT_EQ(a.StripHeight, 30);
     EXPECT_EQ(a.Frames[1].StripX, 10);

@@ -10,6 +10,7 @@
 #include "platform/runtime/ErrorRecord.h"
 #include "testing/GdiCanvas.h"
 #include "testing/ImageTools.h"
+#include "testing/ScopedEnv.h"
 #include "vellumark/controls/imagelists/IconResourceWriter.h"
 #include "vellumark/controls/imagelists/ImageListStream.h"
 
@@ -181,4 +182,39 @@ TEST(ImageDrawing, ExtractIconExSizesByAngle)
     const plat::HICON clear = im.ExtractIconEx(1, false, false, 0, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, 0, nullptr, nullptr, &bits);
     EXPECT_EQ(bits, 1);
     plat::DestroyIcon(clear);
+}
+
+// Icons mirrored through the GDI+ stand-in keep every colour of the cell:
+// a one-to-one copy, mirrored or not, is no place for interpolation.
+TEST(ImageDrawing, MirroredIconsKeepTheCellsColours)
+{
+    testing_support::ScopedEnv gdiplus("VIDLARK_GDIPLUS", QStringLiteral("on"));
+    auto lists = cImageLists::create();
+    cListImages& im = *lists->Add(8, 8, QStringLiteral("m"))->Images();
+    // Neighbours differ by one level of red: any blending between them shows.
+    const auto cell = [](int x, int y) { return 0xFF000000u | uint32_t(200 - x - y) << 16 | uint32_t(y * 30) << 8 | uint32_t(x * 30); };
+    auto pic = makeDib(8, 8, cell);
+    ASSERT_TRUE(im.AddImageEntry(*pic, {}, {}, {}, false, 1));
+    for (const auto& [mirrorX, mirrorY] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        const plat::HICON icon = im.ExtractIconEx(1, mirrorX, mirrorY, 100, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, 0, nullptr, nullptr, nullptr);
+        ASSERT_NE(icon, 0u);
+        plat::ICONINFO info;
+        ASSERT_TRUE(plat::GetIconInfo(icon, &info));
+        plat::BITMAPINFO bi;
+        bi.bmiHeader.biWidth = 8;
+        bi.bmiHeader.biHeight = -8; // top row first
+        bi.bmiHeader.biBitCount = 32;
+        std::vector<uint32_t> pixels(64);
+        const plat::HDC dc = plat::CreateCompatibleDC(0);
+        ASSERT_EQ(plat::GetDIBits(dc, info.hbmColor, 0, 8, pixels.data(), &bi, plat::DIB_RGB_COLORS), 8);
+        plat::DeleteDC(dc);
+        plat::DeleteObject(info.hbmColor);
+        plat::DeleteObject(info.hbmMask);
+        plat::DestroyIcon(icon);
+        int wrong = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                wrong += (pixels[size_t(8 * y + x)] & 0xFFFFFF) != (cell(mirrorX ? 7 - x : x, mirrorY ? 7 - y : y) & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0) << mirrorX << mirrorY;
+    }
 }

@@ -59,6 +59,27 @@ bool sameCells(const cListImages& a, const cListImages& b)
     return true;
 }
 
+// The process's address space now and at its peak, in bytes.
+struct AddressSpace {
+    int64_t size = 0;
+    int64_t peak = 0;
+};
+AddressSpace addressSpace()
+{
+    AddressSpace a;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return a;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 3 && words[0] == "VmSize:")
+            a.size = words[1].toLongLong() * 1024;
+        else if (words.size() == 3 && words[0] == "VmPeak:")
+            a.peak = words[1].toLongLong() * 1024;
+    }
+    return a;
+}
+
 } // namespace
 
 TEST(ImageListStream, WorkedExampleByteForByte)
@@ -262,6 +283,23 @@ TEST(ImageListStream, DamagedStreams)
             EXPECT_EQ(list->Images()->Item(1)->Key(), QString()) << c.what;
             lists->Remove(2);
         }
+    }
+}
+
+// A 64-byte stream whose packed image file claims 2^31 - 1 bytes, and a
+// 72-byte one whose packed strip claims 16384 x 16384 pixels: both are
+// refused without that memory ever being set aside.
+TEST(ImageListStream, PackedPartsClaimingMoreThanTheirBitsAreRefusedFirst)
+{
+    for (const char* name : {"packed-file-count-past-its-bits.kiml", "packed-pixels-16384-square.kiml"}) {
+        QFile f(qEnvironmentVariable("VIDLARK_SOURCE_DIR") + QStringLiteral("/vellumark/controls/imagelists/tests/data/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray stream = f.readAll();
+        auto lists = cImageLists::create();
+        const AddressSpace before = addressSpace();
+        ASSERT_GT(before.size, 0);
+        EXPECT_FALSE(lists->ImportImageList(stream)) << name;
+        EXPECT_LE(addressSpace().peak, std::max(before.peak, before.size + (int64_t(256) << 20))) << name;
     }
 }
 

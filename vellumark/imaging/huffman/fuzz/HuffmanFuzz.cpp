@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool bitmapMode : {false, true}) {
         QByteArray out;
         cHuffman::BitmapSize size2;
+        // As much room as the unpacker asks for: it checks the count itself.
         const bool ok = cHuffman::unpackBlock(buffer, 0, bitmapMode, [&](int32_t n, const cHuffman::BitmapSize* s) -> uint8_t* {
-            if (n > (1 << 24))
-                return nullptr;
             if (s)
                 size2 = *s;
             out.resize(n);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "vellumark/imaging/huffman/cHuffman.h"
@@ -32,6 +33,12 @@ QByteArray unpack(const QByteArray& buffer, int32_t position = 0)
     cHuffman h;
     QByteArray out("untouched");
     return h.HuffmanUnpack(span(buffer), position, out) ? out : QByteArray("refused");
+}
+
+QByteArray dataFile(const char* name)
+{
+    QFile f(qEnvironmentVariable("VIDLARK_SOURCE_DIR") + QStringLiteral("/vellumark/imaging/huffman/tests/data/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Bitmap mode on the byte level: the unpacked bytes with the block's size.
@@ -158,4 +165,31 @@ TEST(cHuffman, RefusesBlocksThatAreNotSound)
     };
     EXPECT_EQ(unpack(deepBlock(2)), "a");
     EXPECT_EQ(unpack(deepBlock(3)), "refused");
+}
+
+TEST(cHuffman, ACountTheDataBitsCannotGiveIsRefusedBeforeRoomIsAsked)
+{
+    // The room asked of the destination, or -1; the destination refuses, so
+    // nothing is ever set aside.
+    const auto askedFor = [](const QByteArray& block, bool bitmapMode) {
+        int64_t asked = -1;
+        EXPECT_FALSE(cHuffman::unpackBlock(span(block), 0, bitmapMode, [&](int32_t n, const cHuffman::BitmapSize*) -> uint8_t* {
+            asked = n;
+            return nullptr;
+        }));
+        return asked;
+    };
+    // 17 bytes claiming 2^31 - 1 bytes, with no data bits at all.
+    const QByteArray hostile = dataFile("count-past-its-bits.huf");
+    ASSERT_EQ(hostile.size(), 17);
+    EXPECT_EQ(askedFor(hostile, false), -1);
+    // The same in bitmap mode: a 16384 x 16384 bitmap from 25 bytes.
+    EXPECT_EQ(askedFor(hex("0D334548 00000040 00400000 00400000 19000000 0100 0001 00"), true), -1);
+    // "abc" packed: its shortest code has 1 bit and 16 bits follow the
+    // codes, so 16 bytes may be asked for and 17 may not.
+    QByteArray abc = hex("0D334548 03000000 17000000 0300 6102 6202 6301 0D 0D 00");
+    abc[4] = 16;
+    EXPECT_EQ(askedFor(abc, false), 16);
+    abc[4] = 17;
+    EXPECT_EQ(askedFor(abc, false), -1);
 }

@@ -1,0 +1,546 @@
+// The main window beside what a user would otherwise write or run.
+//
+// The list: a 10,000-row list file imported into the window's grid, the
+// list exported, and 1,000 progress events each finding its row by key and
+// writing its status, beside a std::vector of rows with a hash map from key
+// to row doing the same work on the same bytes (painting off on our side:
+// the peer paints nothing).
+//
+// The window: from process start to the first paint of the main window
+// (100 rows), and one full repaint at 1920 x 1080, beside a Qt Widgets main
+// window with the same rows in a QTableView. Both start as processes of
+// this program ("--child=ours" / "--child=qt") on the offscreen platform.
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/display/QtDisplay.h"
+#include "platform/display/QtSurfaceWindow.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/ListaTb.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kEvents = 1000;
+constexpr int kWindowRows = 100;
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A list file of `rows` rows, as a user's list holds them.
+QByteArray listBytes(int rows)
+{
+    QString text;
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("N\thttp://www.vimeo.com/%1\tVídeo número %1\t[Audio] MP3 192Kbps\t0\t%2\t/home/u/Vídeos/\t\t\tN\t\thttp://media.test/%1.flv\r\n")
+                    .arg(i)
+                    .arg(i % 101);
+    return text.toUtf8();
+}
+
+QString listFile(int rows)
+{
+    const QString path = folder().filePath(QStringLiteral("lista-%1.Tb").arg(rows));
+    if (!QFile::exists(path))
+        vidlark::GravarListaTb(path, listBytes(rows));
+    return path;
+}
+
+// ---- Our side: the window's logic over the real grid ----
+
+class QuietHost final : public vidlark::IMainWindowHost {
+public:
+    int32_t MsgBox(const QString&, int32_t, int32_t, const QString&) override { return 1; }
+    void Balloon(const QString&, int32_t, int32_t) override {}
+    bool MinimizarParaBandeja() const override { return false; }
+    bool Minimizado() const override { return false; }
+    bool DesligarAoConcluir() const override { return false; }
+    void VerificarDesligamento() override {}
+    QString Status() const override { return m_status; }
+    void MostrarStatus(const QString& text) override { m_status = text; }
+    void TaskbarProgresso(int32_t) override {}
+    void TaskbarEstado(int32_t) override {}
+    void setPonteiro(int16_t) override {}
+    vellumark::IProgressBar* Barra(vidlark::BarraProgresso) override { return nullptr; }
+    void MostrarBarra(vidlark::BarraProgresso, bool) override {}
+    QString SelecionarPasta(const QString&, const QString&) override { return {}; }
+    void MostrarTotais(const QString&, const QString&, const QString&, const QString&) override {}
+    void MostrarInformacoesArquivo(const QStringList&) override {}
+    void setTimerPendente(bool) override {}
+    void FinalizarEdicao() override {}
+    void DoEvents() override {}
+
+private:
+    QString m_status;
+};
+
+class IdleDownload final : public vidlark::IDownloadEngine {
+public:
+    bool Baixando() const override { return false; }
+    int64_t Tamanho() const override { return 0; }
+    void setTamanho(int64_t) override {}
+    int64_t PegarTamanhoDownload(const QString&, bool) override { return 0; }
+    bool Baixar(const QString&, const QString&) override { return false; }
+    void Cancelar() override {}
+};
+
+// Every preset is known: the list's work, not the presets file's.
+class KnownPresets final : public vidlark::IConverter {
+public:
+    void Limpar() override {}
+    void setDiretorioFFMPEG(const QString&) override {}
+    void setArquivoConfiguracao(const QString&) override {}
+    void setFormato(const QString&) override {}
+    void setArquivoEntrada(const QString&) override {}
+    void setArquivoSaida(const QString&) override {}
+    bool Converter(const QString&) override { return false; }
+    void Cancelar() override {}
+    bool Convertendo() const override { return false; }
+    QString UltimaMensagemErro() const override { return {}; }
+    QString ArquivoConvertido() const override { return {}; }
+    bool VerificaFormato(const QString&, const QString&) override { return true; }
+};
+
+class NoCopies final : public vidlark::IFileCopier {
+public:
+    bool Copiar(const QString&, const QString&, vellumark::IProgressBar*) override { return false; }
+    double EspacoLivre(const QString&) override { return 0; }
+    QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
+};
+
+QApplication& app()
+{
+    qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+struct ListScene {
+    std::unique_ptr<plat::forms::Form> form;
+    vellumark::USFlexGrid* flex = nullptr;
+    std::shared_ptr<vidlark::MainWindowCore> core;
+
+    ListScene()
+    {
+        app();
+        plat::installDisplay(plat::DisplayKind::Headless);
+        plat::forms::FormDefinition d;
+        d.name = QStringLiteral("FrmLista");
+        if (auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json")))
+            for (const plat::forms::ControlDefinition& c : read.value().controls)
+                if (c.name == QLatin1String("GridDownloads"))
+                    d.controls.push_back(c);
+        form = std::make_unique<plat::forms::Form>(d);
+        form->Load();
+        flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
+        core = vidlark::MainWindowCore::create({std::make_shared<vidlark::FlexDownloadGrid>(flex), std::make_shared<QuietHost>(),
+                                                std::make_shared<IdleDownload>(), std::make_shared<KnownPresets>(), std::make_shared<NoCopies>(),
+                                                folder().path(), folder().filePath(QStringLiteral("ListaPessoal.Tb")), folder().path()});
+    }
+    void clear()
+    {
+        flex->Clear();
+        core->LinhasMudaram();
+    }
+};
+
+// Never destroyed: the window layer and Qt go first at exit.
+ListScene& listScene()
+{
+    static ListScene* s = new ListScene;
+    return *s;
+}
+
+// ---- The peer: a vector of rows and a hash map from key to row ----
+
+struct Row {
+    bool checked = false;
+    QString url;
+    QString cells[9];
+    QString link;
+    int32_t key = 0;
+    bool failed = false;
+};
+
+struct VectorList {
+    std::vector<Row> rows;
+    std::unordered_map<int32_t, size_t> byKey;
+
+    void import(const QByteArray& bytes)
+    {
+        const QString text = QString::fromUtf8(bytes);
+        for (const QStringView line : QStringView(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QList<QStringView> f = line.split(QLatin1Char('\t'));
+            if (f.size() < 11)
+                continue;
+            Row r;
+            r.url = f[1].toString();
+            for (int c = 0; c < 9; ++c)
+                r.cells[c] = f[2 + c].toString();
+            if (r.cells[2] == QLatin1String("0"))
+                r.cells[2] = vidlark::ServidorUrl(r.url, true);
+            r.cells[3] = r.cells[5].isEmpty() ? QStringLiteral("0%") : r.cells[3] + QLatin1Char('%');
+            if (f.size() > 11)
+                r.link = f[11].toString();
+            r.key = vidlark::NumeroAleatorio();
+            r.failed = r.cells[6] == QLatin1String("S");
+            byKey.emplace(r.key, rows.size());
+            rows.push_back(std::move(r));
+        }
+    }
+    QByteArray exportBytes() const
+    {
+        QString text;
+        for (const Row& r : rows) {
+            QStringList f{r.checked ? QStringLiteral("S") : QStringLiteral("N"), r.url};
+            for (int c = 0; c < 9; ++c)
+                f << (c == 3 ? QString::number(static_cast<int>(vidlark::ValorStatus(r.cells[c]))) : r.cells[c]);
+            text += vidlark::AparaBrancos(f.join(QLatin1Char('\t'))) + QLatin1Char('\t') + r.link + QStringLiteral("\r\n");
+        }
+        return text.toUtf8();
+    }
+};
+
+// ---- List benchmarks ----
+
+void BM_ListImport_Ours(benchmark::State& state)
+{
+    ListScene& s = listScene();
+    const QString path = listFile(kRows);
+    for (auto _ : state) {
+        s.clear();
+        s.core->ImportarTb(path);
+    }
+    if (s.flex->ListCount() != kRows || s.flex->CellText(kRows - 1, 2) != QStringLiteral("vimeo.com"))
+        state.SkipWithError("the list was not read whole");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ListImport_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_ListImport_Vector(benchmark::State& state)
+{
+    const QString path = listFile(kRows);
+    VectorList list;
+    for (auto _ : state) {
+        list = VectorList();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        list.import(f.readAll());
+    }
+    if (static_cast<int>(list.rows.size()) != kRows || list.rows.back().cells[2] != QStringLiteral("vimeo.com"))
+        state.SkipWithError("the list was not read whole");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ListImport_Vector)->Unit(benchmark::kMillisecond);
+
+void BM_ListExport_Ours(benchmark::State& state)
+{
+    ListScene& s = listScene();
+    s.clear();
+    s.core->ImportarTb(listFile(kRows));
+    const QString out = folder().filePath(QStringLiteral("ours.Tb"));
+    for (auto _ : state)
+        s.core->ExportarTb(out);
+    QFile f(out);
+    f.open(QIODevice::ReadOnly);
+    if (f.readAll().count("\r\n") != kRows)
+        state.SkipWithError("the list was not written whole");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ListExport_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_ListExport_Vector(benchmark::State& state)
+{
+    QFile in(listFile(kRows));
+    in.open(QIODevice::ReadOnly);
+    VectorList list;
+    list.import(in.readAll());
+    const QString out = folder().filePath(QStringLiteral("vector.Tb"));
+    for (auto _ : state)
+        vidlark::GravarListaTb(out, list.exportBytes());
+    // The same bytes as ours.
+    ListScene& s = listScene();
+    s.clear();
+    s.core->ImportarTb(listFile(kRows));
+    const QString ours = folder().filePath(QStringLiteral("ours-check.Tb"));
+    s.core->ExportarTb(ours);
+    QFile a(out), b(ours);
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    if (a.readAll() != b.readAll())
+        state.SkipWithError("the two lists differ");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ListExport_Vector)->Unit(benchmark::kMillisecond);
+
+// The keys of the events: rows spread over the list.
+std::vector<int> eventRows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < kEvents; ++i)
+        rows.push_back((i * 7919) % kRows);
+    return rows;
+}
+
+void BM_ProgressEvents_Ours(benchmark::State& state)
+{
+    ListScene& s = listScene();
+    s.clear();
+    s.core->ImportarTb(listFile(kRows));
+    s.flex->setRedraw(false);
+    std::vector<int32_t> keys;
+    for (int row : eventRows())
+        keys.push_back(s.flex->RowData(row));
+    vidlark::IDownloadGrid& grid = s.core->grid();
+    int16_t percent = 0;
+    for (auto _ : state) {
+        percent = static_cast<int16_t>((percent + 1) % 100);
+        for (const int32_t key : keys) {
+            const int32_t row = s.core->LocalizarLinha(key);
+            if (vidlark::ValorStatus(grid.CellText(row, vidlark::coluna::Status)) != percent)
+                grid.setCellText(row, vidlark::coluna::Status, QString::number(percent) + QLatin1Char('%'));
+        }
+    }
+    if (s.flex->CellText(eventRows().back(), vidlark::coluna::Status) != QString::number(percent) + QLatin1Char('%'))
+        state.SkipWithError("the events missed their rows");
+    state.SetItemsProcessed(state.iterations() * kEvents);
+}
+BENCHMARK(BM_ProgressEvents_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_ProgressEvents_Vector(benchmark::State& state)
+{
+    QFile in(listFile(kRows));
+    in.open(QIODevice::ReadOnly);
+    VectorList list;
+    list.import(in.readAll());
+    std::vector<int32_t> keys;
+    for (int row : eventRows())
+        keys.push_back(list.rows[static_cast<size_t>(row)].key);
+    int16_t percent = 0;
+    for (auto _ : state) {
+        percent = static_cast<int16_t>((percent + 1) % 100);
+        for (const int32_t key : keys) {
+            Row& r = list.rows[list.byKey.at(key)];
+            if (vidlark::ValorStatus(r.cells[3]) != percent)
+                r.cells[3] = QString::number(percent) + QLatin1Char('%');
+        }
+    }
+    if (list.rows[static_cast<size_t>(eventRows().back())].cells[3] != QString::number(percent) + QLatin1Char('%'))
+        state.SkipWithError("the events missed their rows");
+    state.SetItemsProcessed(state.iterations() * kEvents);
+}
+BENCHMARK(BM_ProgressEvents_Vector)->Unit(benchmark::kMicrosecond);
+
+// ---- The window: start and repaint ----
+
+// The same rows in the Qt Widgets window.
+void fillModel(QStandardItemModel& model, int rows)
+{
+    const vidlark::ListaTbLeitura read = vidlark::LerListaTb(listBytes(rows));
+    model.setRowCount(static_cast<int>(read.linhas.size()));
+    model.setColumnCount(4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Título (Duplo-clique para editar)"), QStringLiteral("Formato (Duplo-clique para editar)"),
+                                     QStringLiteral("Servidor"), QStringLiteral("Status")});
+    for (int r = 0; r < static_cast<int>(read.linhas.size()); ++r)
+        for (int c = 0; c < 4; ++c)
+            model.setItem(r, c, new QStandardItem(read.linhas[static_cast<size_t>(r)].campos[2 + c]));
+}
+
+struct QtWindow {
+    QStandardItemModel model;
+    QMainWindow window;
+    QTableView* view = new QTableView;
+    explicit QtWindow(int rows)
+    {
+        fillModel(model, rows);
+        auto* bar = window.addToolBar(QStringLiteral("Principal"));
+        for (const char* b : {"Adicionar", "Adicionar Vários", "Remover", "Baixar", "Cancelar", "Opções", "Sites Suportados",
+                              "Conversor Áudio/Vídeo", "Conversor Áudio", "Gravador CD/DVD", "Histórico Downloads", "Sobre"})
+            bar->addAction(QString::fromUtf8(b));
+        view->setModel(&model);
+        window.setCentralWidget(view);
+        window.resize(954, 660);
+    }
+};
+
+// A child process: shows the window, prints "painted" once its first frame
+// is drawn, and waits to be ended.
+int runChild(const QString& which)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench-child";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    std::unique_ptr<QtWindow> qt;
+    std::unique_ptr<vidlark::FrmPrincipal> ours;
+    if (which == QLatin1String("qt")) {
+        qt = std::make_unique<QtWindow>(kWindowRows);
+        qt->window.show();
+        while (!qt->window.windowHandle() || !qt->window.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        qt->window.repaint();
+    } else {
+        auto display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
+        ours = std::make_unique<vidlark::FrmPrincipal>(QStringLiteral("S"));
+        ours->Abrir(QString());
+        while (!display || !display->qtWindow(ours->hWnd()) || !display->qtWindow(ours->hWnd())->isExposed())
+            plat::DoEvents();
+        plat::UpdateWindow(ours->hWnd());
+        plat::DoEvents();
+    }
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+void startToFirstPaint(benchmark::State& state, const char* which)
+{
+    // The default list of the user's home: opened without a notice.
+    QTemporaryDir home;
+    QFile::copy(listFile(kWindowRows), home.filePath(QStringLiteral("ListaPessoal.Tb")));
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDLARK_HOME"), home.path());
+        env.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
+        child.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=") + QString::fromLatin1(which)});
+        while (!child.canReadLine() && child.state() != QProcess::NotRunning)
+            child.waitForReadyRead(10000);
+        const qint64 ms = clock.elapsed();
+        const QByteArray line = child.readLine();
+        child.kill(); // the child this benchmark started, by its process
+        child.waitForFinished();
+        if (line.trimmed() != "painted") {
+            state.SkipWithError("the window did not paint");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(ms) / 1000.0);
+    }
+}
+
+void BM_MainWindowStart_Ours(benchmark::State& state)
+{
+    app();
+    startToFirstPaint(state, "ours");
+}
+BENCHMARK(BM_MainWindowStart_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MainWindowStart_QtWidgets(benchmark::State& state)
+{
+    app();
+    startToFirstPaint(state, "qt");
+}
+BENCHMARK(BM_MainWindowStart_QtWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+struct WindowScene {
+    std::optional<QTemporaryDir> home;
+    std::unique_ptr<vidlark::FrmPrincipal> form;
+    WindowScene()
+    {
+        app();
+        auto display = std::dynamic_pointer_cast<plat::HeadlessDisplay>(plat::installDisplay(plat::DisplayKind::Headless));
+        if (display) {
+            display->setScreenSize(kScreenWidth, kScreenHeight);
+            display->setWorkArea({0, 0, kScreenWidth, kScreenHeight});
+        }
+        home.emplace();
+        qputenv("VIDLARK_HOME", home->path().toUtf8());
+        QFile::copy(listFile(kWindowRows), home->filePath(QStringLiteral("ListaPessoal.Tb")));
+        form = std::make_unique<vidlark::FrmPrincipal>(QStringLiteral("S"));
+        form->Abrir(QString());
+        // The whole screen: a maximised window.
+        form->setWindowState(2);
+        plat::DoEvents();
+    }
+};
+
+void BM_MainWindowRepaint_Ours(benchmark::State& state)
+{
+    static WindowScene* scene = new WindowScene; // never destroyed, as the list's
+    WindowScene& s = *scene;
+    const plat::HWND hwnd = s.form->hWnd();
+    const plat::Surface* shown = plat::GetWindowSurface(hwnd);
+    if (!shown || shown->width() < kScreenWidth - 100) {
+        state.SkipWithError("the window is not full screen");
+        return;
+    }
+    for (auto _ : state) {
+        plat::RedrawWindow(hwnd, nullptr, nullptr, plat::RDW_INVALIDATE | plat::RDW_ERASE | plat::RDW_ALLCHILDREN | plat::RDW_UPDATENOW);
+        benchmark::DoNotOptimize(plat::GetWindowSurface(hwnd)->pixel(10, 10));
+    }
+    state.counters["width"] = shown->width();
+    state.counters["height"] = shown->height();
+}
+BENCHMARK(BM_MainWindowRepaint_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowRepaint_QtWidgets(benchmark::State& state)
+{
+    app();
+    static QtWindow& w = *new QtWindow(kWindowRows);
+    w.window.resize(kScreenWidth, kScreenHeight);
+    QImage target(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        w.window.render(&p);
+    }
+}
+BENCHMARK(BM_MainWindowRepaint_QtWidgets)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]).startsWith(QStringLiteral("--child=")))
+            return runChild(QString::fromLocal8Bit(argv[i]).mid(8));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

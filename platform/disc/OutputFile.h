@@ -1,0 +1,37 @@
+#pragma once
+// The file a write goes to: written under a temporary name in the same
+// folder and renamed into place only when complete, so that a failed or
+// cancelled write leaves no partial file and keeps an older one of that name.
+
+#include <QString>
+
+#include "platform/disc/DiscTypes.h"
+
+namespace plat::disc {
+
+class OutputFile {
+public:
+    explicit OutputFile(QString path) : m_path(std::move(path)) {}
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Makes the temporary file (with the permissions a new file of the
+    // user gets) and returns its descriptor; -1 with `error` set on failure.
+    int create(BurnError& error);
+    const QString& temporaryPath() const { return m_temporary; }
+    const QString& path() const { return m_path; }
+    // Renames the temporary file into place; false with `error` set.
+    bool commit(BurnError& error);
+    // Removes the temporary file.
+    void discard();
+
+    // An output-file error of the last system call for `path`.
+    static BurnError systemError(const QString& path, int errnoValue, const QString& what);
+
+private:
+    QString m_path;
+    QString m_temporary;
+};
+
+} // namespace plat::disc

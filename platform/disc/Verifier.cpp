@@ -1,0 +1,276 @@
+#include "platform/disc/Verifier.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/disc/BurnLibrary.h"
+#include "platform/disc/LibraryHeaders.h"
+
+namespace plat::disc {
+
+namespace {
+
+constexpr uint32_t kReadAheadBlocks = 64;
+constexpr qint64 kCompareChunk = 256 * 1024;
+
+class FileBlockReader : public BlockReader {
+public:
+    explicit FileBlockReader(const QString& path) : m_fd(::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileBlockReader() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool read(uint32_t lba, uint32_t count, uint8_t* buffer) override
+    {
+        if (m_fd < 0)
+            return false;
+        size_t want = size_t(count) * DataBlockBytes;
+        off_t at = off_t(lba) * DataBlockBytes;
+        while (want > 0) {
+            const ssize_t n = ::pread(m_fd, buffer, want, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            buffer += n;
+            at += n;
+            want -= size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+class DriveBlockReader : public BlockReader {
+public:
+    explicit DriveBlockReader(burn_drive* drive) : m_drive(drive) {}
+    bool read(uint32_t lba, uint32_t count, uint8_t* buffer) override
+    {
+        off_t got = 0;
+        // Quietly, and without the library's block-by-block retry: the
+        // read-ahead retries single blocks itself.
+        return m_drive && burn_read_data(m_drive, off_t(lba) * DataBlockBytes, reinterpret_cast<char*>(buffer), off_t(count) * DataBlockBytes, &got, 2 | 4) == 1;
+    }
+
+private:
+    burn_drive* m_drive;
+};
+
+// The image's blocks for libisofs, read ahead in runs.
+struct ReadAhead {
+    BlockReader* reader = nullptr;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> blocks = std::vector<uint8_t>(size_t(kReadAheadBlocks) * DataBlockBytes);
+};
+
+int sourceOpen(IsoDataSource*)
+{
+    return 1;
+}
+
+int sourceClose(IsoDataSource*)
+{
+    return 1;
+}
+
+void sourceFree(IsoDataSource*) {}
+
+int sourceRead(IsoDataSource* source, uint32_t lba, uint8_t* buffer)
+{
+    auto* ahead = static_cast<ReadAhead*>(source->data);
+    if (ahead->count == 0 || lba < ahead->first || lba - ahead->first >= ahead->count) {
+        ahead->count = 0;
+        if (ahead->reader->read(lba, kReadAheadBlocks, ahead->blocks.data()))
+            ahead->count = kReadAheadBlocks;
+        else if (ahead->reader->read(lba, 1, ahead->blocks.data()))
+            ahead->count = 1;
+        else
+            return ISO_DATA_SOURCE_MISHAP;
+        ahead->first = lba;
+    }
+    std::memcpy(buffer, ahead->blocks.data() + size_t(lba - ahead->first) * DataBlockBytes, DataBlockBytes);
+    return 1;
+}
+
+// A name on the disc as written: plain ISO 9660 names may carry a version
+// (";1") and a trailing dot, and their case may differ.
+bool sameName(const QString& onDisc, const QString& wanted)
+{
+    if (onDisc == wanted)
+        return true;
+    QString plain = onDisc;
+    const qsizetype semicolon = plain.lastIndexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        plain.truncate(semicolon);
+    if (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    return plain.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+IsoNode* findNode(IsoImage* image, const QString& discPath)
+{
+    IsoNode* node = nullptr;
+    if (iso_tree_path_to_node(image, discPath.toUtf8().constData(), &node) == 1 && node)
+        return node;
+    IsoDir* folder = iso_image_get_root(image);
+    const QStringList parts = discPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    node = nullptr;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!folder)
+            return nullptr;
+        IsoDirIter* iter = nullptr;
+        if (iso_dir_get_children(folder, &iter) < 0)
+            return nullptr;
+        IsoNode* found = nullptr;
+        IsoNode* child = nullptr;
+        while (iso_dir_iter_next(iter, &child) == 1) {
+            if (sameName(QString::fromUtf8(iso_node_get_name(child)), parts[i])) {
+                found = child;
+                break;
+            }
+        }
+        iso_dir_iter_free(iter);
+        if (!found)
+            return nullptr;
+        node = found;
+        folder = iso_node_get_type(found) == LIBISO_DIR ? reinterpret_cast<IsoDir*>(found) : nullptr;
+    }
+    return node;
+}
+
+} // namespace
+
+std::unique_ptr<BlockReader> fileBlockReader(const QString& path)
+{
+    return std::make_unique<FileBlockReader>(path);
+}
+
+std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive)
+{
+    return std::make_unique<DriveBlockReader>(drive);
+}
+
+int32_t compareWithSource(void* isoImage, const ProjectFile& file, const std::atomic<bool>& cancel)
+{
+    QFile source(file.sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return VerifyResult::SourceUnreadable;
+    IsoNode* node = isoImage ? findNode(static_cast<IsoImage*>(isoImage), file.discPath) : nullptr;
+    if (!node || iso_node_get_type(node) != LIBISO_FILE)
+        return VerifyResult::DiscUnreadable;
+    IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+    if (!stream)
+        return VerifyResult::DiscUnreadable;
+    if (iso_stream_get_size(stream) != source.size())
+        return VerifyResult::SizeDiffers;
+    if (iso_stream_open(stream) < 0)
+        return VerifyResult::DiscUnreadable;
+    std::vector<char> disc(kCompareChunk);
+    QByteArray computer;
+    int32_t result = VerifyResult::Matched;
+    while (!cancel.load()) {
+        const int n = iso_stream_read(stream, disc.data(), disc.size());
+        if (n < 0) {
+            result = VerifyResult::DiscUnreadable;
+            break;
+        }
+        if (n == 0) {
+            if (!source.atEnd())
+                result = VerifyResult::SizeDiffers;
+            break;
+        }
+        computer = source.read(n);
+        if (computer.size() != n) {
+            result = computer.size() < 0 ? VerifyResult::SourceUnreadable : VerifyResult::SizeDiffers;
+            break;
+        }
+        if (std::memcmp(computer.constData(), disc.data(), size_t(n)) != 0) {
+            result = VerifyResult::ContentDiffers;
+            break;
+        }
+    }
+    iso_stream_close(stream);
+    return result;
+}
+
+Verifier::Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files)
+    : m_reader(std::move(reader)), m_files(std::move(files))
+{
+}
+
+Verifier::~Verifier()
+{
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_libraryHeld)
+        BurnLibrary::release();
+}
+
+void Verifier::start()
+{
+    // The image is read with libisofs, which must be started while it reads.
+    m_libraryHeld = BurnLibrary::acquire();
+    if (!m_libraryHeld) {
+        m_finished = true;
+        return;
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+void Verifier::cancel()
+{
+    m_cancel = true;
+}
+
+std::vector<Verifier::Outcome> Verifier::take()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_outcomes, {});
+}
+
+void Verifier::run()
+{
+    ReadAhead ahead;
+    ahead.reader = m_reader.get();
+    IsoDataSource source{};
+    source.version = 0;
+    source.refcount = 1;
+    source.open = sourceOpen;
+    source.close = sourceClose;
+    source.read_block = sourceRead;
+    source.free_data = sourceFree;
+    source.data = &ahead;
+    IsoReadOpts* options = nullptr;
+    IsoImage* image = nullptr;
+    bool imported = false;
+    if (iso_read_opts_new(&options, 0) >= 0 && iso_image_new("verify", &image) >= 0)
+        imported = iso_image_import(image, &source, options, nullptr) >= 0;
+    for (size_t i = 0; i < m_files.size() && !m_cancel.load(); ++i) {
+        Outcome outcome;
+        outcome.entry = {m_files[i].discPath, m_files[i].sourcePath};
+        outcome.index = int32_t(i + 1);
+        outcome.result = imported ? compareWithSource(image, m_files[i], m_cancel) : VerifyResult::DiscUnreadable;
+        if (!imported && !QFile::exists(m_files[i].sourcePath))
+            outcome.result = VerifyResult::SourceUnreadable;
+        if (m_cancel.load())
+            break;
+        std::lock_guard lock(m_mutex);
+        m_outcomes.push_back(std::move(outcome));
+    }
+    if (image)
+        iso_image_unref(image);
+    if (options)
+        iso_read_opts_free(options);
+    BurnLibrary::takeImageMessages();
+    m_finished = true;
+}
+
+} // namespace plat::disc

@@ -1,0 +1,70 @@
+#pragma once
+// Reads every file of a finished write back from the image or the disc and
+// compares it with the file it was written from, on a worker thread; the
+// engine takes the results on the user-interface thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/disc/DiscTypes.h"
+#include "platform/disc/ProjectTree.h"
+
+struct burn_drive;
+
+namespace plat::disc {
+
+// Blocks of 2048 bytes of a written image.
+class BlockReader {
+public:
+    virtual ~BlockReader() = default;
+    // Reads `count` blocks from block `lba`; false on a read error.
+    virtual bool read(uint32_t lba, uint32_t count, uint8_t* buffer) = 0;
+};
+
+// An image file.
+std::unique_ptr<BlockReader> fileBlockReader(const QString& path);
+// A grabbed drive (the caller keeps it grabbed while the reader lives).
+std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive);
+
+class Verifier {
+public:
+    struct Outcome {
+        VerifyEntry entry;
+        int32_t result = VerifyResult::Matched;
+        int32_t index = 0; // from 1
+    };
+
+    Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    void start();
+    void cancel();
+    // The outcomes found since the last call.
+    std::vector<Outcome> take();
+    bool finished() const { return m_finished.load(); }
+    int32_t count() const { return int32_t(m_files.size()); }
+
+private:
+    void run();
+
+    std::unique_ptr<BlockReader> m_reader;
+    std::vector<ProjectFile> m_files;
+    std::thread m_thread;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_finished{false};
+    bool m_libraryHeld = false;
+    std::mutex m_mutex;
+    std::vector<Outcome> m_outcomes;
+};
+
+// Compares one file of an imported image with its source (the worker's
+// step, also for tests).
+int32_t compareWithSource(void* isoImage, const ProjectFile& file, const std::atomic<bool>& cancel);
+
+} // namespace plat::disc

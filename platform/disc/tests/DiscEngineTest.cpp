@@ -1,0 +1,210 @@
+// The disc engine on the real libraries: data images written to a file and
+// to a "stdio:" pseudo-drive, read back by the engine's own verification and
+// by independent tools, a DVD-video image with its UDF bridge, audio
+// tracks, failures and cancelling.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/disc/DiscEngine.h"
+#include "platform/disc/Verifier.h"
+#include "platform/disc/tests/DiscTestSupport.h"
+#include "platform/win/Testing.h"
+#include "testing/TempHome.h"
+
+using namespace plat::disc;
+using namespace disc_test;
+
+namespace {
+
+class DiscEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::testing::resetWindowLayer();
+        ASSERT_TRUE(m_dir.isValid());
+        m_sources = m_dir.filePath(QStringLiteral("fontes ç"));
+        QDir().mkpath(m_sources + QStringLiteral("/pasta"));
+        m_files = {writeFile(m_sources + QStringLiteral("/música 1.mp3"), someBytes(300000, 1)),
+                   writeFile(m_sources + QStringLiteral("/b.bin"), someBytes(2500000, 2)),
+                   writeFile(m_sources + QStringLiteral("/pasta/c.txt"), someBytes(5000, 3))};
+    }
+    void TearDown() override { plat::testing::resetWindowLayer(); }
+
+    // The three files: two in the root, the folder as "/pasta".
+    void fill(DataDiscProject& project)
+    {
+        ASSERT_TRUE(project.RootFolder().AddFile(m_files[0], QStringLiteral("\\música 1.mp3")));
+        ASSERT_TRUE(project.RootFolder().AddFile(m_files[1], QStringLiteral("/b.bin")));
+        ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("\\pasta")));
+        project.VolumeLabel = QStringLiteral("MEU_DISCO");
+        ASSERT_TRUE(project.RootFolder().Build());
+    }
+
+    testing_support::TempHome m_home;
+    QTemporaryDir m_dir;
+    QString m_sources;
+    QStringList m_files;
+};
+
+// Ranks of the stages in the order a write goes through them.
+int rankOf(int stage)
+{
+    static const QList<int> order{BurnStage::Preparing, BurnStage::ImageCache, BurnStage::Caching, BurnStage::LeadIn,
+                                  BurnStage::Writing, BurnStage::ClosingTrack, BurnStage::LeadOut, BurnStage::UpdatingVolume,
+                                  BurnStage::Finished};
+    return int(order.indexOf(stage));
+}
+
+TEST_F(DiscEngineTest, DataImageIsWrittenVerifiedAndReadableByIndependentTools)
+{
+    auto engine = createDiscEngine();
+    ASSERT_TRUE(engine->Initialize(false));
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    fill(project);
+    EXPECT_EQ(project.BlockSize(), 2048);
+    EXPECT_GT(project.ImageBytes(), 2805000.0);
+    EXPECT_EQ(project.ImageBlocks(), int32_t(project.ImageBytes() / 2048));
+
+    project.Options.Verify = true;
+    const QString image = m_dir.filePath(QStringLiteral("saída.iso"));
+    ASSERT_EQ(project.WriteImage(image), -1);
+    EXPECT_TRUE(log.events.isEmpty()) << "events come from the loop, not from the call";
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+
+    EXPECT_EQ(log.events.first(), QStringLiteral("progress 0 1 0"));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-start 3")));
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify 3 1/3 /música 1.mp3")));
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify 3 3/3 /pasta/c.txt")));
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 3 3")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("saída.iso")});
+    EXPECT_EQ(QFileInfo(image).size(), int64_t(project.ImageBytes()));
+
+    const QString info = runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image});
+    EXPECT_TRUE(info.contains(QStringLiteral("Volume id: MEU_DISCO"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Joliet"))) << info.toStdString();
+    const QString out = m_dir.filePath(QStringLiteral("extraído"));
+    int rc = -1;
+    runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-extract"), QStringLiteral("/"), out}, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(readFile(out + QStringLiteral("/música 1.mp3")), readFile(m_files[0]));
+    EXPECT_EQ(readFile(out + QStringLiteral("/b.bin")), readFile(m_files[1]));
+    EXPECT_EQ(readFile(out + QStringLiteral("/pasta/c.txt")), readFile(m_files[2]));
+}
+
+TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
+{
+    const QString drivePath = m_dir.filePath(QStringLiteral("unidade.img"));
+    m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
+    auto engine = createDiscEngine();
+    ASSERT_TRUE(engine->Initialize(false));
+    ASSERT_EQ(engine->DeviceCount(), 1);
+    DiscDevice* drive = engine->Device(0);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_TRUE(drive->Description().startsWith(QStringLiteral("stdio:") + drivePath));
+    EXPECT_TRUE(drive->WriteCapableB());
+    ASSERT_TRUE(drive->RefreshMedia(false));
+    const MediaInfo media = drive->Media();
+    EXPECT_TRUE(media.IsReady);
+    EXPECT_TRUE(media.IsDVD);
+    EXPECT_FALSE(media.IsRewritable);
+    EXPECT_EQ(media.MediaType, MediaType::File);
+    EXPECT_EQ(media.Status, MediaStatus::Blank);
+    EXPECT_GT(drive->FreeBlocks(true), 1000);
+    EXPECT_EQ(drive->Erase(true, drive->EraseKind()), 0) << "a file cannot be erased";
+
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    fill(project);
+    const QString image = m_dir.filePath(QStringLiteral("direta.iso"));
+    ASSERT_EQ(project.WriteImage(image), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9"));
+
+    log.events.clear();
+    project.Options.Verify = true;
+    ASSERT_EQ(project.Burn(*drive), -1);
+    EXPECT_EQ(project.Burn(*drive), 0) << "one write at a time";
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9"));
+    const QList<int> stages = log.stages();
+    EXPECT_EQ(stages.first(), BurnStage::Preparing);
+    EXPECT_TRUE(stages.contains(BurnStage::Writing));
+    for (qsizetype i = 1; i < stages.size(); ++i)
+        EXPECT_LT(rankOf(stages[i - 1]), rankOf(stages[i])) << log.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 3 3"))) << log.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(drivePath), readFile(image));
+    EXPECT_FALSE(readFile(image).isEmpty());
+}
+
+TEST_F(DiscEngineTest, FailuresAndCancelLeaveNoFileBehind)
+{
+    auto engine = createDiscEngine();
+    ASSERT_TRUE(engine->Initialize(false));
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    EXPECT_EQ(project.WriteImage(m_dir.filePath(QStringLiteral("x.iso"))), 0) << "nothing built";
+    EXPECT_FALSE(project.RootFolder().Build()) << "an empty project";
+    EXPECT_FALSE(project.RootFolder().AddFile(m_dir.filePath(QStringLiteral("falta.mp3")), QStringLiteral("/falta.mp3")));
+    fill(project);
+
+    const QString missing = m_dir.filePath(QStringLiteral("não existe/x.iso"));
+    ASSERT_EQ(project.WriteImage(missing), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("progress 0 1 0"), QStringLiteral("progress 0 1 11"), QStringLiteral("failure 2")}));
+    EXPECT_EQ(log.lastError.FileError.FileName, missing);
+    EXPECT_FALSE(log.lastError.FileError.Text.isEmpty());
+
+    log.events.clear();
+    const QString cancelled = m_dir.filePath(QStringLiteral("cancelada.iso"));
+    ASSERT_EQ(project.WriteImage(cancelled), -1);
+    project.Cancel();
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    EXPECT_EQ(log.events.last(), QStringLiteral("progress 0 1 10"));
+    EXPECT_FALSE(QFileInfo::exists(cancelled));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(DiscEngineTest, VerificationTellsEachKindOfDifference)
+{
+    auto engine = createDiscEngine();
+    ASSERT_TRUE(engine->Initialize(false));
+    EventLog log(*engine);
+    fill(engine->DataProject());
+    const QString path = m_dir.filePath(QStringLiteral("v.iso"));
+    ASSERT_EQ(engine->DataProject().WriteImage(path), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+
+    // Sources changed after the write, one kind of difference each.
+    const QString sameSize = writeFile(m_dir.filePath(QStringLiteral("igual.bin")), someBytes(300000, 9));
+    const QString shorter = writeFile(m_dir.filePath(QStringLiteral("curto.bin")), someBytes(2499999, 2));
+    const struct {
+        ProjectFile file;
+        int32_t result;
+    } cases[] = {
+        {{QStringLiteral("/música 1.mp3"), m_files[0]}, VerifyResult::Matched},
+        {{QStringLiteral("/música 1.mp3"), sameSize}, VerifyResult::ContentDiffers},
+        {{QStringLiteral("/b.bin"), shorter}, VerifyResult::SizeDiffers},
+        {{QStringLiteral("/pasta/c.txt"), m_dir.filePath(QStringLiteral("sumiu.txt"))}, VerifyResult::SourceUnreadable},
+        {{QStringLiteral("/pasta/d.txt"), m_files[2]}, VerifyResult::DiscUnreadable},
+        {{QStringLiteral("/PASTA/C.TXT"), m_files[2]}, VerifyResult::Matched},
+    };
+    std::vector<ProjectFile> files;
+    for (const auto& c : cases)
+        files.push_back(c.file);
+    Verifier verifier(fileBlockReader(path), files);
+    verifier.start();
+    ASSERT_TRUE(pumpUntil([&] { return verifier.finished(); }));
+    const auto outcomes = verifier.take();
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].result, cases[i].result) << outcomes[i].entry.DiscPath.toStdString() << " " << outcomes[i].entry.SourcePath.toStdString();
+        EXPECT_EQ(outcomes[i].index, int32_t(i + 1));
+    }
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// Finishing a download: the downloaded file is converted to the row's
+// preset or copied as it came into the row's folder, and only then is the
+// row marked finished; a failure marks it failed.
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "vellumark/controls/progressbar/IProgressBar.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/WorkFiles.h"
+
+namespace vidlark {
+
+namespace {
+
+// The program's application title, as the conversion error box shows it.
+const QString kTituloAplicacao = QStringLiteral("Vidlark 2013");
+
+// The row's folder and a name in it; empty when the name would lead out of
+// the folder (the folder must be absolute, the name a plain file name).
+QString caminhoNaPasta(const QString& pasta, const QString& nome)
+{
+    if (nome.isEmpty() || nome.contains(QLatin1Char('/')) || !QDir::isAbsolutePath(pasta))
+        return QString();
+    const QString folder = QDir::cleanPath(pasta);
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + nome);
+    if (QFileInfo(path).absolutePath() != folder)
+        return QString();
+    return path;
+}
+
+// Ends the finishing step's hold on its row whatever way it leaves.
+class Finalizando {
+public:
+    Finalizando(int32_t& key, int32_t row) : m_key(key) { m_key = row; }
+    ~Finalizando() { m_key = 0; }
+    Finalizando(const Finalizando&) = delete;
+    Finalizando& operator=(const Finalizando&) = delete;
+
+private:
+    int32_t& m_key;
+};
+
+} // namespace
+
+void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Arquivo)
+{
+    const auto self = shared_from_this();
+    IDownloadGrid& g = grid();
+    const int32_t chave = g.RowData(Linha);
+    if (Linha < 0 || Linha >= g.ListCount())
+        return;
+    // Finds the row again after a call that let the loop run; false when
+    // the window or the row went (the step then stops quietly).
+    auto reencontrar = [&]() {
+        if (gone())
+            return false;
+        Linha = LocalizarLinha(chave);
+        return Linha >= 0;
+    };
+    {
+        Finalizando hold(m_finishingKey, chave);
+        host().FinalizarEdicao();
+        if (!reencontrar()) {
+            if (!gone())
+                LimparEstadoDownload();
+            return;
+        }
+        const WorkFileSize baixado = tamanhoArquivoTrabalho(Arquivo);
+        if (!baixado.existe || baixado.erro || baixado.tamanho == 0) {
+            const QString titulo = vellumark::VL::MarkupLiteral(g.CellText(Linha, coluna::Titulo));
+            QString balao, caixa;
+            if (download().Tamanho() == 0) {
+                balao = QStringLiteral("O servidor não retornou um link válido para o download do arquivo: ") + titulo + kCrLf + kCrLf
+                        + QStringLiteral("1. Verifique se o site está na relação de serviços suportados pelo Vidlark, ou se o link "
+                                         "informado está correto;")
+                        + kCrLf + QStringLiteral("2. Verifique o status da sua conexão com à Internet.");
+                caixa = QStringLiteral("<b>Atenção</b>: O servidor não retornou um link válido para o download do arquivo:<br>") + titulo
+                        + QStringLiteral("<br><br><b>1</b>. Verifique se o site está na relação de serviços suportados pelo Vidlark, ou "
+                                         "se o link informado está correto;<br><b>2</b>. Verifique o status da sua conexão com à "
+                                         "Internet.");
+            } else {
+                balao = QStringLiteral("Erro ao efetuar o download. Por favor tente novamente.");
+                caixa = QStringLiteral("<b>Atenção</b>: Erro ao efetuar o download. Por favor tente novamente.");
+            }
+            if (host().MinimizarParaBandeja() && host().Minimizado())
+                host().Balloon(balao, 3, 8000);
+            else
+                host().MsgBox(caixa, 16, 15000);
+            if (!reencontrar()) {
+                if (!gone())
+                    LimparEstadoDownload();
+                return;
+            }
+            MarcarFalha(Linha);
+        } else {
+            const QString pasta = g.CellText(Linha, coluna::Pasta);
+            const QString titulo = g.CellText(Linha, coluna::Titulo);
+            const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
+            if (copiar) {
+                bool falhou = false;
+                const QString destino = copiarParaPasta(Linha, chave, Arquivo, falhou);
+                if (gone())
+                    return;
+                if (Linha >= 0) {
+                    if (falhou) {
+                        MarcarFalha(Linha);
+                        g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
+                    } else {
+                        MarcarConcluida(Linha);
+                        g.setCellText(Linha, coluna::Arquivo, destino);
+                    }
+                }
+            } else {
+                host().MostrarBarra(BarraProgresso::Conversao, true);
+                IConverter& conv = converter();
+                const QString saida = caminhoNaPasta(pasta, titulo);
+                bool convertido = false;
+                if (!saida.isEmpty()) {
+                    conv.Limpar();
+                    conv.setDiretorioFFMPEG(m_ports.programFolder + QStringLiteral("/Bin"));
+                    conv.setArquivoConfiguracao(m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml"));
+                    conv.setFormato(g.CellText(Linha, coluna::Formato));
+                    conv.setArquivoEntrada(Arquivo);
+                    conv.setArquivoSaida(saida);
+                    convertido = conv.Converter(CarregarPropriedade(6).toString());
+                    if (gone())
+                        return;
+                }
+                if (reencontrar()) {
+                    if (!convertido) {
+                        MarcarFalha(Linha);
+                        g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
+                        const QString erro = conv.UltimaMensagemErro();
+                        if (!erro.isEmpty())
+                            host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, 48, 0, kTituloAplicacao);
+                        if (gone())
+                            return;
+                    } else {
+                        MarcarConcluida(Linha);
+                        g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
+                        // "Keep a copy of the original": the download goes beside the converted file too.
+                        if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
+                            bool falhou = false;
+                            copiarParaPasta(Linha, chave, Arquivo, falhou);
+                            if (gone())
+                                return;
+                        }
+                    }
+                }
+                host().MostrarBarra(BarraProgresso::Conversao, false);
+            }
+        }
+    }
+    if (!gone())
+        LimparEstadoDownload();
+}
+
+QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou)
+{
+    IDownloadGrid& g = grid();
+    falhou = true;
+    const QString pasta = g.CellText(linha, coluna::Pasta);
+    const WorkFileSize baixado = tamanhoArquivoTrabalho(arquivo);
+    if (copier().EspacoLivre(pasta) < static_cast<double>(baixado.tamanho)) {
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: Não há espaço suficiente em <b>") + vellumark::VL::MarkupLiteral(pasta)
+                          + QStringLiteral("</b> para copiar o arquivo."),
+                      16);
+        if (!gone())
+            linha = LocalizarLinha(chave);
+        return QString();
+    }
+    vellumark::IProgressBar* barra = host().Barra(BarraProgresso::CopiaMovida);
+    host().MostrarBarra(BarraProgresso::CopiaMovida, true);
+    host().TaskbarEstado(8);
+    QString destino = caminhoNaPasta(pasta, g.CellText(linha, coluna::Titulo) + QLatin1Char('.') + copier().ExtensaoArquivo(arquivo));
+    if (!destino.isEmpty())
+        destino = NomeArquivoUnico(destino);
+    bool copiou = false;
+    if (!destino.isEmpty()) {
+        Copiando = true;
+        copiou = copier().Copiar(arquivo, destino, barra);
+        Copiando = false;
+        if (gone())
+            return QString();
+    }
+    if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::CopiaMovida))
+        bar->setValue(0);
+    host().MostrarBarra(BarraProgresso::CopiaMovida, false);
+    linha = LocalizarLinha(chave);
+    falhou = !copiou;
+    return copiou ? destino : QString();
+}
+
+void MainWindowCore::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)
+{
+    host().TaskbarEstado(8);
+    host().TaskbarProgresso(Porcentagem);
+    if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::Conversao))
+        bar->setValue(Porcentagem);
+    host().MostrarStatus(Mensagem);
+}
+
+void MainWindowCore::FFMPEGEx_ErroConversao(int32_t, const QString& Mensagem)
+{
+    host().MostrarStatus(Mensagem);
+}
+
+} // namespace vidlark

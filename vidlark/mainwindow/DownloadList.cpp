@@ -1,0 +1,292 @@
+// The download list: rows added and removed, counted and found by key.
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+#include <cmath>
+
+#include "linkwell/LinkwellPlugin.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/TextHelpers.h"
+
+namespace vidlark {
+
+namespace {
+
+constexpr int32_t kVermelho = 255;
+constexpr int32_t kLarguraFormato = 4380;
+constexpr int32_t kLarguraFormatoComBarra = 4130;
+
+const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no "
+                                           "botão <b>Adicionar</b> antes de iniciar o download.");
+
+// Painting stays off for a change and comes back as it was.
+class PinturaSuspensa {
+public:
+    explicit PinturaSuspensa(IDownloadGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { m_grid.setRedraw(false); }
+    ~PinturaSuspensa() { m_grid.setRedraw(m_was); }
+    PinturaSuspensa(const PinturaSuspensa&) = delete;
+    PinturaSuspensa& operator=(const PinturaSuspensa&) = delete;
+
+private:
+    IDownloadGrid& m_grid;
+    bool m_was;
+};
+
+} // namespace
+
+double ValorStatus(const QString& status)
+{
+    // "%" anywhere is dropped, blanks around the rest trimmed; then the
+    // leading decimal number.
+    qsizetype start = 0, end = status.size();
+    auto ignorable = [&status](qsizetype i) { return status[i] == QLatin1Char('%') || status[i].isSpace(); };
+    while (start < end && ignorable(start))
+        ++start;
+    while (end > start && ignorable(end - 1))
+        --end;
+    QString text;
+    text.reserve(end - start);
+    for (qsizetype i = start; i < end; ++i)
+        if (status[i] != QLatin1Char('%'))
+            text += status[i];
+    qsizetype i = 0;
+    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    double whole = 0;
+    qsizetype digits = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits)
+        whole = whole * 10 + (text[i].unicode() - '0');
+    double fraction = 0, scale = 1;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        for (++i; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits) {
+            scale /= 10;
+            fraction += (text[i].unicode() - '0') * scale;
+        }
+    }
+    if (digits == 0 || !std::isfinite(whole))
+        return 0;
+    return negative ? -(whole + fraction) : whole + fraction;
+}
+
+bool MainWindowCore::PluginOcupado() const
+{
+    return m_plugin && m_plugin->IsBusy();
+}
+
+bool MainWindowCore::AlgumOcupado() const
+{
+    return PluginOcupado() || download().Baixando() || converter().Convertendo() || m_finishingKey != 0 || Copiando;
+}
+
+void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local,
+                             const QString& Copia, const QString& Codigo, bool Iniciar)
+{
+    IDownloadGrid& g = grid();
+    int32_t row = -1;
+    {
+        PinturaSuspensa pintura(g);
+        row = g.AddItem(QString());
+        if (row < 0)
+            return;
+        g.setCellText(row, coluna::Titulo, Titulo.isEmpty() ? kTituloSemNome : RemoverCaracteresInvalidos(Titulo));
+        g.setCellText(row, coluna::Formato, Formato);
+        g.setCellText(row, coluna::Servidor, ServidorUrl(Url, true));
+        g.setCellText(row, coluna::Status, QStringLiteral("0%"));
+        g.setCellText(row, coluna::Pasta, Local);
+        g.setCellText(row, coluna::Copia, Copia);
+        g.setCellText(row, coluna::Codigo, Codigo);
+        g.setRowTag(row, Url);
+        const int32_t chave = NumeroAleatorio();
+        g.setRowData(row, chave);
+        if (m_rowsByKeyCount == row) {
+            m_rowsByKey.emplace(chave, row);
+            ++m_rowsByKeyCount;
+        }
+        CentralizarCelulas(row);
+    }
+    g.setRedraw(true);
+    g.Refresh();
+    if (gone())
+        return;
+    if (!PluginOcupado() && !converter().Convertendo() && !download().Baixando()) {
+        g.setRow(row);
+        DownloadPendente = Iniciar;
+    } else {
+        DownloadPendente = false;
+    }
+    host().setTimerPendente(DownloadPendente);
+    ExportarTb(QString());
+    if (gone())
+        return;
+    AtualizaEstatisticas();
+    ListaAlterada = true;
+}
+
+void MainWindowCore::RemoverUrl()
+{
+    const auto self = shared_from_this();
+    IDownloadGrid& g = grid();
+    if (g.ListCount() == 0) {
+        host().MsgBox(kListaVazia, 48);
+        return;
+    }
+    int32_t row = g.Row();
+    if (row < 0) {
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48);
+        return;
+    }
+    const QString refused = QStringLiteral("<b>Atenção</b>: Você não pôde excluir esta url agora. Por favor aguarde o término do processo.");
+    if (LinhaEmProcesso(row)) {
+        host().MsgBox(refused, 48);
+        return;
+    }
+    const int32_t chave = g.RowData(row);
+    const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>")
+                                             + vellumark::VL::MarkupLiteral(g.CellText(row, coluna::Titulo))
+                                             + QStringLiteral("</b> da lista de arquivos?"),
+                                         292);
+    if (gone() || answer != 6)
+        return;
+    // The question let the loop run: the row may have moved, gone or started.
+    row = LocalizarLinha(chave);
+    if (row < 0)
+        return;
+    if (LinhaEmProcesso(row)) {
+        host().MsgBox(refused, 48);
+        return;
+    }
+    g.RemoveRow(row);
+    LinhasMudaram();
+    ListaAlterada = true;
+    CarregarInformacoesArquivo();
+    if (gone())
+        return;
+    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
+}
+
+void MainWindowCore::AtualizaEstatisticas()
+{
+    IDownloadGrid& g = grid();
+    const int32_t rows = g.ListCount();
+    int32_t completos = 0, incompletos = 0;
+    QString local = QStringLiteral("-");
+    if (rows > 0) {
+        for (int32_t row = 0; row < rows; ++row) {
+            if (g.CellFontStrikethrough(row, coluna::Titulo))
+                continue;
+            if (ValorStatus(g.CellText(row, coluna::Status)) > 99)
+                ++completos;
+            else
+                ++incompletos;
+        }
+        {
+            PinturaSuspensa pintura(g);
+            g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoComBarra : kLarguraFormato);
+        }
+        local = g.CellText(g.Row(), coluna::Pasta);
+    }
+    host().MostrarTotais(QStringLiteral("Total de downloads: ") + QString::number(completos + incompletos), QString::number(completos),
+                         QString::number(incompletos), local);
+}
+
+int32_t MainWindowCore::ErrosDownload() const
+{
+    const IDownloadGrid& g = grid();
+    int32_t erros = 0;
+    for (int32_t row = 0; row < g.ListCount(); ++row)
+        if (ValorStatus(g.CellText(row, coluna::Status)) < 100)
+            ++erros;
+    return erros;
+}
+
+bool MainWindowCore::AllDownloadsFinished() const
+{
+    const IDownloadGrid& g = grid();
+    for (int32_t row = 0; row < g.ListCount(); ++row) {
+        if (g.CellFontStrikethrough(row, coluna::Titulo))
+            continue;
+        if (ValorStatus(g.CellText(row, coluna::Status)) < 100)
+            return false;
+    }
+    return true;
+}
+
+bool MainWindowCore::ExistemUrlsInvalidas() const
+{
+    const IDownloadGrid& g = grid();
+    for (int32_t row = 0; row < g.ListCount(); ++row)
+        if (g.CellFontStrikethrough(row, coluna::Titulo))
+            return true;
+    return false;
+}
+
+bool MainWindowCore::LinhaEmProcesso(int32_t Linha)
+{
+    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
+    if (Linha < 0)
+        return false;
+    if (m_finishingKey != 0 && Linha == LocalizarLinha(m_finishingKey))
+        return true;
+    return Linha == LinhaAtual && (PluginOcupado() || download().Baixando() || converter().Convertendo() || Copiando);
+}
+
+int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
+{
+    const IDownloadGrid& g = grid();
+    const int32_t rows = g.ListCount();
+    if (m_rowsByKeyCount == rows) {
+        const auto found = m_rowsByKey.find(Chave);
+        if (found == m_rowsByKey.end())
+            return -1;
+        if (found->second < rows && g.RowData(found->second) == Chave)
+            return found->second;
+    }
+    // Read the keys again, the first row of a key winning.
+    m_rowsByKey.clear();
+    m_rowsByKey.reserve(static_cast<size_t>(rows));
+    for (int32_t row = 0; row < rows; ++row)
+        m_rowsByKey.emplace(g.RowData(row), row);
+    m_rowsByKeyCount = rows;
+    const auto found = m_rowsByKey.find(Chave);
+    return found == m_rowsByKey.end() ? -1 : found->second;
+}
+
+void MainWindowCore::LinhasMudaram()
+{
+    m_rowsByKeyCount = -1;
+}
+
+void MainWindowCore::CentralizarCelulas(int32_t Linha)
+{
+    // A cell takes its column's look when it is made: most need nothing here.
+    IDownloadGrid& g = grid();
+    for (const int32_t col : {coluna::Titulo, coluna::Formato})
+        if (g.CellAlignment(Linha, col) != kAlinhamentoCentro)
+            g.setCellAlignment(Linha, col, kAlinhamentoCentro);
+}
+
+void MainWindowCore::MarcarFalha(int32_t Linha)
+{
+    IDownloadGrid& g = grid();
+    if (Linha < 0 || Linha >= g.ListCount())
+        return;
+    PinturaSuspensa pintura(g);
+    g.setRowForeColor(Linha, kVermelho);
+    g.setRowFontStrikethrough(Linha, true);
+    g.setCellTag(Linha, coluna::Titulo, QString());
+    g.setCellText(Linha, coluna::Erro, QStringLiteral("S"));
+}
+
+void MainWindowCore::MarcarConcluida(int32_t Linha)
+{
+    IDownloadGrid& g = grid();
+    if (Linha < 0 || Linha >= g.ListCount())
+        return;
+    PinturaSuspensa pintura(g);
+    g.setRowForeColor(Linha, 0);
+    g.setRowFontStrikethrough(Linha, false);
+    g.setCellText(Linha, coluna::Erro, QString());
+    g.setCellText(Linha, coluna::Status, QStringLiteral("100%"));
+}
+
+} // namespace vidlark

@@ -1,0 +1,461 @@
+// The download queue: one run handles the whole list, row after row; the
+// pending timer starts a run after an address was added; the engines'
+// events mark and show the row being downloaded.
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+#include <cmath>
+
+#include <QFileInfo>
+
+#include "linkwell/LinkwellPlugin.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/shell/Folders.h"
+#include "vellumark/controls/progressbar/IProgressBar.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/WebService.h"
+#include "vidlark/engines/FileErrors.h"
+#include "vidlark/mainwindow/AddDownload.h"
+#include "vidlark/mainwindow/WorkFiles.h"
+
+namespace vidlark {
+
+namespace {
+
+const QString kSemTamanho = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
+
+bool minimizadoNaBandeja(const IMainWindowHost& host)
+{
+    return host.MinimizarParaBandeja() && host.Minimizado();
+}
+
+} // namespace
+
+QString MainWindowCore::ArquivoTemporario(const QString& Url) const
+{
+    vellumark::VL vl;
+    return m_ports.downloadFolder + QLatin1Char('/') + vl.VL_MD5(Url) + QStringLiteral(".flv");
+}
+
+void MainWindowCore::mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero)
+{
+    host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(caminho) + QStringLiteral("</b> não pôde ser ") + acao
+                      + QStringLiteral(".<br><br>") + QString::number(numero) + TextoErroArquivo(numero),
+                  48, 15000);
+}
+
+void MainWindowCore::BaixarArquivos()
+{
+    const auto self = shared_from_this();
+    IDownloadGrid& g = grid();
+    // Refusals, in this order.
+    const char16_t* refusal = nullptr;
+    if (PluginOcupado())
+        refusal = u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
+    else if (g.ListCount() == 0)
+        refusal = u"<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão <b>Adicionar</b> antes "
+                  u"de iniciar o download.";
+    else if (converter().Convertendo() || m_finishingKey != 0)
+        refusal = u"<b>Atenção</b>: O Vidlark está convertendo o arquivo. Por favor aguarde.";
+    else if (download().Baixando() || m_executando)
+        refusal = u"<b>Atenção</b>: O download já foi iniciado. Por favor aguarde.";
+    if (!refusal) {
+        double soma = 0;
+        for (int32_t row = 0; row < g.ListCount(); ++row)
+            soma += ValorStatus(g.CellText(row, coluna::Status));
+        if (soma == 100.0 * g.ListCount())
+            refusal = u"<b>Atenção</b>: Todos os downloads estão completos. Para Reiniciar o download do arquivo selecionado clique com "
+                      u"o botão direito do mouse sobre a lista e selecione a opção <b>Reiniciar o download do arquivo selecionado</b>.";
+    }
+    if (refusal) {
+        host().MsgBox(QString::fromUtf16(refusal), 48);
+        return;
+    }
+
+    m_executando = true;
+    // A cancel asked for during the run survives a restart of the scan.
+    DownloadCancelado = false;
+    bool encerrar = false;
+    bool reiniciar = true;
+    while (reiniciar && !encerrar) {
+        reiniciar = false;
+        ChaveLinhaAtual = 0;
+        download().setTamanho(0);
+        ListaAlterada = false;
+        const int32_t n = g.ListCount();
+        for (int32_t i = 0; i < n && !encerrar; ++i) {
+            if (i >= g.ListCount())
+                break; // rows went meanwhile: the change restarts the scan
+            const bool seguir = processarLinha(i, encerrar);
+            if (gone()) {
+                m_executando = false;
+                return;
+            }
+            if (!seguir)
+                break;
+            CarregarInformacoesArquivo();
+            if (gone()) {
+                m_executando = false;
+                return;
+            }
+            if (ListaAlterada) {
+                reiniciar = true;
+                break;
+            }
+        }
+    }
+    m_executando = false;
+    if (m_erroArquivo) {
+        m_erroArquivo = false;
+        LimparEstadoDownload();
+        if (!gone() && host().DesligarAoConcluir())
+            host().VerificarDesligamento();
+        return;
+    }
+    fimDaExecucao(!DownloadCancelado);
+}
+
+bool MainWindowCore::processarLinha(int32_t indice, bool& encerrar)
+{
+    IDownloadGrid& g = grid();
+    ChaveLinhaAtual = g.RowData(indice);
+    const int32_t chave = ChaveLinhaAtual;
+    LinhaAtual = LocalizarLinha(chave);
+    if (LinhaAtual < 0)
+        return true;
+    const QString url = g.RowTag(LinhaAtual);
+    if (m_ports.downloadFolder.isEmpty()) {
+        const plat::Result<QString> folder = plat::engineWorkFolder(QStringLiteral("download"));
+        if (!folder) {
+            mostrarErroArquivo(plat::workFolder().valueOr(QString()), QStringLiteral("baixado"),
+                               folder.error().number ? folder.error().number : 75);
+            m_erroArquivo = true;
+            encerrar = true;
+            return false;
+        }
+        m_ports.downloadFolder = folder.value();
+    }
+    const QString arquivo = ArquivoTemporario(url);
+
+    if (g.CellText(LinhaAtual, coluna::Erro) == QLatin1String("S") || ValorStatus(g.CellText(LinhaAtual, coluna::Status)) == 100)
+        return true;
+
+    if (DownloadCancelado) {
+        if (AllDownloadsFinished()) {
+            encerrar = true;
+            return false;
+        }
+        const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar todos os downloads?"), 36);
+        if (gone())
+            return false;
+        if (answer != 7) {
+            encerrar = true;
+            return false;
+        }
+        DownloadCancelado = false;
+        LinhaAtual = LocalizarLinha(chave);
+        if (LinhaAtual < 0)
+            return true;
+    }
+
+    // The destination folder, or another one the user picks.
+    vellumark::VL vl;
+    const QString pasta = g.CellText(LinhaAtual, coluna::Pasta);
+    if (!vl.VL_ArquivoExiste(pasta, true) && !vl.VL_CriarDiretorio(pasta)) {
+        QString escolhida = host().SelecionarPasta(
+            QStringLiteral("Por favor selecione outro local de destino para este arquivo. O Vidlark não conseguiu acessar o diretório que "
+                           "você selecionou anteriormente."),
+            CarregarPropriedade(4).toString());
+        if (gone())
+            return false;
+        LinhaAtual = LocalizarLinha(chave);
+        if (LinhaAtual < 0)
+            return true;
+        if (escolhida.isEmpty()) {
+            g.setRedraw(false);
+            g.setRowForeColor(LinhaAtual, 255);
+            g.setRowFontStrikethrough(LinhaAtual, true);
+            g.setCellTag(LinhaAtual, coluna::Titulo, QString());
+            g.setRedraw(true);
+            return true;
+        }
+        if (!escolhida.endsWith(QLatin1Char('/')))
+            escolhida += QLatin1Char('/');
+        g.setCellText(LinhaAtual, coluna::Pasta, escolhida);
+    }
+
+    // The media link: the cached one while it still answers with a size.
+    host().setPonteiro(13);
+    QString link = g.CellTag(LinhaAtual, coluna::Titulo);
+    if (link.isEmpty() || download().PegarTamanhoDownload(link, true) == 0) {
+        link = LinkDownload(url);
+        if (gone())
+            return false;
+        LinhaAtual = LocalizarLinha(chave);
+        if (LinhaAtual < 0) {
+            host().setPonteiro(0);
+            return true;
+        }
+        g.setCellTag(LinhaAtual, coluna::Titulo, link);
+    }
+    host().setPonteiro(0);
+    if (link.isEmpty()) {
+        LimparRespostaServidor();
+        DownFile_Erros(QStringLiteral("O servidor não retornou um link válido para o download do arquivo: ") + kCrLf
+                           + vellumark::VL::MarkupLiteral(url),
+                       99);
+        return !gone();
+    }
+
+    g.setRedraw(false);
+    g.setRowForeColor(LinhaAtual, 0);
+    g.setRowFontStrikethrough(LinhaAtual, false);
+    g.setCellText(LinhaAtual, coluna::Erro, QString());
+    g.setRedraw(true);
+    g.setRow(LinhaAtual);
+    CarregarInformacoesArquivo();
+    if (gone())
+        return false;
+
+    // A file left by an earlier run, if it is whole, is not downloaded again.
+    const WorkFileSize temporario = tamanhoArquivoTrabalho(arquivo);
+    if (temporario.erro) {
+        mostrarErroArquivo(arquivo, QStringLiteral("baixado"), temporario.erro);
+        m_erroArquivo = true;
+        encerrar = true;
+        return false;
+    }
+    bool entregar = false;
+    if (temporario.existe && download().PegarTamanhoDownload(link, false) == temporario.tamanho) {
+        if (gone())
+            return false;
+        LinhaAtual = LocalizarLinha(chave);
+        if (LinhaAtual < 0)
+            return true;
+        if (!QFileInfo(g.CellText(LinhaAtual, coluna::Arquivo)).isFile()) {
+            download().setTamanho(temporario.tamanho);
+            entregar = true;
+        } else {
+            g.setCellText(LinhaAtual, coluna::Status, QStringLiteral("100%"));
+        }
+    } else {
+        if (gone())
+            return false;
+        m_erroNaLinha = false;
+        const bool baixou = download().Baixar(link, arquivo);
+        if (gone())
+            return false;
+        LinhaAtual = LocalizarLinha(chave);
+        if (LinhaAtual < 0)
+            return true;
+        if (baixou) {
+            entregar = true;
+        } else if (!m_erroNaLinha && !DownloadCancelado) {
+            // The engine stopped without saying why: a failed row all the same.
+            DownFile_Erros(kSemTamanho, 99);
+            if (gone())
+                return false;
+        }
+    }
+    if (entregar) {
+        // The file lies in the private work folder: it is handed on only as
+        // a regular file of its own.
+        const WorkFileSize baixado = tamanhoArquivoTrabalho(arquivo);
+        if (baixado.erro) {
+            mostrarErroArquivo(arquivo, QStringLiteral("baixado"), baixado.erro);
+            m_erroArquivo = true;
+            encerrar = true;
+            return false;
+        }
+        g.setAllowColumnSort(false);
+        ProcessarDownloadConcluido(LinhaAtual, arquivo);
+        if (gone())
+            return false;
+        g.setAllowColumnSort(true);
+    }
+    return true;
+}
+
+void MainWindowCore::fimDaExecucao(bool relatar)
+{
+    const int32_t erros = ErrosDownload();
+    if (relatar) {
+        if (minimizadoNaBandeja(host())) {
+            if (erros > 0)
+                host().Balloon(QString::number(erros)
+                                   + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
+                                                    "arquivos que não contém erros."),
+                               3, 8000);
+            else
+                host().Balloon(QStringLiteral("Parabéns, todos os downloads foram concluídos com êxito. Dê duplo-clique no arquivo para "
+                                              "executar, ou clique no local do arquivo baixado para abrir a pasta."),
+                               1, 8000);
+        } else if (erros > 0) {
+            host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(erros)
+                              + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
+                                               "arquivos que não contém erros."),
+                          48, 15000);
+        } else {
+            host().MsgBox(QStringLiteral("<b>Parabéns</b>, todos os downloads foram concluídos com êxito.<br><br>Dê duplo-clique no "
+                                         "arquivo para executar, ou clique no local do arquivo baixado para abrir a pasta."),
+                          64, 15000);
+        }
+        if (gone())
+            return;
+    }
+    LimparEstadoDownload();
+    if (gone())
+        return;
+    if (host().DesligarAoConcluir())
+        host().VerificarDesligamento();
+}
+
+QString MainWindowCore::LinkDownload(const QString& Url)
+{
+    const auto self = shared_from_this();
+    const std::shared_ptr<linkwell::IPlugin> plugin = m_plugin;
+    if (!plugin)
+        return QString();
+    QString link = plugin->GetDownloadLink(Url).trimmed();
+    if (link.isEmpty() && !gone()) {
+        // Once more, past any cache on the way.
+        const QString rnd = QString::number(NumeroAleatorio());
+        link = plugin->GetDownloadLink(Url + (Url.contains(QLatin1Char('?')) ? QStringLiteral("&rnd=") : QStringLiteral("?rnd=")) + rnd)
+                   .trimmed();
+    }
+    return link;
+}
+
+bool MainWindowCore::ArquivoJaBaixado(const QString& Arquivo, const QString& Url)
+{
+    const WorkFileSize file = tamanhoArquivoTrabalho(Arquivo);
+    if (!file.existe || file.erro)
+        return false;
+    return download().PegarTamanhoDownload(Url, false) == file.tamanho;
+}
+
+void MainWindowCore::TimerPendente_Timer()
+{
+    if (!DownloadPendente || JanelasAdicionarAbertas() != 0)
+        return;
+    host().setTimerPendente(false);
+    DownloadPendente = false;
+    if (!AlgumOcupado() && !m_executando)
+        BaixarArquivos();
+}
+
+void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
+{
+    if (Codigo <= 0)
+        return;
+    const auto self = shared_from_this();
+    m_erroNaLinha = true;
+    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
+    MarcarFalha(LinhaAtual);
+    if (gone())
+        return;
+    QString texto;
+    vellumark::VL vl;
+    if (!vl.VL_ValidarURL(grid().RowTag(LinhaAtual))) {
+        texto = Mensagem + kCrLf + QStringLiteral("A url que você informou não parece ser uma url válida.");
+    } else {
+        texto = QStringLiteral("<b>Atenção</b>: Se você não estiver conseguindo baixar vídeos de nenhum dos sites suportados pelo Vidlark, "
+                               "por favor desinstale o Vidlark, reinicie o seu computador e em seguida reinstale o Vidlark.")
+                + kCrLf + kCrLf + Mensagem + kCrLf + kCrLf + QStringLiteral("<b>Causas possíveis</b>: ") + kCrLf + kCrLf
+                + QStringLiteral("<b>1</b>. Sua conexão com a internet está inativa ou ociosa;") + kCrLf
+                + QStringLiteral("<b>2</b>. O servidor alterou os parâmetros de retorno da url;") + kCrLf
+                + QStringLiteral("<b>3</b>. O site está passando por uma manutenção e em virtude disso o arquivo não está disponível;")
+                + kCrLf + QStringLiteral("<b>4</b>. É possível que este arquivo tenha sido removido.") + kCrLf + kCrLf
+                + QStringLiteral("Para forçar o download destes arquivos, clique sobre cada um deles e selecione a opção <b>Reiniciar o "
+                                 "download do arquivo selecionado</b>, em seguida clique no botão <b>Baixar</b>.");
+    }
+    if (minimizadoNaBandeja(host())) {
+        texto.remove(QStringLiteral("<b>"));
+        texto.remove(QStringLiteral("</b>"));
+        host().Balloon(texto, 3, 25000);
+    } else {
+        texto.replace(kCrLf, QStringLiteral("<br>"));
+        host().MsgBox(texto, 48, 25000);
+    }
+    if (gone())
+        return;
+    LimparRespostaServidor();
+}
+
+void MainWindowCore::DownFile_Progresso(int16_t Porcentagem, const QString& Mensagem)
+{
+    const auto self = shared_from_this();
+    host().DoEvents();
+    if (gone())
+        return;
+    if (host().MinimizarParaBandeja() && host().Minimizado()) {
+        AtualizarProgressoGeral();
+        return;
+    }
+    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
+    host().setPonteiro(0);
+    IDownloadGrid& g = grid();
+    if (LinhaAtual >= 0 && ValorStatus(g.CellText(LinhaAtual, coluna::Status)) != Porcentagem)
+        g.setCellText(LinhaAtual, coluna::Status, QString::number(Porcentagem) + QLatin1Char('%'));
+    if (gone())
+        return;
+    if (!ArrastoEmProcesso) {
+        const QString texto = Mensagem + QStringLiteral(" - ") + TituloJanela(true).toUpper();
+        if (host().Status() != texto)
+            host().MostrarStatus(texto);
+        if (gone())
+            return;
+    }
+    AtualizarProgressoGeral();
+}
+
+void MainWindowCore::AtualizarProgressoGeral()
+{
+    if (minimizadoNaBandeja(host()))
+        return;
+    const IDownloadGrid& g = grid();
+    double soma = 0;
+    double total = 0;
+    for (int32_t row = 0; row < g.ListCount(); ++row) {
+        if (g.CellFontStrikethrough(row, coluna::Titulo))
+            continue;
+        soma = plat::roundHalfEven(soma + ValorStatus(g.CellText(row, coluna::Status)));
+        total += 100;
+    }
+    if (total <= 0)
+        return;
+    host().TaskbarProgresso(static_cast<int32_t>(plat::roundHalfEven(soma / total * 100)));
+}
+
+void MainWindowCore::objHTTP_HTTPLoading(const QString& Details)
+{
+    host().MostrarStatus(Details);
+}
+
+void MainWindowCore::LimparEstadoDownload()
+{
+    const auto self = shared_from_this();
+    ChaveLinhaAtual = 0;
+    LinhaAtual = -1;
+    DownloadPendente = false;
+    download().Cancelar();
+    download().setTamanho(0);
+    host().setPonteiro(0);
+    DownloadCancelado = false;
+    grid().Refresh();
+    if (gone())
+        return;
+    if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::Conversao)) {
+        bar->setMax(100);
+        bar->setValue(0);
+    }
+    host().MostrarBarra(BarraProgresso::Conversao, false);
+    host().TaskbarEstado(0);
+    host().MostrarStatus(TituloJanela(true).toUpper());
+    if (gone())
+        return;
+    CarregarInformacoesArquivo();
+}
+
+} // namespace vidlark

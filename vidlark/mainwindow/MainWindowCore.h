@@ -1,0 +1,201 @@
+#pragma once
+// The main window's logic, headless: the download list over the grid, the
+// download queue, the finishing step of a download, the media panel and
+// the list file. FrmPrincipal is a thin layer that owns one and serves its
+// ports (MainWindowPorts.h); its commands call in here.
+//
+// Members are the window's procedures by their names, one concern per file:
+// DownloadList.cpp (the list), DownloadQueue.cpp (the queue and the
+// engines' events), DownloadFinishing.cpp (converting or copying a finished
+// download), MediaPanel.cpp (the file's media information) and
+// DownloadListFile.cpp (the ".Tb" file).
+//
+// Everything runs on the user-interface thread, and the engines, the
+// plug-in, the message boxes and the grid let the message loop run: any
+// command may arrive in the middle of a run, and the window may go. Rows
+// are found again by their key after every such call; once detached (the
+// window unloaded) the core stops at its next check and touches nothing.
+// Callers hold the core in a shared_ptr, so a run keeps it alive.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include <QString>
+#include <QStringList>
+
+#include "vellumark/controls/flexgrid/GridRecords.h"
+#include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/MainWindowPorts.h"
+
+namespace linkwell {
+class IPlugin;
+} // namespace linkwell
+
+namespace vidlark {
+
+// The columns of a download row.
+namespace coluna {
+constexpr int32_t Titulo = 0;
+constexpr int32_t Formato = 1;
+constexpr int32_t Servidor = 2;
+constexpr int32_t Status = 3;
+constexpr int32_t Pasta = 4;
+constexpr int32_t Arquivo = 5;
+constexpr int32_t Erro = 6;
+constexpr int32_t Copia = 7;
+constexpr int32_t Codigo = 8;
+constexpr int32_t Total = 9;
+} // namespace coluna
+
+// The alignment of the title and format cells: centred both ways.
+constexpr int32_t kAlinhamentoCentro = vellumark::GRID_ALIGNMENT::AlignToCenterCenter;
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// The preset name that means "copy, do not convert" (compared in any case).
+inline const QString kNaoConverter = QStringLiteral("Não Converter");
+// The title of a row added without one.
+inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique aqui para editar)");
+// The preset an imported row with an unknown preset falls back to.
+inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
+
+// The number a status text stands for: "%" removed, blanks trimmed, the
+// leading decimal number (0 when there is none).
+double ValorStatus(const QString& status);
+
+struct MainWindowCorePorts {
+    std::shared_ptr<IDownloadGrid> grid;
+    std::shared_ptr<IMainWindowHost> host;
+    std::shared_ptr<IDownloadEngine> download;
+    std::shared_ptr<IConverter> converter;
+    std::shared_ptr<IFileCopier> copier;
+    // The program folder (Config/mwrapper.xml, Bin).
+    QString programFolder;
+    // The default list file; the list open until the window opens another.
+    QString defaultListPath;
+    // The folder of the downloaded files (the engine work folder).
+    QString downloadFolder;
+};
+
+class MainWindowCore : public std::enable_shared_from_this<MainWindowCore> {
+public:
+    static std::shared_ptr<MainWindowCore> create(MainWindowCorePorts ports);
+    ~MainWindowCore();
+    MainWindowCore(const MainWindowCore&) = delete;
+    MainWindowCore& operator=(const MainWindowCore&) = delete;
+
+    // The window's plug-in object (objHTTP); null when it could not be made.
+    void setPlugin(std::shared_ptr<linkwell::IPlugin> plugin);
+    const std::shared_ptr<linkwell::IPlugin>& plugin() const { return m_plugin; }
+    // The window is going: runs in progress end at their next check.
+    void detach();
+    bool attached() const { return *m_attached; }
+
+    IDownloadGrid& grid() const { return *m_ports.grid; }
+    IMainWindowHost& host() const { return *m_ports.host; }
+    IDownloadEngine& download() const { return *m_ports.download; }
+    IConverter& converter() const { return *m_ports.converter; }
+    IFileCopier& copier() const { return *m_ports.copier; }
+    const MainWindowCorePorts& ports() const { return m_ports; }
+
+    // ---- Queue state ----
+    int32_t ChaveLinhaAtual = 0;
+    int32_t LinhaAtual = -1;
+    bool DownloadPendente = false;
+    bool DownloadCancelado = false;
+    bool ListaAlterada = false;
+    bool ArrastoEmProcesso = false;
+    // A finished download's file is being copied or moved.
+    bool Copiando = false;
+    // The list file open (written at closing and after every change).
+    QString CaminhoLista;
+
+    // Busy: the plug-in resolving a link, a download, a conversion.
+    bool PluginOcupado() const;
+    bool AlgumOcupado() const;
+
+    // ---- Download list ----
+    void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
+                 const QString& Codigo, bool Iniciar);
+    void RemoverUrl();
+    void AtualizaEstatisticas();
+    int32_t ErrosDownload() const;
+    bool AllDownloadsFinished() const;
+    bool ExistemUrlsInvalidas() const;
+    // The row is the one the queue works on and it is downloading,
+    // resolving, converting or being copied.
+    bool LinhaEmProcesso(int32_t Linha);
+    // The first row with that key; -1 when none has it.
+    int32_t LocalizarLinha(int32_t Chave) const;
+    // Rows were added, removed or reordered without AddLink and RemoverUrl
+    // (a sort, a clean-up command): the next search reads the grid again.
+    void LinhasMudaram();
+    // Centres the title and format cells of a new row.
+    void CentralizarCelulas(int32_t Linha);
+    // Marks the row failed: red, struck through, no cached link, "S".
+    void MarcarFalha(int32_t Linha);
+    // Marks the row finished: black, not struck through, no "S", "100%".
+    void MarcarConcluida(int32_t Linha);
+
+    // ---- Queue ----
+    void BaixarArquivos();
+    void TimerPendente_Timer();
+    QString LinkDownload(const QString& Url);
+    bool ArquivoJaBaixado(const QString& Arquivo, const QString& Url);
+    void LimparEstadoDownload();
+    void AtualizarProgressoGeral();
+    void DownFile_Erros(const QString& Mensagem, int32_t Codigo);
+    void DownFile_Progresso(int16_t Porcentagem, const QString& Mensagem);
+    void objHTTP_HTTPLoading(const QString& Details);
+    // The downloaded file of a page address: the download folder, the MD5
+    // of the address and ".flv".
+    QString ArquivoTemporario(const QString& Url) const;
+
+    // ---- Finishing a download ----
+    void ProcessarDownloadConcluido(int32_t Linha, const QString& Arquivo);
+    void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
+    void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
+    // A row is being converted or copied by the finishing step (its key; 0 none).
+    int32_t ChaveLinhaFinalizando() const { return m_finishingKey; }
+
+    // ---- Media panel ----
+    void CarregarInformacoesArquivo();
+
+    // ---- List file ----
+    // Appends the file's rows; true when the list holds rows afterwards.
+    bool ImportarTb(const QString& Caminho);
+    // Writes the list; an empty path means the list open (CaminhoLista).
+    void ExportarTb(const QString& Caminho);
+    // The same without a word: 0 when written, else the file-error number.
+    int32_t GravarLista(const QString& Caminho);
+
+private:
+    explicit MainWindowCore(MainWindowCorePorts ports);
+
+    // The file-error box of the queue and the finishing step.
+    void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
+    void fimDaExecucao(bool relatar);
+    // One row of a run; false when the run is to end (cancelled, file error, gone).
+    bool processarLinha(int32_t indice, bool& encerrar);
+    // The window went during the last call that let the loop run.
+    bool gone() const { return !*m_attached; }
+    // Copies the downloaded file next to the row's files; its path or empty.
+    QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
+
+    MainWindowCorePorts m_ports;
+    std::shared_ptr<linkwell::IPlugin> m_plugin;
+    std::shared_ptr<bool> m_attached = std::make_shared<bool>(true);
+    int32_t m_finishingKey = 0;
+    // A run of the queue is under way (a second one is refused).
+    bool m_executando = false;
+    // The run met a file error and ends without its report.
+    bool m_erroArquivo = false;
+    // The engine reported an error for the row being downloaded.
+    bool m_erroNaLinha = false;
+    // Download row keys to rows, read from the grid when a search misses.
+    mutable std::unordered_map<int32_t, int32_t> m_rowsByKey;
+    mutable int32_t m_rowsByKeyCount = -1;
+};
+
+} // namespace vidlark

@@ -1,0 +1,101 @@
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
+
+#include <QFileInfo>
+
+#include "platform/shell/ProgramSettings.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/WebService.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/ToolWindows.h"
+#include "vidlark/services/Banner.h"
+
+namespace vidlark {
+
+namespace {
+
+const QString kApplication = QStringLiteral("Vidlark");
+const QString kBanners = QStringLiteral("Banners");
+
+QString nomeBanner(size_t i)
+{
+    return QStringLiteral("Banner ") + QString::number(i + 1);
+}
+
+} // namespace
+
+void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
+{
+    const QString padrao = core.ports().defaultListPath;
+    if (linhaComando.contains(QStringLiteral(".Tb"))) {
+        QString caminho = linhaComando;
+        caminho.remove(QLatin1Char('"'));
+        core.CaminhoLista = caminho;
+        if (core.ImportarTb(caminho)) {
+            if (caminho != padrao && core.attached())
+                core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Você está abrindo um arquivo de dados externo do Vidlark. Todas as "
+                                                  "informações referente a sua lista de downloads serão salvas em:")
+                                       + kCrLf + QLatin1Char('-') + kCrLf + vellumark::VL::MarkupLiteral(caminho),
+                                   64);
+            return;
+        }
+    }
+    core.CaminhoLista = padrao;
+    if (QFileInfo(padrao).isFile())
+        core.ImportarTb(padrao);
+}
+
+void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
+                     IMainWindowHost& host)
+{
+    auto mostrar = [&](size_t i, const QString& texto) {
+        if (banners[i])
+            CarregarBanner(*banners[i], texto);
+    };
+    if (resposta.isEmpty()) {
+        const bool algumBanner = banners[0] || banners[1] || banners[2];
+        const bool conectado = algumBanner && online && online();
+        for (size_t i = 0; i < banners.size(); ++i)
+            mostrar(i, conectado ? plat::GetSetting(kApplication, kBanners, nomeBanner(i)) : QString());
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O Vidlark não conseguiu se conectar com o servidor central e em virtude disso alguns "
+                                   "serviços podem não funcionar corretamente.")
+                        + kCrLf + kCrLf
+                        + QStringLiteral("É possível que o nosso servidor esteja passando por uma manutenção provisória. Recomendamos que "
+                                         "você verifique o status da sua conexão com à Internet."),
+                    16);
+        return;
+    }
+    const QStringList campos = resposta.split(QChar(0x00B7));
+    for (size_t i = 0; i < banners.size(); ++i) {
+        const QString campo = campos.value(static_cast<qsizetype>(3 + i));
+        if (campo.isEmpty()) {
+            mostrar(i, plat::GetSetting(kApplication, kBanners, nomeBanner(i)));
+            continue;
+        }
+        mostrar(i, campo);
+        // The whole "address|referrer": a stored address alone would show nothing.
+        if (campo.indexOf(QLatin1Char('|')) > 0)
+            plat::SaveSetting(kApplication, kBanners, nomeBanner(i), campo);
+    }
+}
+
+QString MotivoParaNaoFechar(const MainWindowCore& core)
+{
+    if (ToolWindows::carregado(janela::ConversorAudioVideo))
+        return QStringLiteral("<b>Atenção</b>: O conversor de vídeos está aberto. Feche-o antes de finalizar o Vidlark.");
+    if (ToolWindows::carregado(janela::ConversorAudio))
+        return QStringLiteral("<b>Atenção</b>: O extrator de aúdio está aberto. Feche-o antes de finalizar o Vidlark.");
+    if (ToolWindows::carregado(janela::GravadorCDDVD))
+        return QStringLiteral("<b>Atenção</b>: O gravador de CD/DVD/Blu-Ray/HD-DVD está aberto. Feche-o antes de finalizar o Vidlark.");
+    if (core.converter().Convertendo())
+        return QStringLiteral("<b>Atenção</b>: O Vidlark está convertendo o arquivo baixado. Isto pode demorar vários minutos.");
+    if (core.Copiando)
+        return QStringLiteral("<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.");
+    if (core.download().Baixando())
+        return QStringLiteral("<b>Atenção</b>: Existe(m) download(s) em andamento. Por favor cancele o processo antes de encerrar o aplicativo.");
+    if (core.PluginOcupado())
+        return QStringLiteral("<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor "
+                              "aguarde...");
+    return QString();
+}
+
+} // namespace vidlark

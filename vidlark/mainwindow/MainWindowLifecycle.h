@@ -1,0 +1,36 @@
+#pragma once
+// The main window's start-up and closing, headless: the list file a start
+// opens, the banners and the central-server notice of the load, and the
+// check that every request to close the window goes through.
+
+#include <array>
+#include <functional>
+
+#include <QString>
+
+namespace vidlark {
+
+class IBanner;
+class IMainWindowHost;
+class MainWindowCore;
+
+// Creation: the ".Tb" file the command line names (quotes removed) when it
+// imports rows, else the default list when it exists. Sets CaminhoLista;
+// a list other than the default one is announced.
+void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
+
+// Load step 12: the banners from fields 3 to 5 of the start-up reply
+// ("·"-separated), each kept ("address|referrer" whole) for the next start;
+// stored ones when the reply lacks them. An empty reply shows the notice
+// about the central server; the banners then get their stored texts when
+// the computer is on line (asked only when a banner is there), none
+// otherwise. Banners may be null (the window has no banner control yet).
+void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
+                     IMainWindowHost& host);
+
+// The first reason the window may not close now (the converter, audio
+// converter or burner window open; converting; copying; downloading;
+// resolving a link), as its message; empty when it may close.
+QString MotivoParaNaoFechar(const MainWindowCore& core);
+
+} // namespace vidlark

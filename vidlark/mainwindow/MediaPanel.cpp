@@ -1,0 +1,42 @@
+// The media information of the current row's finished file, in the seven
+// labels of the panel below the list.
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+#include <QFileInfo>
+
+#include "platform/runtime/Numbers.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
+
+namespace vidlark {
+
+void MainWindowCore::CarregarInformacoesArquivo()
+{
+    const auto self = shared_from_this();
+    IDownloadGrid& g = grid();
+    const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
+    QStringList valores(7, QStringLiteral("-"));
+    // A plain test of the name: no pattern in a list file's text expands.
+    if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile()) {
+        clsMediaInfoFile info;
+        info.OpenFile(arquivo);
+        vellumark::VL vl;
+        valores = {info.General_Duration(),
+                   vl.VL_FormatarBytes(plat::Val(info.General_FileSize())),
+                   info.Video_Resolution(),
+                   QString::number(info.Video_FrameCount()),
+                   info.Video_FrameRate(),
+                   info.Audio_Channels(),
+                   info.Audio_BitRate()};
+        info.CloseFile();
+        for (QString& valor : valores)
+            if (valor.isEmpty())
+                valor = QStringLiteral("-");
+    }
+    host().MostrarInformacoesArquivo(valores);
+    if (gone())
+        return;
+    AtualizaEstatisticas();
+}
+
+} // namespace vidlark

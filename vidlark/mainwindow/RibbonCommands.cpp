@@ -1,0 +1,148 @@
+#include "vidlark/mainwindow/RibbonCommands.h"
+
+#include "vellumark/util/VL.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/ToolWindows.h"
+
+namespace vidlark {
+
+void RibbonCommands::ButtonClick(int16_t Index)
+{
+    const auto core = m_core;
+    switch (Index) {
+    case Adicionar:
+        CarregarNovo();
+        break;
+    case AdicionarVarios:
+        AbrirJanela(janela::AdicionarVarios);
+        break;
+    case Remover:
+        core->RemoverUrl();
+        break;
+    case Baixar:
+        core->BaixarArquivos();
+        break;
+    case Cancelar:
+        CancelarAtual();
+        break;
+    case Opcoes:
+        if (!m_window.MenuDaLista())
+            naoDisponivel();
+        break;
+    case SitesSuportados:
+        AbrirJanela(janela::SitesSuportados);
+        break;
+    case ConversorAudioVideo:
+        AbrirJanela(janela::ConversorAudioVideo);
+        break;
+    case ConversorAudio:
+        AbrirJanela(janela::ConversorAudio);
+        break;
+    case GravadorCDDVD:
+        AbrirJanela(janela::GravadorCDDVD);
+        break;
+    case HistoricoDownloads:
+        AbrirJanela(janela::HistoricoDownloads);
+        break;
+    case Sobre:
+        AbrirJanela(janela::Sobre);
+        break;
+    default:
+        break;
+    }
+}
+
+void RibbonCommands::CarregarNovo()
+{
+    const auto core = m_core;
+    QString texto;
+    if (!m_window.TextoAreaTransferencia(texto)) {
+        core->host().setPonteiro(0);
+        core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para "
+                                           "resolver este problema."),
+                            48);
+        if (core->attached())
+            m_window.AbrirAdicionar(QString(), 0);
+        return;
+    }
+    texto = texto.trimmed();
+    const QStringList linhas = texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n"));
+    vellumark::VL vl;
+    int32_t abertas = 0;
+    for (const QString& linha : linhas) {
+        // Blanks around an address (a copied line) do not make it another one.
+        const QString endereco = linha.trimmed();
+        if (vl.VL_ValidarURL(endereco)) {
+            // The address goes to its dialog as an argument: the clipboard stays the user's.
+            m_window.AbrirAdicionar(endereco, abertas);
+            if (!core->attached())
+                return;
+            if (++abertas >= kMaximoJanelas)
+                break;
+        }
+        m_window.DoEvents();
+        if (!core->attached())
+            return;
+    }
+    if (abertas == 0)
+        m_window.AbrirAdicionar(QString(), 0);
+}
+
+void RibbonCommands::CancelarAtual()
+{
+    const auto core = m_core;
+    IMainWindowHost& host = core->host();
+    if (core->grid().ListCount() == 0) {
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão "
+                                   "<b>Adicionar</b> antes de iniciar o download."),
+                    48);
+        return;
+    }
+    if (core->converter().Convertendo()) {
+        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper a conversão do download atual?"), 36) == 6
+            && core->attached())
+            core->converter().Cancelar();
+        return;
+    }
+    if (!core->download().Baixando()) {
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O download dos arquivos não foi iniciado."), 48);
+        return;
+    }
+    if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper o download atual?"), 36) == 6 && core->attached()) {
+        core->download().Cancelar();
+        core->DownloadCancelado = true;
+    }
+}
+
+void RibbonCommands::AbrirJanela(const QString& nome)
+{
+    const auto core = m_core;
+    const ToolWindow* janela = ToolWindows::janela(nome);
+    if (!janela || !janela->Mostrar) {
+        naoDisponivel();
+        return;
+    }
+    if (janela->Carregado && janela->Carregado())
+        return;
+    if (janela->FerramentasInstaladas && !janela->FerramentasInstaladas()) {
+        if (core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Para utilizar esta função é necessário baixar arquivos adionais da "
+                                               "instalação.<br><br>Deseja efetuar o download agora?"),
+                                36, 0, QStringLiteral("Vidlark 2013"))
+            != 6)
+            return;
+        if (!core->attached() || !janela->InstalarFerramentas || !janela->InstalarFerramentas())
+            return;
+        // The window may have been registered again meanwhile.
+        janela = ToolWindows::janela(nome);
+        if (!janela || !janela->Mostrar)
+            return;
+    }
+    m_window.MostrarJanela(*janela);
+}
+
+void RibbonCommands::naoDisponivel()
+{
+    m_core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Esta função ainda não está disponível nesta versão do Vidlark."), 64);
+}
+
+} // namespace vidlark

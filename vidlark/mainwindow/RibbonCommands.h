@@ -1,0 +1,75 @@
+#pragma once
+// The main window's ribbon: the index of the clicked button becomes a
+// command. Adding takes the addresses on the clipboard and opens one add
+// dialog for each (handing it the address); cancelling stops the running
+// conversion or download; the other buttons hand over to the list, the
+// queue or a window of another part of the program (ToolWindows.h).
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+namespace vidlark {
+
+class MainWindowCore;
+struct ToolWindow;
+
+// What the commands ask of the main window besides its logic.
+class IRibbonWindow {
+public:
+    virtual ~IRibbonWindow() = default;
+    // The clipboard's text; false when the clipboard cannot be opened.
+    virtual bool TextoAreaTransferencia(QString& texto) = 0;
+    // A new add dialog, shown modeless and owned by the main window, with
+    // the address (empty: none), `posicao` x 100 twips right and down of
+    // where it opens.
+    virtual void AbrirAdicionar(const QString& endereco, int32_t posicao) = 0;
+    // The list's context menu; false while the window has none.
+    virtual bool MenuDaLista() = 0;
+    // Shows a window modeless, owned by the main window, the hourglass first.
+    virtual void MostrarJanela(const ToolWindow& janela) = 0;
+    virtual void DoEvents() = 0;
+};
+
+class RibbonCommands {
+public:
+    // Buttons by index.
+    enum Botao : int16_t {
+        Adicionar = 0,
+        AdicionarVarios = 1,
+        Remover = 2,
+        Baixar = 3,
+        Cancelar = 4,
+        Opcoes = 5,
+        SitesSuportados = 6,
+        ConversorAudioVideo = 7,
+        ConversorAudio = 8,
+        GravadorCDDVD = 9,
+        HistoricoDownloads = 10,
+        Sobre = 12,
+    };
+    // One call opens at most this many add dialogs.
+    static constexpr int32_t kMaximoJanelas = 25;
+
+    RibbonCommands(std::shared_ptr<MainWindowCore> core, IRibbonWindow& window) : m_core(std::move(core)), m_window(window) {}
+
+    // The ribbon's ButtonClick; any other index does nothing.
+    void ButtonClick(int16_t Index);
+    // Adds the addresses of the clipboard (one add dialog each), or opens
+    // one empty add dialog.
+    void CarregarNovo();
+    // Stops the conversion or the download that runs, after asking.
+    void CancelarAtual();
+    // Opens a window of another part of the program once (nothing when it
+    // is open already), or says that it is not available yet.
+    void AbrirJanela(const QString& nome);
+
+private:
+    void naoDisponivel();
+
+    std::shared_ptr<MainWindowCore> m_core;
+    IRibbonWindow& m_window;
+};
+
+} // namespace vidlark

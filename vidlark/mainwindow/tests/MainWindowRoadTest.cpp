@@ -1,0 +1,228 @@
+// The road of one download through the real main window on the headless
+// display: the real plug-in resolves a page of a site played by a local
+// server, the download engine fetches the media file, the converter turns
+// it into MP3, and the list file keeps the finished row for the next start.
+// A second row without conversion ends as a copy under the container's
+// extension.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/forms/Label.h"
+#include "platform/shell/ModalAnswers.h"
+#include "platform/win/MessageLoop.h"
+#include "testing/VideoSite.h"
+#include "testing/MediaClips.h"
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/ribbon/USRibbon.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/DownloadCls.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/mainwindow/FrmAdicionarArquivo.h"
+#include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+namespace {
+
+using namespace vidlark::coluna;
+
+const QString kPage = testing_support::VideoSite::page(1);
+const QString kPage2 = testing_support::VideoSite::page(2);
+
+class MainWindowRoad : public coretest::CoreTest {
+protected:
+    // A click at the middle of a windowed control.
+    void click(plat::forms::Control* c)
+    {
+        ASSERT_TRUE(c && c->hWnd());
+        display->click(c->hWnd(), {c->Width() / 30, c->Height() / 30});
+        plat::DoEvents();
+    }
+    // A click on the ribbon's button of that index.
+    void clickRibbon(vidlark::FrmPrincipal& form, int piece)
+    {
+        vellumark::USRibbon* ribbon = form.USRibbonEx();
+        ASSERT_TRUE(ribbon);
+        plat::forms::Control* mouse = ribbon->pieces().at(vellumark::Sprite::ButMouse, piece);
+        ASSERT_TRUE(mouse);
+        display->click(ribbon->hWnd(), {(mouse->Left() + mouse->Width() / 2) / 15, (mouse->Top() + mouse->Height() / 2) / 15});
+        plat::DoEvents();
+    }
+    // Adds a page through an add dialog: the title typed, the preset and
+    // the folder chosen, then "Confirmar".
+    void add(vidlark::FrmPrincipal& form, const QString& page, const QString& title, const QString& preset)
+    {
+        form.AbrirAdicionar(page, 0);
+        ASSERT_EQ(form.dialogosAdicionar().size(), 1u);
+        vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
+        EXPECT_EQ(dialog->txtUrl()->Text(), page);
+        EXPECT_EQ(vidlark::JanelasAdicionarAbertas(), 1);
+        dialog->txtTitulo()->setText(title);
+        vellumark::USComboBox* presets = dialog->txtFormato();
+        presets->setListIndex(presets->FindFirst(preset, 0, true));
+        ASSERT_EQ(presets->Text(), preset);
+        plat::queueModalAnswer(plat::ModalAnswer::folder(folder));
+        click(dialog->control(QStringLiteral("USBtn"), 5));
+        EXPECT_EQ(dialog->txtLocal()->Text(), folder);
+        click(dialog->control(QStringLiteral("USBtn"), 1));
+        EXPECT_FALSE(dialog->isLoaded()) << "confirmed: the dialog closed";
+        EXPECT_EQ(vidlark::JanelasAdicionarAbertas(), 0);
+    }
+    void open(vidlark::FrmPrincipal& form)
+    {
+        // The notice about the central server (no service configured here).
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        form.Abrir(QString());
+        ASSERT_TRUE(form.isLoaded());
+    }
+
+    QString folder;
+    testing_support::ScopedEnv forms{"VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS)};
+    // Nothing on line to ask about the banners.
+    testing_support::ScopedEnv online{"VIDLARK_ONLINE_TEST_URL", QStringLiteral("http://127.0.0.1:9/")};
+};
+
+TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    testing_support::VideoSite site(clip);
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+
+    QString listFile;
+    {
+        vidlark::FrmPrincipal form;
+        open(form);
+        add(form, kPage, QStringLiteral("Clipe"), QStringLiteral("[Audio] MP3 192Kbps"));
+        add(form, kPage2, QStringLiteral("Original"), QStringLiteral("Não Converter"));
+        vellumark::USFlexGrid* grid = form.GridDownloads();
+        ASSERT_EQ(grid->ListCount(), 2);
+        EXPECT_EQ(grid->CellText(0, Status), QStringLiteral("0%"));
+
+        // The status cell as the download's events left it.
+        QStringList statuses;
+        form.DownFile()->Progresso.connect([&](int16_t, const QString&) {
+            const int32_t row = form.core()->LocalizarLinha(form.core()->ChaveLinhaAtual);
+            const QString text = grid->CellText(row, Status);
+            if (statuses.isEmpty() || statuses.last() != text)
+                statuses << text;
+        });
+        // "Baixar" (the fourth button); the report at the end answered.
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        clickRibbon(form, 4);
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+        EXPECT_TRUE(statuses.contains(QStringLiteral("0%")));
+        EXPECT_EQ(statuses.last(), QStringLiteral("100%"));
+        for (int row : {0, 1}) {
+            EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("100%")) << row;
+            EXPECT_FALSE(grid->CellFontStrikethrough(row, Titulo)) << row;
+        }
+        const std::vector<plat::ModalRequest> shown = plat::modalRequests();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Parabéns, todos os downloads foram concluídos"))) << shown.back().text.toStdString();
+
+        // The MP3 in the folder, as the media library reads it.
+        const QString mp3 = folder + QStringLiteral("Clipe.mp3");
+        EXPECT_EQ(grid->CellText(0, Arquivo), mp3);
+        vidlark::clsMediaInfoFile info;
+        info.OpenFile(mp3);
+        EXPECT_EQ(info.General_Format(), QStringLiteral("MPEG Audio"));
+        EXPECT_TRUE(info.Audio_BitRate().startsWith(QStringLiteral("192"))) << info.Audio_BitRate().toStdString();
+        info.CloseFile();
+        // The copy, under the container's extension.
+        const QString copy = folder + QStringLiteral("Original.flv");
+        EXPECT_EQ(grid->CellText(1, Arquivo), copy);
+        EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(clip).size());
+
+        // The media panel of the current row: its duration and size.
+        grid->setRow(0);
+        form.core()->CarregarInformacoesArquivo();
+        const auto* duracao = form.control<plat::forms::Label>(QStringLiteral("lbl"), 0);
+        const auto* tamanho = form.control<plat::forms::Label>(QStringLiteral("lbl"), 1);
+        EXPECT_TRUE(duracao->Caption().startsWith(QStringLiteral("00:00:03"))) << duracao->Caption().toStdString();
+        EXPECT_TRUE(tamanho->Caption().endsWith(QStringLiteral(" Kb"))) << tamanho->Caption().toStdString();
+
+        // Closing writes the list open.
+        listFile = form.core()->CaminhoLista;
+        ASSERT_TRUE(form.Unload());
+    }
+    QFile file(listFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const QList<QByteArray> fields = lines[0].split('\t');
+    ASSERT_EQ(fields.size(), 12);
+    EXPECT_EQ(fields[5], "100");
+    EXPECT_EQ(QString::fromUtf8(fields[7]), folder + QStringLiteral("Clipe.mp3"));
+    EXPECT_TRUE(fields[8].isEmpty());
+
+    // A second main window on the same list shows the rows finished.
+    vidlark::FrmPrincipal again;
+    open(again);
+    ASSERT_EQ(again.GridDownloads()->ListCount(), 2);
+    EXPECT_EQ(again.GridDownloads()->CellText(0, Status), QStringLiteral("100%"));
+    EXPECT_EQ(again.GridDownloads()->CellText(1, Status), QStringLiteral("100%"));
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    clickRibbon(again, 4);
+    EXPECT_TRUE(plat::modalRequests().back().text.contains(QStringLiteral("Todos os downloads estão completos")));
+    EXPECT_TRUE(again.Unload());
+}
+
+TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    testing_support::VideoSite site(clip, std::chrono::milliseconds(100));
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+
+    // Closing while a download runs is refused, and the download goes on.
+    {
+        vidlark::FrmPrincipal form;
+        open(form);
+        form.AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+        bool refused = false;
+        form.DownFile()->Progresso.connect([&](int16_t, const QString&) {
+            if (refused || !form.DownFile()->Baixando())
+                return;
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+            refused = !form.Unload();
+        });
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the report
+        clickRibbon(form, 4);
+        EXPECT_TRUE(refused);
+        const auto shown = plat::modalRequests();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const plat::ModalRequest& r) {
+            return r.text.contains(QStringLiteral("Existe(m) download(s) em andamento"));
+        }));
+        EXPECT_EQ(form.GridDownloads()->CellText(0, Status), QStringLiteral("100%"));
+        EXPECT_TRUE(form.Unload());
+    }
+    // The window object itself deleted from an event of the download: the
+    // run stops at once and nothing of the window is touched again.
+    auto* form = new vidlark::FrmPrincipal;
+    open(*form);
+    form->AddLink(kPage2, QStringLiteral("Outro"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    const std::shared_ptr<vidlark::MainWindowCore> core = form->core();
+    bool deleted = false;
+    form->DownFile()->Progresso.connect([&](int16_t, const QString&) {
+        if (deleted)
+            return;
+        deleted = true;
+        delete form;
+    });
+    core->BaixarArquivos();
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(core->attached());
+    EXPECT_EQ(vidlark::FrmPrincipal::instancia(), nullptr);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Outro.mp3")));
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace

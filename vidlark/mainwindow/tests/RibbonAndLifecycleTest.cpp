@@ -1,0 +1,362 @@
+// The ribbon's commands, the closing check and the start-up's list file and
+// banners, each as a table of states.
+
+#include <QFile>
+
+#include "MainWindowFixture.h"
+#include "platform/shell/ProgramSettings.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
+#include "vidlark/mainwindow/RibbonCommands.h"
+#include "vidlark/mainwindow/ToolWindows.h"
+#include "vidlark/services/Banner.h"
+
+namespace mainwindowtest {
+namespace {
+
+using vidlark::RibbonCommands;
+using vidlark::ToolWindow;
+using vidlark::ToolWindows;
+
+class FakeRibbonWindow : public vidlark::IRibbonWindow {
+public:
+    QString clipboard;
+    bool clipboardOpens = true;
+    std::vector<std::pair<QString, int32_t>> opened; // add dialogs: address, position
+    int menus = 0;
+    bool hasMenu = false;
+    int windowsShown = 0;
+    bool TextoAreaTransferencia(QString& texto) override
+    {
+        texto = clipboard;
+        return clipboardOpens;
+    }
+    void AbrirAdicionar(const QString& endereco, int32_t posicao) override { opened.emplace_back(endereco, posicao); }
+    bool MenuDaLista() override
+    {
+        ++menus;
+        return hasMenu;
+    }
+    void MostrarJanela(const ToolWindow& w) override
+    {
+        ++windowsShown;
+        w.Mostrar(nullptr);
+    }
+    void DoEvents() override {}
+};
+
+class Ribbon : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        commandsOwned = std::make_unique<RibbonCommands>(core, window);
+    }
+    void TearDown() override
+    {
+        for (const QString& name : {vidlark::janela::ConversorAudioVideo, vidlark::janela::ConversorAudio, vidlark::janela::GravadorCDDVD,
+                                    vidlark::janela::Sobre})
+            ToolWindows::remover(name);
+        MainWindowTest::TearDown();
+    }
+
+public:
+    FakeRibbonWindow window;
+    std::unique_ptr<RibbonCommands> commandsOwned;
+    const QString notAvailable = QStringLiteral("ainda não está disponível");
+    QString lastPrompt() const { return host->boxes.empty() ? QString() : host->boxes.back().prompt; }
+};
+
+TEST_F(Ribbon, ButtonsByIndex)
+{
+    struct ButtonCase {
+        int16_t index;
+        const char* message; // the box it shows, "" none
+    };
+    const ButtonCase cases[] = {
+        {1, "ainda não está disponível"},  {2, "A lista de arquivos está vazia"}, {3, "A lista de arquivos está vazia"},
+        {4, "A lista de arquivos está vazia"}, {5, "ainda não está disponível"}, {6, "ainda não está disponível"},
+        {7, "ainda não está disponível"},  {8, "ainda não está disponível"},  {9, "ainda não está disponível"},
+        {10, "ainda não está disponível"}, {11, ""},                          {12, "ainda não está disponível"},
+        {13, ""},                          {-1, ""},
+    };
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        host->boxes.clear();
+        commandsOwned->ButtonClick(c.index);
+        if (*c.message == 0) {
+            EXPECT_TRUE(host->boxes.empty());
+        } else {
+            ASSERT_EQ(host->boxes.size(), 1u);
+            EXPECT_TRUE(lastPrompt().contains(QString::fromUtf8(c.message)));
+        }
+    }
+    EXPECT_EQ(window.menus, 1);
+    EXPECT_TRUE(window.opened.empty());
+    commandsOwned->ButtonClick(0);
+    ASSERT_EQ(window.opened.size(), 1u) << "the add command opens an (empty) add dialog";
+
+    // A window that exists opens once: while it is loaded, nothing.
+    bool loaded = false;
+    ToolWindows::registrar(vidlark::janela::Sobre, {[&] { return loaded; }, {}, [&](plat::forms::Form*) { loaded = true; }, {}, {}});
+    host->boxes.clear();
+    commandsOwned->ButtonClick(12);
+    commandsOwned->ButtonClick(12);
+    EXPECT_EQ(window.windowsShown, 1);
+    EXPECT_TRUE(host->boxes.empty());
+}
+
+TEST_F(Ribbon, AddingTakesTheClipboardsAddresses)
+{
+    struct ClipCase {
+        const char* name;
+        QString clipboard;
+        bool opens;
+        std::vector<std::pair<QString, int32_t>> dialogs;
+    };
+    QString thirty;
+    std::vector<std::pair<QString, int32_t>> twentyFive;
+    for (int i = 0; i < 30; ++i) {
+        thirty += QStringLiteral("http://vimeo.com/%1\r\n").arg(i);
+        if (i < 25)
+            twentyFive.emplace_back(QStringLiteral("http://vimeo.com/%1").arg(i), i);
+    }
+    const ClipCase cases[] = {
+        {"three addresses", QStringLiteral(" http://vimeo.com/1\r\nhttp://vimeo.com/2  \r\nhttp://vimeo.com/3"), true,
+         {{QStringLiteral("http://vimeo.com/1"), 0}, {QStringLiteral("http://vimeo.com/2"), 1}, {QStringLiteral("http://vimeo.com/3"), 2}}},
+        {"thirty: twenty-five dialogs", thirty, true, twentyFive},
+        {"lines that are no addresses", QStringLiteral("olá\r\nmundo"), true, {{QString(), 0}}},
+        {"an empty clipboard", QString(), true, {{QString(), 0}}},
+        {"a clipboard that cannot be opened", QStringLiteral("http://vimeo.com/1"), false, {{QString(), 0}}},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.opened.clear();
+        host->boxes.clear();
+        window.clipboard = c.clipboard;
+        window.clipboardOpens = c.opens;
+        commandsOwned->CarregarNovo();
+        EXPECT_EQ(window.opened, c.dialogs);
+        EXPECT_EQ(host->boxes.size(), c.opens ? 0u : 1u);
+        EXPECT_EQ(window.clipboard, c.clipboard) << "the clipboard stays the user's";
+    }
+    EXPECT_TRUE(lastPrompt().contains(QStringLiteral("Não foi possível abrir o clipboard")));
+}
+
+TEST_F(Ribbon, CancelStopsTheConversionFirstThenTheDownload)
+{
+    struct CancelCase {
+        const char* name;
+        bool rows, converting, downloading;
+        int32_t answer;
+        const char* message;
+        bool conversionCancelled, downloadCancelled;
+    };
+    const CancelCase cases[] = {
+        {"empty list", false, true, true, 6, "A lista de arquivos está vazia", false, false},
+        {"converting and downloading: the conversion", true, true, true, 6, "interromper a conversão do download atual?", true, false},
+        {"converting, No", true, true, false, 7, "interromper a conversão", false, false},
+        {"nothing runs", true, false, false, 6, "O download dos arquivos não foi iniciado.", false, false},
+        {"downloading, No", true, false, true, 7, "interromper o download atual?", false, false},
+        {"downloading, Yes", true, false, true, 6, "interromper o download atual?", false, true},
+    };
+    struct CountingConverter : FakeConverter {
+        int cancels = 0;
+        void Cancelar() override { ++cancels; }
+    };
+    auto counting = std::make_shared<CountingConverter>();
+    converter = counting;
+    makeCore();
+    RibbonCommands fresh(core, window);
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        core->LinhasMudaram();
+        if (c.rows)
+            addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("a"));
+        counting->convertendo = c.converting;
+        download->baixando = c.downloading;
+        counting->cancels = download->cancels = 0;
+        core->DownloadCancelado = false;
+        host->boxes.clear();
+        host->answers = {c.answer};
+        fresh.ButtonClick(4);
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_TRUE(lastPrompt().contains(QString::fromUtf8(c.message)));
+        EXPECT_EQ(counting->cancels, c.conversionCancelled ? 1 : 0);
+        EXPECT_EQ(download->cancels, c.downloadCancelled ? 1 : 0);
+        EXPECT_EQ(core->DownloadCancelado, c.downloadCancelled);
+    }
+}
+
+TEST_F(Ribbon, TheBurnerWantsItsTools)
+{
+    bool installed = false, installs = false;
+    int shown = 0, tries = 0;
+    ToolWindows::registrar(vidlark::janela::GravadorCDDVD,
+                           {[] { return false; }, {}, [&](plat::forms::Form*) { ++shown; }, [&] { return installed; },
+                            [&] {
+                                ++tries;
+                                installed = installs;
+                                return installs;
+                            }});
+    host->answers = {7};
+    commandsOwned->ButtonClick(9);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(tries, 0);
+    EXPECT_EQ(host->boxes.back().title, QStringLiteral("Vidlark 2013"));
+    host->answers = {6};
+    commandsOwned->ButtonClick(9);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(shown, 0) << "a failed installation opens nothing";
+    EXPECT_EQ(host->boxes.size(), 2u) << "and says nothing more";
+    installs = true;
+    host->answers = {6};
+    commandsOwned->ButtonClick(9);
+    EXPECT_EQ(shown, 1);
+    commandsOwned->ButtonClick(9);
+    EXPECT_EQ(shown, 2) << "installed: no question";
+    EXPECT_EQ(host->boxes.size(), 3u);
+}
+
+TEST_F(Ribbon, TheClosingCheckRefusesInItsOrder)
+{
+    bool avOpen = false, audioOpen = false, burnerOpen = false;
+    ToolWindows::registrar(vidlark::janela::ConversorAudioVideo, {[&] { return avOpen; }, {}, {}, {}, {}});
+    ToolWindows::registrar(vidlark::janela::ConversorAudio, {[&] { return audioOpen; }, {}, {}, {}, {}});
+    ToolWindows::registrar(vidlark::janela::GravadorCDDVD, {[&] { return burnerOpen; }, {}, {}, {}, {}});
+    struct CloseCase {
+        std::function<void(bool)> state;
+        const char* message;
+    };
+    const CloseCase cases[] = {
+        {[&](bool on) { avOpen = on; }, "O conversor de vídeos está aberto"},
+        {[&](bool on) { audioOpen = on; }, "O extrator de aúdio está aberto"},
+        {[&](bool on) { burnerOpen = on; }, "O gravador de CD/DVD/Blu-Ray/HD-DVD está aberto"},
+        {[&](bool on) { converter->convertendo = on; }, "está convertendo o arquivo baixado"},
+        {[&](bool on) { core->Copiando = on; }, "está copiando/movendo um arquivo baixado"},
+        {[&](bool on) { download->baixando = on; }, "Existe(m) download(s) em andamento. Por favor cancele o processo antes"},
+        {[&](bool on) { plugin->busy = on; }, "está verificando as informações necessárias"},
+    };
+    EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty());
+    for (const CloseCase& c : cases) {
+        c.state(true);
+        EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).contains(QString::fromUtf8(c.message))) << c.message;
+        c.state(false);
+    }
+    // Several at once: the first of the table.
+    burnerOpen = download->baixando = true;
+    EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).contains(QStringLiteral("gravador")));
+    plugin.reset();
+    core->setPlugin(nullptr);
+    burnerOpen = download->baixando = false;
+    EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty()) << "no plug-in object: not busy";
+}
+
+TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
+{
+    const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    auto write = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString padrao = core->ports().defaultListPath;
+    const QString outra = home.filePath(QStringLiteral("outra lista.Tb"));
+    write(padrao, row + row);
+    write(outra, row);
+    struct StartCase {
+        const char* name;
+        QString commandLine;
+        QString open;
+        int rows;
+        bool notice;
+    };
+    const StartCase cases[] = {
+        {"a quoted outside list", QLatin1Char('"') + outra + QLatin1Char('"'), outra, 1, true},
+        {"the default list named", padrao, padrao, 2, false},
+        {"a lower-case extension is no list", home.filePath(QStringLiteral("outra lista.tb")), padrao, 2, false},
+        {"a list that cannot be read", home.filePath(QStringLiteral("sumiu.Tb")), padrao, 2, false},
+        {"no command line", QString(), padrao, 2, false},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        core->LinhasMudaram();
+        host->boxes.clear();
+        vidlark::AbrirListaInicial(*core, c.commandLine);
+        EXPECT_EQ(core->CaminhoLista, c.open);
+        EXPECT_EQ(flex->ListCount(), c.rows);
+        const bool notice = !host->boxes.empty() && host->boxes[0].prompt.contains(QStringLiteral("arquivo de dados externo"));
+        EXPECT_EQ(notice, c.notice);
+        if (c.notice) {
+            EXPECT_TRUE(host->boxes[0].prompt.endsWith(outra));
+        }
+    }
+    // Without any list the window opens empty.
+    QFile::remove(padrao);
+    flex->Clear();
+    vidlark::AbrirListaInicial(*core, QString());
+    EXPECT_EQ(flex->ListCount(), 0);
+}
+
+class RecordingBanner : public vidlark::IBanner {
+public:
+    QStringList calls;
+    void setUrl(const QString& url) override { calls << QStringLiteral("url ") + url; }
+    void Ativar(const QString& referer) override { calls << QStringLiteral("ativar ") + referer; }
+    void Desativar() override { calls << QStringLiteral("desativar"); }
+};
+
+TEST_F(Ribbon, BannersOfTheStartUpReply)
+{
+    const QChar dot(0x00B7);
+    RecordingBanner b1, b2, b3;
+    const std::array<vidlark::IBanner*, 3> banners{&b1, &b2, &b3};
+    int onlineAsked = 0;
+    bool online = true;
+    const auto isOnline = [&] {
+        ++onlineAsked;
+        return online;
+    };
+    auto reset = [&] {
+        b1.calls.clear();
+        b2.calls.clear();
+        b3.calls.clear();
+        host->boxes.clear();
+    };
+    // A reply with three banners: shown and kept whole.
+    const QString reply = QStringList{QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("http://a.test/1|http://r.test/"),
+                                      QStringLiteral("http://a.test/2|r2"), QStringLiteral("sem-barra")}
+                              .join(dot);
+    vidlark::CarregarBanners(reply, banners, isOnline, *host);
+    EXPECT_EQ(b1.calls, (QStringList{QStringLiteral("url http://a.test/1"), QStringLiteral("ativar http://r.test/")}));
+    EXPECT_TRUE(b3.calls.isEmpty()) << "a text without '|' changes nothing";
+    EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("Banners"), QStringLiteral("Banner 2")), QStringLiteral("http://a.test/2|r2"));
+    EXPECT_TRUE(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("Banners"), QStringLiteral("Banner 3")).isEmpty());
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(onlineAsked, 0);
+
+    // A later reply without field 4: the stored banner shows again.
+    reset();
+    vidlark::CarregarBanners(QStringList{QStringLiteral("S"), QString(), QString(), QString(), QString()}.join(dot), banners, isOnline, *host);
+    EXPECT_EQ(b2.calls, (QStringList{QStringLiteral("url http://a.test/2"), QStringLiteral("ativar r2")}));
+    EXPECT_EQ(b3.calls, QStringList{QStringLiteral("desativar")});
+
+    // No reply: stored banners on line, none off line; the notice either way.
+    for (const bool on : {true, false}) {
+        reset();
+        online = on;
+        vidlark::CarregarBanners(QString(), banners, isOnline, *host);
+        EXPECT_EQ(b1.calls.size(), on ? 2 : 1) << on;
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_EQ(host->boxes[0].buttons, 16);
+        EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("não conseguiu se conectar com o servidor central")));
+    }
+    // Without banner controls nobody asks whether the computer is on line.
+    onlineAsked = 0;
+    vidlark::CarregarBanners(QString(), {nullptr, nullptr, nullptr}, isOnline, *host);
+    EXPECT_EQ(onlineAsked, 0);
+}
+
+} // namespace
+} // namespace mainwindowtest

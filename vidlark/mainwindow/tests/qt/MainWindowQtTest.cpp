@@ -1,0 +1,155 @@
+// Runs under Xvfb with the qt display: the main window as a user sees it,
+// empty, with rows, during a download and once it reached "100%". The
+// pictures go to MAINWINDOW_SHOTS.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimer>
+
+#include "platform/forms/Form.h"
+#include "platform/win/Painting.h"
+#include "testing/VideoSite.h"
+#include "testing/MediaClips.h"
+#include "testing/QtScreen.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempHome.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/ribbon/USRibbon.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/DownloadCls.h"
+#include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/services/TratarErro.h"
+
+using namespace testing_support;
+
+namespace {
+
+// How far the colour is from another, channel by channel.
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Pixels darker than the panel around them in the box: text drawn there.
+int darkPixels(const QImage& shot, const QRect& box)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 110)
+                ++n;
+    return n;
+}
+
+void save(const QImage& shot, const char* name)
+{
+    QDir().mkpath(QStringLiteral(MAINWINDOW_SHOTS));
+    shot.save(QDir(QStringLiteral(MAINWINDOW_SHOTS)).filePath(QString::fromLatin1(name)));
+    keepScreenshot(shot, QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
+{
+    QtScreen screen("vidlark_mainwindow_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    TempHome home;
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
+    QStringList errors;
+    vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
+        errors << m + p + QString::number(n) + d;
+    });
+    const QString clip = makeClip(home.path(), ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    // Slow enough for the download's progress to show for a moment.
+    VideoSite site(clip, std::chrono::milliseconds(150));
+    const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    // Boxes that stay until closed are closed here, as a user would.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (plat::forms::Form* f : plat::forms::Forms())
+            if (f->Name().startsWith(QStringLiteral("frmMsg")) && f->Visible())
+                f->Unload();
+    });
+    closer.start(100);
+    {
+        // A reply of the maker's service: no notice about it.
+        vidlark::FrmPrincipal form(QStringLiteral("S"));
+        form.Abrir(QString());
+        ASSERT_TRUE(form.isLoaded());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+        const QRgb caption = qRgb(0x6B, 0xA6, 0xEE);
+
+        // Empty: the caption bar, the ribbon, the grid's headers, the tips
+        // line, the panel and the status line with the short title.
+        const QImage empty = grabWindowWhen(window, [&](const QImage& s) { return s.width() == 954 && distance(s.pixel(300, 8), caption) < 200; });
+        save(empty, "main-empty.png");
+        ASSERT_EQ(empty.size(), QSize(954, 660));
+        vellumark::USLabel* status = form.lblStatus();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->Caption(), vidlark::TituloJanela(true).toUpper());
+        EXPECT_GT(darkPixels(empty, QRect(400, 640, 160, 14)), 20) << "the status line";
+        EXPECT_GT(darkPixels(empty, QRect(14, 104, 50, 11)), 5) << "the ribbon's first caption";
+        EXPECT_GT(darkPixels(empty, QRect(34, 464, 150, 12)), 5) << "the file panel's caption";
+        EXPECT_EQ(darkPixels(empty, QRect(60, 206, 150, 12)), 0) << "no rows";
+        EXPECT_EQ(form.USRibbonEx()->items().ButtonCount, 12);
+
+        // With rows.
+        form.AddLink(VideoSite::page(1), QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"),
+                     folder, QStringLiteral("N"), QString(), false);
+        form.AddLink(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro vídeo"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"),
+                     QString(), false);
+        vellumark::USFlexGrid* grid = form.GridDownloads();
+        const QRect firstTitle(60, 206, 150, 12), secondTitle(60, 226, 150, 12);
+        const QImage rows = grabWindowWhen(window, [&](const QImage& s) { return darkPixels(s, secondTitle) > 10; });
+        save(rows, "main-rows.png");
+        EXPECT_GT(darkPixels(rows, firstTitle), 10) << "the first row's title";
+        EXPECT_GT(darkPixels(rows, secondTitle), 10) << "the second row's title";
+
+        // During the download, and done.
+        QImage during;
+        form.DownFile()->Progresso.connect([&](int16_t percent, const QString&) {
+            if (!during.isNull() || percent <= 0 || percent >= 100)
+                return;
+            // The status cell's bar, green as far as the download went.
+            during = grabWindowWhen(window, [&](const QImage& s) {
+                int green = 0;
+                for (int x = 634; x < 730; ++x)
+                    green += qGreen(s.pixel(x, 213)) > qRed(s.pixel(x, 213)) + 60 ? 1 : 0;
+                return green > 3;
+            });
+        });
+        form.core()->BaixarArquivos();
+        EXPECT_FALSE(during.isNull()) << "no progress showed";
+        save(during, "main-downloading.png");
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(grid->CellText(0, vidlark::coluna::Status), QStringLiteral("100%"));
+        EXPECT_EQ(grid->CellText(1, vidlark::coluna::Status), QStringLiteral("100%"));
+        // The media panel of the last row finished: the duration of its file in green.
+        const QImage done = grabWindowWhen(window, [&](const QImage& s) {
+            int green = 0;
+            for (int y = 520; y < 532; ++y)
+                for (int x = 34; x < 114; ++x)
+                    green += distance(s.pixel(x, y), qRgb(0, 128, 0)) < 120 ? 1 : 0;
+            return green > 10;
+        });
+        save(done, "main-done.png");
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Clipe de teste.mp3")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Outro vídeo.flv")));
+
+        // The window keeps the size of its design.
+        form.Move(form.Left(), form.Top(), 20000, 12000);
+        pumpQt();
+        EXPECT_EQ(form.Width(), 14310);
+        EXPECT_EQ(form.Height(), 9900);
+        EXPECT_TRUE(form.Unload());
+    }
+    vidlark::setErrorHandler({});
+}

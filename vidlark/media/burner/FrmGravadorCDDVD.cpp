@@ -1,0 +1,131 @@
+#include "vidlark/media/burner/FrmGravadorCDDVD.h"
+
+#include "platform/forms/Screen.h"
+#include "platform/forms/Shape.h"
+#include "platform/forms/Timer.h"
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/form/USForm.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/FFMPEG.h"
+#include "vidlark/media/PastaPrograma.h"
+#include "vidlark/media/burner/GravadorCDDVD.h"
+
+namespace vidlark::burner {
+
+namespace {
+
+QString folderOf(const BurnerServices& services)
+{
+    return services.programFolder.isEmpty() ? PastaPrograma() : services.programFolder;
+}
+
+} // namespace
+
+QString FrmGravadorCDDVD::formFile(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("/Forms/FrmGravadorCDDVD.json");
+}
+
+FrmGravadorCDDVD::FrmGravadorCDDVD(BurnerServices services) : Form(formFile(folderOf(services))), m_services(std::move(services))
+{
+    m_services.programFolder = folderOf(m_services);
+}
+
+FrmGravadorCDDVD::~FrmGravadorCDDVD()
+{
+    if (isLoaded())
+        Unload();
+    m_gravador.reset();
+}
+
+bool FrmGravadorCDDVD::Carregado() const
+{
+    return m_gravador && m_gravador->Carregado();
+}
+
+bool FrmGravadorCDDVD::Ocupado() const
+{
+    return m_gravador && m_gravador->Ocupado();
+}
+
+void FrmGravadorCDDVD::connectEvents()
+{
+    BurnerControls c;
+    c.USForm1 = control<vellumark::USForm>(QStringLiteral("USForm1"));
+    for (int i = 0; i < 2; ++i)
+        c.UTexto[size_t(i)] = control<vellumark::USTextBox>(QStringLiteral("UTexto"), i);
+    c.txtProjeto = control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
+    c.txtDispositivo = control<vellumark::USComboBox>(QStringLiteral("txtDispositivo"));
+    c.txtVelocidadeEscrita = control<vellumark::USComboBox>(QStringLiteral("txtVelocidadeEscrita"));
+    c.GridArquivos = control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
+    for (int i = 0; i < 7; ++i)
+        c.USBtn[size_t(i)] = control<vellumark::USButton>(QStringLiteral("USBtn"), i);
+    for (int i = 1; i < 8; ++i)
+        c.USCheck[size_t(i)] = control<vellumark::USCheckBox>(QStringLiteral("USCheck"), i);
+    c.lblLog = control<vellumark::USLabel>(QStringLiteral("lblLog"));
+    c.Shapelbl = control<plat::forms::Shape>(QStringLiteral("Shapelbl"));
+    c.prgTotalProgress = control<vellumark::USProgressBar>(QStringLiteral("prgTotalProgress"));
+    c.TimerUnload = control<plat::forms::Timer>(QStringLiteral("TimerUnload"));
+    m_gravador.reset();
+    if (!c.complete())
+        return;
+    m_gravador = std::make_unique<GravadorCDDVD>(*this, c, m_services);
+    GravadorCDDVD* g = m_gravador.get();
+    c.txtProjeto->Change.connect([g] { g->txtProjeto_Change(); });
+    c.txtDispositivo->Change.connect([g] { g->txtDispositivo_Change(); });
+    for (int i = 0; i < 7; ++i)
+        c.USBtn[size_t(i)]->Click.connect([g, i] { g->USBtn_Click(int16_t(i)); });
+    for (int i = 1; i < 8; ++i)
+        c.USCheck[size_t(i)]->Click.connect([g, i] { g->USCheck_Click(int16_t(i)); });
+    c.GridArquivos->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
+    c.GridArquivos->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
+    c.TimerUnload->Timer_.connect([g] { g->TimerUnload_Timer(); });
+    if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
+        conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
+        conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });
+    }
+}
+
+void FrmGravadorCDDVD::Form_Load()
+{
+    if (!m_gravador)
+        return;
+    // The pictures of the buttons are the program's own files.
+    const QString media = m_services.programFolder + QStringLiteral("/Media/");
+    const std::pair<int, const char*> pictures[] = {{0, "Burn.png"}, {2, "Folder.png"}, {3, "Add.png"}, {4, "Remove.png"}};
+    for (const auto& [index, file] : pictures) {
+        if (auto* button = control<vellumark::USButton>(QStringLiteral("USBtn"), index))
+            button->LoadImage_FromFile(media + QLatin1String(file));
+    }
+    m_gravador->Form_Load();
+}
+
+void FrmGravadorCDDVD::Form_Activate()
+{
+    plat::forms::Screen().setMousePointer(0);
+}
+
+void FrmGravadorCDDVD::Form_KeyDown(int16_t& KeyCode, int16_t&)
+{
+    NavegacaoTeclado(*this, KeyCode);
+}
+
+void FrmGravadorCDDVD::Form_QueryUnload(int16_t& Cancel, int16_t&)
+{
+    if (m_gravador)
+        m_gravador->Form_QueryUnload(Cancel);
+}
+
+void FrmGravadorCDDVD::Form_Unload(int16_t&)
+{
+    if (m_gravador)
+        m_gravador->Form_Unload();
+}
+
+} // namespace vidlark::burner

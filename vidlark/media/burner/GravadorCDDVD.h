@@ -1,0 +1,197 @@
+#pragma once
+// The burner window's logic (FrmGravadorCDDVD): its form state, the
+// procedures its commands share and the handlers of its controls, its
+// conversion engine, its disc engine and the drive notices. It works on the
+// window's controls and runs as well on the headless display; the form
+// class only hands it the events.
+//
+// Its code is spread over one file per concern: the window (loading,
+// targets, speeds, idle and busy looks, work files), the file list and its
+// commands, the disc check and erase, building and starting the write, the
+// engine's events, and the burn command.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/disc/DiscEngine.h"
+#include "vidlark/media/burner/BurnerServices.h"
+#include "vidlark/media/burner/BurnerWorkFolders.h"
+
+namespace plat::disc {
+class DeviceWatcher;
+} // namespace plat::disc
+
+namespace plat::forms {
+class DataObject;
+class Form;
+class Shape;
+class Timer;
+} // namespace plat::forms
+
+namespace vellumark {
+class USButton;
+class USCheckBox;
+class USComboBox;
+class USFlexGrid;
+class USForm;
+class USLabel;
+class USProgressBar;
+class USTextBox;
+} // namespace vellumark
+
+namespace vidlark::burner {
+
+// The controls the logic works on (all of the window).
+struct BurnerControls {
+    vellumark::USForm* USForm1 = nullptr;
+    std::array<vellumark::USTextBox*, 2> UTexto{};
+    vellumark::USComboBox* txtProjeto = nullptr;
+    vellumark::USComboBox* txtDispositivo = nullptr;
+    vellumark::USComboBox* txtVelocidadeEscrita = nullptr;
+    vellumark::USFlexGrid* GridArquivos = nullptr;
+    std::array<vellumark::USButton*, 7> USBtn{};
+    std::array<vellumark::USCheckBox*, 8> USCheck{}; // 1 to 7
+    vellumark::USLabel* lblLog = nullptr;
+    plat::forms::Shape* Shapelbl = nullptr;
+    vellumark::USProgressBar* prgTotalProgress = nullptr;
+    plat::forms::Timer* TimerUnload = nullptr;
+
+    // Every control is there.
+    bool complete() const;
+};
+
+class GravadorCDDVD {
+public:
+    GravadorCDDVD(plat::forms::Form& form, BurnerControls controls, BurnerServices services);
+    ~GravadorCDDVD();
+    GravadorCDDVD(const GravadorCDDVD&) = delete;
+    GravadorCDDVD& operator=(const GravadorCDDVD&) = delete;
+
+    // ---- public members (read by the main window) ----
+    bool Carregado() const { return m_carregado; }
+    // Converting the list or writing.
+    bool Ocupado() const;
+
+    // ---- the window ----
+    void Form_Load();
+    void Form_QueryUnload(int16_t& Cancel);
+    void Form_Unload();
+    void txtDispositivo_Change();
+    void txtProjeto_Change();
+    void TimerUnload_Timer();
+    // A drive notice (its device file): the list and the medium read anew
+    // when they concern the window, once it is idle.
+    void VerificarMidia(const QString& dispositivo);
+    void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
+    void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
+
+    // ---- the file list and the buttons ----
+    void USBtn_Click(int16_t Index);
+    void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
+    void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
+    void USCheck_Click(int16_t Index);
+
+    // ---- the engine's events ----
+    void DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t Faixa, int32_t Estagio);
+    void DVDEngineX1_ErroGravacao(const plat::disc::BurnError& Erro);
+    void DVDEngineX1_ErroDispositivo(const plat::disc::DeviceError& Erro);
+    void DVDEngineX1_InicioVerificacao(int32_t Arquivos);
+    void DVDEngineX1_ComparacaoVerificacao(const plat::disc::VerifyEntry& Entrada, int32_t Resultado, int32_t Indice, int32_t Total);
+    void DVDEngineX1_FimVerificacao(int32_t Conferidos, int32_t Verificados);
+    void DVDEngineX1_ProgressoApagar(int32_t Estagio, int16_t Porcentagem);
+    // The text of a write error; empty when it cannot be built.
+    static QString DescricaoErroGravacao(const plat::disc::BurnError& Erro);
+
+    // ---- shared procedures ----
+    void CarregarDispositivos();
+    void CarregarVelocidadeEscritaDispositivo(bool Imagem);
+    void ModoGravacao(bool Ocupado);
+    void HabilitarOpcoes(bool Ocupado);
+    void LimparArquivosTemporarios();
+    bool VerificarDisco();
+    // True when nothing had to be erased or the erase succeeded.
+    bool ApagarDisco();
+    void CalculaEspaco();
+    void Gravar();
+
+    // ---- form state ----
+    plat::disc::DiscEngine* engine() const { return m_engine.get(); }
+    plat::disc::DiscDevice* DispositivoGravacao() const { return m_dispositivo; }
+    IMotorConversao* FFMPEGEx() const { return m_conversor.get(); }
+    BurnerWorkFolders& PastaTrabalho() { return m_pastas; }
+    bool Apagando() const { return m_apagando; }
+    bool ProjetoCriado() const { return m_projetoCriado; }
+    bool Gravando() const { return m_gravando; }
+    bool CriandoProjeto() const { return m_criandoProjeto; }
+    int32_t ArquivoAtual() const { return m_arquivoAtual; }
+    // The longest wait for an erase to end.
+    static constexpr int64_t EraseWaitLimitMs = 4LL * 60 * 60 * 1000 + 5 * 60 * 1000;
+
+private:
+    // How long the warning boxes of a burn stay before they close by themselves.
+    static constexpr int32_t EsperaMensagem = 25000;
+    // The selected project type and its preset.
+    int32_t projeto() const;
+    QString preset() const;
+    bool audioCd() const;
+    bool recorderSelected() const;
+    int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera);
+    void Status(const QString& Texto);
+    void setTaskbar(int32_t estado);
+    void pumpOnce();
+    QString programa(const QString& relativo) const;
+    void processarAvisosPendentes();
+    void connectEngine();
+    // The list command is refused (busy, or no rows when it needs some), with its message.
+    bool listaRecusada(bool precisaLinhas);
+    void ExcluirSelecionados();
+    void SelecionarTodos(bool marcar);
+    void IncluirArquivos();
+    void EscolherImagem();
+    void refreshList();
+    void freezeList();
+    void removeListRow(int32_t row);
+    bool confirmarNovamente(const QString& Pergunta);
+    ResultadoAutoria autorarDvd();
+    void falhaGravar(const QString& status, const QString& mensagem);
+    void terminarSemGravar();
+    void ComandoGravar();
+    int32_t ConverterLista();
+    void marcarFalha(int32_t row);
+    void relatarFalhas(int32_t n);
+
+    plat::forms::Form& m_form;
+    BurnerControls m_c;
+    BurnerServices m_services;
+    std::unique_ptr<plat::disc::DiscEngine> m_engine;
+    std::unique_ptr<IMotorConversao> m_conversor;
+    std::unique_ptr<plat::disc::DeviceWatcher> m_watcher;
+    BurnerWorkFolders m_pastas;
+    plat::disc::DiscDevice* m_dispositivo = nullptr;
+    // For each item of the target list, the engine's device index (-1: the image).
+    std::vector<int32_t> m_itensDispositivo;
+    QStringList m_avisosPendentes;
+
+    bool m_carregado = false;
+    bool m_apagando = false;
+    bool m_apagouBem = false;
+    bool m_projetoCriado = false;
+    bool m_gravando = false;
+    bool m_criandoProjeto = false;
+    bool m_convertendoLista = false;
+    bool m_cancelarLista = false;
+    bool m_carregandoDispositivos = false;
+    bool m_falhou = false;
+    int32_t m_arquivoAtual = 0;
+    // Verification of the running write.
+    int32_t m_falhasVerificacao = 0;
+    bool m_verificacaoConcluida = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vidlark::burner

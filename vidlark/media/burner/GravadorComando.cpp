@@ -1,0 +1,171 @@
+// The burn command (button 0): it cancels a running conversion or write,
+// or checks the request, converts every row of the list into the project
+// type's work folder and hands the converted files to Gravar. The
+// conversion progress is shown on the status line.
+
+#include "vidlark/media/burner/GravadorCDDVD.h"
+
+#include <QFileInfo>
+
+#include "platform/forms/Form.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/media/burner/BurnerProjects.h"
+
+namespace vidlark::burner {
+
+using vellumark::ENUM_TASKBAR;
+
+void GravadorCDDVD::ComandoGravar()
+{
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    // A conversion runs (or the list is between two files): cancel it.
+    if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), 36, 0) == 6) {
+            m_cancelarLista = true;
+            if (m_conversor->Convertendo())
+                m_conversor->Cancelar();
+        }
+        return;
+    }
+    if (m_gravando) {
+        const bool gravador = m_c.txtDispositivo->ListIndex() != 0;
+        const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
+                                          : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
+        if (Mensagem(pergunta, 36, 0) != 6)
+            return;
+        if (projeto() == 6)
+            m_engine->AudioProject().Cancel();
+        else
+            m_engine->DataProject().Cancel();
+        return;
+    }
+    if (m_c.txtDispositivo->ListIndex() <= 0 && m_c.UTexto[1]->TextTrim().isEmpty()) {
+        Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), 48, 0);
+        EscolherImagem();
+        return;
+    }
+    const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
+    if (grid.ListCount() == 0) {
+        Mensagem(vazia, 48, 0);
+        return;
+    }
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), 36, 0) != 6)
+        return;
+    if (grid.ListCount() == 0) {
+        Mensagem(vazia, 48, 0);
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    ModoGravacao(true);
+    m_c.prgTotalProgress->setMax(100);
+    const int32_t falhas = m_projetoCriado ? 0 : ConverterLista();
+    if (alive.expired())
+        return;
+    if (falhas < 1) {
+        Gravar();
+        return;
+    }
+    relatarFalhas(falhas);
+    if (!alive.expired())
+        ModoGravacao(false);
+}
+
+void GravadorCDDVD::marcarFalha(int32_t row)
+{
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    grid.setCellFontStrikethrough(row, 0, true);
+    grid.setRowForeColor(row, 255);
+    grid.setRowTag(row, QString());
+}
+
+int32_t GravadorCDDVD::ConverterLista()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    LimparArquivosTemporarios();
+    const int32_t tipo = projeto();
+    const QString pasta = m_pastas.folder(tipo);
+    const int32_t total = grid.ListCount();
+    m_convertendoLista = true;
+    m_cancelarLista = false;
+    int32_t falhas = 0;
+    for (m_arquivoAtual = 0; m_arquivoAtual < total; ++m_arquivoAtual) {
+        const int32_t row = m_arquivoAtual;
+        grid.setCellFontStrikethrough(row, 0, false);
+        grid.setRowForeColor(row, 0);
+        grid.setRow(row);
+        const QString origem = grid.CellText(row, 0);
+        // The source's name without its extension, in the work folder.
+        QString nome = QFileInfo(origem).fileName();
+        if (nome.isEmpty())
+            nome = origem;
+        if (nome.contains(QLatin1Char('.')))
+            nome.truncate(nome.lastIndexOf(QLatin1Char('.')));
+        bool convertido = false;
+        if (!pasta.isEmpty() && !m_cancelarLista) {
+            m_conversor->Limpar();
+            m_conversor->setDiretorioFFMPEG(programa(QStringLiteral("Bin")));
+            m_conversor->setArquivoConfiguracao(programa(QStringLiteral("Config/mwrapper.xml")));
+            m_conversor->setFormato(preset());
+            m_conversor->setArquivoEntrada(origem);
+            m_conversor->setArquivoSaida(isDvdProject(tipo) ? pasta + QStringLiteral("movie_%1").arg(row) : pasta + nome);
+            convertido = m_conversor->Converter(CarregarPropriedade(6).toString());
+            if (alive.expired())
+                return 0;
+        }
+        if (convertido) {
+            grid.setCellFontStrikethrough(row, 0, false);
+            grid.setRowTag(row, m_conversor->ArquivoConvertido());
+            continue;
+        }
+        marcarFalha(row);
+        const bool cancelado = m_cancelarLista || m_conversor->Cancelado() || pasta.isEmpty();
+        if (!cancelado && !m_conversor->UltimaMensagemErro().isEmpty()) {
+            Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), 48, 0);
+            if (alive.expired())
+                return 0;
+        }
+        // A failed row stops the burn as a cancel does: the rows left are
+        // not converted and nothing is written.
+        for (int32_t later = row + 1; later < total; ++later)
+            marcarFalha(later);
+        falhas = cancelado ? total : total - row;
+        break;
+    }
+    m_convertendoLista = false;
+    m_cancelarLista = false;
+    return falhas;
+}
+
+void GravadorCDDVD::relatarFalhas(int32_t n)
+{
+    const QString texto = QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo de conversão dos arquivos.").arg(n);
+    if (m_services.host && m_services.host->minimisedToTray()) {
+        m_services.host->BalloonTipShow(QStringLiteral("Vidlark 2013"),
+                                        QStringLiteral("Atenção: %1 erros foram encontrados durante o processo de conversão dos arquivos.").arg(n), 3, 25000);
+        return;
+    }
+    Mensagem(texto, 48, 25000);
+}
+
+void GravadorCDDVD::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)
+{
+    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+    m_c.prgTotalProgress->setValue(Porcentagem);
+    const int32_t linhas = m_c.GridArquivos->ListCount();
+    if (linhas >= m_arquivoAtual + 1)
+        Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(linhas) + Mensagem);
+    else
+        Status(Mensagem);
+}
+
+void GravadorCDDVD::FFMPEGEx_ErroConversao(int32_t, const QString& Mensagem)
+{
+    Status(Mensagem);
+}
+
+} // namespace vidlark::burner

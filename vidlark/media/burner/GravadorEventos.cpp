@@ -1,0 +1,234 @@
+// The disc engine's events on the burner window: burn progress by stage,
+// the end of a burn (finished, cancelled, failed), write and drive errors,
+// the verification of the written files and the erase progress.
+
+#include "vidlark/media/burner/GravadorCDDVD.h"
+
+#include <cmath>
+
+#include <QFileInfo>
+
+#include "platform/forms/Form.h"
+#include "platform/shell/DesktopOpen.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/media/burner/BurnerProjects.h"
+
+namespace vidlark::burner {
+
+using namespace plat::disc;
+using vellumark::ENUM_TASKBAR;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString faixa(const QString& texto, int16_t numero)
+{
+    return texto + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0')) + QStringLiteral("</b>");
+}
+
+} // namespace
+
+void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t Faixa, int32_t Estagio)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto progresso = [&](const QString& texto) {
+        Status(texto);
+        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+        m_c.prgTotalProgress->setValue(Porcentagem);
+    };
+    switch (Estagio) {
+    case BurnStage::Preparing:
+        HabilitarOpcoes(true);
+        Status(QStringLiteral("Preparando o arquivo, por favor aguarde..."));
+        return;
+    case BurnStage::ImageCache:
+        return progresso(faixa(QStringLiteral("Cache de imagem... Faixa# <b>"), Faixa));
+    case BurnStage::Caching:
+        return progresso(faixa(QStringLiteral("Caching... Faixa# <b>"), Faixa));
+    case BurnStage::Writing:
+        return progresso(faixa(QStringLiteral("Gravando disco... Faixa# <b>"), Faixa));
+    case BurnStage::ClosingTrack:
+        return Status(QStringLiteral("Fechando faixa..."));
+    case BurnStage::LeadIn:
+        return Status(QStringLiteral("Escrevendo Lead-in..."));
+    case BurnStage::LeadOut:
+        return Status(QStringLiteral("Escrevendo Lead-out..."));
+    case BurnStage::UpdatingVolume:
+        return Status(QStringLiteral("Atualizando Volume..."));
+    case BurnStage::Finished: {
+        const bool imagem = m_c.txtDispositivo->ListIndex() == 0;
+        if (m_dispositivo) {
+            if (m_c.USCheck[3]->Value() != 0 && !imagem)
+                m_dispositivo->Eject();
+            else
+                m_dispositivo->RefreshMedia(true);
+        }
+        LimparArquivosTemporarios();
+        const bool verificado = !audioCd() && m_engine->DataProject().Options.Verify && m_verificacaoConcluida;
+        QString status;
+        QString caixa;
+        int32_t icone = 64;
+        if (!audioCd() && m_engine->DataProject().Options.Verify && m_falhasVerificacao > 0) {
+            // Files that did not read back as written: never a success.
+            const QString onde = imagem ? QStringLiteral("arquivo de imagem (*.ISO) gravado") : QStringLiteral("disco gravado");
+            status = QStringLiteral("<b>Atenção</b>: ") + onde + QStringLiteral(", mas a verificação falhou em <b>%1</b> arquivos.").arg(m_falhasVerificacao);
+            caixa = status;
+            icone = 48;
+            m_falhou = true;
+        } else if (imagem) {
+            status = verificado ? QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")
+                                : QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso.");
+            caixa = status;
+        } else {
+            status = verificado ? QStringLiteral("<b>Parabéns</b>, disco gravado e verificado com sucesso.") : QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso.");
+            caixa = verificado ? QStringLiteral("<b>Atenção</b>: Disco gravado e verificado com sucesso.") : QStringLiteral("<b>Atenção</b>: Disco gravado com sucesso.");
+        }
+        Status(status);
+        Mensagem(caixa, icone, EsperaMensagem);
+        if (alive.expired())
+            return;
+        if (imagem)
+            plat::showFileInFileManager(m_c.UTexto[1]->Text());
+        HabilitarOpcoes(false);
+        return;
+    }
+    case BurnStage::Cancelled: {
+        LimparArquivosTemporarios();
+        const QString texto = QStringLiteral("<b>Atenção</b>: Gravação cancelada.");
+        Status(texto);
+        Mensagem(texto, 48, EsperaMensagem);
+        if (alive.expired())
+            return;
+        HabilitarOpcoes(false);
+        return;
+    }
+    case BurnStage::Failed:
+        m_falhou = true;
+        LimparArquivosTemporarios();
+        Status(QStringLiteral("<b>Atenção</b>: Erro na gravação."));
+        return;
+    default:
+        return;
+    }
+}
+
+QString GravadorCDDVD::DescricaoErroGravacao(const BurnError& Erro)
+{
+    switch (Erro.Kind) {
+    case ErrorKind::Device:
+        return QStringLiteral("Erro de dispositivo: (%1) ").arg(Erro.DeviceError.Code) + Erro.DeviceError.Text + kCrLf + Erro.DeviceError.Detail
+            + QStringLiteral(" - ") + Erro.DeviceError.DetailCode;
+    case ErrorKind::OutputFile:
+        return QStringLiteral("Erro de arquivo de saída: (%1) ").arg(Erro.FileError.Code) + Erro.FileError.Text + kCrLf + QLatin1Char('\'')
+            + Erro.FileError.FileName + QLatin1Char('\'');
+    case ErrorKind::SourceFile:
+        return QStringLiteral("Erro de Arquivo fonte: (%1) ").arg(Erro.FileError.Code) + Erro.FileError.Text + kCrLf + QLatin1Char('\'')
+            + Erro.FileError.FileName + QLatin1Char('\'');
+    case ErrorKind::System:
+        return QStringLiteral("Erro de sistema: (%1) ").arg(Erro.SystemCode) + Erro.Message;
+    default:
+        return QStringLiteral("Erro ao escrever: (%1) ").arg(Erro.Kind) + Erro.Message;
+    }
+}
+
+void GravadorCDDVD::DVDEngineX1_ErroGravacao(const BurnError& Erro)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    m_falhou = true;
+    Mensagem(QStringLiteral("<b>Atenção</b>: ") + DescricaoErroGravacao(Erro), 48, EsperaMensagem);
+    if (alive.expired())
+        return;
+    HabilitarOpcoes(false);
+}
+
+void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
+{
+    // A drive that failed during an erase ends its wait: the erase failed.
+    if (m_apagando) {
+        m_apagando = false;
+        m_apagouBem = false;
+    }
+    Mensagem(QStringLiteral("<b>Atenção</b>: Erro de dispositivo: (%1)   ").arg(Erro.Code) + Erro.Text + kCrLf + QLatin1Char('(') + Erro.DetailCode
+                 + QStringLiteral(") ") + Erro.Detail,
+             48, EsperaMensagem);
+}
+
+void GravadorCDDVD::DVDEngineX1_InicioVerificacao(int32_t Arquivos)
+{
+    Status(QStringLiteral("Verificando <b>%1</b> novos arquivos.").arg(Arquivos));
+}
+
+void GravadorCDDVD::DVDEngineX1_ComparacaoVerificacao(const VerifyEntry& Entrada, int32_t Resultado, int32_t Indice, int32_t Total)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    QString linha;
+    switch (Resultado) {
+    case VerifyResult::SourceUnreadable:
+        linha = QStringLiteral("<b>Atenção</b>: Não foi possível ler o arquivo de origem do disco: ");
+        break;
+    case VerifyResult::DiscUnreadable:
+        linha = QStringLiteral("<b>Atenção</b>: Não foi possível ler o arquivo de destino a partir do disco: ");
+        break;
+    case VerifyResult::ContentDiffers:
+        linha = QStringLiteral("<b>Atenção</b>: Arquivo de origem e de destino não correspondem: ");
+        break;
+    case VerifyResult::SizeDiffers:
+        linha = QStringLiteral("<b>Atenção</b>: Tamanho do arquivo de origem e de destino não correspondem: ");
+        break;
+    default:
+        break;
+    }
+    if (!linha.isEmpty()) {
+        ++m_falhasVerificacao;
+        Mensagem(linha + kCrLf + Entrada.DiscPath + QStringLiteral(" (disco)") + kCrLf + Entrada.SourcePath + QStringLiteral(" (origem)"), 48, EsperaMensagem);
+        if (alive.expired())
+            return;
+    }
+    Status(QStringLiteral("Verificando o arquivo: <b>") + Entrada.DiscPath + QStringLiteral("</b>..."));
+    int16_t porcentagem = 0;
+    if (Total > 0) {
+        const double valor = std::nearbyint(double(Indice) / double(Total) * 100.0);
+        if (valor >= -32768.0 && valor <= 32767.0)
+            porcentagem = int16_t(valor);
+    }
+    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+    m_c.prgTotalProgress->setValue(porcentagem);
+}
+
+void GravadorCDDVD::DVDEngineX1_FimVerificacao(int32_t Conferidos, int32_t Verificados)
+{
+    m_verificacaoConcluida = true;
+    // Files verified but not found equal count as failed even when their
+    // own event said nothing.
+    m_falhasVerificacao = std::max(m_falhasVerificacao, Verificados - Conferidos);
+    Status(QStringLiteral("<b>Parabéns</b>, a verificação (<b>%1</b> de <b>%2</b>) foi concluída.").arg(Conferidos).arg(Verificados));
+}
+
+void GravadorCDDVD::DVDEngineX1_ProgressoApagar(int32_t Estagio, int16_t Porcentagem)
+{
+    switch (Estagio) {
+    case EraseStage::Started:
+        Status(QStringLiteral("<b>Atenção</b>: Apagando o disco, por favor aguarde..."));
+        [[fallthrough]];
+    case EraseStage::Running:
+        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_PAUSED));
+        m_c.prgTotalProgress->setValue(Porcentagem);
+        return;
+    case EraseStage::Done:
+    case EraseStage::Failed:
+        Status(Estagio == EraseStage::Done ? QStringLiteral("<b>Parabéns</b>, disco apagado com sucesso.") : QStringLiteral("<b>Atenção</b>: Erro ao apagar o disco."));
+        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
+        m_c.prgTotalProgress->setValue(0);
+        m_apagouBem = Estagio == EraseStage::Done;
+        m_apagando = false;
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace vidlark::burner

@@ -1,0 +1,260 @@
+// The burner's file list and buttons 1 to 6: adding files by the open
+// dialog or by dropping them, removing ticked rows or the current one,
+// ticking all or none, choosing the image file, leaving; the busy test and
+// the click guard that every button goes through; the two options saved
+// when clicked.
+
+#include "vidlark/media/burner/GravadorCDDVD.h"
+
+#include <QFileInfo>
+
+#include "platform/forms/DataObject.h"
+#include "platform/forms/Form.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/media/burner/BurnerProjects.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark::burner {
+
+namespace {
+
+const QString kOcupado = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado.");
+const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
+constexpr int32_t kOcupadoEspera = 10000;
+constexpr int16_t kKeyDelete = 46;
+constexpr int32_t AlignToLeftCenter = 4;
+constexpr int32_t kOpenFlags = 2626048;
+constexpr int32_t kSaveFlags = 2625538;
+
+} // namespace
+
+void GravadorCDDVD::USBtn_Click(int16_t Index)
+{
+    // While Gravar builds the project every button is held off.
+    if (m_criandoProjeto)
+        return;
+    try {
+        switch (Index) {
+        case 0:
+            ComandoGravar();
+            break;
+        case 1:
+            if (Ocupado())
+                Mensagem(kOcupado, 48, kOcupadoEspera);
+            else
+                m_form.Unload();
+            break;
+        case 2:
+            EscolherImagem();
+            break;
+        case 3:
+            IncluirArquivos();
+            break;
+        case 4:
+            ExcluirSelecionados();
+            break;
+        case 5:
+        case 6:
+            SelecionarTodos(Index == 5);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        TratarErro(m_form.Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
+    }
+}
+
+// The grid does not paint while rows change; one repaint at the end.
+void GravadorCDDVD::freezeList()
+{
+    m_c.GridArquivos->setRedraw(false);
+}
+
+void GravadorCDDVD::refreshList()
+{
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    AtualizarLista(grid);
+    grid.setRedraw(true);
+    grid.ColumnsForceFit();
+}
+
+void GravadorCDDVD::EscolherImagem()
+{
+    if (listaRecusada(false))
+        return;
+    vellumark::VL_COMMONDIALOGS dialog;
+    dialog.sethWnd(m_form.hWnd());
+    dialog.setPath(CarregarPropriedade(5).toString());
+    dialog.setFileFlags(kSaveFlags);
+    dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
+    dialog.DialogFile(2, QStringLiteral("::. Salvar arquivo de imagem (ISO)"));
+    const QString caminho = dialog.FullPath().trimmed();
+    if (!dialog.Cancel() && !caminho.isEmpty()) {
+        SalvarPropriedade(5, dialog.Path().trimmed());
+        pumpOnce();
+        m_c.UTexto[1]->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
+    }
+    pumpOnce();
+}
+
+void GravadorCDDVD::IncluirArquivos()
+{
+    if (listaRecusada(false))
+        return;
+    const int32_t tipo = projeto();
+    vellumark::VL_COMMONDIALOGS dialog;
+    dialog.sethWnd(m_form.hWnd());
+    dialog.setPath(CarregarPropriedade(7).toString());
+    dialog.setFileFlags(kOpenFlags);
+    dialog.setFilter(openFilter(tipo));
+    dialog.DialogFile(1, openTitle(tipo));
+    const QString escolha = dialog.FullPath().trimmed();
+    if (dialog.Cancel() || escolha.isEmpty()) {
+        pumpOnce();
+        return;
+    }
+    SalvarPropriedade(7, dialog.Path().trimmed());
+    pumpOnce();
+    m_projetoCriado = false;
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    freezeList();
+    const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
+        if (grid.FindItem(caminho, 0) < 0) {
+            const int32_t row = grid.AddItem(caminho);
+            grid.setCellAlignment(row, 0, AlignToLeftCenter);
+        } else {
+            Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nomeRepetido + QStringLiteral("<b> já foi selecionado para conversão."), 48, 0);
+        }
+    };
+    if (dialog.MultipleFiles()) {
+        for (const QString& parte : escolha.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QString caminho = parte.trimmed();
+            if (TipoArquivoSuportado(caminho, tipo) && vellumark::VL().VL_ArquivoExiste(caminho, false))
+                incluir(caminho, caminho);
+        }
+    } else if (TipoArquivoSuportado(escolha, tipo)) {
+        incluir(escolha, dialog.FileName());
+    }
+    refreshList();
+    pumpOnce();
+}
+
+void GravadorCDDVD::removeListRow(int32_t row)
+{
+    m_c.GridArquivos->RemoveRow(row);
+    m_projetoCriado = false;
+}
+
+bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
+{
+    // The list must not change under a running job, the build included.
+    if (Ocupado() || m_criandoProjeto) {
+        Mensagem(kOcupado, 48, kOcupadoEspera);
+        return true;
+    }
+    if (precisaLinhas && m_c.GridArquivos->ListCount() == 0) {
+        Mensagem(kListaVazia, 48, 0);
+        return true;
+    }
+    return false;
+}
+
+void GravadorCDDVD::ExcluirSelecionados()
+{
+    if (listaRecusada(true))
+        return;
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    if (grid.CheckedCount() == 0) {
+        Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), 48, 0);
+        return;
+    }
+    if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), 36, 0) != 6)
+        return;
+    freezeList();
+    for (int32_t row = grid.ListCount() - 1; row >= 0; --row) {
+        if (grid.RowChecked(row))
+            removeListRow(row);
+    }
+    grid.setRedraw(true);
+    grid.ColumnsForceFit();
+}
+
+void GravadorCDDVD::SelecionarTodos(bool marcar)
+{
+    if (listaRecusada(true))
+        return;
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    grid.setRedraw(false);
+    for (int32_t row = 0; row < grid.ListCount(); ++row)
+        grid.setRowChecked(row, marcar);
+    grid.setRedraw(true);
+}
+
+void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
+{
+    if (KeyCode != kKeyDelete)
+        return;
+    try {
+        if (listaRecusada(true))
+            return;
+        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+        const int32_t row = grid.Row();
+        if (row < 0) {
+            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48, 0);
+            return;
+        }
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid.CellText(row, 0)
+                         + QStringLiteral("</b> da lista de arquivos?"),
+                     292, 0)
+            != 6)
+            return;
+        freezeList();
+        removeListRow(grid.Row());
+        grid.setRedraw(true);
+        grid.ColumnsForceFit();
+    } catch (const std::exception& e) {
+        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
+    }
+}
+
+void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
+{
+    try {
+        if (!Data.GetFormat(plat::forms::vbCFFiles))
+            return;
+        if (listaRecusada(false))
+            return;
+        m_projetoCriado = false;
+        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+        const int32_t tipo = projeto();
+        freezeList();
+        for (int i = 1; i <= Data.Files().Count(); ++i) {
+            const QString caminho = Data.Files().Item(i).trimmed();
+            if (TipoArquivoSuportado(caminho, tipo)) {
+                const int32_t row = grid.AddItem(caminho);
+                grid.setCellAlignment(row, 0, AlignToLeftCenter);
+            }
+        }
+        refreshList();
+    } catch (const std::exception& e) {
+        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+    }
+}
+
+void GravadorCDDVD::USCheck_Click(int16_t Index)
+{
+    if (Index == 3)
+        SalvarPropriedade(20, m_c.USCheck[3]->Value() != 0 ? 1 : 0);
+    else if (Index == 6)
+        SalvarPropriedade(21, m_c.USCheck[6]->Value() != 0 ? 1 : 0);
+}
+
+} // namespace vidlark::burner

@@ -1,0 +1,197 @@
+// Gravar: the converted list as a project of the disc engine (an audio CD,
+// a DVD video authored in the work folder, or a data disc), the disc check,
+// the erase when asked for, the write options and the start of the write.
+
+#include "vidlark/media/burner/GravadorCDDVD.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/media/burner/BurnerProjects.h"
+#include "vidlark/services/TratarErro.h"
+
+namespace vidlark::burner {
+
+namespace {
+
+
+bool arquivoExiste(const QString& caminho)
+{
+    return !caminho.isEmpty() && QFileInfo(caminho).isFile();
+}
+
+} // namespace
+
+void GravadorCDDVD::falhaGravar(const QString& status, const QString& mensagem)
+{
+    Status(status);
+    Mensagem(mensagem, 48, EsperaMensagem);
+    terminarSemGravar();
+}
+
+void GravadorCDDVD::terminarSemGravar()
+{
+    m_criandoProjeto = false;
+    // Nothing was written: the burn failed, and no shut-down follows it.
+    ModoGravacao(false);
+}
+
+ResultadoAutoria GravadorCDDVD::autorarDvd()
+{
+    ProjetoDVD dvd;
+    dvd.tipo = projeto();
+    dvd.pasta = m_pastas.folder(dvd.tipo);
+    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+    // One entry a row: a row without its converted file is left out by the
+    // authoring, and still counted in its texts.
+    for (int32_t row = 0; row < grid.ListCount(); ++row)
+        dvd.arquivos << grid.RowTag(row);
+    return m_services.authoring->author(dvd, [this](const QString& texto) { Status(texto); });
+}
+
+void GravadorCDDVD::Gravar()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    try {
+        m_criandoProjeto = true;
+        m_falhou = false;
+        const int32_t tipo = projeto();
+        const bool cd = audioCd();
+        const QString pasta = m_pastas.folder(tipo);
+        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
+        plat::disc::DataDiscProject& dados = m_engine->DataProject();
+        plat::disc::AudioDiscProject& audio = m_engine->AudioProject();
+
+        if (cd) {
+            audio.ClearTracks();
+            for (int32_t row = 0; row < grid.ListCount(); ++row) {
+                const QString tag = grid.RowTag(row);
+                if (!arquivoExiste(tag) || audio.AddTrack(tag, row + 1) == 0) {
+                    const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível incluir a faixa <b>") + tag + QStringLiteral("</b>.");
+                    return falhaGravar(texto, texto);
+                }
+            }
+            if (!audio.Build()) {
+                const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível criar o projeto. Os arquivos não foram convertidos corretamente.");
+                return falhaGravar(texto, texto);
+            }
+        } else {
+            dados.RootFolder().Clear();
+            if (isDvdProject(tipo)) {
+                // Authoring once per list: the folders are used again while the list stays.
+                if (!m_projetoCriado) {
+                    const ResultadoAutoria autoria = autorarDvd();
+                    if (alive.expired())
+                        return;
+                    if (!autoria.sucesso)
+                        return falhaGravar(autoria.textoStatus, autoria.textoMensagem);
+                }
+                for (const QString& nome : {QStringLiteral("AUDIO_TS"), QStringLiteral("VIDEO_TS")}) {
+                    if (!QFileInfo(pasta + nome).isDir() || !dados.RootFolder().AddFolder(pasta + nome + QStringLiteral("/*.*"), QLatin1Char('/') + nome))
+                        return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + nome + QStringLiteral("/</b> ao projeto."),
+                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + nome + QStringLiteral("/*.*</b> ao projeto."));
+                }
+            } else {
+                for (int32_t row = 0; row < grid.ListCount(); ++row) {
+                    const QString tag = grid.RowTag(row);
+                    if (!arquivoExiste(tag) || !dados.RootFolder().AddFile(tag, QLatin1Char('/') + QFileInfo(tag).fileName()))
+                        return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo ao projeto."),
+                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo <b>") + grid.CellText(row, 0)
+                                               + QStringLiteral("</b> ao projeto."));
+                }
+            }
+            dados.VolumeLabel = m_c.UTexto[0]->TextTrim();
+            if (!dados.RootFolder().Build()) {
+                const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível criar o projeto. Os arquivos não foram convertidos corretamente.");
+                return falhaGravar(texto, texto);
+            }
+        }
+        m_projetoCriado = true;
+
+        if (!VerificarDisco()) {
+            if (!alive.expired())
+                terminarSemGravar();
+            return;
+        }
+        if (m_c.USCheck[1]->Value() != 0) {
+            // An erase that was asked for and did not happen stops the burn:
+            // nothing is written over the old contents.
+            if (!ApagarDisco()) {
+                if (!alive.expired())
+                    terminarSemGravar();
+                return;
+            }
+            // The disc is blank now: its space is told anew.
+            if (m_dispositivo && !VerificarDisco()) {
+                if (!alive.expired())
+                    terminarSemGravar();
+                return;
+            }
+        }
+
+        const bool imagem = m_c.txtDispositivo->ListIndex() <= 0;
+        int32_t resultado = 0;
+        if (!cd) {
+            plat::disc::DataWriteOptions& o = dados.Options;
+            if (!imagem)
+                o.WriteSpeedIndex = m_c.txtVelocidadeEscrita->ListIndex();
+            o.WriteToImage = imagem;
+            o.BufferProtection = imagem || m_c.USCheck[2]->Value() == 1;
+            o.CloseDisc = imagem || m_c.USCheck[4]->Value() == 1;
+            o.WriteMode = imagem || m_c.USCheck[5]->Value() != 0 ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
+            if (isDvdProject(tipo)) {
+                o.FileSystemKind = plat::disc::FileSystemKind::IsoUdf;
+                o.DVDVideo = true;
+            } else {
+                o.DVDVideo = false;
+                o.FileSystemKind = plat::disc::FileSystemKind::IsoJolietRockRidge;
+            }
+            dados.VolumeLabel = m_c.UTexto[0]->TextTrim();
+            o.Verify = m_c.USCheck[6]->Value() == 1;
+            o.FixedOption = 1;
+            m_criandoProjeto = false;
+            m_falhasVerificacao = 0;
+            m_verificacaoConcluida = false;
+            if (imagem) {
+                resultado = dados.WriteImage(m_c.UTexto[1]->Text());
+                if (resultado != -1) {
+                    const QString texto = QStringLiteral("<b>Atenção</b>: A imagem não pôde ser criada.");
+                    return falhaGravar(texto, texto);
+                }
+            } else {
+                resultado = m_dispositivo ? dados.Burn(*m_dispositivo) : 0;
+            }
+        } else {
+            plat::disc::AudioWriteOptions& o = audio.Options;
+            o.FixedOption = 1;
+            o.WriteSpeedIndex = m_c.txtVelocidadeEscrita->ListIndex();
+            o.WriteToImage = m_c.txtDispositivo->ListIndex() == 0;
+            o.BufferProtection = m_c.USCheck[2]->Value() == 1;
+            o.WriteMode = m_c.USCheck[5]->Value() != 0 ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
+            m_criandoProjeto = false;
+            resultado = m_dispositivo ? audio.Burn(*m_dispositivo) : 0;
+        }
+        if (resultado != -1) {
+            const QString texto = QStringLiteral("<b>Atenção</b>: A gravação do disco não pôde ser iniciada.");
+            return falhaGravar(texto, texto);
+        }
+        // Busy from here: the engine's first report follows on the next pass
+        // of the loop, and nothing may close the window or shut down before it.
+        m_gravando = true;
+        m_c.prgTotalProgress->setMax(100);
+    } catch (const std::exception& e) {
+        if (alive.expired())
+            return;
+        m_criandoProjeto = false;
+        TratarErro(m_form.Name(), QStringLiteral("Gravar()"), e);
+    }
+}
+
+} // namespace vidlark::burner

@@ -1,0 +1,135 @@
+// The image target end to end with the real programs and libraries: the
+// list converted by ffmpeg, the project built and written by the disc
+// engine, read back by its verification and by an independent tool.
+
+#include <gtest/gtest.h>
+
+#include "testing/MediaClips.h"
+#include "vidlark/media/burner/tests/BurnerFixture.h"
+
+namespace burner_test {
+namespace {
+
+using disc_test::readFile;
+using disc_test::runTool;
+
+class BurnerImageTest : public BurnerFixture {
+protected:
+    BurnerImageTest() : BurnerFixture(false) {}
+
+    // Opens the window on the program's own engines.
+    void openReal()
+    {
+        vidlark::burner::BurnerServices services = standInServices();
+        services.engine = nullptr;
+        services.converter = nullptr;
+        services.authoring = nullptr;
+        openWith(services);
+        g->engine()->VerifyDone.connect([this](int32_t matched, int32_t verified) { verification = {matched, verified}; });
+        g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished || stage == BurnStage::Cancelled; });
+        g->engine()->BurnFailure.connect([this](const BurnError&) { ended = true; });
+        // The converted files go with the work folder at the end: kept here first.
+        g->engine()->VerifyStart.connect([this](int32_t) {
+            for (int32_t r = 0; r < grid().ListCount(); ++r) {
+                const QString tag = grid().RowTag(r);
+                converted[QFileInfo(tag).fileName()] = readFile(tag);
+            }
+        });
+    }
+    // Burns the list into the image file; true when the window is idle again.
+    bool burnImage(const QString& image)
+    {
+        targets().setListIndex(0);
+        text(1).setText(image);
+        option(6).setValue(1);
+        g->USBtn_Click(0);
+        if (!g->Gravando())
+            return false; // nothing went to the engine: the boxes tell why
+        const QDeadlineTimer deadline(60000);
+        while (!ended && !deadline.hasExpired()) {
+            plat::DoEvents();
+            plat::WaitMessageTimeout(20);
+        }
+        return ended && settle();
+    }
+
+    bool ended = false;
+
+    std::pair<int32_t, int32_t> verification{-1, -1};
+    QMap<QString, QByteArray> converted;
+};
+
+TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
+{
+    QStringList clips;
+    for (const char* name : {"um.mp3", "dois.mp3", "três.mp3"})
+        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp3, QString::fromUtf8(name));
+    ASSERT_FALSE(clips.contains(QString()));
+    openReal();
+    projects().setListIndex(7);
+    drop(clips);
+    const QString image = folder() + QStringLiteral("/musicas.iso");
+    ASSERT_TRUE(burnImage(image));
+
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(verification, std::make_pair(3, 3));
+    ASSERT_EQ(converted.size(), 3);
+    const QString out = folder() + QStringLiteral("/extraido");
+    runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-extract"), QStringLiteral("/"), out});
+    for (auto it = converted.constBegin(); it != converted.constEnd(); ++it) {
+        EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
+        EXPECT_EQ(readFile(out + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: MEU_DISCO")));
+    EXPECT_TRUE(idleLook());
+}
+
+TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
+{
+    QStringList clips;
+    for (const char* name : {"a.mp4", "b.mp4"})
+        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QString::fromLatin1(name));
+    ASSERT_FALSE(clips.contains(QString()));
+    openReal();
+    projects().setListIndex(5);
+    drop(clips);
+    const QString image = folder() + QStringLiteral("/vcd.iso");
+    ASSERT_TRUE(burnImage(image));
+    EXPECT_EQ(verification, std::make_pair(2, 2));
+    const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/a.mpg'")) && listing.contains(QStringLiteral("'/b.mpg'"))) << listing.toStdString();
+    const QString probe = runTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
+                                                             QStringLiteral("-of"), QStringLiteral("csv=p=0"), QStringLiteral("file:") + clips[0]});
+    EXPECT_FALSE(probe.isEmpty());
+}
+
+TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
+{
+    QStringList clips;
+    for (const char* name : {"um.mp4", "dois.mp4", "três.mp4"})
+        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QString::fromUtf8(name));
+    ASSERT_FALSE(clips.contains(QString()));
+    openReal();
+    projects().setListIndex(3); // [DVD] PAL WIDESCREEN 16:9
+    drop(clips);
+    text(0).setText(QStringLiteral("FERIAS"));
+    const QString image = folder() + QStringLiteral("/dvd.iso");
+    ASSERT_TRUE(burnImage(image)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(verification.first, verification.second);
+    EXPECT_GT(verification.first, 3) << "the files of VIDEO_TS";
+    EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: FERIAS")));
+    // UDF's volume recognition sequence after the ISO 9660 descriptors.
+    const QByteArray head = readFile(image).left(32 * 2048);
+    EXPECT_TRUE(head.contains("BEA01") && head.contains("NSR02"));
+    const QString titles = runTool(QStringLiteral("lsdvd"), {image});
+    EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 03"))) << titles.toStdString();
+    EXPECT_TRUE(idleLook());
+}
+
+} // namespace
+} // namespace burner_test

@@ -1,0 +1,425 @@
+// The burner window itself, headless: what it lists at load, the targets
+// and speeds, the file list and its commands, the image file dialog, the
+// options it keeps, the write options it sets, closing, drive notices,
+// and the texts of the engine's events.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/forms/Timer.h"
+#include "platform/shell/DesktopOpen.h"
+#include "platform/shell/ModalAnswers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/media/burner/tests/BurnerFixture.h"
+
+namespace burner_test {
+namespace {
+
+using vidlark::burner::GravadorCDDVD;
+
+class BurnerWindowTest : public BurnerFixture {
+protected:
+    // A recorder with a blank CD-R after a drive that only reads.
+    FakeDevice& recorder()
+    {
+        FakeDevice& reader = engine->addDevice(QStringLiteral("/dev/sr0"));
+        reader.writesCd = reader.writesDvd = false;
+        FakeDevice& drive = engine->addDevice(QStringLiteral("/dev/sr1"));
+        drive.media.MediaType = MediaType::CdR;
+        drive.media.IsReady = drive.media.IsCD = true;
+        drive.media.Status = MediaStatus::Blank;
+        return drive;
+    }
+    // A click on the control's left part (a check box's glyph).
+    void clickOn(plat::forms::Control& c)
+    {
+        if (c.hWnd())
+            display->click(c.hWnd(), plat::POINT{7, c.Height() / 30});
+        else
+            display->click(form->hWnd(), plat::POINT{(c.Left() + c.Width() / 2) / 15, (c.Top() + c.Height() / 2) / 15});
+        plat::DoEvents();
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int32_t r = 0; r < grid().ListCount(); ++r)
+            out << QFileInfo(grid().CellText(r, 0)).fileName();
+        return out;
+    }
+};
+
+TEST_F(BurnerWindowTest, LoadsProjectsTargetsAndSpeeds)
+{
+    FakeDevice& drive = recorder();
+    open();
+    EXPECT_TRUE(form->Carregado());
+    ASSERT_EQ(projects().ListCount(), 9);
+    EXPECT_EQ(projects().Item(6).toString(), QStringLiteral("[ÁUDIO] CD 74-80 MIN"));
+    EXPECT_EQ(projects().ItemTag(6), QStringLiteral("[Audio] Wav for CD"));
+    EXPECT_EQ(projects().ItemTag(3), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"));
+    EXPECT_EQ(projects().ItemData(8), 8);
+    EXPECT_EQ(projects().ListIndex(), 0);
+
+    // The reader is left out; the recorder is selected with its speeds.
+    ASSERT_EQ(targets().ListCount(), 2);
+    EXPECT_EQ(targets().Item(0).toString(), QStringLiteral("Arquivo de imagem (ISO)"));
+    EXPECT_EQ(targets().Item(1).toString(), QStringLiteral("/dev/sr1: TESTE GRAVADOR"));
+    EXPECT_EQ(targets().ListIndex(), 1);
+    EXPECT_EQ(g->DispositivoGravacao(), &drive);
+    ASSERT_EQ(speeds().ListCount(), 3);
+    EXPECT_EQ(speeds().Item(1).toString(), QStringLiteral("40,0x"));
+    EXPECT_EQ(speeds().ListIndex(), 2) << "the last speed at the first load";
+    EXPECT_FALSE(option(1).Enabled()) << "a CD-R is not erased";
+    EXPECT_TRUE(option(2).Enabled());
+    EXPECT_EQ(option(2).Value(), 1);
+
+    // The speeds again without the chosen one: the last one listed; "MAX" stays.
+    speeds().setListIndex(1);
+    drive.speeds = {1385 * 8, 1385 * 4};
+    drive.media = {MediaType::DvdRw, true, false, true, true, MediaStatus::Blank, {}};
+    g->CarregarVelocidadeEscritaDispositivo(false);
+    EXPECT_EQ(speeds().Text(), QStringLiteral("4,0x"));
+    EXPECT_TRUE(option(1).Enabled()) << "a DVD-RW is erased";
+    speeds().setListIndex(0);
+    g->CarregarVelocidadeEscritaDispositivo(false);
+    EXPECT_EQ(speeds().Text(), QStringLiteral("MAX"));
+
+    // The image: no drive, no speed, no drive options.
+    targets().setListIndex(0);
+    EXPECT_EQ(g->DispositivoGravacao(), nullptr);
+    EXPECT_EQ(speeds().ListCount(), 1);
+    EXPECT_EQ(speeds().Text(), QStringLiteral("MAX"));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(option(i).Enabled()) << i;
+    EXPECT_EQ(option(2).Value(), 0);
+
+    // The audio CD takes no disc name and cannot be finalised by choice.
+    projects().setListIndex(6);
+    EXPECT_FALSE(text(0).Enabled());
+    EXPECT_FALSE(option(4).Enabled());
+}
+
+TEST_F(BurnerWindowTest, AnEngineThatDoesNotStartLeavesTheTargetsEmpty)
+{
+    engine->starts = false;
+    open();
+    EXPECT_EQ(targets().ListCount(), 0);
+    EXPECT_TRUE(form->Carregado());
+    drop({source(QStringLiteral("a.mp4"))});
+    EXPECT_EQ(grid().ListCount(), 1) << "the list still works";
+}
+
+TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
+{
+    open();
+    const QString a = source(QStringLiteral("a.mp4")), b = source(QStringLiteral("b.MKV")), c = source(QStringLiteral("c.mp3"));
+    const QString n = source(QStringLiteral("semextensao"));
+    // Several files from the dialog: unsupported ones and missing ones are
+    // left out quietly, one already listed is refused with its full path.
+    drop({a});
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles({a, b, c, n, a + QStringLiteral("x.mp4")}));
+    button(3).Click.raise();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.MKV")}));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("O arquivo <b>") + a + QStringLiteral("<b> já foi selecionado")));
+    EXPECT_TRUE(vidlark::CarregarPropriedade(7).toString().startsWith(QFileInfo(a).absolutePath()));
+    EXPECT_FALSE(grid().CellText(0, 1).isEmpty()) << "the size is shown";
+    // A drop takes a file twice and tests nothing but the extension.
+    drop({a, c, QStringLiteral("/nao/existe.avi")});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.MKV"), QStringLiteral("a.mp4"), QStringLiteral("existe.avi")}));
+
+    // Ticked rows go after the question; the Delete key takes the current row.
+    boxes.shown.clear();
+    button(4).Click.raise();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Nenhum item selecionado para exclusão.")));
+    button(5).Click.raise();
+    grid().setRowChecked(3, false);
+    boxes.answers = {7};
+    button(4).Click.raise();
+    EXPECT_EQ(grid().ListCount(), 4) << "answered No";
+    button(4).Click.raise();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("existe.avi")});
+    grid().setRow(0);
+    int16_t key = 46;
+    int16_t shift = 0;
+    grid().KeyDown.raise(key, shift);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Deseja realmente remover o arquivo <b>/nao/existe.avi</b> da lista de arquivos?")));
+    EXPECT_EQ(grid().ListCount(), 0);
+    boxes.shown.clear();
+    for (int i : {4, 5, 6})
+        button(i).Click.raise();
+    key = 46;
+    grid().KeyDown.raise(key, shift);
+    EXPECT_EQ(boxes.shown.size(), 4u);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("A lista de arquivos está vazia.")));
+
+    // Audio projects take audio files only.
+    projects().setListIndex(7);
+    drop({a, c});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp3")});
+}
+
+TEST_F(BurnerWindowTest, TheImageFileGetsItsExtension)
+{
+    open();
+    const QString folder = QFileInfo(source(QStringLiteral("x"))).absolutePath();
+    const struct {
+        QString chosen;
+        QString shown;
+    } cases[] = {
+        {folder + QStringLiteral("/disco"), folder + QStringLiteral("/disco.iso")},
+        {folder + QStringLiteral("/DISCO.ISO"), folder + QStringLiteral("/DISCO.ISO")},
+    };
+    for (const auto& c : cases) {
+        plat::queueModalAnswer(plat::ModalAnswer::saveFile(c.chosen));
+        button(2).Click.raise();
+        EXPECT_EQ(text(1).Text(), c.shown);
+    }
+    EXPECT_TRUE(vidlark::CarregarPropriedade(5).toString().startsWith(folder));
+    plat::queueModalAnswer(plat::ModalAnswer::cancel(plat::ModalKind::SaveFile));
+    button(2).Click.raise();
+    EXPECT_EQ(text(1).Text(), folder + QStringLiteral("/DISCO.ISO"));
+}
+
+TEST_F(BurnerWindowTest, TwoOptionsAreKeptWhenClicked)
+{
+    recorder();
+    open();
+    clickOn(option(3));
+    clickOn(option(6));
+    clickOn(option(4));
+    EXPECT_EQ(option(3).Value(), 1);
+    EXPECT_EQ(vidlark::CarregarPropriedade(20).toDouble(), 1.0);
+    EXPECT_EQ(vidlark::CarregarPropriedade(21).toString(), QStringLiteral("1"));
+    form.reset();
+    freshStandIns();
+    recorder();
+    open();
+    EXPECT_EQ(option(3).Value(), 1);
+    EXPECT_EQ(option(6).Value(), 1);
+    EXPECT_EQ(option(4).Value(), 0);
+}
+
+TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
+{
+    FakeDevice& drive = recorder();
+    drive.media = {MediaType::DvdR, true, false, true, false, MediaStatus::Blank, {}};
+    open();
+    const QString a = source(QStringLiteral("a.mp4"));
+    DataWriteOptions& o = fake().data.Options;
+
+    // The image: buffer protection, closed, disc at once, whatever the boxes say.
+    projects().setListIndex(5);
+    targets().setListIndex(0);
+    text(1).setText(QDir::temp().filePath(QStringLiteral("vidlark-burner-test.iso")));
+    drop({a});
+    option(6).setValue(1);
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
+    EXPECT_TRUE(o.WriteToImage && o.BufferProtection && o.CloseDisc);
+    EXPECT_EQ(o.WriteMode, WriteMode::DiscAtOnceData);
+    EXPECT_EQ(o.FileSystemKind, FileSystemKind::IsoJolietRockRidge);
+    EXPECT_FALSE(o.DVDVideo);
+    EXPECT_TRUE(o.Verify);
+    EXPECT_EQ(fake().data.VolumeLabel, QStringLiteral("MEU_DISCO"));
+    EXPECT_EQ(fake().data.root.files.size(), 1u);
+    EXPECT_EQ(fake().data.root.files[0].second, QStringLiteral("/a.mpg")) << "the converted file in the root";
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")));
+    ASSERT_FALSE(plat::recordedDesktopOpens().empty());
+    EXPECT_EQ(plat::recordedDesktopOpens().back(), (QStringList{QStringLiteral("FileManager1.ShowItems"), text(1).Text()}));
+    QFile::remove(text(1).Text());
+
+    // The recorder: the boxes decide; a DVD video goes with its UDF bridge.
+    projects().setListIndex(2);
+    targets().setListIndex(1);
+    speeds().setListIndex(1);
+    option(2).setValue(0);
+    option(4).setValue(1);
+    option(5).setValue(0);
+    text(0).setText(QStringLiteral("  FERIAS  "));
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.written.last(), QStringLiteral("/dev/sr1"));
+    EXPECT_FALSE(o.WriteToImage || o.BufferProtection);
+    EXPECT_TRUE(o.CloseDisc);
+    EXPECT_EQ(o.WriteMode, WriteMode::TrackAtOnce);
+    EXPECT_EQ(o.WriteSpeedIndex, 1);
+    EXPECT_EQ(o.FileSystemKind, FileSystemKind::IsoUdf);
+    EXPECT_TRUE(o.DVDVideo);
+    EXPECT_EQ(fake().data.VolumeLabel, QStringLiteral("FERIAS"));
+    EXPECT_EQ(authoring->calls, QStringList{QStringLiteral("1 of 1, type 2")});
+    ASSERT_EQ(fake().data.root.folders.size(), 2u);
+    EXPECT_EQ(fake().data.root.folders[1].second, QStringLiteral("/VIDEO_TS"));
+    EXPECT_TRUE(fake().data.root.folders[1].first.endsWith(QStringLiteral("/VIDEO_TS/*.*")));
+
+    // The audio CD cannot be an image.
+    projects().setListIndex(6);
+    targets().setListIndex(0);
+    drop({source(QStringLiteral("c.mp3"))});
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.")));
+    EXPECT_TRUE(fake().audio.written.isEmpty());
+}
+
+TEST_F(BurnerWindowTest, ClosingAndDriveNoticesWaitWhileBusy)
+{
+    FakeDevice& drive = recorder();
+    open();
+    projects().setListIndex(7);
+    drop({source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))});
+    const int rescans = fake().rescans;
+    bool stayed = false;
+    converter->during = [&](int index) {
+        if (index != 1)
+            return;
+        EXPECT_TRUE(form->Ocupado());
+        g->VerificarMidia(QStringLiteral("/dev/sr9"));
+        EXPECT_EQ(fake().rescans, rescans) << "a notice waits while busy";
+        stayed = !form->Unload();
+    };
+    // Nothing in the burn may pass: the drive is full.
+    drive.freeBlocks = 1;
+    boxes.answers = {6, 7};
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde...")));
+    EXPECT_EQ(fake().rescans, rescans + 1) << "the notice ran once the window was idle";
+    EXPECT_TRUE(form->Unload());
+}
+
+TEST_F(BurnerWindowTest, EngineEventTexts)
+{
+    open();
+    const struct {
+        int16_t percent;
+        int16_t track;
+        int32_t stage;
+        const char* status;
+    } stages[] = {
+        {40, 5, BurnStage::Writing, "Gravando disco... Faixa# <b>05</b>"},
+        {40, 12, BurnStage::Caching, "Caching... Faixa# <b>12</b>"},
+        {40, 100, BurnStage::ImageCache, "Cache de imagem... Faixa# <b>100</b>"},
+        {0, 1, BurnStage::LeadOut, "Escrevendo Lead-out..."},
+        {0, 1, 7, "Escrevendo Lead-out..."},
+    };
+    for (const auto& s : stages) {
+        g->DVDEngineX1_ProgressoGravacao(s.percent, s.track, s.stage);
+        EXPECT_EQ(status(), QString::fromUtf8(s.status));
+    }
+    const VerifyEntry entry{QStringLiteral("/a.mp3"), QStringLiteral("/w/a.mp3")};
+    g->DVDEngineX1_ComparacaoVerificacao(entry, VerifyResult::Matched, 1, 8);
+    EXPECT_EQ(control<vellumark::USProgressBar>("prgTotalProgress")->Percent(), 12);
+    g->DVDEngineX1_ComparacaoVerificacao(entry, VerifyResult::Skipped, 3, 8);
+    EXPECT_EQ(control<vellumark::USProgressBar>("prgTotalProgress")->Percent(), 38);
+    EXPECT_EQ(status(), QStringLiteral("Verificando o arquivo: <b>/a.mp3</b>..."));
+    EXPECT_TRUE(boxes.shown.empty());
+    BurnError error;
+    error.Kind = 4;
+    error.Message = QStringLiteral("sem espaço");
+    EXPECT_EQ(GravadorCDDVD::DescricaoErroGravacao(error), QStringLiteral("Erro ao escrever: (4) sem espaço"));
+
+    drop({source(QStringLiteral("1.mp4")), source(QStringLiteral("2.mp4")), source(QStringLiteral("3.mp4")), source(QStringLiteral("4.mp4")),
+          source(QStringLiteral("5.mp4"))});
+    QString seen;
+    converter->during = [&](int index) {
+        if (index == 2) {
+            converter->progress(50, QStringLiteral("faltam 3 segundos"));
+            seen = status();
+        }
+    };
+    text(1).setText(QStringLiteral("/nao/existe/x.iso"));
+    targets().setListIndex(0);
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(seen, QStringLiteral("Convertendo o arquivo <b>3</b> de <b>5</b>. faltam 3 segundos"));
+}
+
+} // namespace
+} // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, MessagesAreTheHouseBox)
+{
+    recorder();
+    vidlark::burner::BurnerServices services = standInServices();
+    services.messageBox = nullptr;
+    openWith(services);
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    g->USBtn_Click(0);
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Atenção: A lista de arquivos está vazia.")) << "the box records its text without the markup";
+    EXPECT_EQ(shown[0].title, QStringLiteral("Vidlark 2013"));
+    EXPECT_FALSE(shown[0].unanswered);
+}
+
+} // namespace
+} // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, ClosingIsRefusedWhileBuildingOrErasing)
+{
+    FakeDevice& drive = recorder();
+    drive.media = {MediaType::DvdRw, true, false, true, true, MediaStatus::Appendable, {}};
+    open();
+    projects().setListIndex(2);
+    drop({source(QStringLiteral("a.mp4"))});
+    option(1).setValue(1);
+    QStringList refused;
+    authoring->onStatus = [&] {
+        if (form->Unload())
+            refused << QStringLiteral("closed while building");
+    };
+    fake().EraseProgress.connect([&](int32_t stage, int16_t) {
+        if (stage == EraseStage::Running && form->Unload())
+            refused << QStringLiteral("closed while erasing");
+    });
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& s) { return s.prompt.contains(QStringLiteral("Por favor aguarde...")); }), 2);
+    EXPECT_EQ(drive.erasures, 1);
+    EXPECT_EQ(fake().data.written, QStringList{QStringLiteral("/dev/sr1")});
+}
+
+} // namespace
+} // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+TEST_F(BurnerWindowTest, DriveNoticesConcernTheSelectedRecorder)
+{
+    FakeDevice& selected = recorder();
+    engine->addDevice(QStringLiteral("/dev/sr2"));
+    open();
+    ASSERT_EQ(g->DispositivoGravacao(), &selected);
+    const struct {
+        const char* device;
+        bool ready;
+        bool readAgain;
+    } notices[] = {
+        {"/dev/sr2", true, false},  // another recorder
+        {"/dev/sr1", false, false}, // the selected one, no medium yet
+        {"/dev/sr1", true, true},   // the selected one with its medium
+        {"/dev/sr7", true, true},   // a drive the list does not know
+    };
+    for (const auto& n : notices) {
+        selected.media.IsReady = n.ready;
+        const int rescans = fake().rescans;
+        g->VerificarMidia(QString::fromLatin1(n.device));
+        EXPECT_EQ(fake().rescans - rescans, n.readAgain ? 1 : 0) << n.device;
+    }
+    EXPECT_EQ(targets().ListIndex(), 1) << "the first recorder once read again";
+}
+
+} // namespace
+} // namespace burner_test
