@@ -204,6 +204,14 @@ std::unique_ptr<plat::forms::Form> toolbarForm(int buttons)
     return form;
 }
 
+// A colour set again: the toolbar measures its buttons and draws its strip,
+// gripper, end panel and every button, then the window's paint shows them.
+void redrawToolbar(plat::forms::Form& form, vellumark::USToolBar& bar)
+{
+    bar.setGradientColor1(0xFFFFFF);
+    plat::UpdateWindow(form.hWnd());
+}
+
 // Where the toolbar draws its buttons (in the form), and each button's icon
 // corner and caption box there, as the toolbar lays them out.
 struct ToolbarLayout {
@@ -255,7 +263,7 @@ bool toolbarsAgree(benchmark::State& state, int buttons)
     return bench::requireAgreement(state, "ToolbarRedraw/" + std::to_string(buttons), [buttons] {
         auto form = toolbarForm(buttons);
         auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
-        bar->setGradientColor1(0xFFFFFF);
+        redrawToolbar(*form, *bar);
         const ToolbarLayout layout = toolbarLayout(*bar);
         const QImage ours = formPixels(*form);
         QImage theirs(ours.size(), QImage::Format_RGB32);
@@ -273,7 +281,7 @@ void ToolbarRedraw_Ours(benchmark::State& state)
     auto form = toolbarForm(buttons);
     auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
     for (auto _ : state)
-        bar->setGradientColor1(0xFFFFFF); // measure, background and every button
+        redrawToolbar(*form, *bar);
 }
 
 void ToolbarRedraw_QPainter(benchmark::State& state)
