@@ -5,7 +5,12 @@
 #include <memory>
 #include <numeric>
 
+#include <QHash>
+
+#include "platform/runtime/DateSerial.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
+#include "vellumark/foundation/modMain.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 
 namespace vellumark {
@@ -120,17 +125,42 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
         const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
         return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
     };
+    // The cells' texts, read in place (copying one would count a reference
+    // in its shared data, which makes the reads wait one for another), found
+    // first and each fetched ahead while the others are found: rows, cells
+    // and texts lie all over memory.
+    static const QString noText;
+    std::vector<const QString*> texts(n);
+    for (size_t i = 0; i < n; ++i) {
+        const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
+        texts[i] = cell ? &cell->text : &noText;
+        __builtin_prefetch(texts[i]->constData());
+    }
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
+        // Plain date texts are read straight, and the key of each day they
+        // name is made once, as DateSortKey makes it (the date at midnight).
+        const bool plainDates = type == GRID_DATA_TYPE::TypeDate && plat::fastPaths();
+        const bool dayFirst = plainDates && modMain::ShortDateDayFirst();
+        QHash<qint64, double> dayKeys;
         for (size_t i = 0; i < n; ++i) {
             const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-            const QString text = cell ? cell->text : QString();
-            if (type == GRID_DATA_TYPE::TypeNumeric)
+            const QString& text = *texts[i];
+            if (type == GRID_DATA_TYPE::TypeNumeric) {
                 keys[i] = TextToNumber(text);
-            else if (type == GRID_DATA_TYPE::TypeDate)
-                keys[i] = DateSortKey(text);
-            else
+            } else if (type == GRID_DATA_TYPE::TypeDate) {
+                const std::optional<QDate> day = plainDates ? modMain::ReadPlainDateText(text, dayFirst) : std::nullopt;
+                if (!day) {
+                    keys[i] = DateSortKey(text);
+                    continue;
+                }
+                auto known = dayKeys.find(day->toJulianDay());
+                if (known == dayKeys.end())
+                    known = dayKeys.insert(day->toJulianDay(), plat::toDateSerial(QDateTime(*day, QTime(0, 0))));
+                keys[i] = known.value();
+            } else {
                 keys[i] = cell && (cell->flags & GridCellFlag::Checked) ? -1 : 0;
+            }
         }
         sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
     } else {
