@@ -6,6 +6,25 @@
 
 namespace vidlark {
 
+namespace {
+
+// A day as the table keeps it ("yyyy-mm-dd") as the grid shows it
+// ("DD/MM/YYYY"); any other text as the date formatter reads it.
+QString diaParaGrade(const QString& dia, vellumark::VL& vl)
+{
+    auto digitos = [&dia](qsizetype from, qsizetype n) {
+        for (qsizetype i = from; i < from + n; ++i)
+            if (!dia[i].isDigit() || dia[i].unicode() > 127)
+                return false;
+        return true;
+    };
+    if (dia.size() == 10 && dia[4] == u'-' && dia[7] == u'-' && digitos(0, 4) && digitos(5, 2) && digitos(8, 2))
+        return dia.mid(8, 2) + QLatin1Char('/') + dia.mid(5, 2) + QLatin1Char('/') + dia.left(4);
+    return dia.isEmpty() ? dia : vl.VL_FormatarDataEx(dia, QStringLiteral("DD/MM/YYYY"));
+}
+
+} // namespace
+
 QString PadraoContem(const QString& texto)
 {
     QString escapado;
@@ -53,10 +72,8 @@ plat::Result<std::vector<RegistroHistorico>> PesquisarHistorico(plat::data::Conn
     std::vector<RegistroHistorico> registros;
     registros.reserve(static_cast<size_t>(std::max<qint64>(0, rs.recordCount())));
     for (; !rs.eof(); rs.moveNext()) {
-        const QString dia = NuloParaTexto(rs.value(data));
-        registros.push_back({NuloParaTexto(rs.value(url)), NuloParaTexto(rs.value(nome)),
-                             dia.isEmpty() ? dia : vl.VL_FormatarDataEx(dia, QStringLiteral("DD/MM/YYYY")), NuloParaTexto(rs.value(hora)),
-                             NuloParaTexto(rs.value(codigo))});
+        registros.push_back({NuloParaTexto(rs.value(url)), NuloParaTexto(rs.value(nome)), diaParaGrade(NuloParaTexto(rs.value(data)), vl),
+                             NuloParaTexto(rs.value(hora)), NuloParaTexto(rs.value(codigo))});
     }
     return registros;
 }

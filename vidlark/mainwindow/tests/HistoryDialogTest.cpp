@@ -191,6 +191,7 @@ TEST_F(HistoryDialog, TickedRowsGoBackToTheListAndAreDeleted)
     dialog->USCheck()->setValue(1);
     local->setText(QStringLiteral(" ") + faltando + QStringLiteral(" "));
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the notice, closed before its five seconds
     dialog->USBtn_Click(0);
     EXPECT_TRUE(QDir(faltando).exists());
     vellumark::USFlexGrid* lista = main->GridDownloads();
