@@ -1,18 +1,14 @@
 #include "vidlark/mainwindow/FrmAdicionarVariosArquivos.h"
 
-#include "platform/forms/Screen.h"
 #include "platform/forms/TextBox.h"
 #include "vellumark/controls/button/USButton.h"
-#include "vellumark/controls/form/USForm.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
-#include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
 
 FrmAdicionarVariosArquivos::FrmAdicionarVariosArquivos()
-    : Form(programFormFile(QStringLiteral("FrmAdicionarVariosArquivos"))), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
+    : Dialogo(QStringLiteral("FrmAdicionarVariosArquivos")), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -42,28 +38,10 @@ void FrmAdicionarVariosArquivos::connectEvents()
     }
 }
 
-void FrmAdicionarVariosArquivos::Form_Load()
+void FrmAdicionarVariosArquivos::Form_Unload(int16_t& Cancel)
 {
-    m_carregado = true;
-    if (auto* frame = control<vellumark::USForm>(QStringLiteral("USForm1")))
-        frame->CenterOnScreenEx();
-}
-
-void FrmAdicionarVariosArquivos::Form_Activate()
-{
-    plat::forms::Screen().setMousePointer(0);
-}
-
-void FrmAdicionarVariosArquivos::Form_KeyDown(int16_t& KeyCode, int16_t&)
-{
-    // Enter and Esc keep their editing meaning in the (multi-line) address box.
-    NavegacaoTeclado(*this, KeyCode);
-}
-
-void FrmAdicionarVariosArquivos::Form_Unload(int16_t&)
-{
+    Dialogo::Form_Unload(Cancel);
     m_tip->DestroyToolTip();
-    m_carregado = false;
 }
 
 void FrmAdicionarVariosArquivos::USBtn_Click(int16_t Index)

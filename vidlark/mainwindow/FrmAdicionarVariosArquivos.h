@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/forms/Form.h"
+#include "vidlark/mainwindow/Dialogo.h"
 
 namespace plat::forms {
 class TextBox;
@@ -20,13 +20,11 @@ class VL_TOOLTIP;
 
 namespace vidlark {
 
-class FrmAdicionarVariosArquivos : public plat::forms::Form {
+class FrmAdicionarVariosArquivos : public Dialogo {
 public:
     FrmAdicionarVariosArquivos();
     ~FrmAdicionarVariosArquivos() override;
 
-    // True from the load until the dialog unloads.
-    bool Carregado() const { return m_carregado; }
 
     // The buttons' shared handler: 0 confirm, 1 close.
     void USBtn_Click(int16_t Index);
@@ -37,9 +35,6 @@ public:
 
 protected:
     void connectEvents() override;
-    void Form_Load() override;
-    void Form_Activate() override;
-    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
@@ -47,7 +42,6 @@ private:
     void fecharDica();
 
     std::unique_ptr<vellumark::VL_TOOLTIP> m_tip;
-    bool m_carregado = false;
 };
 
 } // namespace vidlark

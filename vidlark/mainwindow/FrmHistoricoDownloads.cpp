@@ -1,14 +1,12 @@
 #include "vidlark/mainwindow/FrmHistoricoDownloads.h"
 
 #include "platform/data/SqliteConnection.h"
-#include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
@@ -18,7 +16,6 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
-#include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
@@ -37,7 +34,7 @@ plat::data::SqliteConnection* bancoAberto()
 } // namespace
 
 FrmHistoricoDownloads::FrmHistoricoDownloads()
-    : Form(programFormFile(QStringLiteral("FrmHistoricoDownloads"))), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
+    : Dialogo(QStringLiteral("FrmHistoricoDownloads")), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -87,7 +84,7 @@ void FrmHistoricoDownloads::connectEvents()
 
 void FrmHistoricoDownloads::Form_Load()
 {
-    m_carregado = true;
+    Dialogo::Form_Load();
     plat::guard(false, [&] {
         if (vellumark::USComboBox* presets = txtFormato()) {
             // Fills the list and selects the default preset (setting 9).
@@ -100,24 +97,12 @@ void FrmHistoricoDownloads::Form_Load()
             copia->setValue(CarregarPropriedade(16).toInt());
         return true;
     });
-    if (auto* frame = control<vellumark::USForm>(QStringLiteral("USForm1")))
-        frame->CenterOnScreenEx();
 }
 
-void FrmHistoricoDownloads::Form_Activate()
+void FrmHistoricoDownloads::Form_Unload(int16_t& Cancel)
 {
-    plat::forms::Screen().setMousePointer(0);
-}
-
-void FrmHistoricoDownloads::Form_KeyDown(int16_t& KeyCode, int16_t&)
-{
-    NavegacaoTeclado(*this, KeyCode);
-}
-
-void FrmHistoricoDownloads::Form_Unload(int16_t&)
-{
+    Dialogo::Form_Unload(Cancel);
     m_tip->DestroyToolTip();
-    m_carregado = false;
 }
 
 void FrmHistoricoDownloads::USBtn_Click(int16_t Index)
@@ -191,18 +176,18 @@ void FrmHistoricoDownloads::Pesquisar()
     grid->setRedraw(true);
     grid->ColumnsForceFit();
     if (grid->ListCount() == 0)
-        mensagem(QStringLiteral("<b>Atenção</b>: Nenhum registro encontrado."), 48);
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum registro encontrado."), 48);
 }
 
 bool FrmHistoricoDownloads::haSelecionados()
 {
     vellumark::USFlexGrid* grid = GridHistorico();
     if (!grid || grid->ListCount() == 0) {
-        mensagem(kListaVazia, 48);
+        CaixaMensagem(kListaVazia, 48);
         return false;
     }
     if (grid->CheckedCount() == 0) {
-        mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item foi selecionado."), 48);
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum item foi selecionado."), 48);
         return false;
     }
     return true;
@@ -222,7 +207,7 @@ void FrmHistoricoDownloads::criarPlaylist()
     vellumark::VL vl;
     const QString pasta = local->TextTrim();
     if (!vl.VL_ArquivoExiste(pasta, true)) {
-        if (mensagem(QStringLiteral("<b>Atenção</b>: O local informado não existe. Deseja que o Vidlark tente criar a pasta para você?"), 36) == 6)
+        if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: O local informado não existe. Deseja que o Vidlark tente criar a pasta para você?"), 36) == 6)
             vl.VL_CriarDiretorio(pasta + QLatin1Char('/'));
         if (!isLoaded())
             return;
@@ -259,14 +244,14 @@ void FrmHistoricoDownloads::criarPlaylist()
     }
     grid->setRedraw(true);
     principal->AtualizaEstatisticas();
-    mensagem(QStringLiteral("A playlist foi criada com sucesso."), 64, 5000);
+    CaixaMensagem(QStringLiteral("A playlist foi criada com sucesso."), 64, 5000);
 }
 
 void FrmHistoricoDownloads::marcarTodos(bool marcado)
 {
     vellumark::USFlexGrid* grid = GridHistorico();
     if (!grid || grid->ListCount() == 0) {
-        mensagem(kListaVazia, 48);
+        CaixaMensagem(kListaVazia, 48);
         return;
     }
     grid->setRedraw(false);
@@ -279,7 +264,7 @@ void FrmHistoricoDownloads::excluirSelecionados()
 {
     if (!haSelecionados() || !bancoAberto())
         return;
-    if (mensagem(QStringLiteral("<b>Atenção</b>: Deseja remover permanentemente os itens selecionados do histórico?"), 292) != 6)
+    if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: Deseja remover permanentemente os itens selecionados do histórico?"), 292) != 6)
         return;
     vellumark::USFlexGrid* grid = GridHistorico();
     plat::data::SqliteConnection* db = bancoAberto();
@@ -305,28 +290,8 @@ void FrmHistoricoDownloads::excluirSelecionados()
 
 void FrmHistoricoDownloads::escolherPasta()
 {
-    QString pasta = vellumark::VL()
-                        .VL_SelecionarPasta(hWnd(),
-                                            QStringLiteral("Selecione o local de destino dos arquivos. O download será descarregado neste local!"),
-                                            CarregarPropriedade(4).toString(), true)
-                        .toString();
-    if (pasta.isEmpty() || !isLoaded())
-        return;
-    if (!pasta.trimmed().endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    if (vellumark::USTextBox* local = campo(QStringLiteral("txtLocal"))) {
-        local->setText(pasta);
-        SalvarPropriedade(4, local->TextTrim());
-    }
-}
-
-int32_t FrmHistoricoDownloads::mensagem(const QString& prompt, int32_t buttons, int32_t waitMs)
-{
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    options.Title = TituloJanela(false);
-    options.WaitTimes = waitMs;
-    return vellumark::VL().USMsgBoxEx(prompt, options);
+    EscolherPastaDestino(*this, QStringLiteral("Selecione o local de destino dos arquivos. O download será descarregado neste local!"),
+                         QStringLiteral("txtLocal"));
 }
 
 void FrmHistoricoDownloads::dica(plat::forms::Control* alvo, const QString& titulo, const QString& texto, int32_t icone)

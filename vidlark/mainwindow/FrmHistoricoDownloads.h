@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/forms/Form.h"
+#include "vidlark/mainwindow/Dialogo.h"
 
 namespace vellumark {
 class USCheckBox;
@@ -20,7 +20,7 @@ class VL_TOOLTIP;
 
 namespace vidlark {
 
-class FrmHistoricoDownloads : public plat::forms::Form {
+class FrmHistoricoDownloads : public Dialogo {
 public:
     // Grid columns.
     enum Coluna : int32_t { Url = 0, Titulo = 1, Data = 2, Hora = 3, Botao = 4, Codigo = 5 };
@@ -30,7 +30,6 @@ public:
     FrmHistoricoDownloads();
     ~FrmHistoricoDownloads() override;
 
-    bool Carregado() const { return m_carregado; }
 
     // The buttons' shared handler: 0 hand the ticked rows back, 1 close,
     // 2 tick every row, 3 untick every row, 4 delete the ticked rows, 5
@@ -47,8 +46,6 @@ public:
 protected:
     void connectEvents() override;
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
@@ -59,11 +56,9 @@ private:
     void escolherPasta();
     // False (and the notice shown) when the grid is empty or nothing is ticked.
     bool haSelecionados();
-    int32_t mensagem(const QString& prompt, int32_t buttons, int32_t waitMs = 0);
     void dica(plat::forms::Control* campo, const QString& titulo, const QString& texto, int32_t icone);
 
     std::unique_ptr<vellumark::VL_TOOLTIP> m_tip;
-    bool m_carregado = false;
 };
 
 } // namespace vidlark

@@ -3,15 +3,12 @@
 #include <exception>
 
 #include "linkwell/LinkwellPlugin.h"
-#include "platform/forms/Screen.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/form/USForm.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
@@ -25,7 +22,7 @@ constexpr int32_t kVermelho = 255;
 } // namespace
 
 FrmSitesSuportados::FrmSitesSuportados(CriarPlugin criarPlugin)
-    : Form(programFormFile(QStringLiteral("FrmSitesSuportados"))), m_criarPlugin(std::move(criarPlugin))
+    : Dialogo(QStringLiteral("FrmSitesSuportados")), m_criarPlugin(std::move(criarPlugin))
 {
     if (!m_criarPlugin)
         m_criarPlugin = [] { return PluginLoader::CreatePlugin(caminhoPlugin()); };
@@ -48,10 +45,8 @@ void FrmSitesSuportados::connectEvents()
 
 void FrmSitesSuportados::Form_Load()
 {
-    m_carregado = true;
+    Dialogo::Form_Load();
     CarregarServicos();
-    if (auto* frame = control<vellumark::USForm>(QStringLiteral("USForm1")))
-        frame->CenterOnScreenEx();
 }
 
 void FrmSitesSuportados::CarregarServicos()
@@ -98,31 +93,13 @@ void FrmSitesSuportados::GridSites_DblClick()
     const QString endereco = grid->RowTag(row);
     vellumark::VL vl;
     if (grid->RowData(row) == kSiteAdulto) {
-        vellumark::USMsgBoxOptions options;
-        options.Buttons = 292;
-        options.Title = TituloJanela(false);
         const QString pergunta = QStringLiteral("<b>Atenção</b>: O site que você está tentando abrir possui conteúdo inadequado para <u>menores de 18 "
                                                 "anos</u>. Para continuar, você deve confirmar que possui <u>mais de 18 anos</u>.<br><br>")
             + grid->CellText(row, 0) + QStringLiteral("<br><br>Você deseja continuar?");
-        if (vl.USMsgBoxEx(pergunta, options) != 6)
+        if (CaixaMensagem(pergunta, 292) != 6)
             return;
     }
     vl.VL_AbrirUrl(endereco);
-}
-
-void FrmSitesSuportados::Form_Activate()
-{
-    plat::forms::Screen().setMousePointer(0);
-}
-
-void FrmSitesSuportados::Form_KeyDown(int16_t& KeyCode, int16_t&)
-{
-    NavegacaoTeclado(*this, KeyCode);
-}
-
-void FrmSitesSuportados::Form_Unload(int16_t&)
-{
-    m_carregado = false;
 }
 
 } // namespace vidlark

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/forms/Form.h"
+#include "vidlark/mainwindow/Dialogo.h"
 
 namespace linkwell {
 class IPlugin;
@@ -20,7 +20,7 @@ class USFlexGrid;
 
 namespace vidlark {
 
-class FrmSitesSuportados : public plat::forms::Form {
+class FrmSitesSuportados : public Dialogo {
 public:
     // Makes the plug-in that gives the lists (null: it could not be made).
     using CriarPlugin = std::function<std::shared_ptr<linkwell::IPlugin>()>;
@@ -30,7 +30,6 @@ public:
     explicit FrmSitesSuportados(CriarPlugin criarPlugin = {});
     ~FrmSitesSuportados() override;
 
-    bool Carregado() const { return m_carregado; }
     vellumark::USFlexGrid* GridSites() const;
 
     // The double click on the grid's current row.
@@ -39,15 +38,11 @@ public:
 protected:
     void connectEvents() override;
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
-    void Form_Unload(int16_t& Cancel) override;
 
 private:
     void CarregarServicos();
 
     CriarPlugin m_criarPlugin;
-    bool m_carregado = false;
 };
 
 } // namespace vidlark

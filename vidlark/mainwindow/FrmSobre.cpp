@@ -1,21 +1,17 @@
 #include "vidlark/mainwindow/FrmSobre.h"
 
 #include "platform/forms/App.h"
-#include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
 #include "vellumark/controls/button/USButton.h"
-#include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/StartUp.h"
-#include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/Sobre.h"
-#include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
 
-FrmSobre::FrmSobre() : Form(programFormFile(QStringLiteral("FrmSobre"))) {}
+FrmSobre::FrmSobre() : Dialogo(QStringLiteral("FrmSobre")) {}
 
 FrmSobre::~FrmSobre() = default;
 
@@ -54,7 +50,7 @@ void FrmSobre::connectEvents()
 
 void FrmSobre::Form_Load()
 {
-    m_carregado = true;
+    Dialogo::Form_Load();
     // Every step on its own: a value that cannot be read leaves its label as it was.
     plat::guard(false, [&] {
         const ContaSobre conta = ContaParaSobre(CarregarPropriedade(2).toString(), CarregarPropriedade(3).toString(),
@@ -79,23 +75,6 @@ void FrmSobre::Form_Load()
     mostrar(QStringLiteral("lblVersaoMediaInfo"), VersaoMediaInfo());
     mostrar(QStringLiteral("lblVersaoObjectHTTP"), VersaoPlugin());
     mostrar(QStringLiteral("lblSite"), QStringLiteral("http://") + HostSiteFabricante());
-    if (auto* frame = control<vellumark::USForm>(QStringLiteral("USForm1")))
-        frame->CenterOnScreenEx();
-}
-
-void FrmSobre::Form_Activate()
-{
-    plat::forms::Screen().setMousePointer(0);
-}
-
-void FrmSobre::Form_KeyDown(int16_t& KeyCode, int16_t&)
-{
-    NavegacaoTeclado(*this, KeyCode);
-}
-
-void FrmSobre::Form_Unload(int16_t&)
-{
-    m_carregado = false;
 }
 
 } // namespace vidlark

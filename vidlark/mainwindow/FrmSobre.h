@@ -4,7 +4,7 @@
 // operating system's name, version and build, the account the program is
 // registered to, and a link to the maker's site. It changes nothing.
 
-#include "platform/forms/Form.h"
+#include "vidlark/mainwindow/Dialogo.h"
 
 namespace vellumark {
 class USLabel;
@@ -12,12 +12,11 @@ class USLabel;
 
 namespace vidlark {
 
-class FrmSobre : public plat::forms::Form {
+class FrmSobre : public Dialogo {
 public:
     FrmSobre();
     ~FrmSobre() override;
 
-    bool Carregado() const { return m_carregado; }
     // A value label by name ("lblVersaoApp", "lblPlataforma", ...), or
     // lblReg(index) with an index.
     vellumark::USLabel* rotulo(const QString& nome, int32_t index = -1) const;
@@ -25,14 +24,9 @@ public:
 protected:
     void connectEvents() override;
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
-    void Form_Unload(int16_t& Cancel) override;
 
 private:
     void mostrar(const QString& nome, const QString& texto, int32_t index = -1);
-
-    bool m_carregado = false;
 };
 
 } // namespace vidlark

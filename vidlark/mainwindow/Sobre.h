@@ -13,18 +13,15 @@ namespace vidlark {
 QString TextoVersaoPrograma(int32_t major, int32_t minor, int32_t revision);
 
 struct SistemaOperacional {
-    QString plataforma; // os-release's NAME, else the kernel's name
-    QString versao;     // os-release's VERSION_ID, else empty
+    QString plataforma; // os-release's NAME ("Linux" without one)
+    QString versao;     // os-release's VERSION_ID
     QString revisao;    // the kernel's release
 };
 
-// The value of `chave` in an os-release text (quotes and backslash escapes
-// of shell-style values undone); empty when absent.
-QString ValorOsRelease(const QString& texto, const QString& chave);
-// The running system: /etc/os-release (or /usr/lib/os-release) and uname.
+// From an os-release text and the kernel's release.
+SistemaOperacional SistemaDe(const QString& osRelease, const QString& kernel);
+// The running system.
 SistemaOperacional LerSistemaOperacional();
-// The same from an os-release text and the kernel's name and release.
-SistemaOperacional SistemaDe(const QString& osRelease, const QString& kernel, const QString& release);
 
 struct ContaSobre {
     QString id, nome, email; // the captions of lblReg(0), (1) and (2)

@@ -12,8 +12,6 @@
 #include "platform/forms/TextBox.h"
 #include "Shots.h"
 #include "testing/QtScreen.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempHome.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/mainwindow/FrmAdicionarVariosArquivos.h"
@@ -21,7 +19,6 @@
 #include "vidlark/mainwindow/FrmSitesSuportados.h"
 #include "vidlark/mainwindow/FrmSobre.h"
 #include "vidlark/mainwindow/panelx/PanelX.h"
-#include "vidlark/services/TratarErro.h"
 
 using namespace testing_support;
 using mainwindowshots::darkPixels;
@@ -61,14 +58,10 @@ QImage shown(QtScreen& screen, plat::forms::Form& form, QPoint blank, F&& ready)
 
 TEST(DialogsQt, TheDialogsAndTheHintPanel)
 {
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
-    QStringList errors;
-    vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
-        errors << m + p + QString::number(n) + d;
-    });
+    const QStringList& errors = setUp.errors;
 
     {
         vidlark::FrmAdicionarVariosArquivos form;
@@ -158,5 +151,4 @@ TEST(DialogsQt, TheDialogsAndTheHintPanel)
         EXPECT_TRUE(form.Unload());
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    vidlark::setErrorHandler({});
 }

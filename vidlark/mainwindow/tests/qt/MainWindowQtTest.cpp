@@ -40,14 +40,11 @@ int distance(QRgb a, QRgb b)
 
 TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
 {
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
-    QStringList errors;
-    vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
-        errors << m + p + QString::number(n) + d;
-    });
+    const TempHome& home = setUp.home;
+    const QStringList& errors = setUp.errors;
     const QString clip = makeClip(home.path(), ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
     // Slow enough for the download's progress to show for a moment.
@@ -136,5 +133,4 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_EQ(form.Height(), 9900);
         EXPECT_TRUE(form.Unload());
     }
-    vidlark::setErrorHandler({});
 }

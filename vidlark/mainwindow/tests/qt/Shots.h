@@ -8,6 +8,9 @@
 #include <QRect>
 
 #include "testing/QtScreen.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempHome.h"
+#include "vidlark/services/TratarErro.h"
 
 namespace mainwindowshots {
 
@@ -30,5 +33,25 @@ inline void save(const QImage& shot, const char* name)
     shot.save(QDir(QStringLiteral(MAINWINDOW_SHOTS)).filePath(QString::fromLatin1(name)));
     testing_support::keepScreenshot(shot, QString::fromLatin1(name));
 }
+
+// What each screen test of the main window starts with: the Qt display, a
+// private home, the form files read where they are written, and the errors
+// the program would report kept in `errors` (the handler restored at the end).
+struct ScreenSetUp {
+    ScreenSetUp()
+    {
+        vidlark::setErrorHandler([this](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
+            errors << m + p + QString::number(n) + d;
+        });
+    }
+    ~ScreenSetUp() { vidlark::setErrorHandler({}); }
+    ScreenSetUp(const ScreenSetUp&) = delete;
+    ScreenSetUp& operator=(const ScreenSetUp&) = delete;
+
+    testing_support::QtScreen screen{"vidlark_mainwindow_qt_tests"};
+    testing_support::TempHome home;
+    testing_support::ScopedEnv forms{"VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS)};
+    QStringList errors;
+};
 
 } // namespace mainwindowshots
