@@ -2,6 +2,7 @@
 
 #include "platform/forms/App.h"
 #include "platform/runtime/Errors.h"
+#include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
@@ -32,6 +33,7 @@ void FrmSobre::connectEvents()
         sair->Click.connect([this] { Unload(); });
     if (vellumark::USLabel* site = rotulo(QStringLiteral("lblSite"))) {
         // The link looks like one while the pointer is over it.
+        site->setMouseIcon(vellumark::handCursor());
         site->MouseEnter.connect([site] {
             if (!site->FontUnderline())
                 site->setFontUnderline(true);

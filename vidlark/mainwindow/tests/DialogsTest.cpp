@@ -71,25 +71,19 @@ TEST_F(DialogsTest, AddSeveralOpensOneAddDialogPerAddress)
     links->setText(QStringLiteral("http://vimeo.com/0"));
     EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty()) << "typing closes the tip";
 
-    // Thirty addresses among lines that are none, with blanks around some
-    // and either kind of line end: the first 25 open, each with its own
-    // address, cascaded by 100 twips.
-    QStringList linhas;
-    QStringList esperados;
-    for (int i = 0; i < 30; ++i) {
-        const QString endereco = QStringLiteral("http://vimeo.com/%1").arg(i);
-        linhas << (i % 3 == 0 ? QStringLiteral("  ") + endereco + QStringLiteral(" ") : endereco);
-        if (i % 4 == 0)
-            linhas << QStringLiteral("isto não é um endereço") << QString();
-        if (i < 25)
-            esperados << endereco;
-    }
-    links->setText(linhas.mid(0, 20).join(QStringLiteral("\r\n")) + QLatin1Char('\n') + linhas.mid(20).join(QLatin1Char('\n')));
+    // Addresses among lines that are none, with blanks around some and
+    // either kind of line end: one add dialog each, with its own address,
+    // cascaded by 100 twips. (At most 25 open: AbrirEnderecos, which the
+    // ribbon's command shares, is held to that with thirty addresses.)
+    const QStringList esperados{QStringLiteral("http://vimeo.com/1"), QStringLiteral("http://www.youtube.com/watch?v=aBcD3fGh1jK"),
+                                QStringLiteral("http://vimeo.com/3"), QStringLiteral("http://www.dailymotion.com/video/x4")};
+    links->setText(QStringLiteral("  http://vimeo.com/1 \r\nisto não é um endereço\r\n\r\nhttp://www.youtube.com/watch?v=aBcD3fGh1jK\n"
+                                  "vimeo.com/sem-esquema\nhttp://vimeo.com/3\r\n\thttp://www.dailymotion.com/video/x4\t"));
     dialog->USBtn_Click(0);
     EXPECT_FALSE(dialog->isLoaded()) << "confirmed: it closes";
     EXPECT_FALSE(dialog->Carregado());
     const std::vector<vidlark::FrmAdicionarArquivo*> abertos = main->dialogosAdicionar();
-    ASSERT_EQ(abertos.size(), 25u);
+    ASSERT_EQ(abertos.size(), 4u);
     for (size_t i = 0; i < abertos.size(); ++i) {
         EXPECT_EQ(abertos[i]->txtUrl()->Text(), esperados[int(i)]);
         EXPECT_EQ(abertos[i]->owner(), main.get());
