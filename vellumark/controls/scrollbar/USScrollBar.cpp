@@ -190,6 +190,18 @@ void USScrollBar::setLargeChange(int32_t value)
     repaint();
 }
 
+void USScrollBar::setMaxAndLargeChange(int32_t max, int32_t largeChange)
+{
+    if (max != m_max) {
+        m_max = std::max(max, m_min);
+        m_range = int64_t(m_max) - m_min;
+        m_value = std::min(m_value, m_max);
+    }
+    m_largeChange = std::max(largeChange, 1);
+    layoutAll();
+    repaint();
+}
+
 void USScrollBar::setOrientation(int32_t value)
 {
     m_orientation = std::clamp(value, 0, 1);

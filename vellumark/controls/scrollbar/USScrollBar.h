@@ -53,6 +53,8 @@ public:
     void setSmallChange(int32_t value);
     int32_t LargeChange() const { return m_largeChange; }
     void setLargeChange(int32_t value);
+    // setMax, then setLargeChange, laid out and repainted once.
+    void setMaxAndLargeChange(int32_t max, int32_t largeChange);
     int32_t ChangeDelay() const { return m_changeDelay; }
     void setChangeDelay(int32_t value) { m_changeDelay = std::max(value, 0); }
     int32_t ChangeFrequency() const { return m_changeFrequency; }
