@@ -5,7 +5,9 @@
 // libjpeg-turbo with optimised tables (as ours always writes); on the
 // benchmark's synthetic picture and on a photo-like one. Each line reports
 // the file's size and its PSNR against the picture; a pair counts when both
-// files decode and their PSNRs lie within 0.3 dB.
+// files decode and their PSNRs lie within 0.3 dB. Ours shares the transform
+// of a large picture among threads: each line gives real time and the
+// process's processor time.
 // GIF: LZW encoding of 256-colour indexes and decoding to BGRA beside
 // giflib; both sides' files decode to the same indexes and pixels.
 #include <algorithm>
@@ -462,9 +464,9 @@ void GifDecode_Giflib(benchmark::State& state)
 } // namespace
 
 // Arguments: picture (0 synthetic, 1 photo-like), quality.
-BENCHMARK(JpegEncode_Ours)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond);
-BENCHMARK(JpegEncode_LibjpegTurbo)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond);
-BENCHMARK(JpegEncode_LibjpegTurboOptimisedTables)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegEncode_Ours)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(JpegEncode_LibjpegTurbo)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(JpegEncode_LibjpegTurboOptimisedTables)->ArgsProduct({{0, 1}, {75, 90}})->ArgNames({"picture", "q"})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(GifEncode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(GifEncode_Giflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(GifEncodeFromPixels_Ours)->Unit(benchmark::kMillisecond);
