@@ -521,7 +521,7 @@ TEST(JpegEncoder, TransparencyFlattensAndLimitsRefuse)
 // The vector transform and the 32-bit block coder give the plain loops'
 // bytes: every column and row tail of a block, rows longer than the picture,
 // opaque, translucent and transparent blocks (colours above their alpha
-// too), each sampling set-up; then coefficients no picture gives (the ends
+// too), each sampling set-up, a picture shared among threads; then coefficients no picture gives (the ends
 // of 16 bits, runs over 16, the last position) through the scans alone.
 TEST(JpegEncoder, FastPathsGiveThePlainBytes)
 {
@@ -566,6 +566,12 @@ TEST(JpegEncoder, FastPathsGiveThePlainBytes)
                     ASSERT_EQ(fast, plain) << width << " x " << height << ", factors " << f[0] << f[1] << f[2] << ", quality " << quality;
                 }
         }
+
+    // A picture large enough for its block rows to be shared among threads.
+    const Picture large = makePicture(641, 410, [](int x, int y) { return scene(x % 99, y % 67); });
+    cJPGWriter big;
+    const auto [fast, plain] = bothWays(big, [&](cJPGWriter& writer) { return encode(writer, large, 90); });
+    ASSERT_EQ(fast, plain) << "641 x 410";
 
     for (const auto& f : setups) {
         cJPGWriter w;
