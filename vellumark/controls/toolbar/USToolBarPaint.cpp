@@ -1,6 +1,7 @@
 // The toolbar's drawing: gradients, gripper, end panel, separators, every
 // button look, the icon painters, the range redraw, the hit test and moving.
 
+#include <array>
 #include <cmath>
 
 #include <QStringList>
@@ -559,11 +560,22 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     }
     if (!m_IconUseMaskColor)
         TransparentColor = -1;
+    // The device's nearest colours, asked once a colour (pictures hold few).
+    struct Nearest {
+        plat::COLORREF colour = plat::CLR_INVALID, nearest = 0;
+    };
+    std::array<Nearest, 256> nearestSeen{};
+    const auto nearestOf = [&](plat::COLORREF colour) {
+        Nearest& seen = nearestSeen[(colour * 0x9E3779B1u) >> 24];
+        if (seen.colour != colour)
+            seen = {colour, plat::GetNearestColor(own, colour)};
+        return seen.nearest;
+    };
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
             const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
             const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
-            const plat::COLORREF nearest = plat::GetNearestColor(own, static_cast<plat::COLORREF>(R + 256 * G + 65536 * B));
+            const plat::COLORREF nearest = nearestOf(static_cast<plat::COLORREF>(R + 256 * G + 65536 * B));
             if (static_cast<int64_t>(nearest) == TransparentColor)
                 continue;
             uint8_t* d = &back[o];
