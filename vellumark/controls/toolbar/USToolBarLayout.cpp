@@ -300,7 +300,6 @@ void USToolBar::DrawLayout()
 {
     m_drawDue = false;
     FitToolbarButtons();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
     MeasureToolbarButtons(1, false);
     RepaintBackground();
     int32_t from = 1, to = -1;

@@ -187,12 +187,11 @@ void USToolBar::RepaintBackground()
     PictureBox* center = PicCenter();
     if (!center)
         return;
-    ClearStrip();
+    // Dropping the picture clears the strip; the buttons' drawing that
+    // follows draws the end panel and leaves showing to the next paint.
     center->setPicture(nullptr);
     FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, boxWidthOf(center), heightOf(center));
     center->setPicture(center->Image());
-    center->Refresh();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
 }
 
 void USToolBar::PaintIconCanvas()
