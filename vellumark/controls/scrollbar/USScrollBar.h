@@ -86,6 +86,8 @@ private:
     void onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wParam, plat::LPARAM lParam);
     void UpdateLayout();
     void layoutAll();
+    // layoutAll, repainting only when a part moved.
+    void relayout();
     void PaintParts(plat::HDC hDC);
     void OnButtonDown(plat::WPARAM wParam, plat::LPARAM lParam);
     void OnMouseMove(plat::WPARAM wParam, plat::LPARAM lParam);
