@@ -147,6 +147,77 @@ __attribute__((target("avx2"))) inline void turnPixel(const TurnMap& m, double x
         bilinearPixel(bilinearAt(m, xp, yp), d);
 }
 
+// One channel of four pixels, as numbers.
+__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i shift, __m128i byte)
+{
+    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(pixels, shift), byte));
+}
+
+__attribute__((target("avx2"))) inline __m128i lanePixels(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d)
+{
+    int32_t v[4];
+    std::memcpy(&v[0], a, 4);
+    std::memcpy(&v[1], b, 4);
+    std::memcpy(&v[2], c, 4);
+    std::memcpy(&v[3], d, 4);
+    return _mm_insert_epi32(_mm_insert_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(v[0]), v[1], 1), v[2], 2), v[3], 3);
+}
+
+// Four bilinear pixels at once, a lane each (each lane its own row, its
+// pixel `rowBytes` after the one before): the floors, clamps, weights,
+// products and sums of the plain loop lane by lane, in the same order (a
+// term weighing 0 adds an exact 0); points outside the source are black.
+__attribute__((target("avx2"))) inline void bilinearFour(const TurnMap& m, __m256d x, __m256d y, int inside, uint8_t* d, size_t rowBytes)
+{
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d xm = _mm256_sub_pd(x, half), ym = _mm256_sub_pd(y, half);
+    __m256d fi = _mm256_floor_pd(xm), fj = _mm256_floor_pd(ym);
+    __m256d g = _mm256_sub_pd(xm, fi), f = _mm256_sub_pd(ym, fj);
+    const __m256d loI = _mm256_set1_pd(m.srcX), hiI = _mm256_set1_pd(m.lastCol);
+    const __m256d loJ = _mm256_set1_pd(m.yb), hiJ = _mm256_set1_pd(m.topRow);
+    g = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ)), g);
+    f = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fj, loJ, _CMP_LT_OQ), _mm256_cmp_pd(fj, hiJ, _CMP_GE_OQ)), f);
+    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), hiI);
+    fj = _mm256_min_pd(_mm256_max_pd(fj, loJ), hiJ);
+    alignas(16) int32_t is[4], js[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(is), _mm256_cvttpd_epi32(fi));
+    _mm_store_si128(reinterpret_cast<__m128i*>(js), _mm256_cvttpd_epi32(fj));
+    const int right = _mm256_movemask_pd(_mm256_cmp_pd(g, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+    const int up = _mm256_movemask_pd(_mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+    // The lanes' pixels gathered straight into vectors (stored one by one
+    // and read back as one, they would wait for the stores).
+    const uint8_t *p[4], *q[4];
+    size_t r[4];
+    for (int l = 0; l < 4; ++l) {
+        p[l] = m.srcBits + size_t(js[l]) * m.srcStride + size_t(is[l]) * 4;
+        q[l] = (up >> l) & 1 ? p[l] + m.srcStride : p[l];
+        r[l] = (right >> l) & 1 ? 4 : 0;
+    }
+    const __m128i v00 = lanePixels(p[0], p[1], p[2], p[3]);
+    const __m128i v10 = lanePixels(p[0] + r[0], p[1] + r[1], p[2] + r[2], p[3] + r[3]);
+    const __m128i v01 = lanePixels(q[0], q[1], q[2], q[3]);
+    const __m128i v11 = lanePixels(q[0] + r[0], q[1] + r[1], q[2] + r[2], q[3] + r[3]);
+    const __m256d og = _mm256_sub_pd(one, g), of = _mm256_sub_pd(one, f);
+    const __m256d w00 = _mm256_mul_pd(og, of), w10 = _mm256_mul_pd(g, of), w01 = _mm256_mul_pd(og, f), w11 = _mm256_mul_pd(g, f);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m256d most = _mm256_set1_pd(255.0);
+    __m128i packed = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+        const __m128i shift = _mm_cvtsi32_si128(8 * k);
+        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, shift, byte));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, shift, byte)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, shift, byte)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, shift, byte)));
+        packed = _mm_or_si128(packed, _mm_sll_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), shift));
+    }
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), packed);
+    for (int l = 0; l < 4; ++l) {
+        const uint32_t v = (inside >> l) & 1 ? out[l] : 0;
+        std::memcpy(d + size_t(l) * rowBytes, &v, 4);
+    }
+}
+
 // The same, four rows at a time and in tiles of 16 rows by 64 columns,
 // whose source pixels stay in the nearest cache: each lane steps its own
 // row's point as the plain loop does (the points are kept from tile to
@@ -174,9 +245,12 @@ __attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* wor
                 for (int64_t c = c0; c < c1; ++c, d += 4) {
                     const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
                                                      _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
-                    if (_mm256_movemask_pd(in) == 0) {
+                    const int inside = _mm256_movemask_pd(in);
+                    if (inside == 0) {
                         for (int l = 0; l < 4; ++l)
                             std::memset(d + size_t(l) * rowBytes, 0, 4);
+                    } else if (m.bilinear) {
+                        bilinearFour(m, x, y, inside, d, rowBytes);
                     } else {
                         alignas(32) double px[4], py[4];
                         _mm256_store_pd(px, x);
