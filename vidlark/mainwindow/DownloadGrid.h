@@ -48,6 +48,19 @@ public:
     virtual void setColWidth(int32_t column, int32_t twips) = 0;
 };
 
+// Painting stays off for a change and comes back as it was.
+class PinturaSuspensa {
+public:
+    explicit PinturaSuspensa(IDownloadGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { m_grid.setRedraw(false); }
+    ~PinturaSuspensa() { m_grid.setRedraw(m_was); }
+    PinturaSuspensa(const PinturaSuspensa&) = delete;
+    PinturaSuspensa& operator=(const PinturaSuspensa&) = delete;
+
+private:
+    IDownloadGrid& m_grid;
+    bool m_was;
+};
+
 // The window's grid control. Once detached (the window unloads its
 // controls) it reads as an empty grid and ignores writes, so work that
 // outlives the window ends quietly.
