@@ -165,6 +165,9 @@ void ExcluirUrlsInvalidas(MainWindowCore& core)
 void ExcluirListaDownloads(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
+    // A run that started since the menu was built is left alone, unasked.
+    if (!core.converter().Convertendo() && core.AlgumOcupado())
+        return;
     if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá excluir a sua lista atual de downloads. Confirma este "
                                         "procedimento?")))
         return;

@@ -195,7 +195,10 @@ void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
         return;
     // The menu was built earlier and the loop ran since: a command that may
     // not run now (the row became the queue's, a run started) is left alone.
-    if (!EntradaHabilitada(EstadoMenu(*c), numero))
+    // Removing and the clean-ups check again themselves, and say why.
+    const bool confereSozinho = numero == entrada::Remover || numero == entrada::LimparConcluidos || numero == entrada::ExcluirInvalidas
+                                || numero == entrada::ExcluirLista;
+    if (!confereSozinho && !EntradaHabilitada(EstadoMenu(*c), numero))
         return;
     MainWindowCore& nucleo = *c;
     switch (numero) {
