@@ -2,7 +2,9 @@
 // the folder label that follows the current row.
 #include <QFileInfo>
 
+#include "platform/forms/TextBox.h"
 #include "platform/shell/DesktopOpen.h"
+#include "platform/win/MessageLoop.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
@@ -78,6 +80,14 @@ void MainWindowCommands::GridDownloads_BeforeEdit(int32_t Row, int32_t Col, bool
         if (vellumark::USTextBox* editor = txtTitulo(m_form)) {
             static_cast<plat::forms::Control*>(editor)->setTag(texto);
             editor->setText(texto);
+            // The grid gives the focus to the editor itself; the keys are
+            // typed into its text box, which takes it once the editor shows.
+            plat::PostTask([alive = std::weak_ptr<MainWindowCore>(c), form = &m_form] {
+                const auto still = alive.lock();
+                vellumark::USTextBox* box = still && still->attached() ? txtTitulo(*form) : nullptr;
+                if (box && box->Visible() && box->TextN())
+                    box->TextN()->SetFocus();
+            });
         }
     } else if (Col == coluna::Formato) {
         if (vellumark::USComboBox* editor = txtFormato(m_form))

@@ -68,6 +68,7 @@ TEST_F(GridEditing, TitleAndPresetInPlace)
     ASSERT_TRUE(title()->Visible());
     EXPECT_EQ(title()->Text(), QStringLiteral("Velho"));
     title()->setText(QString());
+    plat::DoEvents();
     type(QStringLiteral("Novo: nome?*"));
     key(plat::VK_RETURN);
     EXPECT_FALSE(title()->Visible());
