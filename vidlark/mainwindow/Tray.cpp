@@ -92,8 +92,9 @@ void MainWindowCommands::RestaurarJanela()
 {
     if (!m_form.isLoaded())
         return;
-    m_form.setWindowState(kNormal);
+    // Shown first: the state of a hidden window changes only when it shows.
     m_form.Show();
+    m_form.setWindowState(kNormal);
 }
 
 void MainWindowCommands::USSysTrayEx_DblClick(int16_t Button)
