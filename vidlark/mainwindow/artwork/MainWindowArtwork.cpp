@@ -147,10 +147,14 @@ plat::Surface fundoContagem()
     return tela.surface();
 }
 
-// A white stop hand on a red disc.
+// A white cross on a red disc. The button shows a picture without its
+// alpha, leaving out its mask colour: the corners are that grey, and the
+// disc's soft edge runs into the button's light face.
 plat::Surface botaoCancelar()
 {
-    return vellumark::artwork::shadedPicture(32, [](double x, double y) -> uint32_t {
+    constexpr Rgb kMascara = 0xC0C0C0;
+    constexpr Rgb kFace = 0xF2F2F2;
+    plat::Surface desenho = vellumark::artwork::shadedPicture(32, [](double x, double y) -> uint32_t {
         const double r = std::hypot(x - 16, y - 16);
         if (r > 15)
             return 0;
@@ -160,6 +164,19 @@ plat::Surface botaoCancelar()
             return opaco(kBranco);
         return opaco(vellumark::artwork::mix(0xF0625A, 0xB81C1C, y / 32));
     });
+    for (int y = 0; y < desenho.height(); ++y)
+        for (int x = 0; x < desenho.width(); ++x) {
+            const uint32_t p = desenho.pixel(x, y);
+            const uint32_t a = p >> 24;
+            Rgb c = kMascara;
+            if (a > 0) {
+                c = 0;
+                for (int shift : {0, 8, 16})
+                    c |= std::min<Rgb>(255, ((p >> shift) & 0xFF) + ((kFace >> shift) & 0xFF) * (255 - a) / 255) << shift;
+            }
+            desenho.setPixel(x, y, opaco(c));
+        }
+    return desenho;
 }
 
 } // namespace

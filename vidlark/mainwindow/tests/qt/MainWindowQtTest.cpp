@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/PopupMenuWindow.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 #include "platform/win/Painting.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
@@ -20,6 +27,8 @@
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/FrmUnload.h"
+#include "vidlark/mainwindow/ModShutDown.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/services/TratarErro.h"
 
@@ -152,4 +161,85 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_TRUE(form.Unload());
     }
     vidlark::setErrorHandler({});
+}
+
+// The list's context menu on the screen, a link dropped from a browser (a
+// list of addresses only), and the shut-down countdown, cancelled.
+TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
+{
+    QtScreen screen("vidlark_mainwindow_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    TempHome home;
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
+    // Whatever happens, no shut-down reaches this machine's login manager.
+    ScopedEnv bus("VIDLARK_SHUTDOWN_BUS", QStringLiteral("session"));
+    const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::MainWindowServices services;
+    services.obterTitulo = [](const QString&) { return QStringLiteral("Arrastado do navegador"); };
+    {
+        vidlark::FrmPrincipal form(QStringLiteral("S"), services);
+        form.Abrir(QString());
+        ASSERT_TRUE(form.isLoaded());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+        form.AddLink(QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXcQ"), QStringLiteral("Clipe do site principal"),
+                     QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+        form.AddLink(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro vídeo"), QStringLiteral("Não Converter"), folder,
+                     QStringLiteral("N"), QString(), false);
+        vellumark::USFlexGrid* grid = form.GridDownloads();
+        grid->setRow(0);
+        pumpQt();
+
+        // The right button on the first row: the menu, looked at while open.
+        plat::RECT gridRect{}, formRect{};
+        plat::GetWindowRect(static_cast<plat::HWND>(grid->hWnd()), &gridRect);
+        plat::GetWindowRect(form.hWnd(), &formRect);
+        const QPoint firstRow(gridRect.left - formRect.left + 80, gridRect.top - formRect.top + 30);
+        QImage menuShot;
+        plat::SetTimer(0, 0, 300, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            plat::KillTimer(0, id);
+            menuShot = screen.app().primaryScreen()->grabWindow(0).toImage();
+            plat::forms::EndMenu();
+        });
+        QTest::mouseClick(window, Qt::RightButton, {}, firstRow);
+        pumpQt();
+        ASSERT_FALSE(menuShot.isNull()) << "the menu did not open";
+        const QImage menu = menuShot.copy(formRect.left + firstRow.x(), formRect.top + firstRow.y(), 320, 560);
+        save(menu, "main-context-menu.png");
+        EXPECT_GT(darkPixels(menu, QRect(20, 4, 160, 14)), 20) << "the first entry's caption";
+
+        // A link dragged from a browser as an address list alone becomes a row.
+        QMimeData link;
+        link.setUrls({QUrl(QStringLiteral("http://vimeo.com/123"))});
+        QDropEvent drop(QPointF(gridRect.left - formRect.left + 200, gridRect.top - formRect.top + 80), Qt::CopyAction, &link,
+                        Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        pumpQt();
+        ASSERT_EQ(grid->ListCount(), 3);
+        EXPECT_EQ(grid->RowTag(2), QStringLiteral("http://vimeo.com/123"));
+        EXPECT_EQ(grid->CellText(2, vidlark::coluna::Titulo), QStringLiteral("Arrastado do navegador"));
+
+        // The countdown: the main window hides, the window counts from 30.
+        form.VerificarDesligamento();
+        vidlark::FrmUnload* countdown = form.contagem();
+        ASSERT_TRUE(countdown && countdown->isLoaded());
+        plat::QtSurfaceWindow* countdownWindow = screen.window(countdown->hWnd());
+        ASSERT_NE(countdownWindow, nullptr);
+        ASSERT_TRUE(settleQt([&] { return countdownWindow->isExposed() && !window->isVisible(); }));
+        const QImage shot = grabWindowWhen(countdownWindow, [](const QImage& s) {
+            return s.width() == 496 && distance(s.pixel(4, 200), qRgb(0xFF, 0xC0, 0xC0)) < 60;
+        });
+        save(shot, "countdown.png");
+        ASSERT_EQ(shot.size(), QSize(496, 248));
+        EXPECT_GT(darkPixels(shot, QRect(390, 40, 60, 30)), 30) << "the seconds";
+        EXPECT_GT(darkPixels(shot, QRect(186, 22, 120, 22)), 30) << "the warning of the picture";
+        // Cancelled by its button: the main window is back, nothing shut down.
+        QTest::mouseClick(countdownWindow, Qt::LeftButton, {}, QPoint(316, 180));
+        ASSERT_TRUE(settleQt([&] { return !countdown->isLoaded() && form.Visible(); }));
+        EXPECT_TRUE(vidlark::pedidosDesligamento().empty());
+        EXPECT_TRUE(form.Unload());
+    }
+    pumpQt();
 }
