@@ -46,15 +46,17 @@ EmProcesso emProcesso(const MainWindowCore& core)
     return {ocupado ? core.ChaveLinhaAtual : 0, core.ChaveLinhaFinalizando()};
 }
 
-// Removes the rows the test picks, from the bottom, in one pass.
+// Removes the rows the test picks, read from the bottom, in one pass.
 void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& remover)
 {
     IDownloadGrid& g = core.grid();
     {
         PinturaSuspensa pintura(g);
+        std::vector<int32_t> linhas;
         for (int32_t linha = g.ListCount() - 1; linha >= 0; --linha)
             if (remover(linha))
-                g.RemoveRow(linha);
+                linhas.push_back(linha);
+        g.RemoveRows(linhas);
     }
     core.LinhasMudaram();
     // The queue's row is the current one; when it is gone, the first.

@@ -152,6 +152,9 @@ public:
     void ClearAll();
     void ClearEx(bool ForceFit = true);
     void RemoveRow(int32_t vRow = -1);
+    // Removes the rows of those display indexes (any order; outside ones and
+    // repeats ignored) in one pass, as RemoveRow would one after another.
+    void RemoveRows(const std::vector<int32_t>& vRows);
     void DeleteSelected();
     int32_t Rows() const { return m_lastRow + 1; }
 
