@@ -147,9 +147,10 @@ void QtSurfaceWindow::mouseReleaseEvent(QMouseEvent* event)
         DeliverMouseButton(b, false, screenPoint(event->position()));
 }
 
-// The layer tells double clicks itself (time, distance, class style): the
-// second press is an ordinary press here.
-void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+// The layer tells double clicks itself (time, distance, class style). Qt
+// delivers the second press as a press and then again as a double click:
+// that second delivery is no press of its own.
+void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 {

@@ -21,6 +21,7 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
@@ -209,6 +210,16 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
         const QImage menu = menuShot.copy(formRect.left + firstRow.x(), formRect.top + firstRow.y(), 320, 560);
         save(menu, "main-context-menu.png");
         EXPECT_GT(darkPixels(menu, QRect(20, 4, 160, 14)), 20) << "the first entry's caption";
+
+        // A double click on a preset opens its list of presets in the cell.
+        auto* presets = form.control<vellumark::USComboBox>(QStringLiteral("txtFormato"));
+        ASSERT_TRUE(presets);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, firstRow + QPoint(240, 0));
+        pumpQt();
+        EXPECT_TRUE(presets->Visible()) << "the double click opened the edit";
+        EXPECT_EQ(presets->Text(), QStringLiteral("[Audio] MP3 192Kbps"));
+        grid->UpdateCell();
+        pumpQt();
 
         // A link dragged from a browser as an address list alone becomes a row.
         QMimeData link;
