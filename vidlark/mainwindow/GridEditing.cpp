@@ -42,23 +42,28 @@ bool baixandoALinha(MainWindowCore& core, int32_t linha)
     return core.download().Baixando() && linha >= 0 && linha == core.LinhaAtual;
 }
 
+// An edit of the row is refused, with the reason, while a conversion runs
+// or while the row itself is being downloaded.
+bool edicaoRecusada(MainWindowCore& core, int32_t linha)
+{
+    if (core.converter().Convertendo()) {
+        core.host().MsgBox(kAguardeConversaoEdicao, 48);
+        return true;
+    }
+    if (baixandoALinha(core, linha)) {
+        core.host().MsgBox(kEditandoBaixando, 48);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void MainWindowCommands::GridDownloads_BeforeEdit(int32_t Row, int32_t Col, bool& Cancel)
 {
     const auto c = core();
-    if (!c || !c->attached()) {
+    if (!c || !c->attached() || edicaoRecusada(*c, Row)) {
         Cancel = true;
-        return;
-    }
-    if (c->converter().Convertendo()) {
-        Cancel = true;
-        mensagem(kAguardeConversaoEdicao, 48);
-        return;
-    }
-    if (baixandoALinha(*c, Row)) {
-        Cancel = true;
-        mensagem(kEditandoBaixando, 48);
         return;
     }
     IDownloadGrid& g = c->grid();
@@ -98,18 +103,8 @@ void MainWindowCommands::GridDownloads_BeforeEdit(int32_t Row, int32_t Col, bool
 void MainWindowCommands::GridDownloads_AfterEdit(int32_t Row, int32_t Col, QString& vNewValue, bool& Cancel)
 {
     const auto c = core();
-    if (!c || !c->attached()) {
+    if (!c || !c->attached() || edicaoRecusada(*c, Row)) {
         Cancel = true;
-        return;
-    }
-    if (c->converter().Convertendo()) {
-        Cancel = true;
-        mensagem(kAguardeConversaoEdicao, 48);
-        return;
-    }
-    if (baixandoALinha(*c, Row)) {
-        Cancel = true;
-        mensagem(kEditandoBaixando, 48);
         return;
     }
     if (Col == coluna::Titulo) {

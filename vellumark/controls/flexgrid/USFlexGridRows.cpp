@@ -146,12 +146,7 @@ void USFlexGrid::RemoveRow(int32_t vRow)
         return;
     GridRow& removed = m_rows[static_cast<size_t>(s)];
     const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
-    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
-        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
-        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
-            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
-        addToTotal(c, -TextToNumber(cell.text));
-    }
+    forgetCells(removed);
     // The records close the gap; the one at the old end is spare capacity.
     std::move(m_rows.begin() + s + 1, m_rows.begin() + m_lastRow + 1, m_rows.begin() + s);
     m_rows[static_cast<size_t>(m_lastRow)] = GridRow{};
@@ -161,24 +156,9 @@ void USFlexGrid::RemoveRow(int32_t vRow)
             --m_rowOrder[static_cast<size_t>(i)];
     --m_lastRow;
 
-    bool raiseSelection = false;
-    if (m_lastRow < 0) {
-        Clear();
-    } else {
-        if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
-            m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
-            m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
-        }
-        if (wasSelected) {
-            if (m_multiSelect != GRID_MULTISELECT::SingleSelect) {
-                raiseSelection = true;
-            } else if (GridRow* next = storedRow(vRow > m_lastRow ? m_lastRow : vRow)) {
-                next->flags |= GridRowFlag::Selected;
-            }
-        }
-        if (vRow > m_lastRow)
-            SetCurrentCell(m_row - 1, m_col, false, true);
-    }
+    const bool raiseSelection = settleAfterRemoval(wasSelected ? vRow : -1);
+    if (m_lastRow >= 0 && vRow > m_lastRow)
+        SetCurrentCell(m_row - 1, m_col, false, true);
     // An open edit follows its row, which moved up when a row above went; the
     // edit of the removed row itself has nowhere left to store its text.
     if (m_editPending) {
@@ -192,6 +172,40 @@ void USFlexGrid::RemoveRow(int32_t vRow)
                 return;
         }
     }
+    announceRemoval(raiseSelection);
+}
+
+void USFlexGrid::forgetCells(const GridRow& removed)
+{
+    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
+        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
+        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
+            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
+        addToTotal(c, -TextToNumber(cell.text));
+    }
+}
+
+bool USFlexGrid::settleAfterRemoval(int32_t selectedAt)
+{
+    if (m_lastRow < 0) {
+        Clear();
+        return false;
+    }
+    if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
+        m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
+        m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
+    }
+    if (selectedAt < 0)
+        return false;
+    if (m_multiSelect != GRID_MULTISELECT::SingleSelect)
+        return true;
+    if (GridRow* next = storedRow(selectedAt > m_lastRow ? m_lastRow : selectedAt))
+        next->flags |= GridRowFlag::Selected;
+    return false;
+}
+
+void USFlexGrid::announceRemoval(bool raiseSelection)
+{
     LockRedraw(true);
     RequestRedraw();
     if (raiseSelection)
@@ -223,17 +237,9 @@ void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
     for (int32_t v = 0; v < count && selectedView < 0; ++v)
         if (goneView[static_cast<size_t>(v)] && (m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])].flags & GridRowFlag::Selected))
             selectedView = v;
-    for (int32_t s = 0; s < count; ++s) {
-        if (!goneStored[static_cast<size_t>(s)])
-            continue;
-        const GridRow& removed = m_rows[static_cast<size_t>(s)];
-        for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
-            const GridCell& cell = removed.cells[static_cast<size_t>(c)];
-            if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
-                --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
-            addToTotal(c, -TextToNumber(cell.text));
-        }
-    }
+    for (int32_t s = 0; s < count; ++s)
+        if (goneStored[static_cast<size_t>(s)])
+            forgetCells(m_rows[static_cast<size_t>(s)]);
     // The records close their gaps in one pass, and so do the display order's.
     std::vector<int32_t> moved(static_cast<size_t>(count), -1);
     int32_t kept = 0;
@@ -262,23 +268,9 @@ void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
             m_rowOrder[static_cast<size_t>(shown++)] = moved[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])];
     m_lastRow = kept - 1;
 
-    bool raiseSelection = false;
-    if (m_lastRow < 0) {
-        Clear();
-    } else {
-        if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
-            m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
-            m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
-        }
-        if (selectedAt >= 0) {
-            if (m_multiSelect != GRID_MULTISELECT::SingleSelect)
-                raiseSelection = true;
-            else if (GridRow* next = storedRow(selectedAt > m_lastRow ? m_lastRow : selectedAt))
-                next->flags |= GridRowFlag::Selected;
-        }
-        if (m_row > m_lastRow)
-            SetCurrentCell(m_lastRow, m_col, false, true);
-    }
+    const bool raiseSelection = settleAfterRemoval(selectedAt);
+    if (m_lastRow >= 0 && m_row > m_lastRow)
+        SetCurrentCell(m_lastRow, m_col, false, true);
     if (m_editPending) {
         if (editGone) {
             const std::weak_ptr<bool> alive = m_alive;
@@ -290,11 +282,7 @@ void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
             PlaceEditor();
         }
     }
-    LockRedraw(true);
-    RequestRedraw();
-    if (raiseSelection)
-        SelectionChanged.raise();
-    RowCountChanged.raise();
+    announceRemoval(raiseSelection);
 }
 
 void USFlexGrid::DeleteSelected()

@@ -6,6 +6,8 @@
 // menus answered by caption, the dialogs and boxes answered in advance) and
 // checked by what the window shows, writes, opens and records.
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +141,27 @@ public:
         return false;
     }
     static void answer(int code) { plat::queueModalAnswer(plat::ModalAnswer::messageBox(code)); }
+    // A step of a table of cases: the records cleared, the arrangement made,
+    // the box it should show answered in advance.
+    static void startCase(const std::function<void()>& arrange, const char* message)
+    {
+        plat::clearModalRequests();
+        plat::clearRecordedDesktopOpens();
+        arrange();
+        if (*message)
+            answer(1);
+    }
+    // The one box holding `message` was shown, or none when it is empty.
+    void expectBox(const char* message) const
+    {
+        const QStringList shown = boxes();
+        if (!*message) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+            return;
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(message))) << shown[0].toStdString();
+    }
     // What went to the desktop: xdg-open's target, or "ShowItems <path>".
     static QStringList opened()
     {

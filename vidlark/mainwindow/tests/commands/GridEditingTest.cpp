@@ -124,18 +124,11 @@ TEST_F(GridEditing, RefusalsAndKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plat::clearModalRequests();
-        plat::clearRecordedDesktopOpens();
-        c.arrange();
-        if (*c.message)
-            answer(1);
+        startCase(c.arrange, c.message);
         bool cancel = false;
         commands->GridDownloads_BeforeEdit(c.row, Titulo, cancel);
         EXPECT_EQ(!cancel, c.edits);
-        EXPECT_EQ(boxes().size(), *c.message ? 1 : 0);
-        if (*c.message) {
-            EXPECT_TRUE(boxes().value(0).contains(QString::fromUtf8(c.message)));
-        }
+        expectBox(c.message);
         converter->convertendo = download->baixando = false;
         core->ChaveLinhaAtual = 0;
     }

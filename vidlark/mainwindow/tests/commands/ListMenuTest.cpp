@@ -153,19 +153,10 @@ TEST_F(ListMenu, CommandsOnTheRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plat::clearModalRequests();
-        plat::clearRecordedDesktopOpens();
-        c.arrange();
-        if (*c.message)
-            answer(1);
+        startCase(c.arrange, c.message);
         menu(c.row, QString::fromUtf8(c.entry));
         EXPECT_EQ(opened(), c.opened);
-        if (*c.message) {
-            ASSERT_EQ(boxes().size(), 1);
-            EXPECT_TRUE(boxes()[0].contains(QString::fromUtf8(c.message))) << boxes()[0].toStdString();
-        } else {
-            EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
-        }
+        expectBox(c.message);
     }
     EXPECT_EQ(grid->CellText(waiting, Pasta), other + QLatin1Char('/'));
     grid->setRow(waiting);
