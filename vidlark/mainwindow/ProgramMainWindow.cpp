@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -101,6 +102,7 @@ void RegistrarJanelaPrincipal(const QString& linhaComando)
     setMainWindow(std::make_shared<ProgramMainWindow>(linhaComando));
     setAddDownloadDialog(std::make_shared<SharedAddDialog>());
     // The windows the ribbon opens and the closing check asks about.
+    RegistrarDialogos();
     ToolWindows::registrar(janela::ConversorAudioVideo, {[] { return ConversorAudioVideo().Carregado(); },
                                                          [] { return ConversorAudioVideo().Ocupado(); },
                                                          [](plat::forms::Form* dono) { ExibirConversorAudioVideo(dono); }, {}, {}});

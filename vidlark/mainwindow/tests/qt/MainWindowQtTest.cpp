@@ -18,6 +18,7 @@
 #include "platform/win/Painting.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
+#include "Shots.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
@@ -34,6 +35,8 @@
 #include "vidlark/services/TratarErro.h"
 
 using namespace testing_support;
+using mainwindowshots::darkPixels;
+using mainwindowshots::save;
 
 namespace {
 
@@ -43,36 +46,15 @@ int distance(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
-// Pixels darker than the panel around them in the box: text drawn there.
-int darkPixels(const QImage& shot, const QRect& box)
-{
-    int n = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            if (qGray(shot.pixel(x, y)) < 110)
-                ++n;
-    return n;
-}
-
-void save(const QImage& shot, const char* name)
-{
-    QDir().mkpath(QStringLiteral(MAINWINDOW_SHOTS));
-    shot.save(QDir(QStringLiteral(MAINWINDOW_SHOTS)).filePath(QString::fromLatin1(name)));
-    keepScreenshot(shot, QString::fromLatin1(name));
-}
-
 } // namespace
 
 TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
 {
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
-    QStringList errors;
-    vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
-        errors << m + p + QString::number(n) + d;
-    });
+    const TempHome& home = setUp.home;
+    const QStringList& errors = setUp.errors;
     const QString clip = makeClip(home.path(), ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
     // Slow enough for the download's progress to show for a moment.
@@ -161,7 +143,6 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_EQ(form.Height(), 9900);
         EXPECT_TRUE(form.Unload());
     }
-    vidlark::setErrorHandler({});
 }
 
 // The list's context menu on the screen, a link dropped from a browser (a
