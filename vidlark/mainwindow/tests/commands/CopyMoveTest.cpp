@@ -50,14 +50,13 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     EXPECT_TRUE(shown(QStringLiteral("Arquivo copiado para ") + copied));
     EXPECT_EQ(opened(), QStringList{QStringLiteral("ShowItems ") + copied});
 
-    // Move through the file panel's "Mover para": the picker starts where the
-    // last copy went; the row follows the file, and the list file says so.
+    // Move: the row follows the file, and the list file says so.
     QFile::remove(copied);
     const QString other = home.filePath(QStringLiteral("Outro")) + QLatin1Char('/');
     QDir().mkpath(other);
     plat::queueModalAnswer(plat::ModalAnswer::folder(other));
     answer(1);
-    commands->lblOpcao_Click(2);
+    menu(row, QStringLiteral("Mover para pasta..."));
     const QString moved = other + QStringLiteral("Clipe.mp3");
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_EQ(QFileInfo(moved).size(), 4096);
@@ -124,10 +123,12 @@ TEST_F(CopyMove, Refusals)
 TEST_F(CopyMove, AnExistingFileReplacedWhenTheUserSaysSo)
 {
     const QString existing = writeFile(target + QStringLiteral("Clipe.mp3"), "antigo");
+    // The file panel's "Copiar para".
+    grid->setRow(row);
     plat::queueModalAnswer(plat::ModalAnswer::folder(target));
     answer(6); // replace
     answer(1);
-    menu(row, QStringLiteral("Copiar para pasta..."));
+    commands->lblOpcao_Click(1);
     EXPECT_EQ(QFileInfo(existing).size(), 4096);
     EXPECT_TRUE(shown(QStringLiteral("Deseja substituí-lo?")));
 }

@@ -172,6 +172,8 @@ TEST_F(GridEditing, RefusalsAndKeys)
 
 TEST_F(GridEditing, Drops)
 {
+    // The queue's pending start waits for a clock that moves only here.
+    useManualClock(100000);
     vidlark::SalvarPropriedade(9, QStringLiteral("[Audio] MP3 192Kbps"));
     vidlark::SalvarPropriedade(4, folder);
     plugin->supported = [](const QString& url) { return url.contains(QStringLiteral("vimeo.com")); };
