@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTimer>
 
 #include "platform/forms/Form.h"
 #include "platform/win/Painting.h"
+#include "platform/win/Window.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
@@ -17,8 +19,10 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
+#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
+#include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/services/TratarErro.h"
@@ -42,6 +46,19 @@ int darkPixels(const QImage& shot, const QRect& box)
             if (qGray(shot.pixel(x, y)) < 110)
                 ++n;
     return n;
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess child;
+    child.start(program, arguments);
+    return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// A click of the X server's mouse at a point of the screen.
+bool clickAt(plat::POINT p)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x), QString::number(p.y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void save(const QImage& shot, const char* name)
@@ -152,4 +169,48 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_TRUE(form.Unload());
     }
     vidlark::setErrorHandler({});
+}
+
+// A user clicks the picture of "Adicionar" on the ribbon and types an
+// address into the dialog on a Brazilian keyboard ("ã": a dead "~", then "a").
+TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
+{
+    ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
+    QtScreen screen("vidlark_mainwindow_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    TempHome home;
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    form.Abrir(QString());
+    ASSERT_TRUE(form.isLoaded());
+    plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+
+    // The middle of the first button's picture, on the screen.
+    const plat::forms::Control* picture = form.control(QStringLiteral("img"), 0);
+    ASSERT_TRUE(picture && picture->Visible());
+    plat::POINT onPicture{(picture->Left() + picture->Width() / 2) / 15, (picture->Top() + picture->Height() / 2) / 15};
+    plat::ClientToScreen(static_cast<plat::HWND>(form.USRibbonEx()->hWnd()), &onPicture);
+    ASSERT_TRUE(clickAt(onPicture));
+    ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 1; })) << "the click did not reach the button";
+    vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
+    ASSERT_TRUE(settleQt([&] { return screen.window(dialog->hWnd()) && screen.window(dialog->hWnd())->isExposed(); }));
+
+    vellumark::USTextBox* address = dialog->txtUrl();
+    plat::RECT box{};
+    plat::GetWindowRect(static_cast<plat::HWND>(address->hWnd()), &box);
+    // The click and the typing reach the program together: the keys go
+    // where the click put the focus.
+    ASSERT_TRUE(clickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    // No window manager here to give the X focus to the active window.
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(screen.window(dialog->hWnd())->winId())}));
+    const QString text = QStringLiteral("https://www.site.test/watch?v=a_b-c&x=1 ção");
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("--"), text.left(text.size() - 2)}));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("dead_tilde"), QStringLiteral("a"), QStringLiteral("o")}));
+    EXPECT_TRUE(settleQt([&] { return address->Text().size() >= text.size(); }));
+    EXPECT_EQ(address->Text().toStdString(), text.toStdString());
+    save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "add-dialog-typed.png");
+    EXPECT_TRUE(dialog->Unload());
+    EXPECT_TRUE(form.Unload());
 }
