@@ -134,8 +134,9 @@ TEST_F(ControlsTogether, TheFirstPaintShowsTheFrameAndEveryFamilyDraws)
     }
 
     resize(1920, 1080);
-    settledShot(static_cast<plat::HWND>(window->grid()->hWnd()));
-    const QImage whole = grabScreen(screenRect(window->hWnd()));
+    // The whole window as the server shows it once it caught up with the
+    // resize: a busy server shows the grid before the controls around it.
+    const QImage whole = settledShot(static_cast<plat::HWND>(window->hWnd()));
     save(whole, "together-window.png");
     // Each visible family drew something of its own: not the form's white.
     for (const char* name : {"USForm1", "USMenu1", "USToolBar1", "USStatusBar1", "lcdBanner", "tvwPastas", "grdDownloads", "txtLink",

@@ -12,6 +12,7 @@
 #include "vellumark/controls/checkbox/ICheckBox.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/controls/textbox/ITextBox.h"
+#include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
 
 namespace vidlark {
@@ -198,6 +199,15 @@ void NavegacaoTeclado(plat::forms::Form& Formulario, int16_t& KeyCode)
     if (active->TabIndex() > 0)
         plat::forms::SendKeys(QStringLiteral("+{TAB}"));
     KeyCode = 0;
+}
+
+int32_t CaixaMensagem(const QString& prompt, int32_t buttons, int32_t waitMs)
+{
+    vellumark::USMsgBoxOptions options;
+    options.Buttons = buttons;
+    options.Title = TituloJanela(false);
+    options.WaitTimes = waitMs;
+    return vellumark::VL().USMsgBoxEx(prompt, options);
 }
 
 } // namespace vidlark

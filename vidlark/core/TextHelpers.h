@@ -35,5 +35,9 @@ QString TituloJanela(bool SomenteNome);
 // input control of the library; KeyCode becomes 0 when the key was used.
 // A multi-line text box, or one tagged "Keep", keeps both keys.
 void NavegacaoTeclado(plat::forms::Form& Formulario, int16_t& KeyCode);
+// The program's message box (caption markup in `prompt`) in its standard
+// style, titled TituloJanela(false), closing by itself after `waitMs` (0:
+// never); the code of the button pressed.
+int32_t CaixaMensagem(const QString& prompt, int32_t buttons, int32_t waitMs = 0);
 
 } // namespace vidlark

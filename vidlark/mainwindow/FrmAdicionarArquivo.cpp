@@ -17,6 +17,7 @@
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/mainwindow/Dialogo.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/TratarErro.h"
 
@@ -270,20 +271,8 @@ void FrmAdicionarArquivo::tituloDaPagina()
 
 void FrmAdicionarArquivo::escolherPasta()
 {
-    QString pasta = vellumark::VL()
-                        .VL_SelecionarPasta(hWnd(),
-                                            QStringLiteral("Selecione o local de destino do arquivo. O arquivo convertido será salvo neste "
-                                                           "local."),
-                                            CarregarPropriedade(4).toString(), true)
-                        .toString();
-    if (pasta.isEmpty() || !isLoaded())
-        return;
-    if (!pasta.trimmed().endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    if (vellumark::USTextBox* local = txtLocal()) {
-        local->setText(pasta);
-        SalvarPropriedade(4, local->TextTrim());
-    }
+    EscolherPastaDestino(*this, QStringLiteral("Selecione o local de destino do arquivo. O arquivo convertido será salvo neste local."),
+                         QStringLiteral("txtLocal"));
 }
 
 void FrmAdicionarArquivo::fecharDica()
@@ -314,11 +303,7 @@ void FrmAdicionarArquivo::Dica(Campo campo, const QString& texto, int32_t icone,
 
 int32_t FrmAdicionarArquivo::Mensagem(const QString& prompt, int32_t buttons, int32_t waitMs)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    options.Title = TituloJanela(false);
-    options.WaitTimes = waitMs;
-    return vellumark::VL().USMsgBoxEx(prompt, options);
+    return CaixaMensagem(prompt, buttons, waitMs);
 }
 
 void FrmAdicionarArquivo::MensagemSimples(const QString& prompt, int32_t buttons)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/media/FrmConversorAudio.h"
@@ -78,6 +79,7 @@ void RegistrarJanelaPrincipal(const QString& linhaComando)
     setMainWindow(std::make_shared<ProgramMainWindow>(linhaComando));
     setAddDownloadDialog(std::make_shared<SharedAddDialog>());
     // The windows the ribbon opens and the closing check asks about.
+    RegistrarDialogos();
     ToolWindows::registrar(janela::ConversorAudioVideo, {[] { return ConversorAudioVideo().Carregado(); },
                                                          [] { return ConversorAudioVideo().Ocupado(); },
                                                          [](plat::forms::Form* dono) { ExibirConversorAudioVideo(dono); }, {}, {}});

@@ -1,10 +1,36 @@
 #include "vidlark/mainwindow/RibbonCommands.h"
 
+#include <QRegularExpression>
+
 #include "vellumark/util/VL.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 
 namespace vidlark {
+
+int32_t AbrirEnderecos(const QString& texto, IRibbonWindow& janela, const std::function<bool()>& continuar)
+{
+    const QString todo = texto.trimmed();
+    const QStringList linhas = todo.isEmpty() ? QStringList() : todo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    vellumark::VL vl;
+    int32_t abertas = 0;
+    for (const QString& linha : linhas) {
+        // Blanks around an address (a copied line) do not make it another one.
+        const QString endereco = linha.trimmed();
+        if (vl.VL_ValidarURL(endereco)) {
+            // The address goes to its dialog as an argument: the clipboard stays the user's.
+            janela.AbrirAdicionar(endereco, abertas);
+            if (!continuar())
+                return abertas + 1;
+            if (++abertas >= RibbonCommands::kMaximoJanelas)
+                break;
+        }
+        janela.DoEvents();
+        if (!continuar())
+            break;
+    }
+    return abertas;
+}
 
 void RibbonCommands::ButtonClick(int16_t Index)
 {
@@ -65,26 +91,8 @@ void RibbonCommands::CarregarNovo()
             m_window.AbrirAdicionar(QString(), 0);
         return;
     }
-    texto = texto.trimmed();
-    const QStringList linhas = texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n"));
-    vellumark::VL vl;
-    int32_t abertas = 0;
-    for (const QString& linha : linhas) {
-        // Blanks around an address (a copied line) do not make it another one.
-        const QString endereco = linha.trimmed();
-        if (vl.VL_ValidarURL(endereco)) {
-            // The address goes to its dialog as an argument: the clipboard stays the user's.
-            m_window.AbrirAdicionar(endereco, abertas);
-            if (!core->attached())
-                return;
-            if (++abertas >= kMaximoJanelas)
-                break;
-        }
-        m_window.DoEvents();
-        if (!core->attached())
-            return;
-    }
-    if (abertas == 0)
+    const int32_t abertas = AbrirEnderecos(texto, m_window, [core] { return core->attached(); });
+    if (abertas == 0 && core->attached())
         m_window.AbrirAdicionar(QString(), 0);
 }
 

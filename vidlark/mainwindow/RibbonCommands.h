@@ -6,6 +6,7 @@
 // queue or a window of another part of the program (ToolWindows.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -31,6 +32,15 @@ public:
     virtual void MostrarJanela(const ToolWindow& janela) = 0;
     virtual void DoEvents() = 0;
 };
+
+// Opens one add dialog for each address among the lines of `texto` (lines
+// end at any line break; blanks around a line are not part of it), in
+// order and cascaded, at most RibbonCommands::kMaximoJanelas; lines that
+// are no address are skipped and do not count. Pending messages are
+// processed after each line that does not end the run, and the run stops
+// as soon as `continuar` says no (the main window went). The number of
+// dialogs opened.
+int32_t AbrirEnderecos(const QString& texto, IRibbonWindow& janela, const std::function<bool()>& continuar);
 
 class RibbonCommands {
 public:

@@ -21,6 +21,7 @@
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/mainwindow/panelx/PanelX.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/services/TratarErro.h"
@@ -103,6 +104,11 @@ vellumark::USTextBox* FrmConversor::txtDestino() const
 vellumark::USLabel* FrmConversor::lblLog() const
 {
     return control<vellumark::USLabel>(QStringLiteral("lblLog"));
+}
+
+PanelX* FrmConversor::PanelX1() const
+{
+    return control<PanelX>(QStringLiteral("PanelX1"));
 }
 
 vellumark::USProgressBar* FrmConversor::prgTotalProgress() const

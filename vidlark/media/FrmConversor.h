@@ -40,6 +40,7 @@ class USTextBox;
 namespace vidlark {
 
 class FFMPEG;
+class PanelX;
 
 struct FamiliaConversor {
     QString formulario;           // the form file's name
@@ -73,6 +74,7 @@ public:
     vellumark::USComboBox* txtFormato() const;
     vellumark::USTextBox* txtDestino() const;
     vellumark::USLabel* lblLog() const;
+    PanelX* PanelX1() const;
     vellumark::USProgressBar* prgTotalProgress() const;
     FFMPEG* FFMPEGEx() const;
 

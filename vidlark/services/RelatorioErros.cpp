@@ -1,7 +1,5 @@
 #include "vidlark/services/RelatorioErros.h"
 
-#include <sys/utsname.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -9,6 +7,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/SistemaOperacional.h"
 
 namespace vidlark {
 
@@ -16,48 +15,23 @@ namespace {
 
 const QString kReportCrLf = QStringLiteral("\r\n");
 
-// The value of KEY=value in an os-release text (quotes removed).
-QString osReleaseValue(const QString& text, const QString& key)
-{
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (!line.startsWith(key + QLatin1Char('=')))
-            continue;
-        QString value = line.mid(key.size() + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
-}
-
 } // namespace
 
 QString BlocoSistemaOperacional(const QString& osRelease, const QString& kernelRelease)
 {
-    QString platform = osReleaseValue(osRelease, QStringLiteral("PRETTY_NAME"));
+    QString platform = ValorOsRelease(osRelease, QStringLiteral("PRETTY_NAME"));
     if (platform.isEmpty())
-        platform = osReleaseValue(osRelease, QStringLiteral("NAME"));
+        platform = ValorOsRelease(osRelease, QStringLiteral("NAME"));
     if (platform.isEmpty())
         platform = QStringLiteral("Linux");
     return kReportCrLf + QStringLiteral("Informações do Sistema Operacional:") + kReportCrLf + QStringLiteral("Plataforma: ")
-        + platform + kReportCrLf + QStringLiteral("Versão: ") + osReleaseValue(osRelease, QStringLiteral("VERSION_ID"))
+        + platform + kReportCrLf + QStringLiteral("Versão: ") + ValorOsRelease(osRelease, QStringLiteral("VERSION_ID"))
         + kReportCrLf + QStringLiteral("Revisão: ") + kernelRelease;
 }
 
 QString BlocoSistemaOperacional()
 {
-    QString osRelease;
-    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        QFile file(QString::fromLatin1(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            osRelease = QString::fromUtf8(file.read(64 * 1024));
-            break;
-        }
-    }
-    utsname names{};
-    const QString kernel = ::uname(&names) == 0 ? QString::fromLocal8Bit(names.release) : QString();
-    return BlocoSistemaOperacional(osRelease, kernel);
+    return BlocoSistemaOperacional(TextoOsRelease(), VersaoKernel());
 }
 
 QString CorpoRelatorio(const QString& relatorio, const QString& email)

@@ -124,6 +124,8 @@ TEST_F(Ribbon, AddingTakesTheClipboardsAddresses)
         {"three addresses", QStringLiteral(" http://vimeo.com/1\r\nhttp://vimeo.com/2  \r\nhttp://vimeo.com/3"), true,
          {{QStringLiteral("http://vimeo.com/1"), 0}, {QStringLiteral("http://vimeo.com/2"), 1}, {QStringLiteral("http://vimeo.com/3"), 2}}},
         {"thirty: twenty-five dialogs", thirty, true, twentyFive},
+        {"lines ending in a line feed only", QStringLiteral("http://vimeo.com/1\nhttp://vimeo.com/2\n"), true,
+         {{QStringLiteral("http://vimeo.com/1"), 0}, {QStringLiteral("http://vimeo.com/2"), 1}}},
         {"lines that are no addresses", QStringLiteral("olá\r\nmundo"), true, {{QString(), 0}}},
         {"an empty clipboard", QString(), true, {{QString(), 0}}},
         {"a clipboard that cannot be opened", QStringLiteral("http://vimeo.com/1"), false, {{QString(), 0}}},

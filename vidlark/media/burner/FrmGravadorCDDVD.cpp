@@ -13,6 +13,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/mainwindow/panelx/PanelX.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
@@ -42,6 +43,11 @@ FrmGravadorCDDVD::~FrmGravadorCDDVD()
     if (isLoaded())
         Unload();
     m_gravador.reset();
+}
+
+PanelX* FrmGravadorCDDVD::PanelX1() const
+{
+    return control<PanelX>(QStringLiteral("PanelX1"));
 }
 
 bool FrmGravadorCDDVD::Carregado() const

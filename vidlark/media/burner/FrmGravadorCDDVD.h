@@ -8,6 +8,10 @@
 #include "platform/forms/Form.h"
 #include "vidlark/media/burner/BurnerServices.h"
 
+namespace vidlark {
+class PanelX;
+} // namespace vidlark
+
 namespace vidlark::burner {
 
 class GravadorCDDVD;
@@ -23,6 +27,8 @@ public:
 
     // The logic (null before loading, or when the form file lacks a control).
     GravadorCDDVD* gravador() const { return m_gravador.get(); }
+    // The hint panel below the list.
+    PanelX* PanelX1() const;
 
     // The form file of the window in a program folder.
     static QString formFile(const QString& programFolder);

@@ -13,6 +13,7 @@
 #include "platform/win/Window.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
+#include "Shots.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
@@ -28,6 +29,8 @@
 #include "vidlark/services/TratarErro.h"
 
 using namespace testing_support;
+using mainwindowshots::darkPixels;
+using mainwindowshots::save;
 
 namespace {
 
@@ -35,17 +38,6 @@ namespace {
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-// Pixels darker than the panel around them in the box: text drawn there.
-int darkPixels(const QImage& shot, const QRect& box)
-{
-    int n = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            if (qGray(shot.pixel(x, y)) < 110)
-                ++n;
-    return n;
 }
 
 bool run(const QString& program, const QStringList& arguments)
@@ -61,25 +53,15 @@ bool clickAt(plat::POINT p)
     return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x), QString::number(p.y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void save(const QImage& shot, const char* name)
-{
-    QDir().mkpath(QStringLiteral(MAINWINDOW_SHOTS));
-    shot.save(QDir(QStringLiteral(MAINWINDOW_SHOTS)).filePath(QString::fromLatin1(name)));
-    keepScreenshot(shot, QString::fromLatin1(name));
-}
-
 } // namespace
 
 TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
 {
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
-    QStringList errors;
-    vidlark::setErrorHandler([&](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
-        errors << m + p + QString::number(n) + d;
-    });
+    const TempHome& home = setUp.home;
+    const QStringList& errors = setUp.errors;
     const QString clip = makeClip(home.path(), ClipKind::Flv);
     ASSERT_FALSE(clip.isEmpty());
     // Slow enough for the download's progress to show for a moment.
@@ -168,7 +150,6 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_EQ(form.Height(), 9900);
         EXPECT_TRUE(form.Unload());
     }
-    vidlark::setErrorHandler({});
 }
 
 // A user clicks the picture of "Adicionar" on the ribbon and types an
@@ -176,10 +157,9 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
 TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
 {
     ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
     vidlark::FrmPrincipal form(QStringLiteral("S"));
     form.Abrir(QString());
     ASSERT_TRUE(form.isLoaded());
@@ -213,4 +193,5 @@ TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
     save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "add-dialog-typed.png");
     EXPECT_TRUE(dialog->Unload());
     EXPECT_TRUE(form.Unload());
+    EXPECT_TRUE(setUp.errors.isEmpty()) << setUp.errors.join(u'\n').toStdString();
 }
