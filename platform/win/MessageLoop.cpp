@@ -149,6 +149,17 @@ void stampTimeAndPoint(MSG& msg)
         GetCursorPos(&msg.pt);
 }
 
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::uint64_t keyGroup)
+{
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    stampTimeAndPoint(msg);
+    enqueue(msg, keyGroup);
+}
+
 } // namespace
 
 namespace detail {
@@ -177,13 +188,7 @@ void dropPostedMessagesFor(HWND hwnd)
 
 void postToKeyboardFocus(UINT message, WPARAM wParam, LPARAM lParam, std::uint64_t keyGroup)
 {
-    MSG msg;
-    msg.hwnd = kKeyboardFocus;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    stampTimeAndPoint(msg);
-    enqueue(msg, keyGroup);
+    post(kKeyboardFocus, message, wParam, lParam, keyGroup);
 }
 
 void resetQueueForTesting()
@@ -223,13 +228,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd && !detail::isLive(hwnd))
         return false;
-    MSG msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    stampTimeAndPoint(msg);
-    enqueue(msg);
+    post(hwnd, message, wParam, lParam, 0);
     return true;
 }
 

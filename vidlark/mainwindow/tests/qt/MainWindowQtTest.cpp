@@ -47,6 +47,15 @@ bool run(const QString& program, const QStringList& arguments)
     return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
+// Opens the main window as the program does (with a reply of the maker's
+// service: no notice about it) and waits until the X server shows it.
+plat::QtSurfaceWindow* openShown(vidlark::FrmPrincipal& form, QtScreen& screen)
+{
+    form.Abrir(QString());
+    plat::QtSurfaceWindow* window = form.isLoaded() ? screen.window(form.hWnd()) : nullptr;
+    return window && settleQt([&] { return window->isExposed(); }) ? window : nullptr;
+}
+
 // A click of the X server's mouse at a point of the screen.
 bool clickAt(plat::POINT p)
 {
@@ -77,13 +86,9 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
     });
     closer.start(100);
     {
-        // A reply of the maker's service: no notice about it.
         vidlark::FrmPrincipal form(QStringLiteral("S"));
-        form.Abrir(QString());
-        ASSERT_TRUE(form.isLoaded());
-        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        plat::QtSurfaceWindow* window = openShown(form, screen);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
         const QRgb caption = qRgb(0x6B, 0xA6, 0xEE);
 
         // Empty: the caption bar, the ribbon, the grid's headers, the tips
@@ -161,11 +166,7 @@ TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
     QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     vidlark::FrmPrincipal form(QStringLiteral("S"));
-    form.Abrir(QString());
-    ASSERT_TRUE(form.isLoaded());
-    plat::QtSurfaceWindow* window = screen.window(form.hWnd());
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+    ASSERT_NE(openShown(form, screen), nullptr);
 
     // The middle of the first button's picture, on the screen.
     const plat::forms::Control* picture = form.control(QStringLiteral("img"), 0);
