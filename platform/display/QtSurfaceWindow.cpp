@@ -111,6 +111,52 @@ int virtualKeyFromQt(int qtKey)
     }
 }
 
+namespace {
+
+// A dead key's combining accent and the accent typed alone.
+struct DeadKey {
+    int qtKey;
+    char16_t mark, spacing;
+};
+constexpr DeadKey kDeadKeys[] = {
+    {Qt::Key_Dead_Grave, 0x0300, u'`'},      {Qt::Key_Dead_Acute, 0x0301, 0x00B4},      {Qt::Key_Dead_Circumflex, 0x0302, u'^'},
+    {Qt::Key_Dead_Tilde, 0x0303, u'~'},      {Qt::Key_Dead_Macron, 0x0304, 0x00AF},     {Qt::Key_Dead_Breve, 0x0306, 0x02D8},
+    {Qt::Key_Dead_Abovedot, 0x0307, 0x02D9}, {Qt::Key_Dead_Diaeresis, 0x0308, 0x00A8},  {Qt::Key_Dead_Abovering, 0x030A, 0x02DA},
+    {Qt::Key_Dead_Doubleacute, 0x030B, 0x02DD}, {Qt::Key_Dead_Caron, 0x030C, 0x02C7}, {Qt::Key_Dead_Cedilla, 0x0327, 0x00B8},
+    {Qt::Key_Dead_Ogonek, 0x0328, 0x02DB},
+};
+
+const DeadKey* deadKeyOf(int qtKey)
+{
+    for (const DeadKey& d : kDeadKeys)
+        if (d.qtKey == qtKey)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+QChar deadKeyMark(int qtKey)
+{
+    const DeadKey* d = deadKeyOf(qtKey);
+    return d ? QChar(d->mark) : QChar();
+}
+
+QString composeDeadKey(int deadKey, const QString& text)
+{
+    const DeadKey* d = deadKeyOf(deadKey);
+    if (!d || text.isEmpty())
+        return text;
+    // The accent alone before a blank; before a character it has no
+    // accented form of, the accent and then the character.
+    if (text.front() == QChar(u' '))
+        return QChar(d->spacing) + text.mid(1);
+    const QString composed = (text.left(1) + QChar(d->mark)).normalized(QString::NormalizationForm_C);
+    if (composed.size() == 1)
+        return composed + text.mid(1);
+    return QChar(d->spacing) + text;
+}
+
 QtSurfaceWindow::QtSurfaceWindow(HWND hwnd) : m_hwnd(hwnd) {}
 
 POINT QtSurfaceWindow::screenPoint(const QPointF& local) const
@@ -161,8 +207,31 @@ void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 
 void QtSurfaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    // A dead key types nothing yet: it marks the next character, as a
+    // keyboard layout does ("~" then "a" types "ã").
+    if (const QChar mark = deadKeyMark(event->key()); !mark.isNull()) {
+        // A second dead key types the first accent alone (the same one twice: both).
+        if (m_deadKey != 0) {
+            DeliverText(composeDeadKey(m_deadKey, QStringLiteral(" ")) + (m_deadKey == event->key() ? composeDeadKey(m_deadKey, QStringLiteral(" ")) : QString()));
+            m_deadKey = m_deadKey == event->key() ? 0 : event->key();
+        } else {
+            m_deadKey = event->key();
+        }
+        return;
+    }
+    QString text = event->text();
+    if (m_deadKey != 0 && !text.isEmpty()) {
+        // A control character (Backspace, Enter, Esc) drops the accent.
+        if (text.front().unicode() >= 0x20 && text.front().unicode() != 0x7F)
+            text = composeDeadKey(m_deadKey, text);
+        m_deadKey = 0;
+    }
+    // What a key types comes from its text, whether or not the key has a
+    // virtual-key code: ". : = _ / ?" and accented letters have none.
     if (const int vk = virtualKeyFromQt(event->key()))
-        DeliverKey(vk, true, event->text());
+        DeliverKey(vk, true, text);
+    else
+        DeliverText(text);
 }
 
 void QtSurfaceWindow::keyReleaseEvent(QKeyEvent* event)

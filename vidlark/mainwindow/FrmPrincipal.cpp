@@ -329,8 +329,6 @@ void FrmPrincipal::preencherRibbon()
         ribbon->AddButton(b.indice, b.categoria, QString::fromUtf16(b.legenda));
         if (auto* picture = control<vellumark::ZIDurirIdodi>(QStringLiteral("img"), k++)) {
             picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemBotaoRibbon(b.indice, kIconeRibbon)));
-            // Disabled, the picture lets the clicks through to its button.
-            picture->setEnabled(false);
             pictures.push_back(picture);
         }
     }

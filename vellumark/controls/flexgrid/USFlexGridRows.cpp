@@ -13,11 +13,15 @@ namespace vellumark {
 int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                             bool vbRowVisible, int32_t vRowData)
 {
-    return addRow(vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t')), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked,
-                  vbRowVisible, vRowData);
+    // Split in place: the pieces are copied once, into their cells.
+    CellTexts texts;
+    if (!vstrItem.isEmpty())
+        for (const QStringView piece : QStringView(vstrItem).tokenize(u'\t'))
+            texts.append(piece);
+    return addRow(texts, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
-int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+int32_t USFlexGrid::addRow(const CellTexts& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
                            int32_t vRowData)
 {
     if (m_inCustomSort)
@@ -45,23 +49,30 @@ int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChe
     row = GridRow{};
     row.height = m_defaultRowHeight;
     row.cells.resize(static_cast<size_t>(upper) + 1);
+    // Every new cell takes the grid's default look: one entry, found once.
+    GridCellFormat look;
+    look.backColor = static_cast<int32_t>(m_backColor);
+    look.foreColor = static_cast<int32_t>(m_foreColor);
+    look.fontName = m_font ? m_font->Name() : QString();
+    const int32_t lookIndex = lookEntry(look);
     for (int32_t c = 0; c <= upper; ++c) {
         const GridColumn& column = m_columns[static_cast<size_t>(c)];
         GridCell& cell = row.cells[static_cast<size_t>(c)];
         cell.alignment = static_cast<int16_t>(column.alignment);
-        cell.formatIndex = -1;
+        cell.formatIndex = static_cast<int16_t>(lookIndex);
+        if (lookIndex >= 0)
+            ++m_formats[static_cast<size_t>(lookIndex)].refCount;
         cell.flags = column.flagsTemplate;
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(static_cast<int32_t>(m_backColor)));
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(static_cast<int32_t>(m_foreColor)));
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatFontName, m_font ? m_font->Name() : QString());
         if (c < texts.size()) {
-            GridCell& filled = m_rows[static_cast<size_t>(L)].cells[static_cast<size_t>(c)];
-            filled.text = texts[c];
-            const double n = TextToNumber(filled.text);
-            if (column.dataType == GRID_DATA_TYPE::TypeBoolean)
-                filled.flags = n != 0 ? static_cast<int16_t>(filled.flags | GridCellFlag::Checked)
-                                      : static_cast<int16_t>(filled.flags & ~GridCellFlag::Checked);
-            addToTotal(c, n);
+            cell.text = texts[c].toString();
+            if (column.dataType == GRID_DATA_TYPE::TypeBoolean) {
+                const double n = TextToNumber(cell.text);
+                cell.flags = n != 0 ? static_cast<int16_t>(cell.flags | GridCellFlag::Checked)
+                                    : static_cast<int16_t>(cell.flags & ~GridCellFlag::Checked);
+                addToTotal(c, n);
+            } else {
+                addToTotalLater(cell);
+            }
         }
     }
     GridRow& added = m_rows[static_cast<size_t>(L)];
@@ -89,6 +100,7 @@ void USFlexGrid::Clear()
     m_rowOrder.assign(1, 0);
     m_formats.assign(1, GridCellFormat{});
     m_totals.assign(std::max<size_t>(m_columnOrder.size(), 1), 0.0);
+    m_pendingTotals = 0;
     m_lastRow = -1;
     m_row = -1;
     m_col = -1;
@@ -181,7 +193,7 @@ void USFlexGrid::forgetCells(const GridRow& removed)
         const GridCell& cell = removed.cells[static_cast<size_t>(c)];
         if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
             --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
-        addToTotal(c, -TextToNumber(cell.text));
+        dropFromTotal(cell, c);
     }
 }
 

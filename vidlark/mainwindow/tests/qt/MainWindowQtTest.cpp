@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
+#include <QProcess>
 #include <QTimer>
 
 #include "platform/forms/Form.h"
@@ -26,8 +27,10 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
+#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
+#include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/FrmUnload.h"
 #include "vidlark/mainwindow/ModShutDown.h"
@@ -44,6 +47,28 @@ namespace {
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess child;
+    child.start(program, arguments);
+    return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// Opens the main window as the program does (with a reply of the maker's
+// service: no notice about it) and waits until the X server shows it.
+plat::QtSurfaceWindow* openShown(vidlark::FrmPrincipal& form, QtScreen& screen)
+{
+    form.Abrir(QString());
+    plat::QtSurfaceWindow* window = form.isLoaded() ? screen.window(form.hWnd()) : nullptr;
+    return window && settleQt([&] { return window->isExposed(); }) ? window : nullptr;
+}
+
+// A click of the X server's mouse at a point of the screen.
+bool clickAt(plat::POINT p)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x), QString::number(p.y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -70,13 +95,9 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
     });
     closer.start(100);
     {
-        // A reply of the maker's service: no notice about it.
         vidlark::FrmPrincipal form(QStringLiteral("S"));
-        form.Abrir(QString());
-        ASSERT_TRUE(form.isLoaded());
-        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        plat::QtSurfaceWindow* window = openShown(form, screen);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
         const QRgb caption = qRgb(0x6B, 0xA6, 0xEE);
 
         // Empty: the caption bar, the ribbon, the grid's headers, the tips
@@ -149,13 +170,12 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
 // list of addresses only), and the shut-down countdown, cancelled.
 TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
 {
-    QtScreen screen("vidlark_mainwindow_qt_tests");
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    TempHome home;
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", QStringLiteral(MAINWINDOW_FORMS));
     // Whatever happens, no shut-down reaches this machine's login manager.
     ScopedEnv bus("VIDLARK_SHUTDOWN_BUS", QStringLiteral("session"));
-    const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
     QDir().mkpath(folder);
     vidlark::MainWindowServices services;
     services.obterTitulo = [](const QString&) { return QStringLiteral("Arrastado do navegador"); };
@@ -234,4 +254,44 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
         EXPECT_TRUE(form.Unload());
     }
     pumpQt();
+}
+
+// A user clicks the picture of "Adicionar" on the ribbon and types an
+// address into the dialog on a Brazilian keyboard ("ã": a dead "~", then "a").
+TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
+{
+    ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    ASSERT_NE(openShown(form, screen), nullptr);
+
+    // The middle of the first button's picture, on the screen.
+    const plat::forms::Control* picture = form.control(QStringLiteral("img"), 0);
+    ASSERT_TRUE(picture && picture->Visible());
+    plat::POINT onPicture{(picture->Left() + picture->Width() / 2) / 15, (picture->Top() + picture->Height() / 2) / 15};
+    plat::ClientToScreen(static_cast<plat::HWND>(form.USRibbonEx()->hWnd()), &onPicture);
+    ASSERT_TRUE(clickAt(onPicture));
+    ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 1; })) << "the click did not reach the button";
+    vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
+    ASSERT_TRUE(settleQt([&] { return screen.window(dialog->hWnd()) && screen.window(dialog->hWnd())->isExposed(); }));
+
+    vellumark::USTextBox* address = dialog->txtUrl();
+    plat::RECT box{};
+    plat::GetWindowRect(static_cast<plat::HWND>(address->hWnd()), &box);
+    // The click and the typing reach the program together: the keys go
+    // where the click put the focus.
+    ASSERT_TRUE(clickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    // No window manager here to give the X focus to the active window.
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(screen.window(dialog->hWnd())->winId())}));
+    const QString text = QStringLiteral("https://www.site.test/watch?v=a_b-c&x=1 ção");
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("--"), text.left(text.size() - 2)}));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("dead_tilde"), QStringLiteral("a"), QStringLiteral("o")}));
+    EXPECT_TRUE(settleQt([&] { return address->Text().size() >= text.size(); }));
+    EXPECT_EQ(address->Text().toStdString(), text.toStdString());
+    save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "add-dialog-typed.png");
+    EXPECT_TRUE(dialog->Unload());
+    EXPECT_TRUE(form.Unload());
+    EXPECT_TRUE(setUp.errors.isEmpty()) << setUp.errors.join(u'\n').toStdString();
 }
