@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,22 @@ QStringList localFiles(const QMimeData* data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
+}
+
+// The text a drag carries: its plain text, or else the addresses of a list
+// of web links (a browser may offer a dragged link as "text/uri-list" only),
+// one a line.
+QString draggedText(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    if (data->hasText())
+        return data->text();
+    QStringList links;
+    for (const QUrl& url : data->urls())
+        if (!url.isLocalFile() && url.isValid())
+            links << url.toString();
+    return links.join(QStringLiteral("\r\n"));
 }
 
 bool buttonOf(Qt::MouseButton qt, MouseButton* out)
@@ -176,9 +193,10 @@ void QtSurfaceWindow::mouseReleaseEvent(QMouseEvent* event)
         DeliverMouseButton(b, false, screenPoint(event->position()));
 }
 
-// The layer tells double clicks itself (time, distance, class style): the
-// second press is an ordinary press here.
-void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+// The layer tells double clicks itself (time, distance, class style). Qt
+// delivers the second press as a press and then again as a double click:
+// that second delivery is no press of its own.
+void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 {
@@ -262,8 +280,9 @@ bool QtSurfaceWindow::event(QEvent* event)
         auto* drag = static_cast<QDropEvent*>(event);
         const QStringList files = localFiles(drag->mimeData());
         int effect = DeliverFileDragOver(screenPoint(drag->position()), files);
-        if (TextDragReceiver* text = files.isEmpty() && drag->mimeData() && drag->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr)
-            effect = text->textDragOver(screenPoint(drag->position()), drag->mimeData()->text(), static_cast<int>(drag->possibleActions().toInt()),
+        const QString dragged = files.isEmpty() ? draggedText(drag->mimeData()) : QString();
+        if (TextDragReceiver* text = !dragged.isEmpty() ? CurrentTextDragReceiver() : nullptr)
+            effect = text->textDragOver(screenPoint(drag->position()), dragged, static_cast<int>(drag->possibleActions().toInt()),
                                         event->type() == QEvent::DragEnter ? DragStateEnter : DragStateOver);
         if (effect & 2) {
             drag->setDropAction(Qt::MoveAction);
@@ -284,9 +303,10 @@ bool QtSurfaceWindow::event(QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = localFiles(drop->mimeData());
-        TextDragReceiver* text = files.isEmpty() && drop->mimeData() && drop->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr;
+        const QString dropped = files.isEmpty() ? draggedText(drop->mimeData()) : QString();
+        TextDragReceiver* text = !dropped.isEmpty() ? CurrentTextDragReceiver() : nullptr;
         if (text) {
-            const int effect = text->textDrop(screenPoint(drop->position()), drop->mimeData()->text(), static_cast<int>(drop->possibleActions().toInt()));
+            const int effect = text->textDrop(screenPoint(drop->position()), dropped, static_cast<int>(drop->possibleActions().toInt()));
             if (effect & (DropEffectCopy | DropEffectMove)) {
                 drop->setDropAction((effect & DropEffectMove) ? Qt::MoveAction : Qt::CopyAction);
                 drop->accept();

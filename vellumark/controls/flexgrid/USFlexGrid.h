@@ -154,6 +154,9 @@ public:
     void ClearAll();
     void ClearEx(bool ForceFit = true);
     void RemoveRow(int32_t vRow = -1);
+    // Removes the rows of those display indexes (any order; outside ones and
+    // repeats ignored) in one pass, as RemoveRow would one after another.
+    void RemoveRows(const std::vector<int32_t>& vRows);
     void DeleteSelected();
     int32_t Rows() const { return m_lastRow + 1; }
 
@@ -633,6 +636,15 @@ private:
     int32_t addRow(const CellTexts& texts, int32_t vRow, bool checked, bool markAsNew, bool locked, bool visible, int32_t rowData);
     bool ResolveCellAddress(int32_t& row, int32_t& col) const;
     GridRow* storedRow(int32_t displayRow);
+    // A row that goes: its cells leave the formats they use and the totals.
+    void forgetCells(const GridRow& removed);
+    // After rows were removed: spare room given back (or the grid cleared
+    // when none is left), and the selection moved to the row now at
+    // `selectedAt` (-1: no selected row went). True when a multi-select
+    // grid lost selected rows (SelectionChanged to raise).
+    bool settleAfterRemoval(int32_t selectedAt);
+    // Repaint and the events of a removal.
+    void announceRemoval(bool raiseSelection);
     const GridRow* storedRow(int32_t displayRow) const;
     GridCell* cellAt(int32_t displayRow, int32_t col);
     const GridCell* cellAt(int32_t displayRow, int32_t col) const;

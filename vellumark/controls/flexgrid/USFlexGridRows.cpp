@@ -158,12 +158,7 @@ void USFlexGrid::RemoveRow(int32_t vRow)
         return;
     GridRow& removed = m_rows[static_cast<size_t>(s)];
     const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
-    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
-        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
-        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
-            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
-        dropFromTotal(cell, c);
-    }
+    forgetCells(removed);
     // The records close the gap; the one at the old end is spare capacity.
     std::move(m_rows.begin() + s + 1, m_rows.begin() + m_lastRow + 1, m_rows.begin() + s);
     m_rows[static_cast<size_t>(m_lastRow)] = GridRow{};
@@ -173,24 +168,9 @@ void USFlexGrid::RemoveRow(int32_t vRow)
             --m_rowOrder[static_cast<size_t>(i)];
     --m_lastRow;
 
-    bool raiseSelection = false;
-    if (m_lastRow < 0) {
-        Clear();
-    } else {
-        if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
-            m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
-            m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
-        }
-        if (wasSelected) {
-            if (m_multiSelect != GRID_MULTISELECT::SingleSelect) {
-                raiseSelection = true;
-            } else if (GridRow* next = storedRow(vRow > m_lastRow ? m_lastRow : vRow)) {
-                next->flags |= GridRowFlag::Selected;
-            }
-        }
-        if (vRow > m_lastRow)
-            SetCurrentCell(m_row - 1, m_col, false, true);
-    }
+    const bool raiseSelection = settleAfterRemoval(wasSelected ? vRow : -1);
+    if (m_lastRow >= 0 && vRow > m_lastRow)
+        SetCurrentCell(m_row - 1, m_col, false, true);
     // An open edit follows its row, which moved up when a row above went; the
     // edit of the removed row itself has nowhere left to store its text.
     if (m_editPending) {
@@ -204,11 +184,117 @@ void USFlexGrid::RemoveRow(int32_t vRow)
                 return;
         }
     }
+    announceRemoval(raiseSelection);
+}
+
+void USFlexGrid::forgetCells(const GridRow& removed)
+{
+    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
+        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
+        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
+            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
+        dropFromTotal(cell, c);
+    }
+}
+
+bool USFlexGrid::settleAfterRemoval(int32_t selectedAt)
+{
+    if (m_lastRow < 0) {
+        Clear();
+        return false;
+    }
+    if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
+        m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
+        m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
+    }
+    if (selectedAt < 0)
+        return false;
+    if (m_multiSelect != GRID_MULTISELECT::SingleSelect)
+        return true;
+    if (GridRow* next = storedRow(selectedAt > m_lastRow ? m_lastRow : selectedAt))
+        next->flags |= GridRowFlag::Selected;
+    return false;
+}
+
+void USFlexGrid::announceRemoval(bool raiseSelection)
+{
     LockRedraw(true);
     RequestRedraw();
     if (raiseSelection)
         SelectionChanged.raise();
     RowCountChanged.raise();
+}
+
+void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
+{
+    if (m_inCustomSort || m_lastRow < 0)
+        return;
+    const int32_t count = m_lastRow + 1;
+    std::vector<char> goneView(static_cast<size_t>(count), 0), goneStored(static_cast<size_t>(count), 0);
+    int32_t removing = 0;
+    for (const int32_t v : vRows) {
+        if (v < 0 || v >= count || goneView[static_cast<size_t>(v)])
+            continue;
+        const int32_t s = m_rowOrder[static_cast<size_t>(v)];
+        if (s < 0 || s >= count)
+            continue;
+        goneView[static_cast<size_t>(v)] = 1;
+        goneStored[static_cast<size_t>(s)] = 1;
+        ++removing;
+    }
+    if (removing == 0)
+        return;
+    // The first removed row that was selected, by display index.
+    int32_t selectedView = -1;
+    for (int32_t v = 0; v < count && selectedView < 0; ++v)
+        if (goneView[static_cast<size_t>(v)] && (m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])].flags & GridRowFlag::Selected))
+            selectedView = v;
+    for (int32_t s = 0; s < count; ++s)
+        if (goneStored[static_cast<size_t>(s)])
+            forgetCells(m_rows[static_cast<size_t>(s)]);
+    // The records close their gaps in one pass, and so do the display order's.
+    std::vector<int32_t> moved(static_cast<size_t>(count), -1);
+    int32_t kept = 0;
+    for (int32_t s = 0; s < count; ++s) {
+        if (goneStored[static_cast<size_t>(s)])
+            continue;
+        if (kept != s)
+            m_rows[static_cast<size_t>(kept)] = std::move(m_rows[static_cast<size_t>(s)]);
+        moved[static_cast<size_t>(s)] = kept++;
+    }
+    for (int32_t s = kept; s < count; ++s)
+        m_rows[static_cast<size_t>(s)] = GridRow{};
+    int32_t shown = 0;
+    // Removed rows above a display index, for the rows that stay.
+    auto removedBefore = [&](int32_t v) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < v && i < count; ++i)
+            n += goneView[static_cast<size_t>(i)];
+        return n;
+    };
+    const bool editGone = m_editPending && m_editRow >= 0 && m_editRow < count && goneView[static_cast<size_t>(m_editRow)];
+    const int32_t editShift = m_editPending ? removedBefore(m_editRow) : 0;
+    const int32_t selectedAt = selectedView >= 0 ? selectedView - removedBefore(selectedView) : -1;
+    for (int32_t v = 0; v < count; ++v)
+        if (!goneView[static_cast<size_t>(v)])
+            m_rowOrder[static_cast<size_t>(shown++)] = moved[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])];
+    m_lastRow = kept - 1;
+
+    const bool raiseSelection = settleAfterRemoval(selectedAt);
+    if (m_lastRow >= 0 && m_row > m_lastRow)
+        SetCurrentCell(m_lastRow, m_col, false, true);
+    if (m_editPending) {
+        if (editGone) {
+            const std::weak_ptr<bool> alive = m_alive;
+            CancelCellEdit();
+            if (ended(alive))
+                return;
+        } else if (editShift > 0) {
+            m_editRow -= editShift;
+            PlaceEditor();
+        }
+    }
+    announceRemoval(raiseSelection);
 }
 
 void USFlexGrid::DeleteSelected()
