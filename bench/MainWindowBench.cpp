@@ -1,10 +1,11 @@
 // The main window beside what a user would otherwise write or run.
 //
 // The list: a 10,000-row list file imported into the window's grid, the
-// list exported, and 1,000 progress events each finding its row by key and
-// writing its status, beside a std::vector of rows with a hash map from key
-// to row doing the same work on the same bytes (painting off on our side:
-// the peer paints nothing).
+// list exported, 1,000 progress events each finding its row by key and
+// writing its status, and "Limpar downloads concluídos" removing the 5,000
+// finished rows, beside a std::vector of rows with a hash map from key to
+// row doing the same work on the same bytes (painting off on our side: the
+// peer paints nothing).
 //
 // The window: from process start to the first paint of the main window
 // (100 rows), and one full repaint at 1920 x 1080, beside a Qt Widgets main
@@ -43,6 +44,7 @@
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -84,7 +86,8 @@ QString listFile(int rows)
 
 class QuietHost final : public vidlark::IMainWindowHost {
 public:
-    int32_t MsgBox(const QString&, int32_t, int32_t, const QString&) override { return 1; }
+    // Questions are answered Yes.
+    int32_t MsgBox(const QString&, int32_t buttons, int32_t, const QString&) override { return buttons == 36 || buttons == 292 ? 6 : 1; }
     void Balloon(const QString&, int32_t, int32_t) override {}
     bool MinimizarParaBandeja() const override { return false; }
     bool Minimizado() const override { return false; }
@@ -368,6 +371,71 @@ void BM_ProgressEvents_Vector(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
 BENCHMARK(BM_ProgressEvents_Vector)->Unit(benchmark::kMicrosecond);
+
+// Every other row finished ("100%"), the others at the status the file gave.
+bool finished(int row)
+{
+    return row % 2 == 1;
+}
+
+void BM_ClearFinished_Ours(benchmark::State& state)
+{
+    ListScene& s = listScene();
+    const QString path = listFile(kRows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.clear();
+        s.core->ImportarTb(path);
+        for (int row = 0; row < kRows; ++row)
+            if (finished(row))
+                s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
+        // The removal, not the repaint that follows it: the peer paints nothing.
+        s.flex->setRedraw(false);
+        state.ResumeTiming();
+        vidlark::LimparDownloadsConcluidos(*s.core);
+    }
+    if (s.flex->ListCount() != kRows / 2 || s.flex->CellText(1, vidlark::coluna::Titulo) != QStringLiteral("Vídeo número 2"))
+        state.SkipWithError("the finished rows were not removed");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ClearFinished_Ours)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ClearFinished_Vector(benchmark::State& state)
+{
+    QFile in(listFile(kRows));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    VectorList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = VectorList();
+        list.import(bytes);
+        for (int row = 0; row < kRows; ++row)
+            if (finished(row))
+                list.rows[static_cast<size_t>(row)].cells[3] = QStringLiteral("100%");
+        const int32_t inProcess = 0; // the queue's row: none
+        state.ResumeTiming();
+        std::erase_if(list.rows, [&](const Row& r) { return r.key != inProcess && vidlark::ValorStatus(r.cells[3]) == 100; });
+        list.byKey.clear();
+        for (size_t i = 0; i < list.rows.size(); ++i)
+            list.byKey.emplace(list.rows[i].key, i);
+    }
+    // The same rows left as ours.
+    ListScene& s = listScene();
+    s.clear();
+    s.core->ImportarTb(listFile(kRows));
+    for (int row = 0; row < kRows; ++row)
+        if (finished(row))
+            s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
+    vidlark::LimparDownloadsConcluidos(*s.core);
+    bool same = s.flex->ListCount() == static_cast<int>(list.rows.size());
+    for (int row = 0; same && row < s.flex->ListCount(); ++row)
+        same = s.flex->CellText(row, vidlark::coluna::Titulo) == list.rows[static_cast<size_t>(row)].cells[0];
+    if (!same)
+        state.SkipWithError("the two lists differ");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ClearFinished_Vector)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- The window: start and repaint ----
 

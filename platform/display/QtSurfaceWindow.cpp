@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,22 @@ QStringList localFiles(const QMimeData* data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
+}
+
+// The text a drag carries: its plain text, or else the addresses of a list
+// of web links (a browser may offer a dragged link as "text/uri-list" only),
+// one a line.
+QString draggedText(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    if (data->hasText())
+        return data->text();
+    QStringList links;
+    for (const QUrl& url : data->urls())
+        if (!url.isLocalFile() && url.isValid())
+            links << url.toString();
+    return links.join(QStringLiteral("\r\n"));
 }
 
 bool buttonOf(Qt::MouseButton qt, MouseButton* out)
@@ -94,6 +111,52 @@ int virtualKeyFromQt(int qtKey)
     }
 }
 
+namespace {
+
+// A dead key's combining accent and the accent typed alone.
+struct DeadKey {
+    int qtKey;
+    char16_t mark, spacing;
+};
+constexpr DeadKey kDeadKeys[] = {
+    {Qt::Key_Dead_Grave, 0x0300, u'`'},      {Qt::Key_Dead_Acute, 0x0301, 0x00B4},      {Qt::Key_Dead_Circumflex, 0x0302, u'^'},
+    {Qt::Key_Dead_Tilde, 0x0303, u'~'},      {Qt::Key_Dead_Macron, 0x0304, 0x00AF},     {Qt::Key_Dead_Breve, 0x0306, 0x02D8},
+    {Qt::Key_Dead_Abovedot, 0x0307, 0x02D9}, {Qt::Key_Dead_Diaeresis, 0x0308, 0x00A8},  {Qt::Key_Dead_Abovering, 0x030A, 0x02DA},
+    {Qt::Key_Dead_Doubleacute, 0x030B, 0x02DD}, {Qt::Key_Dead_Caron, 0x030C, 0x02C7}, {Qt::Key_Dead_Cedilla, 0x0327, 0x00B8},
+    {Qt::Key_Dead_Ogonek, 0x0328, 0x02DB},
+};
+
+const DeadKey* deadKeyOf(int qtKey)
+{
+    for (const DeadKey& d : kDeadKeys)
+        if (d.qtKey == qtKey)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+QChar deadKeyMark(int qtKey)
+{
+    const DeadKey* d = deadKeyOf(qtKey);
+    return d ? QChar(d->mark) : QChar();
+}
+
+QString composeDeadKey(int deadKey, const QString& text)
+{
+    const DeadKey* d = deadKeyOf(deadKey);
+    if (!d || text.isEmpty())
+        return text;
+    // The accent alone before a blank; before a character it has no
+    // accented form of, the accent and then the character.
+    if (text.front() == QChar(u' '))
+        return QChar(d->spacing) + text.mid(1);
+    const QString composed = (text.left(1) + QChar(d->mark)).normalized(QString::NormalizationForm_C);
+    if (composed.size() == 1)
+        return composed + text.mid(1);
+    return QChar(d->spacing) + text;
+}
+
 QtSurfaceWindow::QtSurfaceWindow(HWND hwnd) : m_hwnd(hwnd) {}
 
 POINT QtSurfaceWindow::screenPoint(const QPointF& local) const
@@ -130,9 +193,10 @@ void QtSurfaceWindow::mouseReleaseEvent(QMouseEvent* event)
         DeliverMouseButton(b, false, screenPoint(event->position()));
 }
 
-// The layer tells double clicks itself (time, distance, class style): the
-// second press is an ordinary press here.
-void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+// The layer tells double clicks itself (time, distance, class style). Qt
+// delivers the second press as a press and then again as a double click:
+// that second delivery is no press of its own.
+void QtSurfaceWindow::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 {
@@ -143,8 +207,31 @@ void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 
 void QtSurfaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    // A dead key types nothing yet: it marks the next character, as a
+    // keyboard layout does ("~" then "a" types "ã").
+    if (const QChar mark = deadKeyMark(event->key()); !mark.isNull()) {
+        // A second dead key types the first accent alone (the same one twice: both).
+        if (m_deadKey != 0) {
+            DeliverText(composeDeadKey(m_deadKey, QStringLiteral(" ")) + (m_deadKey == event->key() ? composeDeadKey(m_deadKey, QStringLiteral(" ")) : QString()));
+            m_deadKey = m_deadKey == event->key() ? 0 : event->key();
+        } else {
+            m_deadKey = event->key();
+        }
+        return;
+    }
+    QString text = event->text();
+    if (m_deadKey != 0 && !text.isEmpty()) {
+        // A control character (Backspace, Enter, Esc) drops the accent.
+        if (text.front().unicode() >= 0x20 && text.front().unicode() != 0x7F)
+            text = composeDeadKey(m_deadKey, text);
+        m_deadKey = 0;
+    }
+    // What a key types comes from its text, whether or not the key has a
+    // virtual-key code: ". : = _ / ?" and accented letters have none.
     if (const int vk = virtualKeyFromQt(event->key()))
-        DeliverKey(vk, true, event->text());
+        DeliverKey(vk, true, text);
+    else
+        DeliverText(text);
 }
 
 void QtSurfaceWindow::keyReleaseEvent(QKeyEvent* event)
@@ -193,8 +280,9 @@ bool QtSurfaceWindow::event(QEvent* event)
         auto* drag = static_cast<QDropEvent*>(event);
         const QStringList files = localFiles(drag->mimeData());
         int effect = DeliverFileDragOver(screenPoint(drag->position()), files);
-        if (TextDragReceiver* text = files.isEmpty() && drag->mimeData() && drag->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr)
-            effect = text->textDragOver(screenPoint(drag->position()), drag->mimeData()->text(), static_cast<int>(drag->possibleActions().toInt()),
+        const QString dragged = files.isEmpty() ? draggedText(drag->mimeData()) : QString();
+        if (TextDragReceiver* text = !dragged.isEmpty() ? CurrentTextDragReceiver() : nullptr)
+            effect = text->textDragOver(screenPoint(drag->position()), dragged, static_cast<int>(drag->possibleActions().toInt()),
                                         event->type() == QEvent::DragEnter ? DragStateEnter : DragStateOver);
         if (effect & 2) {
             drag->setDropAction(Qt::MoveAction);
@@ -215,9 +303,10 @@ bool QtSurfaceWindow::event(QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = localFiles(drop->mimeData());
-        TextDragReceiver* text = files.isEmpty() && drop->mimeData() && drop->mimeData()->hasText() ? CurrentTextDragReceiver() : nullptr;
+        const QString dropped = files.isEmpty() ? draggedText(drop->mimeData()) : QString();
+        TextDragReceiver* text = !dropped.isEmpty() ? CurrentTextDragReceiver() : nullptr;
         if (text) {
-            const int effect = text->textDrop(screenPoint(drop->position()), drop->mimeData()->text(), static_cast<int>(drop->possibleActions().toInt()));
+            const int effect = text->textDrop(screenPoint(drop->position()), dropped, static_cast<int>(drop->possibleActions().toInt()));
             if (effect & (DropEffectCopy | DropEffectMove)) {
                 drop->setDropAction((effect & DropEffectMove) ? Qt::MoveAction : Qt::CopyAction);
                 drop->accept();

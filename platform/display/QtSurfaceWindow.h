@@ -35,9 +35,15 @@ protected:
 private:
     POINT screenPoint(const QPointF& local) const;
     HWND m_hwnd;
+    int m_deadKey = 0; // the Qt dead key waiting for the next character
 };
 
 // The virtual-key code of a Qt key (0 when there is none).
 int virtualKeyFromQt(int qtKey);
+// The combining accent of a Qt dead key (null for other keys).
+QChar deadKeyMark(int qtKey);
+// What a character typed after a dead key becomes: the accented character,
+// or the accent and then the text when there is no such character.
+QString composeDeadKey(int deadKey, const QString& text);
 
 } // namespace plat

@@ -265,7 +265,9 @@ void Form::Show(int modal, Form* owner)
     if (!IsWindow(self))
         return;
     SetActiveWindow(self);
-    if (m_loaded && !GetFocus())
+    // A form shown over another starts with its first control ready for the
+    // keys, not with the focus left in the window below.
+    if (m_loaded && !holdsFocus())
         focusFirst();
     if (modal != vbModal || !m_loaded)
         return;
@@ -647,6 +649,12 @@ std::vector<Control*> Form::tabOrder() const
     return focusable(true);
 }
 
+bool Form::holdsFocus() const
+{
+    const HWND focus = GetFocus();
+    return focus && (focus == m_hwnd || IsChild(m_hwnd, focus));
+}
+
 void Form::focusFirst()
 {
     if (m_activeControl && m_activeControl->SetFocus())
@@ -902,7 +910,7 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             Form_Deactivate();
         } else {
             Form_Activate();
-            if (IsWindow(self) && m_loaded && (GetFocus() == 0 || GetFocus() == self))
+            if (IsWindow(self) && m_loaded && (GetFocus() == self || !holdsFocus()))
                 focusFirst();
         }
         return 0;

@@ -234,6 +234,8 @@ private:
     void placeOnFirstShow();
     void destroyControls();
     void focusFirst();
+    // The focus is on this form or one of its windows.
+    bool holdsFocus() const;
 
     QString m_file;
     const ControlRegistry& m_registry;

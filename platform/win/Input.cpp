@@ -50,6 +50,7 @@ struct InputState {
     };
     std::map<int, OutsideWatch> outsideWatches;
     int lastOutsideWatch = 0;
+    std::uint64_t keyGroups = 0; // the last key whose messages were queued
 };
 
 InputState& state()
@@ -236,6 +237,13 @@ void resetInputForTesting()
     state() = InputState();
 }
 
+HWND keyboardTarget()
+{
+    const InputState& s = state();
+    const HWND target = s.focus ? s.focus : s.active;
+    return target && IsWindow(target) ? target : 0;
+}
+
 } // namespace detail
 
 HWND SetFocus(HWND hwnd)
@@ -300,6 +308,14 @@ HWND activate(HWND hwnd, WPARAM how)
         }
         for (HWND top : TopLevelWindows())
             SendMessage(top, WM_ACTIVATEAPP, s.appActive ? 1 : 0, 0);
+    }
+    if (hwnd && s.focus && (!IsWindow(s.focus) || rootOf(s.focus) != hwnd)) {
+        // The focus is always in the active window: it leaves the window
+        // that lost the activation, and the new one (or its form) takes it.
+        const HWND f = s.focus;
+        s.focus = 0;
+        if (IsWindow(f))
+            SendMessage(f, WM_KILLFOCUS, 0, 0);
     }
     if (hwnd && IsWindow(hwnd) && s.active == hwnd) {
         notifyDisplay(hwnd, WindowChange::Activation);
@@ -669,9 +685,8 @@ void DeliverKey(int virtualKey, bool down, const QString& text)
         setKey(VK_CONTROL, down);
     if (virtualKey == VK_MENU || virtualKey == VK_LMENU || virtualKey == VK_RMENU)
         setKey(VK_MENU, down);
-    const HWND target = s.focus ? s.focus : s.active;
-    if (!target || !IsWindow(target))
-        return;
+    // The window is the focus when the message is taken from the queue: a
+    // click queued before the key moves the focus first.
     const bool alt = (s.keys[VK_MENU] & 0x80) != 0 && !(s.keys[VK_CONTROL] & 0x80);
     const bool sys = alt || (virtualKey == VK_MENU && !down);
     LPARAM flags = 1;
@@ -682,17 +697,30 @@ void DeliverKey(int virtualKey, bool down, const QString& text)
     if (alt)
         flags |= LPARAM(1) << 29;
     if (down) {
-        PostMessage(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags);
+        const std::uint64_t key = ++s.keyGroups;
+        detail::postToKeyboardFocus(sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags, key);
         // Ctrl with a letter types its control character (Ctrl+C 3, Ctrl+V
         // 22) where the display gave no text for it.
         const bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0 && !(s.keys[VK_MENU] & 0x80);
         if (text.isEmpty() && ctrl && virtualKey >= 'A' && virtualKey <= 'Z')
-            PostMessage(target, WM_CHAR, static_cast<WPARAM>(virtualKey - 'A' + 1), flags);
+            detail::postToKeyboardFocus(WM_CHAR, static_cast<WPARAM>(virtualKey - 'A' + 1), flags, key);
         for (const QChar c : text)
-            PostMessage(target, sys ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags);
+            detail::postToKeyboardFocus(sys ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, key);
     } else {
-        PostMessage(target, sys ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), flags);
+        detail::postToKeyboardFocus(sys ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), flags);
     }
+}
+
+void DeliverText(const QString& text)
+{
+    InputState& s = state();
+    const std::uint64_t key = ++s.keyGroups;
+    const bool alt = (s.keys[VK_MENU] & 0x80) != 0 && !(s.keys[VK_CONTROL] & 0x80);
+    LPARAM flags = 1;
+    if (alt)
+        flags |= LPARAM(1) << 29;
+    for (const QChar c : text)
+        detail::postToKeyboardFocus(alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, key);
 }
 
 void DeliverActivation(HWND topLevel)

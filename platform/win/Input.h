@@ -108,6 +108,10 @@ void DeliverMouseWheel(int delta, POINT screenPoint);
 // per UTF-16 unit, after WM_KEYDOWN). Goes to the focus window, else to the
 // active window; with Alt held, WM_SYSKEYDOWN / WM_SYSCHAR / WM_SYSKEYUP.
 void DeliverKey(int virtualKey, bool down, const QString& text = QString());
+// Text typed by a key that has no virtual-key code (".", "?", "ç" on most
+// keyboards): WM_CHAR per UTF-16 unit (WM_SYSCHAR with Alt held) to the same
+// window as DeliverKey, with no key-down or key-up.
+void DeliverText(const QString& text);
 // The display activated or deactivated one of the application's top-level
 // windows (0: the application lost activation).
 void DeliverActivation(HWND topLevel);

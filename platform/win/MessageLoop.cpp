@@ -25,6 +25,9 @@ constexpr UINT kTaskMessage = 0xFFF0;
 struct Posted {
     MSG msg;
     std::uint64_t sequence = 0;
+    // Keyboard messages of one key (its key-down and the characters it
+    // types) share a group: they go where the key-down goes.
+    std::uint64_t keyGroup = 0;
 };
 
 struct Queue {
@@ -67,12 +70,12 @@ bool rangeIncludes(UINT first, UINT last, UINT message)
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-void enqueue(const MSG& msg)
+void enqueue(const MSG& msg, std::uint64_t keyGroup = 0)
 {
     Queue& q = queue();
     {
         std::lock_guard lock(q.mutex);
-        q.posted.push_back({msg, q.nextSequence++});
+        q.posted.push_back({msg, q.nextSequence++, keyGroup});
         q.woken = true;
     }
     q.wake.notify_all();
@@ -81,23 +84,48 @@ void enqueue(const MSG& msg)
         g_backend->wake();
 }
 
+// The address of keyboard messages queued for whichever window has the
+// keyboard focus when they are taken; no window has this handle.
+constexpr HWND kKeyboardFocus = ~HWND(0);
+
 // Takes (or copies) the first posted message that matches and was posted no
 // later than `maxSequence`. WM_QUIT is never taken by DoEvents: it stops it.
+// A keyboard message takes the focus window of this moment as its window;
+// one that finds no window is dropped.
 enum class Take { None, Message, Quit };
 Take takePosted(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, std::uint64_t maxSequence, bool stopAtQuit)
 {
+    // The focus is read on this (the user-interface) thread, before the
+    // queue is locked: posting from a window procedure never runs here.
+    const HWND focus = detail::isOnUiThread() ? detail::keyboardTarget() : 0;
     Queue& q = queue();
     std::lock_guard lock(q.mutex);
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    for (auto it = q.posted.begin(); it != q.posted.end();) {
         if (it->sequence > maxSequence)
             break;
         if (stopAtQuit && it->msg.message == WM_QUIT)
             return Take::Quit;
-        if (!matches(it->msg, hwnd, first, last))
+        MSG msg = it->msg;
+        if (msg.hwnd == kKeyboardFocus) {
+            if (!focus) {
+                it = remove ? q.posted.erase(it) : it + 1;
+                continue;
+            }
+            msg.hwnd = focus;
+        }
+        if (!matches(msg, hwnd, first, last)) {
+            ++it;
             continue;
-        *out = it->msg;
-        if (remove)
+        }
+        *out = msg;
+        if (remove) {
+            // The rest of its key follows it, wherever the focus goes next.
+            if (it->msg.hwnd == kKeyboardFocus && it->keyGroup != 0)
+                for (Posted& later : q.posted)
+                    if (later.keyGroup == it->keyGroup && later.msg.hwnd == kKeyboardFocus)
+                        later.msg.hwnd = msg.hwnd;
             q.posted.erase(it);
+        }
         return Take::Message;
     }
     return Take::None;
@@ -119,6 +147,17 @@ void stampTimeAndPoint(MSG& msg)
     msg.time = GetTickCount();
     if (detail::isOnUiThread())
         GetCursorPos(&msg.pt);
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::uint64_t keyGroup)
+{
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    stampTimeAndPoint(msg);
+    enqueue(msg, keyGroup);
 }
 
 } // namespace
@@ -145,6 +184,11 @@ void dropPostedMessagesFor(HWND hwnd)
     std::lock_guard lock(q.mutex);
     q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [hwnd](const Posted& p) { return p.msg.hwnd == hwnd; }),
                    q.posted.end());
+}
+
+void postToKeyboardFocus(UINT message, WPARAM wParam, LPARAM lParam, std::uint64_t keyGroup)
+{
+    post(kKeyboardFocus, message, wParam, lParam, keyGroup);
 }
 
 void resetQueueForTesting()
@@ -184,13 +228,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd && !detail::isLive(hwnd))
         return false;
-    MSG msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    stampTimeAndPoint(msg);
-    enqueue(msg);
+    post(hwnd, message, wParam, lParam, 0);
     return true;
 }
 

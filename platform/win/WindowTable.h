@@ -112,6 +112,16 @@ bool isOnUiThread();
 void markLive(HWND hwnd, bool live);
 bool isLive(HWND hwnd);
 
+// Keyboard messages are queued for the keyboard focus and reach the window
+// that has it when they are taken from the queue (a click queued before them
+// moves the focus first), as a thread's input queue is read. Messages of one
+// `keyGroup` (not 0: a key-down and the characters it types) all go where
+// the first of them goes, as translated characters follow their key-down.
+void postToKeyboardFocus(UINT message, WPARAM wParam, LPARAM lParam, std::uint64_t keyGroup = 0);
+// Where keyboard input goes now: the focus window, else the active window;
+// 0 when there is neither (Input.cpp).
+HWND keyboardTarget();
+
 // Queue housekeeping done by the other files when a window goes away.
 void dropPostedMessagesFor(HWND hwnd);
 void killTimersOf(HWND hwnd);

@@ -394,7 +394,9 @@ double VL::VL_DiscoEspacoLivre(const QString& strDrive)
         struct statvfs st {};
         if (::statvfs(QFile::encodeName(AddTrailingBackslash(strDrive)).constData(), &st) != 0)
             return 0.0;
-        return double(st.f_bfree) * double(st.f_frsize);
+        // What this user may still write: the blocks kept back for the
+        // system administrator do not count.
+        return double(st.f_bavail) * double(st.f_frsize);
     });
 }
 

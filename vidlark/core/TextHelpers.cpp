@@ -81,8 +81,37 @@ QString TratarAspas(const QString& Texto)
     });
 }
 
+namespace {
+
+// A title that the cleaning leaves as it is (most are): every character
+// kept, no blanks at its ends, no leading "-", not "." or "..", and within
+// the length limits.
+bool nomeJaLimpo(const QString& t)
+{
+    if (t.isEmpty() || t.size() > kNameCharacters || t.front().isSpace() || t.back().isSpace() || t.front() == QLatin1Char('-')
+        || t == QLatin1String(".") || t == QLatin1String(".."))
+        return false;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else if (c.isSurrogate() || c == QChar::ReplacementCharacter || droppedFromNames(c.unicode())) {
+            return false;
+        } else {
+            bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        }
+    }
+    return bytes <= kNameBytes;
+}
+
+} // namespace
+
 QString RemoverCaracteresInvalidos(const QString& Texto)
 {
+    if (nomeJaLimpo(Texto))
+        return Texto;
     return plat::guard(QString(), [&] {
         // Whole characters: a surrogate pair stays together, a lone half goes.
         const QStringView walk = QStringView(Texto).left(kLongestWalk);

@@ -46,6 +46,27 @@ void JanelaAdicionarFechada()
         --contador();
 }
 
+bool TeclaProibidaNoTitulo(int16_t key)
+{
+    switch (key) {
+    case 9:
+    case 10:
+    case 13:
+    case 34:
+    case 42:
+    case 47:
+    case 58:
+    case 60:
+    case 62:
+    case 63:
+    case 92:
+    case 124:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool EnderecoDoSitePrincipal(const QString& endereco)
 {
     const QString host = ServidorUrl(endereco, false);

@@ -65,6 +65,10 @@ QString NormalizarEnderecoVideo(const QString& endereco, bool hd, bool tresD,
 bool EnderecoDoSitePrincipal(const QString& endereco);
 bool EnderecoAnimatunes(const QString& endereco);
 
+// A key typed into a title that no file name may hold (" * / : < > ? \ |),
+// or one that would end the line (TAB, LF, CR): swallowed.
+bool TeclaProibidaNoTitulo(int16_t KeyAscii);
+
 // Runs the confirmation of button 0 ("Confirmar e baixar", the queue starts)
 // or 1 ("Confirmar"): true when the row was added (the dialog closes).
 bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogView& view, const AddDialogPorts& ports);

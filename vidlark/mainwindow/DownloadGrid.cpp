@@ -41,6 +41,12 @@ void FlexDownloadGrid::RemoveRow(int32_t row)
         m_grid->RemoveRow(row);
 }
 
+void FlexDownloadGrid::RemoveRows(const std::vector<int32_t>& rows)
+{
+    if (m_grid)
+        m_grid->RemoveRows(rows);
+}
+
 void FlexDownloadGrid::Clear()
 {
     if (m_grid)

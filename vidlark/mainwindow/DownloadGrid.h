@@ -7,6 +7,7 @@
 // empty text, 0 or False, and writing to it does nothing.
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     // Appends a row whose cells take the TAB-separated texts; its index.
     virtual int32_t AddItem(const QString& cells) = 0;
     virtual void RemoveRow(int32_t row) = 0;
+    // The rows of those indexes, in one pass (indexes outside are ignored).
+    virtual void RemoveRows(const std::vector<int32_t>& rows) = 0;
     virtual void Clear() = 0;
     virtual int32_t Cols() const = 0;
     // The current row, -1 for none; an index outside the grid is ignored.
@@ -48,6 +51,19 @@ public:
     virtual void setColWidth(int32_t column, int32_t twips) = 0;
 };
 
+// Painting stays off for a change and comes back as it was.
+class PinturaSuspensa {
+public:
+    explicit PinturaSuspensa(IDownloadGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { m_grid.setRedraw(false); }
+    ~PinturaSuspensa() { m_grid.setRedraw(m_was); }
+    PinturaSuspensa(const PinturaSuspensa&) = delete;
+    PinturaSuspensa& operator=(const PinturaSuspensa&) = delete;
+
+private:
+    IDownloadGrid& m_grid;
+    bool m_was;
+};
+
 // The window's grid control. Once detached (the window unloads its
 // controls) it reads as an empty grid and ignores writes, so work that
 // outlives the window ends quietly.
@@ -63,6 +79,7 @@ public:
     int32_t RowData(int32_t row) const override;
     int32_t AddItem(const QString& cells) override;
     void RemoveRow(int32_t row) override;
+    void RemoveRows(const std::vector<int32_t>& rows) override;
     void Clear() override;
     int32_t Cols() const override;
     int32_t Row() const override;

@@ -18,19 +18,6 @@ constexpr int32_t kLarguraFormatoComBarra = 4130;
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no "
                                            "botão <b>Adicionar</b> antes de iniciar o download.");
 
-// Painting stays off for a change and comes back as it was.
-class PinturaSuspensa {
-public:
-    explicit PinturaSuspensa(IDownloadGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { m_grid.setRedraw(false); }
-    ~PinturaSuspensa() { m_grid.setRedraw(m_was); }
-    PinturaSuspensa(const PinturaSuspensa&) = delete;
-    PinturaSuspensa& operator=(const PinturaSuspensa&) = delete;
-
-private:
-    IDownloadGrid& m_grid;
-    bool m_was;
-};
-
 } // namespace
 
 double ValorStatus(const QString& status)

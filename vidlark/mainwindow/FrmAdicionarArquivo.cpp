@@ -28,27 +28,6 @@ namespace {
 // The settings of the four option boxes, by index.
 constexpr int32_t kConfiguracaoOpcao[] = {15, 11, 16, 17};
 
-bool teclaProibida(int16_t key)
-{
-    switch (key) {
-    case 9:
-    case 10:
-    case 13:
-    case 34:
-    case 42:
-    case 47:
-    case 58:
-    case 60:
-    case 62:
-    case 63:
-    case 92:
-    case 124:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 FrmAdicionarArquivo::FrmAdicionarArquivo(AddLinkFunction addLink)
@@ -112,7 +91,7 @@ void FrmAdicionarArquivo::connectEvents()
             });
     if (vellumark::USTextBox* titulo = txtTitulo())
         titulo->KeyPress.connect([](int16_t& key) {
-            if (teclaProibida(key))
+            if (TeclaProibidaNoTitulo(key))
                 key = 0;
         });
     // A tip goes with the user's next action in its field.

@@ -34,12 +34,16 @@
 #include "vidlark/mainwindow/EngineAdapters.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipalHost.h"
+#include "vidlark/mainwindow/FrmUnload.h"
+#include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonPictures.h"
+#include "vidlark/mainwindow/ShutDown.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/FrmSplash.h"
+#include "vidlark/services/FrmUrlCompactada.h"
 #include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
@@ -82,10 +86,14 @@ constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
 
 } // namespace
 
-FrmPrincipal::FrmPrincipal(QString respostaLoginServidor)
-    : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor))
+FrmPrincipal::FrmPrincipal(QString respostaLoginServidor, MainWindowServices services)
+    : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor)), m_services(std::move(services))
 {
     instance() = this;
+    if (!m_services.urlCompactadaCarregada)
+        m_services.urlCompactadaCarregada = [] { return FrmUrlCompactada::instance().Carregado(); };
+    if (!m_services.exibirUrlCompactada)
+        m_services.exibirUrlCompactada = [](const QString& url) { FrmUrlCompactada::instance().ExibirComUrl(url); };
 }
 
 FrmPrincipal::~FrmPrincipal()
@@ -94,6 +102,7 @@ FrmPrincipal::~FrmPrincipal()
     // logic lets go of its controls before they go.
     soltar();
     m_dialogos.clear();
+    m_unload.reset();
     if (instance() == this)
         instance() = nullptr;
 }
@@ -180,7 +189,16 @@ void FrmPrincipal::connectEvents()
     m_converter = std::make_shared<FFMPEGConverter>(FFMPEGEx());
     m_copier = std::make_shared<CopyFileCopier>();
     const plat::Result<QString> downloads = plat::engineWorkFolder(QStringLiteral("download"));
-    m_core = MainWindowCore::create({m_grid, m_host, m_download, m_converter, m_copier, plat::programFolder(),
+    std::shared_ptr<IDownloadEngine> download = m_download;
+    std::shared_ptr<IConverter> converter = m_converter;
+    std::shared_ptr<IFileCopier> copier = m_copier;
+    if (m_services.download)
+        download = m_services.download;
+    if (m_services.converter)
+        converter = m_services.converter;
+    if (m_services.copier)
+        copier = m_services.copier;
+    m_core = MainWindowCore::create({m_grid, m_host, download, converter, copier, plat::programFolder(),
                                      plat::userDataFolder() + QStringLiteral("/ListaPessoal.Tb"), downloads.valueOr(QString())});
     m_ribbon = std::make_unique<RibbonCommands>(m_core, *this);
     const std::weak_ptr<MainWindowCore> weak = m_core;
@@ -211,14 +229,7 @@ void FrmPrincipal::connectEvents()
                 core->FFMPEGEx_ErroConversao(codigo, mensagem);
         });
     }
-    if (vellumark::USFlexGrid* grid = GridDownloads()) {
-        // In-place editing comes with its own handlers; until then a cell is not edited.
-        grid->BeforeEdit.connect([](int32_t, int32_t, bool& cancel) { cancel = true; });
-        grid->SortComplete.connect([weak] {
-            if (const auto core = weak.lock())
-                core->LinhasMudaram();
-        });
-    }
+    connectCommands();
 }
 
 std::array<IBanner*, 3> FrmPrincipal::banners() const
@@ -234,8 +245,9 @@ void FrmPrincipal::Form_Load()
     DefinirIcone(hWnd(), QStringLiteral("EXEICON"), true);
     if (vellumark::USForm* frame = USForm1())
         frame->setIcon(plat::forms::StdPicture::fromSurface(iconResourcePicture(QStringLiteral("EXEICON"), 16)));
+    setFrmPrincipal(this);
     // 2. The plug-in.
-    std::shared_ptr<linkwell::IPlugin> plugin = PluginLoader::CreatePlugin(caminhoPlugin());
+    std::shared_ptr<linkwell::IPlugin> plugin = m_services.plugin ? m_services.plugin : PluginLoader::CreatePlugin(caminhoPlugin());
     if (plugin) {
         const std::weak_ptr<MainWindowCore> weak = core;
         plugin->setHTTPLoadingHandler([weak](const QString& details) {
@@ -317,8 +329,6 @@ void FrmPrincipal::preencherRibbon()
         ribbon->AddButton(b.indice, b.categoria, QString::fromUtf16(b.legenda));
         if (auto* picture = control<vellumark::ZIDurirIdodi>(QStringLiteral("img"), k++)) {
             picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemBotaoRibbon(b.indice, kIconeRibbon)));
-            // Disabled, the picture lets the clicks through to its button.
-            picture->setEnabled(false);
             pictures.push_back(picture);
         }
     }
@@ -332,12 +342,18 @@ void FrmPrincipal::Form_Activate()
 
 void FrmPrincipal::Form_KeyDown(int16_t& KeyCode, int16_t&)
 {
+    if (m_commands && m_commands->EditorTecla(KeyCode)) {
+        KeyCode = 0;
+        return;
+    }
     NavegacaoTeclado(*this, KeyCode);
 }
 
 void FrmPrincipal::Form_Resize()
 {
     manterTamanho();
+    if (m_commands)
+        m_commands->Form_Resize();
 }
 
 void FrmPrincipal::manterTamanho()
@@ -373,6 +389,8 @@ void FrmPrincipal::Form_Unload(int16_t&)
 
 void FrmPrincipal::soltar()
 {
+    if (frmPrincipal() == this)
+        setFrmPrincipal(nullptr);
     if (m_core) {
         m_core->setPlugin(nullptr);
         m_core->detach();
@@ -401,7 +419,11 @@ void FrmPrincipal::TimerPendente_Timer()
         core->TimerPendente_Timer();
 }
 
-void FrmPrincipal::TimerDicas_Timer() {}
+void FrmPrincipal::TimerDicas_Timer()
+{
+    if (m_commands)
+        m_commands->TimerDicas_Timer();
+}
 
 // ---- What other windows call ----
 
@@ -430,7 +452,39 @@ void FrmPrincipal::CarregarNovo()
         m_ribbon->CarregarNovo();
 }
 
-void FrmPrincipal::VerificarDesligamento() {}
+void FrmPrincipal::VerificarDesligamento()
+{
+    const auto core = m_core;
+    if (!core || !core->attached())
+        return;
+    vidlark::VerificarDesligamento({[core] {
+                                        return core->PluginOcupado() || core->download().Baixando() || core->converter().Convertendo()
+                                               || core->ChaveLinhaFinalizando() != 0;
+                                    },
+                                    [this] {
+                                        if (vellumark::USCheckBox* box = txtDesligarPC())
+                                            box->setValue(1);
+                                    },
+                                    [this] {
+                                        if (!m_unload)
+                                            m_unload = std::make_unique<FrmUnload>(FrmUnload::Acoes{[this] { Show(); },
+                                                                                                    [this] { ConcluirDesligamento(*this); }});
+                                        Hide();
+                                        m_unload->Show();
+                                    }});
+}
+
+int32_t FrmPrincipal::MinimizarValor() const
+{
+    const vellumark::USCheckBox* box = chkMinimizar();
+    return box ? box->Value() : 0;
+}
+
+void FrmPrincipal::BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut)
+{
+    if (vellumark::USSysTray* tray = USSysTrayEx())
+        tray->BalloonTipShow(Title, Message, static_cast<vellumark::ENUM_BALLON_ICONS>(Style), TimeOut);
+}
 
 // ---- IRibbonWindow ----
 
@@ -457,7 +511,10 @@ void FrmPrincipal::AbrirAdicionar(const QString& endereco, int32_t posicao)
 
 bool FrmPrincipal::MenuDaLista()
 {
-    return false;
+    if (!m_commands)
+        return false;
+    m_commands->ShowMenuPop();
+    return true;
 }
 
 void FrmPrincipal::MostrarJanela(const ToolWindow& janela)
@@ -483,6 +540,54 @@ std::vector<FrmAdicionarArquivo*> FrmPrincipal::dialogosAdicionar() const
 void FrmPrincipal::limparDialogos()
 {
     std::erase_if(m_dialogos, [](const std::unique_ptr<FrmAdicionarArquivo>& d) { return !d->isLoaded(); });
+}
+
+} // namespace vidlark
+
+namespace vidlark {
+
+void FrmPrincipal::connectCommands()
+{
+    m_commands = std::make_unique<MainWindowCommands>(*this, m_services);
+    MainWindowCommands* c = m_commands.get();
+    if (vellumark::USFlexGrid* grid = GridDownloads()) {
+        grid->BeforeEdit.connect([c](int32_t row, int32_t col, bool& cancel) { c->GridDownloads_BeforeEdit(row, col, cancel); });
+        grid->AfterEdit.connect([c](int32_t row, int32_t col, QString& value, bool& cancel) { c->GridDownloads_AfterEdit(row, col, value, cancel); });
+        grid->Click.connect([c] { c->GridDownloads_Click(); });
+        grid->KeyDown.connect([c](int16_t& key, int16_t& shift) { c->GridDownloads_KeyDown(key, shift); });
+        grid->MouseDown.connect([c](int16_t& button, int16_t&, float&, float&) { c->GridDownloads_MouseDown(button); });
+        grid->OLEDragDrop.connect(
+            [c](plat::forms::DataObject& data, int32_t&, int16_t&, int16_t&, float&, float&) { c->GridDownloads_OLEDragDrop(data); });
+        grid->SelectionChanged.connect([c] { c->GridDownloads_SelectionChanged(); });
+        grid->SortComplete.connect([c] { c->GridDownloads_SortComplete(); });
+    }
+    if (auto* titulo = control<vellumark::USTextBox>(QStringLiteral("txtTitulo"))) {
+        titulo->ButtonClick.connect([c] { c->txtTitulo_ButtonClick(); });
+        titulo->KeyPress.connect([c](int16_t& key) { c->txtTitulo_KeyPress(key); });
+    }
+    if (auto* dicas = control<vellumark::USLabel>(QStringLiteral("lblDicas")))
+        dicas->Click.connect([c] { c->lblDicas_Click(); });
+    if (auto* local = control<vellumark::USLabel>(QStringLiteral("lblLocal"))) {
+        local->Click.connect([c] { c->lblLocal_Click(); });
+        local->MouseEnter.connect([c] { c->lblLocal_MouseEnter(); });
+        local->MouseExit.connect([c] { c->lblLocal_MouseExit(); });
+    }
+    for (int16_t i = 0; i < 3; ++i) {
+        if (auto* opcao = control<vellumark::USLabel>(QStringLiteral("lblOpcao"), i)) {
+            opcao->Click.connect([c, i] { c->lblOpcao_Click(i); });
+            opcao->MouseEnter.connect([c, i] { c->lblOpcao_MouseEnter(i); });
+            opcao->MouseExit.connect([c, i] { c->lblOpcao_MouseExit(i); });
+        }
+    }
+    if (vellumark::USCheckBox* box = chkMinimizar())
+        box->Click.connect([c] { c->chkMinimizar_Click(); });
+    if (vellumark::USSysTray* tray = USSysTrayEx()) {
+        tray->DblClick.connect([c](int16_t button) { c->USSysTrayEx_DblClick(button); });
+        tray->BalloonClicked.connect([c] { c->USSysTrayEx_BalloonClicked(); });
+        tray->MouseUp.connect([c](int16_t button) { c->USSysTrayEx_MouseUp(button); });
+    }
+    if (vellumark::USForm* frame = USForm1())
+        frame->MouseUp.connect([c](int16_t& button, int16_t&, float&, float&) { c->USForm1_MouseUp(button); });
 }
 
 } // namespace vidlark

@@ -5,10 +5,9 @@
 // its handlers hand over to the logic (MainWindowCore, RibbonCommands,
 // MainWindowLifecycle), and it serves the logic's ports from its controls.
 //
-// Commands that belong to other parts of the program (copy and move, the
-// list's context menu, the tray, in-grid editing, tips, ...) are added as
-// further handlers in files of their own; they reach the list, the queue
-// and the list file through core().
+// The commands of the grid, the list's context menu, the tips line, the
+// file panel, the tray icon and the caption bar are MainWindowCommands; the
+// shut-down hand-off is ShutDown, with its countdown window FrmUnload.
 
 #include <array>
 #include <memory>
@@ -17,6 +16,8 @@
 #include <QString>
 
 #include "platform/forms/Form.h"
+#include "vidlark/mainwindow/IFrmPrincipal.h"
+#include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
 
 namespace linkwell {
@@ -43,15 +44,18 @@ class FFMPEGConverter;
 class FlexDownloadGrid;
 class FrmAdicionarArquivo;
 class FrmPrincipalHost;
+class FrmUnload;
 class IBanner;
+class MainWindowCommands;
 class MainWindowCore;
 
-class FrmPrincipal : public plat::forms::Form, public IRibbonWindow {
+class FrmPrincipal : public plat::forms::Form, public IRibbonWindow, public IFrmPrincipal {
 public:
     // `respostaLoginServidor`: the reply of the start-up request to the
-    // maker's web service (empty when there was none). The form file is the
-    // program's "FrmPrincipal" (programFormFile).
-    explicit FrmPrincipal(QString respostaLoginServidor = QString());
+    // maker's web service (empty when there was none); `services` what the
+    // window uses from outside (empty members: the program's own). The form
+    // file is the program's "FrmPrincipal" (programFormFile).
+    explicit FrmPrincipal(QString respostaLoginServidor = QString(), MainWindowServices services = {});
     ~FrmPrincipal() override;
 
     // The program's one main window while it exists (null otherwise).
@@ -64,6 +68,10 @@ public:
     // The logic, for the commands of the window and of other windows.
     const std::shared_ptr<MainWindowCore>& core() const { return m_core; }
     RibbonCommands& ribbon() { return *m_ribbon; }
+    // The commands of the grid, the menus and the panels (null before load).
+    MainWindowCommands* comandos() const { return m_commands.get(); }
+    // The shut-down countdown (null until the first one).
+    FrmUnload* contagem() const { return m_unload.get(); }
 
     // ---- What other windows call ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
@@ -71,8 +79,15 @@ public:
     void RemoverUrl();
     void AtualizaEstatisticas();
     void CarregarNovo();
-    // The shut-down check after a run with its box ticked.
-    void VerificarDesligamento();
+
+    // ---- IFrmPrincipal ----
+    // The shut-down hand-off: a busy part of the program gets its option
+    // ticked; with nothing busy the window hides and the countdown starts.
+    void VerificarDesligamento() override;
+    int16_t WindowState() const override { return Form::WindowState(); }
+    int32_t MinimizarValor() const override;
+    void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override;
+    plat::forms::Form* Formulario() override { return this; }
     // The add dialogs this window opened that are still open.
     std::vector<FrmAdicionarArquivo*> dialogosAdicionar() const;
 
@@ -112,8 +127,8 @@ private:
 
     void USRibbonEx_ButtonClick(int16_t Index);
     void TimerPendente_Timer();
-    // The next tip of the tips line (the tips come with their own handlers).
     void TimerDicas_Timer();
+    void connectCommands();
     void preencherRibbon();
     void alinharOpcoes();
     // The window keeps the size of its design (it has no layout for another).
@@ -124,6 +139,7 @@ private:
     void limparDialogos();
 
     QString m_resposta;
+    MainWindowServices m_services;
     std::shared_ptr<MainWindowCore> m_core;
     std::shared_ptr<FlexDownloadGrid> m_grid;
     std::shared_ptr<FrmPrincipalHost> m_host;
@@ -132,6 +148,8 @@ private:
     std::shared_ptr<CopyFileCopier> m_copier;
     std::unique_ptr<RibbonCommands> m_ribbon;
     std::vector<std::unique_ptr<FrmAdicionarArquivo>> m_dialogos;
+    std::unique_ptr<MainWindowCommands> m_commands;
+    std::unique_ptr<FrmUnload> m_unload;
 };
 
 } // namespace vidlark

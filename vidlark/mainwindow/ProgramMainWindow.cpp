@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
+#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
@@ -63,12 +65,33 @@ private:
     std::unique_ptr<FrmAdicionarArquivo> m_dialog;
 };
 
+// The main window as the burner reaches it: whichever is registered.
+class ProgramBurnerHost final : public burner::BurnerHost {
+public:
+    void VerificarDesligamento() override
+    {
+        if (IFrmPrincipal* principal = frmPrincipal())
+            principal->VerificarDesligamento();
+    }
+    bool minimisedToTray() const override
+    {
+        const IFrmPrincipal* principal = frmPrincipal();
+        return principal && principal->WindowState() == 1 && principal->MinimizarValor() != 0;
+    }
+    void BalloonTipShow(const QString& title, const QString& message, int32_t style, int32_t timeoutMs) override
+    {
+        if (IFrmPrincipal* principal = frmPrincipal())
+            principal->BalloonTipShow(title, message, style, timeoutMs);
+    }
+};
+
 // The program's one burner window, made on first use and, like the
 // converter windows, never destroyed (it lives until the program ends, after
 // the application object, so no destructor runs without it).
 burner::FrmGravadorCDDVD& gravador()
 {
-    static auto* window = new burner::FrmGravadorCDDVD();
+    static auto* host = new ProgramBurnerHost();
+    static auto* window = new burner::FrmGravadorCDDVD(burner::BurnerServices{{}, {}, {}, host, {}, {}, true});
     return *window;
 }
 
@@ -91,6 +114,13 @@ void RegistrarJanelaPrincipal(const QString& linhaComando)
                                                            gravador().Show(plat::forms::vbModeless, dono);
                                                    },
                                                    [] { return DVDAuthorInstalado(); }, [] { return InstalarDVDAuthor(); }});
+    // Their shut-down options, which the main window's shut-down check ticks.
+    ToolWindows::registrarDesligamento(janela::ConversorAudioVideo, [] { ConversorAudioVideo().MarcarDesligamento(); });
+    ToolWindows::registrarDesligamento(janela::ConversorAudio, [] { ConversorAudio().MarcarDesligamento(); });
+    ToolWindows::registrarDesligamento(janela::GravadorCDDVD, [] {
+        if (auto* opcao = gravador().control<vellumark::USCheckBox>(QStringLiteral("USCheck"), 7))
+            opcao->setValue(1);
+    });
 }
 
 } // namespace vidlark

@@ -12,6 +12,12 @@ std::map<QString, ToolWindow>& registered()
     return windows;
 }
 
+std::map<QString, std::function<void()>>& shutDownOptions()
+{
+    static std::map<QString, std::function<void()>> options;
+    return options;
+}
+
 } // namespace
 
 bool ToolWindows::registrar(const QString& nome, ToolWindow janela)
@@ -35,6 +41,23 @@ bool ToolWindows::carregado(const QString& nome)
 {
     const ToolWindow* w = janela(nome);
     return w && w->Carregado && w->Carregado();
+}
+
+void ToolWindows::registrarDesligamento(const QString& nome, std::function<void()> marcar)
+{
+    if (marcar)
+        shutDownOptions()[nome] = std::move(marcar);
+    else
+        shutDownOptions().erase(nome);
+}
+
+bool ToolWindows::marcarDesligamento(const QString& nome)
+{
+    const auto found = shutDownOptions().find(nome);
+    if (found == shutDownOptions().end())
+        return false;
+    found->second();
+    return true;
 }
 
 } // namespace vidlark

@@ -48,6 +48,12 @@ public:
     static const ToolWindow* janela(const QString& nome);
     // The window is registered and loaded.
     static bool carregado(const QString& nome);
+
+    // The windows with a shut-down option of their own (the converters and
+    // the burner): how it is ticked, and ticking it (false when the window
+    // has none registered).
+    static void registrarDesligamento(const QString& nome, std::function<void()> marcar);
+    static bool marcarDesligamento(const QString& nome);
 };
 
 } // namespace vidlark

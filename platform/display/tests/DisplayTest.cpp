@@ -35,8 +35,8 @@ protected:
         panel.style = CS_DBLCLKS;
         panel.background = 0x00C08040; // 0x00BBGGRR
         panel.procedure = [this](HWND h, UINT m, WPARAM w, LPARAM l) {
-            if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_SYSCOMMAND || m == WM_CLOSE || m == WM_KEYDOWN)
-                log.push_back({h, m, l});
+            if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_SYSCOMMAND || m == WM_CLOSE || m == WM_KEYDOWN || m == WM_CHAR)
+                log.push_back({h, m, w, l});
             return DefWindowProc(h, m, w, l);
         };
         RegisterClass(panel);
@@ -80,6 +80,7 @@ protected:
     struct Entry {
         HWND hwnd;
         UINT message;
+        WPARAM wParam;
         LPARAM lParam;
     };
     std::vector<Entry> log;
@@ -164,6 +165,20 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     DoEvents();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0].message, WM_KEYDOWN);
+    // Keys without a virtual-key code type their text alone; a dead key
+    // marks the next character.
+    log.clear();
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Question, QStringLiteral("?"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_Dead_Tilde, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_A, QStringLiteral("a"), Qt::NoModifier);
+    DoEvents();
+    QString typed;
+    for (const Entry& l : log)
+        if (l.message == WM_CHAR)
+            typed += QChar(static_cast<char16_t>(l.wParam));
+    EXPECT_EQ(typed, QStringLiteral("?ã"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].message, WM_CHAR) << "no key-down for \"?\"";
 
     // Layer changes reach the Qt window.
     MoveWindow(form, 50, 60, 120, 80, true);
@@ -192,6 +207,22 @@ TEST_F(DisplayTest, QtDisplayShowsWindowsAndTurnsAQtClickIntoAMessage)
     EXPECT_EQ(log[1].message, WM_CLOSE);
     EXPECT_FALSE(IsWindow(form));
     EXPECT_EQ(display->qtWindow(form), nullptr);
+}
+
+TEST(DeadKeys, TheNextCharacterTakesTheAccentOrFollowsIt)
+{
+    const struct {
+        int deadKey;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {Qt::Key_Dead_Tilde, "a", "ã"},  {Qt::Key_Dead_Tilde, "O", "Õ"},     {Qt::Key_Dead_Acute, "e", "é"},
+        {Qt::Key_Dead_Circumflex, "o", "ô"}, {Qt::Key_Dead_Diaeresis, "u", "ü"}, {Qt::Key_Dead_Cedilla, "c", "ç"},
+        {Qt::Key_Dead_Grave, "a", "à"},  {Qt::Key_Dead_Tilde, " ", "~"},     {Qt::Key_Dead_Acute, " ", "´"},
+        {Qt::Key_Dead_Tilde, "x", "~x"}, {Qt::Key_Dead_Acute, "1", "´1"},    {Qt::Key_A, "a", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(composeDeadKey(c.deadKey, QString::fromUtf8(c.typed)), QString::fromUtf8(c.result)) << c.typed;
 }
 
 TEST_F(DisplayTest, QtPopupsShownWithoutActivationTakeNoFocusAndTransparentOnesLetTheMouseThrough)

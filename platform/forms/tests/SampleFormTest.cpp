@@ -230,3 +230,26 @@ TEST_F(SampleForm, TabOrderAccessKeysEditingMenusModalChildAndUnload)
     EXPECT_TRUE(Forms().empty());
     EXPECT_FALSE(plat::IsWindow(window));
 }
+
+// A form shown over another takes the keys at its first control: the focus
+// does not stay in the window below.
+TEST_F(SampleForm, AFormShownOverAnotherFocusesItsFirstControl)
+{
+    FrmExemplo below(sampleForm());
+    below.Show();
+    ASSERT_TRUE(below.isLoaded());
+    plat::DoEvents();
+    ASSERT_EQ(below.ActiveControl(), below.txtNome);
+
+    FrmExemplo above(sampleForm());
+    above.Show(vbModeless, &below);
+    ASSERT_TRUE(above.isLoaded());
+    plat::DoEvents();
+    EXPECT_EQ(Screen().ActiveForm(), &above);
+    EXPECT_EQ(above.ActiveControl(), above.txtNome);
+    type(QStringLiteral("ok"));
+    EXPECT_EQ(above.txtNome->Text(), QStringLiteral("ok"));
+    EXPECT_NE(below.txtNome->Text(), QStringLiteral("ok"));
+    above.Unload();
+    below.Unload();
+}

@@ -260,6 +260,39 @@ TEST_F(InputTest, HitTestingCursorsAndNonClientMessages)
     EXPECT_TRUE(only({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
 }
 
+// Keys reach the focus as it stands when they are taken from the queue: a
+// click queued before them (it moves the focus) comes first. Activating
+// another top-level window takes the focus out of the old one, also where
+// the new one answers WM_ACTIVATE itself.
+TEST_F(InputTest, KeysFollowTheFocusOfTheirTurnAndActivationTakesTheFocusAlong)
+{
+    SetFocus(left);
+    log.clear();
+    PostTask([&] { SetFocus(right); });
+    DeliverKey('A', true, QStringLiteral("a"));
+    DeliverText(QStringLiteral("?"));
+    DeliverKey('A', false);
+    DoEvents();
+    for (const Recorded& r : only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}))
+        EXPECT_EQ(r.hwnd, right) << r.message;
+    EXPECT_EQ(only({WM_CHAR}).size(), 2u);
+
+    const HWND form = makeTopLevel(500, 100, 100, 100);
+    handler = [form](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        result = 0;
+        return h == form && m == WM_ACTIVATE; // a form places its focus itself
+    };
+    SetActiveWindow(top);
+    SetFocus(right);
+    log.clear();
+    SetActiveWindow(form);
+    EXPECT_EQ(GetFocus(), 0u);
+    EXPECT_EQ(sequence({WM_KILLFOCUS}), (std::vector<std::pair<HWND, UINT>>{{right, WM_KILLFOCUS}}));
+    DeliverKey('B', true, QStringLiteral("b"));
+    DoEvents();
+    EXPECT_EQ(only({WM_CHAR}).back().hwnd, form) << "the active window, while nothing has the focus";
+}
+
 TEST_F(InputTest, KeysGoToTheFocusWithState)
 {
     SetFocus(left);
@@ -272,10 +305,13 @@ TEST_F(InputTest, KeysGoToTheFocusWithState)
     DeliverKey('F', true, QStringLiteral("f"));
     DeliverKey('F', false);
     DeliverKey(VK_MENU, false);
+    // A key without a code types its text alone.
+    DeliverText(QStringLiteral("ç"));
     DeliverMouseWheel(-WHEEL_DELTA, {300, 150});
     DoEvents();
     EXPECT_EQ(numbers({WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP}),
-              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP, WM_CHAR}));
+    EXPECT_EQ(only({WM_CHAR}).back().wParam, static_cast<WPARAM>(u'ç'));
     const auto keys = only({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
     EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>('a'));

@@ -146,6 +146,9 @@ struct GridCell {
     QString text;
     QString tag;
     int32_t data = 0;
+    // The text's number is not yet in its column's total: it is added when
+    // the total is read (totals are read rarely, texts change often).
+    mutable bool totalPending = false;
     plat::forms::PictureRef picture;
 };
 

@@ -148,6 +148,19 @@ void USFlexGrid::FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_
         break;
     }
 
+    const int32_t chosen = lookEntry(wanted);
+    if (chosen < 0)
+        return; // the table is full: the cell keeps its look
+    if (chosen != current) {
+        ++m_formats[static_cast<size_t>(chosen)].refCount;
+        if (current >= 0 && static_cast<size_t>(current) < m_formats.size())
+            --m_formats[static_cast<size_t>(current)].refCount;
+    }
+    cell.formatIndex = static_cast<int16_t>(chosen);
+}
+
+int32_t USFlexGrid::lookEntry(const GridCellFormat& wanted)
+{
     // The first equal entry, or the first free one (which ends the search).
     int32_t chosen = -1, freeEntry = -1;
     for (size_t i = 0; i < m_formats.size(); ++i) {
@@ -162,38 +175,66 @@ void USFlexGrid::FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_
             break;
         }
     }
-    const bool found = chosen >= 0;
-    if (!found) {
-        if (freeEntry >= 0) {
-            chosen = freeEntry;
-        } else {
-            // Growth by 10 entries in 16-bit arithmetic: full at 32,761
-            // entries, where the cell keeps its look.
-            const int32_t next = static_cast<int32_t>(m_formats.size());
-            if (next + 9 > INT16_MAX)
-                return;
-            m_formats.resize(static_cast<size_t>(next) + 10);
-            chosen = next;
-        }
-        GridCellFormat& f = m_formats[static_cast<size_t>(chosen)];
-        f.backColor = wanted.backColor;
-        f.foreColor = wanted.foreColor;
-        f.fontName = wanted.fontName;
-        f.handPointer = wanted.handPointer;
-        f.image = wanted.image;
+    if (chosen >= 0)
+        return chosen;
+    if (freeEntry >= 0) {
+        chosen = freeEntry;
+    } else {
+        // Growth by 10 entries in 16-bit arithmetic: full at 32,761 entries.
+        const int32_t next = static_cast<int32_t>(m_formats.size());
+        if (next + 9 > INT16_MAX)
+            return -1;
+        m_formats.resize(static_cast<size_t>(next) + 10);
+        chosen = next;
     }
-    if (chosen != current) {
-        ++m_formats[static_cast<size_t>(chosen)].refCount;
-        if (current >= 0 && static_cast<size_t>(current) < m_formats.size())
-            --m_formats[static_cast<size_t>(current)].refCount;
-    }
-    cell.formatIndex = static_cast<int16_t>(chosen);
+    GridCellFormat& f = m_formats[static_cast<size_t>(chosen)];
+    f.backColor = wanted.backColor;
+    f.foreColor = wanted.foreColor;
+    f.fontName = wanted.fontName;
+    f.handPointer = wanted.handPointer;
+    f.image = wanted.image;
+    return chosen;
 }
 
 void USFlexGrid::addToTotal(int32_t col, double amount)
 {
     if (col >= 0 && static_cast<size_t>(col) < m_totals.size())
         m_totals[static_cast<size_t>(col)] += amount;
+}
+
+void USFlexGrid::dropFromTotal(const GridCell& cell, int32_t col)
+{
+    if (cell.totalPending) {
+        cell.totalPending = false;
+        --m_pendingTotals;
+    } else {
+        addToTotal(col, -TextToNumber(cell.text));
+    }
+}
+
+void USFlexGrid::addToTotalLater(const GridCell& cell)
+{
+    if (!cell.totalPending && !cell.text.isEmpty()) {
+        cell.totalPending = true;
+        ++m_pendingTotals;
+    }
+}
+
+void USFlexGrid::settleTotals() const
+{
+    // Stored-row order, as the rows were added.
+    for (int32_t r = 0; m_pendingTotals > 0 && r <= m_lastRow && static_cast<size_t>(r) < m_rows.size(); ++r) {
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(r)].cells;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (!cells[c].totalPending)
+                continue;
+            cells[c].totalPending = false;
+            --m_pendingTotals;
+            if (c < m_totals.size())
+                m_totals[c] += TextToNumber(cells[c].text);
+        }
+    }
+    m_pendingTotals = 0;
 }
 
 } // namespace vellumark

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include "platform/forms/Event.h"
@@ -152,6 +154,9 @@ public:
     void ClearAll();
     void ClearEx(bool ForceFit = true);
     void RemoveRow(int32_t vRow = -1);
+    // Removes the rows of those display indexes (any order; outside ones and
+    // repeats ignored) in one pass, as RemoveRow would one after another.
+    void RemoveRows(const std::vector<int32_t>& vRows);
     void DeleteSelected();
     int32_t Rows() const { return m_lastRow + 1; }
 
@@ -626,9 +631,20 @@ protected:
 private:
     friend struct GridTestAccess; // the private routines, for the tests
     // ---- Records and addressing ----
-    int32_t addRow(const QStringList& texts, int32_t vRow, bool checked, bool markAsNew, bool locked, bool visible, int32_t rowData);
+    // The texts of the cells from column 0 on (views into the caller's texts).
+    using CellTexts = QVarLengthArray<QStringView, 32>;
+    int32_t addRow(const CellTexts& texts, int32_t vRow, bool checked, bool markAsNew, bool locked, bool visible, int32_t rowData);
     bool ResolveCellAddress(int32_t& row, int32_t& col) const;
     GridRow* storedRow(int32_t displayRow);
+    // A row that goes: its cells leave the formats they use and the totals.
+    void forgetCells(const GridRow& removed);
+    // After rows were removed: spare room given back (or the grid cleared
+    // when none is left), and the selection moved to the row now at
+    // `selectedAt` (-1: no selected row went). True when a multi-select
+    // grid lost selected rows (SelectionChanged to raise).
+    bool settleAfterRemoval(int32_t selectedAt);
+    // Repaint and the events of a removal.
+    void announceRemoval(bool raiseSelection);
     const GridRow* storedRow(int32_t displayRow) const;
     GridCell* cellAt(int32_t displayRow, int32_t col);
     const GridCell* cellAt(int32_t displayRow, int32_t col) const;
@@ -636,6 +652,10 @@ private:
     GridCell* resolvedCell(int32_t& vRow, int32_t& vCol);
     const GridCell* resolvedCell(int32_t vRow, int32_t vCol) const;
     void FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value);
+    // The entry of the cell-format table a cell with the look `wanted` takes
+    // (the first equal entry, else the first free one, else a new one); -1
+    // when the table is full.
+    int32_t lookEntry(const GridCellFormat& wanted);
     // The row record of (vRow, column 0) once resolved, or null.
     GridRow* resolvedRow(int32_t vRow);
     const GridRow* resolvedRow(int32_t vRow) const;
@@ -652,6 +672,12 @@ private:
     bool rowFlag(int32_t vRow, int16_t bit) const;
     void setRowFlag(int32_t vRow, int16_t bit, bool on);
     void addToTotal(int32_t col, double amount);
+    // A cell's share of its column's total: taken out (its text's number,
+    // or nothing while it is pending) and left pending for the text it holds.
+    void dropFromTotal(const GridCell& cell, int32_t col);
+    void addToTotalLater(const GridCell& cell);
+    // Adds the numbers of the pending cells to their totals.
+    void settleTotals() const;
     void FitRowHeight(int32_t vRow);
     void AutoSizeColumn(int32_t vCol);
     int32_t FindColumnPosition(int32_t columnIndex) const;
@@ -733,7 +759,9 @@ private:
     std::vector<int32_t> m_rowOrder;
     int32_t m_lastRow = -1;
     std::vector<GridCellFormat> m_formats;
-    std::vector<double> m_totals{0.0};
+    // Totals of the cells not pending; read through settleTotals.
+    mutable std::vector<double> m_totals{0.0};
+    mutable int64_t m_pendingTotals = 0; // cells whose number is not yet added
     std::vector<GridTotalLineColumn> m_totalLine;
     int32_t m_sortColumn1 = -1;
     int32_t m_sortColumn2 = -1;

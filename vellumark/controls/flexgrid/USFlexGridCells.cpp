@@ -115,6 +115,11 @@ void USFlexGrid::setCellChecked(int32_t vRow, int32_t vCol, bool value)
         return;
     cell->flags = value ? static_cast<int16_t>(cell->flags | GridCellFlag::Checked) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Checked);
     if (m_columns[static_cast<size_t>(vCol)].dataType == GRID_DATA_TYPE::TypeBoolean) {
+        // The total keeps the number of the text it had.
+        if (cell->totalPending) {
+            dropFromTotal(*cell, vCol);
+            addToTotal(vCol, TextToNumber(cell->text));
+        }
         cell->text = plat::CStr(value);
         FitRowHeight(vRow);
     }
@@ -203,11 +208,17 @@ bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
     GridCell* cell = col <= LastColIndex() ? cellAt(row, col) : nullptr;
     if (!cell)
         return false;
-    const double n = TextToNumber(s);
-    addToTotal(col, n - TextToNumber(cell->text));
+    // The total changes by the new text's number less the old one's; both
+    // are read only when the total is (a progress cell changes many times).
+    dropFromTotal(*cell, col);
     cell->text = s;
-    if (m_columns[static_cast<size_t>(col)].dataType == GRID_DATA_TYPE::TypeBoolean)
+    if (m_columns[static_cast<size_t>(col)].dataType == GRID_DATA_TYPE::TypeBoolean) {
+        const double n = TextToNumber(s);
+        addToTotal(col, n);
         cell->flags = n != 0 ? static_cast<int16_t>(cell->flags | GridCellFlag::Checked) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Checked);
+    } else {
+        addToTotalLater(*cell);
+    }
     FitRowHeight(row);
     SetCellChanged(row, col, true);
     return true;
@@ -230,7 +241,8 @@ void USFlexGrid::setCellValue(int32_t vRow, int32_t vCol, const QVariant& value)
         return;
     const QString text = ValueText(value);
     const double n = TextToNumber(text);
-    addToTotal(vCol, n - TextToNumber(cell->text));
+    dropFromTotal(*cell, vCol);
+    addToTotal(vCol, n);
     const int16_t type = m_columns[static_cast<size_t>(vCol)].dataType;
     if (type == GRID_DATA_TYPE::TypeProgressBar)
         cell->text = plat::CStr(TextToNumber(FilterNumericText(text, true)));

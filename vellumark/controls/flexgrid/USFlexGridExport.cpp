@@ -172,9 +172,12 @@ void USFlexGrid::FillGridFromQuery(plat::data::Recordset& ActiveRecordset, bool 
     // Each value in its own cell: no TAB joins them, so a TAB inside a value
     // stays in its cell and a value that gives no text leaves its cell empty.
     while (!rs.eof()) {
-        QStringList texts;
+        QStringList values;
+        CellTexts texts;
         for (int f = 0; f < rs.fieldCount(); ++f)
-            texts << ValueText(rs.value(f));
+            values << ValueText(rs.value(f));
+        for (const QString& value : values)
+            texts.append(value);
         addRow(texts, -1, false, false, false, true, 0);
         if (!rs.moveNext() && !rs.eof())
             break;

@@ -33,21 +33,22 @@ void USFlexGrid::DrawGrid(bool bPaint, bool bHideFocus)
         return;
     if (m_lastRow < m_row)
         m_row = m_lastRow;
+    if (!bPaint) {
+        // Painting off: the repaint waits for Redraw, and a change made in
+        // bulk (a list of thousands of rows) lets no loop run per change.
+        m_redrawPending = true;
+        return;
+    }
     m_inPaint = true;
-    m_redrawPending = !bPaint;
+    m_redrawPending = false;
     bool reachedLastRow = false;
-    if (bPaint) {
-        ++m_paintCount;
-        paintRows(bHideFocus, reachedLastRow);
-    }
-    m_paintSuppressed = false;
+    ++m_paintCount;
+    paintRows(bHideFocus, reachedLastRow);
     m_inPaint = false;
-    if (bPaint) {
-        DrawGridBorder(true);
-        // The image reaches the window in the pump below.
-        if (hWnd())
-            plat::InvalidateRect(static_cast<plat::HWND>(hWnd()), nullptr, false);
-    }
+    DrawGridBorder(true);
+    // The image reaches the window in the pump below.
+    if (hWnd())
+        plat::InvalidateRect(static_cast<plat::HWND>(hWnd()), nullptr, false);
     // The pump lets the window show the image and waiting messages run; a
     // host may end the grid from there.
     const std::weak_ptr<bool> alive = m_alive;

@@ -13,11 +13,15 @@ namespace vellumark {
 int32_t USFlexGrid::AddItem(const QString& vstrItem, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                             bool vbRowVisible, int32_t vRowData)
 {
-    return addRow(vstrItem.isEmpty() ? QStringList() : vstrItem.split(QLatin1Char('\t')), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked,
-                  vbRowVisible, vRowData);
+    // Split in place: the pieces are copied once, into their cells.
+    CellTexts texts;
+    if (!vstrItem.isEmpty())
+        for (const QStringView piece : QStringView(vstrItem).tokenize(u'\t'))
+            texts.append(piece);
+    return addRow(texts, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
-int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+int32_t USFlexGrid::addRow(const CellTexts& texts, int32_t vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
                            int32_t vRowData)
 {
     if (m_inCustomSort)
@@ -45,23 +49,30 @@ int32_t USFlexGrid::addRow(const QStringList& texts, int32_t vRow, bool vbRowChe
     row = GridRow{};
     row.height = m_defaultRowHeight;
     row.cells.resize(static_cast<size_t>(upper) + 1);
+    // Every new cell takes the grid's default look: one entry, found once.
+    GridCellFormat look;
+    look.backColor = static_cast<int32_t>(m_backColor);
+    look.foreColor = static_cast<int32_t>(m_foreColor);
+    look.fontName = m_font ? m_font->Name() : QString();
+    const int32_t lookIndex = lookEntry(look);
     for (int32_t c = 0; c <= upper; ++c) {
         const GridColumn& column = m_columns[static_cast<size_t>(c)];
         GridCell& cell = row.cells[static_cast<size_t>(c)];
         cell.alignment = static_cast<int16_t>(column.alignment);
-        cell.formatIndex = -1;
+        cell.formatIndex = static_cast<int16_t>(lookIndex);
+        if (lookIndex >= 0)
+            ++m_formats[static_cast<size_t>(lookIndex)].refCount;
         cell.flags = column.flagsTemplate;
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatBackColor, static_cast<qlonglong>(static_cast<int32_t>(m_backColor)));
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatForeColor, static_cast<qlonglong>(static_cast<int32_t>(m_foreColor)));
-        FindOrAddCellFormat(L, c, GRID_CELL_FORMAT::FormatFontName, m_font ? m_font->Name() : QString());
         if (c < texts.size()) {
-            GridCell& filled = m_rows[static_cast<size_t>(L)].cells[static_cast<size_t>(c)];
-            filled.text = texts[c];
-            const double n = TextToNumber(filled.text);
-            if (column.dataType == GRID_DATA_TYPE::TypeBoolean)
-                filled.flags = n != 0 ? static_cast<int16_t>(filled.flags | GridCellFlag::Checked)
-                                      : static_cast<int16_t>(filled.flags & ~GridCellFlag::Checked);
-            addToTotal(c, n);
+            cell.text = texts[c].toString();
+            if (column.dataType == GRID_DATA_TYPE::TypeBoolean) {
+                const double n = TextToNumber(cell.text);
+                cell.flags = n != 0 ? static_cast<int16_t>(cell.flags | GridCellFlag::Checked)
+                                    : static_cast<int16_t>(cell.flags & ~GridCellFlag::Checked);
+                addToTotal(c, n);
+            } else {
+                addToTotalLater(cell);
+            }
         }
     }
     GridRow& added = m_rows[static_cast<size_t>(L)];
@@ -89,6 +100,7 @@ void USFlexGrid::Clear()
     m_rowOrder.assign(1, 0);
     m_formats.assign(1, GridCellFormat{});
     m_totals.assign(std::max<size_t>(m_columnOrder.size(), 1), 0.0);
+    m_pendingTotals = 0;
     m_lastRow = -1;
     m_row = -1;
     m_col = -1;
@@ -146,12 +158,7 @@ void USFlexGrid::RemoveRow(int32_t vRow)
         return;
     GridRow& removed = m_rows[static_cast<size_t>(s)];
     const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
-    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
-        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
-        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
-            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
-        addToTotal(c, -TextToNumber(cell.text));
-    }
+    forgetCells(removed);
     // The records close the gap; the one at the old end is spare capacity.
     std::move(m_rows.begin() + s + 1, m_rows.begin() + m_lastRow + 1, m_rows.begin() + s);
     m_rows[static_cast<size_t>(m_lastRow)] = GridRow{};
@@ -161,24 +168,9 @@ void USFlexGrid::RemoveRow(int32_t vRow)
             --m_rowOrder[static_cast<size_t>(i)];
     --m_lastRow;
 
-    bool raiseSelection = false;
-    if (m_lastRow < 0) {
-        Clear();
-    } else {
-        if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
-            m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
-            m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
-        }
-        if (wasSelected) {
-            if (m_multiSelect != GRID_MULTISELECT::SingleSelect) {
-                raiseSelection = true;
-            } else if (GridRow* next = storedRow(vRow > m_lastRow ? m_lastRow : vRow)) {
-                next->flags |= GridRowFlag::Selected;
-            }
-        }
-        if (vRow > m_lastRow)
-            SetCurrentCell(m_row - 1, m_col, false, true);
-    }
+    const bool raiseSelection = settleAfterRemoval(wasSelected ? vRow : -1);
+    if (m_lastRow >= 0 && vRow > m_lastRow)
+        SetCurrentCell(m_row - 1, m_col, false, true);
     // An open edit follows its row, which moved up when a row above went; the
     // edit of the removed row itself has nowhere left to store its text.
     if (m_editPending) {
@@ -192,11 +184,117 @@ void USFlexGrid::RemoveRow(int32_t vRow)
                 return;
         }
     }
+    announceRemoval(raiseSelection);
+}
+
+void USFlexGrid::forgetCells(const GridRow& removed)
+{
+    for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
+        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
+        if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
+            --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
+        dropFromTotal(cell, c);
+    }
+}
+
+bool USFlexGrid::settleAfterRemoval(int32_t selectedAt)
+{
+    if (m_lastRow < 0) {
+        Clear();
+        return false;
+    }
+    if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
+        m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
+        m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
+    }
+    if (selectedAt < 0)
+        return false;
+    if (m_multiSelect != GRID_MULTISELECT::SingleSelect)
+        return true;
+    if (GridRow* next = storedRow(selectedAt > m_lastRow ? m_lastRow : selectedAt))
+        next->flags |= GridRowFlag::Selected;
+    return false;
+}
+
+void USFlexGrid::announceRemoval(bool raiseSelection)
+{
     LockRedraw(true);
     RequestRedraw();
     if (raiseSelection)
         SelectionChanged.raise();
     RowCountChanged.raise();
+}
+
+void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
+{
+    if (m_inCustomSort || m_lastRow < 0)
+        return;
+    const int32_t count = m_lastRow + 1;
+    std::vector<char> goneView(static_cast<size_t>(count), 0), goneStored(static_cast<size_t>(count), 0);
+    int32_t removing = 0;
+    for (const int32_t v : vRows) {
+        if (v < 0 || v >= count || goneView[static_cast<size_t>(v)])
+            continue;
+        const int32_t s = m_rowOrder[static_cast<size_t>(v)];
+        if (s < 0 || s >= count)
+            continue;
+        goneView[static_cast<size_t>(v)] = 1;
+        goneStored[static_cast<size_t>(s)] = 1;
+        ++removing;
+    }
+    if (removing == 0)
+        return;
+    // The first removed row that was selected, by display index.
+    int32_t selectedView = -1;
+    for (int32_t v = 0; v < count && selectedView < 0; ++v)
+        if (goneView[static_cast<size_t>(v)] && (m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])].flags & GridRowFlag::Selected))
+            selectedView = v;
+    for (int32_t s = 0; s < count; ++s)
+        if (goneStored[static_cast<size_t>(s)])
+            forgetCells(m_rows[static_cast<size_t>(s)]);
+    // The records close their gaps in one pass, and so do the display order's.
+    std::vector<int32_t> moved(static_cast<size_t>(count), -1);
+    int32_t kept = 0;
+    for (int32_t s = 0; s < count; ++s) {
+        if (goneStored[static_cast<size_t>(s)])
+            continue;
+        if (kept != s)
+            m_rows[static_cast<size_t>(kept)] = std::move(m_rows[static_cast<size_t>(s)]);
+        moved[static_cast<size_t>(s)] = kept++;
+    }
+    for (int32_t s = kept; s < count; ++s)
+        m_rows[static_cast<size_t>(s)] = GridRow{};
+    int32_t shown = 0;
+    // Removed rows above a display index, for the rows that stay.
+    auto removedBefore = [&](int32_t v) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < v && i < count; ++i)
+            n += goneView[static_cast<size_t>(i)];
+        return n;
+    };
+    const bool editGone = m_editPending && m_editRow >= 0 && m_editRow < count && goneView[static_cast<size_t>(m_editRow)];
+    const int32_t editShift = m_editPending ? removedBefore(m_editRow) : 0;
+    const int32_t selectedAt = selectedView >= 0 ? selectedView - removedBefore(selectedView) : -1;
+    for (int32_t v = 0; v < count; ++v)
+        if (!goneView[static_cast<size_t>(v)])
+            m_rowOrder[static_cast<size_t>(shown++)] = moved[static_cast<size_t>(m_rowOrder[static_cast<size_t>(v)])];
+    m_lastRow = kept - 1;
+
+    const bool raiseSelection = settleAfterRemoval(selectedAt);
+    if (m_lastRow >= 0 && m_row > m_lastRow)
+        SetCurrentCell(m_lastRow, m_col, false, true);
+    if (m_editPending) {
+        if (editGone) {
+            const std::weak_ptr<bool> alive = m_alive;
+            CancelCellEdit();
+            if (ended(alive))
+                return;
+        } else if (editShift > 0) {
+            m_editRow -= editShift;
+            PlaceEditor();
+        }
+    }
+    announceRemoval(raiseSelection);
 }
 
 void USFlexGrid::DeleteSelected()

@@ -11,6 +11,7 @@ double USFlexGrid::TotalColumns(int32_t vCol) const
 {
     if (vCol < 0 || vCol > LastColIndex() || static_cast<size_t>(vCol) >= m_totals.size())
         return 0;
+    settleTotals();
     return m_totals[static_cast<size_t>(vCol)];
 }
 

@@ -9,8 +9,8 @@
 // twips and skinned from the pictures of the theme.
 //
 // Nothing here reports an error to the host: a step that cannot be done is
-// skipped. A host that unloads its form from a click event ends the ribbon's
-// handling of that click at once.
+// skipped. A host that unloads its form (or deletes the form object) from a
+// click event ends the ribbon's handling of that click at once.
 
 #include <cstdint>
 #include <functional>
@@ -63,7 +63,8 @@ public:
     bool ButtonEnabled(int16_t Index) const;
     void setButtonEnabled(int16_t Index, bool enabled);
     void ActivateTab(int16_t Index);
-    // Host controls on the ribbon, offering Move and Visible.
+    // Host controls on the ribbon, offering Move and Visible. Alpha images
+    // bound over a button work that button (pointer, click, tool tip).
     void BindPictureArray(const std::vector<Control*>& ImgButton);
     void RemovePictureArray(const std::vector<Control*>& ImgButton);
     void Refresh();
@@ -174,6 +175,14 @@ private:
     void toggleFocusRect();
     // Host objects still on the host form.
     Control* liveHostControl(Control* c) const;
+    // The bound pictures' pointer events, passed to button piece p.
+    void bindPicture(Control* image, int p);
+    void unbindPictures(const std::vector<Control*>& images);
+    struct BoundPicture {
+        Control* control = nullptr;
+        int move = 0, down = 0, up = 0; // the connections to its events
+    };
+    std::vector<BoundPicture> m_boundPictures;
     USImageList* imageListControl() const;
 
     RibbonItemArrays m_items;
@@ -201,6 +210,8 @@ private:
     Sprite m_pressedPiece = Sprite::Count;
     int m_pressedIndex = -1;
     bool m_siteGone = false;
+    // Expires with the object: a handler of the host may delete it.
+    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vellumark

@@ -300,7 +300,10 @@ bool USRibbon::raiseInTwips(const std::function<void()>& raise)
     const ScaleMode before = form ? form->scaleMode() : ScaleMode::Twips;
     if (form)
         form->setScaleMode(ScaleMode::Twips);
+    const std::weak_ptr<bool> life = m_life;
     raise();
+    if (life.expired())
+        return false; // the host deleted its form, and this object with it
     if (m_siteGone) {
         // The host unloaded the form from its handler: the click ends here.
         m_items.RunMode = false;

@@ -4,6 +4,8 @@
 
 #include "vellumark/controls/ribbon/USRibbon.h"
 
+#include <algorithm>
+
 #include "platform/forms/Label.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
@@ -245,6 +247,7 @@ void USRibbon::BindPictureArray(const std::vector<Control*>& ImgButton)
     if (!m_items.LaidOut)
         Refresh();
     FrozenDrawing frozen(hWnd());
+    unbindPictures(ImgButton);
     for (size_t n = 0; n < ImgButton.size(); ++n) {
         Control* image = ImgButton[n];
         const int i = static_cast<int>(n) + 1;
@@ -254,6 +257,7 @@ void USRibbon::BindPictureArray(const std::vector<Control*>& ImgButton)
             icon->ClearImage();
             image->Move(icon->Left(), m_ShowTabs ? 520 : 180, image->Width(), image->Height());
             image->setVisible(true);
+            bindPicture(image, i);
         } else {
             image->setVisible(false);
         }
@@ -262,9 +266,64 @@ void USRibbon::BindPictureArray(const std::vector<Control*>& ImgButton)
 
 void USRibbon::RemovePictureArray(const std::vector<Control*>& ImgButton)
 {
+    unbindPictures(ImgButton);
     for (Control* image : ImgButton)
         if (image)
             image->setVisible(false);
+}
+
+void USRibbon::bindPicture(Control* image, int p)
+{
+    // The picture stands over the button's hit area, on top of it: the
+    // pointer over it works the button, as over the rest of the button.
+    auto* picture = dynamic_cast<ZIDurirIdodi*>(image);
+    if (!picture)
+        return;
+    if (const auto* area = m_pieces.as<Label>(Sprite::ButMouse, p)) {
+        picture->setToolTipText(area->ToolTipText());
+        picture->setMousePointer(area->MousePointer());
+        picture->setMouseIcon(area->MouseIcon());
+    }
+    const std::weak_ptr<bool> life = m_life;
+    BoundPicture bound{image};
+    bound.move = picture->MouseMove.connect([this, life, p](int16_t&, int16_t&, float, float) {
+        if (!life.expired())
+            ButMouse_MouseMove(p);
+    });
+    bound.down = picture->MouseDown.connect([this, life, p](int16_t&, int16_t&, float, float) {
+        if (life.expired())
+            return;
+        m_pressedPiece = Sprite::ButMouse;
+        m_pressedIndex = p;
+        ButMouse_MouseDown(p);
+    });
+    bound.up = picture->MouseUp.connect([this, life, p](int16_t& button, int16_t&, float, float) {
+        if (life.expired())
+            return;
+        // A left press and release on the button (picture or hit area) is its click.
+        const bool pressedHere = m_pressedPiece == Sprite::ButMouse && m_pressedIndex == p;
+        releaseElsewhere(Sprite::ButMouse, p);
+        ButMouse_MouseUp(p);
+        if (pressedHere && button == 1)
+            ButMouse_Click(p);
+    });
+    m_boundPictures.push_back(bound);
+}
+
+void USRibbon::unbindPictures(const std::vector<Control*>& images)
+{
+    for (auto it = m_boundPictures.begin(); it != m_boundPictures.end();) {
+        if (std::find(images.begin(), images.end(), it->control) == images.end()) {
+            ++it;
+            continue;
+        }
+        if (auto* picture = dynamic_cast<ZIDurirIdodi*>(liveHostControl(it->control))) {
+            picture->MouseMove.disconnect(it->move);
+            picture->MouseDown.disconnect(it->down);
+            picture->MouseUp.disconnect(it->up);
+        }
+        it = m_boundPictures.erase(it);
+    }
 }
 
 void USRibbon::Refresh()

@@ -265,8 +265,10 @@ TEST_F(VLFiles, IniWritersInTwoProcessesLoseNothing)
 
 TEST_F(VLFiles, FreeSpace)
 {
+    // The space free for a user (%a), not the free blocks (%f), which count
+    // the blocks kept back for the administrator as well.
     QProcess stat;
-    stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%f %S"), home.path()});
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%a %S"), home.path()});
     ASSERT_TRUE(stat.waitForFinished(5000));
     const QStringList parts = QString::fromLatin1(stat.readAllStandardOutput()).split(QLatin1Char(' '));
     ASSERT_EQ(parts.size(), 2);

@@ -129,7 +129,9 @@ public:
     bool busy = false;
     std::function<void(const QString&)> during; // runs inside each request
 
-    bool IsServerSupported(const QString&) override { return true; }
+    // Sites supported (none given: every address).
+    std::function<bool(const QString&)> supported;
+    bool IsServerSupported(const QString& url) override { return !supported || supported(url); }
     void SuppertedServers(QStringList&) override {}
     void PornoSuppertedServers(QStringList&) override {}
     QString GetDownloadLink(const QString& Url) override

@@ -6,12 +6,14 @@
 // extension.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/FakeWebService.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vellumark/controls/button/USButton.h"
@@ -226,3 +228,22 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
 }
 
 } // namespace
+
+// Without a reply of the maker's service the start-up asks whether the
+// machine is on line, of the page the options name (never of an outside
+// host), and goes on at once when it answers no.
+TEST_F(MainWindowRoad, WithoutAServiceReplyTheStartUpAsksTheOnlinePageOfTheOptions)
+{
+    testing_support::FakeWebService service;
+    service.setOnline(false);
+    QElapsedTimer clock;
+    clock.start();
+    vidlark::FrmPrincipal form;
+    open(form);
+    EXPECT_EQ(service.requestsFor("/online").size(), 1u);
+    EXPECT_LT(clock.elapsed(), 5000);
+    const std::vector<plat::ModalRequest> shown = plat::modalRequests();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().text.contains(QStringLiteral("servidor central"))) << shown.back().text.toStdString();
+    EXPECT_TRUE(form.Unload());
+}

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "ServicesFixture.h"
-#include "platform/forms/PictureCodec.h"
+#include "testing/CheckedInPicture.h"
 #include "vellumark/controls/animatedimage/USAnimatedImage.h"
 #include "vidlark/services/artwork/ServicesArtwork.h"
 
@@ -34,20 +34,9 @@ QByteArray formBytes(const QString& form, const QString& control, const QString&
 
 TEST_F(ServicesArtworkTest, TheCheckedInPicturesAreWhatTheGeneratorDraws)
 {
-    for (const PictureFile& picture : pictureFiles()) {
-        SCOPED_TRACE(picture.file.toStdString());
-        QFile file(QStringLiteral(SERVICES_FORMS "/") + picture.file);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "build the target services_artwork";
-        // Both through the same PNG round trip (alpha is kept premultiplied).
-        const auto decoded = plat::forms::decodePictureFile(file.readAll());
-        const auto drawn = plat::forms::decodePictureFile(plat::forms::encodePng(picture.pixels));
-        ASSERT_TRUE(decoded && drawn);
-        ASSERT_EQ(decoded->width(), drawn->width());
-        ASSERT_EQ(decoded->height(), drawn->height());
-        for (int y = 0; y < drawn->height(); ++y)
-            for (int x = 0; x < drawn->width(); ++x)
-                ASSERT_EQ(decoded->pixel(x, y), drawn->pixel(x, y)) << x << "," << y;
-    }
+    for (const PictureFile& picture : pictureFiles())
+        EXPECT_EQ(testing_support::checkedInPictureDifference(QStringLiteral(SERVICES_FORMS "/") + picture.file, picture.pixels).toStdString(), "")
+            << picture.file.toStdString() << ": build the target services_artwork";
     for (const FormBytes& piece : formBytes()) {
         SCOPED_TRACE(piece.form.toStdString());
         EXPECT_EQ(::formBytes(piece.form, piece.control, piece.property), piece.bytes) << "build the target services_artwork";

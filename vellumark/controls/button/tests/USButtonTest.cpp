@@ -490,7 +490,9 @@ TEST_F(Buttons, MouseKeysAndDefaultButtonsInOrder)
                  plat::DoEvents();
              EXPECT_EQ(t.form->ActiveControl(), t.buttons["cmdCancel"]);
          },
-         {"OK:KeyUp 39", "OK:KeyUp 9"}},
+         // The Tab sent for the arrow moves the focus in its key-down: its
+         // key-up reaches the button that has the focus by then.
+         {"OK:KeyUp 39", "Cancel:KeyUp 9"}},
         {"Esc is the cancel button", [](Buttons& t) {
              t.ok->SetFocus();
              plat::DoEvents();

@@ -95,6 +95,56 @@ TEST(GridHelpers, ColoursAndWords)
     EXPECT_EQ(USFlexGrid::FilterNumericText(QStringLiteral("-4/5"), false), QStringLiteral("45"));
 }
 
+// The totals come out the same whether they are read after every change or
+// only at the end (the numbers of changed texts are added when read).
+TEST_F(GridTest, TotalsReadLateEqualTotalsReadAfterEveryChange)
+{
+    using Step = std::function<void()>;
+    const std::vector<Step> steps = {
+        [&] { grid->AddItem(QStringLiteral("10\t1\t40%\t0")); },
+        [&] { grid->AddItem(QStringLiteral("2,5\tx\t\t1")); },
+        [&] { grid->AddItem(QStringLiteral("abc\t3\t7\t-1"), 0); },
+        [&] { grid->setCellText(1, 0, QStringLiteral("4")); },
+        [&] { grid->setCellText(1, 0, QStringLiteral("5")); },
+        [&] { grid->setCellText(2, 1, QString()); },
+        [&] { grid->setCellValue(0, 2, QStringLiteral("45%")); }, // adds the number of the text given
+        [&] { grid->setCellValue(1, 1, 6); },
+        [&] { grid->setCellChecked(0, 3, true); },
+        [&] { grid->setCellText(0, 3, QStringLiteral("0")); },
+        [&] { grid->RemoveRow(2); },
+        [&] { grid->AddItem(QStringLiteral("100\t&H10\t50\tTRUE")); },
+        [&] { grid->setColType(1, GRID_DATA_TYPE::TypeBoolean); },
+        [&] { grid->setCellChecked(0, 1, true); }, // the total keeps the number of the text it replaced
+        [&] { grid->RemoveRow(0); },
+    };
+    auto totals = [&] {
+        std::vector<double> out;
+        for (int32_t c = 0; c < 4; ++c)
+            out.push_back(grid->TotalColumns(c));
+        return out;
+    };
+    build({GRID_DATA_TYPE::TypeNumeric, GRID_DATA_TYPE::TypeString, GRID_DATA_TYPE::TypeProgressBar, GRID_DATA_TYPE::TypeBoolean});
+    std::vector<std::vector<double>> everyStep;
+    for (const Step& step : steps) {
+        step();
+        everyStep.push_back(totals());
+    }
+    grid->Clear();
+    for (int32_t c = 0; c < 4; ++c)
+        EXPECT_DOUBLE_EQ(grid->TotalColumns(c), 0) << c;
+    grid->setColType(1, GRID_DATA_TYPE::TypeString);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        // Read now and then: after the fourth and the ninth change.
+        if (i == 3 || i == 8 || i + 1 == steps.size()) {
+            const std::vector<double> late = totals();
+            for (int32_t c = 0; c < 4; ++c)
+                EXPECT_DOUBLE_EQ(late[static_cast<size_t>(c)], everyStep[i][static_cast<size_t>(c)]) << "step " << i << " column " << c;
+        }
+    }
+    EXPECT_DOUBLE_EQ(everyStep.back()[0], 5 + 100);
+}
+
 TEST_F(GridTest, TotalsLineTextsFollowTheSettings)
 {
     build({1, 0, 1}, {"10\t5\t1", "abc\tx\t2", "2,5\t\t3"});

@@ -73,6 +73,48 @@ TEST_F(GridPainter, RedrawProtocol)
     EXPECT_GT(rowData, 0) << "every painted pass that reaches the last row asks for more";
 }
 
+// A list filled with Redraw off (as a list file is read) neither paints nor
+// lets the loop run per change, and once Redraw is on it shows what the same
+// work with painting on shows.
+TEST_F(GridPainter, BulkWorkWithRedrawOffWaitsForRedraw)
+{
+    build({GRID_DATA_TYPE::TypeString, GRID_DATA_TYPE::TypeString, GRID_DATA_TYPE::TypeProgressBar});
+    auto fill = [this] {
+        for (int i = 0; i < 40; ++i)
+            grid->AddItem(QStringLiteral("Vídeo %1\tMP3\t%2%").arg(i).arg(i * 2));
+        for (int i = 0; i < 40; i += 3) {
+            grid->setCellText(i, 2, QStringLiteral("%1%").arg(100 - i));
+            grid->setCellAlignment(i, 0, GRID_ALIGNMENT::AlignToCenterCenter);
+            grid->setCellFontStrikethrough(i, 1, true);
+        }
+        grid->setRowForeColor(4, 0x0000FF);
+        grid->RemoveRow(7);
+    };
+    grid->setRedraw(true);
+    fill();
+    grid->setRedraw(true); // the scroll bars follow the rows here
+    grid->Refresh();
+    const plat::Surface painting = grid->surface().Image();
+
+    grid->Clear(); // leaves Redraw off
+    const int64_t painted = grid->PaintCount();
+    bool pumped = false;
+    plat::PostTask([&] { pumped = true; });
+    fill();
+    EXPECT_EQ(grid->PaintCount(), painted);
+    EXPECT_FALSE(pumped);
+    grid->setRedraw(true);
+    EXPECT_EQ(grid->PaintCount(), painted + 1);
+    const plat::Surface& bulk = grid->surface().Image();
+    ASSERT_EQ(bulk.width(), painting.width());
+    ASSERT_EQ(bulk.height(), painting.height());
+    int differing = 0;
+    for (int y = 0; y < bulk.height(); ++y)
+        for (int x = 0; x < bulk.width(); ++x)
+            differing += bulk.pixel(x, y) != painting.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GridPainter, EmptyGridAsksForRowsWithMinusOne)
 {
     build({GRID_DATA_TYPE::TypeString});

@@ -93,6 +93,19 @@ protected:
                 const int32_t want = at >= 0 && at < n ? at : n;
                 ASSERT_EQ(got, want);
                 ref.insert(ref.begin() + want, row);
+            } else if (op < 47 && n > 0) { // remove several rows in one call (some outside, some twice)
+                std::vector<int32_t> rows;
+                std::vector<bool> gone(ref.size(), false);
+                for (int k = pick(4); k >= 0; --k) {
+                    const int32_t r = pick(n + 2) - 1;
+                    rows.push_back(r);
+                    if (r >= 0 && r < n)
+                        gone[static_cast<size_t>(r)] = true;
+                }
+                grid->RemoveRows(rows);
+                for (int32_t r = n - 1; r >= 0; --r)
+                    if (gone[static_cast<size_t>(r)])
+                        ref.erase(ref.begin() + r);
             } else if (op < 55 && n > 0) { // remove a row
                 const int32_t r = pick(n + 2) - 1;
                 const int32_t at = r < 0 ? (grid->Row() < 0 ? 0 : grid->Row()) : std::min(r, n - 1);

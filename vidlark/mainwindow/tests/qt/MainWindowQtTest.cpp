@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
+#include <QProcess>
 #include <QTimer>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/PopupMenuWindow.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 #include "platform/win/Painting.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
@@ -15,12 +23,17 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
+#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
+#include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/FrmUnload.h"
+#include "vidlark/mainwindow/ModShutDown.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/services/TratarErro.h"
 
@@ -34,6 +47,28 @@ namespace {
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess child;
+    child.start(program, arguments);
+    return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// Opens the main window as the program does (with a reply of the maker's
+// service: no notice about it) and waits until the X server shows it.
+plat::QtSurfaceWindow* openShown(vidlark::FrmPrincipal& form, QtScreen& screen)
+{
+    form.Abrir(QString());
+    plat::QtSurfaceWindow* window = form.isLoaded() ? screen.window(form.hWnd()) : nullptr;
+    return window && settleQt([&] { return window->isExposed(); }) ? window : nullptr;
+}
+
+// A click of the X server's mouse at a point of the screen.
+bool clickAt(plat::POINT p)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x), QString::number(p.y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -60,13 +95,9 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
     });
     closer.start(100);
     {
-        // A reply of the maker's service: no notice about it.
         vidlark::FrmPrincipal form(QStringLiteral("S"));
-        form.Abrir(QString());
-        ASSERT_TRUE(form.isLoaded());
-        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        plat::QtSurfaceWindow* window = openShown(form, screen);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
         const QRgb caption = qRgb(0x6B, 0xA6, 0xEE);
 
         // Empty: the caption bar, the ribbon, the grid's headers, the tips
@@ -133,4 +164,134 @@ TEST(MainWindowQt, TheWindowEmptyWithRowsDownloadingAndDone)
         EXPECT_EQ(form.Height(), 9900);
         EXPECT_TRUE(form.Unload());
     }
+}
+
+// The list's context menu on the screen, a link dropped from a browser (a
+// list of addresses only), and the shut-down countdown, cancelled.
+TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    // Whatever happens, no shut-down reaches this machine's login manager.
+    ScopedEnv bus("VIDLARK_SHUTDOWN_BUS", QStringLiteral("session"));
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::MainWindowServices services;
+    services.obterTitulo = [](const QString&) { return QStringLiteral("Arrastado do navegador"); };
+    {
+        vidlark::FrmPrincipal form(QStringLiteral("S"), services);
+        form.Abrir(QString());
+        ASSERT_TRUE(form.isLoaded());
+        plat::QtSurfaceWindow* window = screen.window(form.hWnd());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(settleQt([&] { return window->isExposed(); }));
+        form.AddLink(QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXcQ"), QStringLiteral("Clipe do site principal"),
+                     QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+        form.AddLink(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro vídeo"), QStringLiteral("Não Converter"), folder,
+                     QStringLiteral("N"), QString(), false);
+        vellumark::USFlexGrid* grid = form.GridDownloads();
+        grid->setRow(0);
+        pumpQt();
+
+        // The right button on the first row: the menu, looked at while open.
+        plat::RECT gridRect{}, formRect{};
+        plat::GetWindowRect(static_cast<plat::HWND>(grid->hWnd()), &gridRect);
+        plat::GetWindowRect(form.hWnd(), &formRect);
+        const QPoint firstRow(gridRect.left - formRect.left + 80, gridRect.top - formRect.top + 30);
+        QImage menuShot;
+        plat::SetTimer(0, 0, 300, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            plat::KillTimer(0, id);
+            menuShot = screen.app().primaryScreen()->grabWindow(0).toImage();
+            plat::forms::EndMenu();
+        });
+        QTest::mouseClick(window, Qt::RightButton, {}, firstRow);
+        pumpQt();
+        ASSERT_FALSE(menuShot.isNull()) << "the menu did not open";
+        const QImage menu = menuShot.copy(formRect.left + firstRow.x(), formRect.top + firstRow.y(), 320, 560);
+        save(menu, "main-context-menu.png");
+        EXPECT_GT(darkPixels(menu, QRect(20, 4, 160, 14)), 20) << "the first entry's caption";
+
+        // A double click on a preset opens its list of presets in the cell.
+        auto* presets = form.control<vellumark::USComboBox>(QStringLiteral("txtFormato"));
+        ASSERT_TRUE(presets);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, firstRow + QPoint(240, 0));
+        pumpQt();
+        EXPECT_TRUE(presets->Visible()) << "the double click opened the edit";
+        EXPECT_EQ(presets->Text(), QStringLiteral("[Audio] MP3 192Kbps"));
+        grid->UpdateCell();
+        pumpQt();
+
+        // A link dragged from a browser as an address list alone becomes a row.
+        QMimeData link;
+        link.setUrls({QUrl(QStringLiteral("http://vimeo.com/123"))});
+        QDropEvent drop(QPointF(gridRect.left - formRect.left + 200, gridRect.top - formRect.top + 80), Qt::CopyAction, &link,
+                        Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        pumpQt();
+        ASSERT_EQ(grid->ListCount(), 3);
+        EXPECT_EQ(grid->RowTag(2), QStringLiteral("http://vimeo.com/123"));
+        EXPECT_EQ(grid->CellText(2, vidlark::coluna::Titulo), QStringLiteral("Arrastado do navegador"));
+
+        // The countdown: the main window hides, the window counts from 30.
+        form.VerificarDesligamento();
+        vidlark::FrmUnload* countdown = form.contagem();
+        ASSERT_TRUE(countdown && countdown->isLoaded());
+        plat::QtSurfaceWindow* countdownWindow = screen.window(countdown->hWnd());
+        ASSERT_NE(countdownWindow, nullptr);
+        ASSERT_TRUE(settleQt([&] { return countdownWindow->isExposed() && !window->isVisible(); }));
+        const QImage shot = grabWindowWhen(countdownWindow, [](const QImage& s) {
+            return s.width() == 496 && distance(s.pixel(4, 200), qRgb(0xFF, 0xC0, 0xC0)) < 60;
+        });
+        save(shot, "countdown.png");
+        ASSERT_EQ(shot.size(), QSize(496, 248));
+        EXPECT_GT(darkPixels(shot, QRect(390, 40, 60, 30)), 30) << "the seconds";
+        EXPECT_GT(darkPixels(shot, QRect(186, 22, 120, 22)), 30) << "the warning of the picture";
+        // Cancelled by its button: the main window is back, nothing shut down.
+        QTest::mouseClick(countdownWindow, Qt::LeftButton, {}, QPoint(316, 180));
+        ASSERT_TRUE(settleQt([&] { return !countdown->isLoaded() && form.Visible(); }));
+        EXPECT_TRUE(vidlark::pedidosDesligamento().empty());
+        EXPECT_TRUE(form.Unload());
+    }
+    pumpQt();
+}
+
+// A user clicks the picture of "Adicionar" on the ribbon and types an
+// address into the dialog on a Brazilian keyboard ("ã": a dead "~", then "a").
+TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
+{
+    ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    ASSERT_NE(openShown(form, screen), nullptr);
+
+    // The middle of the first button's picture, on the screen.
+    const plat::forms::Control* picture = form.control(QStringLiteral("img"), 0);
+    ASSERT_TRUE(picture && picture->Visible());
+    plat::POINT onPicture{(picture->Left() + picture->Width() / 2) / 15, (picture->Top() + picture->Height() / 2) / 15};
+    plat::ClientToScreen(static_cast<plat::HWND>(form.USRibbonEx()->hWnd()), &onPicture);
+    ASSERT_TRUE(clickAt(onPicture));
+    ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 1; })) << "the click did not reach the button";
+    vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
+    ASSERT_TRUE(settleQt([&] { return screen.window(dialog->hWnd()) && screen.window(dialog->hWnd())->isExposed(); }));
+
+    vellumark::USTextBox* address = dialog->txtUrl();
+    plat::RECT box{};
+    plat::GetWindowRect(static_cast<plat::HWND>(address->hWnd()), &box);
+    // The click and the typing reach the program together: the keys go
+    // where the click put the focus.
+    ASSERT_TRUE(clickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    // No window manager here to give the X focus to the active window.
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(screen.window(dialog->hWnd())->winId())}));
+    const QString text = QStringLiteral("https://www.site.test/watch?v=a_b-c&x=1 ção");
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("--"), text.left(text.size() - 2)}));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("dead_tilde"), QStringLiteral("a"), QStringLiteral("o")}));
+    EXPECT_TRUE(settleQt([&] { return address->Text().size() >= text.size(); }));
+    EXPECT_EQ(address->Text().toStdString(), text.toStdString());
+    save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "add-dialog-typed.png");
+    EXPECT_TRUE(dialog->Unload());
+    EXPECT_TRUE(form.Unload());
+    EXPECT_TRUE(setUp.errors.isEmpty()) << setUp.errors.join(u'\n').toStdString();
 }

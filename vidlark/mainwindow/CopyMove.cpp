@@ -1,0 +1,128 @@
+#include "vidlark/mainwindow/CopyMove.h"
+
+#include <QFileInfo>
+
+#include "platform/shell/DesktopOpen.h"
+#include "vellumark/controls/progressbar/IProgressBar.h"
+#include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+namespace vidlark {
+
+namespace {
+
+constexpr int32_t kPastaDownloads = 4;
+constexpr int32_t kPausado = 8;
+constexpr int32_t kSemProgresso = 0;
+constexpr int32_t kAvisoFechando = 5000;
+
+const QString kNaoBaixado =
+    QStringLiteral("<b>Atenção</b>: O arquivo ainda não foi baixado ou foi removido do diretório de origem.");
+
+QString literal(const QString& text)
+{
+    return vellumark::VL::MarkupLiteral(text);
+}
+
+} // namespace
+
+void CopiarMover(MainWindowCore& core, int32_t Modo)
+{
+    const auto self = core.shared_from_this();
+    IMainWindowHost& host = core.host();
+    IDownloadGrid& g = core.grid();
+    const bool copiar = Modo == 0;
+    const int32_t chave = g.RowData(g.Row());
+    const QString origem = g.CellText(g.Row(), coluna::Arquivo).trimmed();
+    if (!QFileInfo(origem).isFile()) {
+        host.MsgBox(kNaoBaixado, 48);
+        return;
+    }
+    QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
+                                                : QStringLiteral("Para onde você deseja mover este arquivo?"),
+                                         CarregarPropriedade(kPastaDownloads).toString());
+    if (!core.attached() || pasta.isEmpty())
+        return;
+    pasta = pasta.trimmed();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    // The picker let the loop run: the file may have gone meanwhile.
+    if (!QFileInfo(origem).isFile()) {
+        host.MsgBox(kNaoBaixado, 48);
+        return;
+    }
+    const QString destino = pasta + QFileInfo(origem).fileName();
+    // The same file, whatever the path's text (another case, a link, a second mount).
+    if (MesmoArquivo(origem, destino)) {
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), 16);
+        return;
+    }
+    // The volume of the folder itself; a move needs the room too, as it copies first.
+    if (core.copier().EspacoLivre(pasta) < static_cast<double>(TamanhoArquivo(origem))) {
+        host.MsgBox(QStringLiteral("Não há espaço suficiente em <b>") + literal(pasta)
+                        + (copiar ? QStringLiteral("</b> para copiar este arquivo.") : QStringLiteral("</b> para mover este arquivo.")),
+                    16);
+        return;
+    }
+    const QFileInfo existente(destino);
+    if (existente.exists() || existente.isSymLink()) {
+        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), 292) != 6
+            || !core.attached())
+            return;
+        if (!ApagarArquivoExato(destino)) {
+            host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), 16);
+            return;
+        }
+    }
+
+    vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
+    host.MostrarBarra(BarraProgresso::CopiaMovida, true);
+    host.TaskbarEstado(kPausado);
+    core.Copiando = true;
+    const bool copiou = core.copier().Copiar(origem, destino, barra);
+    core.Copiando = false;
+    if (!core.attached())
+        return;
+    if (vellumark::IProgressBar* bar = host.Barra(BarraProgresso::CopiaMovida))
+        bar->setValue(0);
+    host.MostrarBarra(BarraProgresso::CopiaMovida, false);
+    if (!core.AlgumOcupado())
+        host.TaskbarEstado(kSemProgresso);
+    SalvarPropriedade(kPastaDownloads, pasta);
+
+    if (!copiou) {
+        // What a failed copy wrote goes; the source and the row stay as they were.
+        ApagarArquivoExato(destino);
+        host.MsgBox(copiar ? QStringLiteral("<b>Atenção</b>: Erro ao copiar o arquivo. Verifique se ele não está sendo utilizado por algum "
+                                            "aplicativo.")
+                           : QStringLiteral("<b>Atenção</b>: Erro ao mover o arquivo. Verifique se ele não está sendo utilizado por algum "
+                                            "aplicativo."),
+                    16);
+        return;
+    }
+    if (!copiar) {
+        ApagarArquivoExato(origem);
+        // The copy let the loop run: the row is found again by its key.
+        const int32_t linha = core.LocalizarLinha(chave);
+        if (linha >= 0) {
+            g.setCellText(linha, coluna::Pasta, pasta);
+            g.setCellText(linha, coluna::Arquivo, destino);
+        }
+        core.CarregarInformacoesArquivo();
+        if (!core.attached())
+            return;
+        core.ExportarTb(QString());
+        if (!core.attached())
+            return;
+    }
+    host.MsgBox((copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(destino)
+                    + QStringLiteral("</b>."),
+                64, kAvisoFechando);
+    if (core.attached())
+        plat::showFileInFileManager(destino);
+}
+
+} // namespace vidlark

@@ -1,0 +1,18 @@
+#pragma once
+// Copy and move of a finished row's file to a folder the user picks: the
+// checks (the file is there, the folder is another, there is room, an
+// existing file is replaced only when the user says so), the copy with the
+// window's copy bar, and the report; a move deletes the source only after
+// the copy is complete and points the row at the new place. The folder
+// picked becomes the download folder (setting 4), whatever the outcome.
+
+#include <cstdint>
+
+namespace vidlark {
+
+class MainWindowCore;
+
+// The current row's file: `Modo` 0 copies, anything else moves.
+void CopiarMover(MainWindowCore& core, int32_t Modo);
+
+} // namespace vidlark

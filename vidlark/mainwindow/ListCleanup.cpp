@@ -1,0 +1,190 @@
+#include "vidlark/mainwindow/ListCleanup.h"
+
+#include <functional>
+
+#include <QFileInfo>
+
+#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+
+namespace vidlark {
+
+namespace {
+
+constexpr int32_t kRespostaSim = 6;
+constexpr int32_t kLarguraFormatoLimpa = 4380;
+constexpr int32_t kLarguraFormatoLimpaComBarra = 4110;
+
+bool confirmar(MainWindowCore& core, const QString& pergunta)
+{
+    return core.host().MsgBox(pergunta, 36) == kRespostaSim && core.attached();
+}
+
+// Refuses (with its message) while a conversion runs.
+bool convertendo(MainWindowCore& core, const QString& mensagem)
+{
+    if (!core.converter().Convertendo())
+        return false;
+    core.host().MsgBox(mensagem, 48);
+    return true;
+}
+
+const QString kAguardeLimpeza = QStringLiteral("Você não pôde limpar os downloads concluídos agora. Por favor aguarde o término do "
+                                                 "processo...");
+
+// The keys of the rows in process now: the one the queue downloads,
+// resolves or converts, and the one being finished.
+struct EmProcesso {
+    int32_t fila = 0;
+    int32_t finalizando = 0;
+    bool contem(int32_t chave) const { return chave != 0 && (chave == fila || chave == finalizando); }
+};
+
+EmProcesso emProcesso(const MainWindowCore& core)
+{
+    const bool ocupado = core.PluginOcupado() || core.download().Baixando() || core.converter().Convertendo() || core.Copiando;
+    return {ocupado ? core.ChaveLinhaAtual : 0, core.ChaveLinhaFinalizando()};
+}
+
+// Removes the rows the test picks, read from the bottom, in one pass.
+void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& remover)
+{
+    IDownloadGrid& g = core.grid();
+    {
+        PinturaSuspensa pintura(g);
+        std::vector<int32_t> linhas;
+        for (int32_t linha = g.ListCount() - 1; linha >= 0; --linha)
+            if (remover(linha))
+                linhas.push_back(linha);
+        g.RemoveRows(linhas);
+    }
+    core.LinhasMudaram();
+    // The queue's row is the current one; when it is gone, the first.
+    if (g.ListCount() > 0) {
+        const int32_t atual = core.LocalizarLinha(core.ChaveLinhaAtual);
+        g.setRow(atual >= 0 ? atual : 0);
+    }
+    core.ListaAlterada = true;
+    core.CarregarInformacoesArquivo();
+    if (core.attached())
+        core.LinhaAtual = core.LocalizarLinha(core.ChaveLinhaAtual);
+}
+
+// The row back to waiting: status, error mark, colour and cached link.
+void reiniciarLinha(IDownloadGrid& g, int32_t linha)
+{
+    g.setCellText(linha, coluna::Status, QStringLiteral("0%"));
+    g.setCellText(linha, coluna::Erro, QString());
+    g.setRowForeColor(linha, 0);
+    g.setRowFontStrikethrough(linha, false);
+    g.setCellTag(linha, coluna::Titulo, QString());
+}
+
+// The row's work file in the engine's folder, and its finished file when
+// it lies inside the row's folder; column 5 keeps its text.
+void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha)
+{
+    IDownloadGrid& g = core.grid();
+    const QString trabalho = core.ports().downloadFolder;
+    const QString temporario = core.ArquivoTemporario(g.RowTag(linha));
+    if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
+        ApagarArquivoExato(temporario);
+    const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
+    if (ArquivoNaPasta(arquivo, g.CellText(linha, coluna::Pasta).trimmed()) && !QFileInfo(arquivo).isDir())
+        ApagarArquivoExato(arquivo);
+}
+
+} // namespace
+
+void LimparDownloadsConcluidos(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá remover todos os downloads concluídos. Confirma este procedimento?")))
+        return;
+    if (convertendo(core, QStringLiteral("<b>Atenção</b>: ") + kAguardeLimpeza))
+        return;
+    const EmProcesso protegidas = emProcesso(core);
+    IDownloadGrid& g = core.grid();
+    removerLinhas(core, [&](int32_t linha) {
+        return !protegidas.contem(g.RowData(linha)) && ValorStatus(g.CellText(linha, coluna::Status)) == 100;
+    });
+}
+
+void ReiniciarTodosDownloads(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    if (!confirmar(core, QStringLiteral("Deseja realmente reiniciar o download de todos os arquivos da lista?")))
+        return;
+    // The question let the loop run: a run that started meanwhile is left alone.
+    if (core.AlgumOcupado())
+        return;
+    IDownloadGrid& g = core.grid();
+    {
+        PinturaSuspensa pintura(g);
+        const int32_t linhas = g.ListCount();
+        for (int32_t linha = 0; linha < linhas; ++linha) {
+            reiniciarLinha(g, linha);
+            apagarArquivosDaLinha(core, linha);
+        }
+    }
+    core.CarregarInformacoesArquivo();
+    if (core.attached())
+        core.BaixarArquivos();
+}
+
+void ReiniciarDownloadSelecionado(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    if (!confirmar(core, QStringLiteral("Deseja realmente reiniciar o download do arquivo selecionado?")))
+        return;
+    IDownloadGrid& g = core.grid();
+    const int32_t linha = g.Row();
+    // A row that became the queue's meanwhile keeps its work file.
+    if (linha < 0 || core.LinhaEmProcesso(linha))
+        return;
+    {
+        PinturaSuspensa pintura(g);
+        reiniciarLinha(g, linha);
+    }
+    apagarArquivosDaLinha(core, linha);
+    core.CarregarInformacoesArquivo();
+    if (core.attached())
+        core.BaixarArquivos();
+}
+
+void ExcluirUrlsInvalidas(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá remover todas as Urls inválidas da lista atual. Confirma este "
+                                        "procedimento?")))
+        return;
+    if (convertendo(core, kAguardeLimpeza))
+        return;
+    IDownloadGrid& g = core.grid();
+    removerLinhas(core, [&](int32_t linha) { return g.CellFontStrikethrough(linha, coluna::Titulo); });
+}
+
+void ExcluirListaDownloads(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    // A run that started since the menu was built is left alone, unasked.
+    if (!core.converter().Convertendo() && core.AlgumOcupado())
+        return;
+    if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá excluir a sua lista atual de downloads. Confirma este "
+                                        "procedimento?")))
+        return;
+    if (convertendo(core, kAguardeLimpeza) || core.AlgumOcupado())
+        return;
+    IDownloadGrid& g = core.grid();
+    g.Clear();
+    core.LinhasMudaram();
+    g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoLimpaComBarra : kLarguraFormatoLimpa);
+    // Only the list open is the one emptied: another list file is left alone.
+    const QString padrao = core.ports().defaultListPath;
+    if (core.CaminhoLista == padrao)
+        ApagarArquivoExato(padrao);
+    core.ListaAlterada = true;
+    core.LimparEstadoDownload();
+}
+
+} // namespace vidlark

@@ -1,0 +1,25 @@
+#pragma once
+// What the list's commands may do with the files and addresses a row names.
+// A list file can come from anywhere, so its paths and addresses are
+// outside input: a file is deleted by its exact name only ("*" and "?" are
+// plain characters), and only inside the folder the row names or the
+// engine's work folder; one file reached by two paths is recognised by its
+// device and inode; only http and https addresses go to the browser.
+
+#include <QString>
+
+namespace vidlark {
+
+// Deletes exactly that file (a regular file, or a link itself, never a
+// folder). True when nothing of that name is left, also when there was none.
+bool ApagarArquivoExato(const QString& caminho);
+// The file lies inside the folder or one of its subfolders, with "." and
+// "..", and links among the folders on the way, resolved. False for a path
+// that is not absolute, a folder that does not exist, or the folder itself.
+bool ArquivoNaPasta(const QString& arquivo, const QString& pasta);
+// Both paths exist and name one file (the same device and inode).
+bool MesmoArquivo(const QString& a, const QString& b);
+// An http or https address with a host.
+bool EnderecoWeb(const QString& endereco);
+
+} // namespace vidlark

@@ -1,0 +1,137 @@
+// Copy and move of a finished row's file from the list's menu and the file
+// panel: the copy bar while it runs, the row following a moved file, and
+// the refusals (the same file by another path, no room, the replace
+// question, a failed copy, a cancelled picker).
+
+#include "CommandsFixture.h"
+#include "platform/forms/Label.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vidlark/core/NumberedSettings.h"
+
+namespace commandstest {
+namespace {
+
+class CopyMove : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        source = writeFile(folder + QStringLiteral("Clipe.mp3"), QByteArray(4096, 'm'));
+        row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
+        target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
+        QDir().mkpath(target);
+        copier->during = [this] {
+            barShownDuringCopy = form->ProgressCopyMove()->Visible();
+            copyingDuringCopy = core->Copiando;
+        };
+    }
+
+public:
+    QString source, target;
+    int32_t row = -1;
+    bool barShownDuringCopy = false, copyingDuringCopy = false;
+};
+
+TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
+{
+    // Copy: the file in both places, the row as it was, the folder kept.
+    plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+    answer(1); // "Arquivo copiado para", closing by itself
+    menu(row, QStringLiteral("Copiar para pasta..."));
+    const QString copied = target + QStringLiteral("Clipe.mp3");
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(grid->CellText(row, Arquivo), source);
+    EXPECT_TRUE(barShownDuringCopy && copyingDuringCopy) << "the copy bar while it runs";
+    EXPECT_FALSE(form->ProgressCopyMove()->Visible());
+    EXPECT_FALSE(core->Copiando);
+    EXPECT_EQ(vidlark::CarregarPropriedade(4).toString(), target);
+    EXPECT_TRUE(shown(QStringLiteral("Arquivo copiado para ") + copied));
+    EXPECT_EQ(opened(), QStringList{QStringLiteral("ShowItems ") + copied});
+
+    // Move: the row follows the file, and the list file says so.
+    QFile::remove(copied);
+    const QString other = home.filePath(QStringLiteral("Outro")) + QLatin1Char('/');
+    QDir().mkpath(other);
+    plat::queueModalAnswer(plat::ModalAnswer::folder(other));
+    answer(1);
+    menu(row, QStringLiteral("Mover para pasta..."));
+    const QString moved = other + QStringLiteral("Clipe.mp3");
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(QFileInfo(moved).size(), 4096);
+    EXPECT_EQ(grid->CellText(row, Pasta), other);
+    EXPECT_EQ(grid->CellText(row, Arquivo), moved);
+    EXPECT_TRUE(form->control<vellumark::USLabel>(QStringLiteral("lblLocal"))->Caption().contains(QStringLiteral("Outro")));
+    QFile list(core->CaminhoLista);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(list.readAll()).contains(moved));
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+TEST_F(CopyMove, Refusals)
+{
+    // The source's folder by a link: another text, the same file.
+    const QString link = home.filePath(QStringLiteral("Atalho"));
+    ASSERT_TRUE(QFile::link(folder, link));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString folder;          // picked ("" cancels)
+        std::vector<int> answers; // boxes answered in turn
+        const char* message;      // part of the last box shown, "" none
+        bool copied;              // a file reached the target
+    };
+    const QString existing = target + QStringLiteral("Clipe.mp3");
+    const Case cases[] = {
+        {"the picker cancelled", [] {}, QString(), {}, "", false},
+        {"the same file by another path", [] {}, link + QLatin1Char('/'), {1}, "mesmo diretório de origem", false},
+        {"no room", [this] { copier->livre = 10; }, target, {1}, "Não há espaço suficiente", false},
+        {"an existing file kept", [&] { writeFile(existing, "antigo"); }, target, {7}, "", false},
+        {"a failed copy", [this] { copier->falhar = true; }, target, {1}, "Erro ao mover o arquivo", false},
+        {"the file gone", [this] { QFile::rename(source, source + QStringLiteral(".x")); }, target, {1}, "ainda não foi baixado", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::clearModalRequests();
+        vidlark::SalvarPropriedade(4, QStringLiteral("antes"));
+        c.arrange();
+        if (QFileInfo::exists(source))
+            plat::queueModalAnswer(c.folder.isEmpty() ? plat::ModalAnswer::cancel(plat::ModalKind::Folder) : plat::ModalAnswer::folder(c.folder));
+        for (int a : c.answers)
+            answer(a);
+        // The file panel's "Mover para" (the menu greys the entry without a file).
+        grid->setRow(row);
+        commands->lblOpcao_Click(2);
+        EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+        if (*c.message) {
+            EXPECT_TRUE(shown(QString::fromUtf8(c.message))) << boxes().join(u'\n').toStdString();
+        }
+        // The source and the row stay; nothing new in the target.
+        if (QFileInfo::exists(source + QStringLiteral(".x")))
+            QFile::rename(source + QStringLiteral(".x"), source);
+        EXPECT_TRUE(QFileInfo::exists(source));
+        EXPECT_EQ(grid->CellText(row, Arquivo), source);
+        EXPECT_EQ(QFileInfo::exists(existing) && QFileInfo(existing).size() == 4096, c.copied);
+        copier->livre = 1e12;
+        copier->falhar = false;
+        QFile::remove(existing);
+    }
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+TEST_F(CopyMove, AnExistingFileReplacedWhenTheUserSaysSo)
+{
+    const QString existing = writeFile(target + QStringLiteral("Clipe.mp3"), "antigo");
+    // The file panel's "Copiar para".
+    grid->setRow(row);
+    plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+    answer(6); // replace
+    answer(1);
+    commands->lblOpcao_Click(1);
+    EXPECT_EQ(QFileInfo(existing).size(), 4096);
+    EXPECT_TRUE(shown(QStringLiteral("Deseja substituí-lo?")));
+}
+
+} // namespace
+} // namespace commandstest

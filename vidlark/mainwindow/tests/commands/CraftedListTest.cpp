@@ -1,0 +1,103 @@
+// A list file made to do harm, imported: finished files outside their
+// rows' folders (by "..", by a link), a "*" in a name, a desktop entry and a
+// script as finished files, a file address as the page and as the cached
+// media link. Restarting, clearing, opening and editing delete nothing
+// outside the work folder and the rows' own folders, run nothing and fetch
+// nothing.
+
+#include "CommandsFixture.h"
+#include "vidlark/mainwindow/ListMenu.h"
+#include "vidlark/mainwindow/ListaTb.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
+
+namespace commandstest {
+namespace {
+
+class CraftedList : public CommandsTest {};
+
+TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
+{
+    const QString outside = home.filePath(QStringLiteral("Fora")) + QLatin1Char('/');
+    const QString secret = writeFile(outside + QStringLiteral("segredo.txt"));
+    const QString secret2 = writeFile(outside + QStringLiteral("segredo2.txt"));
+    const QString key = writeFile(home.filePath(QStringLiteral("Segredo/chave.txt")));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("atalho")));
+    const QString a = writeFile(folder + QStringLiteral("a.mp3")), b = writeFile(folder + QStringLiteral("b.mp3"));
+    const QString star = writeFile(folder + QStringLiteral("*.mp3"));
+    const QString desktop = writeFile(folder + QStringLiteral("abrir.desktop"), "[Desktop Entry]\nType=Application\nExec=touch /tmp/x\n");
+    const QString script = writeFile(folder + QStringLiteral("roda.sh"), "#!/bin/sh\ntouch \"$HOME/rodou\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct Row {
+        QString page, title, file;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("http://vimeo.com/1"), QStringLiteral("Pontos"), folder + QStringLiteral("../Fora/segredo.txt")},
+        {QStringLiteral("http://vimeo.com/2"), QStringLiteral("Atalho"), folder + QStringLiteral("atalho/segredo2.txt")},
+        {QStringLiteral("http://vimeo.com/3"), QStringLiteral("Chave"), key},
+        {QStringLiteral("http://vimeo.com/4"), QStringLiteral("Estrela"), star},
+        {QStringLiteral("http://vimeo.com/5"), QStringLiteral("Lançador"), desktop},
+        {QStringLiteral("http://vimeo.com/6"), QStringLiteral("Roteiro"), script},
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("Local"), QString()},
+    };
+    std::vector<vidlark::ListaTbLinha> lines;
+    for (const Row& r : rows) {
+        vidlark::ListaTbLinha line;
+        line.campos = {QStringLiteral("N"), r.page, r.title, QStringLiteral("Não Converter"), QStringLiteral("0"), QStringLiteral("100"),
+                       folder, r.file, QString(), QStringLiteral("N"), QString()};
+        line.link = QStringLiteral("file:///etc/shadow");
+        lines.push_back(line);
+    }
+    const QString crafted = home.filePath(QStringLiteral("perigosa.Tb"));
+    ASSERT_EQ(vidlark::GravarListaTb(crafted, vidlark::EscreverListaTb(lines)), 0);
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles({crafted}));
+    commands->ExecutarComandoMenu(vidlark::entrada::Importar);
+    ASSERT_EQ(grid->ListCount(), 7);
+    for (int32_t r = 0; r < 7; ++r)
+        EXPECT_TRUE(grid->CellTag(r, Titulo).isEmpty()) << "no file address kept as a media link";
+
+    // Open, show, edit: nothing is run; what is no media is only shown.
+    for (int32_t r : {4, 5}) {
+        menu(r, QStringLiteral("Abrir/Executar"));
+        bool cancel = false;
+        commands->GridDownloads_BeforeEdit(r, Titulo, cancel);
+        EXPECT_TRUE(cancel);
+    }
+    grid->setRow(5);
+    commands->lblLocal_Click();
+    answer(1);
+    menu(6, QStringLiteral("Abrir link no navegador"));
+    answer(1);
+    menu(6, QStringLiteral("Compartilhe no Twitter"));
+    for (const QString& o : opened())
+        EXPECT_TRUE(o.startsWith(QStringLiteral("ShowItems "))) << o.toStdString();
+    EXPECT_EQ(opened().size(), 5);
+
+    // Restart every row: the run that follows resolves and downloads the
+    // web pages; the file address is only asked of the plug-in, which has
+    // no link for it.
+    for (int i = 1; i <= 6; ++i) {
+        const QString page = QStringLiteral("http://vimeo.com/%1").arg(i);
+        plugin->links[page] = {page + QStringLiteral(".flv")};
+        download->sizes[page + QStringLiteral(".flv")] = 8;
+    }
+    answer(6); // restart?
+    answer(1); // the row without a link
+    answer(1); // the report
+    menu(0, QStringLiteral("Reiniciar todos os downloads"));
+    for (const QString& request : download->sizeRequests + download->downloads)
+        EXPECT_TRUE(request.startsWith(QStringLiteral("http://vimeo.com/"))) << request.toStdString();
+    // Clear what finished.
+    answer(6);
+    menu(0, QStringLiteral("Limpar downloads concluídos"));
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+
+    for (const QString& file : {secret, secret2, key, a, b})
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(star)) << "the row's own file, by its exact name";
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("rodou"))));
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace commandstest

@@ -1,0 +1,135 @@
+// The list menu's clean-up and restart commands on the real window: which
+// rows go or start again, which files a restart deletes, and the answers
+// and states that leave everything as it was.
+
+#include "CommandsFixture.h"
+#include "vidlark/mainwindow/ListMenu.h"
+
+namespace commandstest {
+namespace {
+
+class ListCleanup : public CommandsTest {
+public:
+    QStringList titles() const
+    {
+        QStringList out;
+        for (int32_t r = 0; r < grid->ListCount(); ++r)
+            out << grid->CellText(r, Titulo);
+        return out;
+    }
+    void fail(int32_t row) { core->MarcarFalha(row); }
+};
+
+TEST_F(ListCleanup, ClearFinishedKeepsTheRowInProcess)
+{
+    const QString kept = writeFile(folder + QStringLiteral("Feito.mp3"));
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Feito"), QStringLiteral("100%"), kept);
+    const int32_t busy = addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Convertendo"), QStringLiteral("100%"));
+    addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Sem número"), QStringLiteral("abc"));
+    addRow(QStringLiteral("http://vimeo.com/4"), QStringLiteral("Também feito"), QStringLiteral(" 100 % "));
+    addRow(QStringLiteral("http://vimeo.com/5"), QStringLiteral("Metade"), QStringLiteral("50%"));
+    core->ChaveLinhaAtual = grid->RowData(busy);
+    download->baixando = true; // the queue's row is busy
+
+    // "No" and a conversion under way change nothing.
+    answer(7);
+    menu(0, QStringLiteral("Limpar downloads concluídos"));
+    converter->convertendo = true;
+    answer(6);
+    answer(1);
+    commands->ExecutarComandoMenu(vidlark::entrada::LimparConcluidos);
+    EXPECT_TRUE(shown(QStringLiteral("Você não pôde limpar os downloads concluídos agora")));
+    EXPECT_EQ(grid->ListCount(), 5);
+    converter->convertendo = false;
+
+    core->ListaAlterada = false;
+    answer(6);
+    menu(4, QStringLiteral("Limpar downloads concluídos"));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Convertendo"), QStringLiteral("Sem número"), QStringLiteral("Metade")}));
+    EXPECT_EQ(grid->Row(), 0) << "the queue's row is the current one";
+    EXPECT_EQ(core->LinhaAtual, 0);
+    EXPECT_TRUE(core->ListaAlterada);
+    EXPECT_TRUE(grid->Redraw());
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "the files of removed rows stay";
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+TEST_F(ListCleanup, DeleteInvalidAndTheWholeList)
+{
+    for (const char* t : {"Bom", "Ruim", "Outro bom", "Outro ruim"})
+        addRow(QStringLiteral("http://vimeo.com/") + QString::fromUtf8(t), QString::fromUtf8(t));
+    fail(1);
+    fail(3);
+    answer(6);
+    menu(0, QStringLiteral("Excluir urls inválidas"));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Bom"), QStringLiteral("Outro bom")}));
+    EXPECT_EQ(plat::forms::popupMenuListRequests().back().items[23].grayed, false);
+
+    // The whole list: the grid empty, the list file gone, the queue reset.
+    const QString list = core->CaminhoLista;
+    ASSERT_TRUE(QFileInfo::exists(list));
+    core->ChaveLinhaAtual = grid->RowData(0);
+    answer(6);
+    menu(0, QStringLiteral("Excluir lista de downloads"));
+    EXPECT_EQ(grid->ListCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_EQ(core->ChaveLinhaAtual, 0);
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
+{
+    const QString page1 = QStringLiteral("http://vimeo.com/11"), page2 = QStringLiteral("http://vimeo.com/12");
+    const QString done = writeFile(folder + QStringLiteral("Pronto.mp3"));
+    const QString elsewhere = writeFile(home.filePath(QStringLiteral("Documentos/carta.odt")));
+    const int32_t r1 = addRow(page1, QStringLiteral("Pronto"), QStringLiteral("100%"), done);
+    const int32_t r2 = addRow(page2, QStringLiteral("Falhou"), QStringLiteral("30%"), elsewhere);
+    fail(r2);
+    grid->setCellTag(r1, Titulo, QStringLiteral("http://media.test/velho.flv"));
+    const QString work1 = writeFile(core->ArquivoTemporario(page1)), work2 = writeFile(core->ArquivoTemporario(page2));
+
+    // What the rows and the files look like when the queue starts again.
+    QStringList atStart;
+    std::vector<bool> filesAtStart;
+    plugin->during = [&](const QString&) {
+        if (!atStart.isEmpty())
+            return;
+        filesAtStart = {QFileInfo::exists(work1), QFileInfo::exists(work2), QFileInfo::exists(done), QFileInfo::exists(elsewhere)};
+        for (int32_t r = 0; r < grid->ListCount(); ++r)
+            atStart << grid->CellText(r, Status) + QLatin1Char('|') + grid->CellText(r, Erro) + QLatin1Char('|')
+                           + (grid->CellFontStrikethrough(r, Titulo) ? QStringLiteral("riscada") : QStringLiteral("normal")) + QLatin1Char('|')
+                           + grid->CellTag(r, Titulo) + QLatin1Char('|') + grid->CellText(r, Arquivo);
+    };
+    // The queue's run then downloads both rows (its report answered).
+    for (const QString& page : {page1, page2}) {
+        plugin->links[page] = {page + QStringLiteral(".flv"), page + QStringLiteral(".flv")};
+        download->sizes[page + QStringLiteral(".flv")] = 16;
+    }
+    answer(6);
+    answer(1);
+    menu(r1, QStringLiteral("Reiniciar todos os downloads"));
+    EXPECT_EQ(atStart, (QStringList{QStringLiteral("0%||normal||") + done, QStringLiteral("0%||normal||") + elsewhere}));
+    // The work files and the finished file inside the row's folder went; a
+    // file outside the row's folder is never deleted.
+    EXPECT_EQ(filesAtStart, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(plugin->asked.mid(0, 1), QStringList{page1}) << "the queue started";
+
+    // The selected row alone, its file already gone: reset, and the queue starts.
+    atStart.clear();
+    plugin->asked.clear();
+    grid->setCellText(r1, Status, QStringLiteral("100%"));
+    grid->setCellText(r1, Arquivo, done);
+    answer(6);
+    answer(1);
+    menu(r1, QStringLiteral("Reiniciar o download do arquivo selecionado"));
+    ASSERT_FALSE(atStart.isEmpty());
+    EXPECT_TRUE(atStart[0].startsWith(QStringLiteral("0%|")));
+    EXPECT_FALSE(filesAtStart[0] || filesAtStart[2]);
+    EXPECT_FALSE(plugin->asked.isEmpty());
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace commandstest
