@@ -12,12 +12,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/GifSource.h"
 #include "bench/PairCheck.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/animatedimage/GifAnimation.h"
 #include "vellumark/imaging/gif/GifLzw.h"
 
 namespace {
+
+using bench::GifSource;
+using bench::readGifSource;
 
 void word(std::vector<uint8_t>& b, int v)
 {
@@ -61,20 +65,6 @@ const std::vector<uint8_t>& longAnimation()
 {
     static const std::vector<uint8_t> gif = animation(300, 480, 360, false);
     return gif;
-}
-
-struct GifSource {
-    const std::vector<uint8_t>* data;
-    size_t pos;
-};
-
-int readGifSource(GifFileType* f, GifByteType* out, int n)
-{
-    auto* s = static_cast<GifSource*>(f->UserData);
-    const size_t take = std::min(size_t(n), s->data->size() - s->pos);
-    std::memcpy(out, s->data->data() + s->pos, take);
-    s->pos += take;
-    return int(take);
 }
 
 // giflib's whole reading of a file; null when it fails.

@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "bench/DrawingCheck.h"
 #include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
@@ -29,6 +30,8 @@
 #include "vellumark/controls/toolbar/USToolBar.h"
 
 namespace {
+
+using bench::hasInk;
 
 std::unique_ptr<plat::forms::Form> formWith(const char* className, int width, int height)
 {
@@ -70,18 +73,6 @@ QImage formPixels(plat::forms::Form& form)
     return QImage(reinterpret_cast<const uchar*>(surface->bits()), surface->width(), surface->height(), QImage::Format_RGB32).copy();
 }
 
-bool hasInk(const QImage& image, const QRect& box)
-{
-    const QRgb corner = image.pixel(box.topLeft());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(corner)) + std::abs(qGreen(p) - qGreen(corner)) + std::abs(qBlue(p) - qBlue(corner)) > 90)
-                return true;
-        }
-    return false;
-}
-
 // `ours` and `theirs` over `area` (in both pictures' coordinates): the same
 // colours within two levels outside `captions` on all but one percent of
 // the channels, and ink inside each caption on both.
@@ -89,19 +80,8 @@ std::string sameBar(const QImage& ours, const QImage& theirs, const QRect& area,
 {
     if (!ours.rect().contains(area) || !theirs.rect().contains(area))
         return "the bars are smaller than " + std::to_string(area.width()) + " x " + std::to_string(area.height());
-    int64_t compared = 0, beyond = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (std::any_of(captions.begin(), captions.end(), [&](const QRect& r) { return r.contains(x, y); }))
-                continue;
-            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
-            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
-                ++compared;
-                beyond += std::abs(d) > 2;
-            }
-        }
-    if (double(beyond) > 0.01 * double(compared))
-        return std::to_string(beyond) + " of " + std::to_string(compared) + " channels differ by more than 2 levels";
+    if (std::string differ = bench::sameOutside(ours, theirs, area, captions); !differ.empty())
+        return differ;
     for (const QRect& r : captions)
         if (!hasInk(ours, r) || !hasInk(theirs, r))
             return "a caption at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " is missing";

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "bench/DrawingCheck.h"
 #include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
@@ -31,6 +32,8 @@
 #include "testing/GuiApp.h"
 
 namespace {
+
+using bench::hasInk;
 
 constexpr int kWidth = 400, kHeight = 200;
 
@@ -130,18 +133,6 @@ struct QtBar {
 // Where the title's glyphs go.
 const QRect kTitle(3, 5, 118, 18);
 
-bool hasInk(const QImage& image, const QRect& box)
-{
-    const QRgb corner = image.pixel(box.topLeft());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(corner)) + std::abs(qGreen(p) - qGreen(corner)) + std::abs(qBlue(p) - qBlue(corner)) > 90)
-                return true;
-        }
-    return false;
-}
-
 bool barsAgree(benchmark::State& state, int theme)
 {
     return bench::requireAgreement(state, theme == 2 ? "CaptionRepaintFlat" : "CaptionRepaintBitmap", [theme] {
@@ -158,19 +149,8 @@ bool barsAgree(benchmark::State& state, int theme)
         QImage ours = toQImage(*surface).copy(0, 0, q.bar.width(), q.bar.height());
         ours.reinterpretAsFormat(QImage::Format_RGB32);
         const QImage theirs = q.bar.convertToFormat(QImage::Format_RGB32);
-        int64_t compared = 0, beyond = 0;
-        for (int y = 0; y < theirs.height(); ++y)
-            for (int x = 0; x < theirs.width(); ++x) {
-                if (kTitle.contains(x, y))
-                    continue;
-                const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
-                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
-                    ++compared;
-                    beyond += std::abs(d) > 2;
-                }
-            }
-        if (double(beyond) > 0.01 * double(compared))
-            return std::to_string(beyond) + " of " + std::to_string(compared) + " channels differ by more than 2 levels";
+        if (std::string differ = bench::sameOutside(ours, theirs, theirs.rect(), {kTitle}); !differ.empty())
+            return differ;
         if (!hasInk(ours, kTitle) || !hasInk(theirs, kTitle))
             return std::string("the title is missing");
         if (theme == 0) {

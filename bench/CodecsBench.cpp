@@ -21,6 +21,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include "bench/GifSource.h"
 #include "bench/PairCheck.h"
 #include "vellumark/imaging/DecodeTarget.h"
 #include "vellumark/imaging/gif/GifLzw.h"
@@ -28,6 +29,9 @@
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
 
 namespace {
+
+using bench::GifSource;
+using bench::readGifSource;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -286,21 +290,6 @@ std::vector<uint8_t> giflibEncode()
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
-}
-
-// The giflib reading function over a byte vector.
-struct GifSource {
-    const std::vector<uint8_t>* data;
-    size_t pos;
-};
-
-int readGifSource(GifFileType* f, GifByteType* out, int n)
-{
-    auto* s = static_cast<GifSource*>(f->UserData);
-    const size_t take = std::min(size_t(n), s->data->size() - s->pos);
-    std::memcpy(out, s->data->data() + s->pos, take);
-    s->pos += take;
-    return int(take);
 }
 
 // The indexes of a GIF file's first frame, read by giflib; empty on failure.

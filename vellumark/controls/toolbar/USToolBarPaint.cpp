@@ -55,6 +55,21 @@ void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
 int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
 int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
 
+// A picture's pixels as rows of three bytes a pixel (padded to four bytes),
+// bottom row first, as a button picture is worked on.
+plat::BITMAPINFO rowsOfThreeBytes(int32_t width, int32_t height)
+{
+    plat::BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    return info;
+}
+
+size_t rowBytesOfThree(int32_t width) { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
+
 } // namespace
 
 // ---- Primitives ----
@@ -534,14 +549,8 @@ USToolBar::DrawnPicture USToolBar::drawPicture(plat::HDC DestDC, int32_t Width, 
     const plat::HGDIOBJ oldPicture = plat::SelectObject(pictureDC, pictureBitmap);
     plat::BitBlt(pictureDC, 0, 0, Width, Height, source, 0, 0, plat::SRCCOPY);
     plat::SelectObject(pictureDC, oldPicture);
-    plat::BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    // Rows of three bytes a pixel, padded to four bytes.
-    const size_t row = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    const size_t row = rowBytesOfThree(Width);
     drawn.rows.resize(row * static_cast<size_t>(Height));
     plat::GetDIBits(own, pictureBitmap, 0, static_cast<unsigned>(Height), drawn.rows.data(), &info, plat::DIB_RGB_COLORS);
     // The device's nearest colours, asked once a colour (pictures hold few).
@@ -610,14 +619,8 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
     plat::SelectObject(backDC, oldBack);
 
-    plat::BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    // Rows of three bytes a pixel, padded to four bytes.
-    const size_t row = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    const size_t row = rowBytesOfThree(Width);
     std::vector<uint8_t> back(row * static_cast<size_t>(Height));
     plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
     uint8_t brushB = 0, brushG = 0, brushR = 0;
