@@ -272,6 +272,17 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
     return true;
 }
 
+c32bppDIB* cListImages::cellPicture(std::unique_ptr<c32bppDIB>& kept)
+{
+    if (!kept || kept->Width() != m_width || kept->Height() != m_height) {
+        auto made = std::make_unique<c32bppDIB>();
+        if (!made->InitializeDIB(m_width, m_height))
+            return nullptr;
+        kept = std::move(made);
+    }
+    return kept.get();
+}
+
 // ---- adding ----
 
 std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const QVariant& Index, const QString& Key, const QString& Tag,
@@ -319,11 +330,12 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
     }
     // Drawn into a picture of one cell, then copied: the cell is blank, and
     // drawing straight into the strip would cost work over the whole strip.
-    c32bppDIB cell;
-    if (cell.InitializeDIB(m_width, m_height)) {
-        picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, &cell);
+    // The cell is kept from one image to the next, blanked as a new one is.
+    if (c32bppDIB* cell = cellPicture(m_addedCell)) {
+        cell->EraseDIB();
+        picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, cell);
         for (int32_t y = 0; y < m_height; ++y)
-            std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(cell, y), size_t(m_width) * 4);
+            std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(*cell, y), size_t(m_width) * 4);
     }
     entry->InitListImage(shared_from_this());
     return entry;
