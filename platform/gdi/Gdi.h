@@ -378,7 +378,8 @@ COLORREF GetNearestColor(HDC dc, COLORREF color);
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitCount, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A section whose pixels the caller addresses through *bits (rows padded to
-// 4 bytes, bottom row first for a positive height). 1, 4, 8, 24 and 32 bits.
+// 4 bytes, bottom row first for a positive height), all zero at first. 1, 4,
+// 8, 24 and 32 bits.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, unsigned usage, void** bits, void* section = nullptr, uint32_t offset = 0);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage);
 // Reads rows [start, start + lines) counted from the bottom of a bottom-up
