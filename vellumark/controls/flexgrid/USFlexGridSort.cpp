@@ -125,17 +125,25 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
         const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
         return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
     };
-    // The cells' texts, read in place (copying one would count a reference
-    // in its shared data, which makes the reads wait one for another), found
-    // first and each fetched ahead while the others are found: rows, cells
-    // and texts lie all over memory.
+    // The cells' texts are read in place (copying one would count a reference
+    // in its shared data, which makes the reads wait one for another). Rows,
+    // cells and texts lie all over memory: each is fetched ahead of its
+    // reading, a row kFar places before, its cell kNear and the cell's text
+    // kNearest, each from what the step before fetched.
     static const QString noText;
-    std::vector<const QString*> texts(n);
-    for (size_t i = 0; i < n; ++i) {
-        const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-        texts[i] = cell ? &cell->text : &noText;
-        __builtin_prefetch(texts[i]->constData());
-    }
+    constexpr size_t kFar = 24, kNear = 16, kNearest = 8;
+    auto fetchAhead = [&](size_t i) {
+        if (i + kFar < n)
+            __builtin_prefetch(&m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kFar])].cells);
+        if (i + kNear < n) {
+            const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kNear])].cells;
+            if (static_cast<size_t>(Col) < cells.size())
+                __builtin_prefetch(&cells[static_cast<size_t>(Col)]);
+        }
+        if (i + kNearest < n)
+            if (const GridCell* cell = cellOf(First + static_cast<int32_t>(i + kNearest)))
+                __builtin_prefetch(cell->text.constData());
+    };
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
         // Plain date texts are read straight, and the key of each day they
@@ -144,8 +152,9 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
         const bool dayFirst = plainDates && modMain::ShortDateDayFirst();
         QHash<qint64, double> dayKeys;
         for (size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-            const QString& text = *texts[i];
+            const QString& text = cell ? cell->text : noText;
             if (type == GRID_DATA_TYPE::TypeNumeric) {
                 keys[i] = TextToNumber(text);
             } else if (type == GRID_DATA_TYPE::TypeDate) {
@@ -166,6 +175,7 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
     } else {
         std::vector<QString> keys(n);
         for (size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
             keys[i] = cell ? UpperCodeUnits(cell->text) : QString();
         }
