@@ -386,11 +386,11 @@ void BM_ClearFinished_Ours(benchmark::State& state)
         state.PauseTiming();
         s.clear();
         s.core->ImportarTb(path);
+        // The removal, not the repaint that follows it: the peer paints nothing.
+        s.flex->setRedraw(false);
         for (int row = 0; row < kRows; ++row)
             if (finished(row))
                 s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
-        // The removal, not the repaint that follows it: the peer paints nothing.
-        s.flex->setRedraw(false);
         state.ResumeTiming();
         vidlark::LimparDownloadsConcluidos(*s.core);
     }

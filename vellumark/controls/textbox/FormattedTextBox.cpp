@@ -124,6 +124,12 @@ TextBox* FormattedTextBox::active() const
     return m_input.Multiline ? m_TextM : m_TextN;
 }
 
+void FormattedTextBox::UserControl_GotFocus()
+{
+    if (TextBox* box = active(); box && box->Visible())
+        box->SetFocus();
+}
+
 std::vector<TextBox*> FormattedTextBox::selectionBoxes() const
 {
     if (!m_traits.selectionInBothBoxes)

@@ -284,6 +284,9 @@ protected:
     void UserControl_Resize() override;
     void UserControl_Show() override;
     void UserControl_Terminate() override;
+    // The focus given to the box itself (a form's first control, a grid that
+    // edits with it) goes on to its text box, where the keys are typed.
+    void UserControl_GotFocus() override;
 
 private:
     // The engine's view of the box.

@@ -175,7 +175,7 @@ TEST_F(DownloadList, EscCommitAndClearGiveABorrowedEditorBackToItsContainer)
         ASSERT_TRUE(grid->EditPending());
         EXPECT_EQ(GridTestAccess::editorParentWindow(*grid), panel->hWnd());
         EXPECT_EQ(plat::GetParent(spareWindow), static_cast<plat::HWND>(grid->containerWindow())) << "lent to the grid's container for the edit";
-        EXPECT_EQ(plat::GetFocus(), spareWindow);
+        EXPECT_TRUE(plat::IsChild(spareWindow, plat::GetFocus())) << "the editor's text box takes the keys";
         if (end == std::string("Esc"))
             GridTestAccess::cancelEdit(*grid);
         else if (end == std::string("commit"))

@@ -15,6 +15,7 @@
 
 #include "platform/forms/DataObject.h"
 #include "platform/forms/TextBox.h"
+#include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/button/USButton.h"
@@ -106,10 +107,12 @@ TEST(TextBoxQt, FormatsRequiredFieldButtonAndBalloon)
     EXPECT_EQ(screen.pixel(face) & 0xFFFFFF, 0xFEFCD7u);
     // On the screen: the box's border, the required mark, and the button's
     // place at the right edge.
+    // The address box holds the form's first focus: its focused border.
     plat::RECT own{}, button{};
     plat::GetWindowRect(url->hWnd(), &own);
     plat::GetWindowRect(static_cast<plat::HWND>(url->Botao()->hWnd()), &button);
-    EXPECT_EQ(screen.pixel(own.right - 1, own.bottom - 1) & 0xFFFFFF, 0xBAC9DBu);
+    EXPECT_TRUE(plat::IsChild(static_cast<plat::HWND>(url->hWnd()), plat::GetFocus()));
+    EXPECT_EQ(screen.pixel(own.right - 1, own.bottom - 1) & 0xFFFFFF, 0x7EB4EAu);
     EXPECT_EQ(screen.pixel(own.left + 4, own.top + 4) & 0xFFFFFF, 0xFF6100u);
     EXPECT_EQ(button.right, own.right - 2);
     plat::RECT tipRect{};

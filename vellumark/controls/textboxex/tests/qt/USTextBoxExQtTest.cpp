@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "platform/forms/TextBox.h"
+#include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
@@ -55,10 +56,12 @@ TEST(TextBoxExQt, TheBoxAndItsBalloonOnTheScreen)
     ASSERT_FALSE(screen.isNull()) << "the balloon came up over the box";
     const QPoint face = balloonwait::balloonFace(*box->tooltip());
     EXPECT_EQ(screen.pixel(face) & 0xFFFFFF, 0xFEFCD7u);
-    // The border of the box in theme 2's colour, on the screen.
+    // The box is the form's first control and so holds the focus in its
+    // text box: its border in theme 2's focused colour, on the screen.
+    EXPECT_TRUE(plat::IsChild(static_cast<plat::HWND>(box->hWnd()), plat::GetFocus()));
     plat::RECT own{};
     plat::GetWindowRect(box->hWnd(), &own);
-    EXPECT_EQ(screen.pixel(own.right - 1, own.bottom - 1) & 0xFFFFFF, 0xBAC9DBu);
+    EXPECT_EQ(screen.pixel(own.right - 1, own.bottom - 1) & 0xFFFFFF, 0x7EB4EAu);
     const QRect area(own.left - 40, own.top - 40, own.right - own.left + 260, own.bottom - own.top + 140);
     screen.copy(area).save(shots.filePath(QStringLiteral("qt-textboxex-balloon.png")));
 }
