@@ -269,7 +269,9 @@ private:
     void FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height);
     void DrawGripper();
     void DrawEndPanel(OleColor TopColor, OleColor BottomColor);
-    void RepaintBackground();
+    // The strip's gradient, kept as its picture unless `buttonsFollow` says
+    // the buttons' drawing that follows keeps the strip, gradient and all.
+    void RepaintBackground(bool buttonsFollow = false);
     void DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t Width, int32_t RHeight);
     void DrawToolbarButton(plat::forms::PictureBox* Surface, int32_t DrawState, const plat::RECT& Box, int16_t Index);
     void DrawButtonCaption(plat::forms::PictureBox* Surface, const ToolbarButton& B, OleColor TextColor, const plat::RECT& Rect, const FontRef& Font);

@@ -301,7 +301,7 @@ void USToolBar::DrawLayout()
     m_drawDue = false;
     FitToolbarButtons();
     MeasureToolbarButtons(1, false);
-    RepaintBackground();
+    RepaintBackground(true);
     int32_t from = 1, to = -1;
     DrawButtonRange(false, from, to);
 }

@@ -198,7 +198,7 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     right->Refresh();
 }
 
-void USToolBar::RepaintBackground()
+void USToolBar::RepaintBackground(bool buttonsFollow)
 {
     PictureBox* center = PicCenter();
     if (!center)
@@ -207,7 +207,8 @@ void USToolBar::RepaintBackground()
     // follows draws the end panel and leaves showing to the next paint.
     center->setPicture(nullptr);
     FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, boxWidthOf(center), heightOf(center));
-    center->setPicture(center->Image());
+    if (!buttonsFollow)
+        center->setPicture(center->Image());
 }
 
 void USToolBar::PaintIconCanvas()

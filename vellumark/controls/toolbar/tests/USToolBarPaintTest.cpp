@@ -220,6 +220,25 @@ TEST_F(ToolBars, RedrawnPicturesEqualPicturesDrawnAfresh)
     EXPECT_EQ(drawn(true), remasked) << "a new mask colour";
 }
 
+// A redraw leaves the strip's picture as drawn, gradient and buttons: a
+// strip cleared afterwards shows it again.
+TEST_F(ToolBars, AStripClearedAfterARedrawShowsTheRedraw)
+{
+    open();
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = solidPicture(16, 16, Red), o.CaptionAdd = QStringLiteral("Abrir"); }));
+    pump();
+    bar->setGradientColor1(0x00FF00);
+    pump();
+    const auto pixels = [&] {
+        const plat::Surface& image = bar->PicCenter()->surface().Image();
+        return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+    };
+    const std::vector<uint32_t> drawn = pixels();
+    EXPECT_EQ(strip(1, 0), 0x00FF00u);
+    bar->PicCenter()->Cls();
+    EXPECT_EQ(pixels(), drawn);
+}
+
 TEST(ToolBarIcons, CreateMaskedIconKeysOnTheTopLeftPixel)
 {
     testing_support::guiApplication();
