@@ -2,6 +2,8 @@
 // animation (both decoding passes; the bytes held afterwards as a counter),
 // writing one frame back out, and composing plus halftone-scaling a
 // 500 x 500 frame, which has to fit well inside the 10 ms shortest delay.
+// Each pair checks once, outside the timing, that both sides hold the same
+// indexes: every frame loaded, and the frame written read back by giflib.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +12,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/GifSource.h"
+#include "bench/PairCheck.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/animatedimage/GifAnimation.h"
 #include "vellumark/imaging/gif/GifLzw.h"
 
 namespace {
+
+using bench::GifSource;
+using bench::readGifSource;
 
 void word(std::vector<uint8_t>& b, int v)
 {
@@ -60,8 +67,59 @@ const std::vector<uint8_t>& longAnimation()
     return gif;
 }
 
+// giflib's whole reading of a file; null when it fails.
+GifFileType* giflibSlurp(const std::vector<uint8_t>& gif)
+{
+    GifSource source{&gif, 0};
+    int error = 0;
+    GifFileType* g = DGifOpen(&source, readGifSource, &error);
+    if (g && DGifSlurp(g) != GIF_OK) {
+        DGifCloseFile(g, &error);
+        return nullptr;
+    }
+    return g;
+}
+
+// Frame `k`'s indexes as giflib read them beside the strip's cell of it.
+bool sameFrame(const vellumark::GifAnimation& a, int32_t k, const SavedImage& image)
+{
+    const vellumark::GifFrameInfo& f = a.Frames[size_t(k)];
+    if (image.ImageDesc.Width != f.Width || image.ImageDesc.Height != f.Height)
+        return false;
+    const size_t stride = size_t(vellumark::DibStride(8, a.StripWidth));
+    for (int y = 0; y < f.Height; ++y)
+        if (std::memcmp(a.Strip.Bits + size_t(a.StripHeight - 1 - y) * stride + size_t(f.StripX), image.RasterBits + size_t(y) * size_t(f.Width),
+                        size_t(f.Width)) != 0)
+            return false;
+    return true;
+}
+
+bool loadsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "AnimatedGifLoad", [] {
+        const std::vector<uint8_t>& gif = longAnimation();
+        vellumark::GifAnimation a;
+        const int32_t n = a.ParseGifStream(gif);
+        a.BeginDecoding(gif, false);
+        a.DecodeFrames(gif, 2, n);
+        GifFileType* g = giflibSlurp(gif);
+        std::string verdict;
+        if (!g || g->ImageCount != n || a.FrameCount() != n)
+            verdict = "the frame counts differ";
+        for (int32_t k = 0; verdict.empty() && k < n; ++k)
+            if (!sameFrame(a, k, g->SavedImages[k]))
+                verdict = "frame " + std::to_string(k + 1) + " differs";
+        int error = 0;
+        if (g)
+            DGifCloseFile(g, &error);
+        return verdict;
+    });
+}
+
 void AnimatedGifLoad_Ours(benchmark::State& state)
 {
+    if (!loadsAgree(state))
+        return;
     const std::vector<uint8_t>& gif = longAnimation();
     int64_t held = 0;
     for (auto _ : state) {
@@ -77,76 +135,98 @@ void AnimatedGifLoad_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(gif.size()));
 }
 
-void AnimatedGifLoad_GiflibSlurp(benchmark::State& state)
+void AnimatedGifLoad_Giflib(benchmark::State& state)
 {
+    if (!loadsAgree(state))
+        return;
     const std::vector<uint8_t>& gif = longAnimation();
-    struct Source {
-        const std::vector<uint8_t>* data;
-        size_t pos;
-    };
     int64_t held = 0;
     for (auto _ : state) {
-        Source source{&gif, 0};
-        int error = 0;
-        GifFileType* g = DGifOpen(&source, [](GifFileType* f, GifByteType* out, int n) {
-            auto* s = static_cast<Source*>(f->UserData);
-            const size_t take = std::min(size_t(n), s->data->size() - s->pos);
-            std::memcpy(out, s->data->data() + s->pos, take);
-            s->pos += take;
-            return int(take);
-        }, &error);
-        DGifSlurp(g);
+        GifFileType* g = giflibSlurp(gif);
         held = 0;
         for (int i = 0; i < g->ImageCount; ++i)
             held += int64_t(g->SavedImages[i].ImageDesc.Width) * g->SavedImages[i].ImageDesc.Height;
         benchmark::DoNotOptimize(g->SavedImages);
+        int error = 0;
         DGifCloseFile(g, &error);
     }
     state.counters["held_MB"] = double(held) / 1e6;
     state.SetBytesProcessed(state.iterations() * int64_t(gif.size()));
 }
 
-void FrameEncode_Ours(benchmark::State& state)
-{
-    const std::vector<uint8_t> gif = animation(1, 480, 360, false);
+struct OneFrame {
+    std::vector<uint8_t> gif = animation(1, 480, 360, false);
     vellumark::GifAnimation a;
-    a.ParseGifStream(gif);
-    a.BeginDecoding(gif, false);
+    OneFrame()
+    {
+        a.ParseGifStream(gif);
+        a.BeginDecoding(gif, false);
+    }
+};
+
+std::vector<uint8_t> giflibEncodeFrame(const vellumark::GifAnimation& a, ColorMapObject* map)
+{
+    const int stride = vellumark::DibStride(8, a.StripWidth);
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* g = EGifOpen(&out, [](GifFileType* f, const GifByteType* in, int n) {
+        auto* o = static_cast<std::vector<uint8_t>*>(f->UserData);
+        o->insert(o->end(), in, in + n);
+        return n;
+    }, &error);
+    EGifPutScreenDesc(g, 480, 360, 8, 0, map);
+    EGifPutImageDesc(g, 0, 0, 480, 360, false, nullptr);
+    for (int y = 0; y < 360; ++y)
+        EGifPutLine(g, a.Strip.Bits + size_t(359 - y) * size_t(stride), 480);
+    EGifCloseFile(g, &error);
+    return out;
+}
+
+bool framesAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "GifFrameEncode", [] {
+        OneFrame f;
+        ColorMapObject* map = GifMakeMapObject(256, nullptr);
+        const std::vector<uint8_t> files[2] = {f.a.EncodeFrameAsGif(1), giflibEncodeFrame(f.a, map)};
+        GifFreeMapObject(map);
+        for (const std::vector<uint8_t>& file : files) {
+            GifFileType* g = giflibSlurp(file);
+            const bool same = g && g->ImageCount == 1 && sameFrame(f.a, 0, g->SavedImages[0]);
+            int error = 0;
+            if (g)
+                DGifCloseFile(g, &error);
+            if (!same)
+                return std::string(&file == &files[0] ? "ours" : "giflib's") + " does not read back to the frame";
+        }
+        return std::string();
+    });
+}
+
+void GifFrameEncode_Ours(benchmark::State& state)
+{
+    if (!framesAgree(state))
+        return;
+    OneFrame f;
     for (auto _ : state)
-        benchmark::DoNotOptimize(a.EncodeFrameAsGif(1));
+        benchmark::DoNotOptimize(f.a.EncodeFrameAsGif(1));
     state.SetItemsProcessed(state.iterations() * 480 * 360);
 }
 
-void FrameEncode_Giflib(benchmark::State& state)
+void GifFrameEncode_Giflib(benchmark::State& state)
 {
-    const std::vector<uint8_t> gif = animation(1, 480, 360, false);
-    vellumark::GifAnimation a;
-    a.ParseGifStream(gif);
-    a.BeginDecoding(gif, false);
-    const int stride = vellumark::DibStride(8, a.StripWidth);
+    if (!framesAgree(state))
+        return;
+    OneFrame f;
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
-    for (auto _ : state) {
-        std::vector<uint8_t> out;
-        int error = 0;
-        GifFileType* g = EGifOpen(&out, [](GifFileType* f, const GifByteType* in, int n) {
-            auto* o = static_cast<std::vector<uint8_t>*>(f->UserData);
-            o->insert(o->end(), in, in + n);
-            return n;
-        }, &error);
-        EGifPutScreenDesc(g, 480, 360, 8, 0, map);
-        EGifPutImageDesc(g, 0, 0, 480, 360, false, nullptr);
-        for (int y = 0; y < 360; ++y)
-            EGifPutLine(g, a.Strip.Bits + size_t(359 - y) * size_t(stride), 480);
-        EGifCloseFile(g, &error);
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(giflibEncodeFrame(f.a, map));
     GifFreeMapObject(map);
     state.SetItemsProcessed(state.iterations() * 480 * 360);
 }
 
 // Compose (transparent frames on the canvas with its mask) and draw through
 // a halftone stretch to a 320 x 320 control; at 500 x 500 the same without
-// the stretch.
+// the stretch. No peer does the same work: a figure against the frame delay.
 void ComposeAndHalftone500(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
@@ -180,7 +260,7 @@ void ComposeAndHalftone500(benchmark::State& state)
 } // namespace
 
 BENCHMARK(AnimatedGifLoad_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(AnimatedGifLoad_GiflibSlurp)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameEncode_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameEncode_Giflib)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnimatedGifLoad_Giflib)->Unit(benchmark::kMillisecond);
+BENCHMARK(GifFrameEncode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(GifFrameEncode_Giflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComposeAndHalftone500)->Arg(320)->Arg(500)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,13 @@
 // The status bar and the toolbar as they are drawn, each beside QPainter on
-// a QImage doing the same fills and text. Status bar: Refresh of ten
-// captioned panels on a 1920 x 27 bar (gradient, grip dots, separators,
-// captions). Toolbar: a full redraw of 50 captioned buttons with icons
-// (strip gradient, faces at rest, captions, icons), and the redraw of an
-// empty 2000-pixel toolbar, which is its 2000 x 29 gradient.
+// a QImage doing the same fills and text at the same places. Status bar:
+// Refresh of ten captioned panels on a 1920 x 27 bar (gradient, grip dots,
+// separators, captions). Toolbar: a full redraw of 50 captioned buttons with
+// icons (strip gradient, faces at rest, captions, icons), and the redraw of
+// an empty 2000-pixel toolbar, which is its 2000 x 29 gradient.
+// Each pair checks once, outside the timing, that both sides drew the same:
+// the same colours within two levels everywhere but inside the captions
+// (the two glyph rasterisers differ) on all but one percent of the pixels
+// (grip dots, rims), and ink inside every caption on both sides.
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -13,15 +17,21 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "bench/DrawingCheck.h"
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/StdPicture.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
 #include "testing/GuiApp.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
 #include "vellumark/controls/toolbar/USToolBar.h"
 
 namespace {
+
+using bench::hasInk;
 
 std::unique_ptr<plat::forms::Form> formWith(const char* className, int width, int height)
 {
@@ -53,7 +63,34 @@ QFont captionFont()
     return f;
 }
 
-void BM_USStatusBar_Refresh10Panels(benchmark::State& state)
+// The form's surface as a picture (the form has no frame: its client area
+// starts at the surface's corner).
+QImage formPixels(plat::forms::Form& form)
+{
+    const plat::Surface* surface = plat::GetWindowSurface(form.hWnd());
+    if (!surface)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(surface->bits()), surface->width(), surface->height(), QImage::Format_RGB32).copy();
+}
+
+// `ours` and `theirs` over `area` (in both pictures' coordinates): the same
+// colours within two levels outside `captions` on all but one percent of
+// the channels, and ink inside each caption on both.
+std::string sameBar(const QImage& ours, const QImage& theirs, const QRect& area, const std::vector<QRect>& captions)
+{
+    if (!ours.rect().contains(area) || !theirs.rect().contains(area))
+        return "the bars are smaller than " + std::to_string(area.width()) + " x " + std::to_string(area.height());
+    if (std::string differ = bench::sameOutside(ours, theirs, area, captions); !differ.empty())
+        return differ;
+    for (const QRect& r : captions)
+        if (!hasInk(ours, r) || !hasInk(theirs, r))
+            return "a caption at " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " is missing";
+    return {};
+}
+
+// ---- status bar ----
+
+std::unique_ptr<plat::forms::Form> statusBarForm()
 {
     auto form = formWith(vellumark::USStatusBar::ClassName, 1920, 27);
     auto* bar = form->control<vellumark::USStatusBar>(QStringLiteral("Bar"));
@@ -63,104 +100,190 @@ void BM_USStatusBar_Refresh10Panels(benchmark::State& state)
         o.lWidth = 150;
         bar->AddPanel(o);
     }
+    return form;
+}
+
+QRect panelCaption(int i)
+{
+    return QRect(i * 150 + 6, 4, 140, 18);
+}
+
+void statusBarQt(QImage& image, const QFont& font)
+{
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 27);
+    g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
+    p.fillRect(image.rect(), g);
+    p.setFont(font);
+    for (int i = 0; i < 10; ++i) {
+        const int x = i * 150;
+        p.setPen(QColor(0x69, 0x70, 0x91));
+        p.drawLine(x + 150, 4, x + 150, 21);
+        p.setPen(QColor(0xE3, 0xEE, 0xFB));
+        p.drawLine(x + 151, 4, x + 151, 21);
+        p.setPen(QColor(0x31, 0x5F, 0xB7));
+        p.drawText(panelCaption(i), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Painel %1 pronto").arg(i));
+    }
+    for (int k = 0; k < 6; ++k)
+        p.fillRect(1900 + (k % 3) * 4, 14 + (k / 3) * 4, 2, 2, QColor(0x69, 0x70, 0x91));
+}
+
+bool statusBarsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "StatusBarRefresh", [] {
+        auto form = statusBarForm();
+        form->control<vellumark::USStatusBar>(QStringLiteral("Bar"))->Refresh();
+        QImage theirs(1920, 27, QImage::Format_RGB32);
+        statusBarQt(theirs, captionFont());
+        std::vector<QRect> captions;
+        for (int i = 0; i < 10; ++i)
+            captions.push_back(panelCaption(i));
+        return sameBar(formPixels(*form), theirs, QRect(0, 0, 1920, 27), captions);
+    });
+}
+
+void StatusBarRefresh_Ours(benchmark::State& state)
+{
+    if (!statusBarsAgree(state))
+        return;
+    auto form = statusBarForm();
+    auto* bar = form->control<vellumark::USStatusBar>(QStringLiteral("Bar"));
     for (auto _ : state)
         bar->Refresh();
 }
-BENCHMARK(BM_USStatusBar_Refresh10Panels)->Unit(benchmark::kMicrosecond);
 
-void BM_QPainter_StatusBarLike(benchmark::State& state)
+void StatusBarRefresh_QPainter(benchmark::State& state)
 {
+    if (!statusBarsAgree(state))
+        return;
     testing_support::guiApplication();
     QImage image(1920, 27, QImage::Format_RGB32);
     const QFont font = captionFont();
-    for (auto _ : state) {
-        QPainter p(&image);
-        QLinearGradient g(0, 0, 0, 27);
-        g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
-        g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
-        p.fillRect(image.rect(), g);
-        p.setFont(font);
-        for (int i = 0; i < 10; ++i) {
-            const int x = i * 150;
-            p.setPen(QColor(0x69, 0x70, 0x91));
-            p.drawLine(x + 150, 4, x + 150, 21);
-            p.setPen(QColor(0xE3, 0xEE, 0xFB));
-            p.drawLine(x + 151, 4, x + 151, 21);
-            p.setPen(QColor(0x31, 0x5F, 0xB7));
-            p.drawText(QRect(x + 6, 4, 140, 18), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Painel %1 pronto").arg(i));
-        }
-        for (int k = 0; k < 6; ++k)
-            p.fillRect(1900 + (k % 3) * 4, 14 + (k / 3) * 4, 2, 2, QColor(0x69, 0x70, 0x91));
-    }
+    for (auto _ : state)
+        statusBarQt(image, font);
     benchmark::DoNotOptimize(image.constBits());
 }
-BENCHMARK(BM_QPainter_StatusBarLike)->Unit(benchmark::kMicrosecond);
 
-void BM_USToolBar_Redraw50Buttons(benchmark::State& state)
+// ---- toolbar ----
+
+std::unique_ptr<plat::forms::Form> toolbarForm(int buttons)
 {
-    auto form = formWith(vellumark::USToolBar::ClassName, 4000, 29);
+    auto form = formWith(vellumark::USToolBar::ClassName, buttons ? 4000 : 2022, 29);
     auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
     const auto icon = plat::forms::StdPicture::fromSurface(plat::Surface(16, 16, 0xFF3060C0u), plat::forms::PictureType::Icon);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < buttons; ++i) {
         vellumark::ButtonOptions o;
         o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
         o.IconAdd = icon;
         bar->AddButton(o);
     }
-    bar->setWidth(bar->PreferredWidth());
+    if (buttons)
+        bar->setWidth(bar->PreferredWidth());
     plat::DoEvents();
-    for (auto _ : state)
-        bar->setGradientColor1(0xFFFFFF); // measure, background and every button
+    return form;
 }
-BENCHMARK(BM_USToolBar_Redraw50Buttons)->Unit(benchmark::kMicrosecond);
 
-void BM_QPainter_50ButtonsLike(benchmark::State& state)
+// A colour set again: the toolbar measures its buttons and draws its strip,
+// gripper, end panel and every button, then the window's paint shows them.
+void redrawToolbar(plat::forms::Form& form, vellumark::USToolBar& bar)
 {
-    testing_support::guiApplication();
-    QImage image(4000, 27, QImage::Format_RGB32);
-    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(QColor(0xC0, 0x60, 0x30));
-    const QFont font = captionFont();
-    for (auto _ : state) {
-        QPainter p(&image);
-        QLinearGradient g(0, 0, 0, 27);
-        g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
-        g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
-        p.fillRect(image.rect(), g);
-        p.setFont(font);
-        p.setPen(QColor(0x31, 0x5F, 0xB7));
-        for (int i = 0; i < 50; ++i) {
-            const int x = 2 + i * 76;
-            p.drawImage(x + 4, 5, icon);
-            p.drawText(QRect(x + 24, 6, 48, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Botão %1").arg(i));
-        }
+    bar.setGradientColor1(0xFFFFFF);
+    plat::UpdateWindow(form.hWnd());
+}
+
+// Where the toolbar draws its buttons (in the form), and each button's icon
+// corner and caption box there, as the toolbar lays them out.
+struct ToolbarLayout {
+    QRect strip;
+    std::vector<QPoint> icons;
+    std::vector<QRect> captions;
+};
+
+ToolbarLayout toolbarLayout(vellumark::USToolBar& bar)
+{
+    ToolbarLayout layout;
+    const plat::forms::PictureBox* center = bar.PicCenter();
+    const int sx = (bar.Left() + center->Left()) / 15, sy = (bar.Top() + center->Top()) / 15;
+    layout.strip = QRect(sx, sy, center->Width() / 15, center->Height() / 15);
+    for (int16_t i = 1; i <= bar.ButtonCount(); ++i) {
+        const int l = bar.ButtonLeft(i), t = bar.ButtonTop(i), w = bar.ButtonWidth(i), h = bar.ButtonRHeight(i);
+        layout.icons.emplace_back(sx + l + 4, sy + t + int(std::nearbyint((h - 16) / 2.0)));
+        layout.captions.push_back(QRect(QPoint(sx + l + 24, sy + t + 4), QPoint(sx + l + w - 5, sy + t + h - 5)));
     }
-    benchmark::DoNotOptimize(image.constBits());
+    return layout;
 }
-BENCHMARK(BM_QPainter_50ButtonsLike)->Unit(benchmark::kMicrosecond);
 
-void BM_USToolBar_EmptyRedraw2000(benchmark::State& state)
+// The same strip with QPainter: the gradient, then each icon and caption
+// at the toolbar's places.
+void toolbarQt(QImage& image, const QImage& icon, const QFont& font, const ToolbarLayout& layout)
 {
-    auto form = formWith(vellumark::USToolBar::ClassName, 2022, 29);
+    QPainter p(&image);
+    QLinearGradient g(0, layout.strip.top(), 0, layout.strip.top() + 29);
+    g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
+    p.fillRect(image.rect(), g);
+    p.setFont(font);
+    p.setPen(QColor(0x31, 0x5F, 0xB7));
+    for (size_t i = 0; i < layout.icons.size(); ++i) {
+        p.drawImage(layout.icons[i], icon);
+        p.drawText(layout.captions[i], Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Botão %1").arg(i));
+    }
+}
+
+QImage toolbarIcon()
+{
+    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(QColor(0x30, 0x60, 0xC0));
+    return icon;
+}
+
+bool toolbarsAgree(benchmark::State& state, int buttons)
+{
+    return bench::requireAgreement(state, "ToolbarRedraw/" + std::to_string(buttons), [buttons] {
+        auto form = toolbarForm(buttons);
+        auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
+        redrawToolbar(*form, *bar);
+        const ToolbarLayout layout = toolbarLayout(*bar);
+        const QImage ours = formPixels(*form);
+        QImage theirs(ours.size(), QImage::Format_RGB32);
+        toolbarQt(theirs, toolbarIcon(), captionFont(), layout);
+        // The strip's last rows hold its bottom rim, which the peer leaves out.
+        return sameBar(ours, theirs, layout.strip.adjusted(0, 0, 0, -3), layout.captions);
+    });
+}
+
+void ToolbarRedraw_Ours(benchmark::State& state)
+{
+    const int buttons = int(state.range(0));
+    if (!toolbarsAgree(state, buttons))
+        return;
+    auto form = toolbarForm(buttons);
     auto* bar = form->control<vellumark::USToolBar>(QStringLiteral("Bar"));
     for (auto _ : state)
-        bar->setGradientColor1(0xFFFFFF); // strip, gripper and end panel gradients
+        redrawToolbar(*form, *bar);
 }
-BENCHMARK(BM_USToolBar_EmptyRedraw2000)->Unit(benchmark::kMicrosecond);
 
-void BM_QPainter_Gradient2000x29(benchmark::State& state)
+void ToolbarRedraw_QPainter(benchmark::State& state)
 {
-    testing_support::guiApplication();
-    QImage image(2000, 29, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter p(&image);
-        QLinearGradient g(0, 0, 0, 29);
-        g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
-        g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
-        p.fillRect(image.rect(), g);
-    }
+    const int buttons = int(state.range(0));
+    if (!toolbarsAgree(state, buttons))
+        return;
+    auto form = toolbarForm(buttons);
+    const ToolbarLayout layout = toolbarLayout(*form->control<vellumark::USToolBar>(QStringLiteral("Bar")));
+    // As wide as the toolbar's strip and as high as the bar.
+    QImage image(layout.strip.right() + 1, 29, QImage::Format_RGB32);
+    const QImage icon = toolbarIcon();
+    const QFont font = captionFont();
+    for (auto _ : state)
+        toolbarQt(image, icon, font, layout);
     benchmark::DoNotOptimize(image.constBits());
 }
-BENCHMARK(BM_QPainter_Gradient2000x29)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+BENCHMARK(StatusBarRefresh_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StatusBarRefresh_QPainter)->Unit(benchmark::kMicrosecond);
+// buttons:50 a toolbar of 50 captioned buttons with icons, buttons:0 an empty 2000-pixel toolbar.
+BENCHMARK(ToolbarRedraw_Ours)->Arg(50)->Arg(0)->ArgName("buttons")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ToolbarRedraw_QPainter)->Arg(50)->Arg(0)->ArgName("buttons")->Unit(benchmark::kMicrosecond);

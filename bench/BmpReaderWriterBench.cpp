@@ -1,7 +1,8 @@
 // The bitmap's BMP loading and saving (the GDI+ stand-in off) beside Qt's
 // BMP reader and writer on the same 3840 x 2160 pictures: 32-bit rows (read
-// directly), 24-bit rows (through the picture loader), and 24-bit and
-// 32-bit files written.
+// directly) and 24-bit rows loaded, and 24-bit and 32-bit files written.
+// Each pair checks once, outside the timing, that both sides give the same
+// pixels: the loaded pictures, and the saved files read back by Qt.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "bench/PairCheck.h"
 #include "vellumark/imaging/c32bppDIB.h"
 
 namespace {
@@ -64,8 +66,47 @@ const QByteArray& bmp32()
     return b;
 }
 
+// Qt's picture of a file as premultiplied ARGB32 (the bitmap's own form).
+QImage qtPicture(const QByteArray& file)
+{
+    return QImage::fromData(file, "BMP").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The bitmap loads the file to the colours Qt reads from it (ours bottom
+// row first). Qt takes the fourth byte of a 32-bit file without bit fields
+// as unused, where the bitmap reads it as alpha: colours alone are compared.
+bool loadsAgree(benchmark::State& state, const QByteArray& (*file)())
+{
+    return bench::requireAgreement(state, file == bmp24 ? "BmpLoad24" : "BmpLoad32", [file] {
+        vellumark::c32bppDIB dib;
+        if (!dib.LoadPicture_Stream(file()))
+            return std::string("not loaded");
+        const QImage img = QImage::fromData(file(), "BMP").convertToFormat(QImage::Format_RGB32);
+        return bench::samePixels("colours", dib.BitsPointer(), size_t(dib.scanWidth()), img.constBits(), size_t(img.bytesPerLine()), kW, kH, 0,
+                                 true, false);
+    });
+}
+
+// The files both sides save from the same picture read back by Qt alike.
+bool savesAgree(benchmark::State& state, const QByteArray& (*file)(), bool keep32)
+{
+    return bench::requireAgreement(state, keep32 ? "BmpSave32" : "BmpSave24", [file, keep32] {
+        vellumark::c32bppDIB dib;
+        dib.LoadPicture_Stream(file());
+        QByteArray ours;
+        if (!dib.SaveToStream_Bitmap(ours, keep32))
+            return std::string("not saved");
+        const QImage a = qtPicture(ours), b = qtPicture(encoded(QImage::fromData(file(), "BMP")));
+        if (a.size() != QSize(kW, kH) || b.size() != QSize(kW, kH))
+            return std::string("a file does not read back");
+        return bench::samePixels("pixels", a.constBits(), size_t(a.bytesPerLine()), b.constBits(), size_t(b.bytesPerLine()), kW, kH, 0);
+    });
+}
+
 void oursLoad(benchmark::State& state, const QByteArray& (*file)())
 {
+    if (!loadsAgree(state, file))
+        return;
     const QByteArray& b = file();
     vellumark::c32bppDIB dib;
     for (auto _ : state)
@@ -76,6 +117,8 @@ void oursLoad(benchmark::State& state, const QByteArray& (*file)())
 
 void qtLoad(benchmark::State& state, const QByteArray& (*file)())
 {
+    if (!loadsAgree(state, file))
+        return;
     const QByteArray& b = file();
     for (auto _ : state) {
         QImage img;
@@ -88,6 +131,8 @@ void qtLoad(benchmark::State& state, const QByteArray& (*file)())
 
 void oursSave(benchmark::State& state, const QByteArray& (*file)(), bool keep32)
 {
+    if (!savesAgree(state, file, keep32))
+        return;
     vellumark::c32bppDIB dib;
     dib.LoadPicture_Stream(file());
     QByteArray out;
@@ -97,21 +142,32 @@ void oursSave(benchmark::State& state, const QByteArray& (*file)(), bool keep32)
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void qtSave(benchmark::State& state, const QByteArray& (*file)())
+void qtSave(benchmark::State& state, const QByteArray& (*file)(), bool keep32)
 {
+    if (!savesAgree(state, file, keep32))
+        return;
     const QImage img = QImage::fromData(file(), "BMP");
     for (auto _ : state)
         benchmark::DoNotOptimize(encoded(img));
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+void BmpLoad32_Ours(benchmark::State& state) { oursLoad(state, bmp32); }
+void BmpLoad32_Qt(benchmark::State& state) { qtLoad(state, bmp32); }
+void BmpLoad24_Ours(benchmark::State& state) { oursLoad(state, bmp24); }
+void BmpLoad24_Qt(benchmark::State& state) { qtLoad(state, bmp24); }
+void BmpSave24_Ours(benchmark::State& state) { oursSave(state, bmp24, false); }
+void BmpSave24_Qt(benchmark::State& state) { qtSave(state, bmp24, false); }
+void BmpSave32_Ours(benchmark::State& state) { oursSave(state, bmp32, true); }
+void BmpSave32_Qt(benchmark::State& state) { qtSave(state, bmp32, true); }
+
 } // namespace
 
-BENCHMARK_CAPTURE(oursLoad, Bmp32, bmp32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qtLoad, Bmp32, bmp32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(oursLoad, Bmp24, bmp24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qtLoad, Bmp24, bmp24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(oursSave, Bmp24, bmp24, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qtSave, Bmp24, bmp24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(oursSave, Bmp32, bmp32, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qtSave, Bmp32, bmp32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpLoad32_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpLoad32_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpLoad24_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpLoad24_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpSave24_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpSave24_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpSave32_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpSave32_Qt)->Unit(benchmark::kMillisecond);

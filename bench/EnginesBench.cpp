@@ -1,8 +1,12 @@
 // The transfer engines beside the tools a user would otherwise run: a 1 GiB
-// loopback download by DownloadCls beside curl, a 1 GiB copy by clsCopyFile
-// beside cp, and a conversion by FFMPEG beside the same ffmpeg command run
-// directly. The tools run through the platform launcher, so both sides pay
-// for starting a process where they start one.
+// loopback download by DownloadCls beside curl (the test server streams the
+// file from disk), a 1 GiB copy by clsCopyFile beside cp, and a conversion
+// by FFMPEG beside the same ffmpeg command run directly. The tools run
+// through the platform launcher, so both sides pay for starting a process
+// where they start one. Each side's output is checked once, after its
+// timed runs: the downloads and copies hold the source's bytes, and both
+// conversions give the same file.
+#include <cstring>
 #include <string>
 
 #include <QDir>
@@ -13,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/HttpFixture.h"
@@ -77,16 +82,47 @@ testing_support::HttpFixture& server()
     return web;
 }
 
+// The same bytes in both files.
+bool sameFile(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    if (fa.size() == 0)
+        return true;
+    const uchar* pa = fa.map(0, fa.size());
+    const uchar* pb = fb.map(0, fb.size());
+    return pa && pb && std::memcmp(pa, pb, size_t(fa.size())) == 0;
+}
+
+// Each copy or download writes a new file: replacing the last run's 1 GiB
+// output would time the file system freeing it and writing back the new
+// one early (a file renamed over another), which the sides meet unlike.
+void removeOutside(benchmark::State& state, const QString& path)
+{
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+}
+
+// After the timed runs: the last run's output must hold the source's bytes.
+void requireCopyOf(benchmark::State& state, const QString& output, const QString& source)
+{
+    if (!sameFile(output, source))
+        state.SkipWithError("the output differs from the source");
+}
+
 void setBytes(benchmark::State& state, qint64 bytes)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
-void Download_DownloadCls(benchmark::State& state)
+void Download_Ours(benchmark::State& state)
 {
     const QString url = QString::fromStdString(server().url("/big.bin"));
     const QString target = folder().filePath(QStringLiteral("down.bin"));
     for (auto _ : state) {
+        removeOutside(state, target);
         vidlark::DownloadCls engine;
         std::string failure = "download failed";
         engine.Erros.connect([&](const QString& text, int32_t code) {
@@ -95,6 +131,7 @@ void Download_DownloadCls(benchmark::State& state)
         if (!engine.Baixar(url, target))
             state.SkipWithError(failure.c_str());
     }
+    requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
 }
@@ -103,31 +140,43 @@ void Download_Curl(benchmark::State& state)
 {
     const QString url = QString::fromStdString(server().url("/big.bin"));
     const QString target = folder().filePath(QStringLiteral("curl.bin"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        removeOutside(state, target);
         if (!runTool(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, url}))
             state.SkipWithError("curl failed");
+    }
+    requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
 }
 
-void Copy_clsCopyFile(benchmark::State& state)
+void Copy_Ours(benchmark::State& state)
 {
+    if (bigFile().isEmpty())
+        state.SkipWithError("no source file");
     const QString target = folder().filePath(QStringLiteral("copy.bin"));
     for (auto _ : state) {
+        removeOutside(state, target);
         vidlark::clsCopyFile copier;
         if (!copier.Copy(bigFile(), target, nullptr))
             state.SkipWithError("copy failed");
     }
+    requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
 }
 
 void Copy_Cp(benchmark::State& state)
 {
+    if (bigFile().isEmpty())
+        state.SkipWithError("no source file");
     const QString target = folder().filePath(QStringLiteral("cp.bin"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        removeOutside(state, target);
         if (!runTool(QStringLiteral("cp"), {bigFile(), target}))
             state.SkipWithError("cp failed");
+    }
+    requireCopyOf(state, target, bigFile());
     setBytes(state, kBigFile);
     QFile::remove(target);
 }
@@ -143,41 +192,79 @@ const char* const kPresets = R"(<presets><library><label>MP3 192Kbps</label><con
                              R"(<params>-vn -c:a libmp3lame -b:a 192k</params><category>Audio</category>)"
                              R"(<extension>mp3</extension></library></presets>)";
 
-void Convert_FFMPEG(benchmark::State& state)
+const QString& presetsFile()
 {
-    const QString presets = folder().filePath(QStringLiteral("presets.xml"));
-    QFile file(presets);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kPresets) < 0)
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("presets.xml"));
+        QFile file(p);
+        if (!file.open(QIODevice::WriteOnly) || file.write(kPresets) < 0)
+            return QString();
+        return p;
+    }();
+    return path;
+}
+
+// The engine's conversion of the clip; the converted file's path, empty on failure.
+QString convertOurs(const QString& name)
+{
+    vidlark::FFMPEG engine;
+    engine.setArquivoConfiguracao(presetsFile());
+    engine.setFormato(QStringLiteral("[Audio] MP3 192Kbps"));
+    engine.setArquivoEntrada(clip());
+    engine.setArquivoSaida(folder().filePath(name));
+    return engine.Converter(folder().path()) ? engine.ArquivoConvertido() : QString();
+}
+
+bool convertDirect(const QString& output)
+{
+    return runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-i"), QStringLiteral("file:") + clip(), QStringLiteral("-vn"), QStringLiteral("-c:a"),
+                                              QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("192k"), QStringLiteral("-y"),
+                                              QStringLiteral("file:") + output});
+}
+
+bool conversionsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "Convert", [] {
+        const QString ours = convertOurs(QStringLiteral("check"));
+        const QString direct = folder().filePath(QStringLiteral("check-direct.mp3"));
+        const bool ran = !ours.isEmpty() && convertDirect(direct);
+        const bool same = ran && sameFile(ours, direct);
+        QFile::remove(ours);
+        QFile::remove(direct);
+        return !ran ? std::string("a conversion failed") : same ? std::string() : std::string("the files differ");
+    });
+}
+
+void Convert_Ours(benchmark::State& state)
+{
+    if (presetsFile().isEmpty())
         state.SkipWithError("presets file");
-    file.close();
+    if (!conversionsAgree(state))
+        return;
     for (auto _ : state) {
-        vidlark::FFMPEG engine;
-        engine.setArquivoConfiguracao(presets);
-        engine.setFormato(QStringLiteral("[Audio] MP3 192Kbps"));
-        engine.setArquivoEntrada(clip());
-        engine.setArquivoSaida(folder().filePath(QStringLiteral("engine")));
-        if (!engine.Converter(folder().path()))
+        const QString output = convertOurs(QStringLiteral("engine"));
+        if (output.isEmpty())
             state.SkipWithError("conversion failed");
-        QFile::remove(engine.ArquivoConvertido());
+        QFile::remove(output);
     }
 }
 
 void Convert_Ffmpeg(benchmark::State& state)
 {
+    if (!conversionsAgree(state))
+        return;
     const QString output = folder().filePath(QStringLiteral("direct.mp3"));
     for (auto _ : state)
-        if (!runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-i"), QStringLiteral("file:") + clip(), QStringLiteral("-vn"),
-                                                 QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-                                                 QStringLiteral("192k"), QStringLiteral("-y"), QStringLiteral("file:") + output}))
+        if (!convertDirect(output))
             state.SkipWithError("ffmpeg failed");
     QFile::remove(output);
 }
 
 } // namespace
 
-BENCHMARK(Download_DownloadCls)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Download_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Download_Curl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(Copy_clsCopyFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Copy_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Copy_Cp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(Convert_FFMPEG)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(Convert_Ours)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(Convert_Ffmpeg)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PairCheck.h"
 #include "glimra/MediaPlayer.h"
 #include "glimra/frmPrincipal.h"
 #include "platform/display/Display.h"
@@ -85,14 +86,21 @@ double firstFrameInMpv()
     return shown ? took.count() : -1.0;
 }
 
+// Both sides play the same link to its first frame.
+bool bothPlay(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "StartToFirstFrame", [] {
+        QString played;
+        if (mediaLink().isEmpty() || firstFrameInWindow(&played) < 0 || played != mediaLink() || firstFrameInMpv() < 0)
+            return std::string("the clip does not play on both sides");
+        return std::string();
+    });
+}
+
 void StartToFirstFrame_Ours(benchmark::State& state)
 {
-    // Both sides play the same link to its first frame.
-    QString played;
-    if (mediaLink().isEmpty() || firstFrameInWindow(&played) < 0 || played != mediaLink() || firstFrameInMpv() < 0) {
-        state.SkipWithError("the clip does not play on both sides");
+    if (!bothPlay(state))
         return;
-    }
     for (auto _ : state) {
         const double seconds = firstFrameInWindow();
         if (seconds < 0)
@@ -103,10 +111,8 @@ void StartToFirstFrame_Ours(benchmark::State& state)
 
 void StartToFirstFrame_Mpv(benchmark::State& state)
 {
-    if (mediaLink().isEmpty()) {
-        state.SkipWithError("no clip");
+    if (!bothPlay(state))
         return;
-    }
     for (auto _ : state) {
         const double seconds = firstFrameInMpv();
         if (seconds < 0)

@@ -1,9 +1,12 @@
 // The grid's data model over 100,000 rows of 10 columns (a text, a number
 // and a date column among them): filling it, sorting by text, number and
 // date, a fixed-string filter and a search; beside a plain std::vector of
-// rows (stable sort on keys computed beforehand, linear scans) and Qt's
-// QSortFilterProxyModel over a QStandardItemModel holding the same values
-// typed (QString, double, QDate).
+// rows (std::stable_sort on keys parsed once, beforehand; linear scans) and
+// Qt's QSortFilterProxyModel over a QStandardItemModel holding the same
+// values typed (QString, double, QDate).
+// Each pair checks once, outside the timing, that the sides agree: the same
+// rows in the same order after a sort from the same order, as many rows
+// through the filter, and the same row found.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "testing/GuiApp.h"
@@ -25,6 +29,9 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
 constexpr int kText = 0, kNumber = 1, kDate = 2;
+
+// Qt runs without a screen, whichever benchmark makes its application first.
+[[maybe_unused]] const bool g_offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 struct Data {
     std::vector<QStringList> rows; // texts as the grid holds them
@@ -150,19 +157,60 @@ QtScene& qtScene()
     return *scene;
 }
 
+// The rows' joined texts in the grid's shown order (all, or only those the
+// filter left visible).
+std::vector<QString> gridRows(const vellumark::USFlexGrid& grid, bool visibleOnly = false)
+{
+    std::vector<QString> rows;
+    for (int32_t r = 0; r < grid.Rows(); ++r) {
+        if (visibleOnly && !grid.RowVisible(r))
+            continue;
+        QStringList cells;
+        for (int c = 0; c < kCols; ++c)
+            cells << grid.CellText(r, c);
+        rows.push_back(cells.join(QLatin1Char('\t')));
+    }
+    return rows;
+}
+
+std::vector<QString> dataRows(const std::vector<int32_t>& order)
+{
+    std::vector<QString> rows;
+    for (const int32_t i : order)
+        rows.push_back(data().rows[size_t(i)].join(QLatin1Char('\t')));
+    return rows;
+}
+
 // ------------------------------------------------------------ fill
 
-void BM_Fill_Grid(benchmark::State& state)
+bool fillsAgree(benchmark::State& state)
 {
+    return bench::requireAgreement(state, "GridFill", [] {
+        GridScene& s = filledGrid();
+        s.fill();
+        std::vector<int32_t> order(kRows);
+        std::iota(order.begin(), order.end(), 0);
+        if (gridRows(*s.grid) != dataRows(order))
+            return std::string("the grid's rows differ");
+        QtScene& q = qtScene();
+        return q.model.rowCount() == kRows ? std::string() : std::string("the model's row count differs");
+    });
+}
+
+void GridFill_Ours(benchmark::State& state)
+{
+    if (!fillsAgree(state))
+        return;
     GridScene& s = filledGrid();
     for (auto _ : state)
         s.fill();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Fill_Grid)->Unit(benchmark::kMillisecond);
 
-void BM_Fill_Vector(benchmark::State& state)
+void GridFill_Vector(benchmark::State& state)
 {
+    if (!fillsAgree(state))
+        return;
     std::vector<QStringList> joined;
     for (const QStringList& row : data().rows)
         joined.push_back({row.join(QLatin1Char('\t'))});
@@ -177,25 +225,82 @@ void BM_Fill_Vector(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Fill_Vector)->Unit(benchmark::kMillisecond);
 
-void BM_Fill_QStandardItemModel(benchmark::State& state)
+void GridFill_QStandardItemModel(benchmark::State& state)
 {
+    if (!fillsAgree(state))
+        return;
     QtScene& s = qtScene();
     for (auto _ : state)
         s.fill();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Fill_QStandardItemModel)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ sort
 
+// The vector's keys of a column, parsed beforehand: the texts in capitals,
+// the numbers, the dates as day numbers.
+struct SortKeys {
+    std::vector<QString> texts;
+    std::vector<qint64> days;
+    explicit SortKeys(int col)
+    {
+        for (const QStringList& row : data().rows)
+            texts.push_back(row[col].toUpper());
+        for (const QDate& date : data().dates)
+            days.push_back(date.toJulianDay());
+    }
+};
+
+void vectorSort(std::vector<int32_t>& order, const SortKeys& k, int col, bool up)
+{
+    auto sortBy = [&](const auto& keys) {
+        if (up)
+            std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[size_t(b)] < keys[size_t(a)]; });
+    };
+    if (col == kNumber)
+        sortBy(data().numbers);
+    else if (col == kDate)
+        sortBy(k.days);
+    else
+        sortBy(k.texts);
+}
+
+// From the rows' own order, one ascending sort on each side.
+bool sortsAgree(benchmark::State& state, int col)
+{
+    return bench::requireAgreement(state, "GridSort/" + std::to_string(col), [col] {
+        GridScene& s = filledGrid();
+        s.grid->Sort(col, vellumark::GRID_SORT_TYPE::SortNormal);
+        s.grid->Sort(col, vellumark::GRID_SORT_TYPE::SortAscending);
+        const std::vector<QString> ours = gridRows(*s.grid);
+        s.grid->Sort(col, vellumark::GRID_SORT_TYPE::SortNormal);
+        std::vector<int32_t> order(kRows);
+        std::iota(order.begin(), order.end(), 0);
+        vectorSort(order, SortKeys(col), col, true);
+        if (ours != dataRows(order))
+            return std::string("the grid's order differs from the vector's");
+        QtScene& q = qtScene();
+        q.proxy.sort(-1);
+        q.proxy.sort(col, Qt::AscendingOrder);
+        std::vector<int32_t> proxied;
+        for (int r = 0; r < q.proxy.rowCount(); ++r)
+            proxied.push_back(q.proxy.mapToSource(q.proxy.index(r, 0)).row());
+        q.proxy.sort(-1);
+        return proxied == order ? std::string() : std::string("the model's order differs from the vector's");
+    });
+}
+
 // Each iteration sorts the other way round, so no contender meets its own
 // sorted order.
-void BM_Sort_Grid(benchmark::State& state)
+void GridSort_Ours(benchmark::State& state)
 {
-    GridScene& s = filledGrid();
     const int col = static_cast<int>(state.range(0));
+    if (!sortsAgree(state, col))
+        return;
+    GridScene& s = filledGrid();
     bool up = true;
     for (auto _ : state) {
         s.grid->Sort(col, up ? vellumark::GRID_SORT_TYPE::SortAscending : vellumark::GRID_SORT_TYPE::SortDescending);
@@ -203,45 +308,30 @@ void BM_Sort_Grid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Sort_Grid)->Arg(kText)->Arg(kNumber)->Arg(kDate)->Unit(benchmark::kMillisecond);
 
-void BM_Sort_Vector(benchmark::State& state)
+void GridSort_StdSort(benchmark::State& state)
 {
-    const Data& d = data();
     const int col = static_cast<int>(state.range(0));
-    std::vector<QString> texts;
-    for (const QStringList& row : d.rows)
-        texts.push_back(row[col].toUpper());
-    std::vector<qint64> days;
-    for (const QDate& date : d.dates)
-        days.push_back(date.toJulianDay());
+    if (!sortsAgree(state, col))
+        return;
+    const SortKeys keys(col);
     std::vector<int32_t> order(kRows);
     std::iota(order.begin(), order.end(), 0);
     bool up = true;
     for (auto _ : state) {
-        auto sortBy = [&](const auto& keys) {
-            if (up)
-                std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[a] < keys[b]; });
-            else
-                std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[b] < keys[a]; });
-        };
-        if (col == kNumber)
-            sortBy(d.numbers);
-        else if (col == kDate)
-            sortBy(days);
-        else
-            sortBy(texts);
+        vectorSort(order, keys, col, up);
         up = !up;
         benchmark::DoNotOptimize(order.data());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Sort_Vector)->Arg(kText)->Arg(kNumber)->Arg(kDate)->Unit(benchmark::kMillisecond);
 
-void BM_Sort_QSortFilterProxyModel(benchmark::State& state)
+void GridSort_QSortFilterProxyModel(benchmark::State& state)
 {
-    QtScene& s = qtScene();
     const int col = static_cast<int>(state.range(0));
+    if (!sortsAgree(state, col))
+        return;
+    QtScene& s = qtScene();
     bool up = true;
     for (auto _ : state) {
         s.proxy.sort(col, up ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -250,7 +340,6 @@ void BM_Sort_QSortFilterProxyModel(benchmark::State& state)
     s.proxy.sort(-1);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Sort_QSortFilterProxyModel)->Arg(kText)->Arg(kNumber)->Arg(kDate)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ filter
 
@@ -258,8 +347,37 @@ BENCHMARK(BM_Sort_QSortFilterProxyModel)->Arg(kText)->Arg(kNumber)->Arg(kDate)->
 // shows every row again.
 const QString kFilter = QStringLiteral("kemo");
 
-void BM_Filter_Grid(benchmark::State& state)
+int filteredByVector()
 {
+    int n = 0;
+    for (const QStringList& row : data().rows)
+        n += row[kText].contains(kFilter, Qt::CaseInsensitive);
+    return n;
+}
+
+bool filtersAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "GridFilter", [] {
+        GridScene& s = filledGrid();
+        s.grid->FilterOn(kFilter, kText, vellumark::GRID_SEARCH_MODE::SearchLike);
+        const int ours = int(gridRows(*s.grid, true).size());
+        s.grid->FilterOff();
+        QtScene& q = qtScene();
+        q.proxy.setFilterKeyColumn(kText);
+        q.proxy.setFilterFixedString(kFilter);
+        const int theirs = q.proxy.rowCount();
+        q.proxy.setFilterFixedString(QString());
+        const int vector = filteredByVector();
+        if (ours != vector || theirs != vector)
+            return std::to_string(ours) + " rows beside " + std::to_string(vector) + " and " + std::to_string(theirs);
+        return std::string();
+    });
+}
+
+void GridFilter_Ours(benchmark::State& state)
+{
+    if (!filtersAgree(state))
+        return;
     GridScene& s = filledGrid();
     for (auto _ : state) {
         s.grid->FilterOn(kFilter, kText, vellumark::GRID_SEARCH_MODE::SearchLike);
@@ -267,10 +385,11 @@ void BM_Filter_Grid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Filter_Grid)->Unit(benchmark::kMillisecond);
 
-void BM_Filter_Vector(benchmark::State& state)
+void GridFilter_Vector(benchmark::State& state)
 {
+    if (!filtersAgree(state))
+        return;
     const Data& d = data();
     std::vector<char> visible(kRows, 1);
     for (auto _ : state) {
@@ -281,10 +400,11 @@ void BM_Filter_Vector(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Filter_Vector)->Unit(benchmark::kMillisecond);
 
-void BM_Filter_QSortFilterProxyModel(benchmark::State& state)
+void GridFilter_QSortFilterProxyModel(benchmark::State& state)
 {
+    if (!filtersAgree(state))
+        return;
     QtScene& s = qtScene();
     s.proxy.setFilterKeyColumn(kText);
     for (auto _ : state) {
@@ -294,44 +414,77 @@ void BM_Filter_QSortFilterProxyModel(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Filter_QSortFilterProxyModel)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ search
 
-void BM_Find_Grid(benchmark::State& state)
+int foundByVector()
 {
+    const Data& d = data();
+    for (size_t r = 0; r < d.rows.size(); ++r)
+        if (d.rows[r][kText].compare(d.needle, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(r);
+    return -1;
+}
+
+bool findsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "GridFind", [] {
+        GridScene& s = filledGrid();
+        s.grid->Sort(kText, vellumark::GRID_SORT_TYPE::SortNormal);
+        const int ours = s.grid->FindItem(data().needle, kText);
+        const int vector = foundByVector();
+        QtScene& q = qtScene();
+        const QModelIndexList found = q.model.match(q.model.index(0, kText), Qt::DisplayRole, data().needle, 1, Qt::MatchFixedString);
+        const int theirs = found.isEmpty() ? -1 : found.first().row();
+        if (vector < 0 || ours != vector || theirs != vector)
+            return "row " + std::to_string(ours) + " beside " + std::to_string(vector) + " and " + std::to_string(theirs);
+        return std::string();
+    });
+}
+
+void GridFind_Ours(benchmark::State& state)
+{
+    if (!findsAgree(state))
+        return;
     GridScene& s = filledGrid();
     s.grid->Sort(kText, vellumark::GRID_SORT_TYPE::SortNormal);
     for (auto _ : state)
         benchmark::DoNotOptimize(s.grid->FindItem(data().needle, kText));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Find_Grid)->Unit(benchmark::kMillisecond);
 
-void BM_Find_Vector(benchmark::State& state)
+void GridFind_Vector(benchmark::State& state)
 {
-    const Data& d = data();
-    for (auto _ : state) {
-        int found = -1;
-        for (size_t r = 0; r < d.rows.size(); ++r)
-            if (d.rows[r][kText].compare(d.needle, Qt::CaseInsensitive) == 0) {
-                found = static_cast<int>(r);
-                break;
-            }
-        benchmark::DoNotOptimize(found);
-    }
+    if (!findsAgree(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(foundByVector());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Find_Vector)->Unit(benchmark::kMillisecond);
 
-void BM_Find_QStandardItemModel(benchmark::State& state)
+void GridFind_QStandardItemModel(benchmark::State& state)
 {
+    if (!findsAgree(state))
+        return;
     QtScene& s = qtScene();
     const QModelIndex start = s.model.index(0, kText);
     for (auto _ : state)
         benchmark::DoNotOptimize(s.model.match(start, Qt::DisplayRole, data().needle, 1, Qt::MatchFixedString));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Find_QStandardItemModel)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK(GridFill_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFill_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFill_QStandardItemModel)->Unit(benchmark::kMillisecond);
+// The column: 0 text, 1 number, 2 date.
+BENCHMARK(GridSort_Ours)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridSort_StdSort)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridSort_QSortFilterProxyModel)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFilter_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFilter_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFilter_QSortFilterProxyModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFind_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFind_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFind_QStandardItemModel)->Unit(benchmark::kMillisecond);

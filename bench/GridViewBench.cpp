@@ -2,7 +2,10 @@
 // columns painted whole, and scrolled down by a page and painted, beside a
 // QTableView over a QStandardItemModel holding the same texts at the same
 // size, row height and column widths, rendered on the offscreen platform.
-// Frames per second are the items_per_second counters.
+// Frames per second are the items_per_second counters. The two draw in
+// their own looks, so each pair checks once, outside the timing, that both
+// show the same rows: about as many of them (the headers differ in height),
+// and after a page scroll the row scrolled to among them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
@@ -114,8 +118,60 @@ TableScene& tableScene()
     return s;
 }
 
-void BM_GridPaint(benchmark::State& state)
+// The rows each side shows: first and last (partly) visible.
+std::pair<int, int> gridRowsShown(GridScene& s) { return {s.grid->RowFirstVisible(), s.grid->RowLastVisible()}; }
+
+std::pair<int, int> tableRowsShown(TableScene& s)
 {
+    const int first = s.view.rowAt(0);
+    const int last = s.view.rowAt(s.view.viewport()->height() - 1);
+    return {first, last < 0 ? kRows - 1 : last};
+}
+
+std::string sameRows(std::pair<int, int> ours, std::pair<int, int> theirs, int wanted)
+{
+    const int a = ours.second - ours.first, b = theirs.second - theirs.first;
+    if (std::abs(a - b) > 1)
+        return std::to_string(a + 1) + " rows shown beside " + std::to_string(b + 1);
+    if (wanted < ours.first || wanted > ours.second || wanted < theirs.first || wanted > theirs.second)
+        return "row " + std::to_string(wanted) + " is not shown on both sides";
+    return {};
+}
+
+bool paintsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "GridPaint", [] {
+        GridScene& g = gridScene();
+        g.grid->setRow(0);
+        g.grid->Refresh();
+        TableScene& t = tableScene();
+        t.view.scrollTo(t.model.index(0, 0), QAbstractItemView::PositionAtTop);
+        t.paint();
+        return sameRows(gridRowsShown(g), tableRowsShown(t), 0);
+    });
+}
+
+bool scrollsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "GridScrollPage", [] {
+        GridScene& g = gridScene();
+        g.grid->setRow(0);
+        g.grid->setRow(40);
+        TableScene& t = tableScene();
+        t.view.scrollTo(t.model.index(0, 0), QAbstractItemView::PositionAtTop);
+        t.view.scrollTo(t.model.index(40, 0), QAbstractItemView::PositionAtTop);
+        t.paint();
+        const std::string verdict = sameRows(gridRowsShown(g), tableRowsShown(t), 40);
+        g.grid->setRow(0);
+        t.view.scrollTo(t.model.index(0, 0), QAbstractItemView::PositionAtTop);
+        return verdict;
+    });
+}
+
+void GridPaint_Ours(benchmark::State& state)
+{
+    if (!paintsAgree(state))
+        return;
     GridScene& s = gridScene();
     for (auto _ : state) {
         s.grid->Refresh();
@@ -123,10 +179,12 @@ void BM_GridPaint(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridPaint_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_GridScrollPage(benchmark::State& state)
+void GridScrollPage_Ours(benchmark::State& state)
 {
+    if (!scrollsAgree(state))
+        return;
     GridScene& s = gridScene();
     int32_t top = 0;
     for (auto _ : state) {
@@ -136,19 +194,23 @@ void BM_GridScrollPage(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridScrollPage_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_QTableViewPaint(benchmark::State& state)
+void GridPaint_QTableView(benchmark::State& state)
 {
+    if (!paintsAgree(state))
+        return;
     TableScene& s = tableScene();
     for (auto _ : state)
         s.paint();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QTableViewPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridPaint_QTableView)->Unit(benchmark::kMillisecond);
 
-void BM_QTableViewScrollPage(benchmark::State& state)
+void GridScrollPage_QTableView(benchmark::State& state)
 {
+    if (!scrollsAgree(state))
+        return;
     TableScene& s = tableScene();
     int top = 0;
     for (auto _ : state) {
@@ -158,6 +220,6 @@ void BM_QTableViewScrollPage(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QTableViewScrollPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridScrollPage_QTableView)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,11 +5,14 @@
 // member beside its block rounds on the same bytes, another polynomial
 // beside zlib, and the checksum of a 1 GiB file beside zlib reading the
 // same file the same way.
+// Each pair checks once, outside the timing, that both sides give the same
+// digest or checksum.
 #include "vellumark/util/VL.h"
 #include "vellumark/util/modCRC32.h"
 #include "vellumark/util/modCrypt.h"
 #include "vellumark/util/modMD5.h"
 
+#include "bench/PairCheck.h"
 #include "platform/runtime/Windows1252.h"
 
 #include <QFile>
@@ -47,8 +50,36 @@ const QString& text()
     return t;
 }
 
-void VL_MD5_Text(benchmark::State& state)
+QString hex(const unsigned char* bytes, size_t n)
 {
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(n)).toHex());
+}
+
+QString opensslMd5()
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(data().constData(), size_t(data().size()), out, &len, EVP_md5(), nullptr);
+    return hex(out, len);
+}
+
+bool md5sAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "Md5", [] {
+        const auto bytes = vellumark::modMD5::digest(data());
+        const QString theirs = opensslMd5();
+        if (hex(bytes.data(), bytes.size()) != theirs)
+            return std::string("the byte core's digest differs");
+        return vellumark::VL().VL_MD5(text()).compare(theirs, Qt::CaseInsensitive) == 0 ? std::string()
+                                                                                          : std::string("the text member's digest differs");
+    });
+}
+
+// The text member: the code-page conversion and the digest.
+void Md5Text_Ours(benchmark::State& state)
+{
+    if (!md5sAgree(state))
+        return;
     vellumark::VL vl;
     const QString& t = text();
     for (auto _ : state)
@@ -56,16 +87,20 @@ void VL_MD5_Text(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void MD5_Bytes(benchmark::State& state)
+void Md5_Ours(benchmark::State& state)
 {
+    if (!md5sAgree(state))
+        return;
     const QByteArray& d = data();
     for (auto _ : state)
         benchmark::DoNotOptimize(vellumark::modMD5::digest(d));
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void OpenSSL_MD5(benchmark::State& state)
+void Md5_OpenSSL(benchmark::State& state)
 {
+    if (!md5sAgree(state))
+        return;
     const QByteArray& d = data();
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -76,8 +111,28 @@ void OpenSSL_MD5(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void VL_CRC32_Text(benchmark::State& state)
+uint32_t ourCrc(const QByteArray& d, uint32_t polynomial)
 {
+    uint32_t c = vellumark::modCRC32::BuildCRCTable(polynomial, 0xFFFFFFFFu);
+    c = vellumark::modCRC32::UpdateCRC(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()), c);
+    return vellumark::modCRC32::FinishCRC(c);
+}
+
+bool crcsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "Crc32", [] {
+        const uLong theirs = crc32(0L, reinterpret_cast<const Bytef*>(data().constData()), uInt(data().size()));
+        if (ourCrc(data(), 0xEDB88320u) != theirs)
+            return std::string("the byte core's checksum differs");
+        return vellumark::VL().VL_CRC32(text()) == QString::number(theirs, 16).toUpper() ? std::string()
+                                                                                           : std::string("the text member's checksum differs");
+    });
+}
+
+void Crc32Text_Ours(benchmark::State& state)
+{
+    if (!crcsAgree(state))
+        return;
     vellumark::VL vl;
     const QString& t = text();
     for (auto _ : state)
@@ -85,42 +140,42 @@ void VL_CRC32_Text(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void CRC32_Bytes(benchmark::State& state)
+void Crc32_Ours(benchmark::State& state)
 {
+    if (!crcsAgree(state))
+        return;
     const QByteArray& d = data();
-    for (auto _ : state) {
-        uint32_t c = vellumark::modCRC32::BuildCRCTable(0xEDB88320u, 0xFFFFFFFFu);
-        c = vellumark::modCRC32::UpdateCRC(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()), c);
-        benchmark::DoNotOptimize(vellumark::modCRC32::FinishCRC(c));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ourCrc(d, 0xEDB88320u));
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-void Zlib_crc32(benchmark::State& state)
+void Crc32_Zlib(benchmark::State& state)
 {
+    if (!crcsAgree(state))
+        return;
     const QByteArray& d = data();
     for (auto _ : state)
         benchmark::DoNotOptimize(crc32(0L, reinterpret_cast<const Bytef*>(d.constData()), uInt(d.size())));
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// The Castagnoli polynomial, through tables built from its byte table.
-void CRC32C_Bytes(benchmark::State& state)
+// The Castagnoli polynomial, through tables built from its byte table (no
+// peer here computes it).
+void Crc32c_Ours(benchmark::State& state)
 {
     const QByteArray& d = data();
-    for (auto _ : state) {
-        uint32_t c = vellumark::modCRC32::BuildCRCTable(0x82F63B78u, 0xFFFFFFFFu);
-        c = vellumark::modCRC32::UpdateCRC(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()), c);
-        benchmark::DoNotOptimize(vellumark::modCRC32::FinishCRC(c));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ourCrc(d, 0x82F63B78u));
     vellumark::modCRC32::BuildCRCTable(0xEDB88320u, 0);
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// The cipher: six characters a block; 4 MiB (it is slow by nature).
+// The cipher: six characters a block; 4 MiB (it is slow by nature). No
+// peer: the text member beside its own block rounds.
 constexpr qsizetype kCipherSize = 4 * 1024 * 1024;
 
-void VL_Criptografar_Text(benchmark::State& state)
+void CipherText_Ours(benchmark::State& state)
 {
     vellumark::VL vl;
     const QString t = text().left(kCipherSize);
@@ -129,7 +184,7 @@ void VL_Criptografar_Text(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kCipherSize);
 }
 
-void Cipher_Blocks(benchmark::State& state)
+void CipherBlocks_Ours(benchmark::State& state)
 {
     namespace c = vellumark::modCrypt;
     const QByteArray& d = data();
@@ -170,8 +225,30 @@ private:
 
 constexpr int64_t kFileSize = 16 * kSize;
 
-void VL_ArquivoCRC32_1GiB(benchmark::State& state)
+uLong zlibFileCrc(const QByteArray& name, std::vector<unsigned char>& block)
 {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    uLong crc = 0;
+    for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;)
+        crc = crc32(crc, block.data(), uInt(got));
+    ::close(fd);
+    return crc;
+}
+
+bool fileCrcsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "FileCrc32", [] {
+        std::vector<unsigned char> block(1 << 20);
+        const uLong theirs = zlibFileCrc(QFile::encodeName(BigFile::get().path()), block);
+        const QString ours = vellumark::VL().VL_ArquivoCRC32(BigFile::get().path());
+        return ours.toUInt(nullptr, 16) == theirs && !ours.isEmpty() ? std::string() : "checksum " + ours.toStdString();
+    });
+}
+
+void FileCrc32_Ours(benchmark::State& state)
+{
+    if (!fileCrcsAgree(state))
+        return;
     vellumark::VL vl;
     const QString path = BigFile::get().path();
     for (auto _ : state)
@@ -179,31 +256,27 @@ void VL_ArquivoCRC32_1GiB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
-void Zlib_crc32_File_1GiB(benchmark::State& state)
+void FileCrc32_Zlib(benchmark::State& state)
 {
+    if (!fileCrcsAgree(state))
+        return;
     const QByteArray name = QFile::encodeName(BigFile::get().path());
     std::vector<unsigned char> block(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        uLong crc = 0;
-        for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;)
-            crc = crc32(crc, block.data(), uInt(got));
-        ::close(fd);
-        benchmark::DoNotOptimize(crc);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zlibFileCrc(name, block));
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
 } // namespace
 
-BENCHMARK(VL_MD5_Text)->Unit(benchmark::kMillisecond);
-BENCHMARK(MD5_Bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenSSL_MD5)->Unit(benchmark::kMillisecond);
-BENCHMARK(VL_CRC32_Text)->Unit(benchmark::kMillisecond);
-BENCHMARK(CRC32_Bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(Zlib_crc32)->Unit(benchmark::kMillisecond);
-BENCHMARK(CRC32C_Bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(VL_Criptografar_Text)->Unit(benchmark::kMillisecond);
-BENCHMARK(Cipher_Blocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(VL_ArquivoCRC32_1GiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(Zlib_crc32_File_1GiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Md5Text_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Md5_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Md5_OpenSSL)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc32Text_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc32_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc32_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc32c_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(CipherText_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(CipherBlocks_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileCrc32_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileCrc32_Zlib)->Unit(benchmark::kMillisecond);

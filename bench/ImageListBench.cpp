@@ -1,9 +1,12 @@
 // Image lists beside what a user would otherwise use, GDI+ stand-in off.
-//   AppendAndRender: 1000 icons of 32 x 32 appended to a list and each drawn
-//                    once onto a DC, beside the same with QPainter drawing
-//                    into a QImage strip and from it.
-//   Import:          that list read back from its stream (the strip PNG
-//                    decoded), beside libpng decoding the same PNG.
+//   ImageListAppendRender: 100 (and 1000) icons of 32 x 32 appended to a
+//                    new list and each drawn once onto a DC, beside the same
+//                    with QPainter drawing into a QImage strip and from it.
+//   ImageListImport: the list of 1000 read back from its stream (the strip
+//                    PNG decoded), beside libpng decoding the same PNG and
+//                    premultiplying its pixels.
+// Each pair checks once, outside the timing, that both sides end with the
+// same pixels: the colours drawn onto the target, and the strip read.
 #include <png.h>
 
 #include <QGuiApplication>
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PairCheck.h"
 #include "platform/gdi/Gdi.h"
 #include "vellumark/controls/imagelists/cImageList.h"
 #include "vellumark/controls/imagelists/cImageLists.h"
@@ -76,14 +80,16 @@ struct Target {
     plat::HDC dc = plat::CreateCompatibleDC(0);
     plat::HBITMAP bmp = 0;
     plat::HGDIOBJ old = 0;
+    uint8_t* bits = nullptr;
     Target()
     {
         plat::BITMAPINFO bi;
         bi.bmiHeader.biWidth = kSide;
         bi.bmiHeader.biHeight = -kSide;
         bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bmp = plat::CreateDIBSection(dc, &bi, plat::DIB_RGB_COLORS, &bits);
+        void* p = nullptr;
+        bmp = plat::CreateDIBSection(dc, &bi, plat::DIB_RGB_COLORS, &p);
+        bits = static_cast<uint8_t*>(p);
         old = plat::SelectObject(dc, bmp);
     }
     ~Target()
@@ -94,40 +100,72 @@ struct Target {
     }
 };
 
-void BM_AppendAndRender_ImageList(benchmark::State& state)
+// Ours: a new list, `count` icons appended, each drawn once onto the target.
+void appendAndRenderOurs(int count, Target& target)
 {
-    Target target;
-    for (auto _ : state) {
-        auto lists = vellumark::cImageLists::create();
-        vellumark::cListImages& images = *lists->Add(kSide, kSide, QStringLiteral("icons"))->Images();
-        for (auto& icon : icons())
-            images.AddImageEntry(*icon, {}, {}, {}, true, 1);
-        for (int n = 1; n <= kIcons; ++n)
-            images.Render(n, target.dc, 0, 0);
-        benchmark::DoNotOptimize(images.Count());
-    }
+    auto lists = vellumark::cImageLists::create();
+    vellumark::cListImages& images = *lists->Add(kSide, kSide, QStringLiteral("icons"))->Images();
+    for (int n = 0; n < count; ++n)
+        images.AddImageEntry(*icons()[size_t(n)], {}, {}, {}, true, 1);
+    for (int n = 1; n <= count; ++n)
+        images.Render(n, target.dc, 0, 0);
+    benchmark::DoNotOptimize(images.Count());
 }
-BENCHMARK(BM_AppendAndRender_ImageList)->Unit(benchmark::kMillisecond);
 
-void BM_AppendAndRender_QPainterStrip(benchmark::State& state)
+void appendAndRenderQt(int count, QImage& target)
 {
-    QImage target(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QImage strip(kSide * kIcons, kSide, QImage::Format_ARGB32_Premultiplied);
-        strip.fill(Qt::transparent);
-        {
-            QPainter p(&strip);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            for (int n = 0; n < kIcons; ++n)
-                p.drawImage(n * kSide, 0, qtIcons()[size_t(n)]);
-        }
-        QPainter p(&target);
-        for (int n = 0; n < kIcons; ++n)
-            p.drawImage(QPoint(0, 0), strip, QRect(n * kSide, 0, kSide, kSide));
-        benchmark::DoNotOptimize(target.constBits());
+    QImage strip(kSide * count, kSide, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    {
+        QPainter p(&strip);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int n = 0; n < count; ++n)
+            p.drawImage(n * kSide, 0, qtIcons()[size_t(n)]);
     }
+    QPainter p(&target);
+    for (int n = 0; n < count; ++n)
+        p.drawImage(QPoint(0, 0), strip, QRect(n * kSide, 0, kSide, kSide));
+    benchmark::DoNotOptimize(target.constBits());
 }
-BENCHMARK(BM_AppendAndRender_QPainterStrip)->Unit(benchmark::kMillisecond);
+
+// Both targets start black and end with the same colours (drawing onto a
+// DC leaves alpha to GDI); each icon blends over the ones before it, so the
+// blends' rounding may add up by a level or two on the rims.
+bool appendRenderAgrees(benchmark::State& state, int count)
+{
+    return bench::requireAgreement(state, "ImageListAppendRender/" + std::to_string(count), [count] {
+        Target target;
+        std::fill_n(target.bits, size_t(kSide) * kSide * 4, uint8_t(0));
+        appendAndRenderOurs(count, target);
+        QImage qt(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+        qt.fill(Qt::transparent);
+        appendAndRenderQt(count, qt);
+        return bench::samePixels("colours", target.bits, size_t(kSide) * 4, qt.constBits(), size_t(qt.bytesPerLine()), kSide, kSide, 2, false,
+                                 false);
+    });
+}
+
+void ImageListAppendRender_Ours(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    if (!appendRenderAgrees(state, count))
+        return;
+    Target target;
+    for (auto _ : state)
+        appendAndRenderOurs(count, target);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void ImageListAppendRender_QPainterStrip(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    if (!appendRenderAgrees(state, count))
+        return;
+    QImage target(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        appendAndRenderQt(count, target);
+    state.SetItemsProcessed(state.iterations() * count);
+}
 
 const QByteArray& listStream()
 {
@@ -143,32 +181,73 @@ const QByteArray& listStream()
     return stream;
 }
 
-void BM_Import_ImageList(benchmark::State& state)
+// The strip's PNG inside the stream.
+QByteArray stripPng()
 {
+    const QByteArray& stream = listStream();
+    int32_t T = 0;
+    std::memcpy(&T, stream.constData() + 8, 4);
+    return stream.mid(T + 6);
+}
+
+// libpng's reading of the strip, premultiplied as the bitmap holds pixels;
+// rows top first.
+void libpngStrip(const QByteArray& png, std::vector<uint8_t>& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, png.constData(), size_t(png.size()));
+    image.format = PNG_FORMAT_BGRA;
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const uint32_t a = pixels[i + 3];
+        for (int c = 0; c < 3; ++c)
+            pixels[i + size_t(c)] = uint8_t(pixels[i + size_t(c)] * a / 255);
+    }
+}
+
+bool importAgrees(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "ImageListImport", [] {
+        auto lists = vellumark::cImageLists::create();
+        if (!lists->ImportImageList(listStream()))
+            return std::string("not imported");
+        const vellumark::c32bppDIB& strip = lists->Item(1)->Images()->strip();
+        std::vector<uint8_t> theirs(size_t(kSide) * kSide * kIcons * 4);
+        libpngStrip(stripPng(), theirs);
+        if (size_t(strip.Width()) * size_t(strip.Height()) * 4 != theirs.size())
+            return "a strip of " + std::to_string(strip.Width()) + " x " + std::to_string(strip.Height());
+        return bench::samePixels("strip", strip.BitsPointer(), size_t(strip.scanWidth()), theirs.data(), size_t(strip.Width()) * 4, strip.Width(),
+                                 strip.Height(), 0, true);
+    });
+}
+
+void ImageListImport_Ours(benchmark::State& state)
+{
+    if (!importAgrees(state))
+        return;
     const QByteArray& stream = listStream();
     for (auto _ : state) {
         auto lists = vellumark::cImageLists::create();
         benchmark::DoNotOptimize(lists->ImportImageList(stream));
     }
 }
-BENCHMARK(BM_Import_ImageList)->Unit(benchmark::kMillisecond);
 
-void BM_Import_LibpngStrip(benchmark::State& state)
+void ImageListImport_Libpng(benchmark::State& state)
 {
-    const QByteArray& stream = listStream();
-    int32_t T = 0;
-    std::memcpy(&T, stream.constData() + 8, 4);
-    const QByteArray png = stream.mid(T + 6);
+    if (!importAgrees(state))
+        return;
+    const QByteArray png = stripPng();
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * kIcons * 4);
     for (auto _ : state) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, png.constData(), size_t(png.size()));
-        image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        libpngStrip(png, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(BM_Import_LibpngStrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK(ImageListAppendRender_Ours)->Arg(100)->Arg(1000)->ArgName("images")->Unit(benchmark::kMillisecond);
+BENCHMARK(ImageListAppendRender_QPainterStrip)->Arg(100)->Arg(1000)->ArgName("images")->Unit(benchmark::kMillisecond);
+BENCHMARK(ImageListImport_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImageListImport_Libpng)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,15 @@
 // Dump and restore of a 100,000-row table: VL_MYSQL beside the server's own
 // mariadb-dump and mariadb programs, on the same private server and table.
+// Both pairs check once, outside the timing, that each side's dump restored
+// by that side gives the table back: the same rows (the server's checksum
+// of the table) as the source.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include "bench/PairCheck.h"
 #include "platform/data/MariaDbConnection.h"
+#include "platform/data/Recordset.h"
 #include "testing/MariaDbServer.h"
 #include "vellumark/util/VL_MYSQL.h"
 
@@ -72,14 +77,75 @@ Setup& setup()
     return instance;
 }
 
-bool ready(benchmark::State& state)
+bool dumpOurs(vellumark::VL_MYSQL& mysql, const QString& file)
 {
-    if (!setup().ready)
-        state.SkipWithError(("MariaDB server: " + setup().error).toStdString().c_str());
-    return setup().ready;
+    auto db = setup().connect(QStringLiteral("bench_src"));
+    return db && mysql.Backup(file, *db);
 }
 
-void BM_VL_MYSQL_Backup(benchmark::State& state)
+bool restoreOurs(vellumark::VL_MYSQL& mysql, const QString& file, const QString& database)
+{
+    if (!setup().recreate(database))
+        return false;
+    auto db = setup().connect(database);
+    return db && mysql.Restore(file, *db, nullptr);
+}
+
+bool dumpTheirs(const QString& file)
+{
+    QStringList args = setup().server.clientArguments();
+    args << QStringLiteral("--hex-blob") << QStringLiteral("bench_src");
+    return MariaDbServer::runProgram(QStringLiteral("mariadb-dump"), args, {}, file, setup().file(QStringLiteral("theirs.err"))) == 0;
+}
+
+bool restoreTheirs(const QString& file, const QString& database)
+{
+    if (!setup().recreate(database))
+        return false;
+    QStringList args = setup().server.clientArguments();
+    args << database;
+    return MariaDbServer::runProgram(QStringLiteral("mariadb"), args, file, {}, setup().file(QStringLiteral("restore.err"))) == 0;
+}
+
+// The server's checksum of a database's table t; empty when it has none.
+QString checksum(const QString& database)
+{
+    auto db = setup().connect({});
+    if (!db)
+        return {};
+    auto r = db->execute(QStringLiteral("CHECKSUM TABLE %1.t").arg(database));
+    if (!r || !r.value() || r.value()->eof())
+        return {};
+    return r.value()->value(1).toString();
+}
+
+bool sidesAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "MySqlDumpRestore", [] {
+        const QString source = checksum(QStringLiteral("bench_src"));
+        vellumark::VL_MYSQL mysql;
+        const QString ours = setup().file(QStringLiteral("check-ours.sql")), theirs = setup().file(QStringLiteral("check-theirs.sql"));
+        if (!dumpOurs(mysql, ours) || !restoreOurs(mysql, ours, QStringLiteral("bench_check_ours")))
+            return std::string("our dump or restore failed");
+        if (!dumpTheirs(theirs) || !restoreTheirs(theirs, QStringLiteral("bench_check_theirs")))
+            return std::string("the programs' dump or restore failed");
+        const QString a = checksum(QStringLiteral("bench_check_ours")), b = checksum(QStringLiteral("bench_check_theirs"));
+        if (source.isEmpty() || a != source || b != source)
+            return "checksums " + a.toStdString() + " and " + b.toStdString() + " beside the source's " + source.toStdString();
+        return std::string();
+    });
+}
+
+bool ready(benchmark::State& state)
+{
+    if (!setup().ready) {
+        state.SkipWithError(("MariaDB server: " + setup().error).toStdString().c_str());
+        return false;
+    }
+    return sidesAgree(state);
+}
+
+void MySqlDump_Ours(benchmark::State& state)
 {
     if (!ready(state))
         return;
@@ -92,31 +158,24 @@ void BM_VL_MYSQL_Backup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
-void BM_mariadb_dump(benchmark::State& state)
+void MySqlDump_MariadbDump(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    QStringList args = setup().server.clientArguments();
-    args << QStringLiteral("--hex-blob") << QStringLiteral("bench_src");
-    for (auto _ : state) {
-        if (MariaDbServer::runProgram(QStringLiteral("mariadb-dump"), args, {}, setup().file(QStringLiteral("theirs.sql")),
-                                      setup().file(QStringLiteral("theirs.err"))) != 0)
+    for (auto _ : state)
+        if (!dumpTheirs(setup().file(QStringLiteral("theirs.sql"))))
             state.SkipWithError("mariadb-dump failed");
-    }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
-void BM_VL_MYSQL_Restore(benchmark::State& state)
+void MySqlRestore_Ours(benchmark::State& state)
 {
     if (!ready(state))
         return;
     vellumark::VL_MYSQL mysql;
-    {
-        auto src = setup().connect(QStringLiteral("bench_src"));
-        if (!mysql.Backup(setup().file(QStringLiteral("ours.sql")), *src)) {
-            state.SkipWithError("backup failed");
-            return;
-        }
+    if (!dumpOurs(mysql, setup().file(QStringLiteral("ours.sql")))) {
+        state.SkipWithError("backup failed");
+        return;
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,14 +188,11 @@ void BM_VL_MYSQL_Restore(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
-void BM_mariadb_restore(benchmark::State& state)
+void MySqlRestore_Mariadb(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    QStringList dumpArgs = setup().server.clientArguments();
-    dumpArgs << QStringLiteral("--hex-blob") << QStringLiteral("bench_src");
-    if (MariaDbServer::runProgram(QStringLiteral("mariadb-dump"), dumpArgs, {}, setup().file(QStringLiteral("theirs.sql")),
-                                  setup().file(QStringLiteral("theirs.err"))) != 0) {
+    if (!dumpTheirs(setup().file(QStringLiteral("theirs.sql")))) {
         state.SkipWithError("mariadb-dump failed");
         return;
     }
@@ -155,7 +211,7 @@ void BM_mariadb_restore(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_VL_MYSQL_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_mariadb_dump)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VL_MYSQL_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_mariadb_restore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MySqlDump_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(MySqlDump_MariadbDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(MySqlRestore_Ours)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(MySqlRestore_Mariadb)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,11 +1,13 @@
 // The picture loader's decoders beside Qt's image readers (what a user would
 // otherwise take) on the same files: a 3840 x 2160 BMP of 24 bits and of 8
-// bits with RLE8, and a JPEG of the same size.
+// bits with RLE8, and a JPEG of the same size. Each pair checks once,
+// outside the timing, that both decoders give the same colours.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QImage>
 
+#include "bench/PairCheck.h"
 #include "platform/gdi/BmpDecoder.h"
 #include "platform/gdi/JpegDecoder.h"
 
@@ -92,11 +94,30 @@ const QByteArray& rle8()
     return b;
 }
 
-void ours(benchmark::State& state, const QByteArray& (*file)(), bool isJpeg)
+std::optional<plat::gdi::DibPixels> decodeOurs(const QByteArray& b, bool isJpeg)
 {
+    return isJpeg ? plat::gdi::decodeJpeg(bytesOf(b)) : plat::gdi::decodeBmpFile(bytesOf(b));
+}
+
+bool decodersAgree(benchmark::State& state, const char* name, const QByteArray& (*file)(), bool isJpeg)
+{
+    return bench::requireAgreement(state, name, [file, isJpeg] {
+        const auto ours = decodeOurs(file(), isJpeg);
+        const QImage theirs = QImage::fromData(file()).convertToFormat(QImage::Format_RGB32);
+        if (!ours || ours->width != kW || ours->height != kH || theirs.size() != QSize(kW, kH))
+            return std::string("a side did not decode");
+        return bench::samePixels("colours", reinterpret_cast<const uint8_t*>(ours->pixels.data()), size_t(kW) * 4, theirs.constBits(),
+                                 size_t(theirs.bytesPerLine()), kW, kH, 0, false, false);
+    });
+}
+
+void ours(benchmark::State& state, const char* name, const QByteArray& (*file)(), bool isJpeg)
+{
+    if (!decodersAgree(state, name, file, isJpeg))
+        return;
     const QByteArray& b = file();
     for (auto _ : state) {
-        auto p = isJpeg ? plat::gdi::decodeJpeg(bytesOf(b)) : plat::gdi::decodeBmpFile(bytesOf(b));
+        auto p = decodeOurs(b, isJpeg);
         if (!p)
             state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(p);
@@ -104,8 +125,10 @@ void ours(benchmark::State& state, const QByteArray& (*file)(), bool isJpeg)
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-void qt(benchmark::State& state, const QByteArray& (*file)())
+void qt(benchmark::State& state, const char* name, const QByteArray& (*file)(), bool isJpeg)
 {
+    if (!decodersAgree(state, name, file, isJpeg))
+        return;
     const QByteArray& b = file();
     for (auto _ : state) {
         QImage img;
@@ -116,11 +139,18 @@ void qt(benchmark::State& state, const QByteArray& (*file)())
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+void DecodeBmp24_Ours(benchmark::State& state) { ours(state, "DecodeBmp24", bmp24, false); }
+void DecodeBmp24_QImageReader(benchmark::State& state) { qt(state, "DecodeBmp24", bmp24, false); }
+void DecodeRle8_Ours(benchmark::State& state) { ours(state, "DecodeRle8", rle8, false); }
+void DecodeRle8_QImageReader(benchmark::State& state) { qt(state, "DecodeRle8", rle8, false); }
+void DecodeJpeg_Ours(benchmark::State& state) { ours(state, "DecodeJpeg", jpeg, true); }
+void DecodeJpeg_QImageReader(benchmark::State& state) { qt(state, "DecodeJpeg", jpeg, true); }
+
 } // namespace
 
-BENCHMARK_CAPTURE(ours, Bmp24, bmp24, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qt, Bmp24, bmp24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ours, Rle8, rle8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qt, Rle8, rle8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ours, Jpeg, jpeg, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(qt, Jpeg, jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeBmp24_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeBmp24_QImageReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeRle8_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeRle8_QImageReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeJpeg_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeJpeg_QImageReader)->Unit(benchmark::kMillisecond);

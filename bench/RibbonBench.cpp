@@ -4,7 +4,9 @@
 // ribbon's labels measure them beside QFontMetricsF measuring the same
 // captions in the same face; 200 size changes from 800 to 1920 pixels (each
 // should stay well inside a 16 ms frame); and a hover sweep over every
-// button, which must create no piece.
+// button, which must create no piece. The measuring pair checks once,
+// outside the timing, that both sides give every caption line the same
+// width within a pixel.
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Form.h"
@@ -121,31 +124,57 @@ void BM_RefreshTenByTenByTen(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshTenByTenByTen)->Unit(benchmark::kMillisecond);
 
-// The captions of the large ribbon's band as its labels measure them...
-void BM_CaptionMeasuring(benchmark::State& state)
+QFontMetricsF verdanaMetrics()
 {
+    QFont qfont(QStringLiteral("DejaVu Sans"));
+    qfont.setPointSizeF(8.25);
+    // Whole-pixel advances, as GDI measures text.
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    return QFontMetricsF(qfont);
+}
+
+bool measuresAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "CaptionMeasuring", [] {
+        startHeadless();
+        const plat::forms::FontRef font = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
+        const QFontMetricsF metrics = verdanaMetrics();
+        for (const char* caption : Captions)
+            for (const QString& line : QString::fromUtf8(caption).split(QStringLiteral("\r\n"))) {
+                const double ours = plat::forms::paint::textWidth(*font, line), theirs = metrics.horizontalAdvance(line);
+                if (std::abs(ours - theirs) > 1)
+                    return line.toStdString() + ": " + std::to_string(ours) + " beside " + std::to_string(theirs);
+            }
+        return std::string();
+    });
+}
+
+// The captions of the large ribbon's band as its labels measure them...
+void CaptionMeasuring_Ours(benchmark::State& state)
+{
+    if (!measuresAgree(state))
+        return;
     const plat::forms::FontRef font = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
     for (auto _ : state)
         for (int i = 0; i < 100; ++i)
             for (const QString& line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
                 benchmark::DoNotOptimize(plat::forms::paint::textWidth(*font, line));
 }
-BENCHMARK(BM_CaptionMeasuring);
+BENCHMARK(CaptionMeasuring_Ours);
 
 // ... and the same captions measured by Qt in the face the layer maps Verdana to.
-void BM_CaptionMeasuringQFontMetricsF(benchmark::State& state)
+void CaptionMeasuring_QFontMetricsF(benchmark::State& state)
 {
+    if (!measuresAgree(state))
+        return;
     startHeadless();
-    const plat::forms::FontRef font = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);
-    QFont qfont(QStringLiteral("DejaVu Sans"));
-    qfont.setPointSizeF(8.25);
-    const QFontMetricsF metrics(qfont);
+    const QFontMetricsF metrics = verdanaMetrics();
     for (auto _ : state)
         for (int i = 0; i < 100; ++i)
             for (const QString& line : QString::fromUtf8(Captions[i % 12]).split(QStringLiteral("\r\n")))
                 benchmark::DoNotOptimize(metrics.horizontalAdvance(line));
 }
-BENCHMARK(BM_CaptionMeasuringQFontMetricsF);
+BENCHMARK(CaptionMeasuring_QFontMetricsF);
 
 // 200 size changes from 800 to 1920 pixels; the time per change is the frame budget's share.
 void BM_TwoHundredSizeChanges(benchmark::State& state)

@@ -3,6 +3,9 @@
 // megabyte and putting the caret at its end, and typing one character at the
 // end of that megabyte, against
 // Qt's own line breaking (QTextLayout) of the same text in the same family.
+// The assigning pair checks once, outside the timing, that both sides break
+// the text into as many lines, within half a percent (Qt measures glyphs in
+// fractions of a pixel, the box in whole pixels as GDI does).
 
 #include <memory>
 
@@ -12,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTextLayout>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
@@ -73,8 +77,53 @@ struct Box {
     }
 };
 
-void BM_TextBoxAssign(benchmark::State& state)
+// The lines Qt breaks the text into at the box's width (its text area).
+int qtLines(const QStringList& paragraphs, const QFont& font, qreal width)
 {
+    int lines = 0;
+    for (const QString& p : paragraphs) {
+        QTextLayout layout(p, font);
+        layout.beginLayout();
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+QFont boxFont()
+{
+    QFont font(plat::mappedFontFamily(QStringLiteral("MS Sans Serif")));
+    font.setPixelSize(11);
+    return font;
+}
+
+bool wrapsAgree(benchmark::State& state, int size, int width)
+{
+    return bench::requireAgreement(state, "TextBoxAssign/" + std::to_string(size) + "/" + std::to_string(width), [size, width] {
+        Box b(width);
+        if (!b.box)
+            return std::string("no text box");
+        const QString text = sampleText(size);
+        b.box->setText(text);
+        b.box->setSelStart(static_cast<int32_t>(text.size()));
+        const int ours = b.box->lineCount();
+        const int theirs = qtLines(text.split(QStringLiteral("\r\n")), boxFont(), width - 6);
+        if (std::abs(ours - theirs) > theirs / 200)
+            return std::to_string(ours) + " lines beside " + std::to_string(theirs);
+        return std::string();
+    });
+}
+
+void TextBoxAssign_Ours(benchmark::State& state)
+{
+    if (!wrapsAgree(state, int(state.range(0)), int(state.range(1))))
+        return;
     Box b(static_cast<int>(state.range(1)));
     if (!b.box) {
         state.SkipWithError("no text box");
@@ -91,9 +140,10 @@ void BM_TextBoxAssign(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TextBoxAssign)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK(TextBoxAssign_Ours)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->ArgNames({"chars", "width"})->Unit(benchmark::kMillisecond);
 
-void BM_TextBoxTypeAtTheEnd(benchmark::State& state)
+// No peer: one character typed at the end of a megabyte.
+void TextBoxTypeAtTheEnd_Ours(benchmark::State& state)
 {
     Box b(static_cast<int>(state.range(1)));
     if (!b.box) {
@@ -105,35 +155,22 @@ void BM_TextBoxTypeAtTheEnd(benchmark::State& state)
     for (auto _ : state)
         b.box->setSelText(QStringLiteral("x"));
 }
-BENCHMARK(BM_TextBoxTypeAtTheEnd)->Args({1 << 20, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(TextBoxTypeAtTheEnd_Ours)->Args({1 << 20, 100})->ArgNames({"chars", "width"})->Unit(benchmark::kMillisecond);
 
 // The peer: Qt lays out every paragraph at the same width.
-void BM_QtTextLayout(benchmark::State& state)
+void TextBoxAssign_QTextLayout(benchmark::State& state)
 {
+    if (!wrapsAgree(state, int(state.range(0)), int(state.range(1))))
+        return;
     app();
     const QString text = sampleText(static_cast<int>(state.range(0)));
     const QStringList paragraphs = text.split(QStringLiteral("\r\n"));
-    QFont font(plat::mappedFontFamily(QStringLiteral("MS Sans Serif")));
-    font.setPixelSize(11);
+    const QFont font = boxFont();
     const qreal width = static_cast<qreal>(state.range(1) - 6);
-    for (auto _ : state) {
-        int lines = 0;
-        for (const QString& p : paragraphs) {
-            QTextLayout layout(p, font);
-            layout.beginLayout();
-            while (true) {
-                QTextLine line = layout.createLine();
-                if (!line.isValid())
-                    break;
-                line.setLineWidth(width);
-                ++lines;
-            }
-            layout.endLayout();
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qtLines(paragraphs, font, width));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QtTextLayout)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK(TextBoxAssign_QTextLayout)->Args({40000, 100})->Args({1 << 20, 100})->Args({1 << 20, 400})->ArgNames({"chars", "width"})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,15 +3,21 @@
 // list, layout of every row, the visible rows painted, scroll ranges), and
 // GetNode of 1,000 keys; beside Qt's QStandardItemModel with the same tree
 // (appendRow, QTreeView::expandAll offscreen with a paint of the view, and
-// a recursive match on a key role).
+// a recursive match on a key role), and for the lookups beside a QHash from
+// key to item as well.
+// Each pair checks once, outside the timing, that the sides agree: as many
+// nodes built, as many rows shown once expanded, and for every key the
+// node (or item) of that key and caption.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include <QApplication>
+#include <QHash>
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "bench/PairCheck.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "vellumark/controls/treeview/USTreeView.h"
@@ -120,8 +126,35 @@ QtScene& qtScene()
     return *s;
 }
 
-void BM_TreeView_AddNode(benchmark::State& state)
+int qtNodes(const QStandardItemModel& model)
 {
+    int n = model.rowCount();
+    for (int r = 0; r < model.rowCount(); ++r)
+        n += model.item(r)->rowCount();
+    return n;
+}
+
+bool buildsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "TreeBuild", [] {
+        TreeScene& s = scene();
+        s.fill();
+        s.tree->ExpandAllNodes(true);
+        const int ours = s.tree->rowCount();
+        s.tree->ExpandAllNodes(false);
+        QtScene& q = qtScene();
+        q.fill();
+        const int theirs = qtNodes(q.model);
+        if (ours != kRoots * (kChildren + 1) || theirs != ours)
+            return std::to_string(ours) + " rows beside " + std::to_string(theirs) + " items";
+        return std::string();
+    });
+}
+
+void TreeAddNode_Ours(benchmark::State& state)
+{
+    if (!buildsAgree(state))
+        return;
     TreeScene& s = scene();
     for (auto _ : state) {
         s.fill();
@@ -129,10 +162,11 @@ void BM_TreeView_AddNode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRoots * (kChildren + 1));
 }
-BENCHMARK(BM_TreeView_AddNode)->Unit(benchmark::kMillisecond);
 
-void BM_QStandardItemModel_AppendRow(benchmark::State& state)
+void TreeAddNode_QStandardItemModel(benchmark::State& state)
 {
+    if (!buildsAgree(state))
+        return;
     QtScene& s = qtScene();
     for (auto _ : state) {
         s.fill();
@@ -140,10 +174,11 @@ void BM_QStandardItemModel_AppendRow(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRoots * (kChildren + 1));
 }
-BENCHMARK(BM_QStandardItemModel_AppendRow)->Unit(benchmark::kMillisecond);
 
-void BM_TreeView_ExpandAllNodes(benchmark::State& state)
+void TreeExpandAll_Ours(benchmark::State& state)
 {
+    if (!buildsAgree(state))
+        return;
     TreeScene& s = scene();
     s.fill();
     for (auto _ : state) {
@@ -154,10 +189,11 @@ void BM_TreeView_ExpandAllNodes(benchmark::State& state)
         benchmark::DoNotOptimize(s.tree->rowCount());
     }
 }
-BENCHMARK(BM_TreeView_ExpandAllNodes)->Unit(benchmark::kMillisecond);
 
-void BM_QTreeView_ExpandAll(benchmark::State& state)
+void TreeExpandAll_QTreeView(benchmark::State& state)
 {
+    if (!buildsAgree(state))
+        return;
     QtScene& s = qtScene();
     s.fill();
     for (auto _ : state) {
@@ -169,21 +205,75 @@ void BM_QTreeView_ExpandAll(benchmark::State& state)
         benchmark::DoNotOptimize(s.view->grab());
     }
 }
-BENCHMARK(BM_QTreeView_ExpandAll)->Unit(benchmark::kMillisecond);
 
-void BM_TreeView_GetNode1000(benchmark::State& state)
+// A hash from every key to its item, as a user keeping one beside the model would.
+QHash<QString, QStandardItem*> keyIndex(QStandardItemModel& model)
 {
+    QHash<QString, QStandardItem*> index;
+    index.reserve(kRoots * (kChildren + 1));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStandardItem* root = model.item(r);
+        index.insert(root->data(KeyRole).toString(), root);
+        for (int c = 0; c < root->rowCount(); ++c)
+            index.insert(root->child(c)->data(KeyRole).toString(), root->child(c));
+    }
+    return index;
+}
+
+bool lookupsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "TreeLookup", [] {
+        TreeScene& s = scene();
+        s.fill();
+        QtScene& q = qtScene();
+        q.fill();
+        const QHash<QString, QStandardItem*> index = keyIndex(q.model);
+        for (const QString& key : lookupKeys()) {
+            const auto node = s.tree->GetNode(key);
+            const QStandardItem* item = index.value(key);
+            if (!node || !item || node->Key != key || node->Caption != item->text())
+                return "key " + key.toStdString();
+            const QModelIndexList found = q.model.match(q.model.index(0, 0), KeyRole, key, 1,
+                                                        Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchCaseSensitive);
+            if (found.size() != 1 || found.first().data().toString() != node->Caption)
+                return "key " + key.toStdString() + " in the model";
+        }
+        return std::string();
+    });
+}
+
+// 1,000 lookups a run.
+void TreeLookup_Ours(benchmark::State& state)
+{
+    if (!lookupsAgree(state))
+        return;
     TreeScene& s = scene();
     s.fill();
     const QStringList keys = lookupKeys();
     for (auto _ : state)
         for (const QString& key : keys)
             benchmark::DoNotOptimize(s.tree->GetNode(key).get());
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_TreeView_GetNode1000)->Unit(benchmark::kMillisecond);
 
-void BM_QStandardItemModel_Match1000(benchmark::State& state)
+void TreeLookup_QHash(benchmark::State& state)
 {
+    if (!lookupsAgree(state))
+        return;
+    QtScene& s = qtScene();
+    s.fill();
+    const QHash<QString, QStandardItem*> index = keyIndex(s.model);
+    const QStringList keys = lookupKeys();
+    for (auto _ : state)
+        for (const QString& key : keys)
+            benchmark::DoNotOptimize(index.value(key));
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+void TreeLookup_QStandardItemModel(benchmark::State& state)
+{
+    if (!lookupsAgree(state))
+        return;
     QtScene& s = qtScene();
     s.fill();
     const QStringList keys = lookupKeys();
@@ -191,7 +281,15 @@ void BM_QStandardItemModel_Match1000(benchmark::State& state)
         for (const QString& key : keys)
             benchmark::DoNotOptimize(
                 s.model.match(s.model.index(0, 0), KeyRole, key, 1, Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchCaseSensitive));
+    state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_QStandardItemModel_Match1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK(TreeAddNode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeAddNode_QStandardItemModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeExpandAll_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeExpandAll_QTreeView)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeLookup_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeLookup_QHash)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TreeLookup_QStandardItemModel)->Unit(benchmark::kMillisecond);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -32,6 +36,62 @@ std::string hostWithoutPort(const std::string& host)
 }
 
 using Maker = std::function<HttpReply(const HttpRecord&)>;
+
+// A reply's body: its text, or its file read at an offset as it is sent.
+class BodySource {
+public:
+    static std::shared_ptr<const BodySource> open(const HttpReply& reply)
+    {
+        auto source = std::make_shared<BodySource>();
+        if (reply.bodyFile.empty()) {
+            source->m_text = reply.body;
+            source->m_size = reply.body.size();
+            return source;
+        }
+        // A file that cannot be read gives an empty body.
+        const int fd = ::open(reply.bodyFile.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0) {
+            source->m_fd = fd;
+            source->m_size = static_cast<std::size_t>(info.st_size);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+        return source;
+    }
+    ~BodySource()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    std::size_t size() const { return m_size; }
+
+    // Sends `n` bytes from `offset`; false when the file or the connection fails.
+    bool write(std::size_t offset, std::size_t n, httplib::DataSink& sink) const
+    {
+        if (m_fd < 0)
+            return sink.write(m_text.data() + offset, n);
+        // One buffer for the whole reply: its pieces are sent one after another.
+        m_buffer.resize(std::max(m_buffer.size(), n));
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(m_fd, m_buffer.data() + got, n - got, static_cast<off_t>(offset + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            got += static_cast<std::size_t>(r);
+        }
+        return sink.write(m_buffer.data(), n);
+    }
+
+private:
+    std::string m_text;
+    int m_fd = -1;
+    std::size_t m_size = 0;
+    mutable std::vector<char> m_buffer;
+};
 
 } // namespace
 
@@ -92,19 +152,18 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
             res.headers.emplace(name, value);
     }
 
-    auto body = std::make_shared<std::string>(reply.body);
-    if (!reply.bodyFile.empty()) {
-        std::ifstream in(reply.bodyFile, std::ios::binary);
-        body->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // The body, from memory or streamed from its file: a large file is read
+    // piece by piece as the connection takes it, never held whole.
+    const std::shared_ptr<const BodySource> body = BodySource::open(reply);
 
     const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced;
-    if (plain) {
-        res.set_content(*body, type);
+    if (plain && reply.bodyFile.empty()) {
+        res.set_content(reply.body, type);
         return;
     }
 
-    const std::size_t piece = std::max<std::size_t>(1, reply.chunkSize);
+    // Pieces of a plain file body are as large as the socket takes well.
+    const std::size_t piece = plain ? std::size_t(1) << 20 : std::max<std::size_t>(1, reply.chunkSize);
     const auto delay = reply.pieceDelay;
     const std::optional<std::size_t> dropAfter = reply.dropAfter;
     const std::size_t limit = dropAfter ? std::min(*dropAfter, body->size()) : body->size();
@@ -116,8 +175,7 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
             return !shortBody;
         if (!pause(delay))
             return false;
-        const std::size_t n = std::min(piece, limit - offset);
-        return sink.write(body->data() + offset, n);
+        return body->write(offset, std::min(piece, limit - offset), sink);
     };
 
     if (reply.chunked) {

@@ -26,11 +26,21 @@ HFONT fontHandle(const StdFont& font)
 {
     using Key = std::tuple<QString, float, int, bool, bool, bool, int>;
     static std::map<Key, HFONT> cache;
-    const Key key{font.Name().toLower(), font.Size(), font.Weight(), font.Italic(), font.Underline(), font.Strikethrough(),
-                  font.Charset()};
+    // The font asked for last, by its name as given: a control draws many
+    // texts in one font, and the name in small letters costs a new text.
+    thread_local Key lastAsked;
+    thread_local HFONT lastHandle = 0;
+    const Key asked{font.Name(), font.Size(), font.Weight(), font.Italic(), font.Underline(), font.Strikethrough(), font.Charset()};
+    if (lastHandle && asked == lastAsked)
+        return lastHandle;
+    Key key = asked;
+    std::get<0>(key) = std::get<0>(key).toLower();
     auto it = cache.find(key);
-    if (it != cache.end())
+    if (it != cache.end()) {
+        lastAsked = asked;
+        lastHandle = it->second;
         return it->second;
+    }
     LOGFONT lf;
     lf.lfHeight = fontHeightFromPoints(font.Size());
     lf.lfWeight = font.Weight();
@@ -41,6 +51,8 @@ HFONT fontHandle(const StdFont& font)
     lf.lfFaceName = font.Name();
     const HFONT handle = CreateFontIndirect(&lf);
     cache.emplace(key, handle);
+    lastAsked = asked;
+    lastHandle = handle;
     return handle;
 }
 

@@ -93,6 +93,8 @@ public:
     void SelectAll();
     // The first line and the horizontal offset (pixels) shown.
     int firstVisibleLine() const { return m_firstLine; }
+    // Lines the text is laid out in (wrapped lines counted one by one).
+    int lineCount() const { return static_cast<int>(lines().size()); }
     int horizontalOffset() const { return m_scrollX; }
 
     void InitProperties() override;

@@ -1,6 +1,11 @@
 #include "platform/forms/UserControl.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/DataObject.h"
@@ -239,6 +244,46 @@ void UserControl::setMaskPicture(const PictureRef& picture)
     applyMask();
 }
 
+namespace {
+
+// The runs of a row's pixels whose colour is not `key`. `ink` holds a bit a
+// pixel: found four pixels at a time, the runs then read a word at a time.
+std::vector<Region::Span> inkRuns(const uint32_t* row, int width, uint32_t key, std::vector<uint64_t>& ink)
+{
+    std::fill(ink.begin(), ink.end(), 0);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF), wanted = _mm_set1_epi32(int32_t(key));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), colour);
+        const int notKey = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, wanted))) ^ 0xF;
+        ink[size_t(x) >> 6] |= uint64_t(notKey) << (x & 63);
+    }
+#endif
+    for (; x < width; ++x)
+        ink[size_t(x) >> 6] |= uint64_t((row[x] & 0xFFFFFF) != key) << (x & 63);
+    // The first pixel from `from` whose bit is `set`, or width.
+    const auto next = [&](int from, bool set) {
+        for (size_t w = size_t(from) >> 6; w < ink.size(); ++w) {
+            uint64_t bits = set ? ink[w] : ~ink[w];
+            if (w == size_t(from) >> 6)
+                bits &= ~uint64_t(0) << (from & 63);
+            if (bits)
+                return std::min(int(w * 64) + std::countr_zero(bits), width);
+        }
+        return width;
+    };
+    std::vector<Region::Span> spans;
+    for (int start = next(0, true); start < width;) {
+        const int end = next(start, false);
+        spans.push_back({start, end});
+        start = next(end, true);
+    }
+    return spans;
+}
+
+} // namespace
+
 void UserControl::applyMask()
 {
     if (!hWnd())
@@ -251,20 +296,13 @@ void UserControl::applyMask()
     const uint32_t key = paint::rgb(m_maskColor);
     const uint32_t keyPixel = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
     const plat::Surface& mask = m_maskPicture->pixels();
-    std::vector<RECT> rows;
-    for (int y = 0; y < mask.height(); ++y) {
-        int x = 0;
-        while (x < mask.width()) {
-            while (x < mask.width() && (mask.pixel(x, y) & 0xFFFFFF) == keyPixel)
-                ++x;
-            const int start = x;
-            while (x < mask.width() && (mask.pixel(x, y) & 0xFFFFFF) != keyPixel)
-                ++x;
-            if (x > start)
-                rows.push_back(RECT{start, y, x, y + 1});
-        }
-    }
-    const Region region = Region::fromRects(rows);
+    // Row by row, from the top: the shape is made as it is read.
+    Region::RowBuilder shape;
+    const int width = mask.width();
+    std::vector<uint64_t> ink(size_t(width + 63) / 64);
+    for (int y = 0; y < mask.height(); ++y)
+        shape.addRow(y, inkRuns(mask.row(y), width, keyPixel, ink));
+    const Region region = shape.finish();
     SetWindowRgn(hWnd(), &region, true);
 }
 

@@ -392,4 +392,30 @@ std::optional<Surface> GetBitmapSurface(HBITMAP bitmap)
     return s;
 }
 
+bool DrawDcPixels(HDC dc, int x, int y, int width, int height, const std::function<void(uint32_t*, int, int, int)>& draw, const void* apart,
+                  size_t apartBytes)
+{
+    auto d = findDc(dc);
+    if (!d || !d->target || d->target->bpp() != 32 || width <= 0 || height <= 0 || !draw)
+        return false;
+    gdi::Bitmap& t = *d->target;
+    if (apart && apartBytes > 0 && t.height() > 0) {
+        // The rows' memory, whichever way they run.
+        const uint8_t* a = std::min(t.row(0), t.row(t.height() - 1));
+        const uint8_t* b = std::max(t.row(0), t.row(t.height() - 1)) + t.rowBytes();
+        const auto* p = static_cast<const uint8_t*>(apart);
+        if (p < b && a < p + apartBytes)
+            return false;
+    }
+    const int64_t ox = int64_t(x) + d->deviceOffsetX(), oy = int64_t(y) + d->deviceOffsetY();
+    const Region area = Region::combine(Region::fromRect(d->deviceBox(x, y, width, height)), d->drawable(), RegionOp::And);
+    for (const auto& band : area.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            uint32_t* row = t.row32(d->ty(yy));
+            for (const auto& span : band.spans)
+                draw(row + d->tx(span.left), int(span.left - ox), int(yy - oy), span.right - span.left);
+        }
+    return true;
+}
+
 } // namespace plat

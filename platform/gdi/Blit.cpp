@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/gdi/BmpDecoder.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/RowSplit.h"
 #include "platform/runtime/FastPaths.h"
@@ -223,9 +224,7 @@ void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
             d[3 * i + 2] = s[4 * i + 2];
         }
     } else {
-        auto* dp = reinterpret_cast<uint32_t*>(d);
-        for (int i = 0; i < n; ++i)
-            dp[i] = uint32_t(s[3 * i]) | (uint32_t(s[3 * i + 1]) << 8) | (uint32_t(s[3 * i + 2]) << 16);
+        bgrToPixels(s, reinterpret_cast<uint32_t*>(d), size_t(n), 0);
     }
 }
 

@@ -6,6 +6,12 @@
 #include <limits>
 #include <new>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
+#include "platform/runtime/FastPaths.h"
+
 namespace plat::gdi {
 
 namespace {
@@ -136,6 +142,37 @@ private:
     std::array<uint8_t, 256> m_table{};
 };
 
+#if defined(__x86_64__)
+// Four pixels a step from 16-byte loads that stay inside the `n` pixels;
+// returns the pixels done.
+__attribute__((target("ssse3"))) size_t bgrToPixelsSsse3(const uint8_t* bgr, uint32_t* out, size_t n, uint32_t high)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(high));
+    size_t x = 0;
+    for (; 3 * x + 16 <= 3 * n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(v, spread), top));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+void bgrToPixels(const uint8_t* bgr, uint32_t* out, size_t n, uint32_t high)
+{
+    size_t x = 0;
+#if defined(__x86_64__)
+    if (fastPaths() && cpuHasSsse3())
+        x = bgrToPixelsSsse3(bgr, out, n, high);
+#endif
+    for (; x < n; ++x)
+        out[x] = uint32_t(bgr[3 * x]) | (uint32_t(bgr[3 * x + 1]) << 8) | (uint32_t(bgr[3 * x + 2]) << 16) | high;
+}
+
+namespace {
+
 struct RowDecoder {
     const DibFormat& f;
     Channel red{f.masks[0]}, green{f.masks[1]}, blue{f.masks[2]}, alpha{f.masks[3]};
@@ -164,8 +201,7 @@ struct RowDecoder {
                 out[x] = fields(readU16(row + 2 * x));
             break;
         case 24:
-            for (int x = 0; x < w; ++x)
-                out[x] = uint32_t(row[3 * x]) | (uint32_t(row[3 * x + 1]) << 8) | (uint32_t(row[3 * x + 2]) << 16);
+            bgrToPixels(row, out, static_cast<size_t>(w), 0);
             break;
         case 32:
             if (f.compression == BI_RGB) {

@@ -81,6 +81,10 @@ std::optional<DibPixels> decodeDib(const DibFormat& format, std::span<const uint
 // info header, the colour table and the rows at the file header's offset.
 std::optional<DibPixels> decodeBmpFile(std::span<const uint8_t> file, const DibLimits& limits = {});
 
+// `n` pixels of blue, green, red bytes as 32-bit pixels, `high` in their
+// high byte (0, or 0xFF000000 for opaque ones).
+void bgrToPixels(const uint8_t* bgr, uint32_t* out, size_t n, uint32_t high);
+
 // Little-endian fields of outside data; the caller has checked the range.
 inline uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t readU32(const uint8_t* p)

@@ -378,7 +378,8 @@ COLORREF GetNearestColor(HDC dc, COLORREF color);
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitCount, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A section whose pixels the caller addresses through *bits (rows padded to
-// 4 bytes, bottom row first for a positive height). 1, 4, 8, 24 and 32 bits.
+// 4 bytes, bottom row first for a positive height), all zero at first. 1, 4,
+// 8, 24 and 32 bits.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, unsigned usage, void** bits, void* section = nullptr, uint32_t offset = 0);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage);
 // Reads rows [start, start + lines) counted from the bottom of a bottom-up
@@ -396,6 +397,15 @@ unsigned GetDIBColorTable(HDC dc, unsigned start, unsigned count, RGBQUAD* color
 // (what the forms layer uses for pictures).
 HBITMAP CreateBitmapFromSurface(const Surface& surface);
 std::optional<Surface> GetBitmapSurface(HBITMAP bitmap);
+// For drawing code that works on a DC's pixels itself: when the DC draws on
+// 32-bit pixels, calls `draw` for every row piece of the logical rectangle
+// that the DC may draw on (clip area, visible part, bitmap bounds), with the
+// piece's first pixel, its column and row inside the rectangle and its
+// length; true then, false (nothing called) otherwise, or when the DC's
+// pixels share memory with `apart`. Writing them is drawing: GDI's alpha of 0
+// is the writer's to keep.
+bool DrawDcPixels(HDC dc, int x, int y, int width, int height, const std::function<void(uint32_t* pixels, int column, int row, int count)>& draw,
+                  const void* apart = nullptr, size_t apartBytes = 0);
 
 // ==== drawing ====
 bool LineTo(HDC dc, int x, int y);

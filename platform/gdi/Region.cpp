@@ -38,18 +38,28 @@ std::vector<Region::Span> combineSpans(const std::vector<Region::Span>& a, const
     std::vector<Region::Span> out;
     if (a.empty() && b.empty())
         return out;
+    // A side with no spans leaves the other as it is, or nothing.
+    if (a.empty() || b.empty()) {
+        if (applyOp(op, !a.empty(), !b.empty()))
+            out = a.empty() ? b : a;
+        return out;
+    }
+    // Each side's edges rise already (spans sorted and disjoint): merged,
+    // not sorted.
     std::vector<int32_t> xs;
     xs.reserve(2 * (a.size() + b.size()));
-    for (const auto& s : a) {
-        xs.push_back(s.left);
-        xs.push_back(s.right);
+    const auto edge = [](const std::vector<Region::Span>& spans, size_t k) { return k % 2 ? spans[k / 2].right : spans[k / 2].left; };
+    const auto add = [&](int32_t x) {
+        if (xs.empty() || xs.back() != x)
+            xs.push_back(x);
+    };
+    size_t ka = 0, kb = 0;
+    while (ka < 2 * a.size() || kb < 2 * b.size()) {
+        if (kb == 2 * b.size() || (ka < 2 * a.size() && edge(a, ka) <= edge(b, kb)))
+            add(edge(a, ka++));
+        else
+            add(edge(b, kb++));
     }
-    for (const auto& s : b) {
-        xs.push_back(s.left);
-        xs.push_back(s.right);
-    }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     size_t ia = 0, ib = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
         const int32_t x0 = xs[i];
@@ -105,6 +115,12 @@ bool ellipseRowLeft(double l, double t, double r, double b, int y, int32_t& left
 
 void normalizeSpans(std::vector<Region::Span>& spans)
 {
+    // Already sorted, disjoint and apart (rows traced left to right): as they are.
+    bool normal = true;
+    for (size_t i = 0; i < spans.size() && normal; ++i)
+        normal = spans[i].left < spans[i].right && (i == 0 || spans[i - 1].right < spans[i].left);
+    if (normal)
+        return;
     spans.erase(std::remove_if(spans.begin(), spans.end(), [](const Region::Span& s) { return s.right <= s.left; }), spans.end());
     std::sort(spans.begin(), spans.end(), [](const Region::Span& a, const Region::Span& b) { return a.left < b.left; });
     std::vector<Region::Span> merged;
@@ -279,21 +295,53 @@ Region Region::fromRects(const std::vector<RECT>& rects)
     return std::move(level.front());
 }
 
+namespace {
+// The pixels of `bands` inside the rectangle (a region's only band of one span).
+std::vector<Region::Band> clipBands(const std::vector<Region::Band>& bands, const Region::Band& rect)
+{
+    const int32_t left = rect.spans.front().left, right = rect.spans.front().right;
+    std::vector<Region::Band> out;
+    for (const auto& band : bands) {
+        const int32_t top = std::max(band.top, rect.top), bottom = std::min(band.bottom, rect.bottom);
+        if (top >= bottom)
+            continue;
+        std::vector<Region::Span> spans;
+        for (const auto& s : band.spans) {
+            const int32_t l = std::max(s.left, left), r = std::min(s.right, right);
+            if (l < r)
+                spans.push_back({l, r});
+        }
+        appendBand(out, top, bottom, std::move(spans));
+    }
+    return out;
+}
+} // namespace
+
 Region Region::combine(const Region& a, const Region& b, RegionOp op)
 {
     if (op == RegionOp::Copy)
         return a;
-    std::vector<int32_t> ys;
-    ys.reserve(2 * (a.m_bands.size() + b.m_bands.size()));
+    // A region and a rectangle (clip areas, window shapes): each band clipped.
+    if (op == RegionOp::And && (a.kind() == RegionKind::Simple || b.kind() == RegionKind::Simple)) {
+        const bool rectIsB = b.kind() == RegionKind::Simple;
+        Region out;
+        out.m_bands = clipBands(rectIsB ? a.m_bands : b.m_bands, rectIsB ? b.m_bands.front() : a.m_bands.front());
+        return out;
+    }
+    // Each region's band edges rise already: merged, not sorted.
+    std::vector<int32_t> ya, yb, ys;
+    ya.reserve(2 * a.m_bands.size());
+    yb.reserve(2 * b.m_bands.size());
     for (const auto& band : a.m_bands) {
-        ys.push_back(band.top);
-        ys.push_back(band.bottom);
+        ya.push_back(band.top);
+        ya.push_back(band.bottom);
     }
     for (const auto& band : b.m_bands) {
-        ys.push_back(band.top);
-        ys.push_back(band.bottom);
+        yb.push_back(band.top);
+        yb.push_back(band.bottom);
     }
-    std::sort(ys.begin(), ys.end());
+    ys.resize(ya.size() + yb.size());
+    std::merge(ya.begin(), ya.end(), yb.begin(), yb.end(), ys.begin());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     static const std::vector<Span> none;
     Region out;

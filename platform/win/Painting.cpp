@@ -48,6 +48,29 @@ void invalidate(HWND hwnd, const Region& area, bool erase)
     }
 }
 
+// A shown window whose update area is one rectangle that already holds
+// `area` (clipped to its client), with no shown child under it: invalidating
+// it again changes nothing but the erase request and the paint generation.
+// (A control invalidated again and again before it paints.)
+bool alreadyInvalid(const WindowData& w, const RECT& area)
+{
+    if (!(w.style & WS_VISIBLE) || w.redrawOff || (w.style & (WS_VSCROLL | WS_HSCROLL)) || w.updateRegion.kind() != RegionKind::Simple)
+        return false;
+    const RECT held = w.updateRegion.bounds(), client = clientRectOf(w);
+    const RECT wanted{std::max(area.left, client.left), std::max(area.top, client.top), std::min(area.right, client.right),
+                      std::min(area.bottom, client.bottom)};
+    if (wanted.left >= wanted.right || wanted.top >= wanted.bottom || held.left > wanted.left || held.top > wanted.top || held.right < wanted.right
+        || held.bottom < wanted.bottom)
+        return false;
+    for (HWND child : w.children) {
+        const WindowData* c = find(child);
+        if (c && (c->style & WS_VISIBLE) && c->rect.left < wanted.right && wanted.left < c->rect.right && c->rect.top < wanted.bottom
+            && wanted.top < c->rect.bottom)
+            return false;
+    }
+    return true;
+}
+
 // Windows waiting for WM_PAINT in paint order: parents before children,
 // lower siblings before higher ones.
 void collectPending(HWND hwnd, std::vector<HWND>& out)
@@ -335,7 +358,13 @@ bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase)
     WindowData* w = find(hwnd);
     if (!w)
         return false;
-    invalidate(hwnd, Region::fromRect(rect ? *rect : clientRectOf(*w)), erase);
+    const RECT area = rect ? *rect : clientRectOf(*w);
+    if (alreadyInvalid(*w, area)) {
+        w->eraseNeeded = w->eraseNeeded || erase;
+        ++w->paintGeneration;
+        return true;
+    }
+    invalidate(hwnd, Region::fromRect(area), erase);
     return true;
 }
 

@@ -979,6 +979,40 @@ std::optional<QDateTime> ReadDateText(const QString& Text)
     return parseDateText(Text, QLocale());
 }
 
+bool ShortDateDayFirst()
+{
+    return localeDayFirst(QLocale());
+}
+
+std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst)
+{
+    // The three runs as numbers, and how many digits each has.
+    int value[3] = {}, digits[3] = {};
+    int part = 0;
+    for (const QChar ch : Text) {
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits[part] > 9)
+                return std::nullopt;
+            value[part] = value[part] * 10 + (c - u'0');
+        } else if ((c == u'/' || c == u'.' || c == u'-') && digits[part] > 0 && part < 2) {
+            ++part;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits[2] == 0)
+        return std::nullopt;
+    // The rules of parseDateText for three numbers.
+    if (digits[0] >= 3)
+        return makeDate(value[0], value[1], value[2]);
+    const int y = digits[2] <= 2 ? twoDigitYear(value[2]) : value[2];
+    std::optional<QDate> date = DayFirst ? makeDate(y, value[1], value[0]) : makeDate(y, value[0], value[1]);
+    if (!date)
+        date = DayFirst ? makeDate(y, value[0], value[1]) : makeDate(y, value[1], value[0]);
+    return date;
+}
+
 QString DatePatternText(ENUM_DATE_FORMAT format)
 {
     const int index = static_cast<int>(format);

@@ -129,6 +129,13 @@ QString FormatValue(const QVariant& Value, const QString& Pattern, int16_t First
 // day/month order, two-digit years by ExpandYear's rule, a missing year the
 // current one); std::nullopt for a text that is none of them.
 std::optional<QDateTime> ReadDateText(const QString& Text);
+// The date of a text of three runs of up to nine ASCII digits parted by
+// "/", "." or "-" and nothing else, as ReadDateText reads it (at midnight)
+// when the short date format puts the day first or not; none for any other
+// text, and for such a text that is no date (ReadDateText tells then).
+std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst);
+// Whether the user's short date format puts the day before the month.
+bool ShortDateDayFirst();
 
 // Trimmed text with "0" in front up to Width characters (never cut).
 QString PadLeftZeros(const QString& Text, int16_t Width);

@@ -16,9 +16,10 @@ class PixelArray {
 public:
     PixelArray() = default;
 
-    // A width x height array, all bytes 0; false (and empty) when the size is
-    // not positive, too large or the memory cannot be had.
-    bool allocate(int width, int height)
+    // A width x height array, all bytes 0 (left as they come without
+    // `zeroed`, for a caller that writes every pixel); false (and empty) when
+    // the size is not positive, too large or the memory cannot be had.
+    bool allocate(int width, int height, bool zeroed = true)
     {
         release();
         if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
@@ -27,7 +28,8 @@ public:
         m_bytes.reset(new (std::nothrow) uint8_t[bytes]);
         if (!m_bytes)
             return false;
-        std::memset(m_bytes.get(), 0, bytes);
+        if (zeroed)
+            std::memset(m_bytes.get(), 0, bytes);
         m_width = width;
         m_height = height;
         return true;

@@ -149,7 +149,10 @@ bool c32bppDIB::InitializeDIB(int32_t Width, int32_t Height)
     m_Pointer = static_cast<uint8_t*>(bits);
     m_Width = Width;
     m_Height = Height;
-    EraseDIB();
+    // A new section's bits come zeroed: only the kinds are set, as erasing
+    // sets them.
+    m_ImageType = ENUM_IMAGE_FORMAT::ImageNone;
+    m_AlphaType = ENUM_ALPHA_TYPE::AlphaSimple;
     return true;
 }
 

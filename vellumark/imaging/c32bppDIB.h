@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -205,8 +206,18 @@ public:
                               int32_t Height) const;
     bool MirrorCopy(int32_t& SrcX, int32_t& SrcY, int32_t SrcWidth, int32_t SrcHeight, int32_t& mirrorWidth, int32_t& mirrorHeight,
                     PixelArray& destArray, c32bppDIB* destDIB, float& LightAdjustment) const;
+    // Rows of a picture made as they are read (storage row 0 the bottom
+    // row), for one drawn without being held whole; a row's memory stays
+    // valid until the next call asks for another row.
+    struct PixelRows {
+        int width = 0;
+        int height = 0;
+        std::function<const uint8_t*(int storageRow)> row;
+    };
+    // `pixels`, or else `rows` when given, or else this picture.
     bool AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, int32_t SrcY, int32_t destX, int32_t destY, int32_t destWidth,
-                        int32_t destHeight, uint8_t opacity, c32bppDIB* destHostDIB, ENUM_GRAY_SCALE_FORMULAS grayScale, float LightAdjustment);
+                        int32_t destHeight, uint8_t opacity, c32bppDIB* destHostDIB, ENUM_GRAY_SCALE_FORMULAS grayScale, float LightAdjustment,
+                        const PixelRows* rows = nullptr);
     bool DrawTextToDIB(plat::HFONT hFont, const QString& Text, uint32_t TextAlign, int32_t X, int32_t Y, int32_t Width, int32_t Height,
                        plat::COLORREF TextColor, int32_t BackColor, int32_t Opacity, ENUM_GRAY_SCALE_FORMULAS grayScale, float Angle,
                        bool CenterOnDestXY);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -23,7 +25,12 @@ struct Source {
     int height = 0;
     int col = 0; // first column read
     int top = 0; // first row read, counted from the top
-    const uint8_t* pixel(int x, int y) const { return bits + size_t(height - 1 - (top + y)) * stride + size_t(col + x) * 4; }
+    const std::function<const uint8_t*(int)>* rowOf = nullptr; // rows made as they are read, in place of bits
+    const uint8_t* pixel(int x, int y) const
+    {
+        const int storageRow = height - 1 - (top + y);
+        return (rowOf ? (*rowOf)(storageRow) : bits + size_t(storageRow) * stride) + size_t(col + x) * 4;
+    }
 };
 
 struct Dest {
@@ -44,6 +51,11 @@ inline uint8_t grey(const uint8_t* s, const Weights& w)
     const double q = double(s[0]) * w.b + double(s[1]) * w.g + double(s[2]) * w.r;
     return uint8_t(int64_t(std::nearbyint(q)) & 0xFF);
 }
+
+// Where the blend writes: a host bitmap (alpha blended too), the capture
+// of a DC (its alpha neither blended nor written back), or a DC's own
+// pixels (the colours as through a capture, and alpha 0 as GDI writes it).
+enum class Mode { Host, Capture, Direct };
 
 #if defined(__SSE2__)
 // floor(x / 255) in 16-bit lanes, for x <= 255 * 255.
@@ -67,7 +79,7 @@ inline __m128i blendTwo(__m128i s16, __m128i d16)
 // same integers as the scalar loop: a channel whose result passes 255 keeps
 // the destination's, as does a pixel of alpha 0, and only a host gets alpha.
 // Returns the pixels done.
-template <bool Host>
+template <Mode M>
 int blendFour(const uint8_t* s, uint8_t* d, int n)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -81,102 +93,220 @@ int blendFour(const uint8_t* s, uint8_t* d, int n)
         const __m128i hi = blendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
         __m128i keep = _mm_packs_epi16(_mm_cmpgt_epi16(lo, ff), _mm_cmpgt_epi16(hi, ff));
         keep = _mm_or_si128(keep, _mm_cmpeq_epi32(_mm_and_si128(sp, alphaByte), zero));
-        if (!Host)
+        if (M == Mode::Capture)
             keep = _mm_or_si128(keep, alphaByte);
         const __m128i v = _mm_packus_epi16(lo, hi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, v)));
+        __m128i out = _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, v));
+        if (M == Mode::Direct)
+            out = _mm_andnot_si128(alphaByte, out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), out);
     }
     return x;
 }
 #endif
 
-// One of the eight loops: host or DC mode, grey or not, opaque or translucent.
-template <bool Host, bool Grey, bool Opaque>
-void blendLoop(const Source& src, const Dest& dst, int width, int height, uint32_t op, const Weights& w)
+#if defined(__x86_64__)
+// The same eight pixels a step, in 256-bit vectors.
+__attribute__((target("avx2"))) inline __m256i floor255x16v(__m256i x)
 {
-    constexpr int step = 4;
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaLanesV(__m256i px16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// The vector's result where `keep` is clear, the destination's where it is
+// set, alpha as the mode writes it.
+template <Mode M>
+__attribute__((target("avx2"))) inline __m256i settle(__m256i keep, __m256i sp, __m256i dp, __m256i v)
+{
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaByte), _mm256_setzero_si256()));
+    if (M == Mode::Capture)
+        keep = _mm256_or_si256(keep, alphaByte);
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(keep, dp), _mm256_andnot_si256(keep, v));
+    return M == Mode::Direct ? _mm256_andnot_si256(alphaByte, out) : out;
+}
+
+template <Mode M>
+__attribute__((target("avx2"))) int blendOpaqueEight(const uint8_t* s, uint8_t* d, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
+        const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+        const __m256i lo = _mm256_add_epi16(floor255x16v(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), _mm256_sub_epi16(ff, alphaLanesV(slo)))), slo);
+        const __m256i hi = _mm256_add_epi16(floor255x16v(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), _mm256_sub_epi16(ff, alphaLanesV(shi)))), shi);
+        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(lo, ff), _mm256_cmpgt_epi16(hi, ff));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), settle<M>(keep, sp, dp, _mm256_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+
+// The translucent loop eight pixels a step: k = 255 - a * op / 255, each
+// channel (d * k + s * op) / 255 (alpha too: the host's alpha formula).
+// The sums pass 16 bits; their quotients are taken in single precision,
+// exact for sums up to 2 * 255 * 255: (x + 0.5) / 255 lies at least 0.5 / 255
+// inside its whole number, far beyond the roundings of the fused
+// multiply-add (processors with AVX2 have it).
+__attribute__((target("avx2,fma"))) inline __m256i quotient(__m256i sum)
+{
+    return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
+}
+
+template <Mode M>
+__attribute__((target("avx2,fma"))) int blendTranslucentEight(const uint8_t* s, uint8_t* d, int n, uint32_t op)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi16(255);
+    // (k, op) of each pixel as one 32-bit lane: k in the low half.
+    const __m256i ffOp = _mm256_set1_epi32(static_cast<int>(255u | (op << 16)));
+    const __m256i opLow = _mm256_set1_epi32(static_cast<int>(op));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
+        // a * op / 255 in the low half of each pixel's lane (the high half stays 0).
+        const __m256i t = floor255x16v(_mm256_mullo_epi16(_mm256_srli_epi32(sp, 24), opLow));
+        const __m256i kw = _mm256_sub_epi16(ffOp, t);
+        // Channels as pairs (d, s), 16 bits each, pixel by pixel.
+        const __m256i dsLo = _mm256_unpacklo_epi8(dp, sp), dsHi = _mm256_unpackhi_epi8(dp, sp);
+        const __m256i p0 = quotient(_mm256_madd_epi16(_mm256_unpacklo_epi8(dsLo, zero), _mm256_shuffle_epi32(kw, 0x00)));
+        const __m256i p1 = quotient(_mm256_madd_epi16(_mm256_unpackhi_epi8(dsLo, zero), _mm256_shuffle_epi32(kw, 0x55)));
+        const __m256i p2 = quotient(_mm256_madd_epi16(_mm256_unpacklo_epi8(dsHi, zero), _mm256_shuffle_epi32(kw, 0xAA)));
+        const __m256i p3 = quotient(_mm256_madd_epi16(_mm256_unpackhi_epi8(dsHi, zero), _mm256_shuffle_epi32(kw, 0xFF)));
+        const __m256i lo = _mm256_packus_epi32(p0, p1), hi = _mm256_packus_epi32(p2, p3);
+        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(lo, ff), _mm256_cmpgt_epi16(hi, ff));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), settle<M>(keep, sp, dp, _mm256_packus_epi16(lo, hi)));
+    }
+    return x;
+}
+#endif
+
+// The pixels a vector loop can do at the start of a plain (not grey) span.
+template <Mode M, bool Opaque>
+int blendVectors(const uint8_t* s, uint8_t* d, int n, uint32_t op)
+{
+    int x = 0;
+#if defined(__x86_64__)
+    if (Opaque && plat::cpuHasAvx2())
+        x = blendOpaqueEight<M>(s, d, n);
+    else if (!Opaque && plat::cpuHasAvx2Fma())
+        x = blendTranslucentEight<M>(s, d, n, op);
+#endif
+#if defined(__SSE2__)
+    if (Opaque)
+        x += blendFour<M>(s + 4 * x, d + 4 * x, n - x);
+#else
+    (void)s;
+    (void)d;
+    (void)n;
+    (void)op;
+#endif
+    return x;
+}
+
+// One span of `n` pixels, each in the same way: the vector loops where the
+// fast paths are on, the plain loop for the rest.
+template <Mode M, bool Grey, bool Opaque>
+void blendSpan(const uint8_t* s, uint8_t* d, int n, uint32_t op, const Weights& w)
+{
+    int x = 0;
+    if (!Grey && plat::fastPaths()) {
+        x = blendVectors<M, Opaque>(s, d, n, op);
+        s += 4 * x;
+        d += 4 * x;
+    }
+    for (; x < n; ++x, s += 4, d += 4) {
+        const uint32_t a = s[3];
+        if (M == Mode::Direct)
+            d[3] = 0;
+        if (a == 0)
+            continue;
+        uint32_t c[3] = {s[0], s[1], s[2]};
+        if (Grey)
+            c[0] = c[1] = c[2] = grey(s, w);
+        if (Opaque) {
+            if (a == 255) {
+                d[0] = uint8_t(c[0]);
+                d[1] = uint8_t(c[1]);
+                d[2] = uint8_t(c[2]);
+                if (M == Mode::Host)
+                    d[3] = 255;
+                continue;
+            }
+            const uint32_t k = 255 - a;
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t v = d[i] * k / 255 + c[i];
+                if (v <= 255)
+                    d[i] = uint8_t(v);
+            }
+            if (M == Mode::Host)
+                d[3] = uint8_t(d[3] * k / 255 + a);
+            continue;
+        }
+        const uint32_t k = 255 - a * op / 255;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t v = (d[i] * k + c[i] * op) / 255;
+            if (v <= 255)
+                d[i] = uint8_t(v);
+        }
+        if (M == Mode::Host)
+            d[3] = uint8_t((d[3] * k + a * op) / 255);
+    }
+}
+
+// A span in the mode, grey or not, opaque or translucent.
+template <Mode M>
+void blendSpanAs(const uint8_t* s, uint8_t* d, int n, uint32_t op, bool greyed, const Weights& w)
+{
+    if (greyed)
+        op == 255 ? blendSpan<M, true, true>(s, d, n, op, w) : blendSpan<M, true, false>(s, d, n, op, w);
+    else
+        op == 255 ? blendSpan<M, false, true>(s, d, n, op, w) : blendSpan<M, false, false>(s, d, n, op, w);
+}
+
+// The rectangle row by row into a host or a capture.
+template <Mode M>
+void blend(const Source& src, const Dest& dst, int width, int height, uint32_t op, bool greyed, const Weights& w)
+{
+    constexpr bool Host = M == Mode::Host;
     // The columns that land on the destination, the same for every row.
     const int xBegin = Host ? std::max(0, -dst.x0) : 0;
     const int xEnd = Host ? int(std::min<int64_t>(width, int64_t(dst.width) - dst.x0)) : width;
+    if (xBegin >= xEnd)
+        return;
     for (int y = 0; y < height; ++y) {
         const int hy = dst.y0 + y;
         if (Host && (hy < 0 || hy >= dst.height))
             continue;
-        if (xBegin >= xEnd)
-            continue;
-        uint8_t* d = dst.bits + size_t(dst.height - 1 - hy) * dst.stride + size_t(dst.x0 + xBegin) * step;
-        const uint8_t* s = src.pixel(xBegin, y);
-        int x = xBegin;
-#if defined(__SSE2__)
-        // Only the opaque loop: the translucent one's 32-bit sums made the
-        // vector loop slower than the scalar one here.
-        if (!Grey && Opaque && plat::fastPaths()) {
-            const int done = blendFour<Host>(s, d, xEnd - xBegin);
-            x += done;
-            s += 4 * done;
-            d += 4 * done;
-        }
-#endif
-        for (; x < xEnd; ++x, s += 4, d += step) {
-            const uint32_t a = s[3];
-            if (a == 0)
-                continue;
-            uint32_t c[3] = {s[0], s[1], s[2]};
-            if (Grey)
-                c[0] = c[1] = c[2] = grey(s, w);
-            if (Opaque) {
-                if (a == 255) {
-                    d[0] = uint8_t(c[0]);
-                    d[1] = uint8_t(c[1]);
-                    d[2] = uint8_t(c[2]);
-                    if (Host)
-                        d[3] = 255;
-                    continue;
-                }
-                const uint32_t k = 255 - a;
-                for (int i = 0; i < 3; ++i) {
-                    const uint32_t v = d[i] * k / 255 + c[i];
-                    if (v <= 255)
-                        d[i] = uint8_t(v);
-                }
-                if (Host)
-                    d[3] = uint8_t(d[3] * k / 255 + a);
-                continue;
-            }
-            const uint32_t k = 255 - a * op / 255;
-            for (int i = 0; i < 3; ++i) {
-                const uint32_t v = (d[i] * k + c[i] * op) / 255;
-                if (v <= 255)
-                    d[i] = uint8_t(v);
-            }
-            if (Host)
-                d[3] = uint8_t((d[3] * k + a * op) / 255);
-        }
+        uint8_t* d = dst.bits + size_t(dst.height - 1 - hy) * dst.stride + size_t(dst.x0 + xBegin) * 4;
+        blendSpanAs<M>(src.pixel(xBegin, y), d, xEnd - xBegin, op, greyed, w);
     }
-}
-
-template <bool Host>
-void blend(const Source& src, const Dest& dst, int width, int height, uint32_t op, bool greyed, const Weights& w)
-{
-    if (greyed)
-        op == 255 ? blendLoop<Host, true, true>(src, dst, width, height, op, w) : blendLoop<Host, true, false>(src, dst, width, height, op, w);
-    else
-        op == 255 ? blendLoop<Host, false, true>(src, dst, width, height, op, w) : blendLoop<Host, false, false>(src, dst, width, height, op, w);
 }
 
 } // namespace
 
 bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, int32_t SrcY, int32_t destX, int32_t destY, int32_t destWidth,
                                int32_t destHeight, uint8_t opacity, c32bppDIB* destHostDIB, ENUM_GRAY_SCALE_FORMULAS grayScale,
-                               float LightAdjustment)
+                               float LightAdjustment, const PixelRows* rows)
 {
     PixelArray adjusted;
     PixelArray* array = pixels && !pixels->isEmpty() ? pixels : nullptr;
     Source src;
-    if (array) {
+    if (array || rows) {
         // The array is read from its top-left pixel; what lies left of or
         // above the target is skipped.
-        src = {array->bits(), size_t(array->rowBytes()), array->height(), 0, 0};
+        const int arrayWidth = array ? array->width() : rows->width, arrayHeight = array ? array->height() : rows->height;
+        if (array)
+            src = {array->bits(), size_t(array->rowBytes()), arrayHeight, 0, 0};
+        else
+            src = {nullptr, size_t(arrayWidth) * 4, arrayHeight, 0, 0, &rows->row};
         if (destX < 0) {
             destWidth += destX;
             src.col = -destX;
@@ -187,8 +317,8 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
             src.top = -destY;
             destY = 0;
         }
-        destWidth = std::min<int64_t>(destWidth, int64_t(array->width()) - src.col);
-        destHeight = std::min<int64_t>(destHeight, int64_t(array->height()) - src.top);
+        destWidth = std::min<int64_t>(destWidth, int64_t(arrayWidth) - src.col);
+        destHeight = std::min<int64_t>(destHeight, int64_t(arrayHeight) - src.top);
     } else {
         if (!m_Handle)
             return false;
@@ -255,7 +385,16 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
 
     if (destHostDIB) {
         const Dest dst{destHostDIB->BitsPointer(), size_t(destHostDIB->scanWidth()), destHostDIB->Width(), destHostDIB->Height(), destX, destY};
-        blend<true>(src, dst, destWidth, destHeight, opacity, greyed, w);
+        blend<Mode::Host>(src, dst, destWidth, destHeight, opacity, greyed, w);
+    } else if (plat::fastPaths()
+               && plat::DrawDcPixels(
+                   DC, destX, destY, destWidth, destHeight,
+                   [&](uint32_t* d, int column, int row, int count) {
+                       blendSpanAs<Mode::Direct>(src.pixel(column, row), reinterpret_cast<uint8_t*>(d), count, opacity, greyed, w);
+                   },
+                   src.bits, src.bits ? src.stride * size_t(src.height) : 0)) {
+        // The DC's own pixels, where it may draw: what the capture below
+        // writes back there, without the two copies.
     } else {
         // Capture the destination area into a 32-bit bitmap (whole pixels
         // for the vector loop; the alpha byte is neither blended nor
@@ -282,7 +421,7 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
         plat::SelectObject(memory, old);
         plat::DeleteDC(memory);
         const Dest dst{static_cast<uint8_t*>(bits), size_t(plat::dibRowBytes(destWidth, 32)), destWidth, destHeight, 0, 0};
-        blend<false>(src, dst, destWidth, destHeight, opacity, greyed, w);
+        blend<Mode::Capture>(src, dst, destWidth, destHeight, opacity, greyed, w);
         plat::SetDIBitsToDevice(DC, destX, destY, uint32_t(destWidth), uint32_t(destHeight), 0, 0, 0, uint32_t(destHeight), bits, &info,
                                 plat::DIB_RGB_COLORS);
         plat::DeleteObject(capture);

@@ -5,12 +5,276 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "platform/gdi/RowSplit.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/cGDIPlus.h"
 
 namespace vellumark {
+
+namespace {
+
+// floor(v) for values inside the int range.
+inline int floorToInt(double v)
+{
+    const int i = int(v);
+    return v < i ? i - 1 : i;
+}
+
+// The inverse mapping of a turned picture: for each pixel of the square
+// work array, the point of the source it shows, stepped along the row.
+struct TurnMap {
+    const uint8_t* srcBits;
+    size_t srcStride;
+    double ax, bx, ay, by;     // steps of the source point along a row and a column
+    double cx, cy, wx, wy;     // the centres
+    double left, right, bottom, top;
+    int srcX, lastCol, yb, topRow;
+    int64_t side;
+    bool bilinear;
+};
+
+// Where a point of the source is sampled bilinearly: the four pixel centres
+// around it (the rectangle's edge pixels stand alone) and their weights.
+struct Bilinear {
+    const uint8_t* p;  // lower left
+    const uint8_t* q;  // upper left (p itself on the rectangle's top row)
+    bool right;        // the pixels right of them weigh something
+    double w00, w10, w01, w11;
+};
+
+inline Bilinear bilinearAt(const TurnMap& m, double xp, double yp)
+{
+    int i = floorToInt(xp - 0.5), j = floorToInt(yp - 0.5);
+    double g = xp - 0.5 - i, f = yp - 0.5 - j;
+    if (i < m.srcX || i >= m.lastCol) {
+        i = std::clamp(i, m.srcX, m.lastCol);
+        g = 0;
+    }
+    if (j < m.yb || j >= m.topRow) {
+        j = std::clamp(j, m.yb, m.topRow);
+        f = 0;
+    }
+    const uint8_t* p = m.srcBits + size_t(j) * m.srcStride + size_t(i) * 4;
+    return {p, f != 0 ? p + m.srcStride : p, g != 0, (1 - g) * (1 - f), g * (1 - f), (1 - g) * f, g * f};
+}
+
+// The point of row r's first pixel, and whether a point lies inside the source.
+inline void rowStart(const TurnMap& m, int64_t r, double& xp, double& yp)
+{
+    const double v = double(r) + 0.5 - m.wy;
+    const double u0 = 0.5 - m.wx;
+    xp = m.cx + u0 * m.ax + v * m.bx;
+    yp = m.cy + v * m.ay - u0 * m.by;
+}
+
+inline bool inside(const TurnMap& m, double xp, double yp)
+{
+    return xp >= m.left && xp < m.right && yp >= m.bottom && yp < m.top;
+}
+
+// Rows [from, to) of the work array, pixel by pixel and channel by channel;
+// `work` holds the rows from `firstRow` on.
+void turnRowsPlain(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    for (int64_t r = from; r < to; ++r) {
+        double xp, yp;
+        rowStart(m, r, xp, yp);
+        uint8_t* d = work + size_t(r - firstRow) * size_t(m.side) * 4;
+        for (int64_t c = 0; c < m.side; ++c, xp += m.ax, yp -= m.by, d += 4) {
+            if (!inside(m, xp, yp)) {
+                std::memset(d, 0, 4);
+            } else if (!m.bilinear) {
+                // Inside, both coordinates are at least 0: truncation is their floor.
+                std::memcpy(d, m.srcBits + size_t(yp) * m.srcStride + size_t(xp) * 4, 4);
+            } else {
+                const Bilinear b = bilinearAt(m, xp, yp);
+                for (int k = 0; k < 4; ++k) {
+                    double sum = b.w00 * b.p[k];
+                    if (b.w10 != 0)
+                        sum += b.w10 * b.p[4 + k];
+                    if (b.w01 != 0)
+                        sum += b.w01 * b.q[k];
+                    if (b.w11 != 0)
+                        sum += b.w11 * b.q[4 + k];
+                    d[k] = uint8_t(std::min(sum, 255.0));
+                }
+            }
+        }
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256d channels(const uint8_t* s)
+{
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(v))));
+}
+
+// A bilinear pixel's four channels at once: the plain loop's products and
+// sums in the same order (a term whose weight is 0 adds nothing; no fused
+// multiply-add), the pixels right of the point read only when they weigh
+// something.
+__attribute__((target("avx2"))) inline void bilinearPixel(const Bilinear& b, uint8_t* d)
+{
+    __m256d sum = _mm256_mul_pd(_mm256_set1_pd(b.w00), channels(b.p));
+    if (b.right)
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(b.w10), channels(b.p + 4)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(b.w01), channels(b.q)));
+    if (b.right)
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_set1_pd(b.w11), channels(b.q + 4)));
+    const __m128i v = _mm256_cvttpd_epi32(_mm256_min_pd(sum, _mm256_set1_pd(255.0)));
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128()));
+    std::memcpy(d, &packed, 4);
+}
+
+__attribute__((target("avx2"))) inline void turnPixel(const TurnMap& m, double xp, double yp, uint8_t* d)
+{
+    if (!inside(m, xp, yp))
+        std::memset(d, 0, 4);
+    else if (!m.bilinear)
+        std::memcpy(d, m.srcBits + size_t(yp) * m.srcStride + size_t(xp) * 4, 4);
+    else
+        bilinearPixel(bilinearAt(m, xp, yp), d);
+}
+
+// One channel of four pixels, as numbers.
+__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i shift, __m128i byte)
+{
+    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(pixels, shift), byte));
+}
+
+__attribute__((target("avx2"))) inline __m128i lanePixels(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d)
+{
+    int32_t v[4];
+    std::memcpy(&v[0], a, 4);
+    std::memcpy(&v[1], b, 4);
+    std::memcpy(&v[2], c, 4);
+    std::memcpy(&v[3], d, 4);
+    return _mm_insert_epi32(_mm_insert_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(v[0]), v[1], 1), v[2], 2), v[3], 3);
+}
+
+// Four bilinear pixels at once, a lane each (each lane its own row, its
+// pixel `rowBytes` after the one before): the floors, clamps, weights,
+// products and sums of the plain loop lane by lane, in the same order (a
+// term weighing 0 adds an exact 0); points outside the source are black.
+__attribute__((target("avx2"))) inline void bilinearFour(const TurnMap& m, __m256d x, __m256d y, int inside, uint8_t* d, size_t rowBytes)
+{
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256d xm = _mm256_sub_pd(x, half), ym = _mm256_sub_pd(y, half);
+    __m256d fi = _mm256_floor_pd(xm), fj = _mm256_floor_pd(ym);
+    __m256d g = _mm256_sub_pd(xm, fi), f = _mm256_sub_pd(ym, fj);
+    const __m256d loI = _mm256_set1_pd(m.srcX), hiI = _mm256_set1_pd(m.lastCol);
+    const __m256d loJ = _mm256_set1_pd(m.yb), hiJ = _mm256_set1_pd(m.topRow);
+    g = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ)), g);
+    f = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fj, loJ, _CMP_LT_OQ), _mm256_cmp_pd(fj, hiJ, _CMP_GE_OQ)), f);
+    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), hiI);
+    fj = _mm256_min_pd(_mm256_max_pd(fj, loJ), hiJ);
+    alignas(16) int32_t is[4], js[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(is), _mm256_cvttpd_epi32(fi));
+    _mm_store_si128(reinterpret_cast<__m128i*>(js), _mm256_cvttpd_epi32(fj));
+    const int right = _mm256_movemask_pd(_mm256_cmp_pd(g, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+    const int up = _mm256_movemask_pd(_mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+    // The lanes' pixels gathered straight into vectors (stored one by one
+    // and read back as one, they would wait for the stores).
+    const uint8_t *p[4], *q[4];
+    size_t r[4];
+    for (int l = 0; l < 4; ++l) {
+        p[l] = m.srcBits + size_t(js[l]) * m.srcStride + size_t(is[l]) * 4;
+        q[l] = (up >> l) & 1 ? p[l] + m.srcStride : p[l];
+        r[l] = (right >> l) & 1 ? 4 : 0;
+    }
+    const __m128i v00 = lanePixels(p[0], p[1], p[2], p[3]);
+    const __m128i v10 = lanePixels(p[0] + r[0], p[1] + r[1], p[2] + r[2], p[3] + r[3]);
+    const __m128i v01 = lanePixels(q[0], q[1], q[2], q[3]);
+    const __m128i v11 = lanePixels(q[0] + r[0], q[1] + r[1], q[2] + r[2], q[3] + r[3]);
+    const __m256d og = _mm256_sub_pd(one, g), of = _mm256_sub_pd(one, f);
+    const __m256d w00 = _mm256_mul_pd(og, of), w10 = _mm256_mul_pd(g, of), w01 = _mm256_mul_pd(og, f), w11 = _mm256_mul_pd(g, f);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m256d most = _mm256_set1_pd(255.0);
+    __m128i packed = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+        const __m128i shift = _mm_cvtsi32_si128(8 * k);
+        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, shift, byte));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, shift, byte)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, shift, byte)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, shift, byte)));
+        packed = _mm_or_si128(packed, _mm_sll_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), shift));
+    }
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), packed);
+    for (int l = 0; l < 4; ++l) {
+        const uint32_t v = (inside >> l) & 1 ? out[l] : 0;
+        std::memcpy(d + size_t(l) * rowBytes, &v, 4);
+    }
+}
+
+// The same, four rows at a time and in tiles of 16 rows by 64 columns,
+// whose source pixels stay in the nearest cache: each lane steps its own
+// row's point as the plain loop does (the points are kept from tile to
+// tile), and a column of four points wholly outside the source costs one
+// test.
+__attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const size_t rowBytes = size_t(m.side) * 4;
+    const __m256d ax = _mm256_set1_pd(m.ax), by = _mm256_set1_pd(m.by);
+    const __m256d left = _mm256_set1_pd(m.left), right = _mm256_set1_pd(m.right);
+    const __m256d bottom = _mm256_set1_pd(m.bottom), top = _mm256_set1_pd(m.top);
+    for (int64_t r0 = from; r0 < to; r0 += kTileRows) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r0));
+        alignas(32) double xs[kTileRows], ys[kTileRows];
+        for (int k = 0; k < rows; ++k)
+            rowStart(m, r0 + k, xs[k], ys[k]);
+        for (int64_t c0 = 0; c0 < m.side; c0 += kTileColumns) {
+            const int64_t c1 = std::min(m.side, c0 + kTileColumns);
+            int k = 0;
+            for (; k + 4 <= rows; k += 4) {
+                __m256d x = _mm256_load_pd(xs + k), y = _mm256_load_pd(ys + k);
+                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; ++c, d += 4) {
+                    const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
+                                                     _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
+                    const int inside = _mm256_movemask_pd(in);
+                    if (inside == 0) {
+                        for (int l = 0; l < 4; ++l)
+                            std::memset(d + size_t(l) * rowBytes, 0, 4);
+                    } else if (m.bilinear) {
+                        bilinearFour(m, x, y, inside, d, rowBytes);
+                    } else {
+                        alignas(32) double px[4], py[4];
+                        _mm256_store_pd(px, x);
+                        _mm256_store_pd(py, y);
+                        for (int l = 0; l < 4; ++l)
+                            turnPixel(m, px[l], py[l], d + size_t(l) * rowBytes);
+                    }
+                    x = _mm256_add_pd(x, ax);
+                    y = _mm256_sub_pd(y, by);
+                }
+                _mm256_store_pd(xs + k, x);
+                _mm256_store_pd(ys + k, y);
+            }
+            for (; k < rows; ++k) {
+                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
+                    turnPixel(m, xs[k], ys[k], d);
+            }
+        }
+    }
+}
+#endif
+
+} // namespace
 
 bool c32bppDIB::Render(plat::HDC destinationDC, int32_t destX, int32_t destY, int32_t destWidth, int32_t destHeight, int32_t SrcX, int32_t SrcY,
                        int32_t SrcWidth, int32_t SrcHeight, int32_t Opacity, bool, bool SetHalfTone, c32bppDIB* destHostDIB,
@@ -171,62 +435,75 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     const double ax = cosT / sx, bx = sinT / sx, ay = cosT / sy, by = sinT / sy;
     const double diagonal = std::sqrt(double(int64_t(destWidth) * destWidth + int64_t(destHeight) * destHeight));
     const int64_t D = int64_t(plat::roundHalfEven(diagonal));
-    PixelArray work;
-    if (D < 1 || D > INT32_MAX || !work.allocate(int(D), int(D)))
+    if (D < 1 || D > INT32_MAX || D * D > PixelArray::kMaxPixels)
         return false;
     // Pixel centres are turned about the centres of the source rectangle and
     // of the destination rectangle (inside the work array), so that both
     // parities of width and height stay centred.
-    const double cx = SrcX + SrcWidth / 2.0, cy = Yb + SrcHeight / 2.0;
-    const double wx = double(D / 2) + ((destWidth & 1) ? 0.5 : 0.0);
-    const double wy = double(D) - (double(D / 2) + ((destHeight & 1) ? 0.5 : 0.0)); // bottom-up
-    const double left = SrcX, right = double(SrcX) + SrcWidth, bottom = Yb, top = double(Yb) + SrcHeight;
-    const int lastCol = SrcX + SrcWidth - 1, topRow = Yb + SrcHeight - 1;
-
+    TurnMap m;
+    m.srcBits = srcBits;
+    m.srcStride = srcStride;
+    m.ax = ax;
+    m.bx = bx;
+    m.ay = ay;
+    m.by = by;
+    m.cx = SrcX + SrcWidth / 2.0;
+    m.cy = Yb + SrcHeight / 2.0;
+    m.wx = double(D / 2) + ((destWidth & 1) ? 0.5 : 0.0);
+    m.wy = double(D) - (double(D / 2) + ((destHeight & 1) ? 0.5 : 0.0)); // bottom-up
+    m.left = SrcX;
+    m.right = double(SrcX) + SrcWidth;
+    m.bottom = Yb;
+    m.top = double(Yb) + SrcHeight;
+    m.srcX = SrcX;
+    m.lastCol = SrcX + SrcWidth - 1;
+    m.yb = Yb;
+    m.topRow = Yb + SrcHeight - 1;
+    m.side = D;
+    m.bilinear = m_HighQuality;
     // ---- inverse mapping, incremental along each row ----
-    for (int64_t r = 0; r < D; ++r) {
-        const double v = double(r) + 0.5 - wy;
-        const double u0 = 0.5 - wx;
-        double xp = cx + u0 * ax + v * bx;
-        double yp = cy + v * ay - u0 * by;
-        uint8_t* d = work.row(int(r));
-        for (int64_t c = 0; c < D; ++c, xp += ax, yp -= by, d += 4) {
-            if (!(xp >= left && xp < right && yp >= bottom && yp < top))
-                continue;
-            if (!m_HighQuality) {
-                std::memcpy(d, srcBits + size_t(std::floor(yp)) * srcStride + size_t(std::floor(xp)) * 4, 4);
-                continue;
-            }
-            // Bilinear between the four pixel centres around the point; the
-            // rectangle's edge pixels stand alone.
-            int i = int(std::floor(xp - 0.5)), j = int(std::floor(yp - 0.5));
-            double g = xp - 0.5 - i, f = yp - 0.5 - j;
-            if (i < SrcX || i >= lastCol) {
-                i = std::clamp(i, SrcX, lastCol);
-                g = 0;
-            }
-            if (j < Yb || j >= topRow) {
-                j = std::clamp(j, Yb, topRow);
-                f = 0;
-            }
-            const uint8_t* p = srcBits + size_t(j) * srcStride + size_t(i) * 4;
-            const uint8_t* q = f != 0 ? p + srcStride : p;
-            const double w00 = (1 - g) * (1 - f), w10 = g * (1 - f), w01 = (1 - g) * f, w11 = g * f;
-            for (int k = 0; k < 4; ++k) {
-                double sum = w00 * p[k];
-                if (w10 != 0)
-                    sum += w10 * p[4 + k];
-                if (w01 != 0)
-                    sum += w01 * q[k];
-                if (w11 != 0)
-                    sum += w11 * q[4 + k];
-                d[k] = uint8_t(std::min(sum, 255.0));
-            }
-        }
+    // Rows are worked out alone, so they may be shared among threads.
+    const int32_t workX = destX + destWidth / 2 - int32_t(D / 2), workY = destY + destHeight / 2 - int32_t(D / 2);
+    const uint8_t opacity = uint8_t(Opacity * 255 / 100);
+    if (!plat::fastPaths()) {
+        PixelArray work;
+        // Every pixel of the work array is written below.
+        if (!work.allocate(int(D), int(D), false))
+            return false;
+        turnRowsPlain(m, work.bits(), 0, 0, int(D));
+        prepared.release();
+        return AlphaBlendToDC(DC, &work, 0, 0, workX, workY, int32_t(D), int32_t(D), opacity, destHostDIB, grayScale, 0);
     }
+    // The square's rows are made a block at a time as the blend reads them
+    // (from the top: storage rows downwards), shared among threads, instead
+    // of the whole square first.
+    auto* turnRowsAs = &turnRowsPlain;
+#if defined(__x86_64__)
+    if (plat::cpuHasAvx2())
+        turnRowsAs = &turnRowsAvx2;
+#endif
+    constexpr int64_t kBlockRows = 256;
+    // A bilinear pixel costs about what an averaged one does four times over.
+    const int64_t threshold = m.bilinear ? plat::gdi::kSplitAveraging / 4 : plat::gdi::kSplitAveraging;
+    const size_t rowBytes = size_t(D) * 4;
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(std::min(kBlockRows, D)) * rowBytes]);
+    if (!block)
+        return false;
+    int64_t first = 0, last = -1;
+    PixelRows turned{int(D), int(D), [&](int storageRow) -> const uint8_t* {
+                       if (storageRow < first || storageRow > last) {
+                           last = storageRow;
+                           first = std::max<int64_t>(0, last - kBlockRows + 1);
+                           plat::gdi::splitRows(int(last - first + 1), (last - first + 1) * D, threshold, [&](int from, int to) {
+                               turnRowsAs(m, block.get(), first, int(first) + from, int(first) + to);
+                           });
+                       }
+                       return block.get() + size_t(storageRow - first) * rowBytes;
+                   }};
+    const bool ok = AlphaBlendToDC(DC, nullptr, 0, 0, workX, workY, int32_t(D), int32_t(D), opacity, destHostDIB, grayScale, 0, &turned);
     prepared.release();
-    return AlphaBlendToDC(DC, &work, 0, 0, destX + destWidth / 2 - int32_t(D / 2), destY + destHeight / 2 - int32_t(D / 2), int32_t(D),
-                          int32_t(D), uint8_t(Opacity * 255 / 100), destHostDIB, grayScale, 0);
+    return ok;
+
 }
 
 } // namespace vellumark

@@ -7,6 +7,8 @@
 #include "platform/forms/StdPicture.h"
 #include "platform/forms/Units.h"
 #include "platform/gdi/BmpDecoder.h"
+#include "platform/runtime/FastPaths.h"
+#include "platform/runtime/Numbers.h"
 #include "vellumark/imaging/PictureCodecs.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/modParsers.h"
@@ -62,6 +64,45 @@ void rows24(const c32bppDIB& image, uint8_t* out)
         }
         std::memset(d, 0, size_t(row - 3 * w));
     }
+}
+
+// A file of plain 24-bit rows (the 40-byte header, no compression) decoded
+// straight into the bitmap: the pixels and kinds the platform's picture
+// loader and a one-to-one draw of its picture give (the stored colours,
+// alpha 255, no alpha kind, the picture's image type), without the picture
+// and the draw between. False, the bitmap untouched, for anything else.
+bool loadPlainRgb24(const Fields& f, c32bppDIB& host)
+{
+    if (f.u16(0) != kBmpSignature || f.range.size() < size_t(kFileHeaderBytes))
+        return false;
+    const auto format = plat::gdi::parseDibInfo(f.range.subspan(kFileHeaderBytes));
+    if (!format || format->headerBytes != kInfoHeaderBytes || format->bitCount != 24 || format->compression != plat::BI_RGB)
+        return false;
+    size_t offset = f.u32(10).value_or(0);
+    if (offset == 0)
+        offset = kFileHeaderBytes + format->headerBytes + format->tableBytes;
+    if (offset > f.range.size())
+        return false;
+    const std::span<const uint8_t> rows = f.range.subspan(offset);
+    const int32_t w = format->width, h = format->height;
+    if (rows.size() / format->rowBytes < size_t(h))
+        return false;
+    // The picture keeps its size in HIMETRIC: only a size that comes back
+    // whole is drawn one to one.
+    const auto roundTrip = [](int32_t pixels) {
+        return plat::forms::himetricToPixels(plat::roundToInt32(plat::forms::pixelsToHimetric(pixels)).value_or(0));
+    };
+    if (roundTrip(w) != w || roundTrip(h) != h || !host.InitializeDIB(w, h))
+        return false;
+    auto* pixels = reinterpret_cast<uint32_t*>(host.BitsPointer());
+    for (int32_t scan = 0; scan < h; ++scan) {
+        // The bitmap's rows run from the bottom, as a file's do unless it says otherwise.
+        const int32_t row = format->topDown ? h - 1 - scan : scan;
+        plat::gdi::bgrToPixels(rows.data() + size_t(scan) * format->rowBytes, pixels + size_t(row) * size_t(w), size_t(w), 0xFF000000u);
+    }
+    host.Alpha(ENUM_ALPHA_TYPE::AlphaNone);
+    host.ImageType(static_cast<ENUM_IMAGE_FORMAT>(static_cast<int32_t>(plat::forms::PictureType::Bitmap)));
+    return true;
 }
 
 // Rows copied with their alpha: whether it is used, and premultiplied
@@ -136,6 +177,8 @@ bool cBMPparser::LoadStream(std::span<const uint8_t> bytes, c32bppDIB& cHost, in
     // Everything else: the platform's picture loader.
     if (cHost.Handle())
         return false;
+    if (plat::fastPaths() && loadPlainRgb24(f, cHost))
+        return true;
     const plat::forms::PictureRef picture = modParsers::PictureFromBytes(f.range);
     if (!picture)
         return false;

@@ -1,5 +1,6 @@
 #include "vidlark/engines/clsCopyFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/TextHelpers.h"
@@ -103,6 +105,53 @@ int32_t percentage(int64_t written, int64_t total)
     return plat::roundToInt32(hundredsWritten * 100.0 / hundredsTotal).value_or(0);
 }
 
+// Bytes moved per step of a long copy, whatever the block: small steps cost
+// a system call and a pass of the loop each.
+constexpr int64_t kStep = int64_t(8) << 20;
+// The bar moves at most this often (milliseconds).
+constexpr int64_t kProgressInterval = 100;
+
+// Moves up to `length` bytes from the source's position to the
+// destination's: in the kernel where both files allow it, else through
+// `buffer`. `kernel` is cleared once the kernel refuses the pair. The bytes
+// moved (0 at the source's end), or the error and the file it concerns.
+struct Moved {
+    int64_t bytes = 0;
+    std::optional<int> error;
+    bool atDestination = false;
+};
+
+Moved moveBytes(int in, int out, int64_t length, bool& kernel, std::vector<char>& buffer)
+{
+    while (kernel) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(length), 0);
+        if (n >= 0)
+            return {n, std::nullopt, false};
+        if (errno == EINTR)
+            continue;
+        // Files the kernel cannot copy between (other file systems, special
+        // files, an old kernel): the same bytes through user memory.
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return {0, errno, errno == ENOSPC || errno == EDQUOT || errno == EFBIG};
+        kernel = false;
+    }
+    if (buffer.empty())
+        buffer.resize(static_cast<size_t>(std::min<int64_t>(length, int64_t(1) << 20)));
+    int64_t moved = 0;
+    while (moved < length) {
+        int64_t got = 0;
+        const int64_t want = std::min<int64_t>(length - moved, static_cast<int64_t>(buffer.size()));
+        if (auto error = readFully(in, buffer.data(), want, got))
+            return {moved, error, false};
+        if (got == 0)
+            break;
+        if (auto error = writeAll(out, buffer.data(), got))
+            return {moved, error, true};
+        moved += got;
+    }
+    return {moved, std::nullopt, false};
+}
+
 // The copy itself. Nothing of the object is used once the loop pumps: the
 // host may release the object from a pumped message.
 std::optional<FileError> copyFile(const QString& source, const QString& destination, int64_t block,
@@ -143,51 +192,40 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
         }
     } part{partPath};
 
-    std::vector<char> pending(static_cast<size_t>(2 * block));
-    int64_t pendingBytes = 0;
-    auto flush = [&]() -> std::optional<int> {
-        if (pendingBytes == 0)
-            return std::nullopt;
-        if (auto error = writeAll(out.get(), pending.data(), pendingBytes))
-            return error;
-        pendingBytes = 0;
-        return std::nullopt;
-    };
-
+    std::vector<char> buffer;
     if (total < block) {
         // A short file: one read, one write, no progress.
+        buffer.resize(static_cast<size_t>(2 * block));
         int64_t got = 0;
-        if (auto error = readFully(in.get(), pending.data(), static_cast<int64_t>(pending.size()), got))
+        if (auto error = readFully(in.get(), buffer.data(), static_cast<int64_t>(buffer.size()), got))
             return fileError(*error, source);
-        pendingBytes = got;
+        if (auto error = writeAll(out.get(), buffer.data(), got))
+            return fileError(*error, destination);
     } else {
-        int64_t read = 0;
+        // Large steps, the loop kept running between them, the bar moved at
+        // the start and then at most every kProgressInterval.
+        const int64_t step = std::max(kStep, 2 * block);
+        bool kernel = true;
         int64_t written = 0;
-        const int64_t threshold = 2 * block;
-        while (read < total) {
-            plat::DoEvents();
-            int64_t got = 0;
-            if (auto error = readFully(in.get(), pending.data() + pendingBytes, block, got))
-                return fileError(*error, source);
-            if (got == 0)
+        int64_t lastReport = plat::ClockMilliseconds();
+        progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });
+        plat::DoEvents();
+        while (written < total) {
+            const Moved moved = moveBytes(in.get(), out.get(), std::min(step, total - written), kernel, buffer);
+            if (moved.error)
+                return fileError(*moved.error, moved.atDestination ? destination : source);
+            if (moved.bytes == 0)
                 break; // the source became shorter while it was copied
-            read += got;
-            pendingBytes += got;
-            if (pendingBytes >= threshold) {
-                written += pendingBytes;
-                if (auto error = flush())
-                    return fileError(*error, destination);
-            }
-            progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });
+            written += moved.bytes;
             plat::DoEvents();
-            if (total - read < block)
-                block = total - read;
-            if (block <= 0)
-                break;
+            const int64_t now = plat::ClockMilliseconds();
+            if (now - lastReport >= kProgressInterval) {
+                lastReport = now;
+                progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });
+                plat::DoEvents();
+            }
         }
     }
-    if (auto error = flush())
-        return fileError(*error, destination);
     if (out.reset() != 0)
         return fileError(errno, destination);
     if (::rename(partPath.constData(), QFile::encodeName(destination).constData()) != 0)

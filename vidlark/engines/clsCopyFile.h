@@ -1,7 +1,11 @@
 #pragma once
-// Copies one file to another path in blocks while it moves a progress bar
-// and keeps the message loop running (twice per block), so the windows stay
-// responsive. One object per copy; the copy cannot be stopped once started.
+// Copies one file to another path while it moves a progress bar and keeps
+// the message loop running, so the windows stay responsive. A file shorter
+// than a block is copied in one read and one write; a longer one moves in
+// large steps (in the kernel where the two files allow it), the loop
+// running after each step and the bar set at the start and then at most
+// ten times a second. One object per copy; the copy cannot be stopped once
+// started.
 //
 // The bytes go to a temporary file in the destination's folder that takes
 // the destination's name only once every byte is written: a failed copy
@@ -25,7 +29,8 @@ namespace vidlark {
 
 class clsCopyFile {
 public:
-    // Bytes read at a time; 0 (or less) means 32000.
+    // The block: files shorter than it are copied without progress, longer
+    // ones in steps of at least twice it. 0 (or less) means 32000.
     int32_t CacheSize() const { return m_cacheSize; }
     void setCacheSize(int32_t value) { m_cacheSize = value; }
 

@@ -230,3 +230,23 @@ TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
     EXPECT_EQ(other, 0) << "nothing drawn above or left of the cursor";
     form.Unload();
 }
+
+// A font measured right after another, or changed in place, is measured in
+// its own face, and a name in other capitals is the same font.
+TEST_F(Surfaces, TextsAreMeasuredInTheFontAskedFor)
+{
+    const FontRef small = StdFont::create(QStringLiteral("Tahoma"), 8.25f), large = StdFont::create(QStringLiteral("Tahoma"), 20.0f);
+    const QString text = QStringLiteral("Medida");
+    const int narrow = paint::textWidth(*small, text), wide = paint::textWidth(*large, text);
+    EXPECT_LT(narrow, wide);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(paint::textWidth(*small, text), narrow);
+        EXPECT_EQ(paint::textWidth(*large, text), wide);
+    }
+    small->setSize(20.0f);
+    EXPECT_EQ(paint::textWidth(*small, text), wide);
+    small->setBold(true);
+    EXPECT_GT(paint::textWidth(*small, text), wide);
+    large->setName(QStringLiteral("TAHOMA"));
+    EXPECT_EQ(paint::textWidth(*large, text), wide);
+}

@@ -11,6 +11,7 @@
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Window.h"
 
 using namespace plat::forms;
@@ -304,6 +305,38 @@ TEST_F(UserControls, MaskPictureMakesTheControlSeeThrough)
     EXPECT_EQ(plat::WindowFromPoint(through), form.hWnd());
     probe->setBackStyle(1);
     EXPECT_EQ(plat::WindowFromPoint(through), probe->hWnd());
+    form.Unload();
+}
+
+// The shape holds every mask pixel whose colour (alpha aside) is not the mask
+// colour: runs across the words of 64 pixels and a row's tail of 1 to 3.
+TEST_F(UserControls, MaskShapeHoldsEveryPixelNotOfTheMaskColour)
+{
+    Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
+    ASSERT_TRUE(form.Load());
+    form.Show();
+    auto* probe = form.control<Probe>(QStringLiteral("Botao"), 0);
+    probe->setMaskColor(0xFF00FF);
+    probe->setBackStyle(0);
+    uint32_t seed = 9;
+    for (int width : {1, 64, 130, 131}) {
+        plat::Surface mask(width, 6, 0xFF000000u);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                // Long runs of either kind, and the mask colour under other alphas.
+                if ((seed >> 28) < 9 && (x / 7 + y) % 3)
+                    mask.setPixel(x, y, (seed & 0x100) ? 0xFFFF00FFu : 0x20FF00FFu);
+                else if (seed & 0x200)
+                    mask.setPixel(x, y, 0xFFFF00FEu);
+            }
+        probe->setMaskPicture(StdPicture::fromSurface(mask));
+        plat::Region shape;
+        ASSERT_TRUE(plat::GetWindowRgn(probe->hWnd(), &shape));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(shape.contains(x, y), (mask.pixel(x, y) & 0xFFFFFF) != 0xFF00FF) << width << ": " << x << ", " << y;
+    }
     form.Unload();
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -36,4 +37,22 @@ TEST(BitmapApi, HeaderWithTheMostNegativeHeightIsRefused)
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 2, 2, 0, 0, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_EQ(CreateDIBitmap(c.dc, &bi.bmiHeader, CBM_INIT, pixels, &bi, DIB_RGB_COLORS), 0u);
     EXPECT_EQ(CreateDIBSection(c.dc, &bi, DIB_RGB_COLORS, nullptr, nullptr, 0), 0u);
+}
+
+// A new section starts all zero, even where a freed one lay written over.
+TEST(BitmapApi, NewSectionsStartZero)
+{
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 37;
+    bi.bmiHeader.biHeight = 23;
+    bi.bmiHeader.biBitCount = 32;
+    for (int round = 0; round < 3; ++round) {
+        void* bits = nullptr;
+        const HBITMAP section = CreateDIBSection(0, &bi, DIB_RGB_COLORS, &bits);
+        ASSERT_NE(section, 0u);
+        const auto* p = static_cast<const uint32_t*>(bits);
+        EXPECT_TRUE(std::all_of(p, p + 37 * 23, [](uint32_t v) { return v == 0; })) << round;
+        std::fill_n(static_cast<uint32_t*>(bits), 37 * 23, 0xDEADBEEFu);
+        DeleteObject(section);
+    }
 }

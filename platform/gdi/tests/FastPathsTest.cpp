@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/BmpDecoder.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/runtime/FastPaths.h"
@@ -307,4 +308,24 @@ TEST(FastPaths, HalftoneEqualsThePlainAverage)
         });
         ASSERT_EQ(o.fast, o.plain) << "direction " << dir;
     }
+}
+
+TEST(FastPaths, BgrRowsEqualThePlainLoop)
+{
+    std::vector<uint8_t> bgr(3 * 48 + 3);
+    for (size_t i = 0; i < bgr.size(); ++i)
+        bgr[i] = uint8_t(i * 37 + 11);
+    for (const uint32_t high : {0u, 0xFF000000u})
+        for (size_t start = 0; start < 3; ++start)
+            for (size_t n = 0; n <= 48; ++n) {
+                // Exactly the row's bytes, so that a read past them would show under the sanitizers.
+                const std::vector<uint8_t> row(bgr.begin() + long(start), bgr.begin() + long(start + 3 * n));
+                std::vector<uint32_t> fast(n + 1, 0x12345678u), plain(n + 1, 0x12345678u);
+                setFastPaths(true);
+                gdi::bgrToPixels(row.data(), fast.data(), n, high);
+                setFastPaths(false);
+                gdi::bgrToPixels(row.data(), plain.data(), n, high);
+                setFastPaths(true);
+                ASSERT_EQ(fast, plain) << "pixels " << n << ", start " << start << ", high " << high;
+            }
 }

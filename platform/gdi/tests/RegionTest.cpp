@@ -67,6 +67,9 @@ TEST(Region, CombineMatchesPixelLogicOnRandomShapes)
                 }
             // One canonical form per pixel set: rebuilding from its rectangles gives an equal region.
             EXPECT_EQ(Region::fromRects(r.rects()), r);
+            if (op == RegionOp::And || op == RegionOp::Or || op == RegionOp::Xor) {
+                EXPECT_EQ(Region::combine(b, a, op), r) << "op " << int(op) << " the other way round";
+            }
         }
     }
 }

@@ -251,3 +251,27 @@ TEST_F(PaintingTest, RedrawSwitchLockAndRedrawWindow)
     ASSERT_EQ(paints.size(), 1u) << "painted at once";
     EXPECT_EQ(paints[0].bounds, part);
 }
+
+// A window invalidated again inside an update area that already holds it
+// keeps that area and paints once; a shown child under the new area still
+// gets its part, and the erase request is kept.
+TEST_F(PaintingTest, InvalidatingInsideTheUpdateAreaAgainStillReachesChildren)
+{
+    InvalidateRect(top, nullptr, false);
+    ValidateRect(child, nullptr);
+    const RECT overChild{55, 25, 70, 35};
+    InvalidateRect(top, &overChild, true);
+    RECT bounds;
+    ASSERT_TRUE(GetUpdateRect(top, &bounds));
+    EXPECT_EQ(bounds, (RECT{0, 0, 200, 100}));
+    ASSERT_TRUE(GetUpdateRect(child, &bounds)) << "the child under the area";
+    const RECT beside{150, 60, 170, 80};
+    InvalidateRect(child, nullptr, false);
+    ValidateRect(child, nullptr);
+    InvalidateRect(top, &beside, false);
+    EXPECT_FALSE(GetUpdateRect(child, &bounds)) << "no child under the area";
+    DoEvents();
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(paints[0].hwnd, top);
+    EXPECT_TRUE(paints[0].erase);
+}

@@ -5,7 +5,12 @@
 #include <memory>
 #include <numeric>
 
+#include <QHash>
+
+#include "platform/runtime/DateSerial.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
+#include "vellumark/foundation/modMain.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 
 namespace vellumark {
@@ -120,22 +125,57 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
         const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
         return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
     };
+    // The cells' texts are read in place (copying one would count a reference
+    // in its shared data, which makes the reads wait one for another). Rows,
+    // cells and texts lie all over memory: each is fetched ahead of its
+    // reading, a row kFar places before, its cell kNear and the cell's text
+    // kNearest, each from what the step before fetched.
+    static const QString noText;
+    constexpr size_t kFar = 24, kNear = 16, kNearest = 8;
+    auto fetchAhead = [&](size_t i) {
+        if (i + kFar < n)
+            __builtin_prefetch(&m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kFar])].cells);
+        if (i + kNear < n) {
+            const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kNear])].cells;
+            if (static_cast<size_t>(Col) < cells.size())
+                __builtin_prefetch(&cells[static_cast<size_t>(Col)]);
+        }
+        if (i + kNearest < n)
+            if (const GridCell* cell = cellOf(First + static_cast<int32_t>(i + kNearest)))
+                __builtin_prefetch(cell->text.constData());
+    };
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
+        // Plain date texts are read straight, and the key of each day they
+        // name is made once, as DateSortKey makes it (the date at midnight).
+        const bool plainDates = type == GRID_DATA_TYPE::TypeDate && plat::fastPaths();
+        const bool dayFirst = plainDates && modMain::ShortDateDayFirst();
+        QHash<qint64, double> dayKeys;
         for (size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-            const QString text = cell ? cell->text : QString();
-            if (type == GRID_DATA_TYPE::TypeNumeric)
+            const QString& text = cell ? cell->text : noText;
+            if (type == GRID_DATA_TYPE::TypeNumeric) {
                 keys[i] = TextToNumber(text);
-            else if (type == GRID_DATA_TYPE::TypeDate)
-                keys[i] = DateSortKey(text);
-            else
+            } else if (type == GRID_DATA_TYPE::TypeDate) {
+                const std::optional<QDate> day = plainDates ? modMain::ReadPlainDateText(text, dayFirst) : std::nullopt;
+                if (!day) {
+                    keys[i] = DateSortKey(text);
+                    continue;
+                }
+                auto known = dayKeys.find(day->toJulianDay());
+                if (known == dayKeys.end())
+                    known = dayKeys.insert(day->toJulianDay(), plat::toDateSerial(QDateTime(*day, QTime(0, 0))));
+                keys[i] = known.value();
+            } else {
                 keys[i] = cell && (cell->flags & GridCellFlag::Checked) ? -1 : 0;
+            }
         }
         sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
     } else {
         std::vector<QString> keys(n);
         for (size_t i = 0; i < n; ++i) {
+            fetchAhead(i);
             const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
             keys[i] = cell ? UpperCodeUnits(cell->text) : QString();
         }

@@ -252,7 +252,9 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
             }
             cells = grown;
         }
-        const int64_t moving = int64_t(cells - position - delta + 1) * rowBytes;
+        // The cells from the position to the last image move aside; the
+        // spare cells past them hold nothing anyone reads (saving trims them).
+        const int64_t moving = int64_t(std::min(cells - delta, newCount - delta) - position + 1) * rowBytes;
         for (int32_t y = 0; y < rows; ++y) {
             uint8_t* row = rowFromTop(*m_strip, y);
             if (moving > 0)
@@ -268,6 +270,17 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
             std::memmove(row + (position + delta) * rowBytes, row + position * rowBytes, size_t(moving));
         }
     return true;
+}
+
+c32bppDIB* cListImages::cellPicture(std::unique_ptr<c32bppDIB>& kept)
+{
+    if (!kept || kept->Width() != m_width || kept->Height() != m_height) {
+        auto made = std::make_unique<c32bppDIB>();
+        if (!made->InitializeDIB(m_width, m_height))
+            return nullptr;
+        kept = std::move(made);
+    }
+    return kept.get();
 }
 
 // ---- adding ----
@@ -317,11 +330,12 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
     }
     // Drawn into a picture of one cell, then copied: the cell is blank, and
     // drawing straight into the strip would cost work over the whole strip.
-    c32bppDIB cell;
-    if (cell.InitializeDIB(m_width, m_height)) {
-        picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, &cell);
+    // The cell is kept from one image to the next, blanked as a new one is.
+    if (c32bppDIB* cell = cellPicture(m_addedCell)) {
+        cell->EraseDIB();
+        picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, cell);
         for (int32_t y = 0; y < m_height; ++y)
-            std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(cell, y), size_t(m_width) * 4);
+            std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(*cell, y), size_t(m_width) * 4);
     }
     entry->InitListImage(shared_from_this());
     return entry;

@@ -185,6 +185,11 @@ private:
     std::vector<PosRecord> m_positions;
     std::unique_ptr<c32bppDIB> m_strip;
     std::unique_ptr<c32bppDIB> m_cellBuffer;
+    // The cell an added picture is drawn into before it is copied.
+    std::unique_ptr<c32bppDIB> m_addedCell;
+    // A picture of one cell kept in `kept` for the next use, made again when
+    // the cells' size changed; null when it cannot be made.
+    c32bppDIB* cellPicture(std::unique_ptr<c32bppDIB>& kept);
     int32_t m_width = 0;
     int32_t m_height = 0;
     bool m_delayLoaded = false;

@@ -29,12 +29,8 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
     int32_t p = 0;
     if (!renderPrepared(Index, p, "Images.Render", true))
         return false;
-    if (!m_cellBuffer) {
-        auto buffer = std::make_unique<c32bppDIB>();
-        if (!buffer->InitializeDIB(m_width, m_height))
-            return false;
-        m_cellBuffer = std::move(buffer);
-    }
+    if (!cellPicture(m_cellBuffer))
+        return false;
     if (destWidth == 0)
         destWidth = m_width;
     if (destHeight == 0)

@@ -503,10 +503,8 @@ void USListBox::UpdateScrollBar()
         SetRowRectsWidth(0);
     }
     const int32_t wanted = ListCount() - m_visibleRows;
-    if (wanted != m_bar->Max()) {
-        m_bar->setMax(wanted);
-        m_bar->setLargeChange(m_bar->Max());
-    }
+    if (wanted != m_bar->Max())
+        m_bar->setMaxAndLargeChange(wanted, std::max(wanted, m_bar->Min()));
 }
 
 void USListBox::onBarChange()

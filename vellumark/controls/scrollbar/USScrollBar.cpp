@@ -1,6 +1,7 @@
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/forms/ControlRegistry.h"
@@ -60,6 +61,18 @@ void USScrollBar::layoutAll()
     m_thumbSize = CalcThumbSize();
     m_thumbPos = ThumbPosFromValue();
     CalcPartRects();
+}
+
+void USScrollBar::relayout()
+{
+    // The drawing follows only the parts' places: a list growing by one
+    // item mostly leaves them where they were, and then nothing is redrawn.
+    const auto places = [this] { return std::array{m_first, m_second, m_pageBefore, m_pageAfter, m_thumb}; };
+    const auto before = places();
+    const bool trackBefore = m_trackVisible;
+    layoutAll();
+    if (trackBefore != m_trackVisible || before != places())
+        repaint();
 }
 
 void USScrollBar::UserControl_InitProperties()
@@ -148,8 +161,7 @@ void USScrollBar::setMax(int32_t value)
     m_max = std::max(value, m_min);
     m_range = int64_t(m_max) - m_min;
     m_value = std::min(m_value, m_max);
-    layoutAll();
-    repaint();
+    relayout();
 }
 
 void USScrollBar::setMin(int32_t value)
@@ -159,8 +171,7 @@ void USScrollBar::setMin(int32_t value)
     m_min = std::min(value, m_max);
     m_range = int64_t(m_max) - m_min;
     m_value = std::max(m_value, m_min);
-    layoutAll();
-    repaint();
+    relayout();
 }
 
 void USScrollBar::setValue(int32_t value)
@@ -179,15 +190,24 @@ void USScrollBar::setValue(int32_t value)
 void USScrollBar::setSmallChange(int32_t value)
 {
     m_smallChange = std::max(value, 1);
-    layoutAll();
-    repaint();
+    relayout();
 }
 
 void USScrollBar::setLargeChange(int32_t value)
 {
     m_largeChange = std::max(value, 1);
-    layoutAll();
-    repaint();
+    relayout();
+}
+
+void USScrollBar::setMaxAndLargeChange(int32_t max, int32_t largeChange)
+{
+    if (max != m_max) {
+        m_max = std::max(max, m_min);
+        m_range = int64_t(m_max) - m_min;
+        m_value = std::min(m_value, m_max);
+    }
+    m_largeChange = std::max(largeChange, 1);
+    relayout();
 }
 
 void USScrollBar::setOrientation(int32_t value)

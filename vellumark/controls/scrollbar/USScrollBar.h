@@ -53,6 +53,8 @@ public:
     void setSmallChange(int32_t value);
     int32_t LargeChange() const { return m_largeChange; }
     void setLargeChange(int32_t value);
+    // setMax, then setLargeChange, laid out and repainted once.
+    void setMaxAndLargeChange(int32_t max, int32_t largeChange);
     int32_t ChangeDelay() const { return m_changeDelay; }
     void setChangeDelay(int32_t value) { m_changeDelay = std::max(value, 0); }
     int32_t ChangeFrequency() const { return m_changeFrequency; }
@@ -84,6 +86,8 @@ private:
     void onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wParam, plat::LPARAM lParam);
     void UpdateLayout();
     void layoutAll();
+    // layoutAll, repainting only when a part moved.
+    void relayout();
     void PaintParts(plat::HDC hDC);
     void OnButtonDown(plat::WPARAM wParam, plat::LPARAM lParam);
     void OnMouseMove(plat::WPARAM wParam, plat::LPARAM lParam);

@@ -279,7 +279,8 @@ void USToolBar::setGradientColor1(OleColor c) { colourChanged(m_GradientColor1, 
 void USToolBar::RedrawToolbar()
 {
     MeasureToolbarButtons(1, false);
-    RepaintBackground();
+    // Unless a whole drawing is due, the buttons' drawing keeps the strip.
+    RepaintBackground(!m_drawDue);
     int32_t from = 1, to = -1;
     DrawButtonRange(false, from, to);
 }

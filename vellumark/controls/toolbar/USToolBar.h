@@ -269,7 +269,9 @@ private:
     void FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height);
     void DrawGripper();
     void DrawEndPanel(OleColor TopColor, OleColor BottomColor);
-    void RepaintBackground();
+    // The strip's gradient, kept as its picture unless `buttonsFollow` says
+    // the buttons' drawing that follows keeps the strip, gradient and all.
+    void RepaintBackground(bool buttonsFollow = false);
     void DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t Width, int32_t RHeight);
     void DrawToolbarButton(plat::forms::PictureBox* Surface, int32_t DrawState, const plat::RECT& Box, int16_t Index);
     void DrawButtonCaption(plat::forms::PictureBox* Surface, const ToolbarButton& B, OleColor TextColor, const plat::RECT& Rect, const FontRef& Font);
@@ -313,6 +315,20 @@ private:
     int32_t m_PreferredHeight = 435;
     plat::RECT m_CaptionRect{};
     bool m_IconUseMaskColor = false;
+    // A button picture as drawn on its mask colour in the devices' formats
+    // (rows of three bytes a pixel, padded to four) with the device's nearest
+    // colour of each pixel: every redraw draws the same pictures again.
+    struct DrawnPicture {
+        std::weak_ptr<plat::forms::StdPicture> picture;
+        const plat::forms::StdPicture* identity = nullptr;
+        int32_t transparent = 0, width = 0, height = 0, destBits = 0, ownBits = 0;
+        std::vector<uint8_t> rows;
+        std::vector<plat::COLORREF> nearest;
+    };
+    std::vector<DrawnPicture> m_drawnPictures;
+    DrawnPicture drawPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor);
+    const DrawnPicture& drawnPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
+                                     DrawnPicture& scratch);
     int16_t m_HoverIndex = -1;
     int32_t m_HotState = 0;
     plat::RECT m_HotRect{};

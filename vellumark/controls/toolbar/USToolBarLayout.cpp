@@ -300,9 +300,8 @@ void USToolBar::DrawLayout()
 {
     m_drawDue = false;
     FitToolbarButtons();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
     MeasureToolbarButtons(1, false);
-    RepaintBackground();
+    RepaintBackground(true);
     int32_t from = 1, to = -1;
     DrawButtonRange(false, from, to);
 }

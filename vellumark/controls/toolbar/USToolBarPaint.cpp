@@ -1,12 +1,14 @@
 // The toolbar's drawing: gradients, gripper, end panel, separators, every
 // button look, the icon painters, the range redraw, the hit test and moving.
 
+#include <array>
 #include <cmath>
 
 #include <QStringList>
 
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/imagelists/USImageList.h"
@@ -52,6 +54,21 @@ void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
 
 int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
 int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
+
+// A picture's pixels as rows of three bytes a pixel (padded to four bytes),
+// bottom row first, as a button picture is worked on.
+plat::BITMAPINFO rowsOfThreeBytes(int32_t width, int32_t height)
+{
+    plat::BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    return info;
+}
+
+size_t rowBytesOfThree(int32_t width) { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
 
 } // namespace
 
@@ -181,17 +198,17 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     right->Refresh();
 }
 
-void USToolBar::RepaintBackground()
+void USToolBar::RepaintBackground(bool buttonsFollow)
 {
     PictureBox* center = PicCenter();
     if (!center)
         return;
-    ClearStrip();
+    // Dropping the picture clears the strip; the buttons' drawing that
+    // follows draws the end panel and leaves showing to the next paint.
     center->setPicture(nullptr);
     FillGradientRect(center->hDC(), m_GradientColor1, m_GradientColor2, 0, 0, boxWidthOf(center), heightOf(center));
-    center->setPicture(center->Image());
-    center->Refresh();
-    DrawEndPanel(m_RightColor2, m_RightColor1);
+    if (!buttonsFollow)
+        center->setPicture(center->Image());
 }
 
 void USToolBar::PaintIconCanvas()
@@ -502,21 +519,18 @@ plat::HICON USToolBar::CreateMaskedIcon(plat::HDC DC, plat::HBITMAP Bitmap, int3
 
 PictureRef USToolBar::IconToPicture(plat::HICON IconHandle) { return IconHandle ? PictureFromHandle(IconHandle, PictureType::Icon) : nullptr; }
 
-void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
-                                   int32_t BrushColor, bool MonoMask, bool Grey, bool Blend)
+USToolBar::DrawnPicture USToolBar::drawPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor)
 {
-    if (Width == 0 || Height == 0)
-        return;
     const plat::HDC own = hDC();
+    DrawnPicture drawn;
+    drawn.picture = Picture;
+    drawn.identity = Picture.get();
+    drawn.transparent = TransparentColor;
+    drawn.width = Width;
+    drawn.height = Height;
+    drawn.destBits = plat::GetDeviceCaps(DestDC, plat::BITSPIXEL);
+    drawn.ownBits = plat::GetDeviceCaps(own, plat::BITSPIXEL);
     const plat::HDC source = plat::CreateCompatibleDC(own);
-    if (Picture && Width < 0)
-        Width = Picture->widthPixels();
-    if (Picture && Height < 0)
-        Height = Picture->heightPixels();
-    if (Width <= 0 || Height <= 0) {
-        plat::DeleteDC(source);
-        return;
-    }
     plat::HBITMAP made = 0;
     if (Picture && Picture->Type() == PictureType::Bitmap) {
         made = plat::CreateBitmapFromSurface(Picture->pixels());
@@ -531,26 +545,85 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
         plat::DeleteObject(brush);
         plat::DrawIconEx(source, 0, 0, Picture->Handle(), Width, Height, 0, 0, plat::DI_NORMAL);
     }
-    const plat::HDC backDC = plat::CreateCompatibleDC(own), pictureDC = plat::CreateCompatibleDC(own);
-    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HDC pictureDC = plat::CreateCompatibleDC(own);
     const plat::HBITMAP pictureBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
-    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap), oldPicture = plat::SelectObject(pictureDC, pictureBitmap);
-    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
+    const plat::HGDIOBJ oldPicture = plat::SelectObject(pictureDC, pictureBitmap);
     plat::BitBlt(pictureDC, 0, 0, Width, Height, source, 0, 0, plat::SRCCOPY);
-    plat::SelectObject(backDC, oldBack);
     plat::SelectObject(pictureDC, oldPicture);
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    const size_t row = rowBytesOfThree(Width);
+    drawn.rows.resize(row * static_cast<size_t>(Height));
+    plat::GetDIBits(own, pictureBitmap, 0, static_cast<unsigned>(Height), drawn.rows.data(), &info, plat::DIB_RGB_COLORS);
+    // The device's nearest colours, asked once a colour (pictures hold few).
+    struct Nearest {
+        plat::COLORREF colour = plat::CLR_INVALID, nearest = 0;
+    };
+    std::array<Nearest, 256> nearestSeen{};
+    drawn.nearest.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height));
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+            const auto colour = static_cast<plat::COLORREF>(drawn.rows[o + 2] + 256 * drawn.rows[o + 1] + 65536 * drawn.rows[o]);
+            Nearest& seen = nearestSeen[(colour * 0x9E3779B1u) >> 24];
+            if (seen.colour != colour)
+                seen = {colour, plat::GetNearestColor(own, colour)};
+            drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)] = seen.nearest;
+        }
+    }
+    plat::DeleteObject(pictureBitmap);
+    plat::DeleteDC(pictureDC);
+    plat::SelectObject(source, oldSource);
+    plat::DeleteObject(made);
+    plat::DeleteDC(source);
+    return drawn;
+}
 
-    plat::BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    // Rows of three bytes a pixel, padded to four bytes.
-    const size_t row = (static_cast<size_t>(Width) * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> back(row * static_cast<size_t>(Height)), picture(back.size());
+const USToolBar::DrawnPicture& USToolBar::drawnPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture,
+                                                       int32_t TransparentColor, DrawnPicture& scratch)
+{
+    // Without a picture nothing names what was drawn: drawn afresh each time.
+    if (!Picture || !plat::fastPaths()) {
+        scratch = drawPicture(DestDC, Width, Height, Picture, TransparentColor);
+        return scratch;
+    }
+    const int32_t destBits = plat::GetDeviceCaps(DestDC, plat::BITSPIXEL), ownBits = plat::GetDeviceCaps(hDC(), plat::BITSPIXEL);
+    for (const DrawnPicture& d : m_drawnPictures)
+        if (d.identity == Picture.get() && !d.picture.expired() && d.transparent == TransparentColor && d.width == Width && d.height == Height &&
+            d.destBits == destBits && d.ownBits == ownBits)
+            return d;
+    // A few kinds of pictures at a time: the oldest gives way.
+    constexpr size_t kKept = 32;
+    if (m_drawnPictures.size() >= kKept)
+        m_drawnPictures.erase(m_drawnPictures.begin());
+    m_drawnPictures.push_back(drawPicture(DestDC, Width, Height, Picture, TransparentColor));
+    return m_drawnPictures.back();
+}
+
+void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
+                                   int32_t BrushColor, bool MonoMask, bool Grey, bool Blend)
+{
+    if (Width == 0 || Height == 0)
+        return;
+    const plat::HDC own = hDC();
+    if (Picture && Width < 0)
+        Width = Picture->widthPixels();
+    if (Picture && Height < 0)
+        Height = Picture->heightPixels();
+    if (Width <= 0 || Height <= 0)
+        return;
+    DrawnPicture scratch;
+    const DrawnPicture& drawn = drawnPicture(DestDC, Width, Height, Picture, TransparentColor, scratch);
+    const std::vector<uint8_t>& picture = drawn.rows;
+    const plat::HDC backDC = plat::CreateCompatibleDC(own);
+    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap);
+    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
+    plat::SelectObject(backDC, oldBack);
+
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    const size_t row = rowBytesOfThree(Width);
+    std::vector<uint8_t> back(row * static_cast<size_t>(Height));
     plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
-    plat::GetDIBits(own, pictureBitmap, 0, static_cast<unsigned>(Height), picture.data(), &info, plat::DIB_RGB_COLORS);
     uint8_t brushB = 0, brushG = 0, brushR = 0;
     if (BrushColor > 0) {
         brushB = static_cast<uint8_t>((BrushColor / 65536) & 255);
@@ -563,7 +636,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
         for (int x = 0; x < Width; ++x) {
             const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
             const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
-            const plat::COLORREF nearest = plat::GetNearestColor(own, static_cast<plat::COLORREF>(R + 256 * G + 65536 * B));
+            const plat::COLORREF nearest = drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
             if (static_cast<int64_t>(nearest) == TransparentColor)
                 continue;
             uint8_t* d = &back[o];
@@ -590,12 +663,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     plat::SetDIBitsToDevice(DestDC, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, 0, 0, static_cast<unsigned>(Height), back.data(),
                             &info, plat::DIB_RGB_COLORS);
     plat::DeleteObject(backBitmap);
-    plat::DeleteObject(pictureBitmap);
-    plat::SelectObject(source, oldSource);
-    plat::DeleteObject(made);
     plat::DeleteDC(backDC);
-    plat::DeleteDC(pictureDC);
-    plat::DeleteDC(source);
 }
 
 // ---- Icons from an image list ----

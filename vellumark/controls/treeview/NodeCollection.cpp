@@ -4,6 +4,7 @@
 
 #include "platform/runtime/ErrorRecord.h"
 #include "vellumark/controls/treeview/Nodes.h"
+#include "vellumark/controls/treeview/TreeNode.h"
 
 namespace vellumark {
 
@@ -25,6 +26,7 @@ bool NodeCollection::Add(const std::shared_ptr<TreeNode>& node, const QString& k
         return false;
     }
     m_order.push_back(node);
+    treeShapeChanged();
     return true;
 }
 
@@ -39,6 +41,7 @@ bool NodeCollection::Remove(const QString& key)
     const auto pos = std::find_if(m_order.rbegin(), m_order.rend(), [node](const auto& n) { return n.get() == node; });
     if (pos != m_order.rend())
         m_order.erase(std::next(pos).base());
+    treeShapeChanged();
     return true;
 }
 
@@ -50,6 +53,7 @@ void NodeCollection::takeAll(std::vector<std::shared_ptr<TreeNode>>& out)
     for (auto& node : m_order)
         out.push_back(std::move(node));
     m_order.clear();
+    treeShapeChanged();
 }
 
 std::shared_ptr<TreeNode> NodeCollection::Item(int32_t index) const

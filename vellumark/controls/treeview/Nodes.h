@@ -22,7 +22,11 @@ public:
 
     // The keyed collection; null after null was assigned, until the next AddNode.
     const std::shared_ptr<NodeCollection>& nodes() const { return m_nodes; }
-    void setNodes(std::shared_ptr<NodeCollection> collection) { m_nodes = std::move(collection); }
+    void setNodes(std::shared_ptr<NodeCollection> collection)
+    {
+        m_nodes = std::move(collection);
+        treeShapeChanged();
+    }
 
     std::shared_ptr<TreeNode> AddNode(const QString& Caption, const QString& Key, int32_t ItemData = 0, bool FontBold = false,
                                       bool FontItalic = false, bool FontUnderline = false, bool FontStrikethrough = false,

@@ -8,6 +8,20 @@
 
 namespace vellumark {
 
+namespace {
+uint64_t g_treeShapeEpoch = 0;
+} // namespace
+
+uint64_t treeShapeEpoch()
+{
+    return g_treeShapeEpoch;
+}
+
+void treeShapeChanged()
+{
+    ++g_treeShapeEpoch;
+}
+
 // A chain of nested nodes (or of the callers' Parent references) may be far
 // deeper than the stack: what this node alone holds is taken apart here, one
 // by one, so that each node goes with nothing left to destroy in turn.

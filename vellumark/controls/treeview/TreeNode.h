@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <QString>
 
@@ -16,6 +17,33 @@
 namespace vellumark {
 
 class Nodes;
+
+// The trees' shape and keys: every add to or removal from a level, every
+// level set and every key assigned moves this count on, so that an index of
+// the keys knows when to look again.
+uint64_t treeShapeEpoch();
+void treeShapeChanged();
+
+// A node's key: a text whose assignments move the count above on.
+class NodeKey {
+public:
+    NodeKey() = default;
+    NodeKey& operator=(const QString& text)
+    {
+        m_text = text;
+        treeShapeChanged();
+        return *this;
+    }
+    operator const QString&() const { return m_text; }
+    const QString& text() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    std::string toStdString() const { return m_text.toStdString(); }
+    friend bool operator==(const NodeKey& a, const NodeKey& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const NodeKey& a, const QString& b) { return a.m_text == b; }
+
+private:
+    QString m_text;
+};
 
 class TreeNode {
 public:
@@ -40,7 +68,7 @@ public:
     // The caller's own reference; the library never sets or reads it.
     std::shared_ptr<TreeNode> Parent;
     QString Caption;
-    QString Key;
+    NodeKey Key;
 
     // The child level, made on first use; never null (unless memory runs out).
     const std::shared_ptr<Nodes>& Children();

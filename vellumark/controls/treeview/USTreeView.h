@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include <QHash>
+
 #include "platform/forms/ImageList.h"
 #include "platform/forms/UserControl.h"
 #include "vellumark/controls/form/IThemedControl.h"
@@ -138,9 +140,9 @@ private:
     // The key search covers the root nodes' children whatever their
     // expansion and deeper levels only below expanded nodes; the caption
     // search covers every level.
-    void FindNodeByKey(const QString& key) { FindNode(key, &TreeNode::Key, false); }
-    void FindNodeByCaption(const QString& caption) { FindNode(caption, &TreeNode::Caption, true); }
-    void FindNode(const QString& value, QString TreeNode::*field, bool intoCollapsed);
+    void FindNodeByKey(const QString& key);
+    void FindNodeByCaption(const QString& caption);
+    void FindNode(const QString& value, const QString& (*field)(const TreeNode&), bool intoCollapsed);
     void DrawNodeIcon(plat::HDC hDC, int32_t index, int32_t x, int32_t y);
     void DrawNodeIconDisabled(plat::HDC hDC, int32_t index, int32_t x, int32_t y, int32_t size);
     void paintScrollBar(const plat::PaintTarget& target, const plat::ScrollBarLook& look);
@@ -183,6 +185,19 @@ private:
     ImageListValue m_vImageList;
     bool m_bFound = false;
     NodeRef m_cFoundNode;
+    // Every node by its key, for the key search: made on the first search
+    // after the trees' shape or a key changed. A key two nodes share is
+    // marked -1 (the walk decides between them); otherwise a node's record,
+    // which leads to its parent's.
+    struct KeyRecord {
+        std::weak_ptr<TreeNode> node;
+        const TreeNode* at;
+        int32_t parent; // record of the parent, -1 on the first level
+    };
+    std::vector<KeyRecord> m_keyRecords;
+    QHash<QString, int32_t> m_keyIndex;
+    uint64_t m_keyIndexEpoch = 0;
+    const NodeCollection* m_keyIndexRoot = nullptr;
     bool m_bGlyphHit = false;
     int32_t m_lMouseButton = 0;
     float m_sngMouseX = 0, m_sngMouseY = 0;

@@ -9,6 +9,7 @@
 #include "platform/forms/Painter.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/gdi/Font.h"
@@ -413,16 +414,83 @@ void USTreeView::SetExpandedChildren(const NodeRef& node, bool bValue)
     }
 }
 
+namespace {
+const QString& keyOf(const TreeNode& node) { return node.Key; }
+const QString& captionOf(const TreeNode& node) { return node.Caption; }
+} // namespace
+
+void USTreeView::FindNodeByCaption(const QString& caption)
+{
+    FindNode(caption, &captionOf, true);
+}
+
+// The walk below finds the one node of a key as soon as nothing else holds
+// it: the node, if the walk reaches it (every node above it a parent with
+// children, and below the first level expanded), else none. A key held
+// twice is left to the walk, whose order and tie-break decide.
+void USTreeView::FindNodeByKey(const QString& key)
+{
+    const NodeCollection* root = m_cNodes ? m_cNodes->nodes().get() : nullptr;
+    if (!root || !plat::fastPaths()) {
+        FindNode(key, &keyOf, false);
+        return;
+    }
+    if (m_keyIndexEpoch != treeShapeEpoch() || m_keyIndexRoot != root || m_keyRecords.empty()) {
+        m_keyRecords.clear();
+        m_keyIndex.clear();
+        struct Frame {
+            const NodeCollection* level;
+            int32_t next;
+            int32_t parent;
+        };
+        std::vector<Frame> frames{{root, 1, -1}};
+        while (!frames.empty()) {
+            Frame& f = frames.back();
+            if (f.next > f.level->Count()) {
+                frames.pop_back();
+                continue;
+            }
+            const NodeRef node = f.level->Item(f.next++);
+            const int32_t record = int32_t(m_keyRecords.size());
+            m_keyRecords.push_back({node, node.get(), f.parent});
+            const auto it = m_keyIndex.find(node->Key);
+            if (it == m_keyIndex.end())
+                m_keyIndex.insert(node->Key, record);
+            else
+                it.value() = -1;
+            if (node->hasChildren() && node->Children() && node->Children()->nodes())
+                frames.push_back({node->Children()->nodes().get(), 1, record});
+        }
+        m_keyIndexEpoch = treeShapeEpoch();
+        m_keyIndexRoot = root;
+    }
+    const auto it = m_keyIndex.constFind(key);
+    if (it == m_keyIndex.constEnd())
+        return;
+    if (it.value() < 0) {
+        FindNode(key, &keyOf, false);
+        return;
+    }
+    const KeyRecord& found = m_keyRecords[size_t(it.value())];
+    for (int32_t p = found.parent; p >= 0; p = m_keyRecords[size_t(p)].parent) {
+        const KeyRecord& above = m_keyRecords[size_t(p)];
+        if (above.at->ChildCount <= 0 || (above.parent >= 0 && !above.at->Expanded))
+            return;
+    }
+    m_cFoundNode = found.node.lock();
+    m_bFound = m_cFoundNode != nullptr;
+}
+
 // The searches compare each level's next node before they look at
 // m_bFound, so after a match deep in the tree each level on the way back
 // still compares one node, and a match there replaces the found node.
-void USTreeView::FindNode(const QString& value, QString TreeNode::*field, bool intoCollapsed)
+void USTreeView::FindNode(const QString& value, const QString& (*field)(const TreeNode&), bool intoCollapsed)
 {
     if (!m_cNodes || !m_cNodes->nodes())
         return;
     NodeWalk walk(m_cNodes->nodes());
     while (const NodeRef node = walk.next()) {
-        if ((*node).*field == value) {
+        if (field(*node) == value) {
             m_cFoundNode = node;
             m_bFound = true;
             walk.leave();

@@ -105,3 +105,38 @@ TEST_F(PtBrLocale, FormatValueAtTheEndsOfTheRange)
         for (const char* pattern : {"0.00", "0.00%E+00", "#,##0%", "", "dd/mm/yyyy", "@@@"})
             EXPECT_EQ(modMain::FormatValue(v, QString::fromUtf8(pattern)), QString()) << v << " " << pattern;
 }
+
+// Plain date texts read straight give the date the runtime's reading gives,
+// day first and month first, for years of two, four and five digits, dates
+// that are none in one order or in both, other separators; texts that are
+// not plain are left to the full reading.
+TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
+{
+    const QLocale previous;
+    const QStringList plainTexts = {
+        QStringLiteral("05/03/2024"), QStringLiteral("5/3/24"), QStringLiteral("31/12/1999"), QStringLiteral("12/31/1999"),
+        QStringLiteral("29/02/2023"), QStringLiteral("29.02.2024"), QStringLiteral("2024-03-05"), QStringLiteral("0005-3-5"),
+        QStringLiteral("13/13/2020"), QStringLiteral("1/1/49"), QStringLiteral("1/1/50"), QStringLiteral("1/1/12345"),
+        QStringLiteral("0/1/2020"), QStringLiteral("1/0/2020"), QStringLiteral("07/08/0"), QStringLiteral("123456789/1/1"),
+        QStringLiteral("5/3-2024"),
+    };
+    const QStringList otherTexts = {
+        QStringLiteral("1234567890/1/1"), QStringLiteral("5/3"), QStringLiteral("5/3/2024 10:00"), QStringLiteral(" 5/3/2024"),
+        QStringLiteral("5//3/2024"), QStringLiteral("5/3/2024/1"), QStringLiteral("a/3/2024"), QString(),
+    };
+    for (const QLocale& locale : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        const bool dayFirst = modMain::ShortDateDayFirst();
+        for (const QString& text : plainTexts) {
+            const std::optional<QDate> plain = modMain::ReadPlainDateText(text, dayFirst);
+            const std::optional<QDateTime> full = modMain::ReadDateText(text);
+            EXPECT_EQ(plain.has_value(), full.has_value()) << text.toStdString();
+            if (plain && full) {
+                EXPECT_TRUE(full->date() == *plain && full->time() == QTime(0, 0)) << text.toStdString();
+            }
+        }
+        for (const QString& text : otherTexts)
+            EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst)) << text.toStdString();
+    }
+    QLocale::setDefault(previous);
+}

@@ -189,6 +189,8 @@ void cJPGWriter::EncodeBlock(const int16_t* coefficients, int32_t& lastDC, int32
 
 void cJPGWriter::CountACSymbols(const std::vector<int16_t>& coefficients, SymbolCounts& counts)
 {
+    if (countACSymbolsFast(coefficients, counts))
+        return;
     for (size_t block = 0; block + 64 <= coefficients.size(); block += 64) {
         const int16_t* b = coefficients.data() + block;
         int32_t run = 0;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
 
 namespace vellumark {
@@ -107,9 +108,17 @@ int32_t cJPGWriter::OptimizeHuffmanTables(const std::vector<int32_t>& components
         }
         if (acUsed[t]) {
             SymbolCounts counts{};
-            for (int32_t pos = std::max(first, 0); pos <= last && size_t(pos) < n; ++pos)
-                if (valid(pos) && acTables[size_t(pos)] == t)
-                    CountACSymbols(Components[size_t(components[size_t(pos)])].Coef, counts);
+            for (int32_t pos = std::max(first, 0); pos <= last && size_t(pos) < n; ++pos) {
+                if (!valid(pos) || acTables[size_t(pos)] != t)
+                    continue;
+                const size_t c = size_t(components[size_t(pos)]);
+                if (m_useAcCounts && c < m_acCounts.size()) {
+                    for (size_t s = 0; s < counts.size(); ++s)
+                        counts[s] += m_acCounts[c][s];
+                } else {
+                    CountACSymbols(Components[c].Coef, counts);
+                }
+            }
             const SymbolCounts kept = counts;
             BuildOptimalHuffmanTable(ACTables[t], counts);
             BuildHuffmanCodeTable(ACTables[t], 255);
@@ -147,8 +156,16 @@ void cJPGWriter::WriteSingleComponentScan(int32_t component, int32_t dcTable, in
         putByte(uint8_t(v));
     ResetBitWriter();
     int32_t lastDC = 0;
-    for (size_t pos = 0; pos + 64 <= c.Coef.size(); pos += 64)
-        EncodeBlock(c.Coef.data() + pos, lastDC, dcTable, acTable);
+    if (plat::fastPaths()) {
+        FastCodes dc, ac;
+        fastCodes(DCTables[std::clamp(dcTable, 0, 3)], dc);
+        fastCodes(ACTables[std::clamp(acTable, 0, 3)], ac);
+        for (size_t pos = 0; pos + 64 <= c.Coef.size(); pos += 64)
+            encodeBlockFast(c.Coef.data() + pos, lastDC, dc, ac);
+    } else {
+        for (size_t pos = 0; pos + 64 <= c.Coef.size(); pos += 64)
+            EncodeBlock(c.Coef.data() + pos, lastDC, dcTable, acTable);
+    }
     FlushBits();
 }
 
@@ -161,6 +178,7 @@ void cJPGWriter::WriteInterleavedScan(const std::vector<int32_t>& components, co
         ScanGeometry geometry;
         std::vector<size_t> rowStart;
         int32_t lastDC = 0;
+        FastCodes dcCodes{}, acCodes{};
     };
     std::vector<ScanComponent> scan;
     for (int32_t pos = first; pos <= last; ++pos) {
@@ -168,7 +186,9 @@ void cJPGWriter::WriteInterleavedScan(const std::vector<int32_t>& components, co
         if (index < 0 || index >= int32_t(Components.size()))
             continue;
         const ComponentInfo& info = Components[size_t(index)];
-        ScanComponent s{&info, dcTables[size_t(pos)], acTables[size_t(pos)], scanGeometry(info.HSampling, info.VSampling), {}, 0};
+        ScanComponent s{&info, dcTables[size_t(pos)], acTables[size_t(pos)], scanGeometry(info.HSampling, info.VSampling), {}, 0, {}, {}};
+        fastCodes(DCTables[std::clamp(s.dc, 0, 3)], s.dcCodes);
+        fastCodes(ACTables[std::clamp(s.ac, 0, 3)], s.acCodes);
         for (int32_t b = 0; b < info.VSampling; ++b)
             s.rowStart.push_back(s.geometry.rowBlocks * size_t(b));
         scan.push_back(std::move(s));
@@ -193,6 +213,13 @@ void cJPGWriter::WriteInterleavedScan(const std::vector<int32_t>& components, co
     ResetBitWriter();
     const ScanGeometry& g = scan.front().geometry; // MCU counts are the same for every component
     int16_t dummy[64] = {};
+    const bool fast = plat::fastPaths();
+    const auto encode = [&](const int16_t* block, ScanComponent& s) {
+        if (fast)
+            encodeBlockFast(block, s.lastDC, s.dcCodes, s.acCodes);
+        else
+            EncodeBlock(block, s.lastDC, s.dc, s.ac);
+    };
     for (int32_t row = 1; row <= g.mcuRows; ++row) {
         for (int32_t column = 1; column <= g.mcuColumns; ++column)
             for (ScanComponent& s : scan)
@@ -202,10 +229,10 @@ void cJPGWriter::WriteInterleavedScan(const std::vector<int32_t>& components, co
                         if ((column == g.mcuColumns && c > s.geometry.lastColumns) || at + 64 > s.info->Coef.size()) {
                             // A block that pads the MCU repeats the last DC and ends at once.
                             dummy[0] = int16_t(s.lastDC);
-                            EncodeBlock(dummy, s.lastDC, s.dc, s.ac);
+                            encode(dummy, s);
                             continue;
                         }
-                        EncodeBlock(s.info->Coef.data() + at, s.lastDC, s.dc, s.ac);
+                        encode(s.info->Coef.data() + at, s);
                         at += 64;
                     }
         for (ScanComponent& s : scan)

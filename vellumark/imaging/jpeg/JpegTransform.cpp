@@ -127,6 +127,8 @@ inline void dctPass(float* d, int step)
 
 void cJPGWriter::ForwardDCT()
 {
+    if (forwardDctFast())
+        return;
     // WorkBlock[x][y]: a column is contiguous, a row steps by 8.
     for (int x = 0; x < 8; ++x)
         dctPass(&WorkBlock[x][0], 1);

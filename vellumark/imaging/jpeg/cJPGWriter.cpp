@@ -8,28 +8,9 @@ namespace vellumark {
 
 cJPGWriter::cJPGWriter()
 {
-    // The zigzag walk along the anti-diagonals (T.81 Figure A.6).
-    int x = 0, y = 0, d = 1;
-    for (int i = 0; i < 64; ++i) {
-        ZigZagIndex[x][y] = i;
-        x += d;
-        y -= d;
-        if (x > 7) {
-            x = 7;
-            y += 2;
-            d = -1;
-        } else if (y > 7) {
-            y = 7;
-            x += 2;
-            d = 1;
-        } else if (x < 0) {
-            x = 0;
-            d = 1;
-        } else if (y < 0) {
-            y = 0;
-            d = -1;
-        }
-    }
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            ZigZagIndex[x][y] = ZigZag.at[x][y];
     SetSamplingFactors(1, 1, 1, 1, 1, 1);
 }
 
@@ -39,6 +20,14 @@ void cJPGWriter::reserveOut(size_t n)
     if (need > OutBuffer.size())
         OutBuffer.resize(std::max(need, OutBuffer.size() + OutBuffer.size() / 2));
 }
+
+// Y, Cb, Cr from R, G, B; the level shift applies to Y alone.
+const float cJPGWriter::ColourFactors[3][3] = {
+    {0.299f, 0.587f, 0.114f},
+    {-0.16874f, -0.33126f, 0.5f},
+    {0.5f, -0.41869f, -0.08131f},
+};
+const double cJPGWriter::ColourOffset[3] = {-128, 0, 0};
 
 bool cJPGWriter::SetSamplingFactors(int32_t H0, int32_t V0, int32_t H1, int32_t V1, int32_t H2, int32_t V2)
 {
@@ -106,6 +95,7 @@ void cJPGWriter::ReadPixelBlock(const modParsers::PixelView& image, int32_t X, i
 
 bool cJPGWriter::ComputeCoefficients(const modParsers::PixelView& image, uint32_t TransparentFillColor)
 {
+    m_acCountsReady = false;
     if (image.isNull() || image.rowBytes < 4 * image.width)
         return false;
     Precision = 8;
@@ -122,13 +112,10 @@ bool cJPGWriter::ComputeCoefficients(const modParsers::PixelView& image, uint32_
         return false; // block positions are 32-bit
     const uint8_t fillBGR[3] = {uint8_t(TransparentFillColor >> 16), uint8_t(TransparentFillColor >> 8), uint8_t(TransparentFillColor)};
 
-    // Y, Cb, Cr from B, G, R; the level shift applies to Y alone.
-    static constexpr float kFactors[3][3] = {
-        {0.299f, 0.587f, 0.114f},
-        {-0.16874f, -0.33126f, 0.5f},
-        {0.5f, -0.41869f, -0.08131f},
-    };
-    static constexpr double kOffset[3] = {-128, 0, 0};
+    if (computeCoefficientsFast(image, fillBGR))
+        return true;
+    const auto& kFactors = ColourFactors;
+    const auto& kOffset = ColourOffset;
     uint8_t block[8][24];
     for (int32_t Y = 0; Y < int32_t(h8); Y += 8)
         for (int32_t X = 0; X < int32_t(w8); X += 8) {
@@ -165,7 +152,9 @@ bool cJPGWriter::EncodeJPEG(const modParsers::PixelView& image, uint8_t Quality,
                 dcTables.push_back(i == 0 ? 0 : 1);
                 acTables.push_back(i == 0 ? 0 : 1);
             }
+            m_useAcCounts = m_acCountsReady;
             const int32_t estimate = OptimizeHuffmanTables(components, dcTables, acTables, 0, ComponentCount - 1);
+            m_useAcCounts = false;
             // Sized once from the estimate; stuffed bytes beyond it grow the buffer.
             OutBuffer.assign(size_t(std::nearbyint(estimate * 1.3 + 1000)) + 1, 0);
             OutPos = 0;

@@ -28,6 +28,35 @@ namespace vellumark {
 
 class c32bppDIB;
 
+// The zigzag walk along the anti-diagonals (T.81 Figure A.6): position by [x][y].
+struct JpegZigZagWalk {
+    int8_t at[8][8]{};
+    constexpr JpegZigZagWalk()
+    {
+        int x = 0, y = 0, d = 1;
+        for (int i = 0; i < 64; ++i) {
+            at[x][y] = int8_t(i);
+            x += d;
+            y -= d;
+            if (x > 7) {
+                x = 7;
+                y += 2;
+                d = -1;
+            } else if (y > 7) {
+                y = 7;
+                x += 2;
+                d = 1;
+            } else if (x < 0) {
+                x = 0;
+                d = 1;
+            } else if (y < 0) {
+                y = 0;
+                d = -1;
+            }
+        }
+    }
+};
+
 class cJPGWriter {
 public:
     struct QuantTable {
@@ -109,10 +138,13 @@ public:
     static int32_t Category(int32_t v);
 
     // ---- state ----
-    int32_t ZigZagIndex[8][8]{}; // [x][y]
+    static constexpr JpegZigZagWalk ZigZag{};
+    int32_t ZigZagIndex[8][8]{}; // [x][y], from ZigZag
     static const int16_t LumaBaseTable[64];
     static const int16_t ChromaBaseTable[64];
     static const double AANScale[8];
+    static const float ColourFactors[3][3]; // [Y, Cb, Cr][R, G, B]
+    static const double ColourOffset[3];
     QuantTable QuantTables[4];
     HuffTable DCTables[4];
     HuffTable ACTables[4];
@@ -147,6 +179,28 @@ private:
         int32_t mcuRows = 0;
     };
     ScanGeometry scanGeometry(int32_t H, int32_t V) const;
+
+    // The fast paths (JpegFast.cpp); each gives the bytes of its plain loop.
+    // False: the plain loop is to run (no vector unit, or fast paths off).
+    bool computeCoefficientsFast(const modParsers::PixelView& image, const uint8_t fillBGR[3]);
+    bool forwardDctFast();
+    static bool countACSymbolsFast(const std::vector<int16_t>& coefficients, SymbolCounts& counts);
+    // A table's codes with their lengths (0: no code) by symbol.
+    struct FastCodes {
+        std::array<uint32_t, 256> code;
+        std::array<uint8_t, 256> length;
+    };
+    static void fastCodes(const HuffTable& table, FastCodes& codes);
+    // EncodeBlock storing eight bytes at a time; it leaves the bit writer as
+    // PutBits does (fewer than 8 bits waiting).
+    void encodeBlockFast(const int16_t* coefficients, int32_t& lastDC, const FastCodes& dc, const FastCodes& ac);
+
+    // The AC symbols of each component, counted by computeCoefficientsFast
+    // (ready), which EncodeJPEG has OptimizeHuffmanTables take (use) in
+    // place of counting them again.
+    std::vector<SymbolCounts> m_acCounts;
+    bool m_acCountsReady = false;
+    bool m_useAcCounts = false;
 
     uint64_t m_bitAccumulator = 0;
     int32_t m_bitCount = 0;

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/imaging/png/cPNGparser.h"
 
 namespace vellumark {
@@ -25,6 +30,32 @@ inline void storePixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     }
 }
 
+#if defined(__x86_64__)
+// storePixel for a row of straight red, green, blue, alpha samples, four
+// pixels a step: each colour times alpha / 255 (the quotient's floor, exact
+// in 16 bits for products up to 255 * 255), which is the colour itself at
+// alpha 255 and 0 at alpha 0 (the picture's bytes start at 0). Returns the
+// pixels done.
+__attribute__((target("ssse3"))) int32_t premultiplyRgba(const uint8_t* s, uint8_t* out, int32_t n)
+{
+    const __m128i toBgra = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto times = [&](__m128i px16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i x = _mm_mullo_epi16(px16, a);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    int32_t x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x)), toBgra);
+        const __m128i colours = _mm_packus_epi16(times(_mm_unpacklo_epi8(v, zero)), times(_mm_unpackhi_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(_mm_andnot_si128(alphaBytes, colours), _mm_and_si128(v, alphaBytes)));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 uint8_t* cPNGparser::pixelAt(int32_t x, int32_t y) const
@@ -45,10 +76,21 @@ bool cPNGparser::ConvertColorPass(const uint8_t* buffer, int pass, int32_t rowCo
     const int step = m_colorType == 6 ? 4 : m_colorType == 4 ? 2 : 3;
     const bool keyed = m_colorType == 2 && m_transKey != -1;
     const uint8_t keyR = uint8_t(m_transKey >> 16), keyG = uint8_t(m_transKey >> 8), keyB = uint8_t(m_transKey);
+#if defined(__x86_64__)
+    // Whole rows of straight RGBA samples, many pixels at a time.
+    const bool wholeRgbaRows = m_colorType == 6 && p.startColumn == 0 && p.columnStep == 1 && plat::fastPaths() && plat::cpuHasSsse3();
+#endif
     for (int32_t i = 0; i < rowCount; ++i) {
         const int32_t y = p.startRow + i * p.rowStep;
         const uint8_t* s = buffer + size_t(i) * stride + 1;
-        for (int32_t x = p.startColumn; x < m_imgWidth; x += p.columnStep, s += step) {
+        int32_t x = p.startColumn;
+#if defined(__x86_64__)
+        if (wholeRgbaRows) {
+            x = premultiplyRgba(s, pixelAt(0, y), m_imgWidth);
+            s += size_t(step) * size_t(x);
+        }
+#endif
+        for (; x < m_imgWidth; x += p.columnStep, s += step) {
             uint8_t* out = pixelAt(x, y);
             if (m_colorType == 6)
                 storePixel(out, s[0], s[1], s[2], s[3]);

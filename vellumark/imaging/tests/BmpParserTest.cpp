@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "ImagingFixture.h"
+#include "platform/runtime/FastPaths.h"
 #include "testing/MagickFixture.h"
 #include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/imaging/cBMPparser.h"
@@ -156,6 +157,59 @@ TEST_F(BmpFiles, CjpegFilesLoadAsDjpegDecodesThem)
         EXPECT_EQ(dib.ImageType(), ENUM_IMAGE_FORMAT::ImageBitmap);
         EXPECT_EQ(dib.Alpha(), ENUM_ALPHA_TYPE::AlphaNone);
         EXPECT_EQ(differences(dib, *theirs, opaque), 0);
+    }
+}
+
+// 24-bit files of plain rows load straight into the bitmap: the same
+// pixels, alpha kind and image type as through the picture loader, for every
+// row padding, both row orders, rows stored past the offset, and files that
+// either way refuse (rows missing) or take the loader (another header).
+TEST(BmpParser, PlainRgb24LoadsAsThroughThePictureLoader)
+{
+    uint32_t seed = 17;
+    auto randomRows = [&](int width, int height) {
+        QByteArray rows(plat::dibRowBytes(width, 24) * height, Qt::Uninitialized);
+        for (char& c : rows) {
+            seed = seed * 1664525u + 1013904223u;
+            c = char(seed >> 24);
+        }
+        return rows;
+    };
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (int width = 1; width <= 9; ++width)
+        for (int height : {1, 2, 7}) {
+            const QByteArray file = bmp(width, height, 24, plat::BI_RGB, {}, randomRows(width, height));
+            files.emplace_back(std::to_string(width) + " x " + std::to_string(height), file);
+            files.emplace_back(std::to_string(width) + " x " + std::to_string(height) + " top-down", topDown(file));
+        }
+    QByteArray shifted = bmp(5, 3, 24, plat::BI_RGB, QByteArray(12, '\x7F'), randomRows(5, 3));
+    files.emplace_back("rows after a gap", shifted);
+    QByteArray atZero = bmp(5, 3, 24, plat::BI_RGB, {}, randomRows(5, 3));
+    put32(atZero, 10, 0);
+    files.emplace_back("offset 0", atZero);
+    files.emplace_back("rows missing", bmp(5, 3, 24, plat::BI_RGB, {}, randomRows(5, 3)).chopped(4));
+    QByteArray core = bmp(5, 3, 24, plat::BI_RGB, {}, randomRows(5, 3));
+    put32(core, 14, 52); // a longer header: the loader's
+    files.emplace_back("52-byte header", core);
+
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        c32bppDIB fast, plain;
+        plat::setFastPaths(true);
+        const bool fastLoaded = fast.LoadPicture_Stream(file);
+        plat::setFastPaths(false);
+        const bool plainLoaded = plain.LoadPicture_Stream(file);
+        plat::setFastPaths(true);
+        ASSERT_EQ(fastLoaded, plainLoaded);
+        if (!plainLoaded)
+            continue;
+        ASSERT_EQ(fast.Width(), plain.Width());
+        ASSERT_EQ(fast.Height(), plain.Height());
+        EXPECT_EQ(fast.Alpha(), plain.Alpha());
+        EXPECT_EQ(fast.ImageType(), plain.ImageType());
+        const size_t bytes = size_t(plain.scanWidth()) * size_t(plain.Height());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(fast.BitsPointer()), qsizetype(bytes)),
+                  QByteArray(reinterpret_cast<const char*>(plain.BitsPointer()), qsizetype(bytes)));
     }
 }
 

@@ -186,10 +186,11 @@ TEST(Render, OpacityGreyMirrorAndRotationOnBothPaths)
     }
 }
 
-// The vector blend gives the plain loop's very pixels, onto a DC and into a
-// host bitmap (alpha too), at full and partial opacity: random pixels with
-// colours above their alpha, every width up to a few vector lengths, odd
-// starts and a target that cuts the picture.
+// The vector blend gives the plain loop's very pixels, onto a DC (its own
+// pixels, or a capture of them when a clip area with a hole cuts the rows)
+// and into a host bitmap (alpha too), at full and partial opacity: random
+// pixels with colours above their alpha, every width up to a few vector
+// lengths, odd starts and a target that cuts the picture.
 TEST(Render, VectorBlendEqualsThePlainLoop)
 {
     uint32_t seed = 77;
@@ -202,10 +203,11 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
     dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
     dib->isAlphaBlendFriendly(false);
     GdiPlusSwitch sw(false);
-    for (bool host : {false, true})
+    for (int kind : {0, 1, 2}) // onto a DC, onto a clipped DC, into a host
         for (int opacity : {100, 37})
             for (int w = 1; w <= 70; w += (w < 20 ? 1 : 9))
                 for (int x : {-2, 0, 3}) {
+                    const bool host = kind == 2;
                     std::vector<uint32_t> results[2];
                     for (bool fast : {true, false}) {
                         plat::setFastPaths(fast);
@@ -213,12 +215,100 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
                         Canvas canvas(60, 8);
                         for (int i = 0; i < 60 * 8; ++i)
                             canvas.bits[i] = uint32_t(i * 2654435761u);
+                        if (kind == 1) {
+                            const plat::HRGN clip = plat::CreateRectRgn(0, 2, 58, 8);
+                            const plat::HRGN hole = plat::CreateRectRgn(5, 3, 11, 5);
+                            plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                            plat::SelectClipRgn(canvas.dc, clip);
+                            plat::DeleteObject(clip);
+                            plat::DeleteObject(hole);
+                        }
                         // Nothing of the picture on the target: nothing drawn.
                         EXPECT_EQ(dib->Render(host ? 0 : canvas.dc, x, 1, w, 5, 0, 0, w, 5, opacity, true, true, host ? target.get() : nullptr), x + w > 0);
                         const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
                         results[fast ? 0 : 1].assign(px, px + 60 * 8);
                     }
                     plat::setFastPaths(true);
-                    ASSERT_EQ(results[0], results[1]) << (host ? "host" : "DC") << ", opacity " << opacity << ", width " << w << ", at " << x;
+                    ASSERT_EQ(results[0], results[1]) << "kind " << kind << ", opacity " << opacity << ", width " << w << ", at " << x;
                 }
+    // A picture drawn onto its own DC, over itself shifted: the blend reads
+    // the pixels it writes, which a capture keeps apart.
+    for (int opacity : {100, 37}) {
+        std::vector<uint32_t> results[2];
+        for (bool fast : {true, false}) {
+            plat::setFastPaths(fast);
+            auto self = makeDib(40, 6, [&](int px, int py) { return bgra(px * 5, py * 30, 90, uint8_t(40 + px * 4)); });
+            self->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+            self->isAlphaBlendFriendly(false);
+            const plat::HDC dc = self->LoadDIBinDC(true);
+            EXPECT_TRUE(self->Render(dc, 3, 1, 30, 4, 0, 0, 30, 4, opacity));
+            self->LoadDIBinDC(false);
+            const auto* px = reinterpret_cast<const uint32_t*>(self->BitsPointer());
+            results[fast ? 0 : 1].assign(px, px + 40 * 6);
+        }
+        plat::setFastPaths(true);
+        EXPECT_EQ(results[0], results[1]) << "onto itself, opacity " << opacity;
+    }
+}
+
+// Turned pictures made a block of rows at a time, with vectors and threads,
+// give the very pixels of the whole square made first by the plain loop:
+// nearest and bilinear, odd sizes, several angles (a fraction of a degree
+// too), onto a DC, a clipped DC and into a host bitmap, partly off the
+// target, at full and partial opacity, grey, and a picture large enough to
+// take several blocks and threads.
+TEST(Render, TurnedPicturesEqualThePlainLoop)
+{
+    uint32_t seed = 5;
+    auto randomDib = [&](int w, int h) {
+        auto dib = makeDib(w, h, [&](int, int) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
+            return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
+        });
+        dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+        dib->isAlphaBlendFriendly(false);
+        return dib;
+    };
+    GdiPlusSwitch sw(false);
+    struct Picture {
+        int w, h, x, y, canvasW, canvasH;
+    };
+    const Picture pictures[] = {{37, 23, 5, 4, 60, 50}, {1, 5, 9, 9, 20, 20}, {40, 40, -13, -6, 50, 45}, {420, 380, -30, 10, 520, 470}};
+    for (const Picture& pic : pictures) {
+        auto dib = randomDib(pic.w, pic.h);
+        for (bool bilinear : {false, true}) {
+            dib->HighQualityInterpolation(bilinear);
+            for (float angle : {30.0f, 45.0f, -60.0f, 200.0f, 7.5f})
+                for (int kind : {0, 1, 2}) // onto a DC, onto a clipped DC, into a host
+                    for (int opacity : {100, 50}) {
+                        const bool grey = pic.w == 37 && opacity == 50;
+                        if (pic.w == 420 && (angle != 30.0f || opacity != 100))
+                            continue;
+                        std::vector<uint32_t> results[2];
+                        for (bool fast : {true, false}) {
+                            plat::setFastPaths(fast);
+                            auto host = makeDib(pic.canvasW, pic.canvasH, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
+                            Canvas canvas(pic.canvasW, pic.canvasH);
+                            for (int i = 0; i < pic.canvasW * pic.canvasH; ++i)
+                                canvas.bits[i] = uint32_t(i * 2654435761u);
+                            if (kind == 1) {
+                                const plat::HRGN clip = plat::CreateRectRgn(2, 1, pic.canvasW - 3, pic.canvasH);
+                                const plat::HRGN hole = plat::CreateRectRgn(pic.canvasW / 3, 5, pic.canvasW / 3 + 9, 12);
+                                plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                                plat::SelectClipRgn(canvas.dc, clip);
+                                plat::DeleteObject(clip);
+                                plat::DeleteObject(hole);
+                            }
+                            dib->Render(kind == 2 ? 0 : canvas.dc, pic.x, pic.y, 0, 0, 0, 0, 0, 0, opacity, true, true, kind == 2 ? host.get() : nullptr,
+                                        grey ? ENUM_GRAY_SCALE_FORMULAS::GrayScaleNTSCPAL : ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, angle);
+                            const uint32_t* px = kind == 2 ? reinterpret_cast<const uint32_t*>(host->BitsPointer()) : canvas.bits;
+                            results[fast ? 0 : 1].assign(px, px + pic.canvasW * pic.canvasH);
+                        }
+                        plat::setFastPaths(true);
+                        ASSERT_EQ(results[0], results[1]) << pic.w << " x " << pic.h << (bilinear ? " bilinear" : " nearest") << ", angle " << angle
+                                                          << ", kind " << kind << ", opacity " << opacity;
+                    }
+        }
+    }
 }

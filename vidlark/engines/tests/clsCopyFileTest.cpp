@@ -1,7 +1,8 @@
-// The buffered copy: progress values, replacing, refusing, file errors and a
+// The copy: progress values, replacing, refusing, file errors and a
 // progress bar that goes away while the copy pumps.
 #include "vidlark/engines/clsCopyFile.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
@@ -72,22 +74,37 @@ protected:
 
 } // namespace
 
-TEST_F(ClsCopyFile, CopiesAndMovesTheBarEveryTwoBlocks)
+// A clock a second further on at every reading.
+class RacingClock : public plat::Clock {
+public:
+    std::int64_t milliseconds() const override { return m_now += 1000; }
+
+private:
+    mutable std::atomic<std::int64_t> m_now{0};
+};
+
+TEST_F(ClsCopyFile, CopiesInLargeStepsAndMovesTheBarAtMostTenTimesASecond)
 {
+    constexpr qsizetype MiB = 1 << 20;
     struct Case {
         qsizetype size;
         int32_t cacheSize;
+        bool racing; // else the clock stands still
         std::vector<int32_t> values;
     };
     const Case cases[] = {
-        {0, 32000, {}},                // shorter than a block: one read, one write, no value
-        {31999, 32000, {}},
-        {32000, 32000, {0}},           // one block: no flush inside the loop
-        {96010, 32000, {0, 67, 67, 67}},
-        {96010, 0, {0, 67, 67, 67}},   // 0 means 32000
-        {1000, 100, {0, 20, 20, 40, 40, 60, 60, 80, 80, 100}},
+        {0, 32000, true, {}}, // shorter than a block: one read, one write, no value
+        {31999, 32000, true, {}},
+        {32000, 32000, false, {0}}, // a block or more: the bar at the start, no time passes
+        {24 * MiB + 5, 0, false, {0}}, // 0 means 32000
+        {32000, 32000, true, {0, 100}},
+        // Steps of 8 MiB, each one a second apart: a value after each.
+        {24 * MiB, 100, true, {0, 33, 67, 100}},
+        // Steps of twice a block above 8 MiB.
+        {24 * MiB, 6 * MiB, true, {0, 50, 100}},
     };
     for (const Case& c : cases) {
+        plat::SetClock(c.racing ? std::shared_ptr<plat::Clock>(std::make_shared<RacingClock>()) : std::make_shared<plat::ManualClock>());
         const QString source = write(QStringLiteral("in.flv"), c.size);
         const QString destination = home.filePath(QStringLiteral("out.flv"));
         std::vector<int32_t> log;
@@ -102,6 +119,7 @@ TEST_F(ClsCopyFile, CopiesAndMovesTheBarEveryTwoBlocks)
         EXPECT_TRUE(leftovers().isEmpty());
         QFile::remove(destination);
     }
+    plat::SetClock(nullptr);
     EXPECT_TRUE(plat::modalRequests().empty());
     EXPECT_TRUE(errors.empty());
 }

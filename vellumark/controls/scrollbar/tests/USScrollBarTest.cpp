@@ -224,6 +224,31 @@ TEST_F(ScrollBarTest, SettersClampAndANewBarIgnoresTheMouse)
     EXPECT_TRUE(fresh->trackVisible());
 }
 
+// A new range or step repaints the bar only when a part moved: a thumb at
+// its least size and at the start stays where it was.
+TEST_F(ScrollBarTest, RangeChangesRepaintOnlyWhenAPartMoves)
+{
+    auto* bar = place(17, 200);
+    ASSERT_TRUE(bar);
+    bar->setMaxAndLargeChange(100000, 1);
+    plat::DoEvents();
+    EXPECT_FALSE(plat::GetUpdateRect(bar->hWnd(), nullptr));
+    const plat::RECT thumb = bar->thumb();
+    bar->setMaxAndLargeChange(100001, 1);
+    bar->setMax(100002);
+    bar->setLargeChange(2);
+    EXPECT_TRUE(bar->thumb() == thumb);
+    EXPECT_FALSE(plat::GetUpdateRect(bar->hWnd(), nullptr));
+    bar->setLargeChange(50000);
+    EXPECT_FALSE(bar->thumb() == thumb);
+    EXPECT_TRUE(plat::GetUpdateRect(bar->hWnd(), nullptr));
+    plat::DoEvents();
+    bar->setValue(1);
+    plat::DoEvents();
+    bar->setMax(3);
+    EXPECT_TRUE(plat::GetUpdateRect(bar->hWnd(), nullptr));
+}
+
 TEST_F(ScrollBarTest, TheWholeThirtyTwoBitRangePlacesTheThumbEndToEnd)
 {
     auto* bar = place(17, 200, [](plat::forms::PropertyBag& b) {

@@ -5,6 +5,7 @@
 #include "ToolBarFixture.h"
 
 #include "platform/forms/StdFont.h"
+#include "platform/runtime/FastPaths.h"
 
 using namespace vellumark;
 using namespace toolbartest;
@@ -181,6 +182,61 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
     EXPECT_EQ(strip(x + 17, y), 0x686868u) << "without UseMaskColor magenta is painted (grey 104)";
     bar->setButtonState(1, StateNormal);
     EXPECT_EQ(strip(x + 1, y + 1), 0x0000FFu) << "enabled: its own colours";
+}
+
+// A redraw takes the pictures as drawn before: the strip equals the one
+// drawn afresh, over odd sizes, an icon and a bitmap of the same pixels, one
+// picture under two mask colours, a grey one, and a mask colour changed
+// after the pictures were kept.
+TEST_F(ToolBars, RedrawnPicturesEqualPicturesDrawnAfresh)
+{
+    open();
+    plat::Surface pixels(13, 7, White);
+    for (int x = 0; x < 13; ++x)
+        pixels.setPixel(x, x % 7, Red);
+    pixels.setPixel(12, 0, Magenta);
+    pixels.setPixel(0, 6, 0x80FFFFFFu);
+    const auto icon = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
+    const auto bitmap = plat::forms::StdPicture::fromSurface(pixels);
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = icon, o.IconSizeAdd = 13; }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = icon, o.IconSizeAdd = 13, o.MaskColorAdd = 0xFFFFFF, o.StateAdd = StateButtonDisabled; }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = bitmap, o.IconSizeAdd = 13, o.CaptionAdd = QStringLiteral("Abrir"); }));
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = icon, o.IconSizeAdd = 18, o.UseMaskColorAdd = false; }));
+    pump();
+    const auto drawn = [&](bool fast) {
+        plat::setFastPaths(fast);
+        bar->setGradientColor1(0xFFFFFF);
+        pump();
+        const plat::Surface& image = bar->PicCenter()->surface().Image();
+        plat::setFastPaths(true);
+        return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+    };
+    const std::vector<uint32_t> afresh = drawn(false);
+    EXPECT_EQ(drawn(true), afresh) << "the pictures kept";
+    EXPECT_EQ(drawn(true), afresh) << "the pictures taken again";
+    bar->setButtonMaskColor(1, 0x0000FF);
+    const std::vector<uint32_t> remasked = drawn(false);
+    EXPECT_NE(remasked, afresh);
+    EXPECT_EQ(drawn(true), remasked) << "a new mask colour";
+}
+
+// A redraw leaves the strip's picture as drawn, gradient and buttons: a
+// strip cleared afterwards shows it again.
+TEST_F(ToolBars, AStripClearedAfterARedrawShowsTheRedraw)
+{
+    open();
+    bar->AddButton(opt([&](ButtonOptions& o) { o.IconAdd = solidPicture(16, 16, Red), o.CaptionAdd = QStringLiteral("Abrir"); }));
+    pump();
+    bar->setGradientColor1(0x00FF00);
+    pump();
+    const auto pixels = [&] {
+        const plat::Surface& image = bar->PicCenter()->surface().Image();
+        return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+    };
+    const std::vector<uint32_t> drawn = pixels();
+    EXPECT_EQ(strip(1, 0), 0x00FF00u);
+    bar->PicCenter()->Cls();
+    EXPECT_EQ(pixels(), drawn);
 }
 
 TEST(ToolBarIcons, CreateMaskedIconKeysOnTheTopLeftPixel)

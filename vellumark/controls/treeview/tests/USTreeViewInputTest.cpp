@@ -1,5 +1,6 @@
 #include "TreeFixture.h"
 
+#include "platform/runtime/FastPaths.h"
 #include "platform/win/Input.h"
 
 using namespace vellumark;
@@ -247,4 +248,62 @@ TEST_F(TreeInputTest, ACaptionSearchReachesTheBottomOfAVeryDeepChain)
     node.reset();
     tree->Clear();
     EXPECT_EQ(tree->rowCount(), 0);
+}
+
+// The key search through its index finds what the walk finds: over a tree
+// of four levels whose keys repeat across levels, as nodes expand and
+// collapse, are renamed, added, removed and cleared, for keys present,
+// missing and shared.
+TEST_F(TreeInputTest, TheKeyIndexFindsWhatTheWalkFinds)
+{
+    ASSERT_TRUE(place({}, 240, 200));
+    uint32_t seed = 9;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<NodeRef> all;
+    auto add = [&](const NodeRef& parent) {
+        const QString key = QStringLiteral("k%1").arg(next(60));
+        const NodeRef n = tree->Nodes()->AddNode(QStringLiteral("n"), key, 0, false, false, false, false, -1, 0, parent);
+        if (n)
+            all.push_back(n);
+    };
+    for (int i = 0; i < 150; ++i)
+        add(all.empty() || next(4) == 0 ? nullptr : all[next(uint32_t(all.size()))]);
+    auto agree = [&](const char* when) {
+        for (int k = 0; k < 64; ++k) {
+            const QString key = QStringLiteral("k%1").arg(k);
+            plat::setFastPaths(true);
+            const NodeRef indexed = tree->GetNode(key);
+            plat::setFastPaths(false);
+            const NodeRef walked = tree->GetNode(key);
+            plat::setFastPaths(true);
+            ASSERT_EQ(indexed, walked) << when << ", key " << key.toStdString();
+        }
+    };
+    agree("all collapsed");
+    for (int round = 0; round < 30; ++round) {
+        const NodeRef n = all[next(uint32_t(all.size()))];
+        switch (next(5)) {
+        case 0:
+        case 1:
+            n->Expanded = !n->Expanded;
+            break;
+        case 2:
+            n->Key = QStringLiteral("k%1").arg(next(64));
+            break;
+        case 3:
+            add(n);
+            break;
+        default: {
+            NodeRef doomed = n;
+            tree->DeleteNode(doomed);
+            break;
+        }
+        }
+        agree("after a change");
+    }
+    tree->Clear();
+    agree("cleared");
 }

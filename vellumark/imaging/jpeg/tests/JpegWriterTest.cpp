@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <QFile>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/FastPaths.h"
 #include "testing/ImageTools.h"
 #include "vellumark/imaging/tests/CodecPictures.h"
 #include "vellumark/imaging/jpeg/cJPGWriter.h"
@@ -159,6 +161,32 @@ TEST(JpegTransform, ForwardDctAndQuantisationMatchTheTransform)
     EXPECT_EQ(coef[0], 2);
     EXPECT_EQ(coef[1], -2);
     EXPECT_EQ(coef[5], 4);
+}
+
+// The vector transform rounds each statement to single precision where the
+// plain one does: the same floats, bit for bit, over blocks of every scale.
+TEST(JpegTransform, VectorDctGivesThePlainFloats)
+{
+    cJPGWriter w;
+    uint32_t seed = 5;
+    for (int block = 0; block < 400; ++block) {
+        float in[8][8];
+        const float scale = std::ldexp(1.0f, block % 24 - 12);
+        for (auto& column : in)
+            for (float& v : column) {
+                seed = seed * 1664525u + 1013904223u;
+                v = (float(seed >> 8) / float(1 << 24) - 0.5f) * 256 * scale;
+            }
+        float result[2][8][8];
+        for (int fast = 0; fast < 2; ++fast) {
+            plat::setFastPaths(fast != 0);
+            std::memcpy(w.WorkBlock, in, sizeof in);
+            w.ForwardDCT();
+            std::memcpy(result[fast], w.WorkBlock, sizeof in);
+        }
+        plat::setFastPaths(true);
+        ASSERT_EQ(std::memcmp(result[0], result[1], sizeof in), 0) << "block " << block;
+    }
 }
 
 TEST(JpegHuffman, OptimalTablesFollowTheWorkedExamples)
@@ -488,4 +516,87 @@ TEST(JpegEncoder, TransparencyFlattensAndLimitsRefuse)
     EXPECT_FALSE(w.EncodeJPEG(wide.view(), 90, 0, out));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(w.EncodeJPEG({}, 90, 0, out));
+}
+
+// The vector transform and the 32-bit block coder give the plain loops'
+// bytes: every column and row tail of a block, rows longer than the picture,
+// opaque, translucent and transparent blocks (colours above their alpha
+// too), each sampling set-up, a picture shared among threads; then coefficients no picture gives (the ends
+// of 16 bits, runs over 16, the last position) through the scans alone.
+TEST(JpegEncoder, FastPathsGiveThePlainBytes)
+{
+    uint32_t seed = 11;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int setups[][6] = {{1, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1}, {1, 2, 2, 1, 1, 1}, {1, 1, 0, 0, 0, 0}};
+    const auto bothWays = [](cJPGWriter& w, auto&& work) {
+        plat::setFastPaths(true);
+        const auto fast = work(w);
+        plat::setFastPaths(false);
+        const auto plain = work(w);
+        plat::setFastPaths(true);
+        return std::pair(fast, plain);
+    };
+    for (int width = 9; width <= 16; ++width)
+        for (int height : {1, 7, 8, 13}) {
+            const int rowBytes = 4 * width + 12;
+            std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < rowBytes / 4; ++x) {
+                    uint8_t* p = &bits[size_t(y) * size_t(rowBytes) + size_t(x) * 4];
+                    const uint32_t r = next();
+                    // The left block opaque, then now and then translucent or clear.
+                    const int a = x < 8 || (r & 3) != 0 ? 255 : (r & 4) ? 0 : int(r >> 16 & 255);
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = uint8_t((x * 29 + y * 17 * (k + 1) + int(r >> (4 * k) & 63)) & 255);
+                    p[3] = uint8_t(a);
+                }
+            const vellumark::modParsers::PixelView view{bits.data(), width, height, rowBytes};
+            for (const auto& f : setups)
+                for (int quality : {1, 75, 100}) {
+                    cJPGWriter w;
+                    ASSERT_TRUE(w.SetSamplingFactors(f[0], f[1], f[2], f[3], f[4], f[5]));
+                    const auto [fast, plain] = bothWays(w, [&](cJPGWriter& writer) {
+                        std::vector<uint8_t> out;
+                        EXPECT_TRUE(writer.EncodeJPEG(view, uint8_t(quality), 0x2040FF, out));
+                        return out;
+                    });
+                    ASSERT_EQ(fast, plain) << width << " x " << height << ", factors " << f[0] << f[1] << f[2] << ", quality " << quality;
+                }
+        }
+
+    // A picture large enough for its block rows to be shared among threads.
+    const Picture large = makePicture(641, 410, [](int x, int y) { return scene(x % 99, y % 67); });
+    cJPGWriter big;
+    const auto [fast, plain] = bothWays(big, [&](cJPGWriter& writer) { return encode(writer, large, 90); });
+    ASSERT_EQ(fast, plain) << "641 x 410";
+
+    for (const auto& f : setups) {
+        cJPGWriter w;
+        ASSERT_TRUE(w.SetSamplingFactors(f[0], f[1], f[2], f[3], f[4], f[5]));
+        w.ImageWidth = 40;
+        w.ImageHeight = 24;
+        std::vector<int32_t> components, tables;
+        for (int i = 0; i < w.ComponentCount; ++i) {
+            components.push_back(i);
+            tables.push_back(i == 0 ? 0 : 1);
+            auto& coef = w.Components[size_t(i)].Coef;
+            coef.assign(64 * 5 * 3, 0);
+            for (size_t j = 0; j < coef.size(); ++j) {
+                const uint32_t r = next();
+                if (r % 7 == 0 || j % 64 == 0 || j % 64 == 63 * (j / 64 % 2))
+                    coef[j] = int16_t(r % 5 == 0 ? ((r & 64) ? -32768 : 32767) : int(r >> 3 & 0xFFF) - 2048);
+            }
+        }
+        const auto [fast, plain] = bothWays(w, [&](cJPGWriter& writer) {
+            writer.OptimizeHuffmanTables(components, tables, tables, 0, writer.ComponentCount - 1);
+            writer.OutBuffer.assign(16, 0);
+            writer.OutPos = 0;
+            writer.WriteScans(components, tables, tables, 0, writer.ComponentCount - 1);
+            return std::vector<uint8_t>(writer.OutBuffer.begin(), writer.OutBuffer.begin() + writer.OutPos);
+        });
+        ASSERT_EQ(fast, plain) << "factors " << f[0] << f[1] << f[2];
+    }
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "PngTestFiles.h"
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/imaging/ZlibBinding.h"
 #include "vellumark/imaging/png/cPNGparser.h"
 
@@ -292,3 +293,34 @@ TEST_F(PngReader, ReadsFilesChunkByChunkAndTestsShortFilesForTheSignature)
 }
 
 } // namespace
+
+// Whole rows of RGBA samples are premultiplied many pixels at a time: the
+// very pixels of the pixel-by-pixel loop for every width up to a few vector
+// lengths (every tail), alphas of 0, 255 and between, and interlaced
+// pictures (which keep the plain loop) beside them.
+TEST_F(PngReader, RgbaRowsPremultiplyAsThePlainLoop)
+{
+    uint32_t seed = 3;
+    for (int interlace : {0, 1})
+        for (int width = 1; width <= 21; ++width) {
+            QByteArray raw;
+            for (int y = 0; y < 3; ++y) {
+                raw.append('\0');
+                for (int x = 0; x < 4 * width; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const uint8_t v = uint8_t(seed >> 24);
+                    // Alphas of 0 and 255 among the others.
+                    raw.append(char(x % 4 == 3 && (seed & 0x300) == 0 ? ((seed & 0x400) ? 255 : 0) : v));
+                }
+            }
+            // Interlaced data of the same samples is another stream: only its size matters here.
+            const QByteArray png = PngBuilder().ihdr(width, 3, 8, 6, interlace).idat(interlace ? QByteArray(raw.size() + 64, '\0') : raw).iend().bytes();
+            plat::setFastPaths(true);
+            const Decoded fast = decode(png);
+            plat::setFastPaths(false);
+            const Decoded plain = decode(png);
+            plat::setFastPaths(true);
+            ASSERT_EQ(fast.picture, plain.picture) << width;
+            ASSERT_EQ(fast.pixels, plain.pixels) << "width " << width << (interlace ? ", interlaced" : "");
+        }
+}
