@@ -604,7 +604,6 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
 {
     if (Width == 0 || Height == 0)
         return;
-    const plat::HDC own = hDC();
     if (Picture && Width < 0)
         Width = Picture->widthPixels();
     if (Picture && Height < 0)
@@ -614,16 +613,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     DrawnPicture scratch;
     const DrawnPicture& drawn = drawnPicture(DestDC, Width, Height, Picture, TransparentColor, scratch);
     const std::vector<uint8_t>& picture = drawn.rows;
-    const plat::HDC backDC = plat::CreateCompatibleDC(own);
-    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
-    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap);
-    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
-    plat::SelectObject(backDC, oldBack);
-
-    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
     const size_t row = rowBytesOfThree(Width);
-    std::vector<uint8_t> back(row * static_cast<size_t>(Height));
-    plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
     uint8_t brushB = 0, brushG = 0, brushR = 0;
     if (BrushColor > 0) {
         brushB = static_cast<uint8_t>((BrushColor / 65536) & 255);
@@ -632,34 +622,58 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     }
     if (!m_IconUseMaskColor)
         TransparentColor = -1;
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
-            const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
-            const plat::COLORREF nearest = drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-            if (static_cast<int64_t>(nearest) == TransparentColor)
-                continue;
-            uint8_t* d = &back[o];
-            if (BrushColor <= -1) {
-                if (Grey) {
-                    const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
-                    d[0] = d[1] = d[2] = g;
-                } else if (Blend) {
-                    d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);
-                    d[1] = static_cast<uint8_t>((d[1] + 2 * G) / 3);
-                    d[2] = static_cast<uint8_t>((d[2] + 2 * R) / 3);
-                } else {
-                    d[0] = static_cast<uint8_t>(B);
-                    d[1] = static_cast<uint8_t>(G);
-                    d[2] = static_cast<uint8_t>(R);
-                }
-            } else if (!MonoMask || R + G + B <= 384) {
-                d[0] = brushB;
-                d[1] = brushG;
-                d[2] = brushR;
+    // One pixel of the back (blue, green, red) under the picture's pixel x
+    // of its row y (rows bottom first).
+    const auto mix = [&](uint8_t* d, int x, int y) {
+        const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+        const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
+        const plat::COLORREF nearest = drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+        if (static_cast<int64_t>(nearest) == TransparentColor)
+            return;
+        if (BrushColor <= -1) {
+            if (Grey) {
+                const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
+                d[0] = d[1] = d[2] = g;
+            } else if (Blend) {
+                d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);
+                d[1] = static_cast<uint8_t>((d[1] + 2 * G) / 3);
+                d[2] = static_cast<uint8_t>((d[2] + 2 * R) / 3);
+            } else {
+                d[0] = static_cast<uint8_t>(B);
+                d[1] = static_cast<uint8_t>(G);
+                d[2] = static_cast<uint8_t>(R);
             }
+        } else if (!MonoMask || R + G + B <= 384) {
+            d[0] = brushB;
+            d[1] = brushG;
+            d[2] = brushR;
         }
-    }
+    };
+    // The DC's own pixels where it may draw, worked on in place: what the
+    // copy below reads, works on and writes back, colour only, alpha cleared.
+    if (plat::fastPaths() && plat::DrawDcPixels(DestDC, X, Y, Width, Height, [&](uint32_t* pixels, int column, int screenRow, int count) {
+            const int y = Height - 1 - screenRow;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t p = pixels[i];
+                uint8_t d[3] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16)};
+                mix(d, column + i, y);
+                pixels[i] = uint32_t(d[0]) | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16);
+            }
+        }))
+        return;
+    const plat::HDC own = hDC();
+    const plat::HDC backDC = plat::CreateCompatibleDC(own);
+    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap);
+    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
+    plat::SelectObject(backDC, oldBack);
+
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    std::vector<uint8_t> back(row * static_cast<size_t>(Height));
+    plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            mix(&back[static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3], x, y);
     plat::SetDIBitsToDevice(DestDC, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, 0, 0, static_cast<unsigned>(Height), back.data(),
                             &info, plat::DIB_RGB_COLORS);
     plat::DeleteObject(backBitmap);
