@@ -5,6 +5,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
@@ -131,6 +132,70 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
         display->mouseMove({40, 40 + p.pointer});
         plat::DoEvents();
         EXPECT_EQ(plat::GetCursor(), p.cursor) << p.pointer;
+    }
+    form.Unload();
+}
+
+// Cls over a picture gives the same pixels whether an opaque picture is
+// copied straight over or the back colour is filled and the picture drawn
+// on it: pictures larger, as large and smaller than the box, with alpha, an
+// icon, and the box's DC clipped or its origin moved.
+TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
+{
+    auto def = FormFile::parse(DrawForm, dir.path());
+    ASSERT_TRUE(def);
+    Form form(def.value());
+    form.Show();
+    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->surface().Image().width(), 100);
+    const auto pattern = [](int w, int h, uint32_t alpha) {
+        plat::Surface s(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s.setPixel(x, y, alpha | uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x * y) & 0xFF) << 8 | uint32_t((y * 5 + 1) & 0xFF));
+        // The last pixel without alpha, even in a picture with alpha.
+        s.setPixel(w - 1, h - 1, s.pixel(w - 1, h - 1) & 0xFFFFFF);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        PictureRef picture;
+        int dcState; // 0 as made, 1 a clip area, 2 the viewport moved
+    };
+    const Case cases[] = {
+        {"larger", StdPicture::fromSurface(pattern(131, 117, 0)), 0},
+        {"as large", StdPicture::fromSurface(pattern(100, 100, 0)), 0},
+        {"narrower", StdPicture::fromSurface(pattern(99, 100, 0)), 0},
+        {"lower", StdPicture::fromSurface(pattern(100, 63, 0)), 0},
+        {"with alpha", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u)), 0},
+        {"an icon", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u), PictureType::Icon), 0},
+        {"clipped", StdPicture::fromSurface(pattern(100, 100, 0)), 1},
+        {"viewport moved", StdPicture::fromSurface(pattern(100, 100, 0)), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cleared = [&](bool fast) {
+            plat::setFastPaths(fast);
+            pic->setPicture(nullptr);
+            pic->surface().Line(3, 3, 90, 50, 0x00FF00, true, true);
+            pic->setPicture(c.picture);
+            const plat::HDC dc = pic->hDC();
+            if (c.dcState == 1)
+                plat::IntersectClipRect(dc, 10, 5, 70, 40);
+            if (c.dcState == 2)
+                plat::SetViewportOrgEx(dc, 7, 3, nullptr);
+            pic->surface().Line(0, 0, 20, 20, 0xFF0000, true, true);
+            pic->Cls();
+            plat::SelectClipRgn(dc, 0);
+            plat::SetViewportOrgEx(dc, 0, 0, nullptr);
+            plat::setFastPaths(true);
+            const plat::Surface& image = pic->surface().Image();
+            return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+        };
+        const std::vector<uint32_t> drawn = cleared(false);
+        EXPECT_NE(drawn[20 * 100 + 40], 0xFFFFFFu) << "the picture shows";
+        EXPECT_TRUE(cleared(true) == drawn);
     }
     form.Unload();
 }
