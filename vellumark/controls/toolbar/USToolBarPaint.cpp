@@ -622,43 +622,42 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     }
     if (!m_IconUseMaskColor)
         TransparentColor = -1;
-    // One pixel of the back (blue, green, red) under the picture's pixel x
-    // of its row y (rows bottom first).
-    const auto mix = [&](uint8_t* d, int x, int y) {
-        const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
-        const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
-        const plat::COLORREF nearest = drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-        if (static_cast<int64_t>(nearest) == TransparentColor)
-            return;
-        if (BrushColor <= -1) {
-            if (Grey) {
-                const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
-                d[0] = d[1] = d[2] = g;
-            } else if (Blend) {
-                d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);
-                d[1] = static_cast<uint8_t>((d[1] + 2 * G) / 3);
-                d[2] = static_cast<uint8_t>((d[2] + 2 * R) / 3);
-            } else {
-                d[0] = static_cast<uint8_t>(B);
-                d[1] = static_cast<uint8_t>(G);
-                d[2] = static_cast<uint8_t>(R);
+    // `count` pixels of the back (blue, green, red first, `step` bytes
+    // apart) under the picture's pixels from x0 on of its row y (rows bottom
+    // first).
+    const auto mixRow = [&](uint8_t* d, size_t step, int x0, int y, int count) {
+        const uint8_t* s = &picture[static_cast<size_t>(y) * row + static_cast<size_t>(x0) * 3];
+        const plat::COLORREF* nearest = &drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x0)];
+        for (int i = 0; i < count; ++i, d += step, s += 3) {
+            if (static_cast<int64_t>(nearest[i]) == TransparentColor)
+                continue;
+            const int B = s[0], G = s[1], R = s[2];
+            if (BrushColor <= -1) {
+                if (Grey) {
+                    const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
+                    d[0] = d[1] = d[2] = g;
+                } else if (Blend) {
+                    d[0] = static_cast<uint8_t>((d[0] + 2 * B) / 3);
+                    d[1] = static_cast<uint8_t>((d[1] + 2 * G) / 3);
+                    d[2] = static_cast<uint8_t>((d[2] + 2 * R) / 3);
+                } else {
+                    d[0] = static_cast<uint8_t>(B);
+                    d[1] = static_cast<uint8_t>(G);
+                    d[2] = static_cast<uint8_t>(R);
+                }
+            } else if (!MonoMask || R + G + B <= 384) {
+                d[0] = brushB;
+                d[1] = brushG;
+                d[2] = brushR;
             }
-        } else if (!MonoMask || R + G + B <= 384) {
-            d[0] = brushB;
-            d[1] = brushG;
-            d[2] = brushR;
         }
     };
     // The DC's own pixels where it may draw, worked on in place: what the
     // copy below reads, works on and writes back, colour only, alpha cleared.
     if (plat::fastPaths() && plat::DrawDcPixels(DestDC, X, Y, Width, Height, [&](uint32_t* pixels, int column, int screenRow, int count) {
-            const int y = Height - 1 - screenRow;
-            for (int i = 0; i < count; ++i) {
-                const uint32_t p = pixels[i];
-                uint8_t d[3] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16)};
-                mix(d, column + i, y);
-                pixels[i] = uint32_t(d[0]) | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16);
-            }
+            mixRow(reinterpret_cast<uint8_t*>(pixels), 4, column, Height - 1 - screenRow, count);
+            for (int i = 0; i < count; ++i)
+                pixels[i] &= 0xFFFFFFu;
         }))
         return;
     const plat::HDC own = hDC();
@@ -672,8 +671,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     std::vector<uint8_t> back(row * static_cast<size_t>(Height));
     plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
     for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            mix(&back[static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3], x, y);
+        mixRow(&back[static_cast<size_t>(y) * row], 3, 0, y, Width);
     plat::SetDIBitsToDevice(DestDC, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, 0, 0, static_cast<unsigned>(Height), back.data(),
                             &info, plat::DIB_RGB_COLORS);
     plat::DeleteObject(backBitmap);
