@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/BmpDecoder.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/runtime/FastPaths.h"
@@ -274,6 +275,31 @@ TEST(FastPaths, GradientsEqualThePlainLoop)
                     ASSERT_EQ(o.fast, o.plain) << bpp << "-bit, mode " << mode << ", width " << w << ", rectangles " << count;
                 }
             }
+}
+
+// Text drawn on 32-bit rows in place mixes its glyphs' edges as the plain
+// pixel loop does: every colour byte, both fonts' sizes, odd places half off
+// the surface, underlined, and the clip's hole.
+TEST(FastPaths, TextEqualsThePlainLoop)
+{
+    for (int bpp : {32, 24})
+        for (unsigned underline : {0u, 1u})
+            for (const int height : {-11, -23})
+                for (const POINT at : {POINT{-3, -2}, POINT{2, 1}, POINT{31, 9}}) {
+                    const Outcome o = bothWays(47, 21, bpp, [&](HDC dc) {
+                        const HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, underline, 0, 0, 0, 0, 0, 0, QStringLiteral("Tahoma"));
+                        const HGDIOBJ old = SelectObject(dc, font);
+                        SetBkMode(dc, TRANSPARENT);
+                        SetTextColor(dc, RGB(0x31, 0x5F, 0xB7));
+                        ASSERT_TRUE(TextOut(dc, at.x, at.y, QStringLiteral("Botão Wy")));
+                        RECT r{at.x, at.y + 4, at.x + 40, at.y + 30};
+                        SetTextColor(dc, RGB(0xFF, 0x01, 0x80));
+                        DrawText(dc, QStringLiteral("ág"), -1, &r, DT_SINGLELINE | DT_VCENTER);
+                        SelectObject(dc, old);
+                        DeleteObject(font);
+                    });
+                    ASSERT_EQ(o.fast, o.plain) << bpp << "-bit, underline " << underline << ", height " << height << " at " << at.x << "," << at.y;
+                }
 }
 
 TEST(FastPaths, HalftoneEqualsThePlainAverage)
