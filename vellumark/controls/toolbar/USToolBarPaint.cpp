@@ -42,14 +42,25 @@ OleColor gradientStep(OleColor top, OleColor bottom, int i, int n)
 
 // One gradient row: the pixels a 1-px line from x1 to x2 colours (its end
 // point left out), filled as a span rather than stroked pixel by pixel.
-void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
+void fillRow(plat::HDC dc, plat::HGDIOBJ brush, int32_t x1, int32_t x2, int32_t y, OleColor colour)
 {
     if (x1 == x2)
         return;
     const plat::RECT span = x1 < x2 ? plat::RECT{x1, y, x2, y + 1} : plat::RECT{x2 + 1, y, x1 + 1, y + 1};
-    const plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    plat::SetDCBrushColor(dc, colour);
     plat::FillRect(dc, &span, brush);
-    plat::DeleteObject(brush);
+}
+
+// Steps `from` to `to` of a gradient of n steps, a row each from y0 on, in
+// the DC's own brush (no brush made a row), its colour given back after.
+void fillGradientRows(plat::HDC dc, OleColor top, OleColor bottom, int32_t x1, int32_t x2, int32_t y0, int32_t from, int32_t to, int32_t n)
+{
+    const plat::HGDIOBJ brush = plat::GetStockObject(plat::DC_BRUSH);
+    const plat::COLORREF old = plat::SetDCBrushColor(dc, 0);
+    for (int32_t i = from; i <= to; ++i)
+        fillRow(dc, brush, x1, x2, y0 + i, gradientStep(top, bottom, i, n));
+    if (old != plat::CLR_INVALID)
+        plat::SetDCBrushColor(dc, old);
 }
 
 int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
@@ -91,8 +102,7 @@ void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t widt
 
 void USToolBar::DrawGradientRows(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
-    for (int32_t i = 1; i <= Height - 1; ++i)
-        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+    fillGradientRows(dc, TopColor, BottomColor, Left, Right, Top, 1, Height - 1, Height);
 }
 
 void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor TopColor, const plat::RECT& Box, bool Outline, OleColor OutlineColor)
@@ -105,8 +115,7 @@ void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor Top
 
 void USToolBar::FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
-    for (int32_t i = 0; i <= Height; ++i)
-        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+    fillGradientRows(dc, TopColor, BottomColor, Left, Right, Top, 0, Height, Height);
 }
 
 void USToolBar::FillPolygon(PictureBox* Surface, OleColor ForeColor, int StockBrush, const std::vector<plat::POINT>& Points)
