@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
@@ -89,13 +90,19 @@ bool DrawingSurface::copyOpaquePicture()
     int64_t copied = 0;
     uint32_t alpha = 0;
     const bool drawable = dc && plat::DrawDcPixels(dc, 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
+        // Copied as they are; any alpha seen sends the whole image the plain way.
         const uint32_t* in = pixels.row(row) + column;
-        uint32_t seen = 0;
-        for (int i = 0; i < count; ++i) {
-            seen |= in[i];
-            out[i] = in[i] & 0xFFFFFFu;
+        std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t));
+        uint64_t seen = 0;
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            uint64_t two;
+            std::memcpy(&two, in + i, sizeof two);
+            seen |= two;
         }
-        alpha |= seen >> 24;
+        if (i < count)
+            seen |= in[i];
+        alpha |= static_cast<uint32_t>(((seen >> 24) & 0xFF) | (seen >> 56));
         copied += count;
     }, pixels.bits(), pixels.pixelCount() * sizeof(uint32_t));
     // Half copied with alpha or left uncovered: the plain way clears it all again.

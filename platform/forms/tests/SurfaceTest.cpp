@@ -169,6 +169,12 @@ TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
         {"narrower", StdPicture::fromSurface(pattern(99, 100, 0)), 0},
         {"lower", StdPicture::fromSurface(pattern(100, 63, 0)), 0},
         {"with alpha", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u)), 0},
+        {"alpha in one pixel", [&] {
+             plat::Surface s = pattern(100, 100, 0);
+             s.setPixel(37, 30, s.pixel(37, 30) | 0x40000000u);
+             return StdPicture::fromSurface(s);
+         }(),
+         0},
         {"an icon", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u), PictureType::Icon), 0},
         {"clipped", StdPicture::fromSurface(pattern(100, 100, 0)), 1},
         {"viewport moved", StdPicture::fromSurface(pattern(100, 100, 0)), 2},
@@ -194,7 +200,7 @@ TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
             return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
         };
         const std::vector<uint32_t> drawn = cleared(false);
-        EXPECT_NE(drawn[20 * 100 + 40], 0xFFFFFFu) << "the picture shows";
+        EXPECT_NE(drawn[30 * 100 + 37], 0xFFFFFFu) << "the picture shows";
         EXPECT_TRUE(cleared(true) == drawn);
     }
     form.Unload();
