@@ -24,7 +24,18 @@ const char* const DrawForm = R"({
       "properties": { "Caption": "Clique", "BackColor": 65280 } }
   ] })";
 
-using Surfaces = formtest::FormTest;
+struct Surfaces : formtest::FormTest {
+    // The drawing form, shown.
+    std::unique_ptr<Form> showDrawForm() const
+    {
+        auto def = FormFile::parse(DrawForm, dir.path());
+        if (!def)
+            return nullptr;
+        auto form = std::make_unique<Form>(def.value());
+        form->Show();
+        return form;
+    }
+};
 
 QRgb at(const QImage& image, int x, int y)
 {
@@ -35,12 +46,10 @@ QRgb at(const QImage& image, int x, int y)
 
 TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
-    auto* label = form.control<Label>(QStringLiteral("lblClique"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    auto* label = form->control<Label>(QStringLiteral("lblClique"));
     ASSERT_TRUE(pic && label);
     EXPECT_FLOAT_EQ(pic->surface().ScaleWidth(), 100.0f);
 
@@ -49,9 +58,9 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     pic->surface().PSet(50, 50, 0xFF0000);
     pic->surface().Line(60, 0, 60, 40, 0x00FF00);
     pic->Refresh();
-    plat::InvalidateRect(form.hWnd(), nullptr, true);
+    plat::InvalidateRect(form->hWnd(), nullptr, true);
     plat::DoEvents();
-    QImage image = display->windowImage(form.hWnd());
+    QImage image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 10, 10), 0xFF0000u); // RGB red (OLE 0x0000FF)
     EXPECT_EQ(at(image, 29, 19), 0xFF0000u); // a filled box includes its far corner
     EXPECT_EQ(at(image, 30, 20), 0xFFFFFFu);
@@ -61,17 +70,17 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     EXPECT_EQ(at(image, 170, 27), 0x00FF00u); // the label's opaque back colour
     pic->Cls();
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 10, 10), 0xFFFFFFu);
 
     // A windowless label gets its clicks from the form's window.
     int clicks = 0;
     label->Click.connect([&] { ++clicks; });
-    display->click(form.hWnd(), {130, 15});
+    display->click(form->hWnd(), {130, 15});
     plat::DoEvents();
     EXPECT_EQ(clicks, 1);
     label->setVisible(false);
-    display->click(form.hWnd(), {130, 15});
+    display->click(form->hWnd(), {130, 15});
     plat::DoEvents();
     EXPECT_EQ(clicks, 1);
 
@@ -82,16 +91,14 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     EXPECT_EQ(plat::GetOverrideCursor(), 0u);
     EXPECT_EQ(Screen().TwipsPerPixelX(), 15);
     EXPECT_EQ(Screen().Width(), 1366 * 15);
-    form.Unload();
+    form->Unload();
 }
 
 TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
 
     // A picture under the persistent drawing: drawing covers it, Cls brings it back.
@@ -99,24 +106,24 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
     pic->setPicture(StdPicture::fromSurface(blue));
     pic->surface().Line(0, 0, 4, 4, 0x00FF00, true, true);
     plat::DoEvents();
-    QImage image = display->windowImage(form.hWnd());
+    QImage image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 2, 2), 0x00FF00u);
     EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
     EXPECT_EQ(at(image, 30, 5), 0xFFFFFFu);
     pic->Cls();
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 2, 2), 0x0000FFu);
 
     // The box's Image becomes the form's Picture, under the form's controls.
     pic->surface().Line(0, 0, 0, 9, 0x0000FF);
-    form.setPicture(pic->Image());
+    form->setPicture(pic->Image());
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 120, 5), 0xFFFFFFu);
     pic->setVisible(false);
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 0, 5), 0xFF0000u);
     EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
     EXPECT_EQ(at(image, 25, 5), 0xFFFFFFu);
@@ -133,7 +140,7 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
         plat::DoEvents();
         EXPECT_EQ(plat::GetCursor(), p.cursor) << p.pointer;
     }
-    form.Unload();
+    form->Unload();
 }
 
 // Cls over a picture gives the same pixels whether an opaque picture is
@@ -142,11 +149,9 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
 // icon, and the box's DC clipped or its origin moved.
 TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->surface().Image().width(), 100);
     const auto pattern = [](int w, int h, uint32_t alpha) {
@@ -203,7 +208,7 @@ TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
         EXPECT_NE(drawn[30 * 100 + 37], 0xFFFFFFu) << "the picture shows";
         EXPECT_TRUE(cleared(true) == drawn);
     }
-    form.Unload();
+    form->Unload();
 }
 
 TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
@@ -251,11 +256,9 @@ TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
 
 TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
     DrawingSurface& s = pic->surface();
     const float line = s.TextHeight(QStringLiteral("A"));
@@ -289,7 +292,7 @@ TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
     s.Print(QStringLiteral("WWW"));
     pic->Refresh();
     plat::DoEvents();
-    const QImage image = display->windowImage(form.hWnd());
+    const QImage image = display->windowImage(form->hWnd());
     int red = 0, other = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
@@ -299,7 +302,7 @@ TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
         }
     EXPECT_GT(red, 10);
     EXPECT_EQ(other, 0) << "nothing drawn above or left of the cursor";
-    form.Unload();
+    form->Unload();
 }
 
 // A font measured right after another, or changed in place, is measured in

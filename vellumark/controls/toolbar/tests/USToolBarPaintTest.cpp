@@ -184,6 +184,17 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
     EXPECT_EQ(strip(x + 1, y + 1), 0x0000FFu) << "enabled: its own colours";
 }
 
+// 13 x 7 pixels, odd both ways, white with a red zigzag (any skew shows) and
+// a magenta corner (the usual mask colour).
+plat::Surface markedPixels()
+{
+    plat::Surface pixels(13, 7, White);
+    for (int x = 0; x < 13; ++x)
+        pixels.setPixel(x, x % 7, Red);
+    pixels.setPixel(12, 0, Magenta);
+    return pixels;
+}
+
 // A redraw takes the pictures as drawn before: the strip equals the one
 // drawn afresh, over odd sizes, an icon and a bitmap of the same pixels, one
 // picture under two mask colours, a grey one, and a mask colour changed
@@ -191,10 +202,7 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
 TEST_F(ToolBars, RedrawnPicturesEqualPicturesDrawnAfresh)
 {
     open();
-    plat::Surface pixels(13, 7, White);
-    for (int x = 0; x < 13; ++x)
-        pixels.setPixel(x, x % 7, Red);
-    pixels.setPixel(12, 0, Magenta);
+    plat::Surface pixels = markedPixels();
     pixels.setPixel(0, 6, 0x80FFFFFFu);
     const auto icon = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
     const auto bitmap = plat::forms::StdPicture::fromSurface(pixels);
@@ -246,10 +254,7 @@ TEST_F(ToolBars, AStripClearedAfterARedrawShowsTheRedraw)
 TEST_F(ToolBars, PicturesPaintedInPlaceEqualPicturesPaintedThroughACopy)
 {
     open();
-    plat::Surface pixels(13, 7, White);
-    for (int x = 0; x < 13; ++x)
-        pixels.setPixel(x, x % 7, Red);
-    pixels.setPixel(12, 0, Magenta);
+    plat::Surface pixels = markedPixels();
     pixels.setPixel(3, 4, 0xFF404040u);
     const auto icon = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
     plat::Surface back(29, 17, 0);
