@@ -191,6 +191,25 @@ TEST(FastPaths, FillsEqualThePlainLoop)
         });
         ASSERT_EQ(o.fast, o.plain) << "width " << w;
     }
+    // Where the DC draws on one rectangle, or on all of its bitmap:
+    // rectangles inside, across every edge, corners the other way round, empty.
+    const RECT rects[] = {{3, 1, 20, 5}, {-4, -3, 50, 30}, {30, 9, 12, 2}, {40, 2, 60, 4}, {5, 5, 5, 9}, {-9, 0, -1, 5}};
+    for (const bool clipped : {false, true})
+        for (const RECT& r : rects) {
+            Outcome o;
+            for (const bool on : {true, false}) {
+                setFastPaths(on);
+                DibSurface dst(44, 11, 32, 7);
+                if (clipped)
+                    IntersectClipRect(dst.dc, 2, 1, 41, 8);
+                const HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+                EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
+                DeleteObject(brush);
+                (on ? o.fast : o.plain) = dst.pixels();
+            }
+            setFastPaths(true);
+            ASSERT_EQ(o.fast, o.plain) << "clipped " << clipped << ", " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+        }
 }
 
 TEST(FastPaths, LinesAlongRowsAndColumnsEqualThePlainLoop)
