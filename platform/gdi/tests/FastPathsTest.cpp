@@ -212,6 +212,18 @@ TEST(FastPaths, FillsEqualThePlainLoop)
         }
 }
 
+// A surface filled four pixels a store is filled to its last pixel, every
+// tail length, and nothing beyond.
+TEST(FastPaths, SurfaceFillsReachEveryPixel)
+{
+    for (int w = 1; w <= 9; ++w)
+        for (int h = 1; h <= 3; ++h) {
+            Surface s(w, h, 0x11223344u);
+            s.fill(0x80FF0102u);
+            EXPECT_EQ(std::vector<uint32_t>(s.bits(), s.bits() + s.pixelCount()), std::vector<uint32_t>(size_t(w) * size_t(h), 0x80FF0102u)) << w << " x " << h;
+        }
+}
+
 TEST(FastPaths, LinesAlongRowsAndColumnsEqualThePlainLoop)
 {
     // Both directions, lengths 1 to 50 from inside and from beyond the
