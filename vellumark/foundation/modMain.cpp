@@ -156,12 +156,22 @@ int twoDigitYear(int y)
 
 // ------------------------------------------------------------ reading values
 
+// The proleptic Gregorian date QDate makes of the fields (none for year 0,
+// a month or day out of range), made by arithmetic: a sort reads one a cell.
 std::optional<QDate> makeDate(int y, int m, int d)
 {
-    const QDate date(y, m, d);
-    if (!date.isValid())
+    static constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
         return std::nullopt;
-    return date;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kDaysIn[m - 1] + (m == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Days from 1 March of year 0, counting in 400-year eras.
+    const qint64 yy = m <= 2 ? qint64(y) - 1 : qint64(y);
+    const qint64 era = yy / 400, yearOfEra = yy - era * 400;
+    const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return QDate::fromJulianDay(era * 146097 + dayOfEra + 1721120);
 }
 
 // A year as written: two digits or fewer go through the two-digit rule.

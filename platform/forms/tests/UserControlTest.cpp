@@ -427,7 +427,10 @@ TEST_F(UserControls, AProgramEndingRightAfterAnUnloadEndsCleanly)
             // here so that the leak checker sees it still reachable.
             static Form* form = nullptr;
             form = new Form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
-            if (!form->Load())
+            const bool loaded = form->Load();
+            // The child's own fixture folder: std::exit runs no destructor.
+            dir.remove();
+            if (!loaded)
                 std::exit(3);
             form->Show();
             for (int i = 0; i < 2; ++i)

@@ -689,6 +689,10 @@ private:
 
     // ---- Sorting ----
     void SortRange(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
+    // Calls read(place in the range, stored row) for each row of display
+    // rows First..Last, whose column Col it reads.
+    template <typename Read>
+    void forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& read) const;
     void QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
     void SortBySecondColumn();
 

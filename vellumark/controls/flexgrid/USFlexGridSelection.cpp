@@ -16,7 +16,12 @@ bool USFlexGrid::SelectRowRange(bool select, int32_t from, int32_t to)
     to = to == -1 ? m_lastRow : std::clamp(to, 0, m_lastRow);
     const int32_t step = from < to ? 1 : -1;
     bool changed = false;
+    // After a sort the rows lie all over memory in display order: each is
+    // fetched a few steps ahead.
+    constexpr int32_t kAhead = 16;
     for (int32_t p = from;; p += step) {
+        if (const GridRow* ahead = (to - p) * step > kAhead ? storedRow(p + kAhead * step) : nullptr)
+            __builtin_prefetch(&ahead->flags);
         if (GridRow* row = storedRow(p); row && ((row->flags & GridRowFlag::Selected) != 0) != select) {
             row->flags = select ? static_cast<int16_t>(row->flags | GridRowFlag::Selected)
                                 : static_cast<int16_t>(row->flags & ~GridRowFlag::Selected);

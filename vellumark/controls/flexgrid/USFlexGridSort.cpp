@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include <QHash>
+#include <QTimeZone>
 
 #include "platform/runtime/DateSerial.h"
 #include "platform/runtime/FastPaths.h"
@@ -30,6 +31,39 @@ void sortByKeys(std::vector<int32_t>& order, int32_t first, int32_t last, std::v
     for (size_t i = 0; i < idx.size(); ++i)
         order[static_cast<size_t>(first) + i] = slice[static_cast<size_t>(idx[i])];
 }
+
+// DateSortKey over the cells of a sorted range. A plain date text (three
+// runs of digits) is read straight; its key is the day count where every
+// local midnight exists (a time zone that never changed its offset), and
+// else the key DateSortKey makes of that day at midnight, made once a day.
+class DateKeys {
+public:
+    explicit DateKeys(bool used)
+    {
+        if (!used || !plat::fastPaths())
+            return;
+        m_plain = true;
+        m_dayFirst = modMain::ShortDateDayFirst();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_byDayCount = zone.isValid() && !zone.nextTransition(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc())).atUtc.isValid();
+    }
+    double key(const QString& text)
+    {
+        const std::optional<QDate> day = m_plain ? modMain::ReadPlainDateText(text, m_dayFirst) : std::nullopt;
+        if (!day)
+            return USFlexGrid::DateSortKey(text);
+        if (m_byDayCount)
+            return plat::toDateSerial(*day);
+        auto known = m_dayKeys.find(day->toJulianDay());
+        if (known == m_dayKeys.end())
+            known = m_dayKeys.insert(day->toJulianDay(), plat::toDateSerial(QDateTime(*day, QTime(0, 0))));
+        return known.value();
+    }
+
+private:
+    bool m_plain = false, m_dayFirst = false, m_byDayCount = false;
+    QHash<qint64, double> m_dayKeys;
+};
 
 } // namespace
 
@@ -120,66 +154,83 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
     }
     const bool ascending = SortState == 2;
     const size_t n = static_cast<size_t>(Last - First) + 1;
-    auto cellOf = [&](int32_t position) -> const GridCell* {
-        const int32_t s = m_rowOrder[static_cast<size_t>(position)];
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
-        return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
-    };
-    // The cells' texts are read in place (copying one would count a reference
-    // in its shared data, which makes the reads wait one for another). Rows,
-    // cells and texts lie all over memory: each is fetched ahead of its
-    // reading, a row kFar places before, its cell kNear and the cell's text
-    // kNearest, each from what the step before fetched.
     static const QString noText;
-    constexpr size_t kFar = 24, kNear = 16, kNearest = 8;
-    auto fetchAhead = [&](size_t i) {
-        if (i + kFar < n)
-            __builtin_prefetch(&m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kFar])].cells);
-        if (i + kNear < n) {
-            const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(First) + i + kNear])].cells;
-            if (static_cast<size_t>(Col) < cells.size())
-                __builtin_prefetch(&cells[static_cast<size_t>(Col)]);
-        }
-        if (i + kNearest < n)
-            if (const GridCell* cell = cellOf(First + static_cast<int32_t>(i + kNearest)))
-                __builtin_prefetch(cell->text.constData());
+    auto textOf = [&](int32_t storedRow) -> const QString& {
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
+        return static_cast<size_t>(Col) < cells.size() ? cells[static_cast<size_t>(Col)].text : noText;
     };
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
-        // Plain date texts are read straight, and the key of each day they
-        // name is made once, as DateSortKey makes it (the date at midnight).
-        const bool plainDates = type == GRID_DATA_TYPE::TypeDate && plat::fastPaths();
-        const bool dayFirst = plainDates && modMain::ShortDateDayFirst();
-        QHash<qint64, double> dayKeys;
-        for (size_t i = 0; i < n; ++i) {
-            fetchAhead(i);
-            const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-            const QString& text = cell ? cell->text : noText;
+        DateKeys dates(type == GRID_DATA_TYPE::TypeDate);
+        forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) {
+            const QString& text = textOf(storedRow);
             if (type == GRID_DATA_TYPE::TypeNumeric) {
                 keys[i] = TextToNumber(text);
             } else if (type == GRID_DATA_TYPE::TypeDate) {
-                const std::optional<QDate> day = plainDates ? modMain::ReadPlainDateText(text, dayFirst) : std::nullopt;
-                if (!day) {
-                    keys[i] = DateSortKey(text);
-                    continue;
-                }
-                auto known = dayKeys.find(day->toJulianDay());
-                if (known == dayKeys.end())
-                    known = dayKeys.insert(day->toJulianDay(), plat::toDateSerial(QDateTime(*day, QTime(0, 0))));
-                keys[i] = known.value();
+                keys[i] = dates.key(text);
             } else {
-                keys[i] = cell && (cell->flags & GridCellFlag::Checked) ? -1 : 0;
+                const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
+                keys[i] = static_cast<size_t>(Col) < cells.size() && (cells[static_cast<size_t>(Col)].flags & GridCellFlag::Checked) ? -1 : 0;
             }
-        }
+        });
         sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
     } else {
         std::vector<QString> keys(n);
-        for (size_t i = 0; i < n; ++i) {
-            fetchAhead(i);
-            const GridCell* cell = cellOf(First + static_cast<int32_t>(i));
-            keys[i] = cell ? UpperCodeUnits(cell->text) : QString();
-        }
+        forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) { keys[i] = UpperCodeUnits(textOf(storedRow)); });
         sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
+    }
+}
+
+template <typename Read>
+void USFlexGrid::forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& read) const
+{
+    // Rows, their cells and the cells' texts were made in the order of
+    // storage and lie in memory in it; after a sort, display order visits
+    // them all over memory. A range of most rows is visited in the order of
+    // storage, each read to its place in the range; a short range, or an
+    // order that is no permutation, in display order.
+    const size_t n = static_cast<size_t>(Last - First) + 1;
+    const int32_t* visit = m_rowOrder.data() + First;
+    std::vector<int32_t> placeOf, inStorageOrder;
+    const size_t stored = std::min(m_rows.size(), static_cast<size_t>(m_lastRow) + 1);
+    if (n >= 4096 && n * 2 >= stored) {
+        placeOf.assign(stored, -1);
+        size_t placed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t s = visit[i];
+            if (s >= 0 && static_cast<size_t>(s) < stored && placeOf[static_cast<size_t>(s)] < 0) {
+                placeOf[static_cast<size_t>(s)] = static_cast<int32_t>(i);
+                ++placed;
+            }
+        }
+        if (placed == n) {
+            inStorageOrder.reserve(n);
+            for (size_t s = 0; s < stored; ++s)
+                if (placeOf[s] >= 0)
+                    inStorageOrder.push_back(static_cast<int32_t>(s));
+            visit = inStorageOrder.data();
+        } else {
+            placeOf.clear();
+        }
+    }
+    // Each row, its cell and the cell's text are fetched ahead of their
+    // reading, each from what the step before fetched.
+    constexpr size_t kFar = 24, kNear = 16, kNearest = 8;
+    auto cellAt = [&](size_t i) -> const GridCell* {
+        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(visit[i])].cells;
+        return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kFar < n)
+            __builtin_prefetch(&m_rows[static_cast<size_t>(visit[i + kFar])].cells);
+        if (i + kNear < n)
+            if (const GridCell* cell = cellAt(i + kNear))
+                __builtin_prefetch(cell);
+        if (i + kNearest < n)
+            if (const GridCell* cell = cellAt(i + kNearest))
+                __builtin_prefetch(cell->text.constData());
+        const int32_t s = visit[i];
+        read(placeOf.empty() ? i : static_cast<size_t>(placeOf[static_cast<size_t>(s)]), s);
     }
 }
 

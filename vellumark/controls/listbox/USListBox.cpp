@@ -141,9 +141,9 @@ void USListBox::AddItem(const QVariant& Item, int32_t ItemData, int32_t ItemIcon
                         const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
                         const QString& ItemTag)
 {
-    m_items.emplace_back();
-    writeRecord(m_items.back(), Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon,
-                ItemSeparatorLine, ItemTextShadow, ItemTag);
+    // Made in place: an empty record assigned after costs the values twice.
+    m_items.push_back(ListBoxItem{Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon,
+                                  ItemSeparatorLine, ItemTextShadow, ItemTag});
     m_selected.push_back(0);
     UpdateScrollBar();
     if (ListCount() <= m_visibleRows)

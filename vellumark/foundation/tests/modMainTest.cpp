@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/runtime/DateSerial.h"
 #include "vellumark/foundation/modMain.h"
 #include "vellumark/foundation/modMainGraphics.h"
 
@@ -107,9 +108,11 @@ TEST_F(PtBrLocale, FormatValueAtTheEndsOfTheRange)
 }
 
 // Plain date texts read straight give the date the runtime's reading gives,
-// day first and month first, for years of two, four and five digits, dates
-// that are none in one order or in both, other separators; texts that are
-// not plain are left to the full reading.
+// and a sort's key of it (the day count) the key of that reading, day first
+// and month first, for years of two, four and five digits, dates that are
+// none in one order or in both, leap days, other separators; texts that are
+// not plain are left to the full reading. The dates made by arithmetic are
+// QDate's, days, months and years at and past their ends.
 TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
 {
     const QLocale previous;
@@ -118,7 +121,9 @@ TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
         QStringLiteral("29/02/2023"), QStringLiteral("29.02.2024"), QStringLiteral("2024-03-05"), QStringLiteral("0005-3-5"),
         QStringLiteral("13/13/2020"), QStringLiteral("1/1/49"), QStringLiteral("1/1/50"), QStringLiteral("1/1/12345"),
         QStringLiteral("0/1/2020"), QStringLiteral("1/0/2020"), QStringLiteral("07/08/0"), QStringLiteral("123456789/1/1"),
-        QStringLiteral("5/3-2024"),
+        QStringLiteral("5/3-2024"), QStringLiteral("29/02/2000"), QStringLiteral("29/02/1900"), QStringLiteral("29/2/00"),
+        QStringLiteral("31/02/2024"), QStringLiteral("31/04/99"), QStringLiteral("01/01/00"), QStringLiteral("31/12/99"),
+        QStringLiteral("30/12/1899"), QStringLiteral("29/12/1899"), QStringLiteral("1/1/0001"), QStringLiteral("31/12/9999"),
     };
     const QStringList otherTexts = {
         QStringLiteral("1234567890/1/1"), QStringLiteral("5/3"), QStringLiteral("5/3/2024 10:00"), QStringLiteral(" 5/3/2024"),
@@ -133,10 +138,19 @@ TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
             EXPECT_EQ(plain.has_value(), full.has_value()) << text.toStdString();
             if (plain && full) {
                 EXPECT_TRUE(full->date() == *plain && full->time() == QTime(0, 0)) << text.toStdString();
+                EXPECT_EQ(plat::toDateSerial(*plain), plat::toDateSerial(*full)) << text.toStdString();
             }
         }
         for (const QString& text : otherTexts)
             EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst)) << text.toStdString();
     }
     QLocale::setDefault(previous);
+    for (const int y : {0, 1, 4, 100, 399, 400, 1600, 1899, 1900, 1970, 2000, 2023, 2024, 2100, 9999, 12345, 123456789})
+        for (int m = 0; m <= 13; ++m)
+            for (const int d : {0, 1, 28, 29, 30, 31, 32}) {
+                const QString text = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m).arg(d);
+                const QDate want(y, m, d);
+                const std::optional<QDate> got = modMain::ReadPlainDateText(text, true);
+                EXPECT_EQ(got.value_or(QDate()), want.isValid() ? want : QDate()) << text.toStdString();
+            }
 }

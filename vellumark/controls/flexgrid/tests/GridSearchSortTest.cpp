@@ -4,6 +4,12 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+
+#include <QFile>
+
 #include "vellumark/controls/flexgrid/tests/GridFixture.h"
 
 using namespace vellumark;
@@ -127,6 +133,54 @@ TEST_F(GridTest, SortsByTheKeyOfEachDataType)
     grid->Sort(0, GRID_SORT_TYPE::SortAscending);
     const QStringList got = column(0);
     EXPECT_EQ(got[0].toUpper() + got[1].toUpper() + got[2].toUpper() + got[3].toUpper(), QStringLiteral("AABB"));
+}
+
+// A large date column sorts as a stable sort of the rows on screen by
+// DateSortKey, both ways, from an order that is not the order of addition:
+// plain dates, dates with times, ties, empty cells and non-dates, in a time
+// zone without transitions and in one whose midnight of 4 November 2018 did
+// not exist (that day's plain date ties with its 01:00 there).
+TEST_F(GridTest, LargeDateSortIsAStableSortByTheDateKey)
+{
+    const QStringList texts = {
+        "05/03/2024", "5/3/24", "2024-03-05", "05/03/2024 00:00", "05/03/2024 10:30", "31/02/2024", "29/02/2024",
+        "29/02/1900", "1/1/49", "1/1/50", "30/12/1899", "29/12/1899", "12:30", "", "x", "04/11/2018",
+        "04/11/2018 01:00", "04/11/2018 00:30", "03/11/2018 23:59", "31/12/9999", "1/1/12345", "13/13/2020",
+    };
+    build({0, 0, GRID_DATA_TYPE::TypeDate});
+    constexpr int kRows = 5000; // enough to be read in the order of storage
+    for (int i = 0; i < kRows; ++i)
+        grid->AddItem(QStringLiteral("%1\t%2\t%3").arg((i * 7919) % kRows, 5, 10, QLatin1Char('0')).arg(i).arg(texts[(i * 31 + i / 7) % texts.size()]));
+    const QByteArray previousZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"UTC", "America/Sao_Paulo"}) {
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+            continue;
+        qputenv("TZ", zone);
+        tzset();
+        for (const int32_t sortType : {GRID_SORT_TYPE::SortAscending, GRID_SORT_TYPE::SortDescending}) {
+            grid->Sort(0, GRID_SORT_TYPE::SortAscending);
+            const QStringList dates = column(2), ids = column(1);
+            std::vector<int> want(static_cast<size_t>(dates.size()));
+            std::iota(want.begin(), want.end(), 0);
+            std::vector<double> keys;
+            for (const QString& t : dates)
+                keys.push_back(USFlexGrid::DateSortKey(t));
+            std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+                return sortType == GRID_SORT_TYPE::SortAscending ? keys[size_t(a)] < keys[size_t(b)] : keys[size_t(b)] < keys[size_t(a)];
+            });
+            QStringList wantIds;
+            for (const int w : want)
+                wantIds << ids[w];
+            grid->Sort(2, sortType);
+            EXPECT_EQ(column(1), wantIds) << zone << " " << sortType;
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", previousZone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST_F(GridTest, SortCyclesKeepsTheCurrentRowAndSortsSecondKeyRuns)
