@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
@@ -70,6 +72,41 @@ void DrawingSurface::paintUnderlay(paint::Dc dc, int fromX, int fromY)
         if (m_picture)
             paint::drawPicture(dc, 0, 0, *m_picture, &part);
     }
+}
+
+bool DrawingSurface::copyOpaquePicture()
+{
+    // A bitmap without alpha that covers the whole image is copied over the
+    // back colour as it is: its pixels are all that shows.
+    if (!plat::fastPaths() || !m_picture || m_picture->Type() != PictureType::Bitmap || m_image.isNull())
+        return false;
+    const plat::Surface& pixels = m_picture->pixels();
+    const int w = m_image.width(), h = m_image.height();
+    if (w != m_width || h != m_height || pixels.width() < w || pixels.height() < h)
+        return false;
+    const paint::Dc dc = hDC();
+    // Pixels the image's DC may not draw on (a clip area, moved origins) keep
+    // the back colour instead: the plain way then.
+    int64_t copied = 0;
+    uint32_t alpha = 0;
+    const bool drawable = dc && plat::DrawDcPixels(dc, 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
+        // Copied as they are; any alpha seen sends the whole image the plain way.
+        const uint32_t* in = pixels.row(row) + column;
+        std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t));
+        uint64_t seen = 0;
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            uint64_t two;
+            std::memcpy(&two, in + i, sizeof two);
+            seen |= two;
+        }
+        if (i < count)
+            seen |= in[i];
+        alpha |= static_cast<uint32_t>(((seen >> 24) & 0xFF) | (seen >> 56));
+        copied += count;
+    }, pixels.bits(), pixels.pixelCount() * sizeof(uint32_t));
+    // Half copied with alpha or left uncovered: the plain way clears it all again.
+    return drawable && alpha == 0 && copied == int64_t(w) * h;
 }
 
 void DrawingSurface::setPicture(const PictureRef& picture)
@@ -196,9 +233,11 @@ void DrawingSurface::Cls()
     CurrentX = 0;
     CurrentY = 0;
     if (m_autoRedraw) {
-        m_image.fill(colorToBackPixel());
-        if (m_picture)
-            paintUnderlay(hDC());
+        if (!copyOpaquePicture()) {
+            m_image.fill(colorToBackPixel());
+            if (m_picture)
+                paintUnderlay(hDC());
+        }
         if (m_window)
             InvalidateRect(m_window, nullptr, false);
         return;

@@ -112,6 +112,9 @@ private:
     // or the row `fromY` on (the part that is new after growing).
     void paintUnderlay(paint::Dc dc, int fromX = 0, int fromY = 0);
     uint32_t colorToBackPixel() const;
+    // Cls over an opaque picture as large as the image; false (the image
+    // then left for the plain clearing) when that does not apply.
+    bool copyOpaquePicture();
     void releaseWindowDC();
     void selectTextAttributes();
 

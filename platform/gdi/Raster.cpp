@@ -381,6 +381,23 @@ void fillRegion(Dc& dc, const Region& area, const Paint& paint)
 
 void fillRect(Dc& dc, const RECT& r, const Paint& paint)
 {
+    // A plain fill where the DC draws on one rectangle (no clip area, or a
+    // rectangular one): the rows of the overlap filled at once, without
+    // making the two regions only to meet them.
+    if (fastPaths() && !paint.none && dc.target && dc.target->bpp() == 32 && !paint.brush && paint.rop3 == 0 && paint.rop2 == R2_COPYPEN) {
+        const Region& drawable = dc.drawable();
+        if (drawable.isEmpty())
+            return;
+        if (drawable.bands().size() == 1 && drawable.bands().front().spans.size() == 1) {
+            const RECT d = drawable.bounds();
+            const int32_t left = std::max(std::min(r.left, r.right), d.left), right = std::min(std::max(r.left, r.right), d.right);
+            const int32_t top = std::max(std::min(r.top, r.bottom), d.top), bottom = std::min(std::max(r.top, r.bottom), d.bottom);
+            const uint32_t v = paint.pixel & kColorMask_Raster;
+            for (int32_t y = top; left < right && y < bottom; ++y)
+                fillPixels(dc.target->row32(dc.ty(y)) + dc.tx(left), right - left, v);
+            return;
+        }
+    }
     fillRegion(dc, Region::fromRect(r), paint);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace plat {
@@ -42,7 +43,18 @@ public:
     const uint32_t* bits() const { return m_pixels.data(); }
     size_t pixelCount() const { return m_pixels.size(); }
 
-    void fill(uint32_t bgra) { m_pixels.assign(m_pixels.size(), bgra); }
+    void fill(uint32_t bgra)
+    {
+        // Four pixels a store (the compiler keeps a plain loop to one a store).
+        const uint32_t four[4] = {bgra, bgra, bgra, bgra};
+        uint32_t* p = m_pixels.data();
+        const size_t n = m_pixels.size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            std::memcpy(p + i, four, sizeof four);
+        for (; i < n; ++i)
+            p[i] = bgra;
+    }
 
 private:
     size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }

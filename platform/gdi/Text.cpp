@@ -15,6 +15,7 @@
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SystemFonts.h"
 #include "platform/gdi/TextLayout.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace plat::gdi {
 
@@ -330,6 +331,8 @@ void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace&
     Bitmap& t = *dc.target;
     const uint32_t px = colorToPixel(color & 0xFFFFFF);
     const uint32_t cr = (px >> 16) & 0xFF, cg = (px >> 8) & 0xFF, cb = px & 0xFF;
+    // A channel of the text's colour over the one drawn on, by coverage a.
+    const auto mix = [](uint32_t s, uint32_t dv, uint32_t a) { return (dv * (255 - a) + s * a + 127) / 255; };
     auto blend = [&](int dxp, int dyp, uint32_t a) {
         const int tx = dc.tx(dxp), ty = dc.ty(dyp);
         if (a >= 255) {
@@ -337,9 +340,9 @@ void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace&
             return;
         }
         const uint32_t d = t.getPixel(tx, ty);
-        auto mix = [&](uint32_t s, uint32_t dv) { return (dv * (255 - a) + s * a + 127) / 255; };
-        t.setPixel(tx, ty, (mix(cb, d & 0xFF)) | (mix(cg, (d >> 8) & 0xFF) << 8) | (mix(cr, (d >> 16) & 0xFF) << 16));
+        t.setPixel(tx, ty, (mix(cb, d & 0xFF, a)) | (mix(cg, (d >> 8) & 0xFF, a) << 8) | (mix(cr, (d >> 16) & 0xFF, a) << 16));
     };
+    const bool direct = t.bpp() == 32 && fastPaths();
     // Pen positions in 64 bits: only glyphs that meet the clip box are
     // looked at, so every pixel coordinate drawn fits an int.
     const RECT box = clip.bounds();
@@ -355,6 +358,15 @@ void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace&
                 const uint8_t* cover = g.coverage.data() + static_cast<size_t>(y - gy0) * static_cast<size_t>(g.width);
                 for (const auto& s : clip.rowSpans(y)) {
                     const int64_t from = std::max<int64_t>(s.left, gx0), to = std::min<int64_t>(s.right, gx0 + g.width);
+                    if (direct && from < to) {
+                        // The row's pixels in place, mixed as blend mixes them.
+                        uint32_t* d = t.row32(dc.ty(y)) + dc.tx(static_cast<int>(from));
+                        for (int64_t xx = from; xx < to; ++xx, ++d)
+                            if (const uint32_t a = cover[xx - gx0])
+                                *d = a >= 255 ? px
+                                              : mix(cb, *d & 0xFF, a) | (mix(cg, (*d >> 8) & 0xFF, a) << 8) | (mix(cr, (*d >> 16) & 0xFF, a) << 16);
+                        continue;
+                    }
                     for (int64_t xx = from; xx < to; ++xx)
                         if (const uint8_t a = cover[xx - gx0])
                             blend(static_cast<int>(xx), y, a);

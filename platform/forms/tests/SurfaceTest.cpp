@@ -5,6 +5,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
@@ -23,7 +24,18 @@ const char* const DrawForm = R"({
       "properties": { "Caption": "Clique", "BackColor": 65280 } }
   ] })";
 
-using Surfaces = formtest::FormTest;
+struct Surfaces : formtest::FormTest {
+    // The drawing form, shown.
+    std::unique_ptr<Form> showDrawForm() const
+    {
+        auto def = FormFile::parse(DrawForm, dir.path());
+        if (!def)
+            return nullptr;
+        auto form = std::make_unique<Form>(def.value());
+        form->Show();
+        return form;
+    }
+};
 
 QRgb at(const QImage& image, int x, int y)
 {
@@ -34,12 +46,10 @@ QRgb at(const QImage& image, int x, int y)
 
 TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
-    auto* label = form.control<Label>(QStringLiteral("lblClique"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    auto* label = form->control<Label>(QStringLiteral("lblClique"));
     ASSERT_TRUE(pic && label);
     EXPECT_FLOAT_EQ(pic->surface().ScaleWidth(), 100.0f);
 
@@ -48,9 +58,9 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     pic->surface().PSet(50, 50, 0xFF0000);
     pic->surface().Line(60, 0, 60, 40, 0x00FF00);
     pic->Refresh();
-    plat::InvalidateRect(form.hWnd(), nullptr, true);
+    plat::InvalidateRect(form->hWnd(), nullptr, true);
     plat::DoEvents();
-    QImage image = display->windowImage(form.hWnd());
+    QImage image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 10, 10), 0xFF0000u); // RGB red (OLE 0x0000FF)
     EXPECT_EQ(at(image, 29, 19), 0xFF0000u); // a filled box includes its far corner
     EXPECT_EQ(at(image, 30, 20), 0xFFFFFFu);
@@ -60,17 +70,17 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     EXPECT_EQ(at(image, 170, 27), 0x00FF00u); // the label's opaque back colour
     pic->Cls();
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 10, 10), 0xFFFFFFu);
 
     // A windowless label gets its clicks from the form's window.
     int clicks = 0;
     label->Click.connect([&] { ++clicks; });
-    display->click(form.hWnd(), {130, 15});
+    display->click(form->hWnd(), {130, 15});
     plat::DoEvents();
     EXPECT_EQ(clicks, 1);
     label->setVisible(false);
-    display->click(form.hWnd(), {130, 15});
+    display->click(form->hWnd(), {130, 15});
     plat::DoEvents();
     EXPECT_EQ(clicks, 1);
 
@@ -81,16 +91,14 @@ TEST_F(Surfaces, PersistentDrawingWindowlessMouseAndPointers)
     EXPECT_EQ(plat::GetOverrideCursor(), 0u);
     EXPECT_EQ(Screen().TwipsPerPixelX(), 15);
     EXPECT_EQ(Screen().Width(), 1366 * 15);
-    form.Unload();
+    form->Unload();
 }
 
 TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
 
     // A picture under the persistent drawing: drawing covers it, Cls brings it back.
@@ -98,24 +106,24 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
     pic->setPicture(StdPicture::fromSurface(blue));
     pic->surface().Line(0, 0, 4, 4, 0x00FF00, true, true);
     plat::DoEvents();
-    QImage image = display->windowImage(form.hWnd());
+    QImage image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 2, 2), 0x00FF00u);
     EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
     EXPECT_EQ(at(image, 30, 5), 0xFFFFFFu);
     pic->Cls();
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 2, 2), 0x0000FFu);
 
     // The box's Image becomes the form's Picture, under the form's controls.
     pic->surface().Line(0, 0, 0, 9, 0x0000FF);
-    form.setPicture(pic->Image());
+    form->setPicture(pic->Image());
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 120, 5), 0xFFFFFFu);
     pic->setVisible(false);
     plat::DoEvents();
-    image = display->windowImage(form.hWnd());
+    image = display->windowImage(form->hWnd());
     EXPECT_EQ(at(image, 0, 5), 0xFF0000u);
     EXPECT_EQ(at(image, 10, 5), 0x0000FFu);
     EXPECT_EQ(at(image, 25, 5), 0xFFFFFFu);
@@ -132,7 +140,75 @@ TEST_F(Surfaces, PicturesLieUnderTheDrawingAndPictureBoxesShowTheirPointers)
         plat::DoEvents();
         EXPECT_EQ(plat::GetCursor(), p.cursor) << p.pointer;
     }
-    form.Unload();
+    form->Unload();
+}
+
+// Cls over a picture gives the same pixels whether an opaque picture is
+// copied straight over or the back colour is filled and the picture drawn
+// on it: pictures larger, as large and smaller than the box, with alpha, an
+// icon, and the box's DC clipped or its origin moved.
+TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
+{
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->surface().Image().width(), 100);
+    const auto pattern = [](int w, int h, uint32_t alpha) {
+        plat::Surface s(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s.setPixel(x, y, alpha | uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x * y) & 0xFF) << 8 | uint32_t((y * 5 + 1) & 0xFF));
+        // The last pixel without alpha, even in a picture with alpha.
+        s.setPixel(w - 1, h - 1, s.pixel(w - 1, h - 1) & 0xFFFFFF);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        PictureRef picture;
+        int dcState; // 0 as made, 1 a clip area, 2 the viewport moved
+    };
+    const Case cases[] = {
+        {"larger", StdPicture::fromSurface(pattern(131, 117, 0)), 0},
+        {"as large", StdPicture::fromSurface(pattern(100, 100, 0)), 0},
+        {"narrower", StdPicture::fromSurface(pattern(99, 100, 0)), 0},
+        {"lower", StdPicture::fromSurface(pattern(100, 63, 0)), 0},
+        {"with alpha", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u)), 0},
+        {"alpha in one pixel", [&] {
+             plat::Surface s = pattern(100, 100, 0);
+             s.setPixel(37, 30, s.pixel(37, 30) | 0x40000000u);
+             return StdPicture::fromSurface(s);
+         }(),
+         0},
+        {"an icon", StdPicture::fromSurface(pattern(100, 100, 0xFF000000u), PictureType::Icon), 0},
+        {"clipped", StdPicture::fromSurface(pattern(100, 100, 0)), 1},
+        {"viewport moved", StdPicture::fromSurface(pattern(100, 100, 0)), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cleared = [&](bool fast) {
+            plat::setFastPaths(fast);
+            pic->setPicture(nullptr);
+            pic->surface().Line(3, 3, 90, 50, 0x00FF00, true, true);
+            pic->setPicture(c.picture);
+            const plat::HDC dc = pic->hDC();
+            if (c.dcState == 1)
+                plat::IntersectClipRect(dc, 10, 5, 70, 40);
+            if (c.dcState == 2)
+                plat::SetViewportOrgEx(dc, 7, 3, nullptr);
+            pic->surface().Line(0, 0, 20, 20, 0xFF0000, true, true);
+            pic->Cls();
+            plat::SelectClipRgn(dc, 0);
+            plat::SetViewportOrgEx(dc, 0, 0, nullptr);
+            plat::setFastPaths(true);
+            const plat::Surface& image = pic->surface().Image();
+            return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+        };
+        const std::vector<uint32_t> drawn = cleared(false);
+        EXPECT_NE(drawn[30 * 100 + 37], 0xFFFFFFu) << "the picture shows";
+        EXPECT_TRUE(cleared(true) == drawn);
+    }
+    form->Unload();
 }
 
 TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
@@ -180,11 +256,9 @@ TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
 
 TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
 {
-    auto def = FormFile::parse(DrawForm, dir.path());
-    ASSERT_TRUE(def);
-    Form form(def.value());
-    form.Show();
-    auto* pic = form.control<PictureBox>(QStringLiteral("picDesenho"));
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
     DrawingSurface& s = pic->surface();
     const float line = s.TextHeight(QStringLiteral("A"));
@@ -218,7 +292,7 @@ TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
     s.Print(QStringLiteral("WWW"));
     pic->Refresh();
     plat::DoEvents();
-    const QImage image = display->windowImage(form.hWnd());
+    const QImage image = display->windowImage(form->hWnd());
     int red = 0, other = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
@@ -228,7 +302,7 @@ TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
         }
     EXPECT_GT(red, 10);
     EXPECT_EQ(other, 0) << "nothing drawn above or left of the cursor";
-    form.Unload();
+    form->Unload();
 }
 
 // A font measured right after another, or changed in place, is measured in

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/BmpDecoder.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/runtime/FastPaths.h"
@@ -190,6 +191,37 @@ TEST(FastPaths, FillsEqualThePlainLoop)
         });
         ASSERT_EQ(o.fast, o.plain) << "width " << w;
     }
+    // Where the DC draws on one rectangle, or on all of its bitmap:
+    // rectangles inside, across every edge, corners the other way round, empty.
+    const RECT rects[] = {{3, 1, 20, 5}, {-4, -3, 50, 30}, {30, 9, 12, 2}, {40, 2, 60, 4}, {5, 5, 5, 9}, {-9, 0, -1, 5}};
+    for (const bool clipped : {false, true})
+        for (const RECT& r : rects) {
+            Outcome o;
+            for (const bool on : {true, false}) {
+                setFastPaths(on);
+                DibSurface dst(44, 11, 32, 7);
+                if (clipped)
+                    IntersectClipRect(dst.dc, 2, 1, 41, 8);
+                const HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+                EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
+                DeleteObject(brush);
+                (on ? o.fast : o.plain) = dst.pixels();
+            }
+            setFastPaths(true);
+            ASSERT_EQ(o.fast, o.plain) << "clipped " << clipped << ", " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+        }
+}
+
+// A surface filled four pixels a store is filled to its last pixel, every
+// tail length, and nothing beyond.
+TEST(FastPaths, SurfaceFillsReachEveryPixel)
+{
+    for (int w = 1; w <= 9; ++w)
+        for (int h = 1; h <= 3; ++h) {
+            Surface s(w, h, 0x11223344u);
+            s.fill(0x80FF0102u);
+            EXPECT_EQ(std::vector<uint32_t>(s.bits(), s.bits() + s.pixelCount()), std::vector<uint32_t>(size_t(w) * size_t(h), 0x80FF0102u)) << w << " x " << h;
+        }
 }
 
 TEST(FastPaths, LinesAlongRowsAndColumnsEqualThePlainLoop)
@@ -274,6 +306,31 @@ TEST(FastPaths, GradientsEqualThePlainLoop)
                     ASSERT_EQ(o.fast, o.plain) << bpp << "-bit, mode " << mode << ", width " << w << ", rectangles " << count;
                 }
             }
+}
+
+// Text drawn on 32-bit rows in place mixes its glyphs' edges as the plain
+// pixel loop does: every colour byte, both fonts' sizes, odd places half off
+// the surface, underlined, and the clip's hole.
+TEST(FastPaths, TextEqualsThePlainLoop)
+{
+    for (int bpp : {32, 24})
+        for (unsigned underline : {0u, 1u})
+            for (const int height : {-11, -23})
+                for (const POINT at : {POINT{-3, -2}, POINT{2, 1}, POINT{31, 9}}) {
+                    const Outcome o = bothWays(47, 21, bpp, [&](HDC dc) {
+                        const HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, underline, 0, 0, 0, 0, 0, 0, QStringLiteral("Tahoma"));
+                        const HGDIOBJ old = SelectObject(dc, font);
+                        SetBkMode(dc, TRANSPARENT);
+                        SetTextColor(dc, RGB(0x31, 0x5F, 0xB7));
+                        ASSERT_TRUE(TextOut(dc, at.x, at.y, QStringLiteral("Botão Wy")));
+                        RECT r{at.x, at.y + 4, at.x + 40, at.y + 30};
+                        SetTextColor(dc, RGB(0xFF, 0x01, 0x80));
+                        DrawText(dc, QStringLiteral("ág"), -1, &r, DT_SINGLELINE | DT_VCENTER);
+                        SelectObject(dc, old);
+                        DeleteObject(font);
+                    });
+                    ASSERT_EQ(o.fast, o.plain) << bpp << "-bit, underline " << underline << ", height " << height << " at " << at.x << "," << at.y;
+                }
 }
 
 TEST(FastPaths, HalftoneEqualsThePlainAverage)

@@ -42,14 +42,25 @@ OleColor gradientStep(OleColor top, OleColor bottom, int i, int n)
 
 // One gradient row: the pixels a 1-px line from x1 to x2 colours (its end
 // point left out), filled as a span rather than stroked pixel by pixel.
-void fillRow(plat::HDC dc, int32_t x1, int32_t x2, int32_t y, OleColor colour)
+void fillRow(plat::HDC dc, plat::HGDIOBJ brush, int32_t x1, int32_t x2, int32_t y, OleColor colour)
 {
     if (x1 == x2)
         return;
     const plat::RECT span = x1 < x2 ? plat::RECT{x1, y, x2, y + 1} : plat::RECT{x2 + 1, y, x1 + 1, y + 1};
-    const plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    plat::SetDCBrushColor(dc, colour);
     plat::FillRect(dc, &span, brush);
-    plat::DeleteObject(brush);
+}
+
+// Steps `from` to `to` of a gradient of n steps, a row each from y0 on, in
+// the DC's own brush (no brush made a row), its colour given back after.
+void fillGradientRows(plat::HDC dc, OleColor top, OleColor bottom, int32_t x1, int32_t x2, int32_t y0, int32_t from, int32_t to, int32_t n)
+{
+    const plat::HGDIOBJ brush = plat::GetStockObject(plat::DC_BRUSH);
+    const plat::COLORREF old = plat::SetDCBrushColor(dc, 0);
+    for (int32_t i = from; i <= to; ++i)
+        fillRow(dc, brush, x1, x2, y0 + i, gradientStep(top, bottom, i, n));
+    if (old != plat::CLR_INVALID)
+        plat::SetDCBrushColor(dc, old);
 }
 
 int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
@@ -91,8 +102,7 @@ void USToolBar::DrawRectOutline(plat::HDC dc, int32_t x, int32_t y, int32_t widt
 
 void USToolBar::DrawGradientRows(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
-    for (int32_t i = 1; i <= Height - 1; ++i)
-        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+    fillGradientRows(dc, TopColor, BottomColor, Left, Right, Top, 1, Height - 1, Height);
 }
 
 void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor TopColor, const plat::RECT& Box, bool Outline, OleColor OutlineColor)
@@ -105,8 +115,7 @@ void USToolBar::DrawGradientBox(plat::HDC dc, OleColor BottomColor, OleColor Top
 
 void USToolBar::FillGradientRect(plat::HDC dc, OleColor TopColor, OleColor BottomColor, int32_t Left, int32_t Top, int32_t Right, int32_t Height)
 {
-    for (int32_t i = 0; i <= Height; ++i)
-        fillRow(dc, Left, Right, Top + i, gradientStep(TopColor, BottomColor, i, Height));
+    fillGradientRows(dc, TopColor, BottomColor, Left, Right, Top, 0, Height, Height);
 }
 
 void USToolBar::FillPolygon(PictureBox* Surface, OleColor ForeColor, int StockBrush, const std::vector<plat::POINT>& Points)
@@ -604,7 +613,6 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
 {
     if (Width == 0 || Height == 0)
         return;
-    const plat::HDC own = hDC();
     if (Picture && Width < 0)
         Width = Picture->widthPixels();
     if (Picture && Height < 0)
@@ -614,16 +622,7 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     DrawnPicture scratch;
     const DrawnPicture& drawn = drawnPicture(DestDC, Width, Height, Picture, TransparentColor, scratch);
     const std::vector<uint8_t>& picture = drawn.rows;
-    const plat::HDC backDC = plat::CreateCompatibleDC(own);
-    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
-    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap);
-    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
-    plat::SelectObject(backDC, oldBack);
-
-    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
     const size_t row = rowBytesOfThree(Width);
-    std::vector<uint8_t> back(row * static_cast<size_t>(Height));
-    plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
     uint8_t brushB = 0, brushG = 0, brushR = 0;
     if (BrushColor > 0) {
         brushB = static_cast<uint8_t>((BrushColor / 65536) & 255);
@@ -632,14 +631,16 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
     }
     if (!m_IconUseMaskColor)
         TransparentColor = -1;
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const size_t o = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
-            const int B = picture[o], G = picture[o + 1], R = picture[o + 2];
-            const plat::COLORREF nearest = drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-            if (static_cast<int64_t>(nearest) == TransparentColor)
+    // `count` pixels of the back (blue, green, red first, `step` bytes
+    // apart) under the picture's pixels from x0 on of its row y (rows bottom
+    // first).
+    const auto mixRow = [&](uint8_t* d, size_t step, int x0, int y, int count) {
+        const uint8_t* s = &picture[static_cast<size_t>(y) * row + static_cast<size_t>(x0) * 3];
+        const plat::COLORREF* nearest = &drawn.nearest[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x0)];
+        for (int i = 0; i < count; ++i, d += step, s += 3) {
+            if (static_cast<int64_t>(nearest[i]) == TransparentColor)
                 continue;
-            uint8_t* d = &back[o];
+            const int B = s[0], G = s[1], R = s[2];
             if (BrushColor <= -1) {
                 if (Grey) {
                     const auto g = static_cast<uint8_t>(plat::roundToInt32Saturated(plat::roundToInt32Saturated(R * 0.3) + G * 0.59 + B * 0.11));
@@ -659,7 +660,27 @@ void USToolBar::PaintButtonPicture(plat::HDC DestDC, int32_t X, int32_t Y, int32
                 d[2] = brushR;
             }
         }
-    }
+    };
+    // The DC's own pixels where it may draw, worked on in place: what the
+    // copy below reads, works on and writes back, colour only, alpha cleared.
+    if (plat::fastPaths() && plat::DrawDcPixels(DestDC, X, Y, Width, Height, [&](uint32_t* pixels, int column, int screenRow, int count) {
+            mixRow(reinterpret_cast<uint8_t*>(pixels), 4, column, Height - 1 - screenRow, count);
+            for (int i = 0; i < count; ++i)
+                pixels[i] &= 0xFFFFFFu;
+        }))
+        return;
+    const plat::HDC own = hDC();
+    const plat::HDC backDC = plat::CreateCompatibleDC(own);
+    const plat::HBITMAP backBitmap = plat::CreateCompatibleBitmap(DestDC, Width, Height);
+    const plat::HGDIOBJ oldBack = plat::SelectObject(backDC, backBitmap);
+    plat::BitBlt(backDC, 0, 0, Width, Height, DestDC, X, Y, plat::SRCCOPY);
+    plat::SelectObject(backDC, oldBack);
+
+    plat::BITMAPINFO info = rowsOfThreeBytes(Width, Height);
+    std::vector<uint8_t> back(row * static_cast<size_t>(Height));
+    plat::GetDIBits(own, backBitmap, 0, static_cast<unsigned>(Height), back.data(), &info, plat::DIB_RGB_COLORS);
+    for (int y = 0; y < Height; ++y)
+        mixRow(&back[static_cast<size_t>(y) * row], 3, 0, y, Width);
     plat::SetDIBitsToDevice(DestDC, X, Y, static_cast<unsigned>(Width), static_cast<unsigned>(Height), 0, 0, 0, static_cast<unsigned>(Height), back.data(),
                             &info, plat::DIB_RGB_COLORS);
     plat::DeleteObject(backBitmap);

@@ -184,6 +184,17 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
     EXPECT_EQ(strip(x + 1, y + 1), 0x0000FFu) << "enabled: its own colours";
 }
 
+// 13 x 7 pixels, odd both ways, white with a red zigzag (any skew shows) and
+// a magenta corner (the usual mask colour).
+plat::Surface markedPixels()
+{
+    plat::Surface pixels(13, 7, White);
+    for (int x = 0; x < 13; ++x)
+        pixels.setPixel(x, x % 7, Red);
+    pixels.setPixel(12, 0, Magenta);
+    return pixels;
+}
+
 // A redraw takes the pictures as drawn before: the strip equals the one
 // drawn afresh, over odd sizes, an icon and a bitmap of the same pixels, one
 // picture under two mask colours, a grey one, and a mask colour changed
@@ -191,10 +202,7 @@ TEST_F(ToolBars, DisabledIconsAreGreyWithTheMaskColourLeftOut)
 TEST_F(ToolBars, RedrawnPicturesEqualPicturesDrawnAfresh)
 {
     open();
-    plat::Surface pixels(13, 7, White);
-    for (int x = 0; x < 13; ++x)
-        pixels.setPixel(x, x % 7, Red);
-    pixels.setPixel(12, 0, Magenta);
+    plat::Surface pixels = markedPixels();
     pixels.setPixel(0, 6, 0x80FFFFFFu);
     const auto icon = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
     const auto bitmap = plat::forms::StdPicture::fromSurface(pixels);
@@ -237,6 +245,47 @@ TEST_F(ToolBars, AStripClearedAfterARedrawShowsTheRedraw)
     EXPECT_EQ(strip(1, 0), 0x00FF00u);
     bar->PicCenter()->Cls();
     EXPECT_EQ(pixels(), drawn);
+}
+
+// A picture worked on the DC's pixels in place gives the pixels of the copy
+// read back, worked on and written back: every way of painting, the mask
+// colour kept or not, places partly off the surface and a clipped DC, over
+// back pixels whose alpha bytes are not zero.
+TEST_F(ToolBars, PicturesPaintedInPlaceEqualPicturesPaintedThroughACopy)
+{
+    open();
+    plat::Surface pixels = markedPixels();
+    pixels.setPixel(3, 4, 0xFF404040u);
+    const auto icon = plat::forms::StdPicture::fromSurface(pixels, plat::forms::PictureType::Icon);
+    plat::Surface back(29, 17, 0);
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x)
+            back.setPixel(x, y, (uint32_t(x * 37 + y) << 24) | uint32_t(x * 9) << 16 | uint32_t(y * 13) << 8 | uint32_t(x * y));
+    struct Way {
+        int32_t brush;
+        bool mono, grey, blend;
+    };
+    const Way ways[] = {{-1, false, false, false}, {-1, false, true, false}, {-1, false, false, true}, {0x3080C0, false, false, false}, {0x3080C0, true, false, false}};
+    const plat::POINT places[] = {{5, 3}, {-4, -2}, {20, 13}, {0, 12}};
+    for (const bool clipped : {false, true})
+        for (const bool useMask : {true, false})
+            for (const Way& w : ways)
+                for (const plat::POINT& at : places) {
+                    const auto painted = [&](bool fast) {
+                        plat::Surface s = back;
+                        const plat::HDC dc = clipped ? plat::CreateSurfaceDC(&s, {2, 1}, plat::Region::fromRect({3, 2, 26, 16})) : plat::CreateSurfaceDC(&s);
+                        plat::setFastPaths(fast);
+                        bar->setIconUseMaskColor(useMask);
+                        bar->PaintButtonPicture(dc, at.x, at.y, 13, 7, icon, 0xFF00FF, w.brush, w.mono, w.grey, w.blend);
+                        plat::setFastPaths(true);
+                        plat::DeleteDC(dc);
+                        return std::vector<uint32_t>(s.bits(), s.bits() + s.pixelCount());
+                    };
+                    const std::vector<uint32_t> copied = painted(false);
+                    const std::string which = testing::PrintToString(std::tuple(clipped, useMask, w.brush, w.mono, w.grey, w.blend, at.x, at.y));
+                    EXPECT_FALSE(std::equal(copied.begin(), copied.end(), back.bits())) << which;
+                    EXPECT_TRUE(painted(true) == copied) << which;
+                }
 }
 
 TEST(ToolBarIcons, CreateMaskedIconKeysOnTheTopLeftPixel)
