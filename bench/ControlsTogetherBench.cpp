@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -42,12 +43,7 @@ const QSize kSizes[2] = {QSize(1600, 900), QSize(1920, 1080)};
 
 QApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return bench_support::widgetsApplication();
 }
 
 void pump()

@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include "bench/PairCheck.h"
+#include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
@@ -36,12 +37,7 @@ QString cellText(int r, int c)
 
 QApplication& app()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    return bench_support::widgetsApplication();
 }
 
 struct GridScene {

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
@@ -38,16 +39,12 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "growing-controls-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
+    static QApplication& app = [&]() -> QApplication& {
+        QApplication& a = bench_support::widgetsApplication();
         plat::installDisplay(plat::DisplayKind::Headless);
         return a;
     }();
-    return *app;
+    return app;
 }
 
 // A shown 800 x 600 form holding one control of the class, w x h pixels.

@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/QtDisplay.h"
@@ -148,12 +149,7 @@ public:
 QApplication& app()
 {
     qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    return bench_support::widgetsApplication();
 }
 
 struct ListScene {

@@ -18,6 +18,7 @@
 #include <QTreeView>
 
 #include "bench/PairCheck.h"
+#include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "vellumark/controls/treeview/USTreeView.h"
@@ -31,14 +32,7 @@ constexpr int KeyRole = Qt::UserRole + 1;
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "treeview-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench_support::widgetsApplication();
 }
 
 QString rootKey(int r) { return QStringLiteral("r%1").arg(r); }
