@@ -41,7 +41,7 @@ test-asan: deps
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_* $(BUILD)/vidlark/bench_*; do echo "== $$b"; $$b; done
 
 # Open-ended fuzzing: every fuzz target for FUZZ_SECONDS with a random seed
 # (`make test` runs them over their corpus and regression inputs with a

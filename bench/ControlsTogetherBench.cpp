@@ -6,6 +6,8 @@
 // Widgets (menu bar, tool bar, tree, table, line edits, combo, buttons,
 // progress bar, tabs, group box with radio buttons, list, scroll bar,
 // calendar, status bar) resized and repainted into its backing store.
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -60,6 +62,9 @@ struct OurWindow {
     {
         app();
         plat::installDisplay(plat::DisplayKind::Qt);
+        // The Qt display's windows go at exit while Qt still stands: a
+        // handler registered now runs before Qt's own clean-up.
+        std::atexit([] { plat::installDisplay(plat::DisplayKind::Headless); });
         form = std::make_unique<together::Window>();
         form->Show();
         pump();
@@ -173,14 +178,16 @@ void resizeSteps(benchmark::State& state, W& w)
 
 void BM_ResizeStep_Ours(benchmark::State& state)
 {
-    static OurWindow w;
+    // Never destroyed: at exit Qt's own state goes before any static of ours.
+    static OurWindow& w = *new OurWindow;
     resizeSteps(state, w);
 }
 BENCHMARK(BM_ResizeStep_Ours)->Unit(benchmark::kMillisecond);
 
 void BM_ResizeStep_QtWidgets(benchmark::State& state)
 {
-    static QtWindow w;
+    app(); // before the window's widgets are made
+    static QtWindow& w = *new QtWindow;
     resizeSteps(state, w);
 }
 BENCHMARK(BM_ResizeStep_QtWidgets)->Unit(benchmark::kMillisecond);
