@@ -12,6 +12,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/Units.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/TextDrag.h"
 #include "platform/win/DropFiles.h"
@@ -254,7 +255,8 @@ std::vector<Region::Span> inkRuns(const uint32_t* row, int width, uint32_t key, 
     int x = 0;
 #if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0xFFFFFF), wanted = _mm_set1_epi32(int32_t(key));
-    for (; x + 4 <= width; x += 4) {
+    const int vectorEnd = plat::fastPaths() ? width : 0;
+    for (; x + 4 <= vectorEnd; x += 4) {
         const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), colour);
         const int notKey = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, wanted))) ^ 0xF;
         ink[size_t(x) >> 6] |= uint64_t(notKey) << (x & 63);

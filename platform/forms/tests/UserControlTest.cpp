@@ -7,6 +7,7 @@
 #include "platform/forms/FormFile.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/UserControl.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
@@ -309,7 +310,8 @@ TEST_F(UserControls, MaskPictureMakesTheControlSeeThrough)
 }
 
 // The shape holds every mask pixel whose colour (alpha aside) is not the mask
-// colour: runs across the words of 64 pixels and a row's tail of 1 to 3.
+// colour: runs across the words of 64 pixels and a row's tail of 1 to 3, on
+// the vector path and on the plain loop.
 TEST_F(UserControls, MaskShapeHoldsEveryPixelNotOfTheMaskColour)
 {
     Form form(dir.filePath(QStringLiteral("FrmProbe.json")), registry);
@@ -319,24 +321,28 @@ TEST_F(UserControls, MaskShapeHoldsEveryPixelNotOfTheMaskColour)
     probe->setMaskColor(0xFF00FF);
     probe->setBackStyle(0);
     uint32_t seed = 9;
-    for (int width : {1, 64, 130, 131}) {
-        plat::Surface mask(width, 6, 0xFF000000u);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < width; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                // Long runs of either kind, and the mask colour under other alphas.
-                if ((seed >> 28) < 9 && (x / 7 + y) % 3)
-                    mask.setPixel(x, y, (seed & 0x100) ? 0xFFFF00FFu : 0x20FF00FFu);
-                else if (seed & 0x200)
-                    mask.setPixel(x, y, 0xFFFF00FEu);
-            }
-        probe->setMaskPicture(StdPicture::fromSurface(mask));
-        plat::Region shape;
-        ASSERT_TRUE(plat::GetWindowRgn(probe->hWnd(), &shape));
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(shape.contains(x, y), (mask.pixel(x, y) & 0xFFFFFF) != 0xFF00FF) << width << ": " << x << ", " << y;
+    for (bool fast : {true, false}) {
+        plat::setFastPaths(fast);
+        for (int width : {1, 64, 130, 131}) {
+            plat::Surface mask(width, 6, 0xFF000000u);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < width; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    // Long runs of either kind, and the mask colour under other alphas.
+                    if ((seed >> 28) < 9 && (x / 7 + y) % 3)
+                        mask.setPixel(x, y, (seed & 0x100) ? 0xFFFF00FFu : 0x20FF00FFu);
+                    else if (seed & 0x200)
+                        mask.setPixel(x, y, 0xFFFF00FEu);
+                }
+            probe->setMaskPicture(StdPicture::fromSurface(mask));
+            plat::Region shape;
+            ASSERT_TRUE(plat::GetWindowRgn(probe->hWnd(), &shape));
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(shape.contains(x, y), (mask.pixel(x, y) & 0xFFFFFF) != 0xFF00FF) << fast << ", " << width << ": " << x << ", " << y;
+        }
     }
+    plat::setFastPaths(true);
     form.Unload();
 }
 
