@@ -143,7 +143,9 @@ void FFMPEG::onOutput(const QString& piece)
 void FFMPEG::analyse(const QString& text)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const qsizetype at = text.indexOf(QStringLiteral("time="), 0, Qt::CaseInsensitive);
+    // A piece may hold several positions (a busy reader takes them
+    // together): the last one is where the converter is.
+    const qsizetype at = text.lastIndexOf(QStringLiteral("time="), -1, Qt::CaseInsensitive);
     if (at >= 0) {
         const std::optional<double> position = clockTextSeconds(QStringView(text).mid(at + 5));
         const double elapsed = clockSeconds_FFMPEG() - m_horaInicio;

@@ -321,20 +321,29 @@ TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
     info.CloseFile();
 
     ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
-    // Positions as the converter writes them, one cut between two pieces,
-    // before them one it writes at the start and one it cannot know.
-    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'size=0kB time=-577014:32:22.77 x\\r' >&2; printf 'time=N/A\\r' >&2;"
-                                                   "sleep 0.3; printf 'frame= 37 time=00:00:0' >&2; sleep 0.3;"
-                                                   "printf '1.50 bitrate=1kbits/s\\r' >&2"));
-    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")), clip);
-    events.clear();
-    ASSERT_TRUE(engine->Converter(home.path()));
-    ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
+    const char* const scripts[] = {
+        // Positions as the converter writes them, one cut between two pieces,
+        // before them one it writes at the start and one it cannot know.
+        "printf 'size=0kB time=-577014:32:22.77 x\\r' >&2; printf 'time=N/A\\r' >&2;"
+        "sleep 0.3; printf 'frame= 37 time=00:00:0' >&2; sleep 0.3;"
+        "printf '1.50 bitrate=1kbits/s\\r' >&2",
+        // The first and the last position in one piece, as a busy machine
+        // reads them: the last one counts.
+        "printf 'size=1kB time=00:00:00.00 x\\rsize=26kB time=00:00:01.50 bitrate=1kbits/s\\n' >&2",
+    };
     const QRegularExpression progress(QStringLiteral("^P(\\d+) Restam aproximadamente <b>\\d\\d:\\d\\d:\\d\\d</b>$"));
-    const auto match = progress.match(events[1]);
-    ASSERT_TRUE(match.hasMatch()) << events[1].toStdString();
-    EXPECT_EQ(match.captured(1).toInt(), qRound(1.5 / duration * 100));
-    EXPECT_EQ(events[2], kSuccess);
+    for (const char* text : scripts) {
+        ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(text));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")), clip);
+        events.clear();
+        ASSERT_TRUE(engine->Converter(home.path())) << text;
+        ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
+        const auto match = progress.match(events[1]);
+        ASSERT_TRUE(match.hasMatch()) << events[1].toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), qRound(1.5 / duration * 100)) << text;
+        EXPECT_EQ(events[2], kSuccess);
+        QFile::remove(home.filePath(QStringLiteral("saida/p.mp3")));
+    }
 }
 
 TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
