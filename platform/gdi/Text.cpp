@@ -331,16 +331,16 @@ void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace&
     Bitmap& t = *dc.target;
     const uint32_t px = colorToPixel(color & 0xFFFFFF);
     const uint32_t cr = (px >> 16) & 0xFF, cg = (px >> 8) & 0xFF, cb = px & 0xFF;
-    // A channel of the text's colour over the one drawn on, by coverage a.
-    const auto mix = [](uint32_t s, uint32_t dv, uint32_t a) { return (dv * (255 - a) + s * a + 127) / 255; };
+    // The text's colour over pixel d, by coverage a.
+    const auto over = [&](uint32_t d, uint32_t a) -> uint32_t {
+        if (a >= 255)
+            return px;
+        const auto mix = [a](uint32_t s, uint32_t dv) { return (dv * (255 - a) + s * a + 127) / 255; };
+        return mix(cb, d & 0xFF) | (mix(cg, (d >> 8) & 0xFF) << 8) | (mix(cr, (d >> 16) & 0xFF) << 16);
+    };
     auto blend = [&](int dxp, int dyp, uint32_t a) {
         const int tx = dc.tx(dxp), ty = dc.ty(dyp);
-        if (a >= 255) {
-            t.setPixel(tx, ty, px);
-            return;
-        }
-        const uint32_t d = t.getPixel(tx, ty);
-        t.setPixel(tx, ty, (mix(cb, d & 0xFF, a)) | (mix(cg, (d >> 8) & 0xFF, a) << 8) | (mix(cr, (d >> 16) & 0xFF, a) << 16));
+        t.setPixel(tx, ty, a >= 255 ? px : over(t.getPixel(tx, ty), a));
     };
     const bool direct = t.bpp() == 32 && fastPaths();
     // Pen positions in 64 bits: only glyphs that meet the clip box are
@@ -363,8 +363,7 @@ void drawRun(Dc& dc, int64_t x, int64_t baseline, const QString& text, FontFace&
                         uint32_t* d = t.row32(dc.ty(y)) + dc.tx(static_cast<int>(from));
                         for (int64_t xx = from; xx < to; ++xx, ++d)
                             if (const uint32_t a = cover[xx - gx0])
-                                *d = a >= 255 ? px
-                                              : mix(cb, *d & 0xFF, a) | (mix(cg, (*d >> 8) & 0xFF, a) << 8) | (mix(cr, (*d >> 16) & 0xFF, a) << 16);
+                                *d = over(*d, a);
                         continue;
                     }
                     for (int64_t xx = from; xx < to; ++xx)
