@@ -6,7 +6,6 @@
 #include <thread>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -191,7 +190,7 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
     // plug-in's search, which runs the loop while it waits, once the request
     // has reached the service, the window is closed or given the page of
     // another video, whose search must wait for the first one's end.
-    std::atomic<bool> asked{false};
+    std::atomic<bool> asked{false}, release{false}, answered{false};
     const std::string other = "bbbbbbbbbbb";
     site.web.onRequest(
         "/get_video_info",
@@ -199,7 +198,10 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
             if (r.param("video_id") == other)
                 return testing_support::HttpReply{.body = site.infoListingTheStream()};
             asked = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            // Held until the test has seen the window go on without it.
+            for (int i = 0; i < 1000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answered = true;
             return testing_support::HttpReply{.body = "status=fail"};
         },
         "www.youtube.com");
@@ -209,6 +211,8 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
     for (const bool close : closes) {
         SCOPED_TRACE(close ? "closed" : "another page");
         asked = false;
+        release = false;
+        answered = false;
         seen.clear();
         open(VideoSite::pageAddress());
         plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
@@ -220,10 +224,11 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
             else
                 form->ReproduzirVideo(otherPage);
         });
-        QElapsedTimer took;
-        took.start();
-        ASSERT_TRUE(runLoopUntil([&] { return !form->isLoaded() || form->played() || !form->failure().isEmpty(); }));
-        EXPECT_LT(took.elapsed(), 400) << took.elapsed(); // the first search did not wait for its answer
+        const bool ended = runLoopUntil([&] { return !form->isLoaded() || form->played() || !form->failure().isEmpty(); });
+        const bool answeredBeforeEnd = answered;
+        release = true;
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(answeredBeforeEnd); // the first search did not wait for its answer
         EXPECT_TRUE(asked);
         EXPECT_TRUE(form->failure().isEmpty()) << form->failure().toStdString();
         if (close) {
