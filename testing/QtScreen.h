@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QThread>
@@ -86,9 +87,13 @@ template <typename F>
 QImage grabWindowWhen(const QWindow* window, F&& shown)
 {
     QImage shot;
+    // The window may go while the loop runs (a form that closes itself).
+    const QPointer<const QWindow> alive(window);
     const QDeadlineTimer deadline(4000);
     while (true) {
         pumpQt(2);
+        if (!alive)
+            return QImage();
         shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
         if ((!shot.isNull() && shown(shot)) || deadline.hasExpired())
             break;

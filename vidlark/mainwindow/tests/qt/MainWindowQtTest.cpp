@@ -14,6 +14,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/PopupMenuWindow.h"
+#include "platform/forms/Timer.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "platform/win/Painting.h"
@@ -222,7 +223,12 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
         grid->UpdateCell();
         pumpQt();
 
-        // A link dragged from a browser as an address list alone becomes a row.
+        // A link dragged from a browser as an address list alone becomes a
+        // row, and asks for the downloads to start; held here, as this test
+        // reaches no site (a start would end in boxes that wait 25 seconds).
+        auto* pending = form.control<plat::forms::Timer>(QStringLiteral("TimerPendente"));
+        ASSERT_TRUE(pending);
+        pending->setInterval(24 * 3600 * 1000);
         QMimeData link;
         link.setUrls({QUrl(QStringLiteral("http://vimeo.com/123"))});
         QDropEvent drop(QPointF(gridRect.left - formRect.left + 200, gridRect.top - formRect.top + 80), Qt::CopyAction, &link,
@@ -232,11 +238,18 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
         ASSERT_EQ(grid->ListCount(), 3);
         EXPECT_EQ(grid->RowTag(2), QStringLiteral("http://vimeo.com/123"));
         EXPECT_EQ(grid->CellText(2, vidlark::coluna::Titulo), QStringLiteral("Arrastado do navegador"));
+        EXPECT_TRUE(pending->Enabled()) << "the drop asked for the start";
+        pending->setEnabled(false);
 
         // The countdown: the main window hides, the window counts from 30.
         form.VerificarDesligamento();
         vidlark::FrmUnload* countdown = form.contagem();
         ASSERT_TRUE(countdown && countdown->isLoaded());
+        // Held at 30 while it is looked at: on a loaded machine the steps
+        // below can outlast the countdown, which would close every window.
+        auto* seconds = countdown->control<plat::forms::Timer>(QStringLiteral("TimerUnload"));
+        ASSERT_TRUE(seconds && seconds->Enabled());
+        seconds->setEnabled(false);
         plat::QtSurfaceWindow* countdownWindow = screen.window(countdown->hWnd());
         ASSERT_NE(countdownWindow, nullptr);
         ASSERT_TRUE(settleQt([&] { return countdownWindow->isExposed() && !window->isVisible(); }));
