@@ -312,3 +312,79 @@ TEST(Render, TurnedPicturesEqualThePlainLoop)
         }
     }
 }
+
+// The turned square's rows go four at a time in tiles of sixteen, the rows
+// left over one by one, in blocks of 256 that may be shared among threads:
+// every side from 1 to past two tiles, every side from one block to a tile
+// past it (a last block of each length, the one before it starting at each
+// row modulo four) and a last block long enough to share out (where the
+// processor has more than one core) give the plain loop's pixels. Odd
+// destination widths, nearest and bilinear, the whole square on a DC and on
+// a DC whose clip area, with a hole, starts a few rows into the square.
+TEST(Render, TurnedPicturesEqualThePlainLoopForEveryRowRemainder)
+{
+    uint32_t seed = 11;
+    auto dib = makeDib(7, 5, [&](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
+        return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
+    });
+    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    dib->isAlphaBlendFriendly(false);
+    GdiPlusSwitch sw(false);
+    // The square's side is the destination's diagonal, rounded.
+    auto side = [](int w, int h) { return int(std::lround(std::sqrt(double(w) * w + double(h) * h))); };
+    struct Sweep {
+        int w, fromH, toH;
+        std::vector<float> angles;
+        std::vector<bool> bilinear, clipped;
+    };
+    const Sweep sweeps[] = {
+        {1, 1, 34, {30.0f, -97.5f}, {false, true}, {false, true}}, // sides 1 to 34
+        {9, 1, 31, {30.0f, -97.5f}, {false, true}, {false, true}}, // sides 9 to 32
+        {63, 248, 266, {30.0f}, {false, true}, {false}},           // sides 256 to 273
+        {45, 451, 451, {200.0f}, {true}, {true}},                  // side 453: a last block of 194 rows, shared out
+    };
+    std::vector<bool> sideSeen(17), pastBlockSeen(17);
+    for (const Sweep& s : sweeps)
+        for (int h = s.fromH; h <= s.toH; ++h) {
+            const int d = side(s.w, h), canvasSide = d + 4;
+            if (d <= 16)
+                sideSeen[size_t(d)] = true;
+            else if (d > 256 && d <= 256 + 16)
+                pastBlockSeen[size_t(d - 256)] = true;
+            for (bool bilinear : s.bilinear) {
+                dib->HighQualityInterpolation(bilinear);
+                for (float angle : s.angles)
+                    for (bool clipped : s.clipped) {
+                        std::vector<uint32_t> results[2];
+                        for (bool fast : {true, false}) {
+                            plat::setFastPaths(fast);
+                            Canvas canvas(canvasSide, canvasSide);
+                            for (int i = 0; i < canvasSide * canvasSide; ++i)
+                                canvas.bits[i] = uint32_t(i * 2654435761u);
+                            if (clipped) {
+                                const plat::HRGN clip = plat::CreateRectRgn(1, 2 + h % 7 % d, canvasSide - 2, canvasSide - 1);
+                                const plat::HRGN hole = plat::CreateRectRgn(canvasSide / 3, canvasSide * 2 / 3, canvasSide / 3 + 3, canvasSide * 2 / 3 + 2);
+                                plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                                plat::SelectClipRgn(canvas.dc, clip);
+                                plat::DeleteObject(clip);
+                                plat::DeleteObject(hole);
+                            }
+                            // Centred on the canvas: the whole square lies on it.
+                            EXPECT_TRUE(dib->Render(canvas.dc, canvasSide / 2, canvasSide / 2, s.w, h, 0, 0, 0, 0, 100, true, true, nullptr,
+                                                    ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, angle, true))
+                                << s.w << " x " << h << ", angle " << angle << (fast ? " fast" : " plain") << (clipped ? ", clipped" : "");
+                            results[fast ? 0 : 1].assign(canvas.bits, canvas.bits + canvasSide * canvasSide);
+                        }
+                        plat::setFastPaths(true);
+                        ASSERT_EQ(results[0], results[1]) << s.w << " x " << h << " (side " << d << ")" << (bilinear ? " bilinear" : " nearest")
+                                                          << ", angle " << angle << (clipped ? ", clipped" : "");
+                    }
+            }
+        }
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_TRUE(sideSeen[size_t(n)]) << "no square of side " << n;
+        EXPECT_TRUE(pastBlockSeen[size_t(n)]) << "no square of side 256 + " << n;
+    }
+}
