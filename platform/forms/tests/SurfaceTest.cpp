@@ -211,6 +211,52 @@ TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
     form->Unload();
 }
 
+// The copy over an opaque picture looks for alpha two pixels at a time, then
+// at the one left over: boxes of every width up to a few pairs, the
+// picture's only pixel with alpha last in a row, first in one or nowhere,
+// clear as the plain way does; so does a box whose DC is clipped to odd
+// spans (copied in part, then cleared the plain way).
+TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryWidth)
+{
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    constexpr int kRows = 4;
+    for (int w = 1; w <= 9; ++w) {
+        pic->Move(0, 0, w * 15, kRows * 15);
+        ASSERT_EQ(pic->surface().Image().width(), w);
+        ASSERT_EQ(pic->surface().Image().height(), kRows);
+        for (int alphaAt : {-1, 0, w - 1})
+            for (bool clipped : {false, true}) {
+                plat::Surface pixels(w, kRows, 0);
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; ++x)
+                        pixels.setPixel(x, y, uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x * 29 + 3) & 0xFF) << 8 | uint32_t(y * 5 + 1));
+                if (alphaAt >= 0)
+                    pixels.setPixel(alphaAt, 2, pixels.pixel(alphaAt, 2) | 0x40000000u);
+                const PictureRef picture = StdPicture::fromSurface(pixels);
+                const auto cleared = [&](bool fast) {
+                    plat::setFastPaths(fast);
+                    pic->setPicture(nullptr);
+                    pic->surface().Line(0, 0, float(w), 2, 0x00FF00, true, true);
+                    pic->setPicture(picture);
+                    const plat::HDC dc = pic->hDC();
+                    if (clipped)
+                        plat::IntersectClipRect(dc, 1, 1, w, kRows);
+                    pic->Cls();
+                    plat::SelectClipRgn(dc, 0);
+                    plat::setFastPaths(true);
+                    const plat::Surface& image = pic->surface().Image();
+                    return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+                };
+                const std::vector<uint32_t> drawn = cleared(false);
+                ASSERT_EQ(cleared(true), drawn) << "width " << w << ", alpha at " << alphaAt << (clipped ? ", clipped" : "");
+            }
+    }
+    form->Unload();
+}
+
 TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
 {
     for (const int32_t twips : {INT32_MAX, 1000000, 300000}) {

@@ -212,6 +212,32 @@ TEST(FastPaths, FillsEqualThePlainLoop)
         }
 }
 
+// A fill where the DC draws on one rectangle lays rows down eight pixels
+// and then four a store, the rest one by one: every length up to two
+// vectors and one, from even and odd columns and from left of the bitmap,
+// whole and cut by a rectangular clip area on both sides.
+TEST(FastPaths, RectangleFillsEqualThePlainLoopAtEveryTail)
+{
+    for (const bool clipped : {false, true})
+        for (int left : {-1, 0, 1, 3})
+            for (int w = 1; w <= 17; ++w) {
+                const RECT r{left, 0, left + w, 4};
+                Outcome o;
+                for (const bool on : {true, false}) {
+                    setFastPaths(on);
+                    DibSurface dst(23, 5, 32, 3);
+                    if (clipped)
+                        IntersectClipRect(dst.dc, 2, 1, 16, 5);
+                    const HBRUSH brush = CreateSolidBrush(RGB(200, 10, 70));
+                    EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
+                    DeleteObject(brush);
+                    (on ? o.fast : o.plain) = dst.pixels();
+                }
+                setFastPaths(true);
+                ASSERT_EQ(o.fast, o.plain) << "clipped " << clipped << ", from " << left << ", width " << w;
+            }
+}
+
 // A surface filled four pixels a store is filled to its last pixel, every
 // tail length, and nothing beyond.
 TEST(FastPaths, SurfaceFillsReachEveryPixel)
