@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
@@ -205,7 +206,9 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
         // Large steps, the loop kept running between them, the bar moved at
         // the start and then at most every kProgressInterval.
         const int64_t step = std::max(kStep, 2 * block);
-        bool kernel = true;
+        // The kernel's copy is a fast path: with the plain paths forced the
+        // bytes go through the buffer, the way other file systems take.
+        bool kernel = plat::fastPaths();
         int64_t written = 0;
         int64_t lastReport = plat::ClockMilliseconds();
         progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/runtime/FastPaths.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Messages.h"
@@ -119,6 +120,49 @@ TEST_F(ClsCopyFile, CopiesInLargeStepsAndMovesTheBarAtMostTenTimesASecond)
         EXPECT_TRUE(leftovers().isEmpty());
         QFile::remove(destination);
     }
+    plat::SetClock(nullptr);
+    EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+// With the plain paths forced the bytes go through the buffer, as between
+// files the kernel cannot copy between: every byte in its place on both
+// sides of the buffer's length and of a step's, the bar moved after each
+// step as by the kernel's copy.
+TEST_F(ClsCopyFile, TheBufferedCopyMovesEveryByteAndTheBar)
+{
+    constexpr qsizetype MiB = 1 << 20;
+    struct Case {
+        qsizetype size;
+        std::vector<int32_t> values;
+    };
+    const Case cases[] = {
+        {0, {}}, // shorter than the block: no steps
+        {1, {0, 0}}, // less than a hundred bytes: no percentage
+        {MiB - 1, {0, 100}},
+        {MiB, {0, 100}},
+        {MiB + 1, {0, 100}},
+        {8 * MiB - 1, {0, 100}},
+        {8 * MiB, {0, 100}},
+        {8 * MiB + 1, {0, 100, 100}},
+        {16 * MiB + 1, {0, 50, 100, 100}},
+    };
+    plat::SetClock(std::make_shared<RacingClock>());
+    plat::setFastPaths(false);
+    for (const Case& c : cases) {
+        const QString source = write(QStringLiteral("in.flv"), c.size);
+        const QString destination = home.filePath(QStringLiteral("out.flv"));
+        std::vector<int32_t> log;
+        RecordingBar bar(log);
+        clsCopyFile copy;
+        copy.setCacheSize(1);
+        EXPECT_TRUE(copy.Copy(source, destination, &bar)) << c.size;
+        EXPECT_TRUE(read(destination) == read(source)) << c.size;
+        EXPECT_EQ(log, c.values) << c.size;
+        EXPECT_TRUE(leftovers().isEmpty());
+        QFile::remove(destination);
+    }
+    plat::setFastPaths(true);
     plat::SetClock(nullptr);
     EXPECT_TRUE(plat::modalRequests().empty());
     EXPECT_TRUE(errors.empty());
