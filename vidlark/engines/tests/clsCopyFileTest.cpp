@@ -56,8 +56,9 @@ protected:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         QByteArray bytes(size, fill);
+        char* data = bytes.data(); // once: an index checks for sharing at every byte
         for (qsizetype i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>(fill + i % 7);
+            data[i] = static_cast<char>(fill + i % 7);
         f.write(bytes);
         return path;
     }
