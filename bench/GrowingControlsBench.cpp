@@ -12,11 +12,16 @@
 //    searched, and cleared; a QStandardItemModel chain built, its bottom
 //    item found by walking down, and cleared.
 // The counts each side ends with are checked equal outside the timed loop.
+// The toolbar, status bar and tab pairs also check once, before their
+// timings, that both sides end with the same: see itemsAgree.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -24,10 +29,14 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "bench/DrawingCheck.h"
+#include "bench/PairCheck.h"
 #include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/listbox/USListBox.h"
 #include "vellumark/controls/statusbar/USStatusBar.h"
@@ -122,98 +131,322 @@ void sizes(benchmark::internal::Benchmark* b, int whole)
     b->Arg(whole / 4)->Arg(whole / 2)->Arg(whole)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
+// ---- What both sides of a pair end with ----
+
+// One button, panel or tab: its caption and its box in the control's pixels.
+struct Item {
+    QString caption;
+    QRect box;
+};
+
+struct Outcome {
+    std::vector<Item> items;
+    QImage pixels; // the control as it was shown, its client corner at 0, 0
+};
+
+// The control's client area as the window shows it.
+QImage controlPixels(plat::forms::Control& control)
+{
+    const plat::PaintTarget t = plat::GetWindowPaintTarget(control.hWnd());
+    if (!t.surface)
+        return {};
+    const QImage whole(reinterpret_cast<const uchar*>(t.surface->bits()), t.surface->width(), t.surface->height(), QImage::Format_RGB32);
+    // A control wider than its form (a tool bar as wide as its buttons) shows
+    // only what the form holds.
+    const QRect shown = QRect(int(t.origin.x), int(t.origin.y), control.Width() / 15, control.Height() / 15).intersected(whole.rect());
+    return whole.copy(shown);
+}
+
+// Our side once, as the timed loop runs it (fresh form, prepare, the work
+// and the paint cycle that follows), then what the control holds.
+template <typename T, typename Prepare, typename Work, typename Read>
+Outcome oursOnce(int w, int h, int n, Prepare prepare, Work work, Read read)
+{
+    std::unique_ptr<plat::forms::Form> form = formWith(T::ClassName, w, h);
+    T* subject = form->control<T>(QStringLiteral("Ctl"));
+    prepare(*subject, n);
+    plat::DoEvents();
+    work(*subject, n);
+    plat::DoEvents();
+    Outcome o;
+    o.items = read(*subject);
+    o.pixels = controlPixels(*subject);
+    form.reset();
+    plat::DoEvents();
+    return o;
+}
+
+// The widget's side once, as its timed loop runs it.
+template <typename W, typename Prepare, typename Work, typename Read>
+Outcome widgetOnce(int w, int h, int n, Prepare prepare, Work work, Read read)
+{
+    application();
+    auto widget = std::make_unique<W>();
+    widget->resize(w, h);
+    prepare(*widget, n);
+    widget->show();
+    QApplication::processEvents();
+    work(*widget, n);
+    QApplication::processEvents();
+    Outcome o;
+    o.items = read(*widget);
+    o.pixels = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return o;
+}
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+std::string describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
+
+// The boxes one after the other in reading order, none over another. A
+// side may lay out only the leading items (a tool bar hides those past its
+// end): those it leaves out have no box and come after all the others.
+std::string inOrder(const char* side, const std::vector<Item>& items)
+{
+    size_t laid = 0;
+    while (laid < items.size() && !items[laid].box.isEmpty())
+        ++laid;
+    for (size_t i = laid; i < items.size(); ++i)
+        if (!items[i].box.isEmpty())
+            return std::string(side) + ": item " + std::to_string(i) + " is laid out after item " + std::to_string(laid) + ", which is not";
+    if (laid == 0 && !items.empty())
+        return std::string(side) + ": no item is laid out";
+    for (size_t i = 1; i < laid; ++i) {
+        const QRect &a = items[i - 1].box, &b = items[i].box;
+        const bool sameRow = b.top() <= a.bottom() && b.bottom() >= a.top();
+        if (sameRow ? b.left() <= a.right() : b.top() <= a.bottom())
+            return std::string(side) + ": item " + std::to_string(i) + " at " + describe(b) + " is not after item " + std::to_string(i - 1) + " at "
+                   + describe(a);
+    }
+    return {};
+}
+
+// The items as the control shows them: those outside its area have no box.
+std::vector<Item> shownIn(const Outcome& o)
+{
+    std::vector<Item> items = o.items;
+    for (Item& item : items)
+        if (!item.box.intersects(o.pixels.rect()))
+            item.box = QRect();
+    return items;
+}
+
+// Both sides hold the n items asked for with the same captions in the same
+// order, each lays its boxes out one after the other, and each shows the
+// first item (ink in its box). Places are not compared pixel for pixel:
+// the two toolkits measure captions in their own fonts and pad them their
+// own way, so the same work gives other widths; pixels differ for the same
+// reason (other themes).
+std::string sameItems(const Outcome& ours, const Outcome& theirs, int n)
+{
+    if (int(ours.items.size()) != n || int(theirs.items.size()) != n)
+        return "ours holds " + std::to_string(ours.items.size()) + ", the peer " + std::to_string(theirs.items.size()) + " of "
+               + std::to_string(n);
+    for (int i = 0; i < n; ++i)
+        if (ours.items[size_t(i)].caption != theirs.items[size_t(i)].caption)
+            return "item " + std::to_string(i) + ": \"" + text(ours.items[size_t(i)].caption) + "\" against \""
+                   + text(theirs.items[size_t(i)].caption) + "\"";
+    if (std::string e = inOrder("ours", shownIn(ours)); !e.empty())
+        return e;
+    if (std::string e = inOrder("the peer", shownIn(theirs)); !e.empty())
+        return e;
+    if (n > 0) {
+        const Outcome* sides[] = {&ours, &theirs};
+        for (const Outcome* o : sides) {
+            const QRect first = o->items.front().box.intersected(o->pixels.rect());
+            if (first.isEmpty() || !bench::hasInk(o->pixels, first))
+                return std::string(o == &ours ? "ours" : "the peer") + " shows nothing in the first item at " + describe(o->items.front().box);
+        }
+    }
+    return {};
+}
+
+// The pair's check for the size the benchmark runs at.
+bool itemsAgree(benchmark::State& state, const char* pair, const std::function<std::string()>& check)
+{
+    return bench::requireAgreement(state, std::string(pair) + "/" + std::to_string(state.range(0)), check);
+}
+
 // ---- Toolbar ----
 
-void BM_ToolbarAddButtons_Ours(benchmark::State& state)
-{
-    timeOnFreshControl<vellumark::USToolBar>(
-        state, 600, 29, nothing,
-        [](vellumark::USToolBar& bar, int n) {
-            for (int i = 0; i < n; ++i) {
-                vellumark::ButtonOptions o;
-                o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
-                bar.AddButton(o);
-            }
-        },
-        [](vellumark::USToolBar& bar, int n) { return bar.ButtonCount() == n; });
-}
-BENCHMARK(BM_ToolbarAddButtons_Ours)->Apply([](auto* b) { sizes(b, 1400); });
+const auto addButtons = [](vellumark::USToolBar& bar, int n) {
+    for (int i = 0; i < n; ++i) {
+        vellumark::ButtonOptions o;
+        o.CaptionAdd = QStringLiteral("Botão %1").arg(i);
+        bar.AddButton(o);
+    }
+};
 
-void BM_ToolbarAddButtons_QToolBar(benchmark::State& state)
+const auto addActions = [](QToolBar& bar, int n) {
+    for (int i = 0; i < n; ++i)
+        bar.addAction(QStringLiteral("Botão %1").arg(i));
+};
+
+// The buttons' captions and boxes in order (the peer's past its end are
+// hidden behind its extension button: no box).
+bool toolbarsAgree(benchmark::State& state)
 {
-    timeOnFreshWidget<QToolBar>(
-        state, 600, 29, nothing,
-        [](QToolBar& bar, int n) {
-            for (int i = 0; i < n; ++i)
-                bar.addAction(QStringLiteral("Botão %1").arg(i));
-        },
-        [](QToolBar& bar, int n) { return bar.actions().size() == n; });
+    return itemsAgree(state, "ToolbarAddButtons", [n = int(state.range(0))] {
+        const Outcome ours = oursOnce<vellumark::USToolBar>(600, 29, n, nothing, addButtons, [](vellumark::USToolBar& bar) {
+            const plat::forms::PictureBox* strip = bar.PicCenter();
+            const QPoint at = strip ? QPoint(strip->Left() / 15, strip->Top() / 15) : QPoint();
+            std::vector<Item> items;
+            for (int16_t i = 1; i <= bar.ButtonCount(); ++i)
+                items.push_back({bar.ButtonCaption(i), QRect(at.x() + bar.ButtonLeft(i), at.y() + bar.ButtonTop(i), bar.ButtonWidth(i), bar.ButtonRHeight(i))});
+            return items;
+        });
+        const Outcome theirs = widgetOnce<QToolBar>(600, 29, n, nothing, addActions, [](QToolBar& bar) {
+            std::vector<Item> items;
+            for (QAction* a : bar.actions()) {
+                const QWidget* button = bar.widgetForAction(a);
+                items.push_back({a->text(), button && button->isVisible() ? button->geometry() : QRect()});
+            }
+            return items;
+        });
+        return sameItems(ours, theirs, n);
+    });
 }
-BENCHMARK(BM_ToolbarAddButtons_QToolBar)->Apply([](auto* b) { sizes(b, 1400); });
+
+void ToolbarAddButtons_Ours(benchmark::State& state)
+{
+    if (!toolbarsAgree(state))
+        return;
+    timeOnFreshControl<vellumark::USToolBar>(state, 600, 29, nothing, addButtons,
+                                             [](vellumark::USToolBar& bar, int n) { return bar.ButtonCount() == n; });
+}
+BENCHMARK(ToolbarAddButtons_Ours)->Apply([](auto* b) { sizes(b, 1400); });
+
+void ToolbarAddButtons_QToolBar(benchmark::State& state)
+{
+    if (!toolbarsAgree(state))
+        return;
+    timeOnFreshWidget<QToolBar>(state, 600, 29, nothing, addActions, [](QToolBar& bar, int n) { return bar.actions().size() == n; });
+}
+BENCHMARK(ToolbarAddButtons_QToolBar)->Apply([](auto* b) { sizes(b, 1400); });
 
 // ---- Status bar ----
 
-void BM_StatusBarAddPanels_Ours(benchmark::State& state)
-{
-    timeOnFreshControl<vellumark::USStatusBar>(
-        state, 800, 27, nothing,
-        [](vellumark::USStatusBar& bar, int n) {
-            for (int i = 0; i < n; ++i) {
-                vellumark::PanelOptions o;
-                o.sCaption = QStringLiteral("Painel %1").arg(i);
-                o.bAutoSize = true;
-                bar.AddPanel(o);
-            }
-        },
-        [](vellumark::USStatusBar& bar, int n) { return bar.PanelCount() == n; });
-}
-BENCHMARK(BM_StatusBarAddPanels_Ours)->Apply([](auto* b) { sizes(b, 2000); });
+const auto addPanels = [](vellumark::USStatusBar& bar, int n) {
+    for (int i = 0; i < n; ++i) {
+        vellumark::PanelOptions o;
+        o.sCaption = QStringLiteral("Painel %1").arg(i);
+        o.bAutoSize = true;
+        bar.AddPanel(o);
+    }
+};
 
-void BM_StatusBarAddPanels_QStatusBar(benchmark::State& state)
+const auto addLabels = [](QStatusBar& bar, int n) {
+    for (int i = 0; i < n; ++i)
+        bar.addWidget(new QLabel(QStringLiteral("Painel %1").arg(i)));
+};
+
+// The panels' captions and text boxes in order.
+bool statusBarsAgree(benchmark::State& state)
 {
-    timeOnFreshWidget<QStatusBar>(
-        state, 800, 27, nothing,
-        [](QStatusBar& bar, int n) {
-            for (int i = 0; i < n; ++i)
-                bar.addWidget(new QLabel(QStringLiteral("Painel %1").arg(i)));
-        },
-        [](QStatusBar& bar, int n) { return bar.findChildren<QLabel*>().size() == n; });
+    return itemsAgree(state, "StatusBarAddPanels", [n = int(state.range(0))] {
+        const Outcome ours = oursOnce<vellumark::USStatusBar>(800, 27, n, nothing, addPanels, [](vellumark::USStatusBar& bar) {
+            std::vector<Item> items;
+            for (int32_t i = 1; i <= bar.PanelCount(); ++i) {
+                const plat::RECT r = bar.panel(i)->TextRect;
+                items.push_back({bar.PanelCaption(i), QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))});
+            }
+            return items;
+        });
+        const Outcome theirs = widgetOnce<QStatusBar>(800, 27, n, nothing, addLabels, [](QStatusBar& bar) {
+            std::vector<Item> items;
+            for (const QLabel* label : bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                items.push_back({label->text(), label->isVisible() ? label->geometry() : QRect()});
+            return items;
+        });
+        return sameItems(ours, theirs, n);
+    });
 }
-BENCHMARK(BM_StatusBarAddPanels_QStatusBar)->Apply([](auto* b) { sizes(b, 2000); });
+
+void StatusBarAddPanels_Ours(benchmark::State& state)
+{
+    if (!statusBarsAgree(state))
+        return;
+    timeOnFreshControl<vellumark::USStatusBar>(state, 800, 27, nothing, addPanels,
+                                               [](vellumark::USStatusBar& bar, int n) { return bar.PanelCount() == n; });
+}
+BENCHMARK(StatusBarAddPanels_Ours)->Apply([](auto* b) { sizes(b, 2000); });
+
+void StatusBarAddPanels_QStatusBar(benchmark::State& state)
+{
+    if (!statusBarsAgree(state))
+        return;
+    timeOnFreshWidget<QStatusBar>(state, 800, 27, nothing, addLabels,
+                                  [](QStatusBar& bar, int n) { return bar.findChildren<QLabel*>().size() == n; });
+}
+BENCHMARK(StatusBarAddPanels_QStatusBar)->Apply([](auto* b) { sizes(b, 2000); });
 
 // ---- Tab ----
 
-void BM_TabSetCaptions_Ours(benchmark::State& state)
-{
-    timeOnFreshControl<vellumark::USTab>(
-        state, 600, 300, [](vellumark::USTab& tab, int n) { tab.setTabCount(n); },
-        [](vellumark::USTab& tab, int n) {
-            for (int i = 0; i < n; ++i)
-                tab.setTabCaption(i, QStringLiteral("Guia %1").arg(i));
-        },
-        [](vellumark::USTab& tab, int n) { return tab.TabCaption(n - 1) == QStringLiteral("Guia %1").arg(n - 1); });
-}
-BENCHMARK(BM_TabSetCaptions_Ours)->Apply([](auto* b) { sizes(b, 500); });
+const auto makeTabs = [](vellumark::USTab& tab, int n) { tab.setTabCount(n); };
+const auto captionTabs = [](vellumark::USTab& tab, int n) {
+    for (int i = 0; i < n; ++i)
+        tab.setTabCaption(i, QStringLiteral("Guia %1").arg(i));
+};
 
-void BM_TabSetCaptions_QTabBar(benchmark::State& state)
+const auto addQtTabs = [](QTabBar& bar, int n) {
+    for (int i = 0; i < n; ++i)
+        bar.addTab(QStringLiteral("Tab%1").arg(i));
+};
+const auto captionQtTabs = [](QTabBar& bar, int n) {
+    for (int i = 0; i < n; ++i)
+        bar.setTabText(i, QStringLiteral("Guia %1").arg(i));
+};
+
+// The tabs' captions and boxes in order.
+bool tabsAgree(benchmark::State& state)
 {
-    timeOnFreshWidget<QTabBar>(
-        state, 600, 30,
-        [](QTabBar& bar, int n) {
-            for (int i = 0; i < n; ++i)
-                bar.addTab(QStringLiteral("Tab%1").arg(i));
-        },
-        [](QTabBar& bar, int n) {
-            for (int i = 0; i < n; ++i)
-                bar.setTabText(i, QStringLiteral("Guia %1").arg(i));
-        },
-        [](QTabBar& bar, int n) { return bar.tabText(n - 1) == QStringLiteral("Guia %1").arg(n - 1); });
+    return itemsAgree(state, "TabSetCaptions", [n = int(state.range(0))] {
+        const Outcome ours = oursOnce<vellumark::USTab>(600, 300, n, makeTabs, captionTabs, [](vellumark::USTab& tab) {
+            std::vector<Item> items;
+            for (int32_t i = 0; i < tab.TabCount(); ++i) {
+                const plat::RECT r = tab.AryTabs(i).TabRect;
+                items.push_back({tab.TabCaption(i), QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))});
+            }
+            return items;
+        });
+        const Outcome theirs = widgetOnce<QTabBar>(600, 30, n, addQtTabs, captionQtTabs, [](QTabBar& bar) {
+            std::vector<Item> items;
+            for (int i = 0; i < bar.count(); ++i)
+                items.push_back({bar.tabText(i), bar.tabRect(i)});
+            return items;
+        });
+        return sameItems(ours, theirs, n);
+    });
 }
-BENCHMARK(BM_TabSetCaptions_QTabBar)->Apply([](auto* b) { sizes(b, 500); });
+
+void TabSetCaptions_Ours(benchmark::State& state)
+{
+    if (!tabsAgree(state))
+        return;
+    timeOnFreshControl<vellumark::USTab>(state, 600, 300, makeTabs, captionTabs, [](vellumark::USTab& tab, int n) {
+        return tab.TabCaption(n - 1) == QStringLiteral("Guia %1").arg(n - 1);
+    });
+}
+BENCHMARK(TabSetCaptions_Ours)->Apply([](auto* b) { sizes(b, 500); });
+
+void TabSetCaptions_QTabBar(benchmark::State& state)
+{
+    if (!tabsAgree(state))
+        return;
+    timeOnFreshWidget<QTabBar>(state, 600, 30, addQtTabs, captionQtTabs,
+                               [](QTabBar& bar, int n) { return bar.tabText(n - 1) == QStringLiteral("Guia %1").arg(n - 1); });
+}
+BENCHMARK(TabSetCaptions_QTabBar)->Apply([](auto* b) { sizes(b, 500); });
 
 // ---- List box: a fifth of the items removed from the front ----
 
-void BM_ListBoxRemoveFromFront_Ours(benchmark::State& state)
+void ListBoxRemoveFromFront_Ours(benchmark::State& state)
 {
     timeOnFreshControl<vellumark::USListBox>(
         state, 200, 8 * 21 + 1,
@@ -227,9 +460,9 @@ void BM_ListBoxRemoveFromFront_Ours(benchmark::State& state)
         },
         [](vellumark::USListBox& list, int n) { return list.ListCount() == n - n / 5 && list.Item(0).toString() == QStringLiteral("Item %1").arg(n / 5); });
 }
-BENCHMARK(BM_ListBoxRemoveFromFront_Ours)->Apply([](auto* b) { sizes(b, 100000); });
+BENCHMARK(ListBoxRemoveFromFront_Ours)->Apply([](auto* b) { sizes(b, 100000); });
 
-void BM_ListBoxRemoveFromFront_QListWidget(benchmark::State& state)
+void ListBoxRemoveFromFront_QListWidget(benchmark::State& state)
 {
     timeOnFreshWidget<QListWidget>(
         state, 200, 8 * 21 + 1,
@@ -243,11 +476,11 @@ void BM_ListBoxRemoveFromFront_QListWidget(benchmark::State& state)
         },
         [](QListWidget& list, int n) { return list.count() == n - n / 5 && list.item(0)->text() == QStringLiteral("Item %1").arg(n / 5); });
 }
-BENCHMARK(BM_ListBoxRemoveFromFront_QListWidget)->Apply([](auto* b) { sizes(b, 100000); });
+BENCHMARK(ListBoxRemoveFromFront_QListWidget)->Apply([](auto* b) { sizes(b, 100000); });
 
 // ---- Tree view: a chain of nested nodes built, searched and cleared ----
 
-void BM_TreeDeepChain_Ours(benchmark::State& state)
+void TreeDeepChain_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     auto form = formWith(vellumark::USTreeView::ClassName, 400, 300);
@@ -267,9 +500,9 @@ void BM_TreeDeepChain_Ours(benchmark::State& state)
         state.SkipWithError("the bottom was not found");
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_TreeDeepChain_Ours)->Apply([](auto* b) { sizes(b, 100000); });
+BENCHMARK(TreeDeepChain_Ours)->Apply([](auto* b) { sizes(b, 100000); });
 
-void BM_TreeDeepChain_QStandardItemModel(benchmark::State& state)
+void TreeDeepChain_QStandardItemModel(benchmark::State& state)
 {
     application();
     const int n = static_cast<int>(state.range(0));
@@ -300,6 +533,6 @@ void BM_TreeDeepChain_QStandardItemModel(benchmark::State& state)
         state.SkipWithError("the bottom was not found");
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_TreeDeepChain_QStandardItemModel)->Apply([](auto* b) { sizes(b, 100000); });
+BENCHMARK(TreeDeepChain_QStandardItemModel)->Apply([](auto* b) { sizes(b, 100000); });
 
 } // namespace
