@@ -13,6 +13,7 @@
 // this program ("--child=ours" / "--child=qt") on the offscreen platform.
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/DrawingCheck.h"
+#include "bench/PairCheck.h"
 #include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -239,9 +242,66 @@ struct VectorList {
 };
 
 // ---- List benchmarks ----
+//
+// Each pair checks once, before its timings, that both sides end with the
+// same list: the same number of rows and, row by row in order, the same
+// tick, address, nine cells and media link (the keys are random on both
+// sides and not compared); the export pair compares the files' bytes.
 
-void BM_ListImport_Ours(benchmark::State& state)
+QString rowText(bool checked, const QString& url, const QStringList& cells, const QString& link)
 {
+    return (checked ? QStringLiteral("S\t") : QStringLiteral("N\t")) + url + QLatin1Char('\t') + cells.join(QLatin1Char('\t')) + QLatin1Char('\t') + link;
+}
+
+// Empty when the grid and the vector hold the same rows in the same order.
+std::string sameRows(const vidlark::IDownloadGrid& grid, const VectorList& list)
+{
+    if (grid.ListCount() != static_cast<int32_t>(list.rows.size()))
+        return "ours holds " + std::to_string(grid.ListCount()) + " rows, the vector " + std::to_string(list.rows.size());
+    if (grid.Cols() != 9)
+        return "ours has " + std::to_string(grid.Cols()) + " columns, the vector 9";
+    for (int32_t row = 0; row < grid.ListCount(); ++row) {
+        QStringList ours, theirs;
+        const Row& r = list.rows[static_cast<size_t>(row)];
+        for (int c = 0; c < 9; ++c) {
+            ours << grid.CellText(row, c);
+            theirs << r.cells[c];
+        }
+        const QString a = rowText(grid.RowChecked(row), grid.RowTag(row), ours, grid.CellTag(row, vidlark::coluna::Titulo));
+        const QString b = rowText(r.checked, r.url, theirs, r.link);
+        if (a != b)
+            return "row " + std::to_string(row) + ": \"" + a.toStdString() + "\" against \"" + b.toStdString() + "\"";
+    }
+    return {};
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+VectorList vectorFromFile(const QString& path)
+{
+    VectorList list;
+    list.import(fileBytes(path));
+    return list;
+}
+
+bool importsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "ListImport", [] {
+        ListScene& s = listScene();
+        s.clear();
+        s.core->ImportarTb(listFile(kRows));
+        return sameRows(s.core->grid(), vectorFromFile(listFile(kRows)));
+    });
+}
+
+void ListImport_Ours(benchmark::State& state)
+{
+    if (!importsAgree(state))
+        return;
     ListScene& s = listScene();
     const QString path = listFile(kRows);
     for (auto _ : state) {
@@ -252,10 +312,12 @@ void BM_ListImport_Ours(benchmark::State& state)
         state.SkipWithError("the list was not read whole");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListImport_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListImport_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_ListImport_Vector(benchmark::State& state)
+void ListImport_Vector(benchmark::State& state)
 {
+    if (!importsAgree(state))
+        return;
     const QString path = listFile(kRows);
     VectorList list;
     for (auto _ : state) {
@@ -268,10 +330,32 @@ void BM_ListImport_Vector(benchmark::State& state)
         state.SkipWithError("the list was not read whole");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListImport_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListImport_Vector)->Unit(benchmark::kMillisecond);
 
-void BM_ListExport_Ours(benchmark::State& state)
+// Both write the imported list: the same bytes, a line a row.
+bool exportsAgree(benchmark::State& state)
 {
+    return bench::requireAgreement(state, "ListExport", []() -> std::string {
+        ListScene& s = listScene();
+        s.clear();
+        s.core->ImportarTb(listFile(kRows));
+        const QString ours = folder().filePath(QStringLiteral("ours-check.Tb"));
+        const QString theirs = folder().filePath(QStringLiteral("vector-check.Tb"));
+        s.core->ExportarTb(ours);
+        vidlark::GravarListaTb(theirs, vectorFromFile(listFile(kRows)).exportBytes());
+        const QByteArray a = fileBytes(ours), b = fileBytes(theirs);
+        if (a.count("\r\n") != kRows)
+            return "ours wrote " + std::to_string(a.count("\r\n")) + " rows";
+        if (a != b)
+            return "the files differ (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes)";
+        return {};
+    });
+}
+
+void ListExport_Ours(benchmark::State& state)
+{
+    if (!exportsAgree(state))
+        return;
     ListScene& s = listScene();
     s.clear();
     s.core->ImportarTb(listFile(kRows));
@@ -284,10 +368,12 @@ void BM_ListExport_Ours(benchmark::State& state)
         state.SkipWithError("the list was not written whole");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListExport_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListExport_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_ListExport_Vector(benchmark::State& state)
+void ListExport_Vector(benchmark::State& state)
 {
+    if (!exportsAgree(state))
+        return;
     QFile in(listFile(kRows));
     in.open(QIODevice::ReadOnly);
     VectorList list;
@@ -295,20 +381,11 @@ void BM_ListExport_Vector(benchmark::State& state)
     const QString out = folder().filePath(QStringLiteral("vector.Tb"));
     for (auto _ : state)
         vidlark::GravarListaTb(out, list.exportBytes());
-    // The same bytes as ours.
-    ListScene& s = listScene();
-    s.clear();
-    s.core->ImportarTb(listFile(kRows));
-    const QString ours = folder().filePath(QStringLiteral("ours-check.Tb"));
-    s.core->ExportarTb(ours);
-    QFile a(out), b(ours);
-    a.open(QIODevice::ReadOnly);
-    b.open(QIODevice::ReadOnly);
-    if (a.readAll() != b.readAll())
-        state.SkipWithError("the two lists differ");
+    if (fileBytes(out).count("\r\n") != kRows)
+        state.SkipWithError("the list was not written whole");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListExport_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListExport_Vector)->Unit(benchmark::kMillisecond);
 
 // The keys of the events: rows spread over the list.
 std::vector<int> eventRows()
@@ -319,54 +396,113 @@ std::vector<int> eventRows()
     return rows;
 }
 
-void BM_ProgressEvents_Ours(benchmark::State& state)
+// One round of events at `percent` on our side: each finds its row by key
+// and writes the status when it changed.
+inline void progressOurs(vidlark::MainWindowCore& core, vidlark::IDownloadGrid& grid, const std::vector<int32_t>& keys, int16_t percent)
 {
-    ListScene& s = listScene();
+    for (const int32_t key : keys) {
+        const int32_t row = core.LocalizarLinha(key);
+        if (vidlark::ValorStatus(grid.CellText(row, vidlark::coluna::Status)) != percent)
+            grid.setCellText(row, vidlark::coluna::Status, QString::number(percent) + QLatin1Char('%'));
+    }
+}
+
+inline void progressVector(VectorList& list, const std::vector<int32_t>& keys, int16_t percent)
+{
+    for (const int32_t key : keys) {
+        Row& r = list.rows[list.byKey.at(key)];
+        if (vidlark::ValorStatus(r.cells[3]) != percent)
+            r.cells[3] = QString::number(percent) + QLatin1Char('%');
+    }
+}
+
+// The lists as the benchmarks start them: imported, ours without painting,
+// and the keys of the events' rows.
+std::vector<int32_t> startProgressOurs(ListScene& s)
+{
     s.clear();
     s.core->ImportarTb(listFile(kRows));
     s.flex->setRedraw(false);
     std::vector<int32_t> keys;
     for (int row : eventRows())
         keys.push_back(s.flex->RowData(row));
+    return keys;
+}
+
+std::vector<int32_t> startProgressVector(VectorList& list)
+{
+    list = vectorFromFile(listFile(kRows));
+    std::vector<int32_t> keys;
+    for (int row : eventRows())
+        keys.push_back(list.rows[static_cast<size_t>(row)].key);
+    return keys;
+}
+
+// Three rounds of events on each side, the last one at 37 % over rows that
+// had other figures: every row the same on both, and the row each event's
+// key finds at 37 %. The keys are random, and a few of 10,000 meet: the
+// vector takes ours so that both find the same rows.
+bool progressAgrees(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "ProgressEvents", []() -> std::string {
+        ListScene& s = listScene();
+        const std::vector<int32_t> keys = startProgressOurs(s);
+        VectorList list;
+        startProgressVector(list);
+        list.byKey.clear();
+        for (size_t i = 0; i < list.rows.size(); ++i) {
+            list.rows[i].key = s.flex->RowData(static_cast<int32_t>(i));
+            list.byKey.emplace(list.rows[i].key, i);
+        }
+        for (const int16_t percent : {int16_t(12), int16_t(100), int16_t(37)}) {
+            progressOurs(*s.core, s.core->grid(), keys, percent);
+            progressVector(list, keys, percent);
+        }
+        for (const int32_t key : keys) {
+            const int32_t row = s.core->LocalizarLinha(key);
+            if (s.flex->CellText(row, vidlark::coluna::Status) != QStringLiteral("37%"))
+                return "ours left row " + std::to_string(row) + " at " + s.flex->CellText(row, vidlark::coluna::Status).toStdString();
+            if (list.rows[list.byKey.at(key)].cells[3] != QStringLiteral("37%"))
+                return "the vector left row " + std::to_string(list.byKey.at(key)) + " at " + list.rows[list.byKey.at(key)].cells[3].toStdString();
+        }
+        return sameRows(s.core->grid(), list);
+    });
+}
+
+void ProgressEvents_Ours(benchmark::State& state)
+{
+    if (!progressAgrees(state))
+        return;
+    ListScene& s = listScene();
+    const std::vector<int32_t> keys = startProgressOurs(s);
     vidlark::IDownloadGrid& grid = s.core->grid();
     int16_t percent = 0;
     for (auto _ : state) {
         percent = static_cast<int16_t>((percent + 1) % 100);
-        for (const int32_t key : keys) {
-            const int32_t row = s.core->LocalizarLinha(key);
-            if (vidlark::ValorStatus(grid.CellText(row, vidlark::coluna::Status)) != percent)
-                grid.setCellText(row, vidlark::coluna::Status, QString::number(percent) + QLatin1Char('%'));
-        }
+        progressOurs(*s.core, grid, keys, percent);
     }
     if (s.flex->CellText(eventRows().back(), vidlark::coluna::Status) != QString::number(percent) + QLatin1Char('%'))
         state.SkipWithError("the events missed their rows");
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
-BENCHMARK(BM_ProgressEvents_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProgressEvents_Ours)->Unit(benchmark::kMicrosecond);
 
-void BM_ProgressEvents_Vector(benchmark::State& state)
+void ProgressEvents_Vector(benchmark::State& state)
 {
-    QFile in(listFile(kRows));
-    in.open(QIODevice::ReadOnly);
+    if (!progressAgrees(state))
+        return;
     VectorList list;
-    list.import(in.readAll());
-    std::vector<int32_t> keys;
-    for (int row : eventRows())
-        keys.push_back(list.rows[static_cast<size_t>(row)].key);
+    const std::vector<int32_t> keys = startProgressVector(list);
     int16_t percent = 0;
     for (auto _ : state) {
         percent = static_cast<int16_t>((percent + 1) % 100);
-        for (const int32_t key : keys) {
-            Row& r = list.rows[list.byKey.at(key)];
-            if (vidlark::ValorStatus(r.cells[3]) != percent)
-                r.cells[3] = QString::number(percent) + QLatin1Char('%');
-        }
+        progressVector(list, keys, percent);
     }
     if (list.rows[static_cast<size_t>(eventRows().back())].cells[3] != QString::number(percent) + QLatin1Char('%'))
         state.SkipWithError("the events missed their rows");
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
-BENCHMARK(BM_ProgressEvents_Vector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProgressEvents_Vector)->Unit(benchmark::kMicrosecond);
 
 // Every other row finished ("100%"), the others at the status the file gave.
 bool finished(int row)
@@ -374,19 +510,60 @@ bool finished(int row)
     return row % 2 == 1;
 }
 
-void BM_ClearFinished_Ours(benchmark::State& state)
+// The lists as the removal finds them.
+void startClearOurs(ListScene& s, const QString& path)
 {
+    s.clear();
+    s.core->ImportarTb(path);
+    // The removal, not the repaint that follows it: the peer paints nothing.
+    s.flex->setRedraw(false);
+    for (int row = 0; row < kRows; ++row)
+        if (finished(row))
+            s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
+}
+
+void startClearVector(VectorList& list, const QByteArray& bytes)
+{
+    list = VectorList();
+    list.import(bytes);
+    for (int row = 0; row < kRows; ++row)
+        if (finished(row))
+            list.rows[static_cast<size_t>(row)].cells[3] = QStringLiteral("100%");
+}
+
+inline void clearVector(VectorList& list, int32_t inProcess)
+{
+    std::erase_if(list.rows, [&](const Row& r) { return r.key != inProcess && vidlark::ValorStatus(r.cells[3]) == 100; });
+    list.byKey.clear();
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        list.byKey.emplace(list.rows[i].key, i);
+}
+
+// The rows left: half of them, the same in the same order.
+bool clearsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "ClearFinished", []() -> std::string {
+        ListScene& s = listScene();
+        startClearOurs(s, listFile(kRows));
+        vidlark::LimparDownloadsConcluidos(*s.core);
+        VectorList list;
+        startClearVector(list, fileBytes(listFile(kRows)));
+        clearVector(list, 0);
+        if (s.flex->ListCount() != kRows / 2)
+            return "ours left " + std::to_string(s.flex->ListCount()) + " rows";
+        return sameRows(s.core->grid(), list);
+    });
+}
+
+void ClearFinished_Ours(benchmark::State& state)
+{
+    if (!clearsAgree(state))
+        return;
     ListScene& s = listScene();
     const QString path = listFile(kRows);
     for (auto _ : state) {
         state.PauseTiming();
-        s.clear();
-        s.core->ImportarTb(path);
-        // The removal, not the repaint that follows it: the peer paints nothing.
-        s.flex->setRedraw(false);
-        for (int row = 0; row < kRows; ++row)
-            if (finished(row))
-                s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
+        startClearOurs(s, path);
         state.ResumeTiming();
         vidlark::LimparDownloadsConcluidos(*s.core);
     }
@@ -394,44 +571,26 @@ void BM_ClearFinished_Ours(benchmark::State& state)
         state.SkipWithError("the finished rows were not removed");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ClearFinished_Ours)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ClearFinished_Ours)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ClearFinished_Vector(benchmark::State& state)
+void ClearFinished_Vector(benchmark::State& state)
 {
-    QFile in(listFile(kRows));
-    in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
+    if (!clearsAgree(state))
+        return;
+    const QByteArray bytes = fileBytes(listFile(kRows));
     VectorList list;
     for (auto _ : state) {
         state.PauseTiming();
-        list = VectorList();
-        list.import(bytes);
-        for (int row = 0; row < kRows; ++row)
-            if (finished(row))
-                list.rows[static_cast<size_t>(row)].cells[3] = QStringLiteral("100%");
+        startClearVector(list, bytes);
         const int32_t inProcess = 0; // the queue's row: none
         state.ResumeTiming();
-        std::erase_if(list.rows, [&](const Row& r) { return r.key != inProcess && vidlark::ValorStatus(r.cells[3]) == 100; });
-        list.byKey.clear();
-        for (size_t i = 0; i < list.rows.size(); ++i)
-            list.byKey.emplace(list.rows[i].key, i);
+        clearVector(list, inProcess);
     }
-    // The same rows left as ours.
-    ListScene& s = listScene();
-    s.clear();
-    s.core->ImportarTb(listFile(kRows));
-    for (int row = 0; row < kRows; ++row)
-        if (finished(row))
-            s.flex->setCellText(row, vidlark::coluna::Status, QStringLiteral("100%"));
-    vidlark::LimparDownloadsConcluidos(*s.core);
-    bool same = s.flex->ListCount() == static_cast<int>(list.rows.size());
-    for (int row = 0; same && row < s.flex->ListCount(); ++row)
-        same = s.flex->CellText(row, vidlark::coluna::Titulo) == list.rows[static_cast<size_t>(row)].cells[0];
-    if (!same)
-        state.SkipWithError("the two lists differ");
+    if (static_cast<int>(list.rows.size()) != kRows / 2)
+        state.SkipWithError("the finished rows were not removed");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ClearFinished_Vector)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ClearFinished_Vector)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- The window: start and repaint ----
 
