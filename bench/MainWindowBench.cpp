@@ -47,6 +47,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
+#include "vellumark/controls/ribbon/USRibbon.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListaTb.h"
@@ -593,8 +594,17 @@ void ClearFinished_Vector(benchmark::State& state)
 BENCHMARK(ClearFinished_Vector)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- The window: start and repaint ----
+//
+// Each pair checks once, before its timings, that both windows show the
+// same: the same window size, the same rows (count, and the title, format,
+// site and status of each in order), and ink in the button band (our
+// ribbon, the peer's tool bar) and among the rows; the repaint pair also
+// checks that each side painted every pixel of its window. Pixels are not
+// compared: the two toolkits draw their own frames, fonts and themes.
 
-// The same rows in the Qt Widgets window.
+// The same rows in the Qt Widgets window, showing what ours shows of them:
+// the site read from the address when the file has none, and the status of
+// a row without a downloaded file at 0 %.
 void fillModel(QStandardItemModel& model, int rows)
 {
     const vidlark::ListaTbLeitura read = vidlark::LerListaTb(listBytes(rows));
@@ -602,19 +612,24 @@ void fillModel(QStandardItemModel& model, int rows)
     model.setColumnCount(4);
     model.setHorizontalHeaderLabels({QStringLiteral("Título (Duplo-clique para editar)"), QStringLiteral("Formato (Duplo-clique para editar)"),
                                      QStringLiteral("Servidor"), QStringLiteral("Status")});
-    for (int r = 0; r < static_cast<int>(read.linhas.size()); ++r)
+    for (int r = 0; r < static_cast<int>(read.linhas.size()); ++r) {
+        const QStringList& f = read.linhas[static_cast<size_t>(r)].campos;
+        const QString cells[4] = {f[2], f[3], f[4] == QLatin1String("0") ? vidlark::ServidorUrl(f[1], true) : f[4],
+                                  f[7].isEmpty() ? QStringLiteral("0%") : f[5] + QLatin1Char('%')};
         for (int c = 0; c < 4; ++c)
-            model.setItem(r, c, new QStandardItem(read.linhas[static_cast<size_t>(r)].campos[2 + c]));
+            model.setItem(r, c, new QStandardItem(cells[c]));
+    }
 }
 
 struct QtWindow {
     QStandardItemModel model;
     QMainWindow window;
+    QToolBar* bar = nullptr;
     QTableView* view = new QTableView;
     explicit QtWindow(int rows)
     {
         fillModel(model, rows);
-        auto* bar = window.addToolBar(QStringLiteral("Principal"));
+        bar = window.addToolBar(QStringLiteral("Principal"));
         for (const char* b : {"Adicionar", "Adicionar Vários", "Remover", "Baixar", "Cancelar", "Opções", "Sites Suportados",
                               "Conversor Áudio/Vídeo", "Conversor Áudio", "Gravador CD/DVD", "Histórico Downloads", "Sobre"})
             bar->addAction(QString::fromUtf8(b));
@@ -624,9 +639,72 @@ struct QtWindow {
     }
 };
 
+// What a window shows, one line a fact, for comparing the two sides.
+QStringList shownLines(QSize size, const std::vector<QStringList>& rows, const QImage& picture, const QRect& bar, const QRect& grid)
+{
+    QStringList lines{QStringLiteral("window %1 x %2").arg(size.width()).arg(size.height()), QStringLiteral("rows %1").arg(rows.size())};
+    for (size_t r = 0; r < rows.size(); ++r)
+        lines << QStringLiteral("row %1: ").arg(r) + rows[r].join(QLatin1Char('|'));
+    // Ink below the grid's header row: the rows' texts.
+    const auto ink = [&picture](const QRect& box) {
+        const QRect in = box.intersected(picture.rect());
+        return !in.isEmpty() && bench::hasInk(picture, in) ? QStringLiteral("yes") : QStringLiteral("no");
+    };
+    lines << QStringLiteral("buttons painted: ") + ink(bar) << QStringLiteral("rows painted: ") + ink(grid.adjusted(0, 30, 0, 0));
+    return lines;
+}
+
+// A control's place in its top-level window.
+QRect placeInWindow(const plat::forms::Control* control)
+{
+    if (!control)
+        return {};
+    const plat::PaintTarget t = plat::GetWindowPaintTarget(control->hWnd());
+    return t.surface ? QRect(int(t.origin.x), int(t.origin.y), control->Width() / 15, control->Height() / 15) : QRect();
+}
+
+QImage surfacePicture(const plat::Surface* s)
+{
+    return s ? QImage(reinterpret_cast<const uchar*>(s->bits()), s->width(), s->height(), QImage::Format_RGB32).copy() : QImage();
+}
+
+QStringList shownByOurs(vidlark::FrmPrincipal& form)
+{
+    const QImage picture = surfacePicture(plat::GetWindowSurface(form.hWnd()));
+    std::vector<QStringList> rows;
+    const vellumark::USFlexGrid* grid = form.GridDownloads();
+    for (int32_t r = 0; grid && r < grid->ListCount(); ++r)
+        rows.push_back({grid->CellText(r, 0), grid->CellText(r, 1), grid->CellText(r, 2), grid->CellText(r, 3)});
+    return shownLines(picture.size(), rows, picture, placeInWindow(form.USRibbonEx()), placeInWindow(grid));
+}
+
+QStringList shownByQt(QtWindow& w, const QImage& picture)
+{
+    std::vector<QStringList> rows;
+    for (int r = 0; r < w.model.rowCount(); ++r)
+        rows.push_back({w.model.item(r, 0)->text(), w.model.item(r, 1)->text(), w.model.item(r, 2)->text(), w.model.item(r, 3)->text()});
+    return shownLines(w.window.size(), rows, picture, w.bar->geometry(), QRect(w.view->mapTo(&w.window, QPoint(0, 0)), w.view->size()));
+}
+
+// Empty when both sides show the same; else the first line that differs.
+std::string sameShown(const QStringList& ours, const QStringList& theirs)
+{
+    for (qsizetype i = 0; i < std::max(ours.size(), theirs.size()); ++i) {
+        const QString a = i < ours.size() ? ours[i] : QStringLiteral("(nothing)");
+        const QString b = i < theirs.size() ? theirs[i] : QStringLiteral("(nothing)");
+        if (a != b)
+            return "ours shows \"" + a.toStdString() + "\", the peer \"" + b.toStdString() + "\"";
+    }
+    for (const char* painted : {"buttons painted: yes", "rows painted: yes"})
+        if (!ours.contains(QString::fromLatin1(painted)))
+            return std::string("neither side shows \"") + painted + "\"";
+    return {};
+}
+
 // A child process: shows the window, prints "painted" once its first frame
-// is drawn, and waits to be ended.
-int runChild(const QString& which)
+// is drawn, and waits to be ended; with `report`, it then prints what the
+// window shows and "end", and ends.
+int runChild(const QString& which, bool report)
 {
     QElapsedTimer clock;
     clock.start();
@@ -654,22 +732,76 @@ int runChild(const QString& which)
     }
     std::fputs("painted\n", stdout);
     std::fflush(stdout);
+    if (report) {
+        const QStringList lines = qt ? shownByQt(*qt, qt->window.grab().toImage().convertToFormat(QImage::Format_RGB32)) : shownByOurs(*ours);
+        for (const QString& line : lines)
+            std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(0); // the windows need no orderly end: the process goes
+    }
     for (;;)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return 0;
 }
 
+// The environment of a started window: the default list of the user's home
+// (opened without a notice) and the qt display.
+QProcessEnvironment childEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIDLARK_HOME"), home.path());
+    env.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
+    return env;
+}
+
+QTemporaryDir& startHome()
+{
+    static QTemporaryDir* home = [] {
+        auto* dir = new QTemporaryDir;
+        QFile::copy(listFile(kWindowRows), dir->filePath(QStringLiteral("ListaPessoal.Tb")));
+        return dir;
+    }();
+    return *home;
+}
+
+// What a started window shows, as its child process reports it.
+QStringList startedShows(const char* which)
+{
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment(startHome()));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=") + QString::fromLatin1(which), QStringLiteral("--report")});
+    QStringList lines;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        if (!child.canReadLine() && (child.state() == QProcess::NotRunning || !child.waitForReadyRead(1000)))
+            if (child.state() == QProcess::NotRunning && !child.canReadLine())
+                break;
+        if (!child.canReadLine())
+            continue;
+        const QString line = QString::fromUtf8(child.readLine()).trimmed();
+        if (line == QLatin1String("end"))
+            break;
+        if (line != QLatin1String("painted"))
+            lines << line;
+    }
+    child.kill(); // the child this check started, by its process
+    child.waitForFinished();
+    return lines;
+}
+
+bool startsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "MainWindowStart", [] { return sameShown(startedShows("ours"), startedShows("qt")); });
+}
+
 void startToFirstPaint(benchmark::State& state, const char* which)
 {
-    // The default list of the user's home: opened without a notice.
-    QTemporaryDir home;
-    QFile::copy(listFile(kWindowRows), home.filePath(QStringLiteral("ListaPessoal.Tb")));
+    const QTemporaryDir& home = startHome();
     for (auto _ : state) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDLARK_HOME"), home.path());
-        env.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
-        child.setProcessEnvironment(env);
+        child.setProcessEnvironment(childEnvironment(home));
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=") + QString::fromLatin1(which)});
@@ -687,19 +819,23 @@ void startToFirstPaint(benchmark::State& state, const char* which)
     }
 }
 
-void BM_MainWindowStart_Ours(benchmark::State& state)
+void MainWindowStart_Ours(benchmark::State& state)
 {
     app();
+    if (!startsAgree(state))
+        return;
     startToFirstPaint(state, "ours");
 }
-BENCHMARK(BM_MainWindowStart_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(MainWindowStart_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_MainWindowStart_QtWidgets(benchmark::State& state)
+void MainWindowStart_QtWidgets(benchmark::State& state)
 {
     app();
+    if (!startsAgree(state))
+        return;
     startToFirstPaint(state, "qt");
 }
-BENCHMARK(BM_MainWindowStart_QtWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(MainWindowStart_QtWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 struct WindowScene {
     std::optional<QTemporaryDir> home;
@@ -723,10 +859,75 @@ struct WindowScene {
     }
 };
 
-void BM_MainWindowRepaint_Ours(benchmark::State& state)
+// Never destroyed, as the list's.
+WindowScene& windowScene()
 {
-    static WindowScene* scene = new WindowScene; // never destroyed, as the list's
-    WindowScene& s = *scene;
+    static WindowScene* scene = new WindowScene;
+    return *scene;
+}
+
+QtWindow& qtWindow()
+{
+    app();
+    static QtWindow& w = *new QtWindow(kWindowRows);
+    return w;
+}
+
+void repaintOurs(plat::HWND hwnd)
+{
+    plat::RedrawWindow(hwnd, nullptr, nullptr, plat::RDW_INVALIDATE | plat::RDW_ERASE | plat::RDW_ALLCHILDREN | plat::RDW_UPDATENOW);
+}
+
+void repaintQt(QtWindow& w, QImage& target)
+{
+    QPainter p(&target);
+    w.window.render(&p);
+}
+
+// A colour neither side paints: the pixels still holding it were not painted.
+constexpr uint32_t kUnpainted = 0xFFFE01FD;
+
+int64_t unpainted(const QImage& picture)
+{
+    int64_t n = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            n += (row[x] | 0xFF000000u) == kUnpainted;
+    }
+    return n;
+}
+
+// One repaint each over a window filled with kUnpainted: every pixel painted,
+// and the same shown.
+bool repaintsAgree(benchmark::State& state)
+{
+    return bench::requireAgreement(state, "MainWindowRepaint", []() -> std::string {
+        WindowScene& s = windowScene();
+        plat::Surface* shown = plat::GetWindowSurface(s.form->hWnd());
+        if (!shown)
+            return "ours has no window";
+        shown->fill(kUnpainted);
+        repaintOurs(s.form->hWnd());
+        QtWindow& w = qtWindow();
+        w.window.resize(kScreenWidth, kScreenHeight);
+        QImage target(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+        target.fill(kUnpainted);
+        repaintQt(w, target);
+        const QImage theirs = target.convertToFormat(QImage::Format_RGB32);
+        if (const int64_t n = unpainted(surfacePicture(shown)); n > 0)
+            return "ours left " + std::to_string(n) + " pixels unpainted";
+        if (const int64_t n = unpainted(theirs); n > 0)
+            return "the peer left " + std::to_string(n) + " pixels unpainted";
+        return sameShown(shownByOurs(*s.form), shownByQt(w, theirs));
+    });
+}
+
+void MainWindowRepaint_Ours(benchmark::State& state)
+{
+    if (!repaintsAgree(state))
+        return;
+    WindowScene& s = windowScene();
     const plat::HWND hwnd = s.form->hWnd();
     const plat::Surface* shown = plat::GetWindowSurface(hwnd);
     if (!shown || shown->width() < kScreenWidth - 100) {
@@ -734,26 +935,25 @@ void BM_MainWindowRepaint_Ours(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        plat::RedrawWindow(hwnd, nullptr, nullptr, plat::RDW_INVALIDATE | plat::RDW_ERASE | plat::RDW_ALLCHILDREN | plat::RDW_UPDATENOW);
+        repaintOurs(hwnd);
         benchmark::DoNotOptimize(plat::GetWindowSurface(hwnd)->pixel(10, 10));
     }
     state.counters["width"] = shown->width();
     state.counters["height"] = shown->height();
 }
-BENCHMARK(BM_MainWindowRepaint_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(MainWindowRepaint_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_MainWindowRepaint_QtWidgets(benchmark::State& state)
+void MainWindowRepaint_QtWidgets(benchmark::State& state)
 {
-    app();
-    static QtWindow& w = *new QtWindow(kWindowRows);
+    if (!repaintsAgree(state))
+        return;
+    QtWindow& w = qtWindow();
     w.window.resize(kScreenWidth, kScreenHeight);
     QImage target(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter p(&target);
-        w.window.render(&p);
-    }
+    for (auto _ : state)
+        repaintQt(w, target);
 }
-BENCHMARK(BM_MainWindowRepaint_QtWidgets)->Unit(benchmark::kMillisecond);
+BENCHMARK(MainWindowRepaint_QtWidgets)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -761,7 +961,7 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]).startsWith(QStringLiteral("--child=")))
-            return runChild(QString::fromLocal8Bit(argv[i]).mid(8));
+            return runChild(QString::fromLocal8Bit(argv[i]).mid(8), i + 1 < argc && QByteArray(argv[i + 1]) == "--report");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
