@@ -1,7 +1,10 @@
 // Controls grown or shrunk one item at a time, at the sizes a user reaches,
 // then shown (the form's next paint cycle): the cost per item must not grow
 // with the count. Each work runs at a quarter, a half and the whole of its
-// size, and Google Benchmark fits the complexity (it should read N).
+// size, and reports its time per item (per_item: it should stay level).
+// No complexity fit: the benchmark library this builds with crashes filing
+// the fit of a family whose every run ended in an error (a pair whose
+// sides disagree), which would stop every benchmark after it.
 // Beside each, the Qt widget a program would otherwise use, doing the same:
 //  - toolbar: 1,400 AddButton, QToolBar::addAction;
 //  - status bar: 2,000 AddPanel, QStatusBar::addWidget of a QLabel;
@@ -68,6 +71,12 @@ std::unique_ptr<plat::forms::Form> formWith(const char* className, int w, int h)
     return form;
 }
 
+// The time per item of a run over n items.
+void perItem(benchmark::State& state, int n)
+{
+    state.counters["per_item"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Times `work` on the control T of a fresh form w x h pixels (made, got
 // ready by `prepare` and destroyed outside the timing), with the paint
 // cycle that follows it; `check` reads the result once at the end.
@@ -93,7 +102,7 @@ void timeOnFreshControl(benchmark::State& state, int w, int h, Prepare prepare, 
     }
     if (!right)
         state.SkipWithError("the control's content is not what was done to it");
-    state.SetComplexityN(n);
+    perItem(state, n);
 }
 
 // The same for the Qt widget W, w x h pixels and shown.
@@ -121,14 +130,14 @@ void timeOnFreshWidget(benchmark::State& state, int w, int h, Prepare prepare, W
     }
     if (!right)
         state.SkipWithError("the widget's content is not what was done to it");
-    state.SetComplexityN(n);
+    perItem(state, n);
 }
 
 const auto nothing = [](auto&, int) {};
 
 void sizes(benchmark::internal::Benchmark* b, int whole)
 {
-    b->Arg(whole / 4)->Arg(whole / 2)->Arg(whole)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+    b->Arg(whole / 4)->Arg(whole / 2)->Arg(whole)->Unit(benchmark::kMillisecond);
 }
 
 // ---- What both sides of a pair end with ----
@@ -498,7 +507,7 @@ void TreeDeepChain_Ours(benchmark::State& state)
     }
     if (depth != n)
         state.SkipWithError("the bottom was not found");
-    state.SetComplexityN(n);
+    perItem(state, n);
 }
 BENCHMARK(TreeDeepChain_Ours)->Apply([](auto* b) { sizes(b, 100000); });
 
@@ -531,7 +540,7 @@ void TreeDeepChain_QStandardItemModel(benchmark::State& state)
     }
     if (depth != n)
         state.SkipWithError("the bottom was not found");
-    state.SetComplexityN(n);
+    perItem(state, n);
 }
 BENCHMARK(TreeDeepChain_QStandardItemModel)->Apply([](auto* b) { sizes(b, 100000); });
 
