@@ -106,83 +106,60 @@ int blendFour(const uint8_t* s, uint8_t* d, int n)
 #endif
 
 #if defined(__x86_64__)
-// The same eight pixels a step, in 256-bit vectors.
-__attribute__((target("avx2"))) inline __m256i floor255x16v(__m256i x)
+// Eight pixels a step in 256-bit vectors, each pixel's channels split into
+// its even bytes (blue, red) and odd bytes (green, alpha) as 16-bit lanes,
+// which takes no unpacking and packing of bytes.
+
+// floor(x / 255) for every 16-bit x: x * 0x8081 >> 23, within 0.004 of
+// x / 255, whose fraction is at most 254 / 255.
+__attribute__((target("avx2"))) inline __m256i floor255v(__m256i x)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-__attribute__((target("avx2"))) inline __m256i alphaLanesV(__m256i px16)
+// The opaque loop (op 255): each channel d * k / 255 + s with k = 255 - a;
+// the translucent loop: k = 255 - a * op / 255, each channel
+// (d * k + s * op) / 255. Both products fit 16 bits; their sum does not,
+// but a sum of 255 * 256 or more makes a quotient past 255, which keeps the
+// destination's channel, so a sum saturated at 65535 gives the same pixel.
+// A channel whose result passes 255 keeps the destination's, as does a
+// pixel of alpha 0; only a host gets alpha (whose result never passes 255).
+template <Mode M, bool Opaque>
+__attribute__((target("avx2"))) int blendEight(const uint8_t* s, uint8_t* d, int n, uint32_t op)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// The vector's result where `keep` is clear, the destination's where it is
-// set, alpha as the mode writes it.
-template <Mode M>
-__attribute__((target("avx2"))) inline __m256i settle(__m256i keep, __m256i sp, __m256i dp, __m256i v)
-{
+    const __m256i low = _mm256_set1_epi16(0xFF);
     const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaByte), _mm256_setzero_si256()));
-    if (M == Mode::Capture)
-        keep = _mm256_or_si256(keep, alphaByte);
-    const __m256i out = _mm256_or_si256(_mm256_and_si256(keep, dp), _mm256_andnot_si256(keep, v));
-    return M == Mode::Direct ? _mm256_andnot_si256(alphaByte, out) : out;
-}
-
-template <Mode M>
-__attribute__((target("avx2"))) int blendOpaqueEight(const uint8_t* s, uint8_t* d, int n)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ff = _mm256_set1_epi16(255);
+    // Each pixel's alpha into both of its 16-bit lanes.
+    const __m256i alphaTwice = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, //
+                                                3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i op16 = _mm256_set1_epi16(static_cast<short>(op));
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
         const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
-        const __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
-        const __m256i lo = _mm256_add_epi16(floor255x16v(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), _mm256_sub_epi16(ff, alphaLanesV(slo)))), slo);
-        const __m256i hi = _mm256_add_epi16(floor255x16v(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), _mm256_sub_epi16(ff, alphaLanesV(shi)))), shi);
-        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(lo, ff), _mm256_cmpgt_epi16(hi, ff));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), settle<M>(keep, sp, dp, _mm256_packus_epi16(lo, hi)));
-    }
-    return x;
-}
-
-// The translucent loop eight pixels a step: k = 255 - a * op / 255, each
-// channel (d * k + s * op) / 255 (alpha too: the host's alpha formula).
-// The sums pass 16 bits; their quotients are taken in single precision,
-// exact for sums up to 2 * 255 * 255: (x + 0.5) / 255 lies at least 0.5 / 255
-// inside its whole number, far beyond the roundings of the fused
-// multiply-add (processors with AVX2 have it).
-__attribute__((target("avx2,fma"))) inline __m256i quotient(__m256i sum)
-{
-    return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
-}
-
-template <Mode M>
-__attribute__((target("avx2,fma"))) int blendTranslucentEight(const uint8_t* s, uint8_t* d, int n, uint32_t op)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ff = _mm256_set1_epi16(255);
-    // (k, op) of each pixel as one 32-bit lane: k in the low half.
-    const __m256i ffOp = _mm256_set1_epi32(static_cast<int>(255u | (op << 16)));
-    const __m256i opLow = _mm256_set1_epi32(static_cast<int>(op));
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
-        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
-        // a * op / 255 in the low half of each pixel's lane (the high half stays 0).
-        const __m256i t = floor255x16v(_mm256_mullo_epi16(_mm256_srli_epi32(sp, 24), opLow));
-        const __m256i kw = _mm256_sub_epi16(ffOp, t);
-        // Channels as pairs (d, s), 16 bits each, pixel by pixel.
-        const __m256i dsLo = _mm256_unpacklo_epi8(dp, sp), dsHi = _mm256_unpackhi_epi8(dp, sp);
-        const __m256i p0 = quotient(_mm256_madd_epi16(_mm256_unpacklo_epi8(dsLo, zero), _mm256_shuffle_epi32(kw, 0x00)));
-        const __m256i p1 = quotient(_mm256_madd_epi16(_mm256_unpackhi_epi8(dsLo, zero), _mm256_shuffle_epi32(kw, 0x55)));
-        const __m256i p2 = quotient(_mm256_madd_epi16(_mm256_unpacklo_epi8(dsHi, zero), _mm256_shuffle_epi32(kw, 0xAA)));
-        const __m256i p3 = quotient(_mm256_madd_epi16(_mm256_unpackhi_epi8(dsHi, zero), _mm256_shuffle_epi32(kw, 0xFF)));
-        const __m256i lo = _mm256_packus_epi32(p0, p1), hi = _mm256_packus_epi32(p2, p3);
-        const __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(lo, ff), _mm256_cmpgt_epi16(hi, ff));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), settle<M>(keep, sp, dp, _mm256_packus_epi16(lo, hi)));
+        const __m256i a = _mm256_shuffle_epi8(sp, alphaTwice);
+        const __m256i dEven = _mm256_and_si256(dp, low), dOdd = _mm256_srli_epi16(dp, 8);
+        const __m256i sEven = _mm256_and_si256(sp, low), sOdd = _mm256_srli_epi16(sp, 8);
+        __m256i even, odd;
+        if (Opaque) {
+            const __m256i k = _mm256_sub_epi16(low, a);
+            even = _mm256_add_epi16(floor255v(_mm256_mullo_epi16(dEven, k)), sEven);
+            odd = _mm256_add_epi16(floor255v(_mm256_mullo_epi16(dOdd, k)), sOdd);
+        } else {
+            const __m256i k = _mm256_sub_epi16(low, floor255v(_mm256_mullo_epi16(a, op16)));
+            even = floor255v(_mm256_adds_epu16(_mm256_mullo_epi16(dEven, k), _mm256_mullo_epi16(sEven, op16)));
+            odd = floor255v(_mm256_adds_epu16(_mm256_mullo_epi16(dOdd, k), _mm256_mullo_epi16(sOdd, op16)));
+        }
+        even = _mm256_blendv_epi8(even, dEven, _mm256_cmpgt_epi16(even, low));
+        odd = _mm256_blendv_epi8(odd, dOdd, _mm256_cmpgt_epi16(odd, low));
+        const __m256i v = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(sp, alphaByte), _mm256_setzero_si256());
+        if (M == Mode::Capture)
+            keep = _mm256_or_si256(keep, alphaByte);
+        __m256i out = _mm256_blendv_epi8(v, dp, keep);
+        if (M == Mode::Direct)
+            out = _mm256_andnot_si256(alphaByte, out);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), out);
     }
     return x;
 }
@@ -194,10 +171,8 @@ int blendVectors(const uint8_t* s, uint8_t* d, int n, uint32_t op)
 {
     int x = 0;
 #if defined(__x86_64__)
-    if (Opaque && plat::cpuHasAvx2())
-        x = blendOpaqueEight<M>(s, d, n);
-    else if (!Opaque && plat::cpuHasAvx2Fma())
-        x = blendTranslucentEight<M>(s, d, n, op);
+    if (plat::cpuHasAvx2())
+        x = blendEight<M, Opaque>(s, d, n, op);
 #endif
 #if defined(__SSE2__)
     if (Opaque)

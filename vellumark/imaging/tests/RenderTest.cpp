@@ -188,49 +188,74 @@ TEST(Render, OpacityGreyMirrorAndRotationOnBothPaths)
 
 // The vector blend gives the plain loop's very pixels, onto a DC (its own
 // pixels, or a capture of them when a clip area with a hole cuts the rows)
-// and into a host bitmap (alpha too), at full and partial opacity: random
-// pixels with colours above their alpha, every width up to a few vector
-// lengths, odd starts and a target that cuts the picture.
+// and into a host bitmap (alpha too), at full and partial opacity (near
+// full too, where the translucent sums pass 16 bits): random pixels with
+// colours above their alpha, and runs of clear, opaque and partial pixels
+// that begin and end at every position of a vector step; every width up to
+// a few vector lengths, odd starts and a target that cuts the picture.
 TEST(Render, VectorBlendEqualsThePlainLoop)
 {
     uint32_t seed = 77;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    auto dib = makeDib(70, 5, [&](int, int) {
-        const uint32_t r = next(), a = r % 7 == 1 ? 0 : next() >> 24;
+    const auto randomPixel = [&](uint32_t a) {
+        const uint32_t r = next();
         return r % 4 == 0 ? bgra(r & 0xFF, (r >> 8) & 0xFF, (r >> 16) & 0xFF, a) // not premultiplied
                           : bgra((r & 0xFF) * a / 255, ((r >> 8) & 0xFF) * a / 255, ((r >> 16) & 0xFF) * a / 255, a);
+    };
+    const auto randomPicture = [&](int w, int h) {
+        auto dib = makeDib(w, h, [&](int, int) {
+            const uint32_t r = next(), a = r % 7 == 1 ? 0 : next() >> 24;
+            return randomPixel(a);
+        });
+        dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+        dib->isAlphaBlendFriendly(false);
+        return dib;
+    };
+    auto dib = randomPicture(70, 5);
+    // Runs 1 to 9 pixels long, clear, opaque and partial in turn.
+    int runs = 0, left = 0, run = 0;
+    auto runDib = makeDib(70, 5, [&](int, int) {
+        if (left == 0) {
+            run = (run + 1) % 3;
+            left = 1 + runs++ % 9;
+        }
+        --left;
+        return randomPixel(run == 0 ? 0 : run == 1 ? 255 : 1 + next() % 254);
     });
-    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
-    dib->isAlphaBlendFriendly(false);
+    runDib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    runDib->isAlphaBlendFriendly(false);
     GdiPlusSwitch sw(false);
-    for (int kind : {0, 1, 2}) // onto a DC, onto a clipped DC, into a host
-        for (int opacity : {100, 37})
-            for (int w = 1; w <= 70; w += (w < 20 ? 1 : 9))
-                for (int x : {-2, 0, 3}) {
-                    const bool host = kind == 2;
-                    std::vector<uint32_t> results[2];
-                    for (bool fast : {true, false}) {
-                        plat::setFastPaths(fast);
-                        auto target = makeDib(60, 8, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
-                        Canvas canvas(60, 8);
-                        for (int i = 0; i < 60 * 8; ++i)
-                            canvas.bits[i] = uint32_t(i * 2654435761u);
-                        if (kind == 1) {
-                            const plat::HRGN clip = plat::CreateRectRgn(0, 2, 58, 8);
-                            const plat::HRGN hole = plat::CreateRectRgn(5, 3, 11, 5);
-                            plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
-                            plat::SelectClipRgn(canvas.dc, clip);
-                            plat::DeleteObject(clip);
-                            plat::DeleteObject(hole);
+    for (c32bppDIB* picture : {dib.get(), runDib.get()})
+        for (int kind : {0, 1, 2}) // onto a DC, onto a clipped DC, into a host
+            for (int opacity : {100, 99, 37, 1})
+                for (int w = 1; w <= 70; w += (w < 20 ? 1 : 9))
+                    for (int x : {-2, 0, 3}) {
+                        const bool host = kind == 2;
+                        std::vector<uint32_t> results[2];
+                        for (bool fast : {true, false}) {
+                            plat::setFastPaths(fast);
+                            auto target = makeDib(60, 8, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
+                            Canvas canvas(60, 8);
+                            for (int i = 0; i < 60 * 8; ++i)
+                                canvas.bits[i] = uint32_t(i * 2654435761u);
+                            if (kind == 1) {
+                                const plat::HRGN clip = plat::CreateRectRgn(0, 2, 58, 8);
+                                const plat::HRGN hole = plat::CreateRectRgn(5, 3, 11, 5);
+                                plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                                plat::SelectClipRgn(canvas.dc, clip);
+                                plat::DeleteObject(clip);
+                                plat::DeleteObject(hole);
+                            }
+                            // Nothing of the picture on the target: nothing drawn.
+                            EXPECT_EQ(picture->Render(host ? 0 : canvas.dc, x, 1, w, 5, 0, 0, w, 5, opacity, true, true, host ? target.get() : nullptr),
+                                      x + w > 0);
+                            const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
+                            results[fast ? 0 : 1].assign(px, px + 60 * 8);
                         }
-                        // Nothing of the picture on the target: nothing drawn.
-                        EXPECT_EQ(dib->Render(host ? 0 : canvas.dc, x, 1, w, 5, 0, 0, w, 5, opacity, true, true, host ? target.get() : nullptr), x + w > 0);
-                        const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
-                        results[fast ? 0 : 1].assign(px, px + 60 * 8);
+                        plat::setFastPaths(true);
+                        ASSERT_EQ(results[0], results[1]) << (picture == dib.get() ? "random" : "runs") << ", kind " << kind << ", opacity " << opacity
+                                                          << ", width " << w << ", at " << x;
                     }
-                    plat::setFastPaths(true);
-                    ASSERT_EQ(results[0], results[1]) << "kind " << kind << ", opacity " << opacity << ", width " << w << ", at " << x;
-                }
     // A picture drawn onto its own DC, over itself shifted: the blend reads
     // the pixels it writes, which a capture keeps apart.
     for (int opacity : {100, 37}) {
