@@ -4,6 +4,8 @@
 // and light, in integer arithmetic.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -246,7 +248,23 @@ void blendSpanAs(const uint8_t* s, uint8_t* d, int n, uint32_t op, bool greyed, 
         op == 255 ? blendSpan<M, false, true>(s, d, n, op, w) : blendSpan<M, false, false>(s, d, n, op, w);
 }
 
-// The rectangle row by row into a host or a capture.
+// Whether the rows may be blended in any order: the fast paths are on, the
+// source's rows are not made as they are read (the maker goes from the top
+// down) and its memory lies apart from the `bytes` at `d`.
+bool anyRowOrder(const Source& src, const uint8_t* d, size_t bytes)
+{
+    if (!plat::fastPaths() || src.rowOf || !src.bits)
+        return false;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(src.bits), b = a + src.stride * size_t(src.height);
+    const uintptr_t c = reinterpret_cast<uintptr_t>(d);
+    return b <= c || c + bytes <= a;
+}
+
+// The rectangle row by row into a host or a capture: the bottom row first
+// where the order is free, so that rows stored bottom-up run through memory
+// upwards, the way the processor fetches ahead (taken from the top, each
+// row starts below the one before, where nothing was fetched, and the blend
+// waits on memory).
 template <Mode M>
 void blend(const Source& src, const Dest& dst, int width, int height, uint32_t op, bool greyed, const Weights& w)
 {
@@ -256,13 +274,52 @@ void blend(const Source& src, const Dest& dst, int width, int height, uint32_t o
     const int xEnd = Host ? int(std::min<int64_t>(width, int64_t(dst.width) - dst.x0)) : width;
     if (xBegin >= xEnd)
         return;
-    for (int y = 0; y < height; ++y) {
+    const bool upwards = anyRowOrder(src, dst.bits, dst.stride * size_t(dst.height));
+    for (int i = 0; i < height; ++i) {
+        const int y = upwards ? height - 1 - i : i;
         const int hy = dst.y0 + y;
         if (Host && (hy < 0 || hy >= dst.height))
             continue;
         uint8_t* d = dst.bits + size_t(dst.height - 1 - hy) * dst.stride + size_t(dst.x0 + xBegin) * 4;
         blendSpanAs<M>(src.pixel(xBegin, y), d, xEnd - xBegin, op, greyed, w);
     }
+}
+
+// Onto the DC's own pixels where it may draw (false, nothing drawn, where it
+// cannot: see plat::DrawDcPixels). Pieces come from the top; those of a
+// source apart from the DC (which the call checks) are held a few dozen at a
+// time and blended in the order of their memory, as above.
+bool blendDcPixels(plat::HDC dc, int x, int y, int width, int height, const Source& src, uint32_t op, bool greyed, const Weights& w)
+{
+    struct Piece {
+        uint32_t* d;
+        int column, row, count;
+    };
+    Piece held[64];
+    int count = 0;
+    const auto blendHeld = [&] {
+        const bool backwards = count > 1 && held[0].d > held[count - 1].d;
+        for (int i = 0; i < count; ++i) {
+            const Piece& p = held[backwards ? count - 1 - i : i];
+            blendSpanAs<Mode::Direct>(src.pixel(p.column, p.row), reinterpret_cast<uint8_t*>(p.d), p.count, op, greyed, w);
+        }
+        count = 0;
+    };
+    const bool hold = !src.rowOf && src.bits;
+    const bool drawn = plat::DrawDcPixels(
+        dc, x, y, width, height,
+        [&](uint32_t* d, int column, int row, int n) {
+            if (!hold) {
+                blendSpanAs<Mode::Direct>(src.pixel(column, row), reinterpret_cast<uint8_t*>(d), n, op, greyed, w);
+                return;
+            }
+            held[count++] = {d, column, row, n};
+            if (count == int(std::size(held)))
+                blendHeld();
+        },
+        src.bits, src.bits ? src.stride * size_t(src.height) : 0);
+    blendHeld();
+    return drawn;
 }
 
 } // namespace
@@ -361,13 +418,7 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
     if (destHostDIB) {
         const Dest dst{destHostDIB->BitsPointer(), size_t(destHostDIB->scanWidth()), destHostDIB->Width(), destHostDIB->Height(), destX, destY};
         blend<Mode::Host>(src, dst, destWidth, destHeight, opacity, greyed, w);
-    } else if (plat::fastPaths()
-               && plat::DrawDcPixels(
-                   DC, destX, destY, destWidth, destHeight,
-                   [&](uint32_t* d, int column, int row, int count) {
-                       blendSpanAs<Mode::Direct>(src.pixel(column, row), reinterpret_cast<uint8_t*>(d), count, opacity, greyed, w);
-                   },
-                   src.bits, src.bits ? src.stride * size_t(src.height) : 0)) {
+    } else if (plat::fastPaths() && blendDcPixels(DC, destX, destY, destWidth, destHeight, src, opacity, greyed, w)) {
         // The DC's own pixels, where it may draw: what the capture below
         // writes back there, without the two copies.
     } else {

@@ -256,24 +256,55 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
                         ASSERT_EQ(results[0], results[1]) << (picture == dib.get() ? "random" : "runs") << ", kind " << kind << ", opacity " << opacity
                                                           << ", width " << w << ", at " << x;
                     }
-    // A picture drawn onto its own DC, over itself shifted: the blend reads
-    // the pixels it writes, which a capture keeps apart.
-    for (int opacity : {100, 37}) {
-        std::vector<uint32_t> results[2];
-        for (bool fast : {true, false}) {
-            plat::setFastPaths(fast);
-            auto self = makeDib(40, 6, [&](int px, int py) { return bgra(px * 5, py * 30, 90, uint8_t(40 + px * 4)); });
-            self->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
-            self->isAlphaBlendFriendly(false);
-            const plat::HDC dc = self->LoadDIBinDC(true);
-            EXPECT_TRUE(self->Render(dc, 3, 1, 30, 4, 0, 0, 30, 4, opacity));
-            self->LoadDIBinDC(false);
-            const auto* px = reinterpret_cast<const uint32_t*>(self->BitsPointer());
-            results[fast ? 0 : 1].assign(px, px + 40 * 6);
+    // A picture drawn onto its own DC or into itself as a host, over itself
+    // shifted: the blend reads the pixels it writes, which a capture keeps
+    // apart, and the rows go in the plain loop's order.
+    for (bool host : {false, true})
+        for (int opacity : {100, 37}) {
+            std::vector<uint32_t> results[2];
+            for (bool fast : {true, false}) {
+                plat::setFastPaths(fast);
+                auto self = makeDib(40, 6, [&](int px, int py) { return bgra(px * 5, py * 30, 90, uint8_t(40 + px * 4)); });
+                self->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+                self->isAlphaBlendFriendly(false);
+                const plat::HDC dc = host ? 0 : self->LoadDIBinDC(true);
+                EXPECT_TRUE(self->Render(dc, 3, 1, 30, 4, 0, 0, 30, 4, opacity, true, true, host ? self.get() : nullptr));
+                self->LoadDIBinDC(false);
+                const auto* px = reinterpret_cast<const uint32_t*>(self->BitsPointer());
+                results[fast ? 0 : 1].assign(px, px + 40 * 6);
+            }
+            plat::setFastPaths(true);
+            EXPECT_EQ(results[0], results[1]) << "onto itself, " << (host ? "as a host" : "on its DC") << ", opacity " << opacity;
         }
-        plat::setFastPaths(true);
-        EXPECT_EQ(results[0], results[1]) << "onto itself, opacity " << opacity;
-    }
+    // Onto a bitmap's own DC, whose rows run bottom-up, with more rows than
+    // the blend holds pieces of at once, clipped whole or with a hole (two
+    // pieces a row), and into a host bitmap of that height.
+    auto tall = randomPicture(45, 150);
+    for (int kind : {0, 1, 2}) // onto a DC, onto a DC with a hole in its clip area, into a host
+        for (int opacity : {100, 37}) {
+            std::vector<uint32_t> results[2];
+            for (bool fast : {true, false}) {
+                plat::setFastPaths(fast);
+                auto target = makeDib(50, 160, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
+                const plat::HDC dc = kind == 2 ? 0 : target->LoadDIBinDC(true);
+                if (kind == 1) {
+                    const plat::HRGN clip = plat::CreateRectRgn(0, 3, 47, 158);
+                    const plat::HRGN hole = plat::CreateRectRgn(10, 20, 30, 90);
+                    plat::CombineRgn(clip, clip, hole, plat::RGN_DIFF);
+                    plat::SelectClipRgn(dc, clip);
+                    plat::DeleteObject(clip);
+                    plat::DeleteObject(hole);
+                }
+                EXPECT_TRUE(tall->Render(dc, 3, -4, 45, 150, 0, 0, 45, 150, opacity, true, true, kind == 2 ? target.get() : nullptr));
+                if (dc)
+                    plat::SelectClipRgn(dc, 0);
+                target->LoadDIBinDC(false);
+                const auto* px = reinterpret_cast<const uint32_t*>(target->BitsPointer());
+                results[fast ? 0 : 1].assign(px, px + 50 * 160);
+            }
+            plat::setFastPaths(true);
+            ASSERT_EQ(results[0], results[1]) << "tall picture, kind " << kind << ", opacity " << opacity;
+        }
 }
 
 // Turned pictures made a block of rows at a time, with vectors and threads,
