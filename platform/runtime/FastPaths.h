@@ -44,11 +44,6 @@ inline bool cpuHasAvx2()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
-inline bool cpuHasAvx2Fma()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
 inline bool cpuHasPclmul()
 {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
@@ -61,7 +56,6 @@ inline bool cpuHasSsse3()
 }
 #else
 inline bool cpuHasAvx2() { return false; }
-inline bool cpuHasAvx2Fma() { return false; }
 inline bool cpuHasPclmul() { return false; }
 inline bool cpuHasSsse3() { return false; }
 #endif
