@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/ErrorRecord.h"
+#include "platform/runtime/FastPaths.h"
+#include "testing/GdiCanvas.h"
+#include "vellumark/controls/imagelists/ImageListStream.h"
 
 using namespace imagelists_test;
 
@@ -227,4 +230,146 @@ TEST(ImageStore, EditSnapshotRestoresAndPlacedImagesFillOpenedCells)
     EXPECT_EQ(s.images->Count(), 3); // the strip may keep spare cells
     EXPECT_EQ(s.images->Item(QStringLiteral("A"))->Index(), 1);
     EXPECT_EQ(plat::Err::Number(), 0);
+}
+
+namespace {
+
+// Picture `id`'s pixel (x, y): every alpha from empty to opaque, a few
+// colours above their alpha (which a blend saturates), and each picture
+// its own, so that a cell holding the wrong picture or a shifted one shows.
+uint32_t inkPixel(int id, int x, int y)
+{
+    static constexpr uint32_t kAlphas[] = {0, 0x40, 0x80, 0xFF, 0x01};
+    const uint32_t a = kAlphas[(x + 2 * y + id) % 5];
+    const uint32_t c = (x * 7 + y * 13 + id * 29) % 256;
+    const bool above = (x + y + id) % 7 == 0;
+    const auto ch = [&](uint32_t v) { return above ? v : v * a / 255; };
+    return (a << 24) | (ch(c) << 16) | (ch(255 - c) << 8) | ch((c * 3) % 256);
+}
+
+// Picture `id` opaque: what a stream keeps exactly.
+uint32_t opaquePixel(int id, int x, int y)
+{
+    return 0xFF000000u | inkPixel(id, x, y);
+}
+
+// Every pixel of image n's cell against picture `id`, in the strip and as drawn.
+int wrongPixels(cListImages& images, int n, int id, uint32_t (*pixel)(int, int, int) = inkPixel)
+{
+    int wrong = 0;
+    Canvas drawn(images.Width(), images.Height(), 0);
+    EXPECT_TRUE(images.Render(n, drawn.dc, 0, 0));
+    for (int y = 0; y < images.Height(); ++y)
+        for (int x = 0; x < images.Width(); ++x) {
+            wrong += px(images.strip(), (n - 1) * images.Width() + x, y) != pixel(id, x, y);
+            wrong += drawn.px(x, y) != pixel(id, x, y);
+        }
+    return wrong;
+}
+
+struct FastPathsOn {
+    ~FastPathsOn() { plat::setFastPaths(true); }
+};
+
+} // namespace
+
+// Appending and inserting move whole cells: every image keeps every pixel
+// and its place, however the list grows, shrinks or is read with new
+// sizes. A picture of the cell's size is copied in; the plain way, which
+// draws it into a blank cell, gives the same bytes.
+TEST(ImageStore, CellsKeepEveryPixelThroughAddsRemovalsAndNewSizes)
+{
+    plat::Err::Clear();
+    const FastPathsOn restore;
+    struct Step {
+        const char* what;
+        int index; // 0 appends; below 0 removes image -index
+        std::vector<int> ids;
+    };
+    const Step steps[] = {
+        {"append to empty", 0, {1}},
+        {"append", 0, {1, 2}},
+        {"append past the first spare cells", 0, {1, 2, 3}},
+        {"append into a grown strip", 0, {1, 2, 3, 4}},
+        {"insert at the front", 1, {5, 1, 2, 3, 4}},
+        {"insert in the middle", 3, {5, 1, 6, 2, 3, 4}},
+        {"remove the middle", -3, {5, 1, 2, 3, 4}},
+        {"remove the first", -1, {1, 2, 3, 4}},
+        {"append after removals", 0, {1, 2, 3, 4, 7}},
+        {"insert before the last", 5, {1, 2, 3, 4, 8, 7}},
+    };
+    for (const auto& [w, h] : {std::pair{7, 5}, {1, 1}, {17, 3}}) {
+        std::vector<uint8_t> strips[2];
+        for (const bool fast : {true, false}) {
+            plat::setFastPaths(fast);
+            Store s(w, h);
+            cListImages& im = *s.images;
+            int next = 0;
+            for (const Step& st : steps) {
+                if (st.index < 0) {
+                    im.Remove(-st.index);
+                } else {
+                    auto pic = makeDib(w, h, [&](int x, int y) { return inkPixel(st.ids[st.index ? size_t(st.index - 1) : st.ids.size() - 1], x, y); });
+                    // Alpha kinds do not matter to the copy: all say how to blend.
+                    pic->Alpha(++next % 2 ? ENUM_ALPHA_TYPE::AlphaComplex : ENUM_ALPHA_TYPE::AlphaNone);
+                    ASSERT_TRUE(im.AddImageEntry(*pic, st.index ? QVariant(st.index) : QVariant(), {}, {}, next % 3 != 0, 1)) << st.what;
+                }
+                ASSERT_EQ(im.Count(), int(st.ids.size())) << st.what;
+                for (int n = 1; n <= im.Count(); ++n)
+                    EXPECT_EQ(wrongPixels(im, n, st.ids[size_t(n - 1)]), 0)
+                        << st.what << ", image " << n << ", " << w << " x " << h << ", fast " << fast;
+            }
+            const c32bppDIB& strip = im.strip();
+            strips[fast].assign(strip.BitsPointer(), strip.BitsPointer() + size_t(strip.scanWidth()) * size_t(strip.Height()));
+
+            // Read with another size: the kept cells are made again at the new one.
+            Store other(w + 2, h + 1);
+            for (int id : {11, 12}) {
+                auto pic = makeDib(w + 2, h + 1, [&](int x, int y) { return opaquePixel(id, x, y); });
+                ASSERT_TRUE(other.images->AddImageEntry(*pic, {}, {}, {}, true, 1));
+            }
+            QByteArray stream;
+            ASSERT_TRUE(other.lists->ExportImageList(1, stream));
+            using vellumark::imagelists::readInt32;
+            int32_t version = 0, T = 0, K = 0;
+            ASSERT_TRUE(readInt32(stream, 4, version) && readInt32(stream, 8, T) && readInt32(stream, 16, K));
+            ASSERT_TRUE(im.ReadImageBlock(stream, 20 + K, T, version));
+            auto pic = makeDib(w + 2, h + 1, [&](int x, int y) { return inkPixel(13, x, y); });
+            ASSERT_TRUE(im.AddImageEntry(*pic, 2, {}, {}, false, 1));
+            EXPECT_EQ(wrongPixels(im, 1, 11, opaquePixel), 0) << "read at " << w + 2 << " x " << h + 1 << ", fast " << fast;
+            EXPECT_EQ(wrongPixels(im, 2, 13), 0) << "added at " << w + 2 << " x " << h + 1 << ", fast " << fast;
+            EXPECT_EQ(wrongPixels(im, 3, 12, opaquePixel), 0) << "read at " << w + 2 << " x " << h + 1 << ", fast " << fast;
+        }
+        EXPECT_TRUE(strips[0] == strips[1]) << w << " x " << h;
+    }
+    EXPECT_EQ(plat::Err::Number(), 0);
+}
+
+// The cell a scaled picture is drawn into is kept for the next one and
+// blanked first: where a smaller picture leaves the cell empty, nothing of
+// the one before shows.
+TEST(ImageStore, AKeptCellIsBlankForTheNextPicture)
+{
+    Store s(8, 6);
+    cListImages& im = *s.images;
+    auto large = solid(16, 12, 0x2040C0); // scaled to cover the cell
+    auto wide = solid(16, 4, 0x00FF00);   // scaled to 8 x 2, rows 2 and 3
+    ASSERT_TRUE(im.AddImageEntry(*large, {}, {}, {}, true, 1));
+    ASSERT_TRUE(im.AddImageEntry(*wide, {}, {}, {}, true, 1));
+    ASSERT_TRUE(im.AddImageEntry(*large, 1, {}, {}, true, 1));
+    ASSERT_TRUE(im.AddImageEntry(*wide, 1, {}, {}, true, 1));
+    // Wide, large, large, wide.
+    for (int n : {1, 4}) {
+        std::string rows;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const uint32_t v = px(im.strip(), (n - 1) * 8 + x, y);
+                rows += v == 0 ? '.' : v == 0xFF00FF00u ? '#' : '?';
+            }
+            rows += '\n';
+        }
+        EXPECT_EQ(rows, "........\n........\n########\n########\n........\n........\n") << "image " << n;
+    }
+    for (int n : {2, 3})
+        EXPECT_EQ(px(im.strip(), (n - 1) * 8, 0), 0xFF2040C0u) << n;
 }
