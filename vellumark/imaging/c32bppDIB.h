@@ -226,6 +226,10 @@ public:
 
     // The bridge this object keeps (KeepGDIplusActive), or null.
     cGDIPlus* keptGDIplus() const { return m_GDIplus.get(); }
+    // Whether Render gives this picture to the system AlphaBlend when it is
+    // drawn unturned, unmirrored, at its own size, without grey or light:
+    // at full opacity over blank pixels that leaves its pixels as they are.
+    bool RendersThroughSystemBlend() const;
 
 private:
     // The kept bridge, or a fresh one in `temporary` for one call.

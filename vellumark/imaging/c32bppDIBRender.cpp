@@ -335,8 +335,8 @@ bool c32bppDIB::Render(plat::HDC destinationDC, int32_t destX, int32_t destY, in
     // ---- engine choice ----
     const bool mirror = destWidth <= 0 || destHeight < 0;
     const bool stretch = std::abs(destWidth) != SrcWidth || std::abs(destHeight) != SrcHeight;
-    const bool systemBlend = !m_KeepGDIplus && !(isGDIplusEnabled() && m_gdiToken != 0) && isAlphaBlendFriendly() && !mirror &&
-                             grayScale == ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone && LightAdjustment == 0 && (!stretch || !m_HighQuality);
+    const bool systemBlend = RendersThroughSystemBlend() && !mirror && grayScale == ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone && LightAdjustment == 0 &&
+                             (!stretch || !m_HighQuality);
 
     if (isGDIplusEnabled() && !systemBlend) {
         std::unique_ptr<cGDIPlus> temporary;
@@ -388,6 +388,11 @@ bool c32bppDIB::Render(plat::HDC destinationDC, int32_t destX, int32_t destY, in
     PixelArray* pixels = !resampled.isEmpty() ? &resampled : (!mirrored.isEmpty() ? &mirrored : nullptr);
     return AlphaBlendToDC(destinationDC, pixels, SrcX, SrcY, destX, destY, destWidth, destHeight, uint8_t(Opacity * 255 / 100), destHostDIB,
                           grayScale, LightAdjustment);
+}
+
+bool c32bppDIB::RendersThroughSystemBlend() const
+{
+    return !m_KeepGDIplus && !(isGDIplusEnabled() && m_gdiToken != 0) && isAlphaBlendFriendly();
 }
 
 bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t destY, int32_t destWidth, int32_t destHeight, int32_t SrcX,

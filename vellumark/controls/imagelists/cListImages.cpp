@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/runtime/ErrorRecord.h"
+#include "platform/runtime/FastPaths.h"
 #include "platform/runtime/KeyComparison.h"
 #include "vellumark/controls/imagelists/ImageListErrors.h"
 #include "vellumark/controls/imagelists/cListImage.h"
@@ -25,6 +26,14 @@ uint8_t* rowFromTop(const c32bppDIB& dib, int32_t y)
 {
     return dib.BitsPointer() + int64_t(dib.Height() - 1 - y) * dib.scanWidth();
 }
+
+// The rows of a bottom-up picture from the top, for loops over many rows.
+struct RowsFromTop {
+    uint8_t* top;
+    int64_t scan;
+    explicit RowsFromTop(const c32bppDIB& dib) : top(rowFromTop(dib, 0)), scan(dib.scanWidth()) {}
+    uint8_t* operator[](int32_t y) const { return top - y * scan; }
+};
 
 } // namespace
 
@@ -255,8 +264,9 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
         // The cells from the position to the last image move aside; the
         // spare cells past them hold nothing anyone reads (saving trims them).
         const int64_t moving = int64_t(std::min(cells - delta, newCount - delta) - position + 1) * rowBytes;
+        const RowsFromTop strip(*m_strip);
         for (int32_t y = 0; y < rows; ++y) {
-            uint8_t* row = rowFromTop(*m_strip, y);
+            uint8_t* row = strip[y];
             if (moving > 0)
                 std::memmove(row + (position - 1 + delta) * rowBytes, row + (position - 1) * rowBytes, size_t(moving));
             std::memset(row + (position - 1) * rowBytes, 0, size_t(std::min<int64_t>(delta, cells - position + 1) * rowBytes));
@@ -328,10 +338,17 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
         ox = (m_width - w) / 2;
         oy = (m_height - h) / 2;
     }
-    // Drawn into a picture of one cell, then copied: the cell is blank, and
-    // drawing straight into the strip would cost work over the whole strip.
-    // The cell is kept from one image to the next, blanked as a new one is.
-    if (c32bppDIB* cell = cellPicture(m_addedCell)) {
+    // A picture of the cell's size that the system blend would draw lands
+    // in the blank cell unchanged: its rows are copied in.
+    if (plat::fastPaths() && w == m_width && h == m_height && picture.Width() == w && picture.Height() == h && picture.BitsPointer() &&
+        picture.Handle() && picture.RendersThroughSystemBlend()) {
+        const RowsFromTop strip(*m_strip), from(picture);
+        for (int32_t y = 0; y < m_height; ++y)
+            std::memcpy(strip[y] + int64_t(p - 1) * m_width * 4, from[y], size_t(m_width) * 4);
+    } else if (c32bppDIB* cell = cellPicture(m_addedCell)) {
+        // Drawn into a picture of one cell, then copied: the cell is blank, and
+        // drawing straight into the strip would cost work over the whole strip.
+        // The cell is kept from one image to the next, blanked as a new one is.
         cell->EraseDIB();
         picture.Render(0, ox, oy, w, h, 0, 0, 0, 0, 100, true, true, cell);
         for (int32_t y = 0; y < m_height; ++y)
