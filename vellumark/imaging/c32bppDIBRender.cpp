@@ -359,7 +359,8 @@ bool c32bppDIB::Render(plat::HDC destinationDC, int32_t destX, int32_t destY, in
         SourceDC source(*this);
         const plat::HDC dc = destHostDIB ? destHostDIB->LoadDIBinDC(true) : destinationDC;
         int previousMode = 0;
-        const bool halftone = SetHalfTone && (m_osCaps & kCapsWideFiles);
+        // Only a stretch reads the mode: a blend at the picture's size leaves the DC alone.
+        const bool halftone = SetHalfTone && stretch && (m_osCaps & kCapsWideFiles);
         if (halftone)
             previousMode = plat::SetStretchBltMode(dc, plat::HALFTONE);
         plat::BLENDFUNCTION blend;

@@ -29,8 +29,15 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
     int32_t p = 0;
     if (!renderPrepared(Index, p, "Images.Render", true))
         return false;
-    if (!cellPicture(m_cellBuffer))
+    c32bppDIB* buffer = cellPicture(m_cellBuffer);
+    if (!buffer)
         return false;
+    // The buffer stays selected in a DC of its own from one drawing to the
+    // next, instead of one made and dropped for every drawing.
+    if (!buffer->ManageOwnDC()) {
+        buffer->ManageOwnDC(true);
+        buffer->LoadDIBinDC(true);
+    }
     if (destWidth == 0)
         destWidth = m_width;
     if (destHeight == 0)
@@ -54,13 +61,13 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
     if (int64_t(SrcY) + SrcHeight > m_height)
         SrcHeight = m_height - SrcY;
     const int64_t rowBytes = int64_t(m_width) * 4;
-    for (int32_t y = 0; y < m_height; ++y) {
-        const uint8_t* from = m_strip->BitsPointer() + int64_t(m_strip->Height() - 1 - y) * m_strip->scanWidth() + (p - 1) * rowBytes;
-        uint8_t* to = m_cellBuffer->BitsPointer() + int64_t(m_height - 1 - y) * m_cellBuffer->scanWidth();
-        std::memcpy(to, from, size_t(rowBytes));
-    }
-    const bool drawn = m_cellBuffer->Render(destinationDC, destX, destY, destWidth, destHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, true, true,
-                                            nullptr, grayScale, LightAdjustment, Angle, CenterOnDestXY);
+    const int64_t fromScan = m_strip->scanWidth(), toScan = buffer->scanWidth();
+    const uint8_t* from = m_strip->BitsPointer() + int64_t(m_strip->Height() - 1) * fromScan + (p - 1) * rowBytes;
+    uint8_t* to = buffer->BitsPointer() + int64_t(m_height - 1) * toScan;
+    for (int32_t y = 0; y < m_height; ++y)
+        std::memcpy(to - y * toScan, from - y * fromScan, size_t(rowBytes));
+    const bool drawn = buffer->Render(destinationDC, destX, destY, destWidth, destHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, true, true, nullptr,
+                                      grayScale, LightAdjustment, Angle, CenterOnDestXY);
     plat::Err::Clear();
     return drawn;
 }
