@@ -8,6 +8,7 @@
 #include "platform/forms/PropertyBag.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Timers.h"
@@ -57,6 +58,7 @@ void USScrollBar::UserControl_Initialize()
 
 void USScrollBar::layoutAll()
 {
+    m_layoutStale = false;
     CalcButtonRects();
     m_thumbSize = CalcThumbSize();
     m_thumbPos = ThumbPosFromValue();
@@ -124,6 +126,9 @@ void USScrollBar::UserControl_Resize()
 
 void USScrollBar::UserControl_Paint()
 {
+    // Being painted already: a late layout needs no second repaint.
+    if (m_layoutStale)
+        layoutAll();
     PaintParts(static_cast<plat::HDC>(hDC()));
 }
 
@@ -178,6 +183,7 @@ void USScrollBar::setValue(int32_t value)
 {
     if (value == m_value)
         return;
+    ensureLayout();
     const int32_t old = m_value;
     m_value = std::clamp(value, m_min, std::max(m_min, m_max));
     m_thumbPos = ThumbPosFromValue();
@@ -201,13 +207,31 @@ void USScrollBar::setLargeChange(int32_t value)
 
 void USScrollBar::setMaxAndLargeChange(int32_t max, int32_t largeChange)
 {
-    if (max != m_max) {
+    const bool newRange = max != m_max;
+    if (newRange) {
         m_max = std::max(max, m_min);
         m_range = int64_t(m_max) - m_min;
         m_value = std::min(m_value, m_max);
     }
     m_largeChange = std::max(largeChange, 1);
-    relayout();
+    // A layout of an empty range leaves it at 1 for the next one: that one
+    // lays out at once, as does a call that brings no new range.
+    if (!newRange || m_range == 0) {
+        relayout();
+        return;
+    }
+    m_layoutStale = true;
+    if (!m_layoutQueued) {
+        m_layoutQueued = true;
+        // Posted work runs ahead of WM_PAINT: the bar is laid out before it
+        // is painted.
+        plat::PostTask([this, life = std::weak_ptr<int>(m_life)] {
+            if (!life.lock())
+                return;
+            m_layoutQueued = false;
+            ensureLayout();
+        });
+    }
 }
 
 void USScrollBar::setOrientation(int32_t value)
@@ -359,6 +383,7 @@ void USScrollBar::onMessage(plat::HWND hWnd, plat::UINT uMsg, plat::WPARAM wPara
 {
     if (!m_runMode || hWnd != this->hWnd())
         return;
+    ensureLayout();
     switch (uMsg) {
     case plat::WM_SIZE: {
         ScrollBarUpdateLock lock(hWnd);
@@ -413,6 +438,7 @@ bool USScrollBar::StepForward(int32_t amount, bool repaintAlways)
 // Back (a negative delta) stops at Min, forward at Max.
 bool USScrollBar::stepBy(int64_t delta, bool repaintAlways)
 {
+    ensureLayout();
     const int32_t old = m_value;
     const int64_t moved = int64_t(m_value) + delta;
     m_value = static_cast<int32_t>(delta < 0 ? std::max<int64_t>(moved, m_min) : std::min<int64_t>(moved, m_max));

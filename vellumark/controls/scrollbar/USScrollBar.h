@@ -53,7 +53,10 @@ public:
     void setSmallChange(int32_t value);
     int32_t LargeChange() const { return m_largeChange; }
     void setLargeChange(int32_t value);
-    // setMax, then setLargeChange, laid out and repainted once.
+    // setMax, then setLargeChange, in one. The values hold at once; the
+    // parts are laid out at their next use or when the message loop comes
+    // back, and repainted then if one moved: a list that grows by many
+    // items in a row sets a range at each of them.
     void setMaxAndLargeChange(int32_t max, int32_t largeChange);
     int32_t ChangeDelay() const { return m_changeDelay; }
     void setChangeDelay(int32_t value) { m_changeDelay = std::max(value, 0); }
@@ -64,11 +67,27 @@ public:
     bool ShowButtons() const { return m_showButtons; }
     void setShowButtons(bool value);
 
-    // The part rectangles as laid out (for tests and the list box).
-    const plat::RECT& firstButton() const { return m_first; }
-    const plat::RECT& secondButton() const { return m_second; }
-    const plat::RECT& thumb() const { return m_thumb; }
-    bool trackVisible() const { return m_trackVisible; }
+    // The part rectangles for the current values (for tests).
+    const plat::RECT& firstButton()
+    {
+        ensureLayout();
+        return m_first;
+    }
+    const plat::RECT& secondButton()
+    {
+        ensureLayout();
+        return m_second;
+    }
+    const plat::RECT& thumb()
+    {
+        ensureLayout();
+        return m_thumb;
+    }
+    bool trackVisible()
+    {
+        ensureLayout();
+        return m_trackVisible;
+    }
 
 protected:
     void UserControl_Initialize() override;
@@ -88,6 +107,12 @@ private:
     void layoutAll();
     // layoutAll, repainting only when a part moved.
     void relayout();
+    // relayout when a range came in since the last layout.
+    void ensureLayout()
+    {
+        if (m_layoutStale)
+            relayout();
+    }
     void PaintParts(plat::HDC hDC);
     void OnButtonDown(plat::WPARAM wParam, plat::LPARAM lParam);
     void OnMouseMove(plat::WPARAM wParam, plat::LPARAM lParam);
@@ -123,6 +148,11 @@ private:
     bool m_showButtons = true;
     int64_t m_range = 100; // Max - Min: 32 bits do not hold it
     bool m_trackVisible = false;
+    // The values changed since the parts were last laid out; a task to lay
+    // them out is queued (it holds m_life weakly).
+    bool m_layoutStale = false;
+    bool m_layoutQueued = false;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     plat::RECT m_first{}, m_second{}, m_pageBefore{}, m_pageAfter{}, m_thumb{}, m_dragTolerance{};
     int32_t m_thumbSize = 0;
     int32_t m_thumbPos = 0;

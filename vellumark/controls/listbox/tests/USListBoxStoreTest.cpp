@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ListFixture.h"
+#include "platform/win/Painting.h"
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 
 using listtest::Log;
@@ -293,6 +294,40 @@ TEST_F(ListStore, TheBarFollowsTheCountAndTopIndexKeepsItsValue)
         list->DecreaseBarValue();
     EXPECT_EQ(list->BarCurrentValue(), 0);
     EXPECT_EQ(list->barValue(), 0);
+}
+
+// However many items come and go between two looks, the bar holds the
+// range of the count at each look: the parts of a shown bar as painted
+// (laid out plainly again, none moves), its values, the first row and the
+// wheel's step.
+TEST_F(ListStore, TheBarHoldsTheCountsRangeAtEveryLookAfterAddsAndRemoves)
+{
+    ASSERT_TRUE(place());
+    const struct {
+        int add;
+        int removeFront;
+        int top;
+    } steps[] = {{9, 0, 1}, {600, 0, 300}, {0, 250, 200}, {2000, 0, 2300}, {0, 2353, 0}, {0, 2, 0}, {5, 0, 1}, {1, 0, 2}};
+    for (const auto& s : steps) {
+        fill(s.add);
+        for (int i = 0; i < s.removeFront; ++i)
+            list->RemoveItem(0);
+        const int count = list->ListCount(), range = std::max(0, count - 8);
+        SCOPED_TRACE(count);
+        plat::DoEvents();
+        if (count > 8) {
+            list->bar()->setLargeChange(list->bar()->LargeChange());
+            EXPECT_FALSE(plat::GetUpdateRect(list->bar()->hWnd(), nullptr));
+        }
+        EXPECT_EQ(list->barVisible(), count > 8);
+        EXPECT_EQ(list->bar()->Max(), range);
+        EXPECT_EQ(list->bar()->LargeChange(), std::max(range, 1));
+        list->setTopIndex(s.top);
+        EXPECT_EQ(list->barValue(), s.top);
+        list->IncreaseBarValue();
+        EXPECT_EQ(list->barValue(), std::min(s.top + 1, range));
+        plat::DoEvents(); // the next step's paint comes from its own changes
+    }
 }
 
 } // namespace

@@ -249,6 +249,84 @@ TEST_F(ScrollBarTest, RangeChangesRepaintOnlyWhenAPartMoves)
     EXPECT_TRUE(plat::GetUpdateRect(bar->hWnd(), nullptr));
 }
 
+// A range set with its large step in one is laid out at the bar's next use
+// or when the loop comes back: what is read, painted or hit is what the two
+// plain setters make on a second bar beside it, after runs of ranges as a
+// list sets them while it grows or shrinks.
+TEST_F(ScrollBarTest, ARangeSetWithItsStepIsLaidOutAtItsNextUse)
+{
+    auto* bar = place(17, 200);
+    ASSERT_TRUE(bar);
+    auto* plain = dynamic_cast<USScrollBar*>(form->ControlsAdd(QString::fromLatin1(USScrollBar::ClassName), QStringLiteral("plain")));
+    ASSERT_TRUE(plain);
+    plain->Move(40 * 15, 10 * 15, 17 * 15, 200 * 15);
+    plain->setVisible(true);
+    plat::DoEvents();
+    const auto pixels = [&](USScrollBar* b) {
+        const auto r = b->pixelBox();
+        return display->windowImage(form->hWnd()).copy(r.left, r.top, r.width(), r.height());
+    };
+    enum Read { Thumb, Paint, SetValue, Click };
+    const struct {
+        int value; // set on both, and painted, first
+        std::vector<std::pair<int, int>> ranges;
+        Read read;
+    } cases[] = {
+        {0, {{1000, 1}}, Thumb},
+        {50, {{60, 5}, {80, 5}, {200, 5}}, Paint},
+        {7, {{9, 9}, {10, 10}, {11, 11}, {5000, 5000}}, Paint},
+        {40, {{30, 30}, {12, 12}, {5, 5}}, SetValue},
+        {3, {{500, 20}, {400, 20}, {300, 20}}, Click},
+        {299, {{301, 1}, {0, 1}, {50, 1}}, Paint},
+        {25, {{60, 60}, {1, 1}}, Thumb},
+        {0, {{INT32_MAX, 1}, {100, 10}}, Click},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ranges.back().first);
+        bar->setValue(c.value);
+        plain->setValue(c.value);
+        plat::DoEvents();
+        for (const auto& [max, step] : c.ranges) {
+            bar->setMaxAndLargeChange(max, step);
+            plain->setMax(max);
+            plain->setLargeChange(step);
+        }
+        EXPECT_EQ(bar->Max(), plain->Max());
+        EXPECT_EQ(bar->LargeChange(), plain->LargeChange());
+        EXPECT_EQ(bar->Value(), plain->Value());
+        switch (c.read) {
+        case Thumb:
+            break;
+        case Paint:
+            plat::DoEvents();
+            EXPECT_FALSE(plat::GetUpdateRect(bar->hWnd(), nullptr));
+            EXPECT_EQ(pixels(bar), pixels(plain));
+            break;
+        case SetValue:
+            bar->setValue(1);
+            plain->setValue(1);
+            plat::DoEvents();
+            EXPECT_EQ(pixels(bar), pixels(plain));
+            break;
+        case Click: {
+            // 4 pixels into the page after the thumb, where the plain bar has it.
+            const int y = plain->thumb().bottom + 4;
+            send(bar, plat::WM_LBUTTONDOWN, 8, y);
+            send(bar, plat::WM_LBUTTONUP, 8, y, 0);
+            plain->setValue(int32_t(std::min<int64_t>(int64_t(plain->Value()) + plain->LargeChange(), plain->Max())));
+            EXPECT_EQ(bar->Value(), plain->Value());
+            break;
+        }
+        }
+        EXPECT_TRUE(bar->thumb() == plain->thumb());
+        EXPECT_EQ(bar->trackVisible(), plain->trackVisible());
+    }
+    // A bar that goes before its layout comes back leaves nothing behind.
+    bar->setMaxAndLargeChange(77, 7);
+    form.reset();
+    plat::DoEvents();
+}
+
 TEST_F(ScrollBarTest, TheWholeThirtyTwoBitRangePlacesTheThumbEndToEnd)
 {
     auto* bar = place(17, 200, [](plat::forms::PropertyBag& b) {
