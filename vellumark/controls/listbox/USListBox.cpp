@@ -98,6 +98,20 @@ SortKey sortKey(const QVariant& v)
     return k;
 }
 
+std::unique_ptr<ListBoxItemExtras> makeExtras(int32_t ItemIcon, int32_t ItemIconSelected, USListBox::OleColor ItemForeColor, const QString& ItemToolTip,
+                                              const USListBox::PictureRef& ItemMouseIcon, const QString& ItemTag)
+{
+    return std::make_unique<ListBoxItemExtras>(ListBoxItemExtras{ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag});
+}
+
+std::unique_ptr<ListBoxItemExtras> extrasOf(int32_t ItemIcon, int32_t ItemIconSelected, USListBox::OleColor ItemForeColor, const QString& ItemToolTip,
+                                            const USListBox::PictureRef& ItemMouseIcon, const QString& ItemTag)
+{
+    if (ItemIcon == -1 && ItemIconSelected == -1 && ItemForeColor == 0 && ItemToolTip.isNull() && !ItemMouseIcon && ItemTag.isNull())
+        return nullptr;
+    return makeExtras(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag);
+}
+
 // The text of an item without a copy when it holds one.
 const QString* textOf(const QVariant& v, QString& scratch)
 {
@@ -120,34 +134,53 @@ USListBox::~USListBox() = default;
 
 // ---- Items ----
 
-void USListBox::writeRecord(ListBoxItem& r, const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
+void USListBox::writeRecord(ListBoxItem& r, QVariant Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
                             bool ItemEnabled, const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine,
-                            bool ItemTextShadow, const QString& ItemTag) const
+                            bool ItemTextShadow, const QString& ItemTag)
 {
-    r.Item = Item;
+    r.Item = std::move(Item);
     r.ItemData = ItemData;
-    r.ItemIcon = ItemIcon;
-    r.ItemIconSelected = ItemIconSelected;
-    r.ItemForeColor = ItemForeColor;
     r.ItemEnabled = ItemEnabled;
-    r.ItemToolTip = ItemToolTip;
-    r.ItemMouseIcon = ItemMouseIcon;
     r.ItemSeparatorLine = ItemSeparatorLine;
     r.ItemTextShadow = ItemTextShadow;
-    r.ItemTag = ItemTag;
+    r.extras = extrasOf(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag);
 }
 
-void USListBox::AddItem(const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+template <typename Value>
+void USListBox::addRecord(Value&& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+                          const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
+                          const QString& ItemTag)
+{
+    // Made in place: an empty record assigned after costs the values twice.
+    m_items.emplace_back(std::forward<Value>(Item), ItemData, ItemEnabled, ItemSeparatorLine, ItemTextShadow,
+                         extrasOf(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag));
+    m_selected.push_back(0);
+    // UpdateScrollBar's part for a bar shown already: only the range moves.
+    const int32_t wanted = ListCount() - m_visibleRows;
+    if (m_bar && m_bar->Visible() && wanted > 0) {
+        if (wanted != m_bar->Max())
+            m_bar->setMaxAndLargeChange(wanted, std::max(wanted, m_bar->Min()));
+    } else {
+        UpdateScrollBar();
+    }
+    if (ListCount() <= m_visibleRows)
+        DrawListItem(ListCount() - 1);
+}
+
+void USListBox::AddItem(QVariant Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
                         const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
                         const QString& ItemTag)
 {
-    // Made in place: an empty record assigned after costs the values twice.
-    m_items.push_back(ListBoxItem{Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon,
-                                  ItemSeparatorLine, ItemTextShadow, ItemTag});
-    m_selected.push_back(0);
-    UpdateScrollBar();
-    if (ListCount() <= m_visibleRows)
-        DrawListItem(ListCount() - 1);
+    addRecord(std::move(Item), ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon, ItemSeparatorLine,
+              ItemTextShadow, ItemTag);
+}
+
+void USListBox::addText(const QString& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+                        const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
+                        const QString& ItemTag)
+{
+    addRecord(Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon, ItemSeparatorLine, ItemTextShadow,
+              ItemTag);
 }
 
 void USListBox::ModifyItem(int32_t Index, const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
@@ -311,7 +344,7 @@ int32_t USListBox::CurrentItemData() const
 
 QString USListBox::CurrentItemTag() const
 {
-    return validIndex(m_listIndex) ? m_items[size_t(m_listIndex)].ItemTag : QString();
+    return validIndex(m_listIndex) ? m_items[size_t(m_listIndex)].seldom().ItemTag : QString();
 }
 
 int32_t USListBox::SelectedCount() const
@@ -379,27 +412,27 @@ void USListBox::setItemData(int32_t Index, int32_t value)
 }
 int32_t USListBox::ItemIcon(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemIcon : 0;
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemIcon : 0;
 }
 void USListBox::setItemIcon(int32_t Index, int32_t value)
 {
-    changeItem(Index, "ItemIcon", [&](ListBoxItem& r) { r.ItemIcon = value; });
+    changeItem(Index, "ItemIcon", [&](ListBoxItem& r) { r.writableExtras().ItemIcon = value; });
 }
 int32_t USListBox::ItemIconSelected(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemIconSelected : 0;
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemIconSelected : 0;
 }
 void USListBox::setItemIconSelected(int32_t Index, int32_t value)
 {
-    changeItem(Index, "ItemIconSelected", [&](ListBoxItem& r) { r.ItemIconSelected = value; });
+    changeItem(Index, "ItemIconSelected", [&](ListBoxItem& r) { r.writableExtras().ItemIconSelected = value; });
 }
 USListBox::OleColor USListBox::ItemForeColor(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemForeColor : 0;
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemForeColor : 0;
 }
 void USListBox::setItemForeColor(int32_t Index, OleColor value)
 {
-    changeItem(Index, "ItemForeColor", [&](ListBoxItem& r) { r.ItemForeColor = value; });
+    changeItem(Index, "ItemForeColor", [&](ListBoxItem& r) { r.writableExtras().ItemForeColor = value; });
 }
 bool USListBox::ItemEnabled(int32_t Index) const
 {
@@ -411,19 +444,19 @@ void USListBox::setItemEnabled(int32_t Index, bool value)
 }
 QString USListBox::ItemToolTip(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemToolTip : QString();
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemToolTip : QString();
 }
 void USListBox::setItemToolTip(int32_t Index, const QString& value)
 {
-    changeItem(Index, "ItemToolTip", [&](ListBoxItem& r) { r.ItemToolTip = value; });
+    changeItem(Index, "ItemToolTip", [&](ListBoxItem& r) { r.writableExtras().ItemToolTip = value; });
 }
 USListBox::PictureRef USListBox::ItemMouseIcon(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemMouseIcon : PictureRef();
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemMouseIcon : PictureRef();
 }
 void USListBox::setItemMouseIcon(int32_t Index, const PictureRef& value)
 {
-    changeItem(Index, "ItemMouseIcon", [&](ListBoxItem& r) { r.ItemMouseIcon = value; });
+    changeItem(Index, "ItemMouseIcon", [&](ListBoxItem& r) { r.writableExtras().ItemMouseIcon = value; });
 }
 bool USListBox::ItemSeparatorLine(int32_t Index) const
 {
@@ -443,11 +476,11 @@ void USListBox::setItemTextShadow(int32_t Index, bool value)
 }
 QString USListBox::ItemTag(int32_t Index) const
 {
-    return validIndex(Index) ? m_items[size_t(Index)].ItemTag : QString();
+    return validIndex(Index) ? m_items[size_t(Index)].seldom().ItemTag : QString();
 }
 void USListBox::setItemTag(int32_t Index, const QString& value)
 {
-    changeItem(Index, "ItemTag", [&](ListBoxItem& r) { r.ItemTag = value; });
+    changeItem(Index, "ItemTag", [&](ListBoxItem& r) { r.writableExtras().ItemTag = value; });
 }
 
 bool USListBox::ItemSelected(int32_t Index) const

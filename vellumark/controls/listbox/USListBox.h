@@ -10,9 +10,11 @@
 // Handlers may call back into the list. No member throws; an index outside
 // the list reads the empty value of its type and assigns nothing.
 
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <QVariant>
@@ -36,18 +38,36 @@ class cListImages;
 enum ENUM_SELECT_MODE : int32_t { Single = 0, Multiple = 1 };
 enum ENUM_ORDER_TYPE : int32_t { Ascendent = 0, Descendent = 1 };
 
-struct ListBoxItem {
-    QVariant Item;
-    int32_t ItemData = 0;
+// The fields an item seldom has, kept out of its record: most items have
+// none of them, and a record of 48 bytes makes adding and clearing cheaper.
+struct ListBoxItemExtras {
     int32_t ItemIcon = -1;
     int32_t ItemIconSelected = -1;
     plat::forms::OleColor ItemForeColor = 0;
-    bool ItemEnabled = true;
     QString ItemToolTip;
     plat::forms::PictureRef ItemMouseIcon;
+    QString ItemTag;
+};
+
+struct ListBoxItem {
+    QVariant Item;
+    int32_t ItemData = 0;
+    bool ItemEnabled = true;
     bool ItemSeparatorLine = false;
     bool ItemTextShadow = false;
-    QString ItemTag;
+    std::unique_ptr<ListBoxItemExtras> extras; // null while every field in it has its default
+
+    const ListBoxItemExtras& seldom() const
+    {
+        static const ListBoxItemExtras defaults;
+        return extras ? *extras : defaults;
+    }
+    ListBoxItemExtras& writableExtras()
+    {
+        if (!extras)
+            extras = std::make_unique<ListBoxItemExtras>();
+        return *extras;
+    }
 };
 
 // How Order compares two item values: two texts by their UTF-16 code
@@ -86,9 +106,20 @@ public:
     ~USListBox() override;
 
     // ---- Items ----
-    void AddItem(const QVariant& Item, int32_t ItemData = 0, int32_t ItemIcon = -1, int32_t ItemIconSelected = -1, OleColor ItemForeColor = 0,
+    void AddItem(QVariant Item, int32_t ItemData = 0, int32_t ItemIcon = -1, int32_t ItemIconSelected = -1, OleColor ItemForeColor = 0,
                  bool ItemEnabled = true, const QString& ItemToolTip = {}, const PictureRef& ItemMouseIcon = nullptr, bool ItemSeparatorLine = false,
                  bool ItemTextShadow = false, const QString& ItemTag = {});
+    // A text becomes its record's value in place, with no variant made and
+    // moved on the way.
+    template <typename Text>
+        requires std::same_as<std::remove_cvref_t<Text>, QString>
+    void AddItem(Text&& Item, int32_t ItemData = 0, int32_t ItemIcon = -1, int32_t ItemIconSelected = -1, OleColor ItemForeColor = 0,
+                 bool ItemEnabled = true, const QString& ItemToolTip = {}, const PictureRef& ItemMouseIcon = nullptr, bool ItemSeparatorLine = false,
+                 bool ItemTextShadow = false, const QString& ItemTag = {})
+    {
+        addText(Item, ItemData, ItemIcon, ItemIconSelected, ItemForeColor, ItemEnabled, ItemToolTip, ItemMouseIcon, ItemSeparatorLine, ItemTextShadow,
+                ItemTag);
+    }
     void ModifyItem(int32_t Index, const QVariant& Item, int32_t ItemData = 0, int32_t ItemIcon = -1, int32_t ItemIconSelected = -1,
                     OleColor ItemForeColor = 0, bool ItemEnabled = true, const QString& ItemToolTip = {}, const PictureRef& ItemMouseIcon = nullptr,
                     bool ItemSeparatorLine = false, bool ItemTextShadow = false, const QString& ItemTag = {});
@@ -244,9 +275,14 @@ protected:
 
 private:
     // Store
-    void writeRecord(ListBoxItem& r, const QVariant& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
+    void addText(const QString& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+                 const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow, const QString& ItemTag);
+    template <typename Value>
+    void addRecord(Value&& Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor, bool ItemEnabled,
+                   const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow, const QString& ItemTag);
+    static void writeRecord(ListBoxItem& r, QVariant Item, int32_t ItemData, int32_t ItemIcon, int32_t ItemIconSelected, OleColor ItemForeColor,
                      bool ItemEnabled, const QString& ItemToolTip, const PictureRef& ItemMouseIcon, bool ItemSeparatorLine, bool ItemTextShadow,
-                     const QString& ItemTag) const;
+                     const QString& ItemTag);
     bool validIndex(int32_t i) const { return i >= 0 && i < ListCount(); }
     template <typename F>
     void changeItem(int32_t Index, const char* name, F&& change);

@@ -238,16 +238,17 @@ void USListBox::DrawListItem(int32_t Index)
     if (auto images = boundImages()) {
         const bool current = Index == m_listIndex;
         int32_t icon = -1;
-        if (current && item.ItemIconSelected >= 0)
-            icon = item.ItemIconSelected;
-        else if (item.ItemIcon >= 0 && (!current || (!m_wordWrap && item.ItemEnabled)))
-            icon = item.ItemIcon;
+        const ListBoxItemExtras& more = item.seldom();
+        if (current && more.ItemIconSelected >= 0)
+            icon = more.ItemIconSelected;
+        else if (more.ItemIcon >= 0 && (!current || (!m_wordWrap && item.ItemEnabled)))
+            icon = more.ItemIcon;
         if (icon >= 0) {
             if (auto image = images->Item(icon))
                 images->Render(icon, dc, r.left + m_itemOffset + 3, r.top + m_itemOffset + 2, image->Width(), image->Height());
         }
     }
-    const plat::forms::OleColor color = marked && item.ItemEnabled ? m_foreColorSelected : item.ItemForeColor;
+    const plat::forms::OleColor color = marked && item.ItemEnabled ? m_foreColorSelected : item.seldom().ItemForeColor;
     plat::RECT s = m_textRects[row];
     if (ListCount() > m_visibleRows)
         s.right = plat::roundToInt32Saturated(s.right - (barWidth() + 2));

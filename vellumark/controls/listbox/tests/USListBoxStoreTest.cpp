@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ListFixture.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/scrollbar/USScrollBar.h"
 
@@ -327,6 +328,116 @@ TEST_F(ListStore, TheBarHoldsTheCountsRangeAtEveryLookAfterAddsAndRemoves)
         list->IncreaseBarValue();
         EXPECT_EQ(list->barValue(), std::min(s.top + 1, range));
         plat::DoEvents(); // the next step's paint comes from its own changes
+    }
+}
+
+// Records held against a plain model through random adds (texts through
+// either overload, numbers, with and without the seldom fields), removals at
+// the front, middle and back, changes of single fields and marks: every
+// field and mark of every item stays with its item, in order.
+TEST_F(ListStore, RecordsKeepEveryFieldAndMarkThroughAddsRemovesAndChanges)
+{
+    ASSERT_TRUE(place());
+    list->setSelectMode(vellumark::Multiple);
+    struct Model {
+        QVariant item;
+        int data = 0, icon = -1, iconSelected = -1;
+        uint32_t colour = 0;
+        bool enabled = true, separator = false, shadow = false, marked = false;
+        QString tip, tag;
+        plat::forms::PictureRef mouseIcon;
+    };
+    std::vector<Model> model;
+    const auto picture = std::make_shared<plat::forms::StdPicture>();
+    std::mt19937 rng(5);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int step = 0; step < 400; ++step) {
+        const int op = model.empty() ? 0 : pick(6);
+        if (op <= 1) {
+            Model m;
+            const int kind = pick(3);
+            m.item = kind == 2 ? QVariant(step) : QVariant(QStringLiteral("t%1").arg(step));
+            if (pick(3) == 0) { // every field given, the seldom ones one at a time too
+                const int only = pick(7);
+                m.data = step;
+                m.icon = pick(4);
+                m.iconSelected = pick(4) - 1;
+                m.colour = uint32_t(rng());
+                m.enabled = pick(2) != 0;
+                m.separator = pick(2) != 0;
+                m.shadow = pick(2) != 0;
+                m.tip = pick(2) ? QStringLiteral("tip %1").arg(step) : QString(QLatin1String("")); // empty is not null
+                m.tag = QStringLiteral("tag %1").arg(step);
+                m.mouseIcon = picture;
+                if (only < 6) {
+                    m.icon = only == 0 ? m.icon : -1;
+                    m.iconSelected = only == 1 ? m.iconSelected : -1;
+                    m.colour = only == 2 ? m.colour : 0;
+                    m.tip = only == 3 ? m.tip : QString();
+                    m.tag = only == 4 ? m.tag : QString();
+                    m.mouseIcon = only == 5 ? m.mouseIcon : nullptr;
+                }
+                list->AddItem(m.item, m.data, m.icon, m.iconSelected, m.colour, m.enabled, m.tip, m.mouseIcon, m.separator, m.shadow, m.tag);
+            } else if (kind == 0) {
+                list->AddItem(m.item.toString()); // a text as a text
+            } else {
+                list->AddItem(m.item);
+            }
+            model.push_back(m);
+        } else if (op == 2) {
+            const int at = pick(3) == 0 ? 0 : pick(int(model.size()));
+            list->RemoveItem(at);
+            model.erase(model.begin() + at);
+        } else if (op == 3) {
+            const int at = pick(int(model.size()));
+            model[size_t(at)].marked = !model[size_t(at)].marked;
+            list->setItemSelected(at, model[size_t(at)].marked);
+        } else {
+            const int at = pick(int(model.size()));
+            Model& m = model[size_t(at)];
+            switch (pick(5)) {
+            case 0:
+                list->setItemTag(at, m.tag = QStringLiteral("re %1").arg(step));
+                break;
+            case 1:
+                list->setItemIcon(at, m.icon = pick(9));
+                break;
+            case 2:
+                list->setItemToolTip(at, m.tip = QStringLiteral("re %1").arg(step));
+                break;
+            case 3:
+                list->setItemForeColor(at, m.colour = uint32_t(step));
+                break;
+            default: // a whole new record: the seldom fields go back to their defaults
+                list->ModifyItem(at, m.item = QVariant(step * 2), m.data = step);
+                m.icon = m.iconSelected = -1;
+                m.colour = 0;
+                m.enabled = true;
+                m.separator = m.shadow = false;
+                m.tip = m.tag = QString();
+                m.mouseIcon = nullptr;
+                break;
+            }
+        }
+        ASSERT_EQ(list->ListCount(), int(model.size())) << step;
+        for (int i = 0; i < list->ListCount(); ++i) {
+            const Model& m = model[size_t(i)];
+            SCOPED_TRACE(testing::Message() << "step " << step << ", item " << i);
+            ASSERT_EQ(list->Item(i), m.item);
+            ASSERT_EQ(list->Item(i).typeId(), m.item.typeId());
+            ASSERT_EQ(list->ItemData(i), m.data);
+            ASSERT_EQ(list->ItemIcon(i), m.icon);
+            ASSERT_EQ(list->ItemIconSelected(i), m.iconSelected);
+            ASSERT_EQ(list->ItemForeColor(i), m.colour);
+            ASSERT_EQ(list->ItemEnabled(i), m.enabled);
+            ASSERT_EQ(list->ItemSeparatorLine(i), m.separator);
+            ASSERT_EQ(list->ItemTextShadow(i), m.shadow);
+            ASSERT_EQ(list->ItemToolTip(i), m.tip);
+            ASSERT_EQ(list->ItemToolTip(i).isNull(), m.tip.isNull());
+            ASSERT_EQ(list->ItemTag(i), m.tag);
+            ASSERT_EQ(list->ItemMouseIcon(i), m.mouseIcon);
+            ASSERT_EQ(list->ItemSelected(i), m.marked);
+        }
     }
 }
 
