@@ -98,18 +98,19 @@ SortKey sortKey(const QVariant& v)
     return k;
 }
 
-std::unique_ptr<ListBoxItemExtras> makeExtras(int32_t ItemIcon, int32_t ItemIconSelected, USListBox::OleColor ItemForeColor, const QString& ItemToolTip,
-                                              const USListBox::PictureRef& ItemMouseIcon, const QString& ItemTag)
+bool allDefaults(int32_t ItemIcon, int32_t ItemIconSelected, USListBox::OleColor ItemForeColor, const QString& ItemToolTip,
+                 const USListBox::PictureRef& ItemMouseIcon, const QString& ItemTag)
 {
-    return std::make_unique<ListBoxItemExtras>(ListBoxItemExtras{ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag});
+    return ItemIcon == -1 && ItemIconSelected == -1 && ItemForeColor == 0 && ItemToolTip.isNull() && !ItemMouseIcon && ItemTag.isNull();
 }
 
+// Null when every seldom field has its default.
 std::unique_ptr<ListBoxItemExtras> extrasOf(int32_t ItemIcon, int32_t ItemIconSelected, USListBox::OleColor ItemForeColor, const QString& ItemToolTip,
                                             const USListBox::PictureRef& ItemMouseIcon, const QString& ItemTag)
 {
-    if (ItemIcon == -1 && ItemIconSelected == -1 && ItemForeColor == 0 && ItemToolTip.isNull() && !ItemMouseIcon && ItemTag.isNull())
+    if (allDefaults(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag))
         return nullptr;
-    return makeExtras(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag);
+    return std::make_unique<ListBoxItemExtras>(ListBoxItemExtras{ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag});
 }
 
 // The text of an item without a copy when it holds one.
@@ -152,8 +153,11 @@ void USListBox::addRecord(Value&& Item, int32_t ItemData, int32_t ItemIcon, int3
                           const QString& ItemTag)
 {
     // Made in place: an empty record assigned after costs the values twice.
+    // Most items have no seldom field, so that check is made here, inline.
     m_items.emplace_back(std::forward<Value>(Item), ItemData, ItemEnabled, ItemSeparatorLine, ItemTextShadow,
-                         extrasOf(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag));
+                         allDefaults(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag)
+                             ? nullptr
+                             : extrasOf(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag));
     m_selected.push_back(0);
     // UpdateScrollBar's part for a bar shown already: only the range moves.
     const int32_t wanted = ListCount() - m_visibleRows;

@@ -205,33 +205,20 @@ void USScrollBar::setLargeChange(int32_t value)
     relayout();
 }
 
-void USScrollBar::setMaxAndLargeChange(int32_t max, int32_t largeChange)
+void USScrollBar::layoutLater()
 {
-    const bool newRange = max != m_max;
-    if (newRange) {
-        m_max = std::max(max, m_min);
-        m_range = int64_t(m_max) - m_min;
-        m_value = std::min(m_value, m_max);
-    }
-    m_largeChange = std::max(largeChange, 1);
-    // A layout of an empty range leaves it at 1 for the next one: that one
-    // lays out at once, as does a call that brings no new range.
-    if (!newRange || m_range == 0) {
-        relayout();
-        return;
-    }
     m_layoutStale = true;
-    if (!m_layoutQueued) {
-        m_layoutQueued = true;
-        // Posted work runs ahead of WM_PAINT: the bar is laid out before it
-        // is painted.
-        plat::PostTask([this, life = std::weak_ptr<int>(m_life)] {
-            if (!life.lock())
-                return;
-            m_layoutQueued = false;
-            ensureLayout();
-        });
-    }
+    if (m_layoutQueued)
+        return;
+    m_layoutQueued = true;
+    // Posted work runs ahead of WM_PAINT: the bar is laid out before it is
+    // painted.
+    plat::PostTask([this, life = std::weak_ptr<int>(m_life)] {
+        if (!life.lock())
+            return;
+        m_layoutQueued = false;
+        ensureLayout();
+    });
 }
 
 void USScrollBar::setOrientation(int32_t value)

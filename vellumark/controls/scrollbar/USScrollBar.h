@@ -13,6 +13,7 @@
 // properties paints but takes no mouse input. A double click is a second
 // press. No member throws.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -57,7 +58,22 @@ public:
     // parts are laid out at their next use or when the message loop comes
     // back, and repainted then if one moved: a list that grows by many
     // items in a row sets a range at each of them.
-    void setMaxAndLargeChange(int32_t max, int32_t largeChange);
+    void setMaxAndLargeChange(int32_t max, int32_t largeChange)
+    {
+        const bool newRange = max != m_max;
+        if (newRange) {
+            m_max = std::max(max, m_min);
+            m_range = int64_t(m_max) - m_min;
+            m_value = std::min(m_value, m_max);
+        }
+        m_largeChange = std::max(largeChange, 1);
+        // A layout of an empty range leaves it at 1 for the next one: that
+        // one lays out at once, as does a call that brings no new range.
+        if (!newRange || m_range == 0)
+            relayout();
+        else if (!m_layoutStale)
+            layoutLater();
+    }
     int32_t ChangeDelay() const { return m_changeDelay; }
     void setChangeDelay(int32_t value) { m_changeDelay = std::max(value, 0); }
     int32_t ChangeFrequency() const { return m_changeFrequency; }
@@ -107,6 +123,8 @@ private:
     void layoutAll();
     // layoutAll, repainting only when a part moved.
     void relayout();
+    // Marks the parts stale and queues their layout.
+    void layoutLater();
     // relayout when a range came in since the last layout.
     void ensureLayout()
     {
