@@ -2,13 +2,18 @@
 // a QImage doing the same fills and text at the same places. Status bar:
 // Refresh of ten captioned panels on a 1920 x 27 bar (gradient, grip dots,
 // separators, captions). Toolbar: a full redraw of 50 captioned buttons with
-// icons (strip gradient, faces at rest, captions, icons), and the redraw of
-// an empty 2000-pixel toolbar, which is its 2000 x 29 gradient.
+// icons (strip gradient, gripper, end panel, faces at rest, captions, icons),
+// and the redraw of an empty 2022-pixel toolbar: its 2022 x 29 gradient with
+// the gripper, the end panel and the line below.
 // Each pair checks once, outside the timing, that both sides drew the same:
 // the same colours within two levels everywhere but inside the captions
 // (the two glyph rasterisers differ) on all but one percent of the pixels
-// (grip dots, rims), and ink inside every caption on both sides.
+// (grip dots, rims), and ink inside every caption on both sides; the
+// toolbar's gripper and end panel are held to that on their own, as they are
+// too small a share of the bar to count in it.
+#include <cmath>
 #include <memory>
+#include <tuple>
 
 #include <benchmark/benchmark.h>
 
@@ -192,9 +197,10 @@ void redrawToolbar(plat::forms::Form& form, vellumark::USToolBar& bar)
     plat::UpdateWindow(form.hWnd());
 }
 
-// Where the toolbar draws its buttons (in the form), and each button's icon
-// corner and caption box there, as the toolbar lays them out.
+// Where the toolbar lies in the form, where it draws its buttons, and each
+// button's icon corner and caption box there, as the toolbar lays them out.
 struct ToolbarLayout {
+    QRect bar;
     QRect strip;
     std::vector<QPoint> icons;
     std::vector<QRect> captions;
@@ -203,6 +209,7 @@ struct ToolbarLayout {
 ToolbarLayout toolbarLayout(vellumark::USToolBar& bar)
 {
     ToolbarLayout layout;
+    layout.bar = QRect(bar.Left() / 15, bar.Top() / 15, bar.Width() / 15, bar.Height() / 15);
     const plat::forms::PictureBox* center = bar.PicCenter();
     const int sx = (bar.Left() + center->Left()) / 15, sy = (bar.Top() + center->Top()) / 15;
     layout.strip = QRect(sx, sy, center->Width() / 15, center->Height() / 15);
@@ -214,15 +221,50 @@ ToolbarLayout toolbarLayout(vellumark::USToolBar& bar)
     return layout;
 }
 
-// The same strip with QPainter: the gradient, then each icon and caption
-// at the toolbar's places.
+// A vertical gradient over `height` rows from `top`, one colour a row.
+QLinearGradient rowsGradient(int top, int height, const QColor& from, const QColor& to)
+{
+    QLinearGradient g(0, top, 0, top + height);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return g;
+}
+
+// The same bar with QPainter: the gradient under the gripper, the strip and
+// the end panel, the gripper's dots, the end panel (its own gradient the
+// other way, rounded corners, the drop arrow and its bar), the line below,
+// then each icon and caption at the toolbar's places.
 void toolbarQt(QImage& image, const QImage& icon, const QFont& font, const ToolbarLayout& layout)
 {
+    const QColor light(0xFF, 0xFF, 0xFF), dark(0xE5, 0xE5, 0xE5), mid(0xF2, 0xF2, 0xF2);
+    const QRect& bar = layout.bar;
+    const int h = layout.strip.height(), top = bar.top();
     QPainter p(&image);
-    QLinearGradient g(0, layout.strip.top(), 0, layout.strip.top() + 29);
-    g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
-    g.setColorAt(1, QColor(0xE5, 0xE5, 0xE5));
-    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(bar.left(), top, bar.width(), h), rowsGradient(top, h, light, dark));
+    // The gripper: a dot pair every four rows, centred.
+    const int dots = int(std::nearbyint((h - h * 0.4) / 4)), y0 = int(std::nearbyint((h - (dots - 1) * 4 - 1) / 2.0));
+    for (int k = 0; k < dots; ++k) {
+        p.fillRect(bar.left() + 5, top + y0 + 4 * k, 2, 2, light);
+        p.fillRect(bar.left() + 4, top + y0 + 4 * k - 1, 2, 2, light);
+    }
+    // The end panel, over the strip's last column.
+    const int ex = bar.right() - 12;
+    p.fillRect(QRect(ex + 2, top, 11, h), rowsGradient(top, h, dark, light));
+    for (const auto& [x, y, c] : {std::tuple{0, 0, mid}, {1, 1, mid}, {1, 0, dark}, {0, h - 1, mid}, {1, h - 2, mid}, {1, h - 1, light}})
+        p.fillRect(ex + x, top + y, 1, 1, c);
+    p.fillRect(ex + 4, top + h - 11, 5, 1, Qt::black);
+    p.fillRect(ex + 5, top + h - 10, 5, 1, light);
+    p.setPen(light);
+    p.setBrush(light);
+    const QPoint white[] = {{ex + 5, top + h - 7}, {ex + 9, top + h - 7}, {ex + 7, top + h - 5}};
+    p.drawPolygon(white, 3);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    const QPoint black[] = {{ex + 4, top + h - 8}, {ex + 8, top + h - 8}, {ex + 6, top + h - 6}};
+    p.drawPolygon(black, 3);
+    // The line under the strips, and the bar's own colour below it.
+    p.fillRect(bar.left(), top + h, bar.width(), 1, light);
+    p.fillRect(QRect(bar.left(), top + h + 1, bar.width(), bar.height() - h - 1), dark);
     p.setFont(font);
     p.setPen(QColor(0x31, 0x5F, 0xB7));
     for (size_t i = 0; i < layout.icons.size(); ++i) {
@@ -248,8 +290,12 @@ bool toolbarsAgree(benchmark::State& state, int buttons)
         const QImage ours = formPixels(*form);
         QImage theirs(ours.size(), QImage::Format_RGB32);
         toolbarQt(theirs, toolbarIcon(), captionFont(), layout);
-        // The strip's last rows hold its bottom rim, which the peer leaves out.
-        return sameBar(ours, theirs, layout.strip.adjusted(0, 0, 0, -3), layout.captions);
+        const QRect gripper(layout.bar.left(), layout.bar.top(), 9, layout.strip.height());
+        const QRect endPanel(layout.bar.right() - 12, layout.bar.top(), 13, layout.strip.height());
+        for (const QRect& part : {gripper, endPanel})
+            if (std::string differ = bench::sameOutside(ours, theirs, part, {}); !differ.empty())
+                return (part == gripper ? "the gripper: " : "the end panel: ") + differ;
+        return sameBar(ours, theirs, layout.bar, layout.captions);
     });
 }
 
@@ -271,8 +317,8 @@ void ToolbarRedraw_QPainter(benchmark::State& state)
         return;
     auto form = toolbarForm(buttons);
     const ToolbarLayout layout = toolbarLayout(*form->control<vellumark::USToolBar>(QStringLiteral("Bar")));
-    // As wide as the toolbar's strip and as high as the bar.
-    QImage image(layout.strip.right() + 1, 29, QImage::Format_RGB32);
+    // The whole bar.
+    QImage image(layout.bar.right() + 1, layout.bar.bottom() + 1, QImage::Format_RGB32);
     const QImage icon = toolbarIcon();
     const QFont font = captionFont();
     for (auto _ : state)
