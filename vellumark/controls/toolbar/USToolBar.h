@@ -272,6 +272,9 @@ private:
     // The strip's gradient, kept as its picture unless `buttonsFollow` says
     // the buttons' drawing that follows keeps the strip, gradient and all.
     void RepaintBackground(bool buttonsFollow = false);
+    // The strip's gradient as a picture of its size in its colours, drawn
+    // when one of them changed.
+    const PictureRef& stripBackground(plat::forms::PictureBox* center);
     void DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t Width, int32_t RHeight);
     void DrawToolbarButton(plat::forms::PictureBox* Surface, int32_t DrawState, const plat::RECT& Box, int16_t Index);
     void DrawButtonCaption(plat::forms::PictureBox* Surface, const ToolbarButton& B, OleColor TextColor, const plat::RECT& Rect, const FontRef& Font);
@@ -326,6 +329,24 @@ private:
         std::vector<plat::COLORREF> nearest;
     };
     std::vector<DrawnPicture> m_drawnPictures;
+    // The strip's gradient as last drawn, with the size and colours it was
+    // drawn for: most redraws draw the same gradient again.
+    struct StripBackground {
+        std::vector<uint32_t> drawnFrom;
+        PictureRef picture;
+    };
+    StripBackground m_stripBackground;
+    // Set by RepaintBackground when the strip shows the gradient picture's
+    // pixels, for the buttons' drawing that follows at once.
+    bool m_stripIsBackground = false;
+    // The gripper's and the end panel's pixels as last drawn, with what they
+    // were drawn from (sizes, colours as given and as they stand now, flags):
+    // put back as they are while none of it changed.
+    struct KeptPixels {
+        std::vector<uint32_t> drawnFrom;
+        plat::Surface pixels;
+    };
+    KeptPixels m_keptGripper, m_keptEndPanel;
     DrawnPicture drawPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor);
     const DrawnPicture& drawnPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
                                      DrawnPicture& scratch);

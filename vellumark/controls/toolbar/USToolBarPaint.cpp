@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include <QStringList>
 
@@ -65,6 +67,40 @@ void fillGradientRows(plat::HDC dc, OleColor top, OleColor bottom, int32_t x1, i
 
 int boxWidthOf(PictureBox* box) { return box ? box->surface().widthPixels() : 0; }
 int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; }
+
+// Writes `pixels` over a box's drawing from its corner, as they are: true
+// when its DC took every one of them (the box as large as they are, nothing
+// clipped), which is then what clearing it to them and drawing them would
+// have left; false otherwise, and the box is to be drawn the plain way.
+bool putBack(PictureBox* box, const plat::Surface& pixels)
+{
+    const int w = pixels.width(), h = pixels.height();
+    if (w != boxWidthOf(box) || h != heightOf(box) || w <= 0 || h <= 0)
+        return false;
+    int64_t written = 0;
+    const bool drawable = plat::DrawDcPixels(box->hDC(), 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
+        std::memcpy(out, pixels.row(row) + column, static_cast<size_t>(count) * sizeof(uint32_t));
+        written += count;
+    }, pixels.bits(), pixels.pixelCount() * sizeof(uint32_t));
+    return drawable && written == int64_t(w) * h;
+}
+
+// Whether a box's DC may draw on every pixel of it (no clip area leaving
+// some out): only then is what it drew all of the box's drawing.
+bool drawsAll(PictureBox* box)
+{
+    const int w = boxWidthOf(box), h = heightOf(box);
+    int64_t drawable = 0;
+    return plat::DrawDcPixels(box->hDC(), 0, 0, w, h, [&](uint32_t*, int, int, int count) { drawable += count; }) && drawable == int64_t(w) * h;
+}
+
+// What a kept drawing depends on: each colour as given and as it stands now
+// (system colours follow the system's).
+void addColour(std::vector<uint32_t>& drawnFrom, OleColor colour)
+{
+    drawnFrom.push_back(colour);
+    drawnFrom.push_back(paint::rgb(colour));
+}
 
 // A picture's pixels as rows of three bytes a pixel (padded to four bytes),
 // bottom row first, as a button picture is worked on.
@@ -153,6 +189,13 @@ void USToolBar::DrawGripper()
     PictureBox* left = PicLeft();
     if (!left)
         return;
+    std::vector<uint32_t> drawnFrom{uint32_t(boxWidthOf(left)), uint32_t(heightOf(left)), uint32_t(heightOf(PicRight())), m_ShowGripper};
+    for (const OleColor c : {m_GradientColor1, m_GradientColor2, m_GripperColor})
+        addColour(drawnFrom, c);
+    if (plat::fastPaths() && m_keptGripper.drawnFrom == drawnFrom && putBack(left, m_keptGripper.pixels)) {
+        left->Refresh();
+        return;
+    }
     left->Cls();
     const plat::HDC dc = left->hDC();
     const int h = heightOf(left);
@@ -166,6 +209,8 @@ void USToolBar::DrawGripper()
             DrawRectOutline(dc, 4, y0 + 4 * k - 1, 1, 1, m_GripperColor);
         }
     }
+    if (plat::fastPaths() && drawsAll(left))
+        m_keptGripper = {std::move(drawnFrom), left->surface().Image()};
     left->Refresh();
 }
 
@@ -175,8 +220,16 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     PictureBox* right = PicRight();
     if (!right)
         return;
-    const plat::HDC dc = right->hDC();
     const int w = boxWidthOf(right), h = heightOf(right);
+    std::vector<uint32_t> drawnFrom{uint32_t(w), uint32_t(h), m_ShowEndPanel, m_IsStrech};
+    for (const OleColor c : {m_GradientColor1, m_GradientColor2, TopColor, BottomColor})
+        addColour(drawnFrom, c);
+    if (plat::fastPaths() && m_keptEndPanel.drawnFrom == drawnFrom && putBack(right, m_keptEndPanel.pixels)) {
+        right->Refresh();
+        return;
+    }
+    // Every pixel is drawn over: what was there does not show.
+    const plat::HDC dc = right->hDC();
     if (m_ShowEndPanel) {
         FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, 2, h);
         FillGradientRect(dc, TopColor, BottomColor, 2, 0, w, h);
@@ -204,14 +257,53 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     } else {
         FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, w, h);
     }
+    if (plat::fastPaths() && drawsAll(right))
+        m_keptEndPanel = {std::move(drawnFrom), right->surface().Image()};
     right->Refresh();
+}
+
+const USToolBar::PictureRef& USToolBar::stripBackground(PictureBox* center)
+{
+    const int w = boxWidthOf(center), h = heightOf(center);
+    std::vector<uint32_t> drawnFrom{uint32_t(w), uint32_t(h)};
+    for (const OleColor c : {m_GradientColor1, m_GradientColor2})
+        addColour(drawnFrom, c);
+    if (!m_stripBackground.picture || m_stripBackground.drawnFrom != drawnFrom) {
+        // Drawn on pixels of its own: the strip's DC may be clipped.
+        plat::Surface pixels(w, h, 0);
+        const plat::HDC dc = plat::CreateSurfaceDC(&pixels);
+        FillGradientRect(dc, m_GradientColor1, m_GradientColor2, 0, 0, w, h);
+        plat::DeleteDC(dc);
+        m_stripBackground = {std::move(drawnFrom), StdPicture::fromSurface(std::move(pixels))};
+    }
+    return m_stripBackground.picture;
 }
 
 void USToolBar::RepaintBackground(bool buttonsFollow)
 {
+    m_stripIsBackground = false;
     PictureBox* center = PicCenter();
     if (!center)
         return;
+    // Where the strip's DC may draw on all of it, the strip takes the kept
+    // gradient's pixels, which is what clearing and drawing it leaves (a
+    // drawing smaller than the strip, its size capped, goes the plain way).
+    const plat::Surface& image = center->surface().Image();
+    if (plat::fastPaths() && image.width() == boxWidthOf(center) && image.height() == heightOf(center) && image.pixelCount() > 0) {
+        const PictureRef& background = stripBackground(center);
+        if (putBack(center, background->pixels())) {
+            // Buttons drawn next take a new picture of the strip; else the
+            // gradient is the strip's picture.
+            if (buttonsFollow || center->surface().Picture() == background) {
+                center->surface().CurrentX = center->surface().CurrentY = 0;
+                plat::InvalidateRect(center->hWnd(), nullptr, false);
+            } else {
+                center->setPicture(background);
+            }
+            m_stripIsBackground = buttonsFollow;
+            return;
+        }
+    }
     // Dropping the picture clears the strip; the buttons' drawing that
     // follows draws the end panel and leaves showing to the next paint.
     center->setPicture(nullptr);
@@ -377,6 +469,9 @@ void USToolBar::DrawToolbarButton(PictureBox* Surface, int32_t DrawState, const 
 
 bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& ToIndex)
 {
+    // Whether the strip shows the gradient picture's pixels as
+    // RepaintBackground put them there just before.
+    const bool stripIsBackground = std::exchange(m_stripIsBackground, false);
     // A whole redraw is due in the next paint cycle: it draws this too.
     if (m_drawDue) {
         invalidate();
@@ -407,6 +502,7 @@ bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& To
         DrawGradientBox(dc, m_GradientColor2, m_GradientColor1, area, false, 0);
         center->Refresh();
     }
+    bool drew = EraseFirst;
     for (int32_t i = FromIndex; i <= ToIndex; ++i) {
         const ToolbarButton* b = at(i);
         if (!b)
@@ -414,12 +510,17 @@ bool USToolBar::DrawButtonRange(bool EraseFirst, int32_t& FromIndex, int32_t& To
         const ToolbarButtonState& s = m_ButtonStates[static_cast<size_t>(i - 1)];
         if (!s.Visible)
             continue;
+        drew = true;
         if (b->Type != TypeButton)
             DrawSeparator(m_GripperColor, b->Left, b->Top, b->Width, b->RHeight);
         else
             DrawToolbarButton(center, s.DrawState, {b->Left, b->Top, b->Width, b->RHeight}, static_cast<int16_t>(i));
     }
-    center->setPicture(center->Image());
+    // Nothing drawn over the gradient: its picture is the strip's picture.
+    if (drew || !stripIsBackground)
+        center->setPicture(center->Image());
+    else if (center->surface().Picture() != m_stripBackground.picture)
+        center->setPicture(m_stripBackground.picture);
     return true;
 }
 

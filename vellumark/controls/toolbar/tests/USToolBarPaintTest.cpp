@@ -4,6 +4,9 @@
 
 #include "ToolBarFixture.h"
 
+#include <cmath>
+#include <functional>
+
 #include "platform/forms/StdFont.h"
 #include "platform/runtime/FastPaths.h"
 
@@ -383,6 +386,166 @@ TEST_F(ToolBars, ScreenshotsOfThreeThemes)
         shot(QStringLiteral("toolbar-theme%1").arg(theme));
     }
     EXPECT_EQ(strip(1, 1), bar->GradientColor1());
+}
+
+// What a redraw leaves: the gripper's, the strip's and the end panel's
+// drawings, the strip's picture, and the bar as its window shows it after
+// the paint that follows.
+struct Drawn {
+    std::vector<uint32_t> left, center, right, picture;
+    QImage shown;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<uint32_t> pixelsOf(const plat::Surface& s) { return std::vector<uint32_t>(s.bits(), s.bits() + s.pixelCount()); }
+
+class ToolBarRedraws : public ToolBars {
+protected:
+    Drawn now() const
+    {
+        Drawn d;
+        d.left = pixelsOf(bar->PicLeft()->surface().Image());
+        d.center = pixelsOf(bar->PicCenter()->surface().Image());
+        d.right = pixelsOf(bar->PicRight()->surface().Image());
+        if (const auto picture = bar->PicCenter()->Picture())
+            d.picture = pixelsOf(picture->pixels());
+        const plat::forms::paint::Box b = bar->pixelBox();
+        d.shown = display->windowImage(form->hWnd()).copy(b.left, b.top, b.width(), b.height());
+        return d;
+    }
+    // The three strips drawn over in black and shown so, as a look drawn over
+    // them would be; then the bar redrawn (its colour set again) and shown,
+    // `fast` or the plain way.
+    Drawn redrawn(bool fast)
+    {
+        for (plat::forms::PictureBox* box : {bar->PicLeft(), bar->PicCenter(), bar->PicRight()}) {
+            const plat::RECT all{0, 0, box->surface().widthPixels(), box->surface().heightPixels()};
+            plat::FillRect(box->hDC(), &all, plat::GetStockObject(plat::BLACK_BRUSH));
+            box->Refresh();
+        }
+        pump();
+        plat::setFastPaths(fast);
+        bar->setGradientColor1(bar->GradientColor1());
+        pump();
+        plat::setFastPaths(true);
+        return now();
+    }
+};
+
+// A redraw that puts back the strip's gradient, the gripper and the end
+// panel as kept leaves what one drawing them afresh leaves, the window
+// showing it, over odd sizes, buttons or none, every end panel and gripper
+// look, system colours, themes, and strips whose DCs may draw on part of
+// them only.
+TEST_F(ToolBarRedraws, RedrawsEqualRedrawsDrawnAfresh)
+{
+    struct Setup {
+        const char* name;
+        std::function<void(USToolBar&)> apply;
+        bool clipped = false;
+    };
+    const Setup setups[] = {
+        {"empty", [](USToolBar&) {}},
+        {"odd width", [](USToolBar& b) { b.setWidth(613 * 15); }},
+        {"odd height", [](USToolBar& b) { b.setHeight(41 * 15); }},
+        {"even height", [](USToolBar& b) { b.setHeight(36 * 15); }},
+        {"buttons",
+         [](USToolBar& b) {
+             b.AddButton(opt([](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Abrir"), o.IconAdd = solidPicture(16, 16, Red); }));
+             b.AddButton(opt([](ButtonOptions& o) { o.TypeAdd = TypeSeparator; }));
+             b.AddButton(opt([](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Marcar"), o.StyleAdd = CheckButton; }));
+         }},
+        {"no end panel, no gripper",
+         [](USToolBar& b) {
+             b.setShowEndPanel(false);
+             b.setShowGripper(false);
+         }},
+        {"stretch marks", [](USToolBar& b) { b.setIsStrech(true); }},
+        {"system colours",
+         [](USToolBar& b) {
+             b.setGradientColor2(0x8000000Fu);
+             b.setRightColor1(0x80000010u);
+             b.setGripperColor(0x80000012u);
+         }},
+        {"theme 0", [](USToolBar& b) { b.setTheme(0); }},
+        {"theme 6", [](USToolBar& b) { b.setTheme(6); }},
+        {"clipped", [](USToolBar&) {}, true},
+        {"clipped with a button", [](USToolBar& b) { b.AddButton(opt([](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Abrir"); })); }, true},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        open(QStringLiteral("{}"), 800);
+        setup.apply(*bar);
+        bar->Refresh();
+        pump();
+        if (setup.clipped)
+            for (plat::forms::PictureBox* box : {bar->PicLeft(), bar->PicCenter(), bar->PicRight()}) {
+                const plat::HRGN inner = plat::CreateRectRgn(3, 2, box->surface().widthPixels() - 4, box->surface().heightPixels() - 5);
+                plat::SelectClipRgn(box->hDC(), inner);
+                plat::DeleteObject(inner);
+            }
+        const Drawn afresh = redrawn(false);
+        EXPECT_EQ(afresh.picture, afresh.center) << "the strip is kept as its picture";
+        EXPECT_TRUE(redrawn(true) == afresh) << "drawn and kept";
+        EXPECT_TRUE(redrawn(true) == afresh) << "put back as kept";
+        if (setup.clipped) {
+            // What was drawn through a clip area is not kept as the whole.
+            for (plat::forms::PictureBox* box : {bar->PicLeft(), bar->PicCenter(), bar->PicRight()})
+                plat::SelectClipRgn(box->hDC(), 0);
+            const Drawn whole = redrawn(false);
+            EXPECT_TRUE(redrawn(true) == whole) << "the clip area gone";
+        }
+        form.reset();
+        pump();
+    }
+}
+
+// What is kept follows every change of size, theme and colour (and back):
+// the bar after each change equals the bar drawn afresh.
+TEST_F(ToolBarRedraws, KeptDrawingsFollowSizeThemeAndColours)
+{
+    struct Change {
+        const char* name;
+        std::function<void(USToolBar&)> apply;
+    };
+    const Change changes[] = {
+        {"wider", [](USToolBar& b) { b.setWidth(517 * 15); }},
+        {"narrower", [](USToolBar& b) { b.setWidth(431 * 15); }},
+        {"taller", [](USToolBar& b) { b.setHeight(39 * 15); }},
+        {"theme 0", [](USToolBar& b) { b.setTheme(0); }},
+        {"theme 2 again", [](USToolBar& b) { b.setTheme(2); }},
+        {"GradientColor1", [](USToolBar& b) { b.setGradientColor1(0x00FF00); }},
+        {"GradientColor2", [](USToolBar& b) { b.setGradientColor2(0x0000FF); }},
+        {"RightColor1", [](USToolBar& b) { b.setRightColor1(0x123456); }},
+        {"RightColor2", [](USToolBar& b) { b.setRightColor2(0x654321); }},
+        {"GripperColor", [](USToolBar& b) { b.setGripperColor(0xFF0000); }},
+        {"ShowGripper off", [](USToolBar& b) { b.setShowGripper(false); }},
+        {"ShowEndPanel off", [](USToolBar& b) { b.setShowEndPanel(false); }},
+        {"ShowEndPanel on", [](USToolBar& b) { b.setShowEndPanel(true); }},
+        {"IsStrech", [](USToolBar& b) { b.setIsStrech(true); }},
+        {"the face colour as such", [](USToolBar& b) { b.setGradientColor1(plat::forms::paint::rgb(0x8000000Fu)); }},
+        {"a system colour", [](USToolBar& b) { b.setGradientColor1(0x8000000Fu); }},
+        {"back to the theme", [](USToolBar& b) { b.setTheme(2); }},
+    };
+    for (const bool buttons : {false, true}) {
+        open(QStringLiteral("{}"), 800);
+        if (buttons)
+            bar->AddButton(opt([](ButtonOptions& o) { o.CaptionAdd = QStringLiteral("Abrir"); }));
+        bar->Refresh();
+        pump();
+        redrawn(true);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(testing::Message() << change.name << (buttons ? " with a button" : ""));
+            change.apply(*bar);
+            pump();
+            const Drawn changed = now();
+            const Drawn afresh = redrawn(false);
+            EXPECT_TRUE(changed == afresh) << "as the change drew it";
+            EXPECT_TRUE(redrawn(true) == afresh) << "redrawn after it";
+        }
+        form.reset();
+        pump();
+    }
 }
 
 } // namespace toolbarpaint
