@@ -548,6 +548,92 @@ TEST_F(ToolBarRedraws, KeptDrawingsFollowSizeThemeAndColours)
     }
 }
 
+// The strip's gradient equals rows filled one by one with a brush of their
+// own, step i of n at row i (n the strip's height), the kept gradient too;
+// the DC's own brush colour is given back.
+TEST_F(ToolBars, StripGradientRowsEqualRowsFilledWithABrushEach)
+{
+    open(QStringLiteral("{}"), 800);
+    bar->setWidth(613 * 15);
+    pump();
+    plat::forms::PictureBox* center = bar->PicCenter();
+    const int w = center->surface().widthPixels(), h = center->surface().heightPixels();
+    ASSERT_EQ(h % 2, 1) << "no step falls half way";
+    struct Row {
+        uint32_t top, bottom;
+    };
+    for (const Row& r : {Row{0xFFFFFF, 0xE5E5E5}, Row{0x00FF00, 0x0000FF}, Row{0x000000, 0xFFFFFF}, Row{0xFFFFFF, 0x000000}, Row{0x123456, 0x123456}})
+        for (const bool fast : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::hex << r.top << " " << r.bottom << (fast ? " fast" : " plain"));
+            plat::Surface rows(w, h, 0);
+            const plat::HDC plain = plat::CreateSurfaceDC(&rows);
+            for (int i = 0; i < h; ++i) {
+                uint32_t colour = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const double a = (r.top >> shift) & 0xFF, b = (r.bottom >> shift) & 0xFF;
+                    colour |= uint32_t(std::lround(a + (b - a) * i / h)) << shift;
+                }
+                const plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+                const plat::RECT row{0, i, w, i + 1};
+                plat::FillRect(plain, &row, brush);
+                plat::DeleteObject(brush);
+            }
+            plat::DeleteDC(plain);
+            const plat::HDC dc = center->hDC();
+            plat::SetDCBrushColor(dc, 0x5A5A5A);
+            plat::setFastPaths(fast);
+            bar->setGradientColor1(r.top);
+            bar->setGradientColor2(r.bottom);
+            EXPECT_EQ(pixelsOf(center->surface().Image()), pixelsOf(rows)) << "drawn";
+            bar->setGradientColor1(r.top);
+            plat::setFastPaths(true);
+            EXPECT_EQ(pixelsOf(center->surface().Image()), pixelsOf(rows)) << "again";
+            EXPECT_EQ(plat::SetDCBrushColor(center->hDC(), 0), 0x5A5A5Au);
+        }
+}
+
+// A picture of many colours (far more than the kept nearest colours hold,
+// and many of them kept in the mask colour's place) shows every pixel but
+// those whose device colour is the mask colour, as asking the device for
+// each pixel says; painted afresh and from the kept drawing.
+TEST_F(ToolBars, EveryPictureColourButTheMaskColourIsPainted)
+{
+    open();
+    constexpr int Size = 48;
+    constexpr uint32_t Mask = 0xFF00FF;
+    const auto slot = [](uint32_t colour) { return (colour * 0x9E3779B1u) >> 24; };
+    std::vector<uint32_t> sameSlot;
+    for (uint32_t c = 0; sameSlot.size() < 300; ++c)
+        if (c != Mask && slot(c) == slot(Mask))
+            sameSlot.push_back(c);
+    // COLORREFs (red lowest) at each pixel, then the picture's pixels.
+    std::vector<uint32_t> colours(Size * Size);
+    for (int i = 0; i < Size * Size; ++i)
+        colours[size_t(i)] = i % 7 == 0 ? Mask : i % 3 == 0 ? sameSlot[size_t(i / 3) % sameSlot.size()] : (uint32_t(i) * 2654435761u) & 0xFFFFFF;
+    plat::Surface pixels(Size, Size, 0);
+    for (int i = 0; i < Size * Size; ++i)
+        pixels.setPixel(i % Size, i / Size, 0xFF000000u | ole(colours[size_t(i)]));
+    const auto picture = plat::forms::StdPicture::fromSurface(pixels);
+    constexpr uint32_t Back = 0x102030;
+    for (const bool fast : {false, true, true}) {
+        plat::Surface target(Size, Size, Back);
+        const plat::HDC dc = plat::CreateSurfaceDC(&target);
+        plat::setFastPaths(fast);
+        bar->setIconUseMaskColor(true);
+        bar->PaintButtonPicture(dc, 0, 0, Size, Size, picture, int32_t(Mask), -1, false, false, false);
+        plat::setFastPaths(true);
+        plat::DeleteDC(dc);
+        int masked = 0;
+        for (int i = 0; i < Size * Size; ++i) {
+            const uint32_t c = colours[size_t(i)];
+            const bool leftOut = plat::GetNearestColor(bar->hDC(), c) == Mask;
+            masked += leftOut;
+            ASSERT_EQ(target.pixel(i % Size, i / Size) & 0xFFFFFF, leftOut ? Back : ole(c)) << i << (fast ? " fast" : " plain");
+        }
+        EXPECT_EQ(masked, (Size * Size + 6) / 7);
+    }
+}
+
 } // namespace toolbarpaint
 
 #include "vellumark/controls/imagelists/USImageList.h"
