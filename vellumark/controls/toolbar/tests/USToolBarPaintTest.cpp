@@ -413,6 +413,22 @@ protected:
         d.shown = display->windowImage(form->hWnd()).copy(b.left, b.top, b.width(), b.height());
         return d;
     }
+    // Whether the bar's window shows the three strips' drawings where they
+    // lie (the end panel over the strip's end).
+    bool showsItsStrips(const Drawn& d) const
+    {
+        const auto strips = {std::pair{bar->PicCenter(), &d.center}, {bar->PicLeft(), &d.left}, {bar->PicRight(), &d.right}};
+        const int endPanel = bar->PicRight()->Left() / 15;
+        for (const auto& [box, pixels] : strips) {
+            const int w = box->surface().widthPixels(), h = box->surface().heightPixels(), x0 = box->Left() / 15, y0 = box->Top() / 15;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if ((box == bar->PicRight() || x0 + x < endPanel) &&
+                        (d.shown.pixel(x0 + x, y0 + y) & 0xFFFFFFu) != ((*pixels)[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFFu))
+                        return false;
+        }
+        return true;
+    }
     // The three strips drawn over in black and shown so, as a look drawn over
     // them would be; then the bar redrawn (its colour set again) and shown,
     // `fast` or the plain way.
@@ -486,6 +502,7 @@ TEST_F(ToolBarRedraws, RedrawsEqualRedrawsDrawnAfresh)
             }
         const Drawn afresh = redrawn(false);
         EXPECT_EQ(afresh.picture, afresh.center) << "the strip is kept as its picture";
+        EXPECT_TRUE(showsItsStrips(afresh)) << "the paint after the redraw shows it";
         EXPECT_TRUE(redrawn(true) == afresh) << "drawn and kept";
         EXPECT_TRUE(redrawn(true) == afresh) << "put back as kept";
         if (setup.clipped) {
