@@ -273,7 +273,7 @@ private:
     // the buttons' drawing that follows keeps the strip, gradient and all.
     void RepaintBackground(bool buttonsFollow = false);
     // The strip's gradient as a picture of its size in its colours, drawn
-    // when one of them changed.
+    // when one of them changed; none the first time they are drawn.
     const PictureRef& stripBackground(plat::forms::PictureBox* center);
     void DrawSeparator(OleColor Color, int32_t Left, int32_t Top, int32_t Width, int32_t RHeight);
     void DrawToolbarButton(plat::forms::PictureBox* Surface, int32_t DrawState, const plat::RECT& Box, int16_t Index);

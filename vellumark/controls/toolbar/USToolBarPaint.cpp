@@ -268,7 +268,11 @@ const USToolBar::PictureRef& USToolBar::stripBackground(PictureBox* center)
     std::vector<uint32_t> drawnFrom{uint32_t(w), uint32_t(h)};
     for (const OleColor c : {m_GradientColor1, m_GradientColor2})
         addColour(drawnFrom, c);
-    if (!m_stripBackground.picture || m_stripBackground.drawnFrom != drawnFrom) {
+    if (m_stripBackground.drawnFrom != drawnFrom) {
+        // Kept from the second drawing of the same gradient on: a strip that
+        // keeps changing (a row of buttons growing) draws it the plain way.
+        m_stripBackground = {std::move(drawnFrom), nullptr};
+    } else if (!m_stripBackground.picture) {
         // Drawn on pixels of its own: the strip's DC may be clipped.
         plat::Surface pixels(w, h, 0);
         const plat::HDC dc = plat::CreateSurfaceDC(&pixels);
@@ -291,7 +295,7 @@ void USToolBar::RepaintBackground(bool buttonsFollow)
     const plat::Surface& image = center->surface().Image();
     if (plat::fastPaths() && image.width() == boxWidthOf(center) && image.height() == heightOf(center) && image.pixelCount() > 0) {
         const PictureRef& background = stripBackground(center);
-        if (putBack(center, background->pixels())) {
+        if (background && putBack(center, background->pixels())) {
             // Buttons drawn next take a new picture of the strip; else the
             // gradient is the strip's picture.
             if (buttonsFollow || center->surface().Picture() == background) {
