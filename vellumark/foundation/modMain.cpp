@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include <QDateTime>
@@ -156,22 +157,33 @@ int twoDigitYear(int y)
 
 // ------------------------------------------------------------ reading values
 
-// The proleptic Gregorian date QDate makes of the fields (none for year 0,
-// a month or day out of range), made by arithmetic: a sort reads one a cell.
-std::optional<QDate> makeDate(int y, int m, int d)
+// The Julian day of the proleptic Gregorian date QDate makes of the fields
+// (kNoDay for year 0, a month or day out of range), made by arithmetic: a
+// sort reads one a cell.
+constexpr qint64 kNoDay = std::numeric_limits<qint64>::min();
+
+qint64 dayOf(int y, int m, int d)
 {
     static constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1 || m < 1 || m > 12 || d < 1)
-        return std::nullopt;
+        return kNoDay;
     const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
     if (d > kDaysIn[m - 1] + (m == 2 && leap ? 1 : 0))
-        return std::nullopt;
+        return kNoDay;
     // Days from 1 March of year 0, counting in 400-year eras.
     const qint64 yy = m <= 2 ? qint64(y) - 1 : qint64(y);
     const qint64 era = yy / 400, yearOfEra = yy - era * 400;
     const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return QDate::fromJulianDay(era * 146097 + dayOfEra + 1721120);
+    return era * 146097 + dayOfEra + 1721120;
+}
+
+std::optional<QDate> makeDate(int y, int m, int d)
+{
+    const qint64 day = dayOf(y, m, d);
+    if (day == kNoDay)
+        return std::nullopt;
+    return QDate::fromJulianDay(day);
 }
 
 // A year as written: two digits or fewer go through the two-digit rule.
@@ -994,33 +1006,54 @@ bool ShortDateDayFirst()
     return localeDayFirst(QLocale());
 }
 
-std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst)
+std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst)
 {
-    // The three runs as numbers, and how many digits each has.
-    int value[3] = {}, digits[3] = {};
-    int part = 0;
-    for (const QChar ch : Text) {
-        const char16_t c = ch.unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++digits[part] > 9)
-                return std::nullopt;
-            value[part] = value[part] * 10 + (c - u'0');
-        } else if ((c == u'/' || c == u'.' || c == u'-') && digits[part] > 0 && part < 2) {
-            ++part;
-        } else {
-            return std::nullopt;
+    // The three runs as numbers, and how many digits each has: each run of
+    // one to nine digits, the first two closed by a separator, the last by
+    // the end. Read run by run, the numbers stay in registers.
+    const QStringView view(Text);
+    const char16_t* p = view.utf16();
+    const char16_t* const end = p + view.size();
+    auto readRun = [&](int& value, int& digits) {
+        value = 0;
+        digits = 0;
+        for (; p != end && *p >= u'0' && *p <= u'9'; ++p) {
+            if (++digits > 9)
+                return false;
+            value = value * 10 + (*p - u'0');
         }
-    }
-    if (part != 2 || digits[2] == 0)
+        return digits > 0;
+    };
+    auto readSeparator = [&] {
+        if (p == end || (*p != u'/' && *p != u'.' && *p != u'-'))
+            return false;
+        ++p;
+        return true;
+    };
+    int first = 0, second = 0, third = 0, firstDigits = 0, secondDigits = 0, thirdDigits = 0;
+    if (!readRun(first, firstDigits) || !readSeparator() || !readRun(second, secondDigits) || !readSeparator() ||
+        !readRun(third, thirdDigits) || p != end)
         return std::nullopt;
     // The rules of parseDateText for three numbers.
-    if (digits[0] >= 3)
-        return makeDate(value[0], value[1], value[2]);
-    const int y = digits[2] <= 2 ? twoDigitYear(value[2]) : value[2];
-    std::optional<QDate> date = DayFirst ? makeDate(y, value[1], value[0]) : makeDate(y, value[0], value[1]);
-    if (!date)
-        date = DayFirst ? makeDate(y, value[0], value[1]) : makeDate(y, value[1], value[0]);
-    return date;
+    qint64 day = kNoDay;
+    if (firstDigits >= 3) {
+        day = dayOf(first, second, third);
+    } else {
+        const int y = thirdDigits <= 2 ? twoDigitYear(third) : third;
+        day = DayFirst ? dayOf(y, second, first) : dayOf(y, first, second);
+        if (day == kNoDay)
+            day = DayFirst ? dayOf(y, first, second) : dayOf(y, second, first);
+    }
+    if (day == kNoDay)
+        return std::nullopt;
+    return day;
+}
+
+std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst)
+{
+    if (const std::optional<qint64> day = ReadPlainDateDay(Text, DayFirst))
+        return QDate::fromJulianDay(*day);
+    return std::nullopt;
 }
 
 QString DatePatternText(ENUM_DATE_FORMAT format)

@@ -134,6 +134,9 @@ std::optional<QDateTime> ReadDateText(const QString& Text);
 // when the short date format puts the day first or not; none for any other
 // text, and for such a text that is no date (ReadDateText tells then).
 std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst);
+// The Julian day of ReadPlainDateText's date, made without a QDate: a sort
+// reads one a cell.
+std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst);
 // Whether the user's short date format puts the day before the month.
 bool ShortDateDayFirst();
 

@@ -45,23 +45,25 @@ public:
         m_plain = true;
         m_dayFirst = modMain::ShortDateDayFirst();
         const QTimeZone zone = QTimeZone::systemTimeZone();
+        m_dayZero = plat::fromDateSerial(0)->date().toJulianDay();
         m_byDayCount = zone.isValid() && !zone.nextTransition(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc())).atUtc.isValid();
     }
     double key(const QString& text)
     {
-        const std::optional<QDate> day = m_plain ? modMain::ReadPlainDateText(text, m_dayFirst) : std::nullopt;
+        const std::optional<qint64> day = m_plain ? modMain::ReadPlainDateDay(text, m_dayFirst) : std::nullopt;
         if (!day)
             return USFlexGrid::DateSortKey(text);
         if (m_byDayCount)
-            return plat::toDateSerial(*day);
-        auto known = m_dayKeys.find(day->toJulianDay());
+            return static_cast<double>(*day - m_dayZero);
+        auto known = m_dayKeys.find(*day);
         if (known == m_dayKeys.end())
-            known = m_dayKeys.insert(day->toJulianDay(), plat::toDateSerial(QDateTime(*day, QTime(0, 0))));
+            known = m_dayKeys.insert(*day, plat::toDateSerial(QDateTime(QDate::fromJulianDay(*day), QTime(0, 0))));
         return known.value();
     }
 
 private:
     bool m_plain = false, m_dayFirst = false, m_byDayCount = false;
+    qint64 m_dayZero = 0; // day 0 of the serials, as toDateSerial counts from it
     QHash<qint64, double> m_dayKeys;
 };
 
@@ -227,8 +229,12 @@ void USFlexGrid::forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& re
             if (const GridCell* cell = cellAt(i + kNear))
                 __builtin_prefetch(cell);
         if (i + kNearest < n)
-            if (const GridCell* cell = cellAt(i + kNearest))
-                __builtin_prefetch(cell->text.constData());
+            if (const GridCell* cell = cellAt(i + kNearest)) {
+                // A short text may cross into the next cache line.
+                const QChar* text = cell->text.constData();
+                __builtin_prefetch(text);
+                __builtin_prefetch(text + cell->text.size());
+            }
         const int32_t s = visit[i];
         read(placeOf.empty() ? i : static_cast<size_t>(placeOf[static_cast<size_t>(s)]), s);
     }

@@ -107,12 +107,13 @@ TEST_F(PtBrLocale, FormatValueAtTheEndsOfTheRange)
             EXPECT_EQ(modMain::FormatValue(v, QString::fromUtf8(pattern)), QString()) << v << " " << pattern;
 }
 
-// Plain date texts read straight give the date the runtime's reading gives,
-// and a sort's key of it (the day count) the key of that reading, day first
-// and month first, for years of two, four and five digits, dates that are
-// none in one order or in both, leap days, other separators; texts that are
-// not plain are left to the full reading. The dates made by arithmetic are
-// QDate's, days, months and years at and past their ends.
+// Plain date texts read straight give the date (and its Julian day) the
+// runtime's reading gives, and a sort's key of it (the day count) the key
+// of that reading, day first and month first, for years of two, four and
+// five digits, dates that are none in one order or in both, leap days,
+// other separators; texts that are not plain are left to the full reading.
+// The dates made by arithmetic are QDate's, days, months and years at and
+// past their ends.
 TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
 {
     const QLocale previous;
@@ -136,13 +137,15 @@ TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
             const std::optional<QDate> plain = modMain::ReadPlainDateText(text, dayFirst);
             const std::optional<QDateTime> full = modMain::ReadDateText(text);
             EXPECT_EQ(plain.has_value(), full.has_value()) << text.toStdString();
+            EXPECT_EQ(modMain::ReadPlainDateDay(text, dayFirst), full ? std::optional<qint64>(full->date().toJulianDay()) : std::nullopt)
+                << text.toStdString();
             if (plain && full) {
                 EXPECT_TRUE(full->date() == *plain && full->time() == QTime(0, 0)) << text.toStdString();
                 EXPECT_EQ(plat::toDateSerial(*plain), plat::toDateSerial(*full)) << text.toStdString();
             }
         }
         for (const QString& text : otherTexts)
-            EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst)) << text.toStdString();
+            EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst) || modMain::ReadPlainDateDay(text, dayFirst)) << text.toStdString();
     }
     QLocale::setDefault(previous);
     for (const int y : {0, 1, 4, 100, 399, 400, 1600, 1899, 1900, 1970, 2000, 2023, 2024, 2100, 9999, 12345, 123456789})
