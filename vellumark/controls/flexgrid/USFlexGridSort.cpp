@@ -2,8 +2,10 @@
 // records never move. Keys are computed once per sorted range.
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include <QHash>
 #include <QTimeZone>
@@ -18,8 +20,17 @@ namespace vellumark {
 
 namespace {
 
+// Display order from the sorted positions: the row at range position
+// idx[i] goes to place first + i.
+void placeSorted(std::vector<int32_t>& order, int32_t first, const std::vector<int32_t>& idx)
+{
+    std::vector<int32_t> slice(order.begin() + first, order.begin() + first + static_cast<std::ptrdiff_t>(idx.size()));
+    for (size_t i = 0; i < idx.size(); ++i)
+        order[static_cast<size_t>(first) + i] = slice[static_cast<size_t>(idx[i])];
+}
+
 template <typename Key>
-void sortByKeys(std::vector<int32_t>& order, int32_t first, int32_t last, std::vector<Key>&& keys, bool ascending)
+void sortByKeys(std::vector<int32_t>& order, int32_t first, std::vector<Key>&& keys, bool ascending)
 {
     std::vector<int32_t> idx(keys.size());
     std::iota(idx.begin(), idx.end(), 0);
@@ -27,9 +38,88 @@ void sortByKeys(std::vector<int32_t>& order, int32_t first, int32_t last, std::v
         std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
     else
         std::stable_sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(b)] < keys[static_cast<size_t>(a)]; });
-    std::vector<int32_t> slice(order.begin() + first, order.begin() + last + 1);
-    for (size_t i = 0; i < idx.size(); ++i)
-        order[static_cast<size_t>(first) + i] = slice[static_cast<size_t>(idx[i])];
+    placeSorted(order, first, idx);
+}
+
+// The stable sort of number keys by their bits: each double becomes an
+// unsigned number in the same order (-0 taken as 0, the only two doubles
+// that compare equal with other bits), turned over for a descending sort,
+// so equal keys keep their order as in the comparison sort. Only the bits
+// above those all keys share are counted, in as few passes as a count
+// table of up to 2^16 entries allows: whole days in a range of years take
+// one. A NaN key, which the comparison orders in its own way, takes the
+// comparison sort.
+bool radixSortByKeys(std::vector<int32_t>& order, int32_t first, const std::vector<double>& keys, bool ascending)
+{
+    const size_t n = keys.size();
+    if (n == 0)
+        return true;
+    std::unique_ptr<uint64_t[]> bits(new uint64_t[n]);
+    uint64_t low = ~uint64_t{0}, high = 0, differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double k = keys[i];
+        if (k != k)
+            return false;
+        uint64_t b = std::bit_cast<uint64_t>(k + 0.0);
+        b = b >> 63 ? ~b : b | (uint64_t{1} << 63);
+        if (!ascending)
+            b = ~b;
+        bits[i] = b;
+        low = std::min(low, b);
+        high = std::max(high, b);
+        differ |= b ^ bits[0];
+    }
+    std::vector<int32_t> idx(n);
+    if (differ == 0) {
+        std::iota(idx.begin(), idx.end(), 0);
+        placeSorted(order, first, idx);
+        return true;
+    }
+    // Every key agrees with the first below the lowest differing bit, so
+    // the distance from the lowest key has that many zero bits at the foot.
+    const int shift = std::countr_zero(differ);
+    const int width = static_cast<int>(std::bit_width((high - low) >> shift));
+    const int widest = std::clamp(static_cast<int>(std::bit_width(n)), 8, 16);
+    const int passes = (width + widest - 1) / widest;
+    const int digit = (width + passes - 1) / passes;
+    const uint64_t mask = (uint64_t{1} << digit) - 1;
+    for (size_t i = 0; i < n; ++i)
+        bits[i] = (bits[i] - low) >> shift;
+    std::vector<uint32_t> count(size_t{1} << digit);
+    auto startsOf = [&] {
+        uint32_t sum = 0;
+        for (uint32_t& c : count)
+            sum += std::exchange(c, sum);
+    };
+    if (passes == 1) {
+        for (size_t i = 0; i < n; ++i)
+            ++count[bits[i]];
+        startsOf();
+        for (size_t i = 0; i < n; ++i)
+            idx[count[bits[i]]++] = static_cast<int32_t>(i);
+    } else {
+        struct Item {
+            uint64_t value;
+            int32_t at;
+        };
+        std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
+        for (size_t i = 0; i < n; ++i)
+            items[i] = {bits[i], static_cast<int32_t>(i)};
+        for (int pass = 0; pass < passes; ++pass) {
+            const int at = pass * digit;
+            std::fill(count.begin(), count.end(), 0);
+            for (size_t i = 0; i < n; ++i)
+                ++count[(items[i].value >> at) & mask];
+            startsOf();
+            for (size_t i = 0; i < n; ++i)
+                spare[count[(items[i].value >> at) & mask]++] = items[i];
+            items.swap(spare);
+        }
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = items[i].at;
+    }
+    placeSorted(order, first, idx);
+    return true;
 }
 
 // DateSortKey over the cells of a sorted range. A plain date text (three
@@ -175,11 +265,12 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
                 keys[i] = static_cast<size_t>(Col) < cells.size() && (cells[static_cast<size_t>(Col)].flags & GridCellFlag::Checked) ? -1 : 0;
             }
         });
-        sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
+        if (!plat::fastPaths() || n < 256 || !radixSortByKeys(m_rowOrder, First, keys, ascending))
+            sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     } else {
         std::vector<QString> keys(n);
         forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) { keys[i] = UpperCodeUnits(textOf(storedRow)); });
-        sortByKeys(m_rowOrder, First, Last, std::move(keys), ascending);
+        sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     }
 }
 

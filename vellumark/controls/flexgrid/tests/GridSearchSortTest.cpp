@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <numeric>
 
 #include <QFile>
 
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/controls/flexgrid/tests/GridFixture.h"
 
 using namespace vellumark;
@@ -176,6 +178,81 @@ TEST_F(GridTest, LargeDateSortIsAStableSortByTheDateKey)
             EXPECT_EQ(column(1), wantIds) << zone << " " << sortType;
         }
     }
+    if (hadZone)
+        qputenv("TZ", previousZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+// The counted sort of number, date and check box keys, and a date column's
+// plain texts read straight, give the rows the order the comparison sort of
+// the plain keys gives (the scalar switch turns them off): plain dates with
+// many ties, dates among dates with times, non-dates and empty cells, dates
+// over ten thousand years, numbers of both signs with -0 beside 0 and
+// beyond the doubles, check boxes; both ways, on either side of the size
+// the counted sort starts at and of the size read in the order of storage,
+// from an order that is not the order of addition, and over the runs of a
+// first sort column, in two time zones.
+TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
+{
+    const QStringList mixed = {
+        "05/03/2024", "5/3/24", "2024-03-05", "05/03/2024 00:00", "05/03/2024 10:30", "31/02/2024", "29/02/2024",
+        "29/02/1900", "1/1/49", "30/12/1899", "29/12/1899", "12:30", "", "x", "04/11/2018", "04/11/2018 01:00",
+        "04/11/2018 00:30", "31/12/9999", "1/1/12345", "13/13/2020", "-1/2/2020",
+    };
+    const QStringList numbers = {"-0", "0", "-12,5", "1.000,25", "0,001", "", "x", "True", QString(400, QLatin1Char('9')),
+                                 QLatin1Char('-') + QString(400, QLatin1Char('9'))};
+    struct Case {
+        const char* name;
+        int16_t type;
+        std::function<QString(int)> text;
+    };
+    const Case cases[] = {
+        {"tied dates", GRID_DATA_TYPE::TypeDate,
+         [](int i) { return QDate(2000, 1, 1).addDays((i * 37) % 50).toString(QStringLiteral("dd/MM/yyyy")); }},
+        {"mixed dates", GRID_DATA_TYPE::TypeDate, [&](int i) { return mixed[(i * 31 + i / 7) % mixed.size()]; }},
+        {"ten thousand years", GRID_DATA_TYPE::TypeDate,
+         [](int i) { return QStringLiteral("%1/%2/%3").arg(1 + i % 28).arg(1 + i % 12).arg(1 + (i * 7919) % 9999, 4, 10, QLatin1Char('0')); }},
+        {"numbers", GRID_DATA_TYPE::TypeNumeric,
+         [&](int i) { return i % 4 == 0 ? numbers[(i / 4) % numbers.size()] : QString::number((i * 7919) % 2001 - 1000); }},
+        {"check boxes", GRID_DATA_TYPE::TypeBoolean, [](int i) { return i % 3 == 0 ? QStringLiteral("1") : QStringLiteral("0"); }},
+    };
+    const bool wasFast = plat::fastPaths();
+    const QByteArray previousZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"UTC", "America/Sao_Paulo"}) {
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+            continue;
+        qputenv("TZ", zone);
+        tzset();
+        for (const Case& c : cases) {
+            for (const int rows : {255, 257, 5001}) {
+                grid->ClearAll();
+                build({0, 0, c.type});
+                for (int i = 0; i < rows; ++i)
+                    grid->AddItem(QStringLiteral("g%1\t%2\t%3").arg(i % 3).arg((i * 7919) % rows, 5, 10, QLatin1Char('0')).arg(c.text(i)));
+                for (const bool runs : {false, true}) {
+                    for (const int32_t sortType : {GRID_SORT_TYPE::SortAscending, GRID_SORT_TYPE::SortDescending}) {
+                        // Rows are told apart by the second column; sorted by it
+                        // first, the display order is not the order of storage.
+                        auto order = [&](bool fast) {
+                            plat::setFastPaths(fast);
+                            grid->Sort(1, GRID_SORT_TYPE::SortAscending);
+                            if (runs)
+                                grid->Sort(0, GRID_SORT_TYPE::SortAscending, 2, sortType == GRID_SORT_TYPE::SortAscending ? 2 : 1);
+                            else
+                                grid->Sort(2, sortType);
+                            return column(1);
+                        };
+                        const QStringList plain = order(false);
+                        EXPECT_EQ(order(true), plain) << zone << " " << c.name << " " << rows << (runs ? " runs " : " ") << sortType;
+                    }
+                }
+            }
+        }
+    }
+    plat::setFastPaths(wasFast);
     if (hadZone)
         qputenv("TZ", previousZone);
     else
