@@ -3,7 +3,9 @@
 // through SelectRowRange and raise SelectionChanged themselves.
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/controls/flexgrid/USFlexGridViewSettings.h"
 
 namespace vellumark {
@@ -16,6 +18,33 @@ bool USFlexGrid::SelectRowRange(bool select, int32_t from, int32_t to)
     to = to == -1 ? m_lastRow : std::clamp(to, 0, m_lastRow);
     const int32_t step = from < to ? 1 : -1;
     bool changed = false;
+    // All rows at once (a click, a sort) are the stored rows themselves when
+    // the row-order map holds each once: they are walked in the order of
+    // storage, where they lie in memory one after another.
+    if (std::min(from, to) == 0 && std::max(from, to) == m_lastRow && m_lastRow >= 1024 && plat::fastPaths() &&
+        static_cast<size_t>(m_lastRow) < m_rows.size() && static_cast<size_t>(m_lastRow) < m_rowOrder.size()) {
+        const size_t n = static_cast<size_t>(m_lastRow) + 1;
+        std::vector<uint64_t> seen((n + 63) / 64);
+        bool once = true;
+        for (size_t p = 0; p < n && once; ++p) {
+            const int32_t s = m_rowOrder[p];
+            const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(s) % 64);
+            once = s >= 0 && static_cast<size_t>(s) < n && !(seen[static_cast<size_t>(s) / 64] & bit);
+            if (once)
+                seen[static_cast<size_t>(s) / 64] |= bit;
+        }
+        if (once) {
+            for (size_t s = 0; s < n; ++s) {
+                GridRow& row = m_rows[s];
+                if (((row.flags & GridRowFlag::Selected) != 0) != select) {
+                    row.flags = select ? static_cast<int16_t>(row.flags | GridRowFlag::Selected)
+                                       : static_cast<int16_t>(row.flags & ~GridRowFlag::Selected);
+                    changed = true;
+                }
+            }
+            return changed;
+        }
+    }
     // After a sort the rows lie all over memory in display order: each is
     // fetched a few steps ahead.
     constexpr int32_t kAhead = 16;

@@ -2,6 +2,7 @@
 // wrapping column search; and the row selection's range and bulk members.
 
 #include "GridFixture.h"
+#include "platform/runtime/FastPaths.h"
 
 namespace vellumark {
 namespace gridnavigationtest {
@@ -144,6 +145,43 @@ TEST_F(GridTest, SelectionRangesAndBulkMembers)
     EXPECT_TRUE(e.seen.contains(QStringLiteral("SelectionChanged")));
     grid->SelectedClearAll();
     EXPECT_EQ(grid->SelectedCount(), 0);
+}
+
+// Selecting or clearing every row walks the rows in the order of storage
+// when the display order holds each once; rows, answer and all agree with
+// the walk in display order (the scalar switch), for the whole range given
+// either way round and for ranges one row short of it, on sorted rows.
+TEST_F(GridTest, WholeRangeSelectionMatchesTheDisplayOrderWalk)
+{
+    build({0});
+    constexpr int kRows = 1031;
+    for (int i = 0; i < kRows; ++i)
+        grid->AddItem(QStringLiteral("%1").arg((i * 7919) % kRows, 5, 10, QLatin1Char('0')));
+    grid->Sort(0, GRID_SORT_TYPE::SortDescending);
+    grid->setMultiSelect(GRID_MULTISELECT::MultiStandard);
+    struct Case {
+        bool select;
+        int32_t from, to;
+    };
+    const Case cases[] = {{false, -1, -1}, {true, -1, -1}, {true, kRows - 1, 0}, {false, 0, kRows - 1},
+                          {true, 0, kRows - 2},   {false, 1, kRows - 1}, {true, kRows + 5, -7}};
+    const bool wasFast = plat::fastPaths();
+    for (const Case& c : cases) {
+        for (const int pattern : {0, 1, 3, 7}) {
+            auto run = [&](bool fast) {
+                for (int32_t r = 0; r < kRows; ++r)
+                    grid->setRowSelected(r, pattern != 0 && r % pattern == 0);
+                plat::setFastPaths(fast);
+                const bool changed = A::selectRange(*grid, c.select, c.from, c.to);
+                plat::setFastPaths(wasFast);
+                QString selected;
+                for (int32_t r = 0; r < kRows; ++r)
+                    selected += grid->RowSelected(r) ? QLatin1Char('1') : QLatin1Char('0');
+                return std::make_pair(changed, selected);
+            };
+            EXPECT_EQ(run(true), run(false)) << c.select << " " << c.from << ".." << c.to << " pattern " << pattern;
+        }
+    }
 }
 
 } // namespace gridnavigationtest
