@@ -1006,7 +1006,7 @@ bool ShortDateDayFirst()
     return localeDayFirst(QLocale());
 }
 
-std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst)
+bool ReadPlainDateDay(const QString& Text, bool DayFirst, qint64& Day)
 {
     // The three runs as numbers, and how many digits each has: each run of
     // one to nine digits, the first two closed by a separator, the last by
@@ -1033,7 +1033,7 @@ std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst)
     int first = 0, second = 0, third = 0, firstDigits = 0, secondDigits = 0, thirdDigits = 0;
     if (!readRun(first, firstDigits) || !readSeparator() || !readRun(second, secondDigits) || !readSeparator() ||
         !readRun(third, thirdDigits) || p != end)
-        return std::nullopt;
+        return false;
     // The rules of parseDateText for three numbers.
     qint64 day = kNoDay;
     if (firstDigits >= 3) {
@@ -1045,14 +1045,16 @@ std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst)
             day = DayFirst ? dayOf(y, first, second) : dayOf(y, second, first);
     }
     if (day == kNoDay)
-        return std::nullopt;
-    return day;
+        return false;
+    Day = day;
+    return true;
 }
 
 std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst)
 {
-    if (const std::optional<qint64> day = ReadPlainDateDay(Text, DayFirst))
-        return QDate::fromJulianDay(*day);
+    qint64 day = 0;
+    if (ReadPlainDateDay(Text, DayFirst, day))
+        return QDate::fromJulianDay(day);
     return std::nullopt;
 }
 

@@ -134,9 +134,10 @@ std::optional<QDateTime> ReadDateText(const QString& Text);
 // when the short date format puts the day first or not; none for any other
 // text, and for such a text that is no date (ReadDateText tells then).
 std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst);
-// The Julian day of ReadPlainDateText's date, made without a QDate: a sort
-// reads one a cell.
-std::optional<qint64> ReadPlainDateDay(const QString& Text, bool DayFirst);
+// The Julian day of ReadPlainDateText's date into Day, made without a QDate
+// and answered without an optional (a sort reads one a cell); false, Day
+// untouched, where ReadPlainDateText gives none.
+bool ReadPlainDateDay(const QString& Text, bool DayFirst, qint64& Day);
 // Whether the user's short date format puts the day before the month.
 bool ShortDateDayFirst();
 

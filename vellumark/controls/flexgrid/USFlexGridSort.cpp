@@ -140,14 +140,14 @@ public:
     }
     double key(const QString& text)
     {
-        const std::optional<qint64> day = m_plain ? modMain::ReadPlainDateDay(text, m_dayFirst) : std::nullopt;
-        if (!day)
+        qint64 day = 0;
+        if (!m_plain || !modMain::ReadPlainDateDay(text, m_dayFirst, day))
             return USFlexGrid::DateSortKey(text);
         if (m_byDayCount)
-            return static_cast<double>(*day - m_dayZero);
-        auto known = m_dayKeys.find(*day);
+            return static_cast<double>(day - m_dayZero);
+        auto known = m_dayKeys.find(day);
         if (known == m_dayKeys.end())
-            known = m_dayKeys.insert(*day, plat::toDateSerial(QDateTime(QDate::fromJulianDay(*day), QTime(0, 0))));
+            known = m_dayKeys.insert(day, plat::toDateSerial(QDateTime(QDate::fromJulianDay(day), QTime(0, 0))));
         return known.value();
     }
 

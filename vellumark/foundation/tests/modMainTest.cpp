@@ -137,15 +137,19 @@ TEST(modMainText, PlainDatesReadAsTheRuntimeReadsThem)
             const std::optional<QDate> plain = modMain::ReadPlainDateText(text, dayFirst);
             const std::optional<QDateTime> full = modMain::ReadDateText(text);
             EXPECT_EQ(plain.has_value(), full.has_value()) << text.toStdString();
-            EXPECT_EQ(modMain::ReadPlainDateDay(text, dayFirst), full ? std::optional<qint64>(full->date().toJulianDay()) : std::nullopt)
-                << text.toStdString();
+            qint64 day = -1;
+            EXPECT_EQ(modMain::ReadPlainDateDay(text, dayFirst, day), full.has_value()) << text.toStdString();
+            EXPECT_EQ(day, full ? full->date().toJulianDay() : -1) << text.toStdString();
             if (plain && full) {
                 EXPECT_TRUE(full->date() == *plain && full->time() == QTime(0, 0)) << text.toStdString();
                 EXPECT_EQ(plat::toDateSerial(*plain), plat::toDateSerial(*full)) << text.toStdString();
             }
         }
-        for (const QString& text : otherTexts)
-            EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst) || modMain::ReadPlainDateDay(text, dayFirst)) << text.toStdString();
+        for (const QString& text : otherTexts) {
+            qint64 day = -1;
+            EXPECT_FALSE(modMain::ReadPlainDateText(text, dayFirst) || modMain::ReadPlainDateDay(text, dayFirst, day)) << text.toStdString();
+            EXPECT_EQ(day, -1) << text.toStdString();
+        }
     }
     QLocale::setDefault(previous);
     for (const int y : {0, 1, 4, 100, 399, 400, 1600, 1899, 1900, 1970, 2000, 2023, 2024, 2100, 9999, 12345, 123456789})
