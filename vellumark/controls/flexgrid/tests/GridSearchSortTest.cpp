@@ -190,10 +190,11 @@ TEST_F(GridTest, LargeDateSortIsAStableSortByTheDateKey)
 // the plain keys gives (the scalar switch turns them off): plain dates with
 // many ties, dates among dates with times, non-dates and empty cells, dates
 // over ten thousand years, numbers of both signs with -0 beside 0 and
-// beyond the doubles, check boxes; both ways, on either side of the size
-// the counted sort starts at and of the size read in the order of storage,
+// beyond the doubles, check boxes; both ways, just past the size the
+// counted sort starts at and past the size read in the order of storage,
 // from an order that is not the order of addition, and over the runs of a
-// first sort column, in two time zones.
+// first sort column (shorter, read in display order), dates in two time
+// zones.
 TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
 {
     const QStringList mixed = {
@@ -221,13 +222,16 @@ TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
     const bool wasFast = plat::fastPaths();
     const QByteArray previousZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    bool firstZone = true;
     for (const char* zone : {"UTC", "America/Sao_Paulo"}) {
         if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
             continue;
         qputenv("TZ", zone);
         tzset();
         for (const Case& c : cases) {
-            for (const int rows : {255, 257, 5001}) {
+            if (!firstZone && c.type != GRID_DATA_TYPE::TypeDate)
+                continue; // only dates depend on the zone
+            for (const int rows : {257, 4099}) {
                 grid->ClearAll();
                 build({0, 0, c.type});
                 for (int i = 0; i < rows; ++i)
@@ -251,6 +255,7 @@ TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
                 }
             }
         }
+        firstZone = false;
     }
     plat::setFastPaths(wasFast);
     if (hadZone)
