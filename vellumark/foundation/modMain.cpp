@@ -167,13 +167,17 @@ qint64 dayOf(int y, int m, int d)
     static constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1 || m < 1 || m > 12 || d < 1)
         return kNoDay;
-    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    if (d > kDaysIn[m - 1] + (m == 2 && leap ? 1 : 0))
+    // Leap years and January or February come in no pattern down a column:
+    // both are worked out without a branch to guess.
+    const int leap = (y % 4 == 0) & ((y % 100 != 0) | (y % 400 == 0));
+    if (d > kDaysIn[m - 1] + ((m == 2) & leap))
         return kNoDay;
-    // Days from 1 March of year 0, counting in 400-year eras.
-    const qint64 yy = m <= 2 ? qint64(y) - 1 : qint64(y);
+    // Days from 1 March of year 0, counting in 400-year eras; January and
+    // February count as months 10 and 11 of the year before.
+    const int early = m <= 2;
+    const qint64 yy = qint64(y) - early;
     const qint64 era = yy / 400, yearOfEra = yy - era * 400;
-    const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const qint64 dayOfYear = (153 * (m - 3 + 12 * early) + 2) / 5 + d - 1;
     const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra + 1721120;
 }
