@@ -69,12 +69,8 @@ bool radixSortByKeys(std::vector<int32_t>& order, int32_t first, const std::vect
         high = std::max(high, b);
         differ |= b ^ bits[0];
     }
-    std::vector<int32_t> idx(n);
-    if (differ == 0) {
-        std::iota(idx.begin(), idx.end(), 0);
-        placeSorted(order, first, idx);
-        return true;
-    }
+    if (differ == 0)
+        return true; // all keys equal: the order stays
     // Every key agrees with the first below the lowest differing bit, so
     // the distance from the lowest key has that many zero bits at the foot.
     const int shift = std::countr_zero(differ);
@@ -92,32 +88,35 @@ bool radixSortByKeys(std::vector<int32_t>& order, int32_t first, const std::vect
             sum += std::exchange(c, sum);
     };
     if (passes == 1) {
+        // Each row goes straight to its place.
         for (size_t i = 0; i < n; ++i)
             ++count[bits[i]];
         startsOf();
+        const std::vector<int32_t> slice(order.begin() + first, order.begin() + first + static_cast<std::ptrdiff_t>(n));
         for (size_t i = 0; i < n; ++i)
-            idx[count[bits[i]]++] = static_cast<int32_t>(i);
-    } else {
-        struct Item {
-            uint64_t value;
-            int32_t at;
-        };
-        std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
-        for (size_t i = 0; i < n; ++i)
-            items[i] = {bits[i], static_cast<int32_t>(i)};
-        for (int pass = 0; pass < passes; ++pass) {
-            const int at = pass * digit;
-            std::fill(count.begin(), count.end(), 0);
-            for (size_t i = 0; i < n; ++i)
-                ++count[(items[i].value >> at) & mask];
-            startsOf();
-            for (size_t i = 0; i < n; ++i)
-                spare[count[(items[i].value >> at) & mask]++] = items[i];
-            items.swap(spare);
-        }
-        for (size_t i = 0; i < n; ++i)
-            idx[i] = items[i].at;
+            order[static_cast<size_t>(first) + count[bits[i]]++] = slice[i];
+        return true;
     }
+    struct Item {
+        uint64_t value;
+        int32_t at;
+    };
+    std::unique_ptr<Item[]> items(new Item[n]), spare(new Item[n]);
+    for (size_t i = 0; i < n; ++i)
+        items[i] = {bits[i], static_cast<int32_t>(i)};
+    for (int pass = 0; pass < passes; ++pass) {
+        const int at = pass * digit;
+        std::fill(count.begin(), count.end(), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++count[(items[i].value >> at) & mask];
+        startsOf();
+        for (size_t i = 0; i < n; ++i)
+            spare[count[(items[i].value >> at) & mask]++] = items[i];
+        items.swap(spare);
+    }
+    std::vector<int32_t> idx(n);
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = items[i].at;
     placeSorted(order, first, idx);
     return true;
 }

@@ -187,10 +187,10 @@ TEST_F(GridTest, LargeDateSortIsAStableSortByTheDateKey)
 
 // The counted sort of number, date and check box keys, and a date column's
 // plain texts read straight, give the rows the order the comparison sort of
-// the plain keys gives (the scalar switch turns them off): plain dates with
-// many ties, dates among dates with times, non-dates and empty cells, dates
-// over ten thousand years, numbers of both signs with -0 beside 0 and
-// beyond the doubles, check boxes; both ways, just past the size the
+// the plain keys gives (the scalar switch turns them off): one date, plain
+// dates with many ties, dates among dates with times, non-dates and empty
+// cells, dates over ten thousand years, numbers of both signs with -0 beside
+// 0 and beyond the doubles, check boxes; both ways, just past the size the
 // counted sort starts at and past the size read in the order of storage,
 // from an order that is not the order of addition, and over the runs of a
 // first sort column (shorter, read in display order), dates in two time
@@ -210,6 +210,7 @@ TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
         std::function<QString(int)> text;
     };
     const Case cases[] = {
+        {"one date", GRID_DATA_TYPE::TypeDate, [](int) { return QStringLiteral("05/03/2024"); }},
         {"tied dates", GRID_DATA_TYPE::TypeDate,
          [](int i) { return QDate(2000, 1, 1).addDays((i * 37) % 50).toString(QStringLiteral("dd/MM/yyyy")); }},
         {"mixed dates", GRID_DATA_TYPE::TypeDate, [&](int i) { return mixed[(i * 31 + i / 7) % mixed.size()]; }},
