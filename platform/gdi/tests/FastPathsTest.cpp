@@ -79,6 +79,25 @@ Outcome bothWays(int w, int h, int bpp, const std::function<void(HDC)>& draw)
     return out;
 }
 
+// A fill of `r` with the fast paths on and off, where the DC draws on one
+// rectangle: the whole bitmap, or `clip` when it is not empty.
+Outcome rectangleFillBothWays(int w, int h, const RECT& clip, const RECT& r, COLORREF colour)
+{
+    Outcome out;
+    for (const bool on : {true, false}) {
+        setFastPaths(on);
+        DibSurface dst(w, h, 32, 7);
+        if (clip.right > clip.left)
+            IntersectClipRect(dst.dc, clip.left, clip.top, clip.right, clip.bottom);
+        const HBRUSH brush = CreateSolidBrush(colour);
+        EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
+        DeleteObject(brush);
+        (on ? out.fast : out.plain) = dst.pixels();
+    }
+    setFastPaths(true);
+    return out;
+}
+
 } // namespace
 
 TEST(FastPaths, BlendsEqualThePlainLoop)
@@ -196,18 +215,7 @@ TEST(FastPaths, FillsEqualThePlainLoop)
     const RECT rects[] = {{3, 1, 20, 5}, {-4, -3, 50, 30}, {30, 9, 12, 2}, {40, 2, 60, 4}, {5, 5, 5, 9}, {-9, 0, -1, 5}};
     for (const bool clipped : {false, true})
         for (const RECT& r : rects) {
-            Outcome o;
-            for (const bool on : {true, false}) {
-                setFastPaths(on);
-                DibSurface dst(44, 11, 32, 7);
-                if (clipped)
-                    IntersectClipRect(dst.dc, 2, 1, 41, 8);
-                const HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
-                EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
-                DeleteObject(brush);
-                (on ? o.fast : o.plain) = dst.pixels();
-            }
-            setFastPaths(true);
+            const Outcome o = rectangleFillBothWays(44, 11, clipped ? RECT{2, 1, 41, 8} : RECT{}, r, RGB(10, 200, 30));
             ASSERT_EQ(o.fast, o.plain) << "clipped " << clipped << ", " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
         }
 }
@@ -222,18 +230,7 @@ TEST(FastPaths, RectangleFillsEqualThePlainLoopAtEveryTail)
         for (int left : {-1, 0, 1, 3})
             for (int w = 1; w <= 17; ++w) {
                 const RECT r{left, 0, left + w, 4};
-                Outcome o;
-                for (const bool on : {true, false}) {
-                    setFastPaths(on);
-                    DibSurface dst(23, 5, 32, 3);
-                    if (clipped)
-                        IntersectClipRect(dst.dc, 2, 1, 16, 5);
-                    const HBRUSH brush = CreateSolidBrush(RGB(200, 10, 70));
-                    EXPECT_NE(FillRect(dst.dc, &r, brush), 0);
-                    DeleteObject(brush);
-                    (on ? o.fast : o.plain) = dst.pixels();
-                }
-                setFastPaths(true);
+                const Outcome o = rectangleFillBothWays(23, 5, clipped ? RECT{2, 1, 16, 5} : RECT{}, r, RGB(200, 10, 70));
                 ASSERT_EQ(o.fast, o.plain) << "clipped " << clipped << ", from " << left << ", width " << w;
             }
 }
