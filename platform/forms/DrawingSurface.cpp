@@ -43,7 +43,7 @@ void DrawingSurface::resized(int width, int height)
     if (!m_autoRedraw)
         return;
     // The persistent image follows the size, keeping what fits.
-    plat::Surface grown = makeCappedSurface(m_width, m_height, colorToBackPixel());
+    plat::Surface grown = makeCappedImage(m_width, m_height, colorToBackPixel());
     const int rows = std::min(grown.height(), m_image.height());
     const int columns = std::min(grown.width(), m_image.width());
     for (int y = 0; y < rows; ++y)
@@ -160,7 +160,7 @@ void DrawingSurface::setAutoRedraw(bool on)
         return;
     m_autoRedraw = on;
     if (on) {
-        m_image = makeCappedSurface(m_width, m_height, colorToBackPixel());
+        m_image = makeCappedImage(m_width, m_height, colorToBackPixel());
         if (m_picture)
             paintUnderlay(hDC());
     }

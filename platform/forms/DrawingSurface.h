@@ -7,9 +7,9 @@
 // window shows on every repaint (Refresh shows it at once); with it off,
 // drawing goes straight to the window and is lost on the next repaint, and
 // the owner's Paint handler redraws. Coordinates of the methods are in the
-// scale mode's units; hDC is in pixels. A persistent image larger than
-// MaxSurfaceSide (Painting.h) in either direction is empty: drawing into it
-// does nothing (hDC is 0) and the window shows the back colour.
+// scale mode's units; hDC is in pixels. A persistent image of more than
+// MaxImagePixels (Painting.h) is empty: drawing into it does nothing (hDC is
+// 0) and the window shows the back colour.
 //
 // The Picture lies under the drawing: it is shown at (0, 0) at its own size
 // over the back colour, and with AutoRedraw it is part of the persistent

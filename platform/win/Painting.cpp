@@ -264,6 +264,17 @@ Surface makeCappedSurface(int width, int height, std::uint32_t fill)
     }
 }
 
+Surface makeCappedImage(int width, int height, std::uint32_t fill)
+{
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height > MaxImagePixels)
+        return Surface();
+    try {
+        return Surface(width, height, fill);
+    } catch (const std::bad_alloc&) {
+        return Surface();
+    }
+}
+
 PaintTarget GetWindowPaintTarget(HWND hwnd)
 {
     PaintTarget target;

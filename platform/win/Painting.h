@@ -34,13 +34,20 @@ struct PaintTarget {
     Region clip;
 };
 
-// The largest side, in pixels, of a surface the layer makes for a window or
-// a drawing surface: a bigger top-level window (or persistent image) gets an
-// empty surface and draws nowhere, as it does when memory runs out.
+// The largest side, in pixels, of a surface the layer makes for a window: a
+// bigger top-level window gets an empty surface and draws nowhere, as it does
+// when memory runs out.
 constexpr int MaxSurfaceSide = 16384;
 // A surface of the size filled with `fill`; empty when a side is beyond
 // MaxSurfaceSide or the memory cannot be had.
 Surface makeCappedSurface(int width, int height, std::uint32_t fill = 0);
+// The most pixels of a drawing surface's persistent image: as many as the
+// largest window surface holds, in any shape, since an image is never shown
+// whole but only where its window lies in one (a strip far wider than its
+// form, as a long row of buttons makes, keeps its drawing).
+constexpr std::int64_t MaxImagePixels = std::int64_t(MaxSurfaceSide) * MaxSurfaceSide;
+// The same for a persistent image: empty beyond MaxImagePixels.
+Surface makeCappedImage(int width, int height, std::uint32_t fill = 0);
 
 // The target for drawing into the window's visible client area outside of
 // WM_PAINT (GetDC). surface is null for a stale or hidden window.

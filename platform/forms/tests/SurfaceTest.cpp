@@ -300,6 +300,31 @@ TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
     }
 }
 
+// A persistent image is capped by its pixels, not its sides: a strip far
+// wider than any window keeps its drawing and shows it where its window lies,
+// while one of more pixels than the cap stays empty.
+TEST_F(Surfaces, LongBoxesKeepTheirDrawingWithinThePixelCap)
+{
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    pic->Move(0, 0, 20000 * 15, 3 * 15);
+    ASSERT_EQ(pic->surface().Image().width(), 20000);
+    pic->surface().PSet(19999, 2, 0x0000FF);
+    pic->surface().PSet(5, 1, 0xFF0000);
+    pic->Refresh();
+    plat::DoEvents();
+    EXPECT_EQ(pic->surface().Image().pixel(19999, 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(display->windowImage(form->hWnd()), 5, 1), 0x0000FFu);
+
+    pic->Move(0, 0, 1000000 * 15, 300 * 15);
+    EXPECT_TRUE(pic->surface().Image().isNull());
+    EXPECT_EQ(pic->hDC(), 0u);
+    pic->surface().PSet(5, 1, 0xFF0000);
+    form->Unload();
+}
+
 TEST_F(Surfaces, PrintMovesTheCursorOnOrEndsTheLine)
 {
     const auto form = showDrawForm();

@@ -9,6 +9,7 @@
 
 #include "platform/forms/StdFont.h"
 #include "platform/runtime/FastPaths.h"
+#include "platform/win/Painting.h"
 
 using namespace vellumark;
 using namespace toolbartest;
@@ -248,6 +249,49 @@ TEST_F(ToolBars, AStripClearedAfterARedrawShowsTheRedraw)
     EXPECT_EQ(strip(1, 0), 0x00FF00u);
     bar->PicCenter()->Cls();
     EXPECT_EQ(pixels(), drawn);
+}
+
+// A row of buttons wider than any window surface keeps its drawing: the
+// window shows the first buttons as it did before the row grew, and the
+// strip holds the last button as it holds the first (same caption, same look).
+TEST_F(ToolBars, ARowWiderThanAWindowSurfaceShowsItsButtons)
+{
+    // All but the last loaded, the last added: the toolbar widens to them all.
+    const QString caption = QStringLiteral("Abrir o arquivo");
+    const auto openWith = [&](int count) {
+        QString properties = QStringLiteral("{ \"ButtonCount\": %1").arg(count - 1);
+        for (int i = 1; i < count; ++i)
+            properties += QStringLiteral(", \"ButtonCaption%1\": \"%2\"").arg(i).arg(caption);
+        open(properties + QLatin1Char('}'));
+        bar->AddButton(opt([&](ButtonOptions& o) { o.CaptionAdd = caption; }));
+        pump();
+    };
+    // The first three buttons as the window shows them.
+    const auto shown = [&] {
+        const QImage window = display->windowImage(form->hWnd());
+        plat::forms::PictureBox* center = bar->PicCenter();
+        const plat::forms::paint::Box b = bar->pixelBox();
+        const int right = bar->button(3)->Left + bar->button(3)->Width;
+        return window.copy(b.left + center->Left() / 15, b.top + center->Top() / 15, right, center->surface().heightPixels());
+    };
+    openWith(3);
+    const QImage few = shown();
+    openWith(400);
+    const int wide = bar->PicCenter()->surface().widthPixels();
+    ASSERT_GT(wide, plat::MaxSurfaceSide);
+    ASSERT_EQ(bar->PicCenter()->surface().Image().width(), wide);
+    EXPECT_EQ(shown(), few);
+
+    const ToolbarButton &first = *bar->button(1), &last = *bar->button(400);
+    ASSERT_EQ(last.Width, first.Width);
+    ASSERT_LE(last.Left + last.Width, wide);
+    bool ink = false;
+    for (int y = 0; y < bar->PicCenter()->surface().heightPixels(); ++y)
+        for (int x = 0; x < first.Width; ++x) {
+            ASSERT_EQ(strip(last.Left + x, y), strip(first.Left + x, y)) << x << "," << y;
+            ink = ink || strip(first.Left + x, y) != strip(first.Left - 1, y);
+        }
+    EXPECT_TRUE(ink) << "the caption is drawn";
 }
 
 // A picture worked on the DC's pixels in place gives the pixels of the copy
