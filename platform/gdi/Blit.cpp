@@ -200,6 +200,25 @@ std::shared_ptr<Bitmap> detachIfShared(const Dc& dest, const BlitSource& src)
     return copy;
 }
 
+#if defined(__x86_64__)
+// The colour-only copy of 32-bit pixels sixteen, then eight, a round; gives
+// how many it copied (the rest are left to the narrower loops).
+__attribute__((target("avx2"))) int copyColoursAvx2(uint32_t* d, const uint32_t* s, int n)
+{
+    const __m256i mask = _mm256_set1_epi32(static_cast<int>(kColorMask));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(a, mask));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), _mm256_and_si256(b, mask));
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), mask));
+    return i;
+}
+#endif
+
 // Source-copy of `n` pixels between rows of 24- and 32-bit bitmaps, as the
 // pixel-by-pixel copy writes them: colour only, alpha cleared.
 void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
@@ -210,6 +229,10 @@ void copyPixels(uint8_t* d, int dBpp, const uint8_t* s, int sBpp, int n)
         auto* dp = reinterpret_cast<uint32_t*>(d);
         const auto* sp = reinterpret_cast<const uint32_t*>(s);
         int i = 0;
+#if defined(__x86_64__)
+        if (cpuHasAvx2())
+            i = copyColoursAvx2(dp, sp, n);
+#endif
 #if defined(__SSE2__)
         const __m128i mask = _mm_set1_epi32(static_cast<int>(kColorMask));
         for (; i + 4 <= n; i += 4)
@@ -267,6 +290,30 @@ void copyRows(Dc& dest, const Region& clip, const Bitmap& sb, const std::vector<
                     copyPixels(drow + ptrdiff_t(dest.tx(cb.left + from)) * dBpp, dBpp * 8, srow + ptrdiff_t(it->source + from - it->dest) * sBpp,
                                sBpp * 8, to - from);
                 }
+            }
+        }
+}
+
+// A source copy at the source's own size, neither stretched nor mirrored:
+// the pixel at device x, y comes from x + shiftX, y + shiftY of the source,
+// so each span is copied straight from its row, without column and row maps.
+void copyUnscaled(Dc& dest, const Region& clip, const Bitmap& sb, int64_t shiftX, int64_t shiftY)
+{
+    Bitmap& t = *dest.target;
+    const int dBpp = t.bpp() / 8, sBpp = sb.bpp() / 8;
+    for (const auto& band : clip.bands())
+        for (int yy = band.top; yy < band.bottom; ++yy) {
+            const int64_t sy = yy + shiftY;
+            if (sy < 0 || sy >= sb.height())
+                continue;
+            const uint8_t* srow = sb.row(static_cast<int>(sy));
+            uint8_t* drow = t.row(dest.ty(yy));
+            for (const auto& span : band.spans) {
+                // Only the columns whose source lies in the bitmap.
+                const int64_t from = std::max<int64_t>(span.left, -shiftX), to = std::min<int64_t>(span.right, sb.width() - shiftX);
+                if (from < to)
+                    copyPixels(drow + ptrdiff_t(dest.tx(static_cast<int>(from))) * dBpp, dBpp * 8, srow + ptrdiff_t(from + shiftX) * sBpp, sBpp * 8,
+                               static_cast<int>(to - from));
             }
         }
 }
@@ -965,10 +1012,16 @@ bool stretchBlit(Dc& dest, int x, int y, int w, int h, const BlitSource& srcIn, 
     auto inSource = [&](int px, int py) { return px >= 0 && py >= 0 && px < sb.width() && py < sb.height(); };
 
     if (nearest) {
+        const auto plainDepth = [](int bpp) { return bpp == 24 || bpp == 32; };
+        const bool plainCopy =
+            fastPaths() && rop == SRCCOPY && !reader.monoToColor && !reader.colorToMono && plainDepth(sb.bpp()) && plainDepth(dest.target->bpp());
+        if (plainCopy && dw == ax.sn && dh == ay.sn && !ax.mirror && !ay.mirror) {
+            copyUnscaled(dest, clip, sb, ax.s0 - dl, ay.s0 - dt);
+            return true;
+        }
         const std::vector<int> cols = nearestMap(ax, cx0, cw);
         const std::vector<int> rows = nearestMap(ay, cy0, ch);
-        const auto plainDepth = [](int bpp) { return bpp == 24 || bpp == 32; };
-        if (fastPaths() && rop == SRCCOPY && !reader.monoToColor && !reader.colorToMono && plainDepth(sb.bpp()) && plainDepth(dest.target->bpp())) {
+        if (plainCopy) {
             copyRows(dest, clip, sb, cols, rows, cb);
             return true;
         }

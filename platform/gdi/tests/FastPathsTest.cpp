@@ -199,6 +199,33 @@ TEST(FastPaths, CopiesEqualThePixelByPixelCopy)
     EXPECT_EQ(odd.fast, aligned.fast);
 }
 
+// A copy at the source's own size goes straight along its rows, sixteen,
+// eight and four pixels a store: every width up to a few rounds (so every
+// tail), both depths each way, sources that run off the bitmap on each side,
+// a moved viewport, and the clip area with a hole.
+TEST(FastPaths, UnscaledCopiesEqualThePixelByPixelCopyAtEveryTail)
+{
+    const std::pair<int, int> depths[] = {{32, 32}, {32, 24}, {24, 32}, {24, 24}};
+    struct Place {
+        int x, sx, sy;
+        bool viewport;
+    };
+    const Place places[] = {{0, 0, 0, false}, {1, 3, 1, false}, {5, -4, 0, false}, {-3, 0, -2, false}, {2, 40, 3, false}, {3, 1, 1, true}};
+    for (const auto& [srcBpp, dstBpp] : depths) {
+        DibSurface src(64, 8, srcBpp, 11);
+        for (int w = 1; w <= 40; ++w)
+            for (const Place& p : places) {
+                const Outcome o = bothWays(72, 8, dstBpp, [&](HDC dc) {
+                    if (p.viewport)
+                        SetViewportOrgEx(dc, 2, -1, nullptr);
+                    ASSERT_TRUE(BitBlt(dc, p.x, 0, w, 8, src.dc, p.sx, p.sy, SRCCOPY));
+                });
+                ASSERT_EQ(o.fast, o.plain) << srcBpp << " to " << dstBpp << ", width " << w << " at " << p.x << " from " << p.sx << "," << p.sy
+                                           << (p.viewport ? ", viewport moved" : "");
+            }
+    }
+}
+
 TEST(FastPaths, FillsEqualThePlainLoop)
 {
     for (int w = 1; w <= 40; ++w) {
