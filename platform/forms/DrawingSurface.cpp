@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Painting.h"
@@ -74,6 +78,38 @@ void DrawingSurface::paintUnderlay(paint::Dc dc, int fromX, int fromY)
     }
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Copies 32-bit pixels sixteen, then eight, a round, and adds the alpha bytes
+// of those it copied to `alpha`; gives how many it copied.
+__attribute__((target("avx2"))) int copyNotingAlphaAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t& alpha)
+{
+    __m256i seen = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), b);
+        seen = _mm256_or_si256(seen, _mm256_or_si256(a, b));
+    }
+    for (; i + 8 <= count; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), a);
+        seen = _mm256_or_si256(seen, a);
+    }
+    // The top bytes of all the lanes, ORed into one.
+    const __m256i tops = _mm256_srli_epi32(seen, 24);
+    const __m128i half = _mm_or_si128(_mm256_castsi256_si128(tops), _mm256_extracti128_si256(tops, 1));
+    const __m128i quarter = _mm_or_si128(half, _mm_unpackhi_epi64(half, half));
+    alpha |= static_cast<uint32_t>(_mm_cvtsi128_si32(quarter)) | static_cast<uint32_t>(_mm_extract_epi32(quarter, 1));
+    return i;
+}
+#endif
+
+} // namespace
+
 bool DrawingSurface::copyOpaquePicture()
 {
     // A bitmap without alpha that covers the whole image is copied over the
@@ -92,9 +128,13 @@ bool DrawingSurface::copyOpaquePicture()
     const bool drawable = dc && plat::DrawDcPixels(dc, 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
         // Copied as they are; any alpha seen sends the whole image the plain way.
         const uint32_t* in = pixels.row(row) + column;
-        std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t));
-        uint64_t seen = 0;
         int i = 0;
+#if defined(__x86_64__)
+        if (plat::cpuHasAvx2())
+            i = copyNotingAlphaAvx2(out, in, count, alpha);
+#endif
+        std::memcpy(out + i, in + i, static_cast<size_t>(count - i) * sizeof(uint32_t));
+        uint64_t seen = 0;
         for (; i + 2 <= count; i += 2) {
             uint64_t two;
             std::memcpy(&two, in + i, sizeof two);

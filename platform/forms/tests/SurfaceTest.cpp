@@ -257,6 +257,49 @@ TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryWidth)
     form->Unload();
 }
 
+// The same with the alpha looked for sixteen and eight pixels a round, then
+// in pairs: every width up to a few rounds (so every tail), the only pixel
+// with alpha in a round, in the tail or nowhere, and a DC clipped to odd spans.
+TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryTail)
+{
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    constexpr int kRows = 3;
+    for (int w = 10; w <= 41; ++w) {
+        pic->Move(0, 0, w * 15, kRows * 15);
+        ASSERT_EQ(pic->surface().Image().width(), w);
+        for (int alphaAt : {-1, 0, 9, 17, w - 1})
+            for (bool clipped : {false, true}) {
+                plat::Surface pixels(w, kRows, 0);
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; ++x)
+                        pixels.setPixel(x, y, uint32_t((x * 11 + y) & 0xFF) << 16 | uint32_t((x * 31 + 7) & 0xFF) << 8 | uint32_t(y * 3 + 2));
+                if (alphaAt >= 0 && alphaAt < w)
+                    pixels.setPixel(alphaAt, 1, pixels.pixel(alphaAt, 1) | 0x01000000u);
+                const PictureRef picture = StdPicture::fromSurface(pixels);
+                const auto cleared = [&](bool fast) {
+                    plat::setFastPaths(fast);
+                    pic->setPicture(nullptr);
+                    pic->surface().Line(0, 0, float(w), 1, 0x00FF00, true, true);
+                    pic->setPicture(picture);
+                    const plat::HDC dc = pic->hDC();
+                    if (clipped)
+                        plat::IntersectClipRect(dc, 3, 0, w - 2, kRows);
+                    pic->Cls();
+                    plat::SelectClipRgn(dc, 0);
+                    plat::setFastPaths(true);
+                    const plat::Surface& image = pic->surface().Image();
+                    return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
+                };
+                const std::vector<uint32_t> drawn = cleared(false);
+                ASSERT_EQ(cleared(true), drawn) << "width " << w << ", alpha at " << alphaAt << (clipped ? ", clipped" : "");
+            }
+    }
+    form->Unload();
+}
+
 TEST_F(Surfaces, FormsAndBoxesBeyondTheSurfaceCapHaveEmptySurfaces)
 {
     for (const int32_t twips : {INT32_MAX, 1000000, 300000}) {
