@@ -1177,20 +1177,30 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
         // The common case, 1:1: each span blended from the source row as it
         // lies, large areas a few rows to a thread. With the fast paths off
         // only the plain over comes here, whose loop honours the switch.
-        const std::vector<RegionRow> list = regionRows(clip);
         const Bitmap& sb = *srcBmp;
         const Dc& dc = *dest;
-        splitRows(static_cast<int>(list.size()), regionArea(clip), kSplitBlending, [&](int from, int to) {
-            for (int r = from; r < to; ++r) {
-                const int yy = list[static_cast<size_t>(r)].y;
-                const uint32_t* srow = sb.row32(s0.y + (yy - d0.y));
-                uint32_t* drow = t.row32(dc.ty(yy));
-                for (const auto& span : list[static_cast<size_t>(r)].band->spans) {
-                    const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
-                    uint32_t* dptr = drow + dc.tx(span.left);
-                    blendSpan(dptr, sptr, span.right - span.left, sca, perPixel);
-                }
+        auto blendRow = [&](const Region::Band& band, int yy) {
+            const uint32_t* srow = sb.row32(s0.y + (yy - d0.y));
+            uint32_t* drow = t.row32(dc.ty(yy));
+            for (const auto& span : band.spans) {
+                const uint32_t* sptr = srow + s0.x + (span.left - d0.x);
+                uint32_t* dptr = drow + dc.tx(span.left);
+                blendSpan(dptr, sptr, span.right - span.left, sca, perPixel);
             }
+        };
+        const int64_t area = regionArea(clip);
+        if (area < kSplitBlending) {
+            // One thread would take it all: the bands row by row, with no
+            // list of rows to build nor a call through for each piece.
+            for (const auto& band : clip.bands())
+                for (int yy = band.top; yy < band.bottom; ++yy)
+                    blendRow(band, yy);
+            return true;
+        }
+        const std::vector<RegionRow> list = regionRows(clip);
+        splitRows(static_cast<int>(list.size()), area, kSplitBlending, [&](int from, int to) {
+            for (int r = from; r < to; ++r)
+                blendRow(*list[static_cast<size_t>(r)].band, list[static_cast<size_t>(r)].y);
         });
         return true;
     }
