@@ -232,7 +232,7 @@ bool cListImages::makeStripReady()
     return true;
 }
 
-bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t delta)
+bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t delta, bool blankOpened)
 {
     if (!makeStripReady())
         return false;
@@ -269,7 +269,8 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
             uint8_t* row = strip[y];
             if (moving > 0)
                 std::memmove(row + (position - 1 + delta) * rowBytes, row + (position - 1) * rowBytes, size_t(moving));
-            std::memset(row + (position - 1) * rowBytes, 0, size_t(std::min<int64_t>(delta, cells - position + 1) * rowBytes));
+            if (blankOpened || y >= m_height)
+                std::memset(row + (position - 1) * rowBytes, 0, size_t(std::min<int64_t>(delta, cells - position + 1) * rowBytes));
         }
         return true;
     }
@@ -317,8 +318,19 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
     int32_t p = 0;
     if (!FindImage(Index, p))
         p = Count() + 1;
+    int32_t w = m_width, h = m_height, ox = 0, oy = 0;
+    if (Scaled) {
+        picture.ScaleImage(m_width, m_height, w, h, ENUM_SCALE_OPTIONS::ScaleToSize);
+        ox = (m_width - w) / 2;
+        oy = (m_height - h) / 2;
+    }
+    // A picture of the cell's size that the system blend would draw lands
+    // in the blank cell unchanged: its rows are copied in, over the whole
+    // cell, which therefore need not be blanked first.
+    const bool copiedIn = plat::fastPaths() && w == m_width && h == m_height && picture.Width() == w && picture.Height() == h &&
+                          picture.BitsPointer() && picture.Handle() && picture.RendersThroughSystemBlend();
     const int32_t newCount = Count() + 1;
-    if (growStrip != 0 && !ResizeImageStrip(newCount, p, growStrip))
+    if (growStrip != 0 && !ResizeImageStrip(newCount, p, growStrip, !copiedIn || growStrip != 1))
         return nullptr;
     if (!cellReadable(newCount)) {
         reportLowResources();
@@ -332,16 +344,7 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
         InsertKey(Key, keyAt.position, entry->identity());
     InsertIdentity(entry->identity(), p, 0);
 
-    int32_t w = m_width, h = m_height, ox = 0, oy = 0;
-    if (Scaled) {
-        picture.ScaleImage(m_width, m_height, w, h, ENUM_SCALE_OPTIONS::ScaleToSize);
-        ox = (m_width - w) / 2;
-        oy = (m_height - h) / 2;
-    }
-    // A picture of the cell's size that the system blend would draw lands
-    // in the blank cell unchanged: its rows are copied in.
-    if (plat::fastPaths() && w == m_width && h == m_height && picture.Width() == w && picture.Height() == h && picture.BitsPointer() &&
-        picture.Handle() && picture.RendersThroughSystemBlend()) {
+    if (copiedIn) {
         const RowsFromTop strip(*m_strip), from(picture);
         for (int32_t y = 0; y < m_height; ++y)
             std::memcpy(strip[y] + int64_t(p - 1) * m_width * 4, from[y], size_t(m_width) * 4);

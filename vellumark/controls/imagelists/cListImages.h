@@ -94,7 +94,8 @@ public:
                                               int32_t growStrip);
     // Makes the strip hold pixels, then opens (delta > 0) or closes (delta
     // < 0) cells at `position`, or with position 0 cuts it to newCount cells.
-    bool ResizeImageStrip(int32_t newCount, int32_t position, int32_t delta);
+    // Opened cells are blanked unless the caller is to fill them whole.
+    bool ResizeImageStrip(int32_t newCount, int32_t position, int32_t delta, bool blankOpened = true);
     std::shared_ptr<cListImage> FindImage(const QVariant& Index, int32_t& position) const;
     int32_t PositionFromIdentity(int32_t identity) const;
     QString KeyFromIdentity(int32_t identity) const;
