@@ -23,7 +23,7 @@ int colorDistance(uint32_t a, uint32_t b)
 
 } // namespace
 
-std::shared_ptr<Bitmap> Bitmap::create(int width, int height, int bpp, bool section, bool bottomUp)
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height, int bpp, bool section, bool bottomUp, bool blank)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -40,12 +40,13 @@ std::shared_ptr<Bitmap> Bitmap::create(int width, int height, int bpp, bool sect
     b->m_section = section;
     b->m_bottomUp = bottomUp;
     b->m_rowBytes = static_cast<int>(rowBytes);
-    b->m_storage.assign(static_cast<size_t>(rowBytes * height), 0);
+    const auto bytes = static_cast<size_t>(rowBytes * height);
+    b->m_storage = blank ? std::make_unique<uint8_t[]>(bytes) : std::make_unique_for_overwrite<uint8_t[]>(bytes);
     if (bottomUp) {
-        b->m_base = b->m_storage.data() + (height - 1) * rowBytes;
+        b->m_base = b->m_storage.get() + (height - 1) * rowBytes;
         b->m_step = -rowBytes;
     } else {
-        b->m_base = b->m_storage.data();
+        b->m_base = b->m_storage.get();
         b->m_step = rowBytes;
     }
     if (bpp <= 8) {

@@ -147,14 +147,16 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     return bmp ? addObject(bmp) : 0;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bits, void*, uint32_t)
+namespace {
+
+HBITMAP createSection(const BITMAPINFO* info, unsigned usage, void** bits, bool blank)
 {
     if (bits)
         *bits = nullptr;
     if (!info || !validHeader(info->bmiHeader) || usage != DIB_RGB_COLORS)
         return 0;
     const auto& h = info->bmiHeader;
-    auto bmp = Bitmap::create(h.biWidth, std::abs(h.biHeight), h.biBitCount, true, h.biHeight > 0);
+    auto bmp = Bitmap::create(h.biWidth, std::abs(h.biHeight), h.biBitCount, true, h.biHeight > 0, blank);
     if (!bmp)
         return 0;
     for (size_t i = 0; i < paletteCount(h) && i < bmp->palette.size(); ++i)
@@ -162,6 +164,18 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bit
     if (bits)
         *bits = bmp->memory();
     return addObject(bmp);
+}
+
+} // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bits, void*, uint32_t)
+{
+    return createSection(info, usage, bits, true);
+}
+
+HBITMAP CreateDIBSectionForOverwrite(HDC, const BITMAPINFO* info, unsigned usage, void** bits)
+{
+    return createSection(info, usage, bits, false);
 }
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage)

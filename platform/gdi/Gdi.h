@@ -381,6 +381,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // 4 bytes, bottom row first for a positive height), all zero at first. 1, 4,
 // 8, 24 and 32 bits.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, unsigned usage, void** bits, void* section = nullptr, uint32_t offset = 0);
+// The same section with its pixels left as the memory was, for a caller
+// that writes every byte before anything reads one.
+HBITMAP CreateDIBSectionForOverwrite(HDC dc, const BITMAPINFO* info, unsigned usage, void** bits);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, uint32_t init, const void* bits, const BITMAPINFO* info, unsigned usage);
 // Reads rows [start, start + lines) counted from the bottom of a bottom-up
 // layout (from the top for a negative height). With `bits` null only the

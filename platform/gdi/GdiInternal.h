@@ -45,7 +45,9 @@ public:
 
     // Device bitmaps are top-down; sections follow their header. Palettes of
     // 1-, 4- and 8-bit bitmaps hold pixels (BGRA, alpha 0).
-    static std::shared_ptr<Bitmap> create(int width, int height, int bpp, bool section, bool bottomUp);
+    // `blank` false leaves the pixels as the memory was, for a caller that
+    // writes every byte before anything reads it.
+    static std::shared_ptr<Bitmap> create(int width, int height, int bpp, bool section, bool bottomUp, bool blank = true);
     static std::shared_ptr<Bitmap> wrap(Surface* surface);
     // A top-down copy with its own pixels and palette.
     static std::shared_ptr<Bitmap> copyOf(const Bitmap& src, bool section);
@@ -67,7 +69,7 @@ public:
     uint32_t* row32(int y) { return reinterpret_cast<uint32_t*>(row(y)); }
     const uint32_t* row32(int y) const { return reinterpret_cast<const uint32_t*>(row(y)); }
     // The memory in its own order (first row at the start), for sections.
-    uint8_t* memory() { return m_storage.empty() ? m_base : m_storage.data(); }
+    uint8_t* memory() { return m_storage ? m_storage.get() : m_base; }
 
     // Any format as a 32-bit pixel (alpha kept for 32-bit) and back; the
     // setter picks the nearest palette entry for indexed bitmaps.
@@ -89,7 +91,7 @@ private:
     int m_rowBytes = 0;
     uint8_t* m_base = nullptr; // top row
     ptrdiff_t m_step = 0;      // from one row to the next one down
-    std::vector<uint8_t> m_storage;
+    std::unique_ptr<uint8_t[]> m_storage;
 };
 
 struct Pen : Object {

@@ -120,7 +120,7 @@ plat::HDC c32bppDIB::LoadDIBinDC(bool bSelect)
     return 0;
 }
 
-bool c32bppDIB::InitializeDIB(int32_t Width, int32_t Height)
+bool c32bppDIB::InitializeDIB(int32_t Width, int32_t Height, bool blank)
 {
     DestroyDIB();
     if (Width < 0 || Height == 0)
@@ -137,7 +137,8 @@ bool c32bppDIB::InitializeDIB(int32_t Width, int32_t Height)
     info.bmiHeader.biCompression = plat::BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<uint32_t>(int64_t(Width) * Height * 4);
     void* bits = nullptr;
-    const plat::HBITMAP section = plat::CreateDIBSection(plat::GetScreenDC(), &info, plat::DIB_RGB_COLORS, &bits);
+    const plat::HBITMAP section = blank ? plat::CreateDIBSection(plat::GetScreenDC(), &info, plat::DIB_RGB_COLORS, &bits)
+                                        : plat::CreateDIBSectionForOverwrite(plat::GetScreenDC(), &info, plat::DIB_RGB_COLORS, &bits);
     if (!section || !bits) {
         if (section)
             plat::DeleteObject(section);
@@ -149,8 +150,8 @@ bool c32bppDIB::InitializeDIB(int32_t Width, int32_t Height)
     m_Pointer = static_cast<uint8_t*>(bits);
     m_Width = Width;
     m_Height = Height;
-    // A new section's bits come zeroed: only the kinds are set, as erasing
-    // sets them.
+    // A new section's bits come zeroed (or are the caller's to write): only
+    // the kinds are set, as erasing sets them.
     m_ImageType = ENUM_IMAGE_FORMAT::ImageNone;
     m_AlphaType = ENUM_ALPHA_TYPE::AlphaSimple;
     return true;

@@ -133,7 +133,9 @@ public:
     // image that is no icon; without kept bytes one entry, the image itself.
     int32_t SourceIconSizes(std::vector<std::array<int32_t, 4>>& sizes) const;
     plat::HDC LoadDIBinDC(bool bSelect);
-    bool InitializeDIB(int32_t Width, int32_t Height);
+    // A new section, blank; with `blank` false its pixels are left as the
+    // memory was, for a caller that writes every byte before reading any.
+    bool InitializeDIB(int32_t Width, int32_t Height, bool blank = true);
     void DestroyDIB();
     void EraseDIB();
     void SwapDIBs(c32bppDIB* other);

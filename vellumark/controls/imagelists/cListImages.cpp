@@ -182,14 +182,23 @@ bool cListImages::cellReadable(int32_t p) const
 
 bool cListImages::rebuildStrip(int32_t cells, int32_t keep)
 {
+    // The kept cells are copied in and only the rest is blanked, instead of
+    // blanking the whole strip first; the plain way stays behind the switch.
+    const bool blankFirst = !plat::fastPaths();
     c32bppDIB fresh;
-    if (int64_t(cells) * m_width > INT32_MAX || !fresh.InitializeDIB(cells * m_width, m_height))
+    if (int64_t(cells) * m_width > INT32_MAX || !fresh.InitializeDIB(cells * m_width, m_height, blankFirst))
         return false;
-    if (stripHasPixels()) {
-        const int64_t bytes = std::min<int64_t>(int64_t(std::min(keep, cells)) * m_width, m_strip->Width()) * 4;
-        const int32_t rows = std::min(m_height, m_strip->Height());
-        for (int32_t y = 0; y < rows && bytes > 0; ++y)
-            std::memcpy(rowFromTop(fresh, y), rowFromTop(*m_strip, y), size_t(bytes));
+    const int64_t bytes =
+        stripHasPixels() ? std::max<int64_t>(std::min<int64_t>(int64_t(std::min(keep, cells)) * m_width, m_strip->Width()) * 4, 0) : 0;
+    const int32_t rows = bytes > 0 ? std::min(m_height, m_strip->Height()) : 0;
+    const int64_t rowBytes = fresh.scanWidth();
+    const RowsFromTop to(fresh);
+    for (int32_t y = 0; y < m_height; ++y) {
+        const int64_t copied = y < rows ? bytes : 0;
+        if (copied > 0)
+            std::memcpy(to[y], rowFromTop(*m_strip, y), size_t(copied));
+        if (!blankFirst)
+            std::memset(to[y] + copied, 0, size_t(rowBytes - copied));
     }
     fresh.ImageType(m_strip->ImageType());
     m_strip->SwapDIBs(&fresh);

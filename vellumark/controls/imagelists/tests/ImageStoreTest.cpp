@@ -345,6 +345,47 @@ TEST(ImageStore, CellsKeepEveryPixelThroughAddsRemovalsAndNewSizes)
     EXPECT_EQ(plat::Err::Number(), 0);
 }
 
+// A strip that grows copies the cells it keeps and blanks the rest of its
+// rows, where the plain way blanks the whole strip before copying: both give
+// the same bytes through every growth, spare cells included, and a cell
+// opened for a picture copied over it whole holds only that picture.
+TEST(ImageStore, AGrowingStripHoldsItsCellsAndBlanksTheRest)
+{
+    plat::Err::Clear();
+    const FastPathsOn restore;
+    for (const auto& [w, h] : {std::pair{7, 5}, {1, 1}, {17, 3}, {33, 2}}) {
+        std::vector<std::vector<uint8_t>> strips[2];
+        for (const bool fast : {true, false}) {
+            plat::setFastPaths(fast);
+            Store s(w, h);
+            cListImages& im = *s.images;
+            std::vector<int> ids;
+            for (int id = 1; id <= 26; ++id) {
+                auto pic = makeDib(w, h, [&](int x, int y) { return inkPixel(id, x, y); });
+                // Every third at the front: a grown strip whose cells then move.
+                const bool front = id % 3 == 0;
+                ASSERT_TRUE(im.AddImageEntry(*pic, front ? QVariant(1) : QVariant(), {}, {}, id % 2 != 0, 1)) << id;
+                ids.insert(front ? ids.begin() : ids.end(), id);
+                ASSERT_EQ(im.Count(), int(ids.size()));
+                const c32bppDIB& strip = im.strip();
+                strips[fast].emplace_back(strip.BitsPointer(), strip.BitsPointer() + size_t(strip.scanWidth()) * size_t(strip.Height()));
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < strip.Width(); ++x) {
+                        const size_t n = size_t(x / w);
+                        const uint32_t want = n < ids.size() ? inkPixel(ids[n], x % w, y) : 0u;
+                        wrong += px(strip, x, y) != want;
+                    }
+                EXPECT_EQ(wrong, 0) << "after picture " << id << ", " << w << " x " << h << ", fast " << fast;
+            }
+        }
+        ASSERT_EQ(strips[0].size(), strips[1].size());
+        for (size_t i = 0; i < strips[0].size(); ++i)
+            EXPECT_TRUE(strips[0][i] == strips[1][i]) << "after picture " << i + 1 << ", " << w << " x " << h;
+    }
+    EXPECT_EQ(plat::Err::Number(), 0);
+}
+
 // The cell a scaled picture is drawn into is kept for the next one and
 // blanked first: where a smaller picture leaves the cell empty, nothing of
 // the one before shows.
