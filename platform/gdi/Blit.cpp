@@ -614,13 +614,19 @@ __attribute__((target("avx512bw"))) inline void blendMasked(uint32_t* d, const u
     _mm512_mask_storeu_epi32(d, m, blend16<Over>(_mm512_maskz_loadu_epi32(m, s), _mm512_maskz_loadu_epi32(m, d), k, kInv));
 }
 
-// A whole span, sixteen pixels a step from a destination address on a
-// cache line; the pixels before it and the last few under a mask.
+// Spans from which the steps start on a cache line.
+constexpr int kAlignedSpan = 128;
+
+// A whole span, sixteen pixels a step, from a destination address on a
+// cache line when it is long; the pixels before it and the last few under
+// a mask.
 template <bool Over>
 __attribute__((target("avx512bw"))) void blendAvx512(uint32_t* d, const uint32_t* s, int n, uint32_t sca)
 {
     const __m512i k = _mm512_set1_epi16(static_cast<short>(sca)), kInv = _mm512_set1_epi16(static_cast<short>(255 - sca));
-    int i = std::min(n, static_cast<int>((-reinterpret_cast<uintptr_t>(d) & 63) / 4));
+    // A short span goes from its start: lining it up with the cache lines
+    // would cost a masked step, which copies and skips nothing, per span.
+    int i = n < kAlignedSpan ? 0 : static_cast<int>((-reinterpret_cast<uintptr_t>(d) & 63) / 4);
     if (i > 0)
         blendMasked<Over>(d, s, i, k, kInv);
     for (; i + 16 <= n; i += 16) {

@@ -144,6 +144,18 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
                     ASSERT_EQ(o.fast, o.plain) << c.name << ", width " << w << ", start " << start << ", vectors " << int(widest);
                 }
     }
+    // Spans long enough to be stepped from a cache line, every tail past it.
+    DibSurface wide(170, 6, 32, 11);
+    for (gdi::BlendVectors widest : {gdi::BlendVectors::Avx512, gdi::BlendVectors::Avx2}) {
+        gdi::limitBlendVectors(widest);
+        for (uint8_t format : {uint8_t(AC_SRC_ALPHA), uint8_t(0)})
+            for (int w = 120; w <= 150; ++w)
+                for (int start : {0, 1, 3}) {
+                    const BLENDFUNCTION bf{AC_SRC_OVER, 0, static_cast<uint8_t>(format ? 255 : 90), format};
+                    const Outcome o = bothWays(168, 6, 32, [&](HDC dc) { ASSERT_TRUE(AlphaBlend(dc, start, 0, w, 5, wide.dc, start + 1, 1, w, 5, bf)); });
+                    ASSERT_EQ(o.fast, o.plain) << (format ? "premultiplied" : "constant alpha") << ", width " << w << ", start " << start;
+                }
+    }
     gdi::limitBlendVectors(gdi::BlendVectors::Avx512);
     // 1:1 and large enough to be shared out among threads.
     DibSurface big(1100, 1000, 32, 13);
