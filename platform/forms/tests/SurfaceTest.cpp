@@ -211,11 +211,12 @@ TEST_F(Surfaces, ClearingOverAPictureCopiesOpaquePicturesAsDrawingThemDoes)
     form->Unload();
 }
 
-// The copy over an opaque picture looks for alpha two pixels at a time, then
-// at the one left over: boxes of every width up to a few pairs, the
-// picture's only pixel with alpha last in a row, first in one or nowhere,
-// clear as the plain way does; so does a box whose DC is clipped to odd
-// spans (copied in part, then cleared the plain way).
+// The copy over an opaque picture looks for alpha sixteen and eight pixels a
+// round, then two at a time, then at the one left over: boxes of every width
+// up to a few rounds (so every tail), the picture's only pixel with alpha
+// (the faintest) first, in a round, in the tail, last or nowhere, clear as
+// the plain way does; so do boxes whose DC is clipped to odd spans (copied in
+// part, then cleared the plain way).
 TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryWidth)
 {
     const auto form = showDrawForm();
@@ -223,18 +224,20 @@ TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryWidth)
     auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
     ASSERT_TRUE(pic);
     constexpr int kRows = 4;
-    for (int w = 1; w <= 9; ++w) {
+    for (int w = 1; w <= 41; ++w) {
         pic->Move(0, 0, w * 15, kRows * 15);
         ASSERT_EQ(pic->surface().Image().width(), w);
         ASSERT_EQ(pic->surface().Image().height(), kRows);
-        for (int alphaAt : {-1, 0, w - 1})
-            for (bool clipped : {false, true}) {
+        for (int alphaAt : {-1, 0, 9, 17, w - 1})
+            for (int clip = 0; clip < 3; ++clip) {
+                if (alphaAt >= w || (clip == 2 && w < 7))
+                    continue;
                 plat::Surface pixels(w, kRows, 0);
                 for (int y = 0; y < kRows; ++y)
                     for (int x = 0; x < w; ++x)
                         pixels.setPixel(x, y, uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x * 29 + 3) & 0xFF) << 8 | uint32_t(y * 5 + 1));
                 if (alphaAt >= 0)
-                    pixels.setPixel(alphaAt, 2, pixels.pixel(alphaAt, 2) | 0x40000000u);
+                    pixels.setPixel(alphaAt, 2, pixels.pixel(alphaAt, 2) | 0x01000000u);
                 const PictureRef picture = StdPicture::fromSurface(pixels);
                 const auto cleared = [&](bool fast) {
                     plat::setFastPaths(fast);
@@ -242,50 +245,9 @@ TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryWidth)
                     pic->surface().Line(0, 0, float(w), 2, 0x00FF00, true, true);
                     pic->setPicture(picture);
                     const plat::HDC dc = pic->hDC();
-                    if (clipped)
+                    if (clip == 1)
                         plat::IntersectClipRect(dc, 1, 1, w, kRows);
-                    pic->Cls();
-                    plat::SelectClipRgn(dc, 0);
-                    plat::setFastPaths(true);
-                    const plat::Surface& image = pic->surface().Image();
-                    return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
-                };
-                const std::vector<uint32_t> drawn = cleared(false);
-                ASSERT_EQ(cleared(true), drawn) << "width " << w << ", alpha at " << alphaAt << (clipped ? ", clipped" : "");
-            }
-    }
-    form->Unload();
-}
-
-// The same with the alpha looked for sixteen and eight pixels a round, then
-// in pairs: every width up to a few rounds (so every tail), the only pixel
-// with alpha in a round, in the tail or nowhere, and a DC clipped to odd spans.
-TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryTail)
-{
-    const auto form = showDrawForm();
-    ASSERT_TRUE(form);
-    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
-    ASSERT_TRUE(pic);
-    constexpr int kRows = 3;
-    for (int w = 10; w <= 41; ++w) {
-        pic->Move(0, 0, w * 15, kRows * 15);
-        ASSERT_EQ(pic->surface().Image().width(), w);
-        for (int alphaAt : {-1, 0, 9, 17, w - 1})
-            for (bool clipped : {false, true}) {
-                plat::Surface pixels(w, kRows, 0);
-                for (int y = 0; y < kRows; ++y)
-                    for (int x = 0; x < w; ++x)
-                        pixels.setPixel(x, y, uint32_t((x * 11 + y) & 0xFF) << 16 | uint32_t((x * 31 + 7) & 0xFF) << 8 | uint32_t(y * 3 + 2));
-                if (alphaAt >= 0 && alphaAt < w)
-                    pixels.setPixel(alphaAt, 1, pixels.pixel(alphaAt, 1) | 0x01000000u);
-                const PictureRef picture = StdPicture::fromSurface(pixels);
-                const auto cleared = [&](bool fast) {
-                    plat::setFastPaths(fast);
-                    pic->setPicture(nullptr);
-                    pic->surface().Line(0, 0, float(w), 1, 0x00FF00, true, true);
-                    pic->setPicture(picture);
-                    const plat::HDC dc = pic->hDC();
-                    if (clipped)
+                    else if (clip == 2)
                         plat::IntersectClipRect(dc, 3, 0, w - 2, kRows);
                     pic->Cls();
                     plat::SelectClipRgn(dc, 0);
@@ -294,7 +256,7 @@ TEST_F(Surfaces, ClearingOverAPictureEqualsThePlainClearingAtEveryTail)
                     return std::vector<uint32_t>(image.bits(), image.bits() + image.pixelCount());
                 };
                 const std::vector<uint32_t> drawn = cleared(false);
-                ASSERT_EQ(cleared(true), drawn) << "width " << w << ", alpha at " << alphaAt << (clipped ? ", clipped" : "");
+                ASSERT_EQ(cleared(true), drawn) << "width " << w << ", alpha at " << alphaAt << ", clip " << clip;
             }
     }
     form->Unload();
