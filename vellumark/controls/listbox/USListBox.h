@@ -55,6 +55,7 @@ struct ListBoxItem {
     bool ItemEnabled = true;
     bool ItemSeparatorLine = false;
     bool ItemTextShadow = false;
+    bool Selected = false; // the item's mark, in what would be padding: a second container would cost each add
     std::unique_ptr<ListBoxItemExtras> extras; // null while every field in it has its default
 
     const ListBoxItemExtras& seldom() const
@@ -330,7 +331,6 @@ private:
     // Double-ended: removing from the front moves none of the rest, and a
     // removal inside moves the shorter side.
     std::deque<ListBoxItem> m_items;
-    std::deque<char> m_selected;
     int32_t m_listIndex = -1;
     int32_t m_previousListIndex = -1;
     bool m_scrollOnListIndex = true;

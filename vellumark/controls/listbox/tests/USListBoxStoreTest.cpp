@@ -220,6 +220,37 @@ TEST_F(ListStore, OrderSortsByCodeUnitsAndClearsTheSelection)
     }
 }
 
+// The items move in Order but the marks of several selected stay with their
+// places until the selection is cleared: a ListIndexChange on the way sees
+// them there, whichever places the sort takes from and gives.
+TEST_F(ListStore, OrderLeavesTheMarksInTheirPlacesUntilItClearsThem)
+{
+    ASSERT_TRUE(place());
+    list->setSelectMode(vellumark::Multiple);
+    const std::vector<bool> marks{true, false, false, true, true, false, true};
+    for (int order : {vellumark::Ascendent, vellumark::Descendent}) {
+        list->Clear();
+        for (const char* s : {"d", "a", "g", "c", "f", "b", "e"})
+            list->AddItem(QString::fromLatin1(s));
+        for (int i = 0; i < int(marks.size()); ++i)
+            list->setItemSelected(i, marks[size_t(i)]);
+        list->setOrderType(order);
+        std::vector<std::vector<bool>> seen;
+        const auto connection = list->ListIndexChange.connect([&] {
+            std::vector<bool> now;
+            for (int i = 0; i < list->ListCount(); ++i)
+                now.push_back(list->ItemSelected(i));
+            seen.push_back(now);
+        });
+        list->Order();
+        list->ListIndexChange.disconnect(connection);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], marks);
+        EXPECT_EQ(list->SelectedCount(), 0);
+        EXPECT_EQ(texts().front(), QString::fromLatin1(order == vellumark::Ascendent ? "a" : "g"));
+    }
+}
+
 TEST_F(ListStore, FindFirstContainsAndExact)
 {
     ASSERT_TRUE(place());
