@@ -205,7 +205,7 @@ void USListBox::RemoveItem(int32_t Index)
 {
     if (!validIndex(Index))
         return;
-    m_items.erase(m_items.begin() + Index);
+    m_items.erase(size_t(Index));
     UpdateScrollBar();
     m_scrollOnListIndex = false;
     if (Index < m_listIndex)
@@ -230,8 +230,7 @@ void USListBox::Clear()
     drawBorder();
     if (m_iScr)
         m_iScr->Move(0, 0, Width(), Height());
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_items.clear(); // the memory goes with the items
     m_previousListIndex = -1;
     m_listIndex = -1;
     m_topIndex = -1;
@@ -264,8 +263,8 @@ void USListBox::Order()
     // sorting the items themselves, so the order is the same.
     std::vector<SortKey> keys;
     keys.reserve(size_t(n));
-    for (const ListBoxItem& it : m_items)
-        keys.push_back(sortKey(it.Item));
+    for (int32_t i = 0; i < n; ++i)
+        keys.push_back(sortKey(m_items[size_t(i)].Item));
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         order[size_t(i)] = i;
@@ -313,8 +312,8 @@ void USListBox::Order()
     setListIndex(-1);
     if (m_bar)
         m_bar->setValue(0);
-    for (ListBoxItem& it : m_items)
-        it.Selected = false;
+    for (size_t i = 0; i < m_items.size(); ++i) // a handler may have added or removed items
+        m_items[i].Selected = false;
     paintSurface();
 }
 
@@ -360,7 +359,10 @@ QString USListBox::CurrentItemTag() const
 
 int32_t USListBox::SelectedCount() const
 {
-    return static_cast<int32_t>(std::count_if(m_items.begin(), m_items.end(), [](const ListBoxItem& it) { return it.Selected; }));
+    int32_t count = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        count += m_items[i].Selected ? 1 : 0;
+    return count;
 }
 
 void USListBox::setSelectMode(int32_t mode)
@@ -368,8 +370,8 @@ void USListBox::setSelectMode(int32_t mode)
     m_selectMode = mode;
     PropertyChanged(QStringLiteral("SelectMode"));
     if (Ambient().UserMode && mode == Single && validIndex(m_listIndex)) {
-        for (ListBoxItem& it : m_items)
-            it.Selected = false;
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_items[i].Selected = false;
         m_items[size_t(m_listIndex)].Selected = true;
         DrawListItem(m_listIndex);
         DrawFocusFrame(m_listIndex);

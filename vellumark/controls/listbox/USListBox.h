@@ -12,7 +12,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/forms/UserControl.h"
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/controls/listbox/ChunkedStore.h"
 
 namespace plat::forms {
 class PictureBox;
@@ -330,7 +330,7 @@ private:
     // Store
     // Double-ended: removing from the front moves none of the rest, and a
     // removal inside moves the shorter side.
-    std::deque<ListBoxItem> m_items;
+    ChunkedStore<ListBoxItem> m_items;
     int32_t m_listIndex = -1;
     int32_t m_previousListIndex = -1;
     bool m_scrollOnListIndex = true;

@@ -472,4 +472,36 @@ TEST_F(ListStore, RecordsKeepEveryFieldAndMarkThroughAddsRemovesAndChanges)
     }
 }
 
+// Clear gives back every value once, texts shared with the caller among
+// numbers and other values, for counts within one chunk of the store and
+// either side of its edges: each text the caller holds is its own again,
+// none is freed twice (the sanitizer tree sees that), and the list works on
+// after.
+TEST_F(ListStore, ClearGivesBackEveryTextOnceWhateverTheCount)
+{
+    ASSERT_TRUE(place());
+    for (int count : {0, 1, 2, 127, 128, 129, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<QString> held;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(QStringLiteral("text %1").arg(i));
+            if (i % 3 == 0)
+                list->AddItem(QVariant(i));
+            else if (i % 5 == 0)
+                list->AddItem(QVariant(QStringList{held.back()}));
+            else if (i % 2 == 0)
+                list->AddItem(QVariant(held.back()));
+            else
+                list->AddItem(held.back());
+        }
+        list->Clear();
+        EXPECT_EQ(list->ListCount(), 0);
+        for (QString& s : held)
+            ASSERT_TRUE(s.isDetached()) << s.toStdString();
+        list->AddItem(QStringLiteral("after"));
+        EXPECT_EQ(list->Item(0).toString(), QStringLiteral("after"));
+        list->Clear();
+    }
+}
+
 } // namespace
