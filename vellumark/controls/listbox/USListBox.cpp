@@ -129,6 +129,9 @@ int compareItems(const QVariant& a, const QVariant& b)
     return compareKeys(sortKey(a), sortKey(b));
 }
 
+// The mark fills what was the record's padding.
+static_assert(sizeof(void*) != 8 || sizeof(ListBoxItem) == 48);
+
 USListBox::USListBox() = default;
 
 USListBox::~USListBox() = default;
@@ -154,11 +157,10 @@ void USListBox::addRecord(Value&& Item, int32_t ItemData, int32_t ItemIcon, int3
 {
     // Made in place: an empty record assigned after costs the values twice.
     // Most items have no seldom field, so that check is made here, inline.
-    m_items.emplace_back(std::forward<Value>(Item), ItemData, ItemEnabled, ItemSeparatorLine, ItemTextShadow,
+    m_items.emplace_back(std::forward<Value>(Item), ItemData, ItemEnabled, ItemSeparatorLine, ItemTextShadow, false,
                          allDefaults(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag)
                              ? nullptr
                              : extrasOf(ItemIcon, ItemIconSelected, ItemForeColor, ItemToolTip, ItemMouseIcon, ItemTag));
-    m_selected.push_back(0);
     // UpdateScrollBar's part for a bar shown already: only the range moves.
     const int32_t wanted = ListCount() - m_visibleRows;
     if (m_bar && m_bar->Visible() && wanted > 0) {
@@ -203,8 +205,7 @@ void USListBox::RemoveItem(int32_t Index)
 {
     if (!validIndex(Index))
         return;
-    m_items.erase(m_items.begin() + Index);
-    m_selected.erase(m_selected.begin() + Index);
+    m_items.erase(size_t(Index));
     UpdateScrollBar();
     m_scrollOnListIndex = false;
     if (Index < m_listIndex)
@@ -229,10 +230,7 @@ void USListBox::Clear()
     drawBorder();
     if (m_iScr)
         m_iScr->Move(0, 0, Width(), Height());
-    m_items.clear();
-    m_items.shrink_to_fit();
-    m_selected.clear();
-    m_selected.shrink_to_fit();
+    m_items.clear(); // the memory goes with the items
     m_previousListIndex = -1;
     m_listIndex = -1;
     m_topIndex = -1;
@@ -259,14 +257,14 @@ void USListBox::Order()
         return;
     const bool descending = m_orderType == Descendent;
     if (m_selectMode == Single && m_listIndex >= 0)
-        m_selected[size_t(m_listIndex)] = 0;
+        m_items[size_t(m_listIndex)].Selected = false;
     // The keys are read once and the Shell sort moves item numbers; the
     // items follow in one pass. The comparisons and moves are those of
     // sorting the items themselves, so the order is the same.
     std::vector<SortKey> keys;
     keys.reserve(size_t(n));
-    for (const ListBoxItem& it : m_items)
-        keys.push_back(sortKey(it.Item));
+    for (int32_t i = 0; i < n; ++i)
+        keys.push_back(sortKey(m_items[size_t(i)].Item));
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         order[size_t(i)] = i;
@@ -289,7 +287,14 @@ void USListBox::Order()
         }
     } while (h != 1);
     // Place k takes item order[k]: each cycle of the permutation is walked
-    // once, moving the items in place.
+    // once, moving the items in place. The marks stay with their places
+    // until they are cleared below, as the ListIndexChange of the way there
+    // shows them.
+    const auto moveInto = [](ListBoxItem& to, ListBoxItem&& from) {
+        const bool mark = to.Selected; // a moved-from record keeps its mark
+        to = std::move(from);
+        to.Selected = mark;
+    };
     for (int32_t start = 0; start < n; ++start) {
         if (order[size_t(start)] == start)
             continue;
@@ -297,17 +302,18 @@ void USListBox::Order()
         int32_t j = start;
         while (order[size_t(j)] != start) {
             const int32_t from = order[size_t(j)];
-            m_items[size_t(j)] = std::move(m_items[size_t(from)]);
+            moveInto(m_items[size_t(j)], std::move(m_items[size_t(from)]));
             order[size_t(j)] = j;
             j = from;
         }
-        m_items[size_t(j)] = std::move(first);
+        moveInto(m_items[size_t(j)], std::move(first));
         order[size_t(j)] = j;
     }
     setListIndex(-1);
     if (m_bar)
         m_bar->setValue(0);
-    std::fill(m_selected.begin(), m_selected.end(), 0);
+    for (size_t i = 0; i < m_items.size(); ++i) // a handler may have added or removed items
+        m_items[i].Selected = false;
     paintSurface();
 }
 
@@ -324,9 +330,9 @@ void USListBox::setListIndex(int32_t value)
     }
     if (m_selectMode == Single) {
         if (validIndex(m_previousListIndex))
-            m_selected[size_t(m_previousListIndex)] = 0;
+            m_items[size_t(m_previousListIndex)].Selected = false;
         if (m_listIndex >= 0)
-            m_selected[size_t(m_listIndex)] = 1;
+            m_items[size_t(m_listIndex)].Selected = true;
     }
     PropertyChanged(QStringLiteral("ListIndex"));
     Refresh();
@@ -353,7 +359,10 @@ QString USListBox::CurrentItemTag() const
 
 int32_t USListBox::SelectedCount() const
 {
-    return static_cast<int32_t>(std::count(m_selected.begin(), m_selected.end(), char(1)));
+    int32_t count = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        count += m_items[i].Selected ? 1 : 0;
+    return count;
 }
 
 void USListBox::setSelectMode(int32_t mode)
@@ -361,8 +370,9 @@ void USListBox::setSelectMode(int32_t mode)
     m_selectMode = mode;
     PropertyChanged(QStringLiteral("SelectMode"));
     if (Ambient().UserMode && mode == Single && validIndex(m_listIndex)) {
-        std::fill(m_selected.begin(), m_selected.end(), 0);
-        m_selected[size_t(m_listIndex)] = 1;
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_items[i].Selected = false;
+        m_items[size_t(m_listIndex)].Selected = true;
         DrawListItem(m_listIndex);
         DrawFocusFrame(m_listIndex);
     }
@@ -489,7 +499,7 @@ void USListBox::setItemTag(int32_t Index, const QString& value)
 
 bool USListBox::ItemSelected(int32_t Index) const
 {
-    return validIndex(Index) && m_selected[size_t(Index)];
+    return validIndex(Index) && m_items[size_t(Index)].Selected;
 }
 
 void USListBox::setItemSelected(int32_t Index, bool value)
@@ -497,7 +507,7 @@ void USListBox::setItemSelected(int32_t Index, bool value)
     if (!validIndex(Index))
         return;
     if (m_selectMode == Multiple) {
-        m_selected[size_t(Index)] = value ? 1 : 0;
+        m_items[size_t(Index)].Selected = value;
         PropertyChanged(QStringLiteral("ItemSelected"));
         DrawListItem(Index);
         if (Index == m_listIndex)

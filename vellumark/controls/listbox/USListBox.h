@@ -12,7 +12,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/forms/UserControl.h"
 #include "platform/win/Types.h"
 #include "vellumark/controls/form/IThemedControl.h"
+#include "vellumark/controls/listbox/ChunkedStore.h"
 
 namespace plat::forms {
 class PictureBox;
@@ -55,6 +55,7 @@ struct ListBoxItem {
     bool ItemEnabled = true;
     bool ItemSeparatorLine = false;
     bool ItemTextShadow = false;
+    bool Selected = false; // the item's mark, in what would be padding: a second container would cost each add
     std::unique_ptr<ListBoxItemExtras> extras; // null while every field in it has its default
 
     const ListBoxItemExtras& seldom() const
@@ -329,8 +330,7 @@ private:
     // Store
     // Double-ended: removing from the front moves none of the rest, and a
     // removal inside moves the shorter side.
-    std::deque<ListBoxItem> m_items;
-    std::deque<char> m_selected;
+    ChunkedStore<ListBoxItem> m_items;
     int32_t m_listIndex = -1;
     int32_t m_previousListIndex = -1;
     bool m_scrollOnListIndex = true;

@@ -106,7 +106,6 @@ void USListBox::UserControl_Terminate()
 {
     stopAutoScroll();
     m_items.clear();
-    m_selected.clear();
     m_imageList.reset();
     m_mouseIsDown = false;
 }
@@ -167,10 +166,10 @@ void USListBox::onMouseDown(int16_t Button, int16_t Shift, float x, float y)
     const int32_t i = barValue() + static_cast<int32_t>(std::floor(y / float(std::max(1, m_rowHeight))));
     if (validIndex(i) && m_items[size_t(i)].ItemEnabled) {
         if (m_selectMode == Single) {
-            m_selected[size_t(i)] = 1;
+            m_items[size_t(i)].Selected = true;
         } else if (m_selectMode == Multiple) {
-            m_selected[size_t(i)] = m_selected[size_t(i)] ? 0 : 1;
-            m_dragSelectValue = m_selected[size_t(i)] != 0;
+            m_items[size_t(i)].Selected = !m_items[size_t(i)].Selected;
+            m_dragSelectValue = m_items[size_t(i)].Selected;
         }
         m_lastMouseY = y;
         setListIndex(i);
@@ -199,7 +198,7 @@ void USListBox::onMouseMove(int16_t Button, int16_t Shift, float x, float y)
     if (chosen) {
         const int32_t i = barValue() + plat::roundToInt32Saturated(y) / rh;
         if (validIndex(i)) {
-            m_selected[size_t(i)] = m_dragSelectValue ? 1 : 0;
+            m_items[size_t(i)].Selected = m_dragSelectValue;
             setListIndex(i);
             m_lastMouseY = y;
         }
@@ -253,7 +252,7 @@ void USListBox::autoScrollStep()
     const int32_t next = m_listIndex + (down ? 1 : -1);
     if (down ? m_listIndex < ListCount() - 1 : m_listIndex > 0) {
         if (m_selectMode == Multiple && validIndex(next))
-            m_selected[size_t(next)] = m_dragSelectValue ? 1 : 0;
+            m_items[size_t(next)].Selected = m_dragSelectValue;
         setListIndex(next);
     }
 }
@@ -267,7 +266,7 @@ void USListBox::onKeyDown(int16_t& KeyCode, int16_t Shift)
         switch (KeyCode) {
         case plat::VK_SPACE:
             if (m_selectMode != Single) {
-                m_selected[size_t(i)] = m_selected[size_t(i)] ? 0 : 1;
+                m_items[size_t(i)].Selected = !m_items[size_t(i)].Selected;
                 DrawListItem(i);
                 DrawFocusFrame(i);
             }
@@ -348,7 +347,7 @@ void USListBox::StartEdit()
     if (row < 0 || row >= int32_t(m_rowRects.size()))
         return;
     m_txtEdit->setFont(UserControl::Font());
-    const bool marked = m_selected[size_t(m_listIndex)] != 0;
+    const bool marked = m_items[size_t(m_listIndex)].Selected;
     m_txtEdit->setBackColor(marked ? m_itemSelectedBackColor : m_backColor);
     m_txtEdit->setForeColor(marked ? m_foreColorSelected : m_foreColor);
     static constexpr int16_t kEditorAlignment[3] = {0, 2, 1};

@@ -226,10 +226,10 @@ void USListBox::DrawListItem(int32_t Index)
         return;
     const plat::HDC dc = surfaceDC();
     const ListBoxItem& item = m_items[size_t(Index)];
-    const bool marked = m_selected[size_t(Index)] != 0;
+    const bool marked = m_items[size_t(Index)].Selected;
     const plat::RECT r = m_rowRects[row];
     if (Index > 0 && item.ItemSeparatorLine) {
-        const bool aboveMarked = m_selected[size_t(Index - 1)] != 0;
+        const bool aboveMarked = m_items[size_t(Index - 1)].Selected;
         if ((!aboveMarked && !marked) || !m_items[size_t(Index - 1)].ItemEnabled)
             DrawOutline(dc, 5, r.top, plat::roundToInt32Saturated(m_iScr->surface().ScaleWidth()), 0, kSeparatorColor);
     }

@@ -220,6 +220,37 @@ TEST_F(ListStore, OrderSortsByCodeUnitsAndClearsTheSelection)
     }
 }
 
+// The items move in Order but the marks of several selected stay with their
+// places until the selection is cleared: a ListIndexChange on the way sees
+// them there, whichever places the sort takes from and gives.
+TEST_F(ListStore, OrderLeavesTheMarksInTheirPlacesUntilItClearsThem)
+{
+    ASSERT_TRUE(place());
+    list->setSelectMode(vellumark::Multiple);
+    const std::vector<bool> marks{true, false, false, true, true, false, true};
+    for (int order : {vellumark::Ascendent, vellumark::Descendent}) {
+        list->Clear();
+        for (const char* s : {"d", "a", "g", "c", "f", "b", "e"})
+            list->AddItem(QString::fromLatin1(s));
+        for (int i = 0; i < int(marks.size()); ++i)
+            list->setItemSelected(i, marks[size_t(i)]);
+        list->setOrderType(order);
+        std::vector<std::vector<bool>> seen;
+        const auto connection = list->ListIndexChange.connect([&] {
+            std::vector<bool> now;
+            for (int i = 0; i < list->ListCount(); ++i)
+                now.push_back(list->ItemSelected(i));
+            seen.push_back(now);
+        });
+        list->Order();
+        list->ListIndexChange.disconnect(connection);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], marks);
+        EXPECT_EQ(list->SelectedCount(), 0);
+        EXPECT_EQ(texts().front(), QString::fromLatin1(order == vellumark::Ascendent ? "a" : "g"));
+    }
+}
+
 TEST_F(ListStore, FindFirstContainsAndExact)
 {
     ASSERT_TRUE(place());
@@ -438,6 +469,38 @@ TEST_F(ListStore, RecordsKeepEveryFieldAndMarkThroughAddsRemovesAndChanges)
             ASSERT_EQ(list->ItemMouseIcon(i), m.mouseIcon);
             ASSERT_EQ(list->ItemSelected(i), m.marked);
         }
+    }
+}
+
+// Clear gives back every value once, texts shared with the caller among
+// numbers and other values, for counts within one chunk of the store and
+// either side of its edges: each text the caller holds is its own again,
+// none is freed twice (the sanitizer tree sees that), and the list works on
+// after.
+TEST_F(ListStore, ClearGivesBackEveryTextOnceWhateverTheCount)
+{
+    ASSERT_TRUE(place());
+    for (int count : {0, 1, 2, 127, 128, 129, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<QString> held;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(QStringLiteral("text %1").arg(i));
+            if (i % 3 == 0)
+                list->AddItem(QVariant(i));
+            else if (i % 5 == 0)
+                list->AddItem(QVariant(QStringList{held.back()}));
+            else if (i % 2 == 0)
+                list->AddItem(QVariant(held.back()));
+            else
+                list->AddItem(held.back());
+        }
+        list->Clear();
+        EXPECT_EQ(list->ListCount(), 0);
+        for (QString& s : held)
+            ASSERT_TRUE(s.isDetached()) << s.toStdString();
+        list->AddItem(QStringLiteral("after"));
+        EXPECT_EQ(list->Item(0).toString(), QStringLiteral("after"));
+        list->Clear();
     }
 }
 
