@@ -738,4 +738,26 @@ TEST_F(ToolBars, DrawButtonsExGivesEachButtonItsImageOverTheBackground)
     EXPECT_EQ(bar->ButtonWidth(1), 56);
 }
 
+// The strips are found by name once and again after a constituent comes or
+// goes: a strip removed is no longer found (and the bar redraws without
+// it), one added under its name is found.
+TEST_F(ToolBars, StripsAreFoundAgainAfterConstituentsComeOrGo)
+{
+    open();
+    plat::forms::PictureBox* left = bar->PicLeft();
+    ASSERT_TRUE(left && bar->PicCenter() && bar->PicRight() && bar->PictureX());
+    EXPECT_EQ(bar->PicLeft(), left);
+    ASSERT_TRUE(bar->ControlsRemove(QStringLiteral("PicRight")));
+    EXPECT_EQ(bar->PicRight(), nullptr);
+    EXPECT_EQ(bar->PicLeft(), left);
+    bar->setGradientColor1(0x00FF00);
+    pump();
+    plat::forms::Control* added = bar->ControlsAdd(QStringLiteral("VB.PictureBox"), QStringLiteral("PicRight"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(bar->PicRight(), added);
+    ASSERT_TRUE(bar->ControlsRemove(QStringLiteral("PicLeft")));
+    EXPECT_EQ(bar->PicLeft(), nullptr);
+    EXPECT_EQ(bar->PicRight(), added);
+}
+
 } // namespace toolbarpaint
