@@ -347,6 +347,8 @@ private:
         plat::Surface pixels;
     };
     KeptPixels m_keptGripper, m_keptEndPanel;
+    // Shows a box just given its kept pixels back (`changed`: some differed).
+    static void showKept(plat::forms::PictureBox* box, const KeptPixels& kept, bool changed);
     // The strips as last found by name, with the constituents' stamp then.
     struct FoundStrip {
         uint64_t stamp = 0;
