@@ -1,6 +1,7 @@
 #include "platform/forms/ControlCollection.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/MessageLoop.h"
@@ -65,8 +66,15 @@ int32_t ControlCollection::highestIndex(const QString& name) const
     return elements && !elements->empty() ? std::max(elements->rbegin()->first, int32_t(-1)) : -1;
 }
 
+uint64_t ControlCollection::nextStamp()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void ControlCollection::forget(const Control* control)
 {
+    m_stamp = nextStamp();
     const auto it = m_byName.find(control->Name().toCaseFolded());
     if (it == m_byName.end())
         return;
@@ -81,6 +89,7 @@ Control* ControlCollection::add(std::unique_ptr<Control> control)
 {
     if (!control)
         return nullptr;
+    m_stamp = nextStamp();
     // A name in use keeps its first control.
     m_byName[control->Name().toCaseFolded()].emplace(control->Index(), control.get());
     m_controls.push_back(std::move(control));
@@ -224,6 +233,7 @@ std::vector<std::unique_ptr<Control>> ControlCollection::detachAll()
     std::vector<std::unique_ptr<Control>> out = std::move(m_controls);
     m_controls.clear();
     m_byName.clear();
+    m_stamp = nextStamp();
     return out;
 }
 

@@ -40,6 +40,9 @@ public:
     Control* lowestElement(const QString& name) const;
     // The highest index among the elements of the control array `name`; -1 when it has none.
     int32_t highestIndex(const QString& name) const;
+    // Changes whenever a control comes or goes, and differs between
+    // collections: a lookup kept under it holds while it stays the same.
+    uint64_t stamp() const { return m_stamp; }
 
     // Takes the control on top of the others.
     Control* add(std::unique_ptr<Control> control);
@@ -83,6 +86,8 @@ private:
 
     std::vector<std::unique_ptr<Control>> m_controls;
     std::unordered_map<QString, Elements> m_byName;
+    uint64_t m_stamp = nextStamp();
+    static uint64_t nextStamp();
 };
 
 } // namespace plat::forms

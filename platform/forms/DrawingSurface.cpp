@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/gdi/Gdi.h"
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Painting.h"
@@ -22,6 +23,8 @@ DrawingSurface::~DrawingSurface()
     releaseWindowDC();
     if (m_imageDc)
         paint::deleteDC(m_imageDc);
+    if (m_imageSourceDc)
+        paint::deleteDC(m_imageSourceDc);
 }
 
 void DrawingSurface::setWindow(uint64_t hwnd)
@@ -380,6 +383,13 @@ void DrawingSurface::Refresh()
 void DrawingSurface::paintBackground(paint::Dc target)
 {
     if (m_autoRedraw && !m_image.isNull()) {
+        // What copySurface does for a copy at the same size, from a DC made once.
+        if (plat::fastPaths()) {
+            if (!m_imageSourceDc)
+                m_imageSourceDc = CreateSurfaceDC(&m_image);
+            BitBlt(target, 0, 0, m_image.width(), m_image.height(), m_imageSourceDc, 0, 0, SRCCOPY);
+            return;
+        }
         paint::copySurface(target, 0, 0, m_image.width(), m_image.height(), m_image, 0, 0, m_image.width(), m_image.height(),
                            false);
         return;

@@ -135,6 +135,10 @@ private:
     plat::Surface m_image;
     paint::Dc m_imageDc = 0;
     paint::Dc m_windowDc = 0;
+    // Reads the image for repaints, kept from one to the next: only ever
+    // read from, so it stays as made (the image's own DC is the owner's to
+    // change). It follows the image's size and pixels by itself.
+    paint::Dc m_imageSourceDc = 0;
 };
 
 } // namespace plat::forms

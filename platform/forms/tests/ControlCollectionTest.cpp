@@ -56,3 +56,36 @@ TEST(ControlCollection, NamesAndIndexesFollowAddsMovesAndRemovals)
     EXPECT_EQ(controls.findDisplayName(QStringLiteral("lblTitulo")), nullptr);
     EXPECT_EQ(controls.count(), 2);
 }
+
+// The stamp a lookup is kept under changes as a control comes or goes (and
+// only then), and no two collections share one.
+TEST(ControlCollection, TheStampChangesAsControlsComeAndGo)
+{
+    ControlCollection controls, others;
+    EXPECT_NE(controls.stamp(), others.stamp());
+    auto label = [](const char* name) {
+        auto c = std::make_unique<Label>();
+        c->site(nullptr, QStringLiteral("VB.Label"), QString::fromLatin1(name), -1, nullptr);
+        return c;
+    };
+    uint64_t stamp = controls.stamp();
+    const auto changed = [&] {
+        const bool differs = controls.stamp() != stamp;
+        stamp = controls.stamp();
+        return differs;
+    };
+    Control* a = controls.add(label("lblA"));
+    EXPECT_TRUE(changed()) << "added";
+    Control* b = controls.add(label("lblB"));
+    EXPECT_TRUE(changed()) << "another added";
+    EXPECT_EQ(controls.find(QStringLiteral("lblA")), a);
+    controls.moveInZOrder(a, true);
+    EXPECT_FALSE(changed()) << "found and moved";
+    EXPECT_TRUE(controls.take(b));
+    EXPECT_TRUE(changed()) << "taken";
+    controls.add(label("lblB"));
+    EXPECT_TRUE(changed()) << "a new one under the name";
+    EXPECT_EQ(controls.detachAll().size(), 2u);
+    EXPECT_TRUE(changed()) << "all detached";
+    EXPECT_NE(controls.stamp(), others.stamp());
+}

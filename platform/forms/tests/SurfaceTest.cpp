@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include <algorithm>
+
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/forms/Label.h"
@@ -399,4 +401,74 @@ TEST_F(Surfaces, TextsAreMeasuredInTheFontAskedFor)
     EXPECT_GT(paint::textWidth(*small, text), wide);
     large->setName(QStringLiteral("TAHOMA"));
     EXPECT_EQ(paint::textWidth(*large, text), wide);
+}
+
+// A box's repaints read its drawing through a DC kept from one repaint to
+// the next: the window shows what a repaint through a DC made for it shows,
+// with alpha in the drawing, after the box grows and shrinks to odd sizes
+// (its pixels moved), partly out of its form, and for a new box
+// in place of a gone one.
+TEST_F(Surfaces, RepaintsThroughAKeptDcShowWhatRepaintsThroughANewDcShow)
+{
+    const auto form = showDrawForm();
+    ASSERT_TRUE(form);
+    auto* pic = form->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    const auto shown = [&](bool fast) {
+        plat::setFastPaths(fast);
+        plat::InvalidateRect(form->hWnd(), nullptr, true);
+        pic->Refresh();
+        plat::DoEvents();
+        plat::setFastPaths(true);
+        return display->windowImage(form->hWnd());
+    };
+    const auto draw = [&] {
+        const int w = pic->surface().widthPixels(), h = pic->surface().heightPixels();
+        plat::Surface pattern(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pattern.setPixel(x, y, ((x * 37 + y) & 1 ? 0x80000000u : 0u) | uint32_t((x * 7 + y) & 0xFF) << 16 | uint32_t((x * y) & 0xFF) << 8 | uint32_t(y & 0xFF));
+        const plat::HDC source = plat::CreateSurfaceDC(&pattern);
+        plat::BitBlt(pic->hDC(), 0, 0, w, h, source, 0, 0, plat::SRCCOPY);
+        plat::DeleteDC(source);
+        // Alpha as the drawing holds it: a blit clears it, so write it back.
+        plat::DrawDcPixels(pic->hDC(), 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
+            std::copy_n(pattern.row(row) + column, count, out);
+        });
+    };
+    const struct {
+        const char* name;
+        int width, height; // twips (15 a pixel)
+    } sizes[] = {{"as made", 1500, 1500}, {"odd, wider", 1515 + 15 * 30, 15 * 77}, {"narrower", 15 * 13, 15 * 101}, {"one pixel", 15, 15}, {"as made again", 1500, 1500}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        pic->Move(pic->Left(), pic->Top(), size.width, size.height);
+        draw();
+        const QImage plain = shown(false);
+        EXPECT_EQ(shown(true), plain);
+        EXPECT_EQ(shown(true), plain) << "the kept DC again";
+    }
+    // Partly out of the form: the repaint is clipped to what shows.
+    pic->Move(-15 * 17, -15 * 9, 1500, 1500);
+    draw();
+    const QImage clipped = shown(false);
+    EXPECT_EQ(shown(true), clipped);
+    form->Unload();
+
+    // A box made after the one kept is gone.
+    const auto again = showDrawForm();
+    ASSERT_TRUE(again);
+    pic = again->control<PictureBox>(QStringLiteral("picDesenho"));
+    ASSERT_TRUE(pic);
+    draw();
+    const auto shownAgain = [&](bool fast) {
+        plat::setFastPaths(fast);
+        pic->Refresh();
+        plat::DoEvents();
+        plat::setFastPaths(true);
+        return display->windowImage(again->hWnd());
+    };
+    const QImage plain = shownAgain(false);
+    EXPECT_EQ(shownAgain(true), plain);
+    again->Unload();
 }

@@ -60,10 +60,21 @@ USToolBar::USToolBar() { (void)registeredUSToolBar; }
 
 USToolBar::~USToolBar() = default;
 
-PictureBox* USToolBar::PicLeft() const { return control<PictureBox>(QStringLiteral("PicLeft")); }
-PictureBox* USToolBar::PicCenter() const { return control<PictureBox>(QStringLiteral("PicCenter")); }
-PictureBox* USToolBar::PicRight() const { return control<PictureBox>(QStringLiteral("PicRight")); }
-PictureBox* USToolBar::PictureX() const { return control<PictureBox>(QStringLiteral("PictureX")); }
+PictureBox* USToolBar::namedStrip(FoundStrip& found, const QString& name) const
+{
+    // Looked up by name again only once a constituent came or went.
+    const plat::forms::ControlCollection* constituents = this->constituents();
+    if (!constituents)
+        return control<PictureBox>(name);
+    if (found.stamp != constituents->stamp())
+        found = {constituents->stamp(), control<PictureBox>(name)};
+    return found.box;
+}
+
+PictureBox* USToolBar::PicLeft() const { return namedStrip(m_foundStrips[0], QStringLiteral("PicLeft")); }
+PictureBox* USToolBar::PicCenter() const { return namedStrip(m_foundStrips[1], QStringLiteral("PicCenter")); }
+PictureBox* USToolBar::PicRight() const { return namedStrip(m_foundStrips[2], QStringLiteral("PicRight")); }
+PictureBox* USToolBar::PictureX() const { return namedStrip(m_foundStrips[3], QStringLiteral("PictureX")); }
 
 // ---- Lifecycle ----
 

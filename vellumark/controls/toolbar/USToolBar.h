@@ -347,6 +347,15 @@ private:
         plat::Surface pixels;
     };
     KeptPixels m_keptGripper, m_keptEndPanel;
+    // Shows a box just given its kept pixels back (`changed`: some differed).
+    static void showKept(plat::forms::PictureBox* box, const KeptPixels& kept, bool changed);
+    // The strips as last found by name, with the constituents' stamp then.
+    struct FoundStrip {
+        uint64_t stamp = 0;
+        plat::forms::PictureBox* box = nullptr;
+    };
+    mutable std::array<FoundStrip, 4> m_foundStrips;
+    plat::forms::PictureBox* namedStrip(FoundStrip& found, const QString& name) const;
     DrawnPicture drawPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor);
     const DrawnPicture& drawnPicture(plat::HDC DestDC, int32_t Width, int32_t Height, const PictureRef& Picture, int32_t TransparentColor,
                                      DrawnPicture& scratch);

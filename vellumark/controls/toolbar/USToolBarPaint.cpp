@@ -1,6 +1,7 @@
 // The toolbar's drawing: gradients, gripper, end panel, separators, every
 // button look, the icon painters, the range redraw, the hit test and moving.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -72,17 +73,56 @@ int heightOf(PictureBox* box) { return box ? box->surface().heightPixels() : 0; 
 // when its DC took every one of them (the box as large as they are, nothing
 // clipped), which is then what clearing it to them and drawing them would
 // have left; false otherwise, and the box is to be drawn the plain way.
-bool putBack(PictureBox* box, const plat::Surface& pixels)
+// With `changed`, a row already holding its pixels is left as it is, and
+// `changed` tells whether any was not (for small boxes: reading a row of a
+// strip costs about as much as writing it).
+bool putBack(PictureBox* box, const plat::Surface& pixels, bool* changed = nullptr)
 {
     const int w = pixels.width(), h = pixels.height();
     if (w != boxWidthOf(box) || h != heightOf(box) || w <= 0 || h <= 0)
         return false;
     int64_t written = 0;
+    bool differed = false;
     const bool drawable = plat::DrawDcPixels(box->hDC(), 0, 0, w, h, [&](uint32_t* out, int column, int row, int count) {
-        std::memcpy(out, pixels.row(row) + column, static_cast<size_t>(count) * sizeof(uint32_t));
+        const uint32_t* in = pixels.row(row) + column;
+        const size_t bytes = static_cast<size_t>(count) * sizeof(uint32_t);
+        if (!changed || std::memcmp(out, in, bytes) != 0) {
+            std::memcpy(out, in, bytes);
+            differed = true;
+        }
         written += count;
     }, pixels.bits(), pixels.pixelCount() * sizeof(uint32_t));
+    if (changed)
+        *changed = differed;
     return drawable && written == int64_t(w) * h;
+}
+
+// Whether part of a box waits for a paint (invalidated since its last one).
+bool paintPending(PictureBox* box) { return plat::GetUpdateRect(box->hWnd(), nullptr); }
+
+// Whether the box's window shows `pixels` (as a copy onto the screen leaves
+// them: colour only) on every pixel of it that is on the screen, some at least.
+bool shows(PictureBox* box, const plat::Surface& pixels)
+{
+    const plat::PaintTarget target = plat::GetWindowPaintTarget(box->hWnd());
+    if (!target.surface)
+        return false;
+    const plat::Surface& screen = *target.surface;
+    const int ox = target.origin.x, oy = target.origin.y;
+    int64_t seen = 0;
+    for (const plat::RECT& r : target.clip.rects()) {
+        const int left = std::max({r.left, ox, 0}), right = std::min({r.right, ox + pixels.width(), screen.width()});
+        const int top = std::max({r.top, oy, 0}), bottom = std::min({r.bottom, oy + pixels.height(), screen.height()});
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t* on = screen.row(y);
+            const uint32_t* in = pixels.row(y - oy);
+            for (int x = left; x < right; ++x)
+                if (on[x] != (in[x - ox] & 0xFFFFFFu))
+                    return false;
+            seen += std::max(0, right - left);
+        }
+    }
+    return seen > 0;
 }
 
 // Whether a box's DC may draw on every pixel of it (no clip area leaving
@@ -192,8 +232,9 @@ void USToolBar::DrawGripper()
     std::vector<uint32_t> drawnFrom{uint32_t(boxWidthOf(left)), uint32_t(heightOf(left)), uint32_t(heightOf(PicRight())), m_ShowGripper};
     for (const OleColor c : {m_GradientColor1, m_GradientColor2, m_GripperColor})
         addColour(drawnFrom, c);
-    if (plat::fastPaths() && m_keptGripper.drawnFrom == drawnFrom && putBack(left, m_keptGripper.pixels)) {
-        left->Refresh();
+    bool changed = true;
+    if (plat::fastPaths() && m_keptGripper.drawnFrom == drawnFrom && putBack(left, m_keptGripper.pixels, &changed)) {
+        showKept(left, m_keptGripper, changed);
         return;
     }
     left->Cls();
@@ -224,8 +265,9 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     std::vector<uint32_t> drawnFrom{uint32_t(w), uint32_t(h), m_ShowEndPanel, m_IsStrech};
     for (const OleColor c : {m_GradientColor1, m_GradientColor2, TopColor, BottomColor})
         addColour(drawnFrom, c);
-    if (plat::fastPaths() && m_keptEndPanel.drawnFrom == drawnFrom && putBack(right, m_keptEndPanel.pixels)) {
-        right->Refresh();
+    bool changed = true;
+    if (plat::fastPaths() && m_keptEndPanel.drawnFrom == drawnFrom && putBack(right, m_keptEndPanel.pixels, &changed)) {
+        showKept(right, m_keptEndPanel, changed);
         return;
     }
     // Every pixel is drawn over: what was there does not show.
@@ -260,6 +302,16 @@ void USToolBar::DrawEndPanel(OleColor TopColor, OleColor BottomColor)
     if (plat::fastPaths() && drawsAll(right))
         m_keptEndPanel = {std::move(drawnFrom), right->surface().Image()};
     right->Refresh();
+}
+
+void USToolBar::showKept(PictureBox* box, const KeptPixels& kept, bool changed)
+{
+    // Its pixels as they were, no part of it waiting for a paint and its
+    // window showing them wherever it shows: a repaint would put the very
+    // same pixels there again. A box without a persistent image repaints
+    // (its paint is its owner's to hear).
+    if (changed || !box->surface().AutoRedraw() || paintPending(box) || !shows(box, kept.pixels))
+        box->Refresh();
 }
 
 const USToolBar::PictureRef& USToolBar::stripBackground(PictureBox* center)

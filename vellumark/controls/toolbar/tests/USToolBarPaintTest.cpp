@@ -4,6 +4,8 @@
 
 #include "ToolBarFixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -736,6 +738,97 @@ TEST_F(ToolBars, DrawButtonsExGivesEachButtonItsImageOverTheBackground)
     EXPECT_EQ(bar->ButtonIconSize(1), 48);
     bar->Refresh();
     EXPECT_EQ(bar->ButtonWidth(1), 56);
+}
+
+// The strips are found by name once and again after a constituent comes or
+// goes: a strip removed is no longer found (and the bar redraws without
+// it), one added under its name is found.
+TEST_F(ToolBars, StripsAreFoundAgainAfterConstituentsComeOrGo)
+{
+    open();
+    plat::forms::PictureBox* left = bar->PicLeft();
+    ASSERT_TRUE(left && bar->PicCenter() && bar->PicRight() && bar->PictureX());
+    EXPECT_EQ(bar->PicLeft(), left);
+    ASSERT_TRUE(bar->ControlsRemove(QStringLiteral("PicRight")));
+    EXPECT_EQ(bar->PicRight(), nullptr);
+    EXPECT_EQ(bar->PicLeft(), left);
+    bar->setGradientColor1(0x00FF00);
+    pump();
+    plat::forms::Control* added = bar->ControlsAdd(QStringLiteral("VB.PictureBox"), QStringLiteral("PicRight"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(bar->PicRight(), added);
+    ASSERT_TRUE(bar->ControlsRemove(QStringLiteral("PicLeft")));
+    EXPECT_EQ(bar->PicLeft(), nullptr);
+    EXPECT_EQ(bar->PicRight(), added);
+}
+
+// A redraw that finds the gripper's and end panel's pixels as kept leaves
+// their repaint out only where the window already shows them: with nothing
+// in between, after their drawings were drawn over but not shown, and after
+// they were shown drawn over and given their pixels back, waiting for a
+// paint or not, the window shows what a redraw drawn afresh shows.
+TEST_F(ToolBarRedraws, UnchangedGripperAndEndPanelShowWhatRedrawsDrawnAfreshShow)
+{
+    const auto boxes = [&] { return std::array{bar->PicLeft(), bar->PicRight()}; };
+    const auto blacken = [&](bool show) {
+        for (plat::forms::PictureBox* box : boxes()) {
+            const plat::RECT all{0, 0, box->surface().widthPixels(), box->surface().heightPixels()};
+            plat::FillRect(box->hDC(), &all, plat::GetStockObject(plat::BLACK_BRUSH));
+            if (show)
+                box->Refresh();
+        }
+    };
+    // Shown black, then their pixels written back without a paint.
+    const auto shownBlackThenRestored = [&](bool invalidate) {
+        std::vector<plat::Surface> kept;
+        for (plat::forms::PictureBox* box : boxes())
+            kept.push_back(box->surface().Image());
+        blacken(true);
+        size_t i = 0;
+        for (plat::forms::PictureBox* box : boxes()) {
+            const plat::Surface& pixels = kept[i++];
+            plat::DrawDcPixels(box->hDC(), 0, 0, pixels.width(), pixels.height(), [&](uint32_t* out, int column, int row, int count) {
+                std::copy_n(pixels.row(row) + column, count, out);
+            });
+            if (invalidate)
+                plat::InvalidateRect(box->hWnd(), nullptr, false);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> between;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"drawn over, not shown", [&] { blacken(false); }},
+        {"shown drawn over, pixels back, a paint due", [&] { shownBlackThenRestored(true); }},
+        {"shown drawn over, pixels back", [&] { shownBlackThenRestored(false); }},
+    };
+    for (const bool endPanel : {true, false}) {
+        open(QStringLiteral("{}"), 800);
+        bar->setShowEndPanel(endPanel);
+        bar->Refresh();
+        pump();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (endPanel ? "" : ", no end panel"));
+            const auto again = [&](bool fast) {
+                plat::setFastPaths(fast);
+                bar->setGradientColor1(bar->GradientColor1());
+                plat::setFastPaths(true);
+                bar->setGradientColor1(bar->GradientColor1()); // kept now
+                c.between();
+                plat::setFastPaths(fast);
+                bar->setGradientColor1(bar->GradientColor1());
+                pump();
+                plat::setFastPaths(true);
+                return now();
+            };
+            const Drawn afresh = again(false);
+            EXPECT_TRUE(showsItsStrips(afresh));
+            EXPECT_TRUE(again(true) == afresh);
+        }
+        form.reset();
+        pump();
+    }
 }
 
 } // namespace toolbarpaint
