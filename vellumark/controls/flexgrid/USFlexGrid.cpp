@@ -64,6 +64,7 @@ const GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col) const
 
 GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col)
 {
+    cellsTouched(); // the caller may change the cell
     return const_cast<GridCell*>(std::as_const(*this).cellAt(displayRow, col));
 }
 

@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -693,6 +695,8 @@ private:
     // rows First..Last, whose column Col it reads.
     template <typename Read>
     void forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& read) const;
+    // The kept keys of the range's rows, when they still hold.
+    bool keptSortKeys(int32_t First, int32_t Last, int32_t Col, int16_t type, std::vector<double>& keys) const;
     void QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
     void SortBySecondColumn();
 
@@ -783,6 +787,21 @@ private:
     int64_t m_paintCount = 0;
     int16_t m_expandRowImage = 0;
     bool m_inCustomSort = false;
+    // Number and date keys of the last whole sort, by stored row. They serve
+    // again, as the other direction or a re-sort reads no cell, while no
+    // cell's text came, went or changed (the stamp), for the same column
+    // and type under the same locale and time zone.
+    struct SortKeyCache {
+        uint64_t stamp = 0;
+        int32_t col = -1;
+        int16_t type = 0;
+        QLocale locale;
+        QByteArray zone;
+        std::vector<double> byStored;
+    };
+    SortKeyCache m_sortKeys;
+    uint64_t m_cellStamp = 1;
+    void cellsTouched() { ++m_cellStamp; }
 
     // ---- Settings the data half reads ----
     GridLayoutMetrics m_metrics;

@@ -44,6 +44,7 @@ int32_t USFlexGrid::AddColumn(const QString& Caption, float Width, int32_t Align
     const int32_t n = LastColIndex() + 1;
     if (n == 0)
         ClearAll();
+    cellsTouched();
     m_columns.resize(static_cast<size_t>(n) + 1);
     m_columnOrder.resize(static_cast<size_t>(n) + 1);
     m_totalLine.resize(static_cast<size_t>(n) + 1);
@@ -97,6 +98,7 @@ void USFlexGrid::ParseHeaderFormatString()
 {
     if (m_inCustomSort)
         return;
+    cellsTouched();
     m_columns.clear();
     m_columnOrder.assign(1, 0);
     m_totalLine.clear();

@@ -118,6 +118,7 @@ void USFlexGrid::UserControl_Terminate()
     m_editPending = false;
     m_columns.clear();
     m_rows.clear();
+    cellsTouched();
     m_columnOrder.clear();
     m_rowOrder.clear();
     m_formats.clear();

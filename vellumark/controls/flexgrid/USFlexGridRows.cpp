@@ -26,6 +26,7 @@ int32_t USFlexGrid::addRow(const CellTexts& texts, int32_t vRow, bool vbRowCheck
 {
     if (m_inCustomSort)
         return -1;
+    cellsTouched();
     if (LastColIndex() < 0)
         AddColumn();
     const int32_t upper = LastColIndex();
@@ -96,6 +97,7 @@ void USFlexGrid::Clear()
     if (m_inCustomSort)
         return;
     Cls();
+    cellsTouched();
     m_rows.assign(1, GridRow{});
     m_rowOrder.assign(1, 0);
     m_formats.assign(1, GridCellFormat{});
@@ -128,6 +130,7 @@ void USFlexGrid::ClearAll()
 {
     if (m_inCustomSort)
         return;
+    cellsTouched();
     m_columns.clear();
     m_totalLine.clear();
     m_formats.assign(1, GridCellFormat{});
@@ -150,6 +153,7 @@ void USFlexGrid::RemoveRow(int32_t vRow)
 {
     if (m_inCustomSort)
         return;
+    cellsTouched();
     int32_t col = 0;
     if (!ResolveCellAddress(vRow, col))
         return;
@@ -203,6 +207,7 @@ bool USFlexGrid::settleAfterRemoval(int32_t selectedAt)
         Clear();
         return false;
     }
+    cellsTouched();
     if (m_lastRow + m_cacheIncrement < static_cast<int32_t>(m_rows.size()) - 1) {
         m_rows.resize(static_cast<size_t>(m_lastRow) + 1);
         m_rowOrder.resize(static_cast<size_t>(m_lastRow) + 1);
@@ -229,6 +234,7 @@ void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
 {
     if (m_inCustomSort || m_lastRow < 0)
         return;
+    cellsTouched();
     const int32_t count = m_lastRow + 1;
     std::vector<char> goneView(static_cast<size_t>(count), 0), goneStored(static_cast<size_t>(count), 0);
     int32_t removing = 0;

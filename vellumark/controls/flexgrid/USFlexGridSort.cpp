@@ -252,18 +252,45 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
     };
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
-        DateKeys dates(type == GRID_DATA_TYPE::TypeDate);
-        forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) {
-            const QString& text = textOf(storedRow);
-            if (type == GRID_DATA_TYPE::TypeNumeric) {
-                keys[i] = TextToNumber(text);
-            } else if (type == GRID_DATA_TYPE::TypeDate) {
-                keys[i] = dates.key(text);
-            } else {
-                const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
-                keys[i] = static_cast<size_t>(Col) < cells.size() && (cells[static_cast<size_t>(Col)].flags & GridCellFlag::Checked) ? -1 : 0;
+        if (!keptSortKeys(First, Last, Col, type, keys)) {
+            // A whole sort keeps its keys by stored row for the next one.
+            const size_t stored = static_cast<size_t>(m_lastRow) + 1;
+            const bool keep = plat::fastPaths() && type != GRID_DATA_TYPE::TypeBoolean && First == 0 && n == stored;
+            std::vector<double> byStored;
+            std::vector<uint8_t> seen;
+            size_t distinct = 0;
+            if (keep) {
+                byStored.assign(stored, 0.0);
+                seen.assign(stored, 0);
             }
-        });
+            DateKeys dates(type == GRID_DATA_TYPE::TypeDate);
+            forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) {
+                const QString& text = textOf(storedRow);
+                if (type == GRID_DATA_TYPE::TypeNumeric) {
+                    keys[i] = TextToNumber(text);
+                } else if (type == GRID_DATA_TYPE::TypeDate) {
+                    keys[i] = dates.key(text);
+                } else {
+                    const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
+                    keys[i] = static_cast<size_t>(Col) < cells.size() && (cells[static_cast<size_t>(Col)].flags & GridCellFlag::Checked) ? -1 : 0;
+                }
+                if (keep && storedRow >= 0 && static_cast<size_t>(storedRow) < stored) {
+                    byStored[static_cast<size_t>(storedRow)] = keys[i];
+                    distinct += seen[static_cast<size_t>(storedRow)] == 0;
+                    seen[static_cast<size_t>(storedRow)] = 1;
+                }
+            });
+            if (keep)
+                m_sortKeys.byStored.clear();
+            if (keep && distinct == stored) {
+                m_sortKeys.stamp = m_cellStamp;
+                m_sortKeys.col = Col;
+                m_sortKeys.type = type;
+                m_sortKeys.locale = QLocale();
+                m_sortKeys.zone = QTimeZone::systemTimeZoneId();
+                m_sortKeys.byStored = std::move(byStored);
+            }
+        }
         if (!plat::fastPaths() || n < 256 || !radixSortByKeys(m_rowOrder, First, keys, ascending))
             sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     } else {
@@ -271,6 +298,23 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
         forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) { keys[i] = UpperCodeUnits(textOf(storedRow)); });
         sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     }
+}
+
+bool USFlexGrid::keptSortKeys(int32_t First, int32_t Last, int32_t Col, int16_t type, std::vector<double>& keys) const
+{
+    const SortKeyCache& kept = m_sortKeys;
+    if (!plat::fastPaths() || kept.byStored.empty() || kept.stamp != m_cellStamp || kept.col != Col || kept.type != type ||
+        kept.byStored.size() != static_cast<size_t>(m_lastRow) + 1 || kept.locale != QLocale() || kept.zone != QTimeZone::systemTimeZoneId())
+        return false;
+    const size_t n = static_cast<size_t>(Last - First) + 1;
+    const int32_t* order = m_rowOrder.data() + First;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t s = order[i];
+        if (s < 0 || static_cast<size_t>(s) >= kept.byStored.size())
+            return false;
+        keys[i] = kept.byStored[static_cast<size_t>(s)];
+    }
+    return true;
 }
 
 template <typename Read>

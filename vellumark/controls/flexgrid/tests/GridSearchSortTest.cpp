@@ -266,6 +266,61 @@ TEST_F(GridTest, CountedKeySortsGiveTheComparisonSortsOrder)
     tzset();
 }
 
+// A whole number or date sort keeps its keys for the next sort. After each
+// change that can give a row another key, the next sort must read the cells
+// again: the order is the one the plain sort, which keeps nothing, gives.
+TEST_F(GridTest, KeptSortKeysFollowEveryChangeOfTheCells)
+{
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const int rows = 300;
+    const bool wasFast = plat::fastPaths();
+    const QLocale wasLocale = QLocale();
+    for (const int16_t type : {GRID_DATA_TYPE::TypeDate, GRID_DATA_TYPE::TypeNumeric}) {
+        auto text = [type](int i) {
+            return type == GRID_DATA_TYPE::TypeDate ? QDate(2001, 1, 1).addDays((i * 7919) % 400).toString(QStringLiteral("dd/MM/yyyy"))
+                                                    : QStringLiteral("%1,5").arg((i * 7919) % 1000 - 500);
+        };
+        const Change changes[] = {
+            {"nothing", [] {}},
+            {"a cell's text", [&] { grid->setCellText(7, 2, type == GRID_DATA_TYPE::TypeDate ? QStringLiteral("01/01/1990") : QStringLiteral("-99999")); }},
+            {"a row added", [&] { grid->AddItem(QStringLiteral("n\tz\t") + text(3)); }},
+            {"a row inserted", [&] { grid->AddItem(QStringLiteral("n\tz\t") + text(5), 4); }},
+            {"a row removed", [&] { grid->RemoveRow(0); }},
+            {"rows removed", [&] { grid->RemoveRows({1, 2, 250}); }},
+            {"a column added", [&] { grid->AddColumn(); }},
+            {"the type", [&] { grid->setColType(2, type == GRID_DATA_TYPE::TypeDate ? GRID_DATA_TYPE::TypeNumeric : GRID_DATA_TYPE::TypeDate); }},
+            {"the locale", [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }},
+            {"all cleared and filled again", [&] {
+                 grid->Clear();
+                 for (int i = 0; i < rows; ++i)
+                     grid->AddItem(QStringLiteral("g\t%1\t%2").arg(i, 5, 10, QLatin1Char('0')).arg(text(i + 11)));
+             }},
+        };
+        for (const Change& change : changes) {
+            QLocale::setDefault(wasLocale);
+            grid->ClearAll();
+            build({0, 0, type});
+            for (int i = 0; i < rows; ++i)
+                grid->AddItem(QStringLiteral("g\t%1\t%2").arg(i, 5, 10, QLatin1Char('0')).arg(text(i)));
+            plat::setFastPaths(true);
+            grid->Sort(2, GRID_SORT_TYPE::SortAscending);
+            change.apply();
+            auto order = [&](bool fast) {
+                plat::setFastPaths(fast);
+                grid->Sort(2, GRID_SORT_TYPE::SortDescending);
+                return column(1);
+            };
+            const QStringList kept = order(true);
+            EXPECT_EQ(kept, order(false)) << type << " after " << change.name;
+        }
+    }
+    plat::setFastPaths(wasFast);
+    QLocale::setDefault(wasLocale);
+}
+
 TEST_F(GridTest, SortCyclesKeepsTheCurrentRowAndSortsSecondKeyRuns)
 {
     build({0, 1}, {"B\t2", "A\t9", "B\t1", "C\t5", "B\t3", "c\t4", "C\t7"});
