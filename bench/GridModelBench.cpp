@@ -341,6 +341,47 @@ void GridSort_QSortFilterProxyModel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The sort a user meets after changing a cell: each iteration first writes
+// one cell its own text again, so that no key kept from the sort before may
+// serve; the vector reads that row's key again.
+void GridSortAfterEdit_Ours(benchmark::State& state)
+{
+    const int col = static_cast<int>(state.range(0));
+    if (!sortsAgree(state, col))
+        return;
+    GridScene& s = filledGrid();
+    bool up = true;
+    int row = 0;
+    for (auto _ : state) {
+        s.grid->setCellText(row, col, s.grid->CellText(row, col));
+        row = (row + 7919) % kRows;
+        s.grid->Sort(col, up ? vellumark::GRID_SORT_TYPE::SortAscending : vellumark::GRID_SORT_TYPE::SortDescending);
+        up = !up;
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void GridSortAfterEdit_StdSort(benchmark::State& state)
+{
+    const int col = static_cast<int>(state.range(0));
+    if (!sortsAgree(state, col))
+        return;
+    SortKeys keys(col);
+    std::vector<int32_t> order(kRows);
+    std::iota(order.begin(), order.end(), 0);
+    bool up = true;
+    size_t row = 0;
+    for (auto _ : state) {
+        keys.days[row] = data().dates[row].toJulianDay();
+        benchmark::DoNotOptimize(keys.days[row]);
+        row = (row + 7919) % kRows;
+        vectorSort(order, keys, col, up);
+        up = !up;
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // ------------------------------------------------------------ filter
 
 // A fixed text inside the cell, case ignored; each iteration filters and
@@ -482,6 +523,8 @@ BENCHMARK(GridFill_QStandardItemModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridSort_Ours)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
 BENCHMARK(GridSort_StdSort)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
 BENCHMARK(GridSort_QSortFilterProxyModel)->Arg(kText)->Arg(kNumber)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridSortAfterEdit_Ours)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridSortAfterEdit_StdSort)->Arg(kDate)->ArgName("column")->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFilter_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFilter_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFilter_QSortFilterProxyModel)->Unit(benchmark::kMillisecond);
