@@ -294,37 +294,56 @@ bool sortsAgree(benchmark::State& state, int col)
 }
 
 // Each iteration sorts the other way round, so no contender meets its own
-// sorted order.
-void GridSort_Ours(benchmark::State& state)
+// sorted order. After an edit, each iteration first writes one cell its own
+// text again, so that no key kept from the sort before may serve; the vector
+// reads that row's key again.
+void gridSortOurs(benchmark::State& state, bool afterEdit)
 {
     const int col = static_cast<int>(state.range(0));
     if (!sortsAgree(state, col))
         return;
     GridScene& s = filledGrid();
     bool up = true;
+    int row = 0;
     for (auto _ : state) {
+        if (afterEdit) {
+            s.grid->setCellText(row, col, s.grid->CellText(row, col));
+            row = (row + 7919) % kRows;
+        }
         s.grid->Sort(col, up ? vellumark::GRID_SORT_TYPE::SortAscending : vellumark::GRID_SORT_TYPE::SortDescending);
         up = !up;
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void GridSort_StdSort(benchmark::State& state)
+void gridSortVector(benchmark::State& state, bool afterEdit)
 {
     const int col = static_cast<int>(state.range(0));
     if (!sortsAgree(state, col))
         return;
-    const SortKeys keys(col);
+    SortKeys keys(col);
     std::vector<int32_t> order(kRows);
     std::iota(order.begin(), order.end(), 0);
     bool up = true;
+    size_t row = 0;
     for (auto _ : state) {
+        if (afterEdit) {
+            keys.days[row] = data().dates[row].toJulianDay();
+            benchmark::DoNotOptimize(keys.days[row]);
+            row = (row + 7919) % kRows;
+        }
         vectorSort(order, keys, col, up);
         up = !up;
         benchmark::DoNotOptimize(order.data());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void GridSort_Ours(benchmark::State& state) { gridSortOurs(state, false); }
+void GridSort_StdSort(benchmark::State& state) { gridSortVector(state, false); }
+// The sort a user meets after changing a cell (dates only).
+void GridSortAfterEdit_Ours(benchmark::State& state) { gridSortOurs(state, true); }
+void GridSortAfterEdit_StdSort(benchmark::State& state) { gridSortVector(state, true); }
 
 void GridSort_QSortFilterProxyModel(benchmark::State& state)
 {
@@ -338,47 +357,6 @@ void GridSort_QSortFilterProxyModel(benchmark::State& state)
         up = !up;
     }
     s.proxy.sort(-1);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-// The sort a user meets after changing a cell: each iteration first writes
-// one cell its own text again, so that no key kept from the sort before may
-// serve; the vector reads that row's key again.
-void GridSortAfterEdit_Ours(benchmark::State& state)
-{
-    const int col = static_cast<int>(state.range(0));
-    if (!sortsAgree(state, col))
-        return;
-    GridScene& s = filledGrid();
-    bool up = true;
-    int row = 0;
-    for (auto _ : state) {
-        s.grid->setCellText(row, col, s.grid->CellText(row, col));
-        row = (row + 7919) % kRows;
-        s.grid->Sort(col, up ? vellumark::GRID_SORT_TYPE::SortAscending : vellumark::GRID_SORT_TYPE::SortDescending);
-        up = !up;
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void GridSortAfterEdit_StdSort(benchmark::State& state)
-{
-    const int col = static_cast<int>(state.range(0));
-    if (!sortsAgree(state, col))
-        return;
-    SortKeys keys(col);
-    std::vector<int32_t> order(kRows);
-    std::iota(order.begin(), order.end(), 0);
-    bool up = true;
-    size_t row = 0;
-    for (auto _ : state) {
-        keys.days[row] = data().dates[row].toJulianDay();
-        benchmark::DoNotOptimize(keys.days[row]);
-        row = (row + 7919) % kRows;
-        vectorSort(order, keys, col, up);
-        up = !up;
-        benchmark::DoNotOptimize(order.data());
-    }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
