@@ -697,6 +697,9 @@ private:
     void forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& read) const;
     // The kept keys of the range's rows, when they still hold.
     bool keptSortKeys(int32_t First, int32_t Last, int32_t Col, int16_t type, std::vector<double>& keys) const;
+    // After one cell's text changed, through which the kept keys held: the
+    // key of that cell read again, so that they still hold.
+    void keepSortKeysThrough(int32_t displayRow, int32_t col);
     void QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState);
     void SortBySecondColumn();
 

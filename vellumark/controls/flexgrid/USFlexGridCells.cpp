@@ -205,6 +205,7 @@ void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
 
 bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
 {
+    const bool keysHeld = m_sortKeys.stamp == m_cellStamp;
     GridCell* cell = col <= LastColIndex() ? cellAt(row, col) : nullptr;
     if (!cell)
         return false;
@@ -221,6 +222,9 @@ bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
     }
     FitRowHeight(row);
     SetCellChanged(row, col, true);
+    // Neither of the two above changes a text.
+    if (keysHeld)
+        keepSortKeysThrough(row, col);
     return true;
 }
 

@@ -317,6 +317,33 @@ bool USFlexGrid::keptSortKeys(int32_t First, int32_t Last, int32_t Col, int16_t 
     return true;
 }
 
+void USFlexGrid::keepSortKeysThrough(int32_t displayRow, int32_t col)
+{
+    SortKeyCache& kept = m_sortKeys;
+    if (!plat::fastPaths() || kept.byStored.empty())
+        return;
+    if (col == kept.col) {
+        // A key read under another locale or zone than the others' would
+        // serve wrongly once they are back.
+        const GridRow* row = std::as_const(*this).storedRow(displayRow);
+        if (!row || static_cast<size_t>(col) >= m_columns.size() || m_columns[static_cast<size_t>(col)].dataType != kept.type ||
+            kept.locale != QLocale() || kept.zone != QTimeZone::systemTimeZoneId())
+            return;
+        const size_t s = static_cast<size_t>(row - m_rows.data());
+        if (s >= kept.byStored.size())
+            return;
+        static const QString noText;
+        const QString& text = static_cast<size_t>(col) < row->cells.size() ? row->cells[static_cast<size_t>(col)].text : noText;
+        if (kept.type == GRID_DATA_TYPE::TypeNumeric)
+            kept.byStored[s] = TextToNumber(text);
+        else if (kept.type == GRID_DATA_TYPE::TypeDate)
+            kept.byStored[s] = DateSortKey(text);
+        else
+            return;
+    }
+    kept.stamp = m_cellStamp;
+}
+
 template <typename Read>
 void USFlexGrid::forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& read) const
 {

@@ -286,6 +286,18 @@ TEST_F(GridTest, KeptSortKeysFollowEveryChangeOfTheCells)
         const Change changes[] = {
             {"nothing", [] {}},
             {"a cell's text", [&] { grid->setCellText(7, 2, type == GRID_DATA_TYPE::TypeDate ? QStringLiteral("01/01/1990") : QStringLiteral("-99999")); }},
+            {"a text in another column", [&] { grid->setCellText(7, 1, QStringLiteral("zz")); }},
+            {"texts read and written back", [&] {
+                 for (int r = 0; r < rows; r += 3)
+                     grid->setCellText(r, 2, grid->CellText(r, 2));
+             }},
+            {"a text that is no key", [&] { grid->setCellText(9, 2, QStringLiteral("?")); }},
+            {"a text written under another locale", [&] {
+                 QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+                 grid->setCellText(11, 2, type == GRID_DATA_TYPE::TypeDate ? QStringLiteral("12/03/2001") : QStringLiteral("1,5"));
+                 QLocale::setDefault(wasLocale);
+             }},
+            {"a cell's value", [&] { grid->setCellValue(13, 2, -7.25); }},
             {"a row added", [&] { grid->AddItem(QStringLiteral("n\tz\t") + text(3)); }},
             {"a row inserted", [&] { grid->AddItem(QStringLiteral("n\tz\t") + text(5), 4); }},
             {"a row removed", [&] { grid->RemoveRow(0); }},
