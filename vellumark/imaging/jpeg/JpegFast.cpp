@@ -444,6 +444,11 @@ void cJPGWriter::fastCodes(const HuffTable& table, FastCodes& codes)
 
 void cJPGWriter::encodeBlockFast(const int16_t* coefficients, int32_t& lastDC, const FastCodes& dc, const FastCodes& ac)
 {
+    // The blocks of a component come one after another: asking for those a
+    // few blocks on early keeps the loads below from waiting on memory.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(coefficients) + 8 * 128;
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));
     // A block takes at most 64 codes of 32 bits, every byte of them FF.
     reserveOut(2 * 64 * 4 + 8);
     uint8_t* const buffer = OutBuffer.data();
