@@ -3,8 +3,10 @@
 // finds the non-zero coefficients of a block at once and writes 32 bits at
 // a time. Each gives the bytes of the plain members beside it (ComputeCoefficients,
 // ForwardDCT, QuantizeBlock, EncodeBlock, PutBits, CountACSymbols): every
-// statement is the same double-precision operation rounded to single
-// precision at the same place, and no multiply is fused with an add.
+// DCT statement is the same double-precision operation rounded to single
+// precision at the same place, and no multiply is fused with an add; the
+// colour conversion and the quantisation work in single precision where
+// that provably gives the same floats and whole numbers (see there).
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -185,13 +187,6 @@ VL_JPEG_INLINE void transpose8(__m256* m)
     m[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-VL_JPEG_INLINE void channel(__m256i pixels, int shift, __m256d& low, __m256d& high)
-{
-    const __m256i v = _mm256_and_si256(_mm256_srli_epi32(pixels, shift), _mm256_set1_epi32(0xFF));
-    low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
-    high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
-}
-
 // Quantised rows [x] of eight values [y] into zigzag order: each run of
 // eight positions gathers its values from a few rows.
 struct ZigZagGather {
@@ -216,47 +211,78 @@ struct ZigZagGather {
 constexpr ZigZagGather kZigZagGather{};
 
 struct Component {
-    double kR, kG, kB, offset;
-    const double* divisors; // 64, [x][y]
-    int16_t* out;           // 64 coefficients, zigzag
-    int64_t* counts;        // AC symbols counted as CountACSymbols does
+    // The colour factors of red, green and blue in two parts (splitFactor)
+    // and the level shift.
+    float high[3], low[3], offset;
+    const float* divisors;      // 64, [x][y]
+    const double* wideDivisors; // the same as doubles
+    int16_t* out;               // 64 coefficients, zigzag
+    int16_t* dc;                // a copy of out[0]
+    int64_t* counts;            // AC symbols counted as CountACSymbols does
 };
+
+// The colour factors are multiples of 2^-27 below 1 in size. Cut into a part
+// of whole multiples of 2^-15 and a rest below 2^-15, each part times a
+// sample of 8 bits, and the sums of the three products of a part (with the
+// level shift, below 2^9 throughout), need no more than the 24 bits of a
+// float: they are exact, and adding the two sums rounds once, to the float
+// that the exact sum in double precision rounds to.
+inline void splitFactor(float k, float& high, float& low)
+{
+    high = std::ldexp(std::trunc(std::ldexp(k, 15)), -15);
+    low = k - high;
+}
 
 // One block of eight rows of eight pixels (blue, green, red and a byte left
 // alone), `stride` bytes from one row to the next, into each component's
 // quantised coefficients.
 VL_JPEG_AVX2 void transformBlock(const uint8_t* row0, ptrdiff_t stride, const Component* components, int count)
 {
-    // The samples as doubles: [row][half].
-    __m256d red[8][2], green[8][2], blue[8][2];
+    // The samples as floats: [row].
+    __m256 red[8], green[8], blue[8];
+    const __m256i byte = _mm256_set1_epi32(0xFF);
     for (int r = 0; r < 8; ++r) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + r * stride));
-        channel(px, 16, red[r][0], red[r][1]);
-        channel(px, 8, green[r][0], green[r][1]);
-        channel(px, 0, blue[r][0], blue[r][1]);
+        red[r] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 16), byte));
+        green[r] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 8), byte));
+        blue[r] = _mm256_cvtepi32_ps(_mm256_and_si256(px, byte));
     }
     for (int i = 0; i < count; ++i) {
         const Component& k = components[i];
-        const __m256d kR = _mm256_set1_pd(k.kR), kG = _mm256_set1_pd(k.kG), kB = _mm256_set1_pd(k.kB), offset = _mm256_set1_pd(k.offset);
+        const __m256 hR = _mm256_set1_ps(k.high[0]), hG = _mm256_set1_ps(k.high[1]), hB = _mm256_set1_ps(k.high[2]);
+        const __m256 lR = _mm256_set1_ps(k.low[0]), lG = _mm256_set1_ps(k.low[1]), lB = _mm256_set1_ps(k.low[2]);
+        const __m256 offset = _mm256_set1_ps(k.offset);
         __m256 m[8];
         for (int r = 0; r < 8; ++r) {
-            __m256d v[2];
-            for (int h = 0; h < 2; ++h)
-                v[h] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(kR, red[r][h]), _mm256_mul_pd(kG, green[r][h])), _mm256_mul_pd(kB, blue[r][h])),
-                                     offset);
-            m[r] = single(v[0], v[1]);
+            const __m256 high = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(hR, red[r]), _mm256_mul_ps(hG, green[r])), _mm256_mul_ps(hB, blue[r])), offset);
+            const __m256 low = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(lR, red[r]), _mm256_mul_ps(lG, green[r])), _mm256_mul_ps(lB, blue[r]));
+            m[r] = _mm256_add_ps(high, low);
         }
         dctPass8(m); // down each column: m[y], lanes x
         transpose8(m);
         dctPass8(m); // along each row: m[x], lanes y
 
         // Samples of 8 bits keep every coefficient within 2048 or so, far
-        // inside the 16 bits the plain loop checks for; the conversion
-        // rounds half to even, as nearbyint does.
+        // inside the 16 bits the plain loop checks for. The product of two
+        // floats is exact in double precision; rounded to a float it rounds
+        // to the same whole number (half to even, as nearbyint does) unless
+        // the float lies halfway between two, where the part rounded off
+        // decides: such rows, rare, are worked out in double precision.
         __m128i rows[8];
-        for (int x = 0; x < 8; ++x)
-            rows[x] = _mm_packs_epi32(_mm256_cvtpd_epi32(_mm256_mul_pd(lowHalf(m[x]), _mm256_loadu_pd(k.divisors + 8 * x))),
-                                      _mm256_cvtpd_epi32(_mm256_mul_pd(highHalf(m[x]), _mm256_loadu_pd(k.divisors + 8 * x + 4))));
+        __m256 ties = _mm256_setzero_ps();
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), half = _mm256_set1_ps(0.5f);
+        for (int x = 0; x < 8; ++x) {
+            const __m256 p = _mm256_mul_ps(m[x], _mm256_loadu_ps(k.divisors + 8 * x));
+            const __m256i whole = _mm256_cvtps_epi32(p);
+            const __m256 off = _mm256_and_ps(_mm256_sub_ps(p, _mm256_cvtepi32_ps(whole)), magnitude);
+            ties = _mm256_or_ps(ties, _mm256_cmp_ps(off, half, _CMP_EQ_OQ));
+            rows[x] = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+        }
+        if (_mm256_movemask_ps(ties) != 0)
+            for (int x = 0; x < 8; ++x)
+                rows[x] = _mm_packs_epi32(_mm256_cvtpd_epi32(_mm256_mul_pd(lowHalf(m[x]), _mm256_loadu_pd(k.wideDivisors + 8 * x))),
+                                          _mm256_cvtpd_epi32(_mm256_mul_pd(highHalf(m[x]), _mm256_loadu_pd(k.wideDivisors + 8 * x + 4))));
         uint64_t zeros = 0;
 #pragma GCC unroll 8
         for (int run = 0; run < 8; ++run) {
@@ -269,6 +295,7 @@ VL_JPEG_AVX2 void transformBlock(const uint8_t* row0, ptrdiff_t stride, const Co
             zeros |= uint64_t(uint8_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(gathered, _mm_setzero_si128()), _mm_setzero_si128()))))
                      << (8 * run);
         }
+        *k.dc = k.out[0];
         countBlock(k.out, ~zeros & ~uint64_t(1), k.counts);
     }
 }
@@ -301,23 +328,38 @@ VL_JPEG_AVX2 bool opaqueBlock(const uint8_t* row0, ptrdiff_t stride)
 
 } // namespace jpeg_fast
 
+bool cJPGWriter::coefficientsFast()
+{
+#if defined(__x86_64__)
+    return plat::fastPaths() && plat::cpuHasAvx2();
+#else
+    return false;
+#endif
+}
+
 bool cJPGWriter::computeCoefficientsFast(const modParsers::PixelView& image, const uint8_t fillBGR[3])
 {
 #if defined(__x86_64__)
-    if (!plat::fastPaths() || !plat::cpuHasAvx2())
+    if (!coefficientsFast())
         return false;
     const auto& kFactors = ColourFactors;
     const auto& kOffset = ColourOffset;
-    double divisors[4][64];
+    float divisors[4][64];
+    double wideDivisors[4][64];
     for (int t = 0; t < 4; ++t)
         for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y)
-                divisors[t][8 * x + y] = double(QuantTables[t].Divisor[size_t(ZigZag.at[x][y])]);
+            for (int y = 0; y < 8; ++y) {
+                divisors[t][8 * x + y] = QuantTables[t].Divisor[size_t(ZigZag.at[x][y])];
+                wideDivisors[t][8 * x + y] = double(divisors[t][8 * x + y]);
+            }
 
     const int count = int(Components.size());
     if (count > 3)
         return false;
     m_acCounts.assign(size_t(count), SymbolCounts{});
+    m_dcValues.resize(size_t(count));
+    for (auto& values : m_dcValues)
+        values.resize(Components.front().Coef.size() / 64);
     const int32_t w8 = (ImageWidth + 7) / 8 * 8, h8 = (ImageHeight + 7) / 8 * 8;
     const ptrdiff_t rowBytes = ptrdiff_t(image.rowBytes);
     std::mutex countsLock;
@@ -328,18 +370,31 @@ bool cJPGWriter::computeCoefficientsFast(const modParsers::PixelView& image, con
         jpeg_fast::Component parts[3];
         for (int i = 0; i < count; ++i) {
             const int k = ComponentCount == 1 ? 0 : i;
-            parts[i] = {double(kFactors[k][0]), double(kFactors[k][1]), double(kFactors[k][2]), kOffset[k],
-                        divisors[std::clamp(Components[size_t(i)].QuantIndex, 0, 3)], nullptr, counts[size_t(i)].data()};
+            jpeg_fast::Component& part = parts[i];
+            for (int c = 0; c < 3; ++c)
+                jpeg_fast::splitFactor(kFactors[k][c], part.high[c], part.low[c]);
+            part.offset = float(kOffset[k]);
+            const int t = std::clamp(Components[size_t(i)].QuantIndex, 0, 3);
+            part.divisors = divisors[t];
+            part.wideDivisors = wideDivisors[t];
+            part.counts = counts[size_t(i)].data();
         }
         uint8_t block[8][24];
         alignas(32) uint32_t flat[64];
         size_t position = size_t(from) * size_t(w8) * 8;
         for (int32_t Y = 8 * from; Y < 8 * to; Y += 8)
             for (int32_t X = 0; X < w8; X += 8, position += 64) {
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < count; ++i) {
                     parts[i].out = Components[size_t(i)].Coef.data() + position;
+                    parts[i].dc = m_dcValues[size_t(i)].data() + position / 64;
+                }
                 // Picture row Y lies at memory row height - 1 - Y.
                 const uint8_t* top = image.bits + ptrdiff_t(ImageHeight - 1 - Y) * rowBytes + ptrdiff_t(X) * 4;
+                // The eight rows are eight streams for the prefetcher; asking
+                // for their lines well ahead keeps the loads from waiting.
+                if (X % 16 == 0)
+                    for (int r = 0; r < 8; ++r)
+                        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(top) - uintptr_t(r * rowBytes) + 512));
                 if (X + 8 <= ImageWidth && Y + 8 <= ImageHeight && jpeg_fast::opaqueBlock(top, -rowBytes)) {
                     jpeg_fast::transformBlock(top, -rowBytes, parts, count);
                     continue;
@@ -389,35 +444,40 @@ void cJPGWriter::fastCodes(const HuffTable& table, FastCodes& codes)
 
 void cJPGWriter::encodeBlockFast(const int16_t* coefficients, int32_t& lastDC, const FastCodes& dc, const FastCodes& ac)
 {
+    // The blocks of a component come one after another: asking for those a
+    // few blocks on early keeps the loads below from waiting on memory.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(coefficients) + 8 * 128;
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));
     // A block takes at most 64 codes of 32 bits, every byte of them FF.
     reserveOut(2 * 64 * 4 + 8);
     uint8_t* const buffer = OutBuffer.data();
-    int32_t pos = OutPos;
+    size_t pos = size_t(OutPos);
     uint64_t bits = m_bitAccumulator;
     int n = m_bitCount;
-    // Each code is added to the fewer than 8 bits waiting; the whole bytes go
-    // out as one store of 8 bytes, of which the next codes overwrite the
-    // unfinished ones; bytes FF, rare, go out one by one with their 00.
+    // Fewer than 32 bits wait between codes, so a code of up to 32 bits
+    // joins them; once 32 wait, they go out as one store of four bytes, or
+    // one by one with 00 after each FF when a byte is FF (rare).
     const auto put = [&](uint64_t value, int length) {
         bits = (bits << length) | value;
         n += length;
-        const uint64_t top = (bits << (63 - n)) << 1;
-        const int bytes = n >> 3;
-        const uint64_t whole = ~(~uint64_t(0) >> (8 * bytes));
-        const uint64_t inverted = ~top;
-        if ((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u & whole) {
-            for (int i = 0; i < bytes; ++i) {
-                const uint8_t b = uint8_t(top >> (56 - 8 * i));
+        if (n < 32)
+            return;
+        n -= 32;
+        const uint32_t word = uint32_t(bits >> n);
+        const uint32_t inverted = ~word;
+        if ((inverted - 0x01010101u) & ~inverted & 0x80808080u) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                const uint8_t b = uint8_t(word >> shift);
                 buffer[pos++] = b;
                 if (b == 0xFF)
                     buffer[pos++] = 0;
             }
         } else {
-            const uint64_t bigEndian = __builtin_bswap64(top);
-            std::memcpy(buffer + pos, &bigEndian, 8);
-            pos += bytes;
+            const uint32_t bigEndian = __builtin_bswap32(word);
+            std::memcpy(buffer + pos, &bigEndian, 4);
+            pos += 4;
         }
-        n &= 7;
     };
     // A value's magnitude bits: its low `c` bits, less one when negative.
     const auto magnitude = [](int32_t v, int c) { return uint64_t(uint32_t(v >= 0 ? v : v - 1) & ((uint32_t(1) << c) - 1)); };
@@ -446,9 +506,18 @@ void cJPGWriter::encodeBlockFast(const int16_t* coefficients, int32_t& lastDC, c
     }
     if (previous < 63)
         put(ac.code[0], ac.length[0]);
-    OutPos = pos;
+    OutPos = int32_t(pos);
     m_bitAccumulator = bits & ((uint64_t(1) << n) - 1);
     m_bitCount = n;
+}
+
+void cJPGWriter::settleFastBits()
+{
+    while (m_bitCount >= 8) {
+        m_bitCount -= 8;
+        emitBitByte(uint8_t(m_bitAccumulator >> m_bitCount));
+    }
+    m_bitAccumulator &= (uint64_t(1) << m_bitCount) - 1;
 }
 
 bool cJPGWriter::countACSymbolsFast(const std::vector<int16_t>& coefficients, SymbolCounts& counts)

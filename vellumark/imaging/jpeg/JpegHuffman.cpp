@@ -213,37 +213,49 @@ void cJPGWriter::CountACSymbols(const std::vector<int16_t>& coefficients, Symbol
 
 void cJPGWriter::CountDCSymbols(const std::vector<int16_t>& coefficients, SymbolCounts& counts)
 {
+    countDCSymbols(coefficients.data(), 64, coefficients.size() / 64, counts);
+}
+
+void cJPGWriter::countDCSymbols(const int16_t* dc, size_t step, size_t blocks, SymbolCounts& counts)
+{
     int32_t last = 0;
-    for (size_t block = 0; block + 64 <= coefficients.size(); block += 64) {
-        const int32_t dc = coefficients[block];
-        ++counts[size_t(Category(dc - last))];
-        last = dc;
+    for (size_t block = 0; block < blocks; ++block) {
+        const int32_t value = dc[block * step];
+        ++counts[size_t(Category(value - last))];
+        last = value;
     }
 }
 
 void cJPGWriter::CountDCSymbolsInterleaved(const std::vector<int16_t>& coefficients, SymbolCounts& counts, int32_t H, int32_t V) const
 {
+    countDCSymbolsInterleaved(coefficients.data(), 64, coefficients.size() / 64, counts, H, V);
+}
+
+void cJPGWriter::countDCSymbolsInterleaved(const int16_t* dc, size_t step, size_t blocks, SymbolCounts& counts, int32_t H, int32_t V) const
+{
     const ScanGeometry g = scanGeometry(H, V);
+    // Positions count blocks.
+    const size_t rowBlocks = g.rowBlocks / 64, rowSkip = g.rowSkip / 64;
     std::vector<size_t> start(size_t(std::max(V, 1)));
     for (int32_t c = 0; c < V; ++c)
-        start[size_t(c)] = size_t(c) * g.rowBlocks;
+        start[size_t(c)] = size_t(c) * rowBlocks;
     int32_t last = 0;
     for (int32_t row = 1; row <= g.mcuRows; ++row) {
         for (int32_t column = 1; column <= g.mcuColumns; ++column)
             for (int32_t c = 0; c < V; ++c)
                 for (int32_t i = 1; i <= H; ++i) {
                     size_t& at = start[size_t(c)];
-                    if ((column == g.mcuColumns && i > g.lastColumns) || at + 64 > coefficients.size()) {
+                    if ((column == g.mcuColumns && i > g.lastColumns) || at >= blocks) {
                         ++counts[0];
                         continue;
                     }
-                    const int32_t dc = coefficients[at];
-                    ++counts[size_t(Category(dc - last))];
-                    last = dc;
-                    at += 64;
+                    const int32_t value = dc[at * step];
+                    ++counts[size_t(Category(value - last))];
+                    last = value;
+                    ++at;
                 }
         for (int32_t c = 0; c < V; ++c)
-            start[size_t(c)] += g.rowSkip;
+            start[size_t(c)] += rowSkip;
     }
 }
 

@@ -95,11 +95,16 @@ int32_t cJPGWriter::OptimizeHuffmanTables(const std::vector<int32_t>& components
             for (int32_t pos = std::max(first, 0); pos <= last && size_t(pos) < n; ++pos) {
                 if (!valid(pos) || dcTables[size_t(pos)] != t)
                     continue;
-                const ComponentInfo& component = Components[size_t(components[size_t(pos)])];
+                const size_t c = size_t(components[size_t(pos)]);
+                const ComponentInfo& component = Components[c];
+                const bool kept = m_useAcCounts && c < m_dcValues.size();
+                const int16_t* dc = kept ? m_dcValues[c].data() : component.Coef.data();
+                const size_t step = kept ? 1 : 64;
+                const size_t blocks = kept ? m_dcValues[c].size() : component.Coef.size() / 64;
                 if (interleaved[size_t(pos)])
-                    CountDCSymbolsInterleaved(component.Coef, counts, component.HSampling, component.VSampling);
+                    countDCSymbolsInterleaved(dc, step, blocks, counts, component.HSampling, component.VSampling);
                 else
-                    CountDCSymbols(component.Coef, counts);
+                    countDCSymbols(dc, step, blocks, counts);
             }
             const SymbolCounts kept = counts;
             BuildOptimalHuffmanTable(DCTables[t], counts);
@@ -162,6 +167,7 @@ void cJPGWriter::WriteSingleComponentScan(int32_t component, int32_t dcTable, in
         fastCodes(ACTables[std::clamp(acTable, 0, 3)], ac);
         for (size_t pos = 0; pos + 64 <= c.Coef.size(); pos += 64)
             encodeBlockFast(c.Coef.data() + pos, lastDC, dc, ac);
+        settleFastBits();
     } else {
         for (size_t pos = 0; pos + 64 <= c.Coef.size(); pos += 64)
             EncodeBlock(c.Coef.data() + pos, lastDC, dcTable, acTable);
@@ -239,6 +245,8 @@ void cJPGWriter::WriteInterleavedScan(const std::vector<int32_t>& components, co
             for (size_t& at : s.rowStart)
                 at += s.geometry.rowSkip;
     }
+    if (fast)
+        settleFastBits();
     FlushBits();
 }
 

@@ -104,9 +104,15 @@ bool cJPGWriter::ComputeCoefficients(const modParsers::PixelView& image, uint32_
     const size_t w8 = (size_t(ImageWidth) + 7) / 8 * 8;
     const size_t h8 = (size_t(ImageHeight) + 7) / 8 * 8;
     std::vector<int32_t> positions(Components.size(), 0);
+    // The fast path writes every coefficient; the plain loop leaves one
+    // beyond 16 bits at 0.
+    const bool whole = coefficientsFast() && Components.size() <= 3;
     for (size_t i = 0; i < Components.size(); ++i) {
         Components[i].CompId = int32_t(i) + 1;
-        Components[i].Coef.assign(w8 * h8, 0);
+        if (whole)
+            Components[i].Coef.resize(w8 * h8);
+        else
+            Components[i].Coef.assign(w8 * h8, 0);
     }
     if (w8 * h8 > size_t(INT32_MAX))
         return false; // block positions are 32-bit

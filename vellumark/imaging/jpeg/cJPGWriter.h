@@ -179,9 +179,14 @@ private:
         int32_t mcuRows = 0;
     };
     ScanGeometry scanGeometry(int32_t H, int32_t V) const;
+    // CountDCSymbols and CountDCSymbolsInterleaved over `blocks` blocks
+    // whose DC values lie `step` values apart.
+    static void countDCSymbols(const int16_t* dc, size_t step, size_t blocks, SymbolCounts& counts);
+    void countDCSymbolsInterleaved(const int16_t* dc, size_t step, size_t blocks, SymbolCounts& counts, int32_t H, int32_t V) const;
 
     // The fast paths (JpegFast.cpp); each gives the bytes of its plain loop.
     // False: the plain loop is to run (no vector unit, or fast paths off).
+    static bool coefficientsFast();
     bool computeCoefficientsFast(const modParsers::PixelView& image, const uint8_t fillBGR[3]);
     bool forwardDctFast();
     static bool countACSymbolsFast(const std::vector<int16_t>& coefficients, SymbolCounts& counts);
@@ -191,14 +196,18 @@ private:
         std::array<uint8_t, 256> length;
     };
     static void fastCodes(const HuffTable& table, FastCodes& codes);
-    // EncodeBlock storing eight bytes at a time; it leaves the bit writer as
-    // PutBits does (fewer than 8 bits waiting).
+    // EncodeBlock storing four bytes at a time; it leaves up to 31 bits
+    // waiting, which settleFastBits writes out but for the last 7 or fewer,
+    // as PutBits leaves them, before FlushBits ends the scan.
     void encodeBlockFast(const int16_t* coefficients, int32_t& lastDC, const FastCodes& dc, const FastCodes& ac);
+    void settleFastBits();
 
     // The AC symbols of each component, counted by computeCoefficientsFast
     // (ready), which EncodeJPEG has OptimizeHuffmanTables take (use) in
-    // place of counting them again.
+    // place of counting them again; and the DC of each block in the same
+    // order as the coefficients, which it reads in place of the blocks.
     std::vector<SymbolCounts> m_acCounts;
+    std::vector<std::vector<int16_t>> m_dcValues;
     bool m_acCountsReady = false;
     bool m_useAcCounts = false;
 

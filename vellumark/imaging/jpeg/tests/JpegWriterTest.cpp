@@ -530,7 +530,8 @@ TEST(JpegEncoder, FastPathsGiveThePlainBytes)
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    const int setups[][6] = {{1, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1}, {1, 2, 2, 1, 1, 1}, {1, 1, 0, 0, 0, 0}};
+    const int setups[][6] = {{1, 1, 1, 1, 1, 1}, {2, 2, 1, 1, 1, 1}, {1, 2, 2, 1, 1, 1}, {1, 1, 0, 0, 0, 0},
+                             {2, 1, 1, 1, 1, 1}, {4, 4, 1, 1, 1, 1}, {3, 1, 1, 2, 1, 4}};
     const auto bothWays = [](cJPGWriter& w, auto&& work) {
         plat::setFastPaths(true);
         const auto fast = work(w);
@@ -539,8 +540,8 @@ TEST(JpegEncoder, FastPathsGiveThePlainBytes)
         plat::setFastPaths(true);
         return std::pair(fast, plain);
     };
-    for (int width = 9; width <= 16; ++width)
-        for (int height : {1, 7, 8, 13}) {
+    for (int width : {1, 2, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23})
+        for (int height : {1, 7, 8, 13, 17}) {
             const int rowBytes = 4 * width + 12;
             std::vector<uint8_t> bits(size_t(rowBytes) * size_t(height));
             for (int y = 0; y < height; ++y)
@@ -555,7 +556,7 @@ TEST(JpegEncoder, FastPathsGiveThePlainBytes)
                 }
             const vellumark::modParsers::PixelView view{bits.data(), width, height, rowBytes};
             for (const auto& f : setups)
-                for (int quality : {1, 75, 100}) {
+                for (int quality : {1, 50, 75, 90, 100}) {
                     cJPGWriter w;
                     ASSERT_TRUE(w.SetSamplingFactors(f[0], f[1], f[2], f[3], f[4], f[5]));
                     const auto [fast, plain] = bothWays(w, [&](cJPGWriter& writer) {
@@ -599,4 +600,53 @@ TEST(JpegEncoder, FastPathsGiveThePlainBytes)
         });
         ASSERT_EQ(fast, plain) << "factors " << f[0] << f[1] << f[2];
     }
+}
+
+// Flat blocks whose DC, worked out in double precision, lies within a hair
+// of halfway between two whole numbers: single-precision products round to
+// the halfway point itself there, and the sample of each colour decides on
+// which side the DC falls, so the vector path must give both exactly as the
+// plain loop does. Every grey and a spread of colours, for each component.
+TEST(JpegEncoder, FastPathsRoundFlatBlocksAtTheHalfwayPoints)
+{
+    uint32_t seed = 3;
+    int floatsDisagree = 0;
+    for (int n = 0; n < 1280; ++n) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t colour = n < 256 ? uint32_t(n) * 0x010101u : seed >> 8;
+        const uint8_t bgr[3] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)};
+        std::vector<uint8_t> bits(8 * 8 * 4);
+        for (size_t i = 0; i < bits.size(); i += 4) {
+            std::memcpy(&bits[i], bgr, 3);
+            bits[i + 3] = 255;
+        }
+        const vellumark::modParsers::PixelView view{bits.data(), 8, 8, 32};
+
+        cJPGWriter w;
+        w.SetQuality(75);
+        w.QuantTables[2] = w.QuantTables[1];
+        w.Components[2].QuantIndex = 2;
+        for (int i = 0; i < 3; ++i) {
+            // A flat block's DC is 64 times its sample, exactly.
+            const auto& k = cJPGWriter::ColourFactors[i];
+            const float dc = 64 * float(double(k[0]) * bgr[2] + double(k[1]) * bgr[1] + double(k[2]) * bgr[0] + cJPGWriter::ColourOffset[i]);
+            if (dc == 0)
+                continue;
+            const double target = int(seed >> (4 * i) & 1023) - 511.5;
+            const float divisor = float(target / dc);
+            w.QuantTables[i].Divisor[0] = divisor;
+            floatsDisagree += std::nearbyint(dc * divisor) != std::nearbyint(double(dc) * divisor);
+        }
+        std::vector<int16_t> coefficients[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            plat::setFastPaths(fast != 0);
+            ASSERT_TRUE(w.ComputeCoefficients(view, 0));
+            for (const auto& c : w.Components)
+                coefficients[fast].insert(coefficients[fast].end(), c.Coef.begin(), c.Coef.end());
+        }
+        plat::setFastPaths(true);
+        ASSERT_EQ(coefficients[1], coefficients[0]) << "colour " << std::hex << colour;
+    }
+    // The blocks do reach the halfway points.
+    EXPECT_GT(floatsDisagree, 100);
 }
