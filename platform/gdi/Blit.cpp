@@ -1174,11 +1174,27 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     if (auto copy = detachIfShared(*dest, probe))
         srcBmp = copy;
     POINT d0 = dest->toDevice(x, y);
-    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     const uint32_t sca = bf.SourceConstantAlpha;
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
     const bool over = perPixel && sca == 255;
+    if (fastPaths() && direct && srcBmp->bpp() == 32 && sw == w && sh == h && dest->drawable().kind() == RegionKind::Simple) {
+        // A rectangle clipped by a rectangle is a rectangle: a small one is
+        // blended row by row as the region's single band would be, with no
+        // region made for it (the sizes of icons drawn one at a time).
+        const RECT box = dest->deviceBox(x, y, w, h), area = dest->drawable().bounds();
+        const int32_t left = std::max(std::min(box.left, box.right), area.left), right = std::min(std::max(box.left, box.right), area.right);
+        const int32_t top = std::max(std::min(box.top, box.bottom), area.top), bottom = std::min(std::max(box.top, box.bottom), area.bottom);
+        if (left >= right || top >= bottom)
+            return true;
+        if (int64_t(right - left) * (bottom - top) < kSplitBlending) {
+            const Bitmap& sb = *srcBmp;
+            for (int yy = top; yy < bottom; ++yy)
+                blendSpan(t.row32(dest->ty(yy)) + dest->tx(left), sb.row32(s0.y + (yy - d0.y)) + s0.x + (left - d0.x), right - left, sca, perPixel);
+            return true;
+        }
+    }
+    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     if (direct && srcBmp->bpp() == 32 && sw == w && sh == h && (over || fastPaths())) {
         // The common case, 1:1: each span blended from the source row as it
         // lies, large areas a few rows to a thread. With the fast paths off
