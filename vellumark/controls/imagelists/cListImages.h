@@ -169,6 +169,8 @@ private:
     // Whether cell p may be read: the strip holds pixels and is wide and high enough.
     bool cellReadable(int32_t p) const;
     bool renderPrepared(const QVariant& Index, int32_t& p, const char* source, bool reportMissing);
+    // The strip selected in a DC of its own, for blending straight from it.
+    plat::HDC stripDC();
     plat::HICON BuildIconFromStrip(const c32bppDIB& picture, int32_t cell, int32_t* bits, int32_t width, int32_t height) const;
 
     // The editor's undo: the list as it was when the copy was taken.
