@@ -692,6 +692,33 @@ void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixe
 #endif
 }
 
+#if defined(__x86_64__)
+template <bool Over>
+__attribute__((target("avx512bw"))) void blendRowsAvx512(uint32_t* d, ptrdiff_t dStep, const uint32_t* s, ptrdiff_t sStep, int n, int rows,
+                                                         uint32_t sca)
+{
+    for (int r = 0; r < rows; ++r)
+        blendAvx512<Over>(d + r * dStep, s + r * sStep, n, sca);
+}
+#endif
+
+// `rows` spans of n pixels, each row `dStep` and `sStep` pixels after the
+// one before: blendSpan on each, the kernel chosen once for all of them
+// where the widest vectors take every row alike.
+void blendRows(uint32_t* d, ptrdiff_t dStep, const uint32_t* s, ptrdiff_t sStep, int n, int rows, uint32_t sca, bool perPixel)
+{
+#if defined(__x86_64__)
+    if (fastPaths() && blendWithAvx512()) {
+        if (perPixel && sca == 255)
+            return blendRowsAvx512<true>(d, dStep, s, sStep, n, rows, 255);
+        if (!perPixel)
+            return blendRowsAvx512<false>(d, dStep, s, sStep, n, rows, sca);
+    }
+#endif
+    for (int r = 0; r < rows; ++r)
+        blendSpan(d + r * dStep, s + r * sStep, n, sca, perPixel);
+}
+
 // Halftone columns that each take at most four neighbouring source pixels
 // (any shrink to a third or more): every column reads the four pixels from
 // `at` with weights of 0 for those it does not take, so the sums across
@@ -1189,8 +1216,12 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
             return true;
         if (int64_t(right - left) * (bottom - top) < kSplitBlending) {
             const Bitmap& sb = *srcBmp;
-            for (int yy = top; yy < bottom; ++yy)
-                blendSpan(t.row32(dest->ty(yy)) + dest->tx(left), sb.row32(s0.y + (yy - d0.y)) + s0.x + (left - d0.x), right - left, sca, perPixel);
+            uint32_t* d = t.row32(dest->ty(top)) + dest->tx(left);
+            const uint32_t* s = sb.row32(s0.y + (top - d0.y)) + s0.x + (left - d0.x);
+            const int rows = bottom - top;
+            const ptrdiff_t dStep = rows > 1 ? t.row32(dest->ty(top + 1)) - t.row32(dest->ty(top)) : 0;
+            const ptrdiff_t sStep = rows > 1 ? sb.row32(s0.y + (top + 1 - d0.y)) - sb.row32(s0.y + (top - d0.y)) : 0;
+            blendRows(d, dStep, s, sStep, right - left, rows, sca, perPixel);
             return true;
         }
     }
