@@ -16,6 +16,9 @@ using namespace imagelists;
 
 namespace {
 
+// Strips smaller than this grow fourfold, larger ones twofold.
+constexpr int64_t kQuickGrowthBytes = 1024 * 1024;
+
 void reportLowResources()
 {
     plat::Err::Raise(LowResources, QStringLiteral("Images"), QStringLiteral("Low system resource preventing appending additional images"));
@@ -262,8 +265,11 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
     if (delta >= 1) {
         if (cells < newCount) {
             // Geometric growth keeps appending linear; spare cells mean nothing.
+            // A strip under a megabyte grows fourfold: each growth copies every
+            // cell, and a list filled from empty would copy them over and over.
             const int32_t limit = std::max(newCount, maxImagesFor(m_width, m_height));
-            const int32_t grown = std::clamp<int32_t>(cells > limit / 2 ? limit : cells * 2, newCount, limit);
+            const int32_t factor = int64_t(cells) * m_width * m_height * 4 < kQuickGrowthBytes ? 4 : 2;
+            const int32_t grown = std::clamp<int32_t>(cells > limit / factor ? limit : cells * factor, newCount, limit);
             if (!rebuildStrip(grown, cells)) {
                 reportLowResources();
                 return false;
