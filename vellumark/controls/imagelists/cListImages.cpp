@@ -58,6 +58,13 @@ void cListImages::InitImageStore(const std::shared_ptr<IItemData>& parent, int32
     }
 }
 
+const std::weak_ptr<IItemData>& cListImages::selfLink()
+{
+    if (m_selfLink.expired())
+        m_selfLink = shared_from_this();
+    return m_selfLink;
+}
+
 int32_t cListImages::MaxImages() const
 {
     auto p = m_parent.lock();
@@ -188,7 +195,9 @@ bool cListImages::rebuildStrip(int32_t cells, int32_t keep)
     // The kept cells are copied in and only the rest is blanked, instead of
     // blanking the whole strip first; the plain way stays behind the switch.
     const bool blankFirst = !plat::fastPaths();
-    c32bppDIB fresh;
+    if (!m_grownStrip)
+        m_grownStrip = std::make_unique<c32bppDIB>();
+    c32bppDIB& fresh = *m_grownStrip;
     if (int64_t(cells) * m_width > INT32_MAX || !fresh.InitializeDIB(cells * m_width, m_height, blankFirst))
         return false;
     const int64_t bytes =
@@ -205,6 +214,8 @@ bool cListImages::rebuildStrip(int32_t cells, int32_t keep)
     }
     fresh.ImageType(m_strip->ImageType());
     m_strip->SwapDIBs(&fresh);
+    fresh.DestroyDIB();
+    fresh.SetOrginalFormat({});
     return true;
 }
 
@@ -372,7 +383,7 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
         for (int32_t y = 0; y < m_height; ++y)
             std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(*cell, y), size_t(m_width) * 4);
     }
-    entry->InitListImage(shared_from_this());
+    entry->InitListImage(selfLink());
     return entry;
 }
 

@@ -182,6 +182,13 @@ private:
     };
 
     std::weak_ptr<IItemData> m_parent;
+    // This store as its entries link to it, made once instead of a shared
+    // pointer taken and dropped for every entry added.
+    std::weak_ptr<IItemData> m_selfLink;
+    const std::weak_ptr<IItemData>& selfLink();
+    // The picture a growing strip is made in before it is swapped in, kept
+    // empty between growths instead of made and dropped for each.
+    std::unique_ptr<c32bppDIB> m_grownStrip;
     std::unique_ptr<EditCopy> m_editSnapshot;
     std::vector<ImageRecord> m_images;
     std::vector<KeyRecord> m_keys;
