@@ -345,7 +345,8 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
     if (!FindImage(Index, p))
         p = Count() + 1;
     int32_t w = m_width, h = m_height, ox = 0, oy = 0;
-    if (Scaled) {
+    // A picture of the cell's size scales to it as it is.
+    if (Scaled && (picture.Width() != m_width || picture.Height() != m_height)) {
         picture.ScaleImage(m_width, m_height, w, h, ENUM_SCALE_OPTIONS::ScaleToSize);
         ox = (m_width - w) / 2;
         oy = (m_height - h) / 2;
