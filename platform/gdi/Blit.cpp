@@ -692,6 +692,33 @@ void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t sca, bool perPixe
 #endif
 }
 
+#if defined(__x86_64__)
+template <bool Over>
+__attribute__((target("avx512bw"))) void blendRowsAvx512(uint32_t* d, ptrdiff_t dStep, const uint32_t* s, ptrdiff_t sStep, int n, int rows,
+                                                         uint32_t sca)
+{
+    for (int r = 0; r < rows; ++r)
+        blendAvx512<Over>(d + r * dStep, s + r * sStep, n, sca);
+}
+#endif
+
+// `rows` spans of n pixels, each row `dStep` and `sStep` pixels after the
+// one before: blendSpan on each, the kernel chosen once for all of them
+// where the widest vectors take every row alike.
+void blendRows(uint32_t* d, ptrdiff_t dStep, const uint32_t* s, ptrdiff_t sStep, int n, int rows, uint32_t sca, bool perPixel)
+{
+#if defined(__x86_64__)
+    if (fastPaths() && blendWithAvx512()) {
+        if (perPixel && sca == 255)
+            return blendRowsAvx512<true>(d, dStep, s, sStep, n, rows, 255);
+        if (!perPixel)
+            return blendRowsAvx512<false>(d, dStep, s, sStep, n, rows, sca);
+    }
+#endif
+    for (int r = 0; r < rows; ++r)
+        blendSpan(d + r * dStep, s + r * sStep, n, sca, perPixel);
+}
+
 // Halftone columns that each take at most four neighbouring source pixels
 // (any shrink to a third or more): every column reads the four pixels from
 // `at` with weights of 0 for those it does not take, so the sums across
@@ -1174,11 +1201,31 @@ bool AlphaBlend(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy,
     if (auto copy = detachIfShared(*dest, probe))
         srcBmp = copy;
     POINT d0 = dest->toDevice(x, y);
-    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     const uint32_t sca = bf.SourceConstantAlpha;
     Bitmap& t = *dest->target;
     const bool direct = t.bpp() == 32;
     const bool over = perPixel && sca == 255;
+    if (fastPaths() && direct && srcBmp->bpp() == 32 && sw == w && sh == h && dest->drawable().kind() == RegionKind::Simple) {
+        // A rectangle clipped by a rectangle is a rectangle: a small one is
+        // blended row by row as the region's single band would be, with no
+        // region made for it (the sizes of icons drawn one at a time).
+        const RECT box = dest->deviceBox(x, y, w, h), area = dest->drawable().bounds();
+        const int32_t left = std::max(std::min(box.left, box.right), area.left), right = std::min(std::max(box.left, box.right), area.right);
+        const int32_t top = std::max(std::min(box.top, box.bottom), area.top), bottom = std::min(std::max(box.top, box.bottom), area.bottom);
+        if (left >= right || top >= bottom)
+            return true;
+        if (int64_t(right - left) * (bottom - top) < kSplitBlending) {
+            const Bitmap& sb = *srcBmp;
+            uint32_t* d = t.row32(dest->ty(top)) + dest->tx(left);
+            const uint32_t* s = sb.row32(s0.y + (top - d0.y)) + s0.x + (left - d0.x);
+            const int rows = bottom - top;
+            const ptrdiff_t dStep = rows > 1 ? t.row32(dest->ty(top + 1)) - t.row32(dest->ty(top)) : 0;
+            const ptrdiff_t sStep = rows > 1 ? sb.row32(s0.y + (top + 1 - d0.y)) - sb.row32(s0.y + (top - d0.y)) : 0;
+            blendRows(d, dStep, s, sStep, right - left, rows, sca, perPixel);
+            return true;
+        }
+    }
+    const Region clip = Region::combine(Region::fromRect(dest->deviceBox(x, y, w, h)), dest->drawable(), RegionOp::And);
     if (direct && srcBmp->bpp() == 32 && sw == w && sh == h && (over || fastPaths())) {
         // The common case, 1:1: each span blended from the source row as it
         // lies, large areas a few rows to a thread. With the fast paths off

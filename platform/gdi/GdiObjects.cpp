@@ -165,7 +165,10 @@ bool removeObject(HGDIOBJ h)
 
 std::shared_ptr<Dc> findDc(HDC h)
 {
-    auto dc = find<Dc>(h);
+    // Only a DC is of its kind, so the kind tells it, without a cast through
+    // the type information on every drawing call.
+    std::shared_ptr<Object> found = findObject(h);
+    auto dc = found && found->kind() == Kind::Dc ? std::static_pointer_cast<Dc>(std::move(found)) : nullptr;
     if (dc && dc->type == Dc::Type::Surface && dc->source) {
         Surface* surface = nullptr;
         POINT origin;

@@ -2,6 +2,7 @@
 // pixels of the plain per-pixel loops: random pixels, every width up to a
 // few vector lengths (so every tail), odd starts, a clip area with a hole,
 // mirrored and scaled extents. This folder also runs under the sanitizers.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -164,6 +165,48 @@ TEST(FastPaths, BlendsEqualThePlainLoop)
         const Outcome o = bothWays(1100, 1000, 32, [&](HDC dc) { ASSERT_TRUE(AlphaBlend(dc, 3, 0, 1090, 1000, big.dc, 5, 0, 1090, 1000, bf)); });
         ASSERT_EQ(o.fast, o.plain) << (format ? "premultiplied" : "constant alpha");
     }
+}
+
+// A 1:1 blend onto a DC that draws on one rectangle (the whole bitmap, or a
+// clip rectangle, with the origin moved or not) is blended row by row with
+// no region made: the same pixels as the plain loop, wherever the box lies
+// against that rectangle, at odd widths and every kind of blend.
+TEST(FastPaths, BlendsOntoOneRectangleEqualThePlainLoop)
+{
+    DibSurface src(40, 12, 32, 5);
+    auto* p = reinterpret_cast<uint32_t*>(src.bits);
+    for (int i = 0; i < 40 * 12; ++i) {
+        const uint32_t a = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : p[i] >> 24;
+        const uint32_t c = (p[i] & 0xFF) * a / 255;
+        p[i] = (a << 24) | (c << 16) | (c << 8) | c;
+    }
+    const RECT clips[] = {{0, 0, 0, 0}, {3, 2, 26, 9}};
+    struct Box {
+        int x, y, w, h;
+    };
+    const Box boxes[] = {{4, 3, 7, 5},   {0, 0, 31, 11}, {-5, -3, 13, 7}, {20, 6, 17, 9}, {-2, 4, 35, 3},
+                         {1, -6, 1, 20}, {29, 0, 9, 12}, {40, 3, 5, 5},   {3, 12, 6, 2}};
+    const BLENDFUNCTION kinds[] = {{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}, {AC_SRC_OVER, 0, 102, AC_SRC_ALPHA}, {AC_SRC_OVER, 0, 77, 0}};
+    for (const RECT& clip : clips)
+        for (const POINT origin : {POINT{0, 0}, POINT{-3, 2}})
+            for (const Box& b : boxes)
+                for (const BLENDFUNCTION& bf : kinds) {
+                    Outcome o;
+                    for (const bool on : {true, false}) {
+                        setFastPaths(on);
+                        DibSurface dst(31, 11, 32, 17);
+                        SetViewportOrgEx(dst.dc, origin.x, origin.y, nullptr);
+                        if (clip.right > clip.left)
+                            IntersectClipRect(dst.dc, clip.left, clip.top, clip.right, clip.bottom);
+                        const int sx = std::max(0, -b.x), sy = std::max(0, -b.y);
+                        // A box taller than the source stretches: the other path, beside.
+                        EXPECT_TRUE(AlphaBlend(dst.dc, b.x, b.y, b.w, b.h, src.dc, sx, sy, std::min(b.w, 40 - sx), std::min(b.h, 12 - sy), bf));
+                        (on ? o.fast : o.plain) = dst.pixels();
+                    }
+                    setFastPaths(true);
+                    ASSERT_EQ(o.fast, o.plain) << "clip " << clip.left << "," << clip.top << ", origin " << origin.x << ", box " << b.x << "," << b.y
+                                               << " " << b.w << "x" << b.h << ", constant " << int(bf.SourceConstantAlpha);
+                }
 }
 
 TEST(FastPaths, CopiesEqualThePixelByPixelCopy)

@@ -28,7 +28,7 @@ public:
     std::nullptr_t xcom_IEnum() const { return nullptr; }
 
     // Library-internal.
-    void InitListImage(const std::shared_ptr<IItemData>& parentData) { m_parent = parentData; }
+    void InitListImage(const std::weak_ptr<IItemData>& parentData) { m_parent = parentData; }
     int32_t identity() const { return m_id; }
 
 private:

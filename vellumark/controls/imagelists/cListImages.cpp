@@ -16,6 +16,9 @@ using namespace imagelists;
 
 namespace {
 
+// Strips smaller than this grow fourfold, larger ones twofold.
+constexpr int64_t kQuickGrowthBytes = 1024 * 1024;
+
 void reportLowResources()
 {
     plat::Err::Raise(LowResources, QStringLiteral("Images"), QStringLiteral("Low system resource preventing appending additional images"));
@@ -53,6 +56,13 @@ void cListImages::InitImageStore(const std::shared_ptr<IItemData>& parent, int32
         m_images.reserve(size_t(std::min(capacity, maxImagesFor(width, height))));
         m_positions.reserve(m_images.capacity());
     }
+}
+
+const std::weak_ptr<IItemData>& cListImages::selfLink()
+{
+    if (m_selfLink.expired())
+        m_selfLink = shared_from_this();
+    return m_selfLink;
 }
 
 int32_t cListImages::MaxImages() const
@@ -185,7 +195,9 @@ bool cListImages::rebuildStrip(int32_t cells, int32_t keep)
     // The kept cells are copied in and only the rest is blanked, instead of
     // blanking the whole strip first; the plain way stays behind the switch.
     const bool blankFirst = !plat::fastPaths();
-    c32bppDIB fresh;
+    if (!m_grownStrip)
+        m_grownStrip = std::make_unique<c32bppDIB>();
+    c32bppDIB& fresh = *m_grownStrip;
     if (int64_t(cells) * m_width > INT32_MAX || !fresh.InitializeDIB(cells * m_width, m_height, blankFirst))
         return false;
     const int64_t bytes =
@@ -202,6 +214,8 @@ bool cListImages::rebuildStrip(int32_t cells, int32_t keep)
     }
     fresh.ImageType(m_strip->ImageType());
     m_strip->SwapDIBs(&fresh);
+    fresh.DestroyDIB();
+    fresh.SetOrginalFormat({});
     return true;
 }
 
@@ -262,8 +276,11 @@ bool cListImages::ResizeImageStrip(int32_t newCount, int32_t position, int32_t d
     if (delta >= 1) {
         if (cells < newCount) {
             // Geometric growth keeps appending linear; spare cells mean nothing.
+            // A strip under a megabyte grows fourfold: each growth copies every
+            // cell, and a list filled from empty would copy them over and over.
             const int32_t limit = std::max(newCount, maxImagesFor(m_width, m_height));
-            const int32_t grown = std::clamp<int32_t>(cells > limit / 2 ? limit : cells * 2, newCount, limit);
+            const int32_t factor = int64_t(cells) * m_width * m_height * 4 < kQuickGrowthBytes ? 4 : 2;
+            const int32_t grown = std::clamp<int32_t>(cells > limit / factor ? limit : cells * factor, newCount, limit);
             if (!rebuildStrip(grown, cells)) {
                 reportLowResources();
                 return false;
@@ -328,7 +345,8 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
     if (!FindImage(Index, p))
         p = Count() + 1;
     int32_t w = m_width, h = m_height, ox = 0, oy = 0;
-    if (Scaled) {
+    // A picture of the cell's size scales to it as it is.
+    if (Scaled && (picture.Width() != m_width || picture.Height() != m_height)) {
         picture.ScaleImage(m_width, m_height, w, h, ENUM_SCALE_OPTIONS::ScaleToSize);
         ox = (m_width - w) / 2;
         oy = (m_height - h) / 2;
@@ -366,7 +384,7 @@ std::shared_ptr<cListImage> cListImages::AddImageEntry(c32bppDIB& picture, const
         for (int32_t y = 0; y < m_height; ++y)
             std::memcpy(rowFromTop(*m_strip, y) + int64_t(p - 1) * m_width * 4, rowFromTop(*cell, y), size_t(m_width) * 4);
     }
-    entry->InitListImage(shared_from_this());
+    entry->InitListImage(selfLink());
     return entry;
 }
 

@@ -169,6 +169,8 @@ private:
     // Whether cell p may be read: the strip holds pixels and is wide and high enough.
     bool cellReadable(int32_t p) const;
     bool renderPrepared(const QVariant& Index, int32_t& p, const char* source, bool reportMissing);
+    // The strip selected in a DC of its own, for blending straight from it.
+    plat::HDC stripDC();
     plat::HICON BuildIconFromStrip(const c32bppDIB& picture, int32_t cell, int32_t* bits, int32_t width, int32_t height) const;
 
     // The editor's undo: the list as it was when the copy was taken.
@@ -180,6 +182,13 @@ private:
     };
 
     std::weak_ptr<IItemData> m_parent;
+    // This store as its entries link to it, made once instead of a shared
+    // pointer taken and dropped for every entry added.
+    std::weak_ptr<IItemData> m_selfLink;
+    const std::weak_ptr<IItemData>& selfLink();
+    // The picture a growing strip is made in before it is swapped in, kept
+    // empty between growths instead of made and dropped for each.
+    std::unique_ptr<c32bppDIB> m_grownStrip;
     std::unique_ptr<EditCopy> m_editSnapshot;
     std::vector<ImageRecord> m_images;
     std::vector<KeyRecord> m_keys;

@@ -1,7 +1,9 @@
 // Drawing one image, or a run of them in boxes, from the strip.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/runtime/ErrorRecord.h"
+#include "platform/runtime/FastPaths.h"
 #include "vellumark/controls/imagelists/ImageListErrors.h"
 #include "vellumark/controls/imagelists/cListImages.h"
 #include "vellumark/imaging/c32bppDIB.h"
@@ -29,15 +31,6 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
     int32_t p = 0;
     if (!renderPrepared(Index, p, "Images.Render", true))
         return false;
-    c32bppDIB* buffer = cellPicture(m_cellBuffer);
-    if (!buffer)
-        return false;
-    // The buffer stays selected in a DC of its own from one drawing to the
-    // next, instead of one made and dropped for every drawing.
-    if (!buffer->ManageOwnDC()) {
-        buffer->ManageOwnDC(true);
-        buffer->LoadDIBinDC(true);
-    }
     if (destWidth == 0)
         destWidth = m_width;
     if (destHeight == 0)
@@ -60,6 +53,34 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
         SrcWidth = m_width - SrcX;
     if (int64_t(SrcY) + SrcHeight > m_height)
         SrcHeight = m_height - SrcY;
+    // A drawing at the cell's own scale, neither turned, mirrored nor
+    // recoloured, is the system blend of the cell's pixels whichever bitmap
+    // holds them: it reads them where they lie in the strip, in place of
+    // copying the cell into the buffer first.
+    if (plat::fastPaths() && destinationDC && Opacity >= 1 && Angle == 0 && grayScale == ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone &&
+        LightAdjustment == 0 && SrcWidth > 0 && SrcHeight > 0 && destWidth == SrcWidth && destHeight == SrcHeight) {
+        if (CenterOnDestXY) {
+            destX -= destWidth / 2;
+            destY -= destHeight / 2;
+        }
+        plat::BLENDFUNCTION blend;
+        blend.SourceConstantAlpha = uint8_t(std::min(Opacity, 100) * 255 / 100);
+        blend.AlphaFormat = plat::AC_SRC_ALPHA;
+        const plat::HDC source = stripDC();
+        const bool drawn = source && plat::AlphaBlend(destinationDC, destX, destY, destWidth, destHeight, source, (p - 1) * m_width + SrcX, SrcY,
+                                                      SrcWidth, SrcHeight, blend);
+        plat::Err::Clear();
+        return drawn;
+    }
+    c32bppDIB* buffer = cellPicture(m_cellBuffer);
+    if (!buffer)
+        return false;
+    // The buffer stays selected in a DC of its own from one drawing to the
+    // next, instead of one made and dropped for every drawing.
+    if (!buffer->ManageOwnDC()) {
+        buffer->ManageOwnDC(true);
+        buffer->LoadDIBinDC(true);
+    }
     const int64_t rowBytes = int64_t(m_width) * 4;
     const int64_t fromScan = m_strip->scanWidth(), toScan = buffer->scanWidth();
     const uint8_t* from = m_strip->BitsPointer() + int64_t(m_strip->Height() - 1) * fromScan + (p - 1) * rowBytes;
@@ -70,6 +91,15 @@ bool cListImages::Render(const QVariant& Index, plat::HDC destinationDC, int32_t
                                       grayScale, LightAdjustment, Angle, CenterOnDestXY);
     plat::Err::Clear();
     return drawn;
+}
+
+plat::HDC cListImages::stripDC()
+{
+    // Kept selected from one drawing to the next; swapping in a grown strip
+    // selects the new one, and the DC goes with the strip's bitmap.
+    if (!m_strip->ManageOwnDC())
+        m_strip->ManageOwnDC(true);
+    return m_strip->LoadDIBinDC(true);
 }
 
 void cListImages::RenderRange(const QVariant& StartIndex, const QVariant& StopIndex, plat::HDC destinationDC, int32_t destX, int32_t destY,
@@ -83,7 +113,8 @@ void cListImages::RenderRange(const QVariant& StartIndex, const QVariant& StopIn
         e = Count();
     if (e < s)
         return;
-    const bool ownDC = !m_strip->isGDIplusEnabled();
+    // A DC the strip keeps for single drawings stays as it is.
+    const bool ownDC = !m_strip->isGDIplusEnabled() && !m_strip->ManageOwnDC();
     if (ownDC)
         m_strip->ManageOwnDC(true);
     const bool centred = m_width < imageWidth;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/ErrorRecord.h"
+#include "platform/runtime/FastPaths.h"
 #include "testing/GdiCanvas.h"
 #include "testing/ImageTools.h"
 #include "testing/ScopedEnv.h"
@@ -67,6 +68,94 @@ TEST(ImageDrawing, RenderMirrorsAndCutsBySourcePixels)
     EXPECT_FALSE(g.images->Render(QStringLiteral("none"), dst.dc, 0, 0));
     EXPECT_EQ(plat::Err::Number(), 1962);
     EXPECT_FALSE(g.images->Render(0, dst.dc, 0, 0));
+}
+
+namespace {
+
+// Premultiplied pixels of every kind of alpha, different in each image.
+uint32_t cellPixel(int n, int x, int y)
+{
+    static constexpr uint32_t kAlphas[] = {0, 0x40, 0xFF, 0x80, 0x01, 0xFF};
+    const uint32_t a = kAlphas[(x + 3 * y + n) % 6];
+    const uint32_t c = uint32_t(x * 37 + y * 11 + n * 53) % 256;
+    return (a << 24) | (c * a / 255) << 16 | ((255 - c) * a / 255) << 8 | (c / 2 * a / 255);
+}
+
+} // namespace
+
+// A drawing at the cell's own scale blends straight from the strip, where the
+// plain way copies the cell into a buffer and draws that: the same pixels
+// and answers wherever the target cuts the drawing, at odd sizes, for a piece
+// of a cell, every strength, centred, through a clip, and after the strip
+// was drawn a run from or grew. Stretched and mirrored drawings stand beside.
+TEST(ImageDrawing, DrawingFromTheStripEqualsDrawingACopyOfTheCell)
+{
+    struct Call {
+        const char* what;
+        int x, y, w, h, sx, sy, sw, sh, opacity;
+        bool centre;
+        int clip; // 1: a rectangle, 2: a rectangle with a hole
+    };
+    for (const auto& [w, h] : {std::pair{7, 5}, {1, 1}, {17, 3}, {32, 32}}) {
+        const int cw = w + 6, ch = h + 4;
+        const Call calls[] = {
+            {"whole", 2, 1, 0, 0, 0, 0, 0, 0, 100, false, 0},
+            {"cut at the left and top", -w / 2 - 1, -h / 2, 0, 0, 0, 0, 0, 0, 100, false, 0},
+            {"cut at the right and bottom", cw - w / 2 - 1, ch - h / 2 - 1, 0, 0, 0, 0, 0, 0, 100, false, 0},
+            {"wholly outside", cw, 0, 0, 0, 0, 0, 0, 0, 100, false, 0},
+            {"a piece of the cell", 1, 2, w - w / 3, h - h / 2, w / 3, h / 2, w - w / 3, h - h / 2, 100, false, 0},
+            {"source past the cell's edge", 0, 0, w, h, 2, 1, w, h, 100, false, 0},
+            {"at half strength", 3, 1, 0, 0, 0, 0, 0, 0, 50, false, 0},
+            {"at one percent", 3, 1, 0, 0, 0, 0, 0, 0, 1, false, 0},
+            {"at no strength", 3, 1, 0, 0, 0, 0, 0, 0, 0, false, 0},
+            {"above full strength", 3, 1, 0, 0, 0, 0, 0, 0, 250, false, 0},
+            {"centred", cw / 2, ch / 2, 0, 0, 0, 0, 0, 0, 100, true, 0},
+            {"clipped to a rectangle", 1, 1, 0, 0, 0, 0, 0, 0, 100, false, 1},
+            {"clipped around a hole", 1, 1, 0, 0, 0, 0, 0, 0, 70, false, 2},
+            {"stretched", 0, 0, 2 * w + 1, h + 2, 0, 0, 0, 0, 100, false, 0},
+            {"mirrored", 2, 1, 0, 0, 0, 0, -w, 0, 100, false, 0},
+        };
+        for (const Call& c : calls) {
+            std::vector<uint32_t> pixels[2];
+            std::vector<bool> answers[2];
+            for (const bool fast : {true, false}) {
+                plat::setFastPaths(fast);
+                auto lists = cImageLists::create();
+                cListImages& im = *lists->Add(w, h, QStringLiteral("d"))->Images();
+                const auto add = [&](int n) {
+                    auto pic = makeDib(w, h, [&](int x, int y) { return cellPixel(n, x, y); });
+                    ASSERT_TRUE(im.AddImageEntry(*pic, {}, {}, {}, false, 1));
+                };
+                for (int n = 1; n <= 6; ++n)
+                    add(n);
+                Canvas dst(cw, ch, 0);
+                for (int y = 0; y < ch; ++y)
+                    for (int x = 0; x < cw; ++x)
+                        dst.px(x, y) = cellPixel(9, x, y) | 0x20000000u;
+                if (c.clip)
+                    plat::IntersectClipRect(dst.dc, 1, 1, cw - 1, ch - 1);
+                if (c.clip == 2)
+                    plat::ExcludeClipRect(dst.dc, 3, 2, 5, 3);
+                const auto draw = [&](int n) {
+                    answers[fast].push_back(im.Render(n, dst.dc, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, c.opacity,
+                                                      ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, 0, c.centre));
+                };
+                for (int n = 1; n <= 6; ++n)
+                    draw(n);
+                // A run drawn from the strip, then a seventh image grows it.
+                Canvas run(6 * w, h, 0);
+                im.RenderRange(1, 6, run.dc, 0, 0, w, h);
+                add(7);
+                for (const int n : {7, 1})
+                    draw(n);
+                pixels[fast].assign(dst.bits, dst.bits + cw * ch);
+                pixels[fast].insert(pixels[fast].end(), run.bits, run.bits + 6 * w * h);
+            }
+            plat::setFastPaths(true);
+            EXPECT_EQ(answers[0], answers[1]) << c.what << ", " << w << " x " << h;
+            EXPECT_TRUE(pixels[0] == pixels[1]) << c.what << ", " << w << " x " << h;
+        }
+    }
 }
 
 TEST(ImageDrawing, RenderRangeCentresSmallImagesInBoxes)
