@@ -1155,7 +1155,7 @@ bool blitBetween(HDC destH, int x, int y, int w, int h, HDC srcH, int sx, int sy
         return false;
     if (!ropUsesSource(rop & 0x00FFFFFF))
         return stretchBlit(*dest, x, y, w, h, BlitSource{}, 0, 0, 0, 0, rop, COLORONCOLOR);
-    auto src = findDc(srcH);
+    auto src = findDc(srcH, DcUse::Read); // read through a const bitmap alone
     if (!src)
         return false;
     if (!src->target)

@@ -251,7 +251,11 @@ uint32_t targetPixel(const Dc& dc, COLORREF color);
 namespace plat::gdi {
 
 // A DC by handle, with a surface DC brought up to date with its surface.
-std::shared_ptr<Dc> findDc(HDC h);
+// Every call through a surface DC may draw on the surface (its pixels are
+// reached through the DC's own hold on them), so its surface notes a write,
+// unless the caller only reads the pixels (a blit's source).
+enum class DcUse { Draw, Read };
+std::shared_ptr<Dc> findDc(HDC h, DcUse use = DcUse::Draw);
 
 // Where blits read from: a bitmap and the colours a monochrome device
 // bitmap's two values take (the source DC's text and background colours

@@ -163,7 +163,7 @@ bool removeObject(HGDIOBJ h)
     return t.objects.erase(h) > 0;
 }
 
-std::shared_ptr<Dc> findDc(HDC h)
+std::shared_ptr<Dc> findDc(HDC h, DcUse use)
 {
     // Only a DC is of its kind, so the kind tells it, without a cast through
     // the type information on every drawing call.
@@ -186,12 +186,15 @@ std::shared_ptr<Dc> findDc(HDC h)
     if (dc && dc->type == Dc::Type::Surface && dc->surface) {
         // The owner may have resized the surface since the last call.
         Surface* s = dc->surface;
-        const bool same = dc->target && dc->target->width() == s->width() && dc->target->height() == s->height() &&
-                          (s->isNull() || dc->target->row(0) == reinterpret_cast<uint8_t*>(s->bits()));
+        const Surface& read = *s;
+        const bool same = dc->target && dc->target->width() == read.width() && dc->target->height() == read.height() &&
+                          (read.isNull() || dc->target->row(0) == reinterpret_cast<const uint8_t*>(read.bits()));
         if (!same) {
             dc->target = Bitmap::wrap(s);
             dc->invalidateDrawable();
         }
+        if (use == DcUse::Draw)
+            s->noteWritten();
     }
     return dc;
 }

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "testing/GdiCanvas.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 
@@ -390,4 +394,69 @@ TEST(Drawing, PatternBrushRepeatsFromAFarOrigin)
     EXPECT_EQ(c.px(2, 0), 0x0000FF00u);
     DeleteObject(brush);
     DeleteObject(bmp);
+}
+
+// A surface's write stamp changes with every drawing call through a DC on it
+// and every change of where that DC may draw, with every writing access to
+// it, and with every copy or move into or out of it (a surface made where a
+// gone one lay is new too); blitting from it and reading it leave the stamp.
+TEST(Drawing, SurfaceWriteStampFollowsEveryWriter)
+{
+    Surface other(8, 8, 0x80123456);
+    const HDC otherDc = CreateSurfaceDC(&other);
+    const struct {
+        const char* name;
+        std::function<void(Surface&, HDC)> write;
+    } writers[] = {
+        {"FillRect", [](Surface&, HDC dc) { const RECT r{1, 1, 3, 3}; FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
+        {"SetPixelV", [](Surface&, HDC dc) { SetPixelV(dc, 2, 2, 0xFF); }},
+        {"LineTo", [](Surface&, HDC dc) { MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 5, 5); }},
+        {"Rectangle", [](Surface&, HDC dc) { Rectangle(dc, 1, 1, 6, 6); }},
+        {"PatBlt", [](Surface&, HDC dc) { PatBlt(dc, 0, 0, 4, 4, WHITENESS); }},
+        {"TextOut", [](Surface&, HDC dc) { TextOut(dc, 0, 0, QStringLiteral("x")); }},
+        {"BitBlt into it", [&](Surface&, HDC dc) { BitBlt(dc, 0, 0, 8, 8, otherDc, 0, 0, SRCCOPY); }},
+        {"StretchBlt into it", [&](Surface&, HDC dc) { StretchBlt(dc, 0, 0, 8, 8, otherDc, 0, 0, 4, 4, SRCCOPY); }},
+        {"AlphaBlend into it", [&](Surface&, HDC dc) { AlphaBlend(dc, 0, 0, 8, 8, otherDc, 0, 0, 8, 8, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}); }},
+        {"TransparentBlt into it", [&](Surface&, HDC dc) { TransparentBlt(dc, 0, 0, 8, 8, otherDc, 0, 0, 8, 8, 0); }},
+        {"DrawDcPixels", [](Surface&, HDC dc) { DrawDcPixels(dc, 0, 0, 2, 2, [](uint32_t* out, int, int, int count) { std::fill_n(out, count, 7u); }); }},
+        {"SelectClipRgn", [](Surface&, HDC dc) { const HRGN r = CreateRectRgn(1, 1, 3, 3); SelectClipRgn(dc, r); DeleteObject(r); }},
+        {"SetViewportOrgEx", [](Surface&, HDC dc) { SetViewportOrgEx(dc, 2, 1, nullptr); }},
+        {"row", [](Surface& s, HDC) { s.row(3)[1] = 5; }},
+        {"bits", [](Surface& s, HDC) { s.bits()[9] = 5; }},
+        {"setPixel", [](Surface& s, HDC) { s.setPixel(1, 1, 5); }},
+        {"fill", [](Surface& s, HDC) { s.fill(5); }},
+        {"resize", [](Surface& s, HDC) { s.resize(8, 8); }},
+        {"copied into", [&](Surface& s, HDC) { s = other; }},
+        {"moved into", [](Surface& s, HDC) { s = Surface(8, 8); }},
+        {"moved out of", [](Surface& s, HDC) { Surface taken = std::move(s); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        Surface s(8, 8, 0);
+        const HDC dc = CreateSurfaceDC(&s);
+        const Surface::WriteStamp before = s.writeStamp();
+        w.write(s, dc);
+        EXPECT_FALSE(s.writeStamp() == before);
+        DeleteDC(dc);
+    }
+
+    const Surface::WriteStamp source = other.writeStamp();
+    Surface target(8, 8);
+    const HDC targetDc = CreateSurfaceDC(&target);
+    BitBlt(targetDc, 0, 0, 8, 8, otherDc, 0, 0, SRCCOPY);
+    StretchBlt(targetDc, 0, 0, 8, 8, otherDc, 0, 0, 4, 4, SRCCOPY);
+    const Surface& read = other;
+    EXPECT_EQ(read.row(2)[3] | read.bits()[4] | read.pixel(1, 1), 0x80123456u);
+    EXPECT_TRUE(other.writeStamp() == source) << "only read";
+    const Surface copy = other;
+    EXPECT_TRUE(other.writeStamp() == source) << "copied from";
+    EXPECT_FALSE(copy.writeStamp() == source);
+    DeleteDC(targetDc);
+    DeleteDC(otherDc);
+
+    std::optional<Surface> made(std::in_place, 8, 8);
+    const Surface::WriteStamp gone = made->writeStamp();
+    made.reset();
+    made.emplace(8, 8);
+    EXPECT_FALSE(made->writeStamp() == gone);
 }

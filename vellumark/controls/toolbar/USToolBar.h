@@ -339,6 +339,18 @@ private:
     // Set by RepaintBackground when the strip shows the gradient picture's
     // pixels, for the buttons' drawing that follows at once.
     bool m_stripIsBackground = false;
+    // The strip's image just after RepaintBackground last put the gradient
+    // picture's pixels into it through its DC: while its stamp is the same,
+    // nothing drew on it since (nor changed what its DC may draw on), and it
+    // still holds them.
+    struct StripHeld {
+        PictureRef picture;
+        plat::HDC dc = 0;
+        const plat::Surface* image = nullptr;
+        plat::Surface::WriteStamp stamp;
+    };
+    StripHeld m_stripHeld;
+    bool stripHolds(plat::forms::PictureBox* center, const PictureRef& background) const;
     // The gripper's and the end panel's pixels as last drawn, with what they
     // were drawn from (sizes, colours as given and as they stand now, flags):
     // put back as they are while none of it changed.

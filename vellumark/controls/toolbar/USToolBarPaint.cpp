@@ -335,6 +335,14 @@ const USToolBar::PictureRef& USToolBar::stripBackground(PictureBox* center)
     return m_stripBackground.picture;
 }
 
+bool USToolBar::stripHolds(PictureBox* center, const PictureRef& background) const
+{
+    // Only the image's own DC draws on the image.
+    const plat::Surface& image = center->surface().Image();
+    return m_stripHeld.picture == background && center->surface().AutoRedraw() && m_stripHeld.image == &image &&
+           m_stripHeld.dc == center->hDC() && m_stripHeld.stamp == image.writeStamp();
+}
+
 void USToolBar::RepaintBackground(bool buttonsFollow)
 {
     m_stripIsBackground = false;
@@ -347,7 +355,9 @@ void USToolBar::RepaintBackground(bool buttonsFollow)
     const plat::Surface& image = center->surface().Image();
     if (plat::fastPaths() && image.width() == boxWidthOf(center) && image.height() == heightOf(center) && image.pixelCount() > 0) {
         const PictureRef& background = stripBackground(center);
-        if (background && putBack(center, background->pixels())) {
+        if (background && (stripHolds(center, background) || putBack(center, background->pixels()))) {
+            // Taken before anything below may draw on it again.
+            m_stripHeld = {background, center->hDC(), &image, image.writeStamp()};
             // Buttons drawn next take a new picture of the strip; else the
             // gradient is the strip's picture.
             if (buttonsFollow || center->surface().Picture() == background) {
@@ -360,6 +370,7 @@ void USToolBar::RepaintBackground(bool buttonsFollow)
             return;
         }
     }
+    m_stripHeld = {};
     // Dropping the picture clears the strip; the buttons' drawing that
     // follows draws the end panel and leaves showing to the next paint.
     center->setPicture(nullptr);

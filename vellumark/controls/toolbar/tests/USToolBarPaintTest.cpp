@@ -831,4 +831,71 @@ TEST_F(ToolBarRedraws, UnchangedGripperAndEndPanelShowWhatRedrawsDrawnAfreshShow
     }
 }
 
+// A redraw leaves the strip's gradient where the last one put it back while
+// nothing drew on the strip since: after each way of drawing on the strip
+// (through its DC, through the box, by changing where its DC may draw, by
+// resizing it or dropping its persistent image and back), shown or not, and
+// after the strip was only read from, the bar equals the bar redrawn the
+// plain way.
+TEST_F(ToolBarRedraws, StripDrawnOnBetweenRedrawsShowsWhatRedrawsDrawnAfreshShow)
+{
+    using plat::forms::PictureBox;
+    const struct {
+        const char* name;
+        std::function<void(PictureBox*)> between;
+    } cases[] = {
+        {"nothing", [](PictureBox*) {}},
+        {"FillRect, not shown", [](PictureBox* c) { const plat::RECT r{5, 3, 60, 9}; plat::FillRect(c->hDC(), &r, plat::GetStockObject(plat::BLACK_BRUSH)); }},
+        {"FillRect, shown", [](PictureBox* c) { const plat::RECT r{5, 3, 60, 9}; plat::FillRect(c->hDC(), &r, plat::GetStockObject(plat::BLACK_BRUSH)); c->Refresh(); }},
+        {"SetPixelV", [](PictureBox* c) { plat::SetPixelV(c->hDC(), 7, 4, 0x0000FF); }},
+        {"BitBlt into it", [](PictureBox* c) {
+             plat::Surface red(9, 5, Red);
+             const plat::HDC source = plat::CreateSurfaceDC(&red);
+             plat::BitBlt(c->hDC(), 11, 2, 9, 5, source, 0, 0, plat::SRCCOPY);
+             plat::DeleteDC(source);
+         }},
+        {"DrawDcPixels", [](PictureBox* c) { plat::DrawDcPixels(c->hDC(), 3, 1, 4, 4, [](uint32_t* out, int, int, int n) { std::fill_n(out, n, Magenta); }); }},
+        {"PSet", [](PictureBox* c) { c->surface().PSet(6, 4, 0xFF0000); }},
+        {"Line", [](PictureBox* c) { c->surface().Line(0, 0, 40, 20, 0x00FF00, false, false); }},
+        {"Cls over a dropped picture", [](PictureBox* c) { c->setPicture(nullptr); }},
+        {"a clip area on its DC", [](PictureBox* c) {
+             const plat::HRGN inner = plat::CreateRectRgn(3, 2, 40, 10);
+             plat::SelectClipRgn(c->hDC(), inner);
+             plat::DeleteObject(inner);
+         }},
+        {"its DC's origin moved", [](PictureBox* c) { plat::SetViewportOrgEx(c->hDC(), 4, 2, nullptr); }},
+        {"resized", [](PictureBox* c) { c->Move(c->Left(), c->Top(), c->Width() - 15 * 7, c->Height()); }},
+        {"persistent image off and on", [](PictureBox* c) {
+             c->surface().setAutoRedraw(false);
+             c->surface().setAutoRedraw(true);
+         }},
+        {"read from only", [](PictureBox* c) {
+             plat::Surface copy(40, 10);
+             const plat::HDC target = plat::CreateSurfaceDC(&copy);
+             plat::BitBlt(target, 0, 0, 40, 10, c->hDC(), 0, 0, plat::SRCCOPY);
+             plat::DeleteDC(target);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto again = [&](bool fast) {
+            open(QStringLiteral("{}"), 800);
+            bar->setGradientColor1(bar->GradientColor1());
+            bar->setGradientColor1(bar->GradientColor1()); // put back from the kept gradient
+            pump();
+            c.between(bar->PicCenter());
+            plat::setFastPaths(fast);
+            bar->setGradientColor1(bar->GradientColor1());
+            pump();
+            plat::setFastPaths(true);
+            const Drawn drawn = now();
+            form.reset();
+            pump();
+            return drawn;
+        };
+        const Drawn afresh = again(false);
+        EXPECT_TRUE(again(true) == afresh);
+    }
+}
+
 } // namespace toolbarpaint
