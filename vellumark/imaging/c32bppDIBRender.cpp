@@ -147,129 +147,185 @@ __attribute__((target("avx2"))) inline void turnPixel(const TurnMap& m, double x
         bilinearPixel(bilinearAt(m, xp, yp), d);
 }
 
-// One channel of four pixels, as numbers.
-__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i shift, __m128i byte)
+// The four 64-bit lanes of a comparison as four 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i narrowMask(__m256d m)
 {
-    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(pixels, shift), byte));
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(m), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
 }
 
-__attribute__((target("avx2"))) inline __m128i lanePixels(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d)
+// The byte offsets j * stride + i * 4 of source pixels (i, j), for i and j
+// at least 0 (the lanes that are read) and a stride below 2^32.
+__attribute__((target("avx2"))) inline __m256i pixelOffsets(__m128i i, __m128i j, __m256i stride)
 {
+    return _mm256_add_epi64(_mm256_mul_epu32(_mm256_cvtepu32_epi64(j), stride), _mm256_slli_epi64(_mm256_cvtepu32_epi64(i), 2));
+}
+
+// Four pixels read at byte offsets from the source's bits, one by one
+// (faster than the processor's gather here) into a vector.
+__attribute__((target("avx2"))) inline __m128i gatherPixels(const uint8_t* bits, __m256i offsets)
+{
+    alignas(32) int64_t o[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
     int32_t v[4];
-    std::memcpy(&v[0], a, 4);
-    std::memcpy(&v[1], b, 4);
-    std::memcpy(&v[2], c, 4);
-    std::memcpy(&v[3], d, 4);
+    std::memcpy(&v[0], bits + o[0], 4);
+    std::memcpy(&v[1], bits + o[1], 4);
+    std::memcpy(&v[2], bits + o[2], 4);
+    std::memcpy(&v[3], bits + o[3], 4);
+    // Inserted lane by lane: stored one by one and read back as one, they
+    // would wait for the stores.
     return _mm_insert_epi32(_mm_insert_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(v[0]), v[1], 1), v[2], 2), v[3], 3);
 }
 
-// Four bilinear pixels at once, a lane each (each lane its own row, its
-// pixel `rowBytes` after the one before): the floors, clamps, weights,
-// products and sums of the plain loop lane by lane, in the same order (a
-// term weighing 0 adds an exact 0); points outside the source are black.
-__attribute__((target("avx2"))) inline void bilinearFour(const TurnMap& m, __m256d x, __m256d y, int inside, uint8_t* d, size_t rowBytes)
+// Four nearest pixels, a lane each: the truncations of the plain loop (the
+// points inside the source are at least 0), and black where a point is
+// outside (read at the source's first pixel, and dropped).
+__attribute__((target("avx2"))) inline __m128i nearestLanes(const TurnMap& m, __m256d x, __m256d y, __m256d in, __m256i stride)
 {
-    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256i offsets = pixelOffsets(_mm256_cvttpd_epi32(x), _mm256_cvttpd_epi32(y), stride);
+    const __m128i inside = narrowMask(in);
+    return _mm_and_si128(gatherPixels(m.srcBits, _mm256_and_si256(offsets, _mm256_castpd_si256(in))), inside);
+}
+
+// One channel of four pixels, as numbers.
+__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i select)
+{
+    return _mm256_cvtepi32_pd(_mm_shuffle_epi8(pixels, select));
+}
+
+// Four pixels and the ones right of them, read as pairs at byte offsets
+// from the source's bits: the left ones and the right ones.
+__attribute__((target("avx2"))) inline void gatherPairs(const uint8_t* bits, __m256i offsets, __m128i& left, __m128i& right)
+{
+    alignas(32) int64_t o[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
+    long long v[4];
+    std::memcpy(&v[0], bits + o[0], 8);
+    std::memcpy(&v[1], bits + o[1], 8);
+    std::memcpy(&v[2], bits + o[2], 8);
+    std::memcpy(&v[3], bits + o[3], 8);
+    const __m128 lo = _mm_castsi128_ps(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1));
+    const __m128 hi = _mm_castsi128_ps(_mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1));
+    left = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Four bilinear pixels, a lane each: the floors, clamps, weights, products
+// and sums of the plain loop lane by lane, in the same order (a term
+// weighing 0 adds an exact 0); points outside the source are black. Each
+// pixel is read with the one right of it, so a point clamped to the last
+// column takes the column before it at weight 0 and the last at the weight
+// it has alone: the same sums, the zeros added in another place. The source
+// rectangle is at least two columns wide; the clamped pixels all lie in it,
+// so every lane may be read.
+__attribute__((target("avx2"))) inline __m128i bilinearLanes(const TurnMap& m, __m256d x, __m256d y, __m128i inside, __m256i stride)
+{
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
     const __m256d xm = _mm256_sub_pd(x, half), ym = _mm256_sub_pd(y, half);
     __m256d fi = _mm256_floor_pd(xm), fj = _mm256_floor_pd(ym);
     __m256d g = _mm256_sub_pd(xm, fi), f = _mm256_sub_pd(ym, fj);
     const __m256d loI = _mm256_set1_pd(m.srcX), hiI = _mm256_set1_pd(m.lastCol);
     const __m256d loJ = _mm256_set1_pd(m.yb), hiJ = _mm256_set1_pd(m.topRow);
-    g = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ)), g);
+    const __m256d past = _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ);
+    g = _mm256_blendv_pd(_mm256_andnot_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), g), one, past);
     f = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fj, loJ, _CMP_LT_OQ), _mm256_cmp_pd(fj, hiJ, _CMP_GE_OQ)), f);
-    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), hiI);
+    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), _mm256_sub_pd(hiI, one));
     fj = _mm256_min_pd(_mm256_max_pd(fj, loJ), hiJ);
-    alignas(16) int32_t is[4], js[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(is), _mm256_cvttpd_epi32(fi));
-    _mm_store_si128(reinterpret_cast<__m128i*>(js), _mm256_cvttpd_epi32(fj));
-    const int right = _mm256_movemask_pd(_mm256_cmp_pd(g, _mm256_setzero_pd(), _CMP_NEQ_OQ));
-    const int up = _mm256_movemask_pd(_mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_NEQ_OQ));
-    // The lanes' pixels gathered straight into vectors (stored one by one
-    // and read back as one, they would wait for the stores).
-    const uint8_t *p[4], *q[4];
-    size_t r[4];
-    for (int l = 0; l < 4; ++l) {
-        p[l] = m.srcBits + size_t(js[l]) * m.srcStride + size_t(is[l]) * 4;
-        q[l] = (up >> l) & 1 ? p[l] + m.srcStride : p[l];
-        r[l] = (right >> l) & 1 ? 4 : 0;
-    }
-    const __m128i v00 = lanePixels(p[0], p[1], p[2], p[3]);
-    const __m128i v10 = lanePixels(p[0] + r[0], p[1] + r[1], p[2] + r[2], p[3] + r[3]);
-    const __m128i v01 = lanePixels(q[0], q[1], q[2], q[3]);
-    const __m128i v11 = lanePixels(q[0] + r[0], q[1] + r[1], q[2] + r[2], q[3] + r[3]);
+    const __m256i p = pixelOffsets(_mm256_cvttpd_epi32(fi), _mm256_cvttpd_epi32(fj), stride);
+    const __m256i up = _mm256_and_si256(_mm256_castpd_si256(_mm256_cmp_pd(f, zero, _CMP_NEQ_OQ)), stride);
+    __m128i v00, v10, v01, v11;
+    gatherPairs(m.srcBits, p, v00, v10);
+    gatherPairs(m.srcBits, _mm256_add_epi64(p, up), v01, v11);
     const __m256d og = _mm256_sub_pd(one, g), of = _mm256_sub_pd(one, f);
     const __m256d w00 = _mm256_mul_pd(og, of), w10 = _mm256_mul_pd(g, of), w01 = _mm256_mul_pd(og, f), w11 = _mm256_mul_pd(g, f);
-    const __m128i byte = _mm_set1_epi32(0xFF);
     const __m256d most = _mm256_set1_pd(255.0);
     __m128i packed = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        const __m128i shift = _mm_cvtsi32_si128(8 * k);
-        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, shift, byte));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, shift, byte)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, shift, byte)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, shift, byte)));
-        packed = _mm_or_si128(packed, _mm_sll_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), shift));
+        const __m128i select = _mm_add_epi8(_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1), _mm_set1_epi32(k));
+        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, select));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, select)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, select)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, select)));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), 8 * k));
     }
-    alignas(16) uint32_t out[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), packed);
-    for (int l = 0; l < 4; ++l) {
-        const uint32_t v = (inside >> l) & 1 ? out[l] : 0;
-        std::memcpy(d + size_t(l) * rowBytes, &v, 4);
-    }
+    return _mm_and_si128(packed, inside);
 }
 
-// The same, four rows at a time and in tiles of 16 rows by 64 columns,
-// whose source pixels stay in the nearest cache: each lane steps its own
-// row's point as the plain loop does (the points are kept from tile to
-// tile), and a column of four points wholly outside the source costs one
-// test.
+// Four columns of four pixels (a vector each, its lanes four rows) stored
+// as the four rows' next four pixels.
+__attribute__((target("avx2"))) inline void storeColumns(const __m128i (&c)[4], uint8_t* d, size_t rowBytes)
+{
+    const __m128i t0 = _mm_unpacklo_epi32(c[0], c[1]), t1 = _mm_unpackhi_epi32(c[0], c[1]);
+    const __m128i t2 = _mm_unpacklo_epi32(c[2], c[3]), t3 = _mm_unpackhi_epi32(c[2], c[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi64(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + rowBytes), _mm_unpackhi_epi64(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * rowBytes), _mm_unpacklo_epi64(t1, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * rowBytes), _mm_unpackhi_epi64(t1, t3));
+}
+
+// Rows four at a time, a lane each: each lane steps its own row's point as
+// the plain loop does, four columns make a block of four by four pixels
+// stored row by row, and a column of points all outside the source reads
+// nothing. The columns past the last block of four, and the rows past the
+// last four, go pixel by pixel. The source's stride is below 2^32.
+template <bool Bilinear>
 __attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
 {
-    constexpr int kTileRows = 16;
-    constexpr int64_t kTileColumns = 64;
     const size_t rowBytes = size_t(m.side) * 4;
     const __m256d ax = _mm256_set1_pd(m.ax), by = _mm256_set1_pd(m.by);
     const __m256d left = _mm256_set1_pd(m.left), right = _mm256_set1_pd(m.right);
     const __m256d bottom = _mm256_set1_pd(m.bottom), top = _mm256_set1_pd(m.top);
-    for (int64_t r0 = from; r0 < to; r0 += kTileRows) {
-        const int rows = int(std::min<int64_t>(kTileRows, to - r0));
+    const __m256i stride = _mm256_set1_epi64x(static_cast<long long>(m.srcStride));
+    // Tiles of 16 rows by 64 columns, whose source pixels stay in the
+    // nearest cache; the points are kept from tile to tile.
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const int64_t whole = m.side & ~int64_t(3);
+    int64_t r = from;
+    while (r + 4 <= to) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~3;
         alignas(32) double xs[kTileRows], ys[kTileRows];
         for (int k = 0; k < rows; ++k)
-            rowStart(m, r0 + k, xs[k], ys[k]);
-        for (int64_t c0 = 0; c0 < m.side; c0 += kTileColumns) {
-            const int64_t c1 = std::min(m.side, c0 + kTileColumns);
-            int k = 0;
-            for (; k + 4 <= rows; k += 4) {
+            rowStart(m, r + k, xs[k], ys[k]);
+        for (int64_t c0 = 0; c0 < whole; c0 += kTileColumns) {
+            const int64_t c1 = std::min(whole, c0 + kTileColumns);
+            for (int k = 0; k < rows; k += 4) {
                 __m256d x = _mm256_load_pd(xs + k), y = _mm256_load_pd(ys + k);
-                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; ++c, d += 4) {
-                    const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
-                                                     _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
-                    const int inside = _mm256_movemask_pd(in);
-                    if (inside == 0) {
-                        for (int l = 0; l < 4; ++l)
-                            std::memset(d + size_t(l) * rowBytes, 0, 4);
-                    } else if (m.bilinear) {
-                        bilinearFour(m, x, y, inside, d, rowBytes);
-                    } else {
-                        alignas(32) double px[4], py[4];
-                        _mm256_store_pd(px, x);
-                        _mm256_store_pd(py, y);
-                        for (int l = 0; l < 4; ++l)
-                            turnPixel(m, px[l], py[l], d + size_t(l) * rowBytes);
+                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; c += 4, d += 16) {
+                    __m128i column[4];
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j) {
+                        const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
+                                                         _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
+                        if (_mm256_testz_pd(in, in))
+                            column[j] = _mm_setzero_si128();
+                        else if (Bilinear)
+                            column[j] = bilinearLanes(m, x, y, narrowMask(in), stride);
+                        else
+                            column[j] = nearestLanes(m, x, y, in, stride);
+                        x = _mm256_add_pd(x, ax);
+                        y = _mm256_sub_pd(y, by);
                     }
-                    x = _mm256_add_pd(x, ax);
-                    y = _mm256_sub_pd(y, by);
+                    storeColumns(column, d, rowBytes);
                 }
                 _mm256_store_pd(xs + k, x);
                 _mm256_store_pd(ys + k, y);
             }
-            for (; k < rows; ++k) {
-                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
-                    turnPixel(m, xs[k], ys[k], d);
-            }
         }
+        for (int k = 0; k < rows; ++k) {
+            uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(whole) * 4;
+            for (int64_t c = whole; c < m.side; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
+                turnPixel(m, xs[k], ys[k], d);
+        }
+        r += rows;
+    }
+    for (; r < to; ++r) {
+        double xp, yp;
+        rowStart(m, r, xp, yp);
+        uint8_t* d = work + size_t(r - firstRow) * rowBytes;
+        for (int64_t c = 0; c < m.side; ++c, xp += m.ax, yp -= m.by, d += 4)
+            turnPixel(m, xp, yp, d);
     }
 }
 #endif
@@ -485,8 +541,8 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     // of the whole square first.
     auto* turnRowsAs = &turnRowsPlain;
 #if defined(__x86_64__)
-    if (plat::cpuHasAvx2())
-        turnRowsAs = &turnRowsAvx2;
+    if (plat::cpuHasAvx2() && m.srcStride <= UINT32_MAX && (!m.bilinear || m.lastCol > m.srcX))
+        turnRowsAs = m.bilinear ? &turnRowsAvx2<true> : &turnRowsAvx2<false>;
 #endif
     constexpr int64_t kBlockRows = 256;
     // A bilinear pixel costs about what an averaged one does four times over.
