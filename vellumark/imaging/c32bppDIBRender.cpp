@@ -22,6 +22,14 @@ namespace vellumark {
 
 namespace {
 
+#if defined(__x86_64__)
+bool cpuHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+#endif
+
 // floor(v) for values inside the int range.
 inline int floorToInt(double v)
 {
@@ -269,7 +277,7 @@ __attribute__((target("avx2"))) inline void storeColumns(const __m128i (&c)[4], 
 // nothing. The columns past the last block of four, and the rows past the
 // last four, go pixel by pixel. The source's stride is below 2^32.
 template <bool Bilinear>
-__attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+__attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
 {
     const size_t rowBytes = size_t(m.side) * 4;
     const __m256d ax = _mm256_set1_pd(m.ax), by = _mm256_set1_pd(m.by);
@@ -327,6 +335,162 @@ __attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* wor
         for (int64_t c = 0; c < m.side; ++c, xp += m.ax, yp -= m.by, d += 4)
             turnPixel(m, xp, yp, d);
     }
+}
+
+// The scalar work of the 512-bit loop below, kept out of it: compiled
+// there, a product and a sum could be fused into one rounding (as could the
+// four-lane loop's, which is kept apart too).
+__attribute__((noinline)) void startRows(const TurnMap& m, int64_t r, int rows, double* xs, double* ys)
+{
+    for (int k = 0; k < rows; ++k)
+        rowStart(m, r + k, xs[k], ys[k]);
+}
+
+__attribute__((target("avx2"), noinline)) void finishRows(const TurnMap& m, uint8_t* work, int64_t firstRow, int64_t r, int rows, double* xs,
+                                                          double* ys)
+{
+    const size_t rowBytes = size_t(m.side) * 4;
+    const int64_t whole = m.side & ~int64_t(3);
+    for (int k = 0; k < rows; ++k) {
+        uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(whole) * 4;
+        for (int64_t c = whole; c < m.side; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
+            turnPixel(m, xs[k], ys[k], d);
+    }
+}
+
+// Two pixels side by side, as a 64-bit lane.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m128i pairsTwo(const uint8_t* bits, const int64_t* o)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + o[0])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + o[1])));
+}
+
+// Eight pixels each with the one right of it, read at byte offsets: the
+// left ones and the right ones.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline void pairsEight(const uint8_t* bits, const int64_t* o, __m256i& left, __m256i& right)
+{
+    const __m256 lo = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairsTwo(bits, o)), pairsTwo(bits, o + 2), 1));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairsTwo(bits, o + 4)), pairsTwo(bits, o + 6), 1));
+    // Within each half, pixels 0 1 4 5 and 2 3 6 7: put back in order.
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// A product and a sum rounded to nearest each, as the plain loop's: written
+// out, they could be fused into one rounding where the target offers it.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d mulEight(__m512d a, __m512d b)
+{
+    return _mm512_maskz_mul_round_pd(0xFF, a, b, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d addEight(__m512d a, __m512d b)
+{
+    return _mm512_maskz_add_round_pd(0xFF, a, b, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// Channel k of eight pixels, as numbers.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d channelEight(__m256i v, __m256i select)
+{
+    return _mm512_maskz_cvtepi32_pd(0xFF, _mm256_shuffle_epi8(v, select));
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m256i bilinearEight(const TurnMap& m, __m512d x, __m512d y, __mmask8 inside,
+                                                                             __m512i stride)
+{
+    const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
+    const __m512d xm = _mm512_sub_pd(x, half), ym = _mm512_sub_pd(y, half);
+    __m512d fi = _mm512_maskz_roundscale_pd(0xFF, xm, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    __m512d fj = _mm512_maskz_roundscale_pd(0xFF, ym, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    __m512d g = _mm512_sub_pd(xm, fi), f = _mm512_sub_pd(ym, fj);
+    const __m512d loI = _mm512_set1_pd(m.srcX), hiI = _mm512_set1_pd(m.lastCol);
+    const __m512d loJ = _mm512_set1_pd(m.yb), hiJ = _mm512_set1_pd(m.topRow);
+    const __mmask8 before = _mm512_cmp_pd_mask(fi, loI, _CMP_LT_OQ), past = _mm512_cmp_pd_mask(fi, hiI, _CMP_GE_OQ);
+    g = _mm512_mask_blend_pd(past, _mm512_maskz_mov_pd(__mmask8(~before), g), one);
+    const __mmask8 outside = _mm512_cmp_pd_mask(fj, loJ, _CMP_LT_OQ) | _mm512_cmp_pd_mask(fj, hiJ, _CMP_GE_OQ);
+    f = _mm512_maskz_mov_pd(__mmask8(~outside), f);
+    fi = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, fi, loI), _mm512_sub_pd(hiI, one));
+    fj = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, fj, loJ), hiJ);
+    const __m512i p = _mm512_add_epi64(_mm512_maskz_mul_epu32(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, fj)), stride),
+                                       _mm512_maskz_slli_epi64(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, fi)), 2));
+    const __m512i q = _mm512_mask_add_epi64(p, _mm512_cmp_pd_mask(f, zero, _CMP_NEQ_OQ), p, stride);
+    alignas(64) int64_t po[8], qo[8];
+    _mm512_store_si512(po, p);
+    _mm512_store_si512(qo, q);
+    __m256i v00, v10, v01, v11;
+    pairsEight(m.srcBits, po, v00, v10);
+    pairsEight(m.srcBits, qo, v01, v11);
+    const __m512d og = _mm512_sub_pd(one, g), of = _mm512_sub_pd(one, f);
+    const __m512d w00 = mulEight(og, of), w10 = mulEight(g, of), w01 = mulEight(og, f), w11 = mulEight(g, f);
+    const __m512d most = _mm512_set1_pd(255.0);
+    __m256i packed = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const __m256i byte = _mm256_add_epi8(_mm256_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1, //
+                                                              0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
+                                             _mm256_set1_epi32(k));
+        __m512d sum = mulEight(w00, channelEight(v00, byte));
+        sum = addEight(sum, mulEight(w10, channelEight(v10, byte)));
+        sum = addEight(sum, mulEight(w01, channelEight(v01, byte)));
+        sum = addEight(sum, mulEight(w11, channelEight(v11, byte)));
+        packed = _mm256_or_si256(packed, _mm256_slli_epi32(_mm512_maskz_cvttpd_epi32(0xFF, _mm512_maskz_min_pd(0xFF, sum, most)), 8 * k));
+    }
+    return _mm256_maskz_mov_epi32(inside, packed);
+}
+
+// Bilinear rows eight at a time in 512-bit vectors, a lane each: the same
+// steps, clamps, weights, products and sums as the four-lane loop above (and
+// so the plain loop's), with twice the lanes and registers enough to hold
+// them. The rows past the last eight go to the four-lane loop.
+// Each four columns make a block of eight rows by four pixels.
+__attribute__((target("avx2,avx512f,avx512vl"))) void turnBilinearAvx512(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const size_t rowBytes = size_t(m.side) * 4;
+    const __m512d ax = _mm512_set1_pd(m.ax), by = _mm512_set1_pd(m.by);
+    const __m512d left = _mm512_set1_pd(m.left), right = _mm512_set1_pd(m.right);
+    const __m512d bottom = _mm512_set1_pd(m.bottom), top = _mm512_set1_pd(m.top);
+    const __m512i stride = _mm512_set1_epi64(static_cast<long long>(m.srcStride));
+    const int64_t whole = m.side & ~int64_t(3);
+    int64_t r = from;
+    while (r + 8 <= to) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~7;
+        alignas(64) double xs[kTileRows], ys[kTileRows];
+        startRows(m, r, rows, xs, ys);
+        for (int64_t c0 = 0; c0 < whole; c0 += kTileColumns) {
+            const int64_t c1 = std::min(whole, c0 + kTileColumns);
+            for (int k = 0; k < rows; k += 8) {
+                __m512d x = _mm512_load_pd(xs + k), y = _mm512_load_pd(ys + k);
+                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; c += 4, d += 16) {
+                    __m256i column[4];
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j) {
+                        const __mmask8 in = _mm512_cmp_pd_mask(x, left, _CMP_GE_OQ) & _mm512_cmp_pd_mask(x, right, _CMP_LT_OQ) &
+                                            _mm512_cmp_pd_mask(y, bottom, _CMP_GE_OQ) & _mm512_cmp_pd_mask(y, top, _CMP_LT_OQ);
+                        column[j] = in ? bilinearEight(m, x, y, in, stride) : _mm256_setzero_si256();
+                        x = _mm512_add_pd(x, ax);
+                        y = _mm512_sub_pd(y, by);
+                    }
+                    // Rows 0 to 3 in the low halves, 4 to 7 in the high ones.
+                    const __m256i t0 = _mm256_unpacklo_epi32(column[0], column[1]), t1 = _mm256_unpackhi_epi32(column[0], column[1]);
+                    const __m256i t2 = _mm256_unpacklo_epi32(column[2], column[3]), t3 = _mm256_unpackhi_epi32(column[2], column[3]);
+                    const __m256i rowPixels[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2), _mm256_unpacklo_epi64(t1, t3),
+                                               _mm256_unpackhi_epi64(t1, t3)};
+                    for (int l = 0; l < 4; ++l) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l) * rowBytes), _mm256_castsi256_si128(rowPixels[l]));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l + 4) * rowBytes), _mm256_extracti128_si256(rowPixels[l], 1));
+                    }
+                }
+                _mm512_store_pd(xs + k, x);
+                _mm512_store_pd(ys + k, y);
+            }
+        }
+        finishRows(m, work, firstRow, r, rows, xs, ys);
+        r += rows;
+    }
+    if (r < to)
+        turnRowsAvx2<true>(m, work, firstRow, int(r), to);
 }
 #endif
 
@@ -542,7 +706,7 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     auto* turnRowsAs = &turnRowsPlain;
 #if defined(__x86_64__)
     if (plat::cpuHasAvx2() && m.srcStride <= UINT32_MAX && (!m.bilinear || m.lastCol > m.srcX))
-        turnRowsAs = m.bilinear ? &turnRowsAvx2<true> : &turnRowsAvx2<false>;
+        turnRowsAs = !m.bilinear ? &turnRowsAvx2<false> : cpuHasAvx512() ? &turnBilinearAvx512 : &turnRowsAvx2<true>;
 #endif
     constexpr int64_t kBlockRows = 256;
     // A bilinear pixel costs about what an averaged one does four times over.
