@@ -47,6 +47,7 @@ struct TurnMap {
     double left, right, bottom, top;
     int srcX, lastCol, yb, topRow;
     int64_t side;
+    int64_t firstCol, endCol; // the columns the vector loops make: those the drawing reads
     bool bilinear;
 };
 
@@ -271,6 +272,38 @@ __attribute__((target("avx2"))) inline void storeColumns(const __m128i (&c)[4], 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * rowBytes), _mm_unpackhi_epi64(t1, t3));
 }
 
+// The starts and ends of rows for the vector loops, worked out apart: in a
+// 512-bit loop a product and a sum could be fused into one rounding. The
+// points are stepped, as the plain loop does, to the first column made; the
+// columns from the last block of four on go pixel by pixel.
+__attribute__((noinline)) void startRows(const TurnMap& m, int64_t r, int rows, double* xs, double* ys)
+{
+    for (int k = 0; k < rows; ++k)
+        rowStart(m, r + k, xs[k], ys[k]);
+    for (int64_t c = 0; c < m.firstCol; ++c)
+        for (int k = 0; k < rows; ++k) {
+            xs[k] += m.ax;
+            ys[k] -= m.by;
+        }
+}
+
+inline int64_t blocksEnd(const TurnMap& m)
+{
+    return m.firstCol + ((m.endCol - m.firstCol) & ~int64_t(3));
+}
+
+__attribute__((target("avx2"), noinline)) void finishRows(const TurnMap& m, uint8_t* work, int64_t firstRow, int64_t r, int rows, double* xs,
+                                                          double* ys)
+{
+    const size_t rowBytes = size_t(m.side) * 4;
+    const int64_t end = blocksEnd(m);
+    for (int k = 0; k < rows; ++k) {
+        uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(end) * 4;
+        for (int64_t c = end; c < m.endCol; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
+            turnPixel(m, xs[k], ys[k], d);
+    }
+}
+
 // Rows four at a time, a lane each: each lane steps its own row's point as
 // the plain loop does, four columns make a block of four by four pixels
 // stored row by row, and a column of points all outside the source reads
@@ -288,14 +321,13 @@ __attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, ui
     // nearest cache; the points are kept from tile to tile.
     constexpr int kTileRows = 16;
     constexpr int64_t kTileColumns = 64;
-    const int64_t whole = m.side & ~int64_t(3);
+    const int64_t whole = blocksEnd(m);
     int64_t r = from;
     while (r + 4 <= to) {
         const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~3;
         alignas(32) double xs[kTileRows], ys[kTileRows];
-        for (int k = 0; k < rows; ++k)
-            rowStart(m, r + k, xs[k], ys[k]);
-        for (int64_t c0 = 0; c0 < whole; c0 += kTileColumns) {
+        startRows(m, r, rows, xs, ys);
+        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
             const int64_t c1 = std::min(whole, c0 + kTileColumns);
             for (int k = 0; k < rows; k += 4) {
                 __m256d x = _mm256_load_pd(xs + k), y = _mm256_load_pd(ys + k);
@@ -321,40 +353,15 @@ __attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, ui
                 _mm256_store_pd(ys + k, y);
             }
         }
-        for (int k = 0; k < rows; ++k) {
-            uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(whole) * 4;
-            for (int64_t c = whole; c < m.side; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
-                turnPixel(m, xs[k], ys[k], d);
-        }
+        finishRows(m, work, firstRow, r, rows, xs, ys);
         r += rows;
     }
     for (; r < to; ++r) {
         double xp, yp;
-        rowStart(m, r, xp, yp);
-        uint8_t* d = work + size_t(r - firstRow) * rowBytes;
-        for (int64_t c = 0; c < m.side; ++c, xp += m.ax, yp -= m.by, d += 4)
+        startRows(m, r, 1, &xp, &yp);
+        uint8_t* d = work + size_t(r - firstRow) * rowBytes + size_t(m.firstCol) * 4;
+        for (int64_t c = m.firstCol; c < m.endCol; ++c, xp += m.ax, yp -= m.by, d += 4)
             turnPixel(m, xp, yp, d);
-    }
-}
-
-// The scalar work of the 512-bit loop below, kept out of it: compiled
-// there, a product and a sum could be fused into one rounding (as could the
-// four-lane loop's, which is kept apart too).
-__attribute__((noinline)) void startRows(const TurnMap& m, int64_t r, int rows, double* xs, double* ys)
-{
-    for (int k = 0; k < rows; ++k)
-        rowStart(m, r + k, xs[k], ys[k]);
-}
-
-__attribute__((target("avx2"), noinline)) void finishRows(const TurnMap& m, uint8_t* work, int64_t firstRow, int64_t r, int rows, double* xs,
-                                                          double* ys)
-{
-    const size_t rowBytes = size_t(m.side) * 4;
-    const int64_t whole = m.side & ~int64_t(3);
-    for (int k = 0; k < rows; ++k) {
-        uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(whole) * 4;
-        for (int64_t c = whole; c < m.side; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
-            turnPixel(m, xs[k], ys[k], d);
     }
 }
 
@@ -451,13 +458,13 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void turnBilinearAvx512(const T
     const __m512d left = _mm512_set1_pd(m.left), right = _mm512_set1_pd(m.right);
     const __m512d bottom = _mm512_set1_pd(m.bottom), top = _mm512_set1_pd(m.top);
     const __m512i stride = _mm512_set1_epi64(static_cast<long long>(m.srcStride));
-    const int64_t whole = m.side & ~int64_t(3);
+    const int64_t whole = blocksEnd(m);
     int64_t r = from;
     while (r + 8 <= to) {
         const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~7;
         alignas(64) double xs[kTileRows], ys[kTileRows];
         startRows(m, r, rows, xs, ys);
-        for (int64_t c0 = 0; c0 < whole; c0 += kTileColumns) {
+        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
             const int64_t c1 = std::min(whole, c0 + kTileColumns);
             for (int k = 0; k < rows; k += 8) {
                 __m512d x = _mm512_load_pd(xs + k), y = _mm512_load_pd(ys + k);
@@ -686,6 +693,8 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     m.yb = Yb;
     m.topRow = Yb + SrcHeight - 1;
     m.side = D;
+    m.firstCol = 0;
+    m.endCol = D;
     m.bilinear = m_HighQuality;
     // ---- inverse mapping, incremental along each row ----
     // Rows are worked out alone, so they may be shared among threads.
@@ -715,17 +724,23 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(std::min(kBlockRows, D)) * rowBytes]);
     if (!block)
         return false;
-    int64_t first = 0, last = -1;
+    int64_t first = 0, last = -1, lowest = 0;
     PixelRows turned{int(D), int(D), [&](int storageRow) -> const uint8_t* {
                        if (storageRow < first || storageRow > last) {
                            last = storageRow;
-                           first = std::max<int64_t>(0, last - kBlockRows + 1);
+                           first = std::max<int64_t>(lowest, last - kBlockRows + 1);
                            plat::gdi::splitRows(int(last - first + 1), (last - first + 1) * D, threshold, [&](int from, int to) {
                                turnRowsAs(m, block.get(), first, int(first) + from, int(first) + to);
                            });
                        }
                        return block.get() + size_t(storageRow - first) * rowBytes;
-                   }};
+                   },
+                     // Only the rows and columns that land on the target are made.
+                     [&](int firstColumn, int columns, int lowestRow, int) {
+                         m.firstCol = std::clamp<int64_t>(firstColumn, 0, D);
+                         m.endCol = std::clamp<int64_t>(int64_t(firstColumn) + columns, m.firstCol, D);
+                         lowest = std::clamp<int64_t>(lowestRow, 0, D - 1);
+                     }};
     const bool ok = AlphaBlendToDC(DC, nullptr, 0, 0, workX, workY, int32_t(D), int32_t(D), opacity, destHostDIB, grayScale, 0, &turned);
     prepared.release();
     return ok;
