@@ -215,6 +215,9 @@ public:
         int width = 0;
         int height = 0;
         std::function<const uint8_t*(int storageRow)> row;
+        // Told, when given, before any row is asked for: the columns and
+        // storage rows that will be read (none outside them).
+        std::function<void(int firstColumn, int columns, int lowestRow, int rows)> reads;
     };
     // `pixels`, or else `rows` when given, or else this picture.
     bool AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, int32_t SrcY, int32_t destX, int32_t destY, int32_t destWidth,

@@ -410,6 +410,9 @@ bool c32bppDIB::AlphaBlendToDC(plat::HDC DC, PixelArray* pixels, int32_t SrcX, i
         return false;
     }
 
+    if (!array && rows && rows->reads)
+        rows->reads(src.col, destWidth, src.height - src.top - destHeight, destHeight);
+
     Weights w;
     const bool greyed = grayScale != ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone;
     if (greyed)

@@ -22,6 +22,14 @@ namespace vellumark {
 
 namespace {
 
+#if defined(__x86_64__)
+bool cpuHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+#endif
+
 // floor(v) for values inside the int range.
 inline int floorToInt(double v)
 {
@@ -39,6 +47,7 @@ struct TurnMap {
     double left, right, bottom, top;
     int srcX, lastCol, yb, topRow;
     int64_t side;
+    int64_t firstCol, endCol; // the columns the vector loops make: those the drawing reads
     bool bilinear;
 };
 
@@ -147,130 +156,348 @@ __attribute__((target("avx2"))) inline void turnPixel(const TurnMap& m, double x
         bilinearPixel(bilinearAt(m, xp, yp), d);
 }
 
-// One channel of four pixels, as numbers.
-__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i shift, __m128i byte)
+// The four 64-bit lanes of a comparison as four 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i narrowMask(__m256d m)
 {
-    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(pixels, shift), byte));
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(m), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
 }
 
-__attribute__((target("avx2"))) inline __m128i lanePixels(const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d)
+// The byte offsets j * stride + i * 4 of source pixels (i, j), for i and j
+// at least 0 (the lanes that are read) and a stride below 2^32.
+__attribute__((target("avx2"))) inline __m256i pixelOffsets(__m128i i, __m128i j, __m256i stride)
 {
+    return _mm256_add_epi64(_mm256_mul_epu32(_mm256_cvtepu32_epi64(j), stride), _mm256_slli_epi64(_mm256_cvtepu32_epi64(i), 2));
+}
+
+// Four pixels read at byte offsets from the source's bits, one by one
+// (faster than the processor's gather here) into a vector.
+__attribute__((target("avx2"))) inline __m128i gatherPixels(const uint8_t* bits, __m256i offsets)
+{
+    alignas(32) int64_t o[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
     int32_t v[4];
-    std::memcpy(&v[0], a, 4);
-    std::memcpy(&v[1], b, 4);
-    std::memcpy(&v[2], c, 4);
-    std::memcpy(&v[3], d, 4);
+    std::memcpy(&v[0], bits + o[0], 4);
+    std::memcpy(&v[1], bits + o[1], 4);
+    std::memcpy(&v[2], bits + o[2], 4);
+    std::memcpy(&v[3], bits + o[3], 4);
+    // Inserted lane by lane: stored one by one and read back as one, they
+    // would wait for the stores.
     return _mm_insert_epi32(_mm_insert_epi32(_mm_insert_epi32(_mm_cvtsi32_si128(v[0]), v[1], 1), v[2], 2), v[3], 3);
 }
 
-// Four bilinear pixels at once, a lane each (each lane its own row, its
-// pixel `rowBytes` after the one before): the floors, clamps, weights,
-// products and sums of the plain loop lane by lane, in the same order (a
-// term weighing 0 adds an exact 0); points outside the source are black.
-__attribute__((target("avx2"))) inline void bilinearFour(const TurnMap& m, __m256d x, __m256d y, int inside, uint8_t* d, size_t rowBytes)
+// Four nearest pixels, a lane each: the truncations of the plain loop (the
+// points inside the source are at least 0), and black where a point is
+// outside (read at the source's first pixel, and dropped).
+__attribute__((target("avx2"))) inline __m128i nearestLanes(const TurnMap& m, __m256d x, __m256d y, __m256d in, __m256i stride)
 {
-    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+    const __m256i offsets = pixelOffsets(_mm256_cvttpd_epi32(x), _mm256_cvttpd_epi32(y), stride);
+    const __m128i inside = narrowMask(in);
+    return _mm_and_si128(gatherPixels(m.srcBits, _mm256_and_si256(offsets, _mm256_castpd_si256(in))), inside);
+}
+
+// One channel of four pixels, as numbers.
+__attribute__((target("avx2"))) inline __m256d laneChannel(__m128i pixels, __m128i select)
+{
+    return _mm256_cvtepi32_pd(_mm_shuffle_epi8(pixels, select));
+}
+
+// Four pixels and the ones right of them, read as pairs at byte offsets
+// from the source's bits: the left ones and the right ones.
+__attribute__((target("avx2"))) inline void gatherPairs(const uint8_t* bits, __m256i offsets, __m128i& left, __m128i& right)
+{
+    alignas(32) int64_t o[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
+    long long v[4];
+    std::memcpy(&v[0], bits + o[0], 8);
+    std::memcpy(&v[1], bits + o[1], 8);
+    std::memcpy(&v[2], bits + o[2], 8);
+    std::memcpy(&v[3], bits + o[3], 8);
+    const __m128 lo = _mm_castsi128_ps(_mm_insert_epi64(_mm_cvtsi64_si128(v[0]), v[1], 1));
+    const __m128 hi = _mm_castsi128_ps(_mm_insert_epi64(_mm_cvtsi64_si128(v[2]), v[3], 1));
+    left = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Four bilinear pixels, a lane each: the floors, clamps, weights, products
+// and sums of the plain loop lane by lane, in the same order (a term
+// weighing 0 adds an exact 0); points outside the source are black. Each
+// pixel is read with the one right of it, so a point clamped to the last
+// column takes the column before it at weight 0 and the last at the weight
+// it has alone: the same sums, the zeros added in another place. The source
+// rectangle is at least two columns wide; the clamped pixels all lie in it,
+// so every lane may be read.
+__attribute__((target("avx2"))) inline __m128i bilinearLanes(const TurnMap& m, __m256d x, __m256d y, __m128i inside, __m256i stride)
+{
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
     const __m256d xm = _mm256_sub_pd(x, half), ym = _mm256_sub_pd(y, half);
     __m256d fi = _mm256_floor_pd(xm), fj = _mm256_floor_pd(ym);
     __m256d g = _mm256_sub_pd(xm, fi), f = _mm256_sub_pd(ym, fj);
     const __m256d loI = _mm256_set1_pd(m.srcX), hiI = _mm256_set1_pd(m.lastCol);
     const __m256d loJ = _mm256_set1_pd(m.yb), hiJ = _mm256_set1_pd(m.topRow);
-    g = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ)), g);
+    const __m256d past = _mm256_cmp_pd(fi, hiI, _CMP_GE_OQ);
+    g = _mm256_blendv_pd(_mm256_andnot_pd(_mm256_cmp_pd(fi, loI, _CMP_LT_OQ), g), one, past);
     f = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(fj, loJ, _CMP_LT_OQ), _mm256_cmp_pd(fj, hiJ, _CMP_GE_OQ)), f);
-    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), hiI);
+    fi = _mm256_min_pd(_mm256_max_pd(fi, loI), _mm256_sub_pd(hiI, one));
     fj = _mm256_min_pd(_mm256_max_pd(fj, loJ), hiJ);
-    alignas(16) int32_t is[4], js[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(is), _mm256_cvttpd_epi32(fi));
-    _mm_store_si128(reinterpret_cast<__m128i*>(js), _mm256_cvttpd_epi32(fj));
-    const int right = _mm256_movemask_pd(_mm256_cmp_pd(g, _mm256_setzero_pd(), _CMP_NEQ_OQ));
-    const int up = _mm256_movemask_pd(_mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_NEQ_OQ));
-    // The lanes' pixels gathered straight into vectors (stored one by one
-    // and read back as one, they would wait for the stores).
-    const uint8_t *p[4], *q[4];
-    size_t r[4];
-    for (int l = 0; l < 4; ++l) {
-        p[l] = m.srcBits + size_t(js[l]) * m.srcStride + size_t(is[l]) * 4;
-        q[l] = (up >> l) & 1 ? p[l] + m.srcStride : p[l];
-        r[l] = (right >> l) & 1 ? 4 : 0;
-    }
-    const __m128i v00 = lanePixels(p[0], p[1], p[2], p[3]);
-    const __m128i v10 = lanePixels(p[0] + r[0], p[1] + r[1], p[2] + r[2], p[3] + r[3]);
-    const __m128i v01 = lanePixels(q[0], q[1], q[2], q[3]);
-    const __m128i v11 = lanePixels(q[0] + r[0], q[1] + r[1], q[2] + r[2], q[3] + r[3]);
+    const __m256i p = pixelOffsets(_mm256_cvttpd_epi32(fi), _mm256_cvttpd_epi32(fj), stride);
+    const __m256i up = _mm256_and_si256(_mm256_castpd_si256(_mm256_cmp_pd(f, zero, _CMP_NEQ_OQ)), stride);
+    __m128i v00, v10, v01, v11;
+    gatherPairs(m.srcBits, p, v00, v10);
+    gatherPairs(m.srcBits, _mm256_add_epi64(p, up), v01, v11);
     const __m256d og = _mm256_sub_pd(one, g), of = _mm256_sub_pd(one, f);
     const __m256d w00 = _mm256_mul_pd(og, of), w10 = _mm256_mul_pd(g, of), w01 = _mm256_mul_pd(og, f), w11 = _mm256_mul_pd(g, f);
-    const __m128i byte = _mm_set1_epi32(0xFF);
     const __m256d most = _mm256_set1_pd(255.0);
     __m128i packed = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        const __m128i shift = _mm_cvtsi32_si128(8 * k);
-        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, shift, byte));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, shift, byte)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, shift, byte)));
-        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, shift, byte)));
-        packed = _mm_or_si128(packed, _mm_sll_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), shift));
+        const __m128i select = _mm_add_epi8(_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1), _mm_set1_epi32(k));
+        __m256d sum = _mm256_mul_pd(w00, laneChannel(v00, select));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w10, laneChannel(v10, select)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w01, laneChannel(v01, select)));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w11, laneChannel(v11, select)));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(sum, most)), 8 * k));
     }
-    alignas(16) uint32_t out[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), packed);
-    for (int l = 0; l < 4; ++l) {
-        const uint32_t v = (inside >> l) & 1 ? out[l] : 0;
-        std::memcpy(d + size_t(l) * rowBytes, &v, 4);
+    return _mm_and_si128(packed, inside);
+}
+
+// Four columns of four pixels (a vector each, its lanes four rows) stored
+// as the four rows' next four pixels.
+__attribute__((target("avx2"))) inline void storeColumns(const __m128i (&c)[4], uint8_t* d, size_t rowBytes)
+{
+    const __m128i t0 = _mm_unpacklo_epi32(c[0], c[1]), t1 = _mm_unpackhi_epi32(c[0], c[1]);
+    const __m128i t2 = _mm_unpacklo_epi32(c[2], c[3]), t3 = _mm_unpackhi_epi32(c[2], c[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi64(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + rowBytes), _mm_unpackhi_epi64(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * rowBytes), _mm_unpacklo_epi64(t1, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * rowBytes), _mm_unpackhi_epi64(t1, t3));
+}
+
+// The starts and ends of rows for the vector loops, worked out apart: in a
+// 512-bit loop a product and a sum could be fused into one rounding. The
+// points are stepped, as the plain loop does, to the first column made; the
+// columns from the last block of four on go pixel by pixel.
+__attribute__((noinline)) void startRows(const TurnMap& m, int64_t r, int rows, double* xs, double* ys)
+{
+    for (int k = 0; k < rows; ++k)
+        rowStart(m, r + k, xs[k], ys[k]);
+    for (int64_t c = 0; c < m.firstCol; ++c)
+        for (int k = 0; k < rows; ++k) {
+            xs[k] += m.ax;
+            ys[k] -= m.by;
+        }
+}
+
+inline int64_t blocksEnd(const TurnMap& m)
+{
+    return m.firstCol + ((m.endCol - m.firstCol) & ~int64_t(3));
+}
+
+__attribute__((target("avx2"), noinline)) void finishRows(const TurnMap& m, uint8_t* work, int64_t firstRow, int64_t r, int rows, double* xs,
+                                                          double* ys)
+{
+    const size_t rowBytes = size_t(m.side) * 4;
+    const int64_t end = blocksEnd(m);
+    for (int k = 0; k < rows; ++k) {
+        uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(end) * 4;
+        for (int64_t c = end; c < m.endCol; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
+            turnPixel(m, xs[k], ys[k], d);
     }
 }
 
-// The same, four rows at a time and in tiles of 16 rows by 64 columns,
-// whose source pixels stay in the nearest cache: each lane steps its own
-// row's point as the plain loop does (the points are kept from tile to
-// tile), and a column of four points wholly outside the source costs one
-// test.
-__attribute__((target("avx2"))) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+// Rows four at a time, a lane each: each lane steps its own row's point as
+// the plain loop does, four columns make a block of four by four pixels
+// stored row by row, and a column of points all outside the source reads
+// nothing. The columns past the last block of four, and the rows past the
+// last four, go pixel by pixel. The source's stride is below 2^32.
+template <bool Bilinear>
+__attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
 {
-    constexpr int kTileRows = 16;
-    constexpr int64_t kTileColumns = 64;
     const size_t rowBytes = size_t(m.side) * 4;
     const __m256d ax = _mm256_set1_pd(m.ax), by = _mm256_set1_pd(m.by);
     const __m256d left = _mm256_set1_pd(m.left), right = _mm256_set1_pd(m.right);
     const __m256d bottom = _mm256_set1_pd(m.bottom), top = _mm256_set1_pd(m.top);
-    for (int64_t r0 = from; r0 < to; r0 += kTileRows) {
-        const int rows = int(std::min<int64_t>(kTileRows, to - r0));
+    const __m256i stride = _mm256_set1_epi64x(static_cast<long long>(m.srcStride));
+    // Tiles of 16 rows by 64 columns, whose source pixels stay in the
+    // nearest cache; the points are kept from tile to tile.
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const int64_t whole = blocksEnd(m);
+    int64_t r = from;
+    while (r + 4 <= to) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~3;
         alignas(32) double xs[kTileRows], ys[kTileRows];
-        for (int k = 0; k < rows; ++k)
-            rowStart(m, r0 + k, xs[k], ys[k]);
-        for (int64_t c0 = 0; c0 < m.side; c0 += kTileColumns) {
-            const int64_t c1 = std::min(m.side, c0 + kTileColumns);
-            int k = 0;
-            for (; k + 4 <= rows; k += 4) {
+        startRows(m, r, rows, xs, ys);
+        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
+            const int64_t c1 = std::min(whole, c0 + kTileColumns);
+            for (int k = 0; k < rows; k += 4) {
                 __m256d x = _mm256_load_pd(xs + k), y = _mm256_load_pd(ys + k);
-                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; ++c, d += 4) {
-                    const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
-                                                     _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
-                    const int inside = _mm256_movemask_pd(in);
-                    if (inside == 0) {
-                        for (int l = 0; l < 4; ++l)
-                            std::memset(d + size_t(l) * rowBytes, 0, 4);
-                    } else if (m.bilinear) {
-                        bilinearFour(m, x, y, inside, d, rowBytes);
-                    } else {
-                        alignas(32) double px[4], py[4];
-                        _mm256_store_pd(px, x);
-                        _mm256_store_pd(py, y);
-                        for (int l = 0; l < 4; ++l)
-                            turnPixel(m, px[l], py[l], d + size_t(l) * rowBytes);
+                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; c += 4, d += 16) {
+                    __m128i column[4];
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j) {
+                        const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
+                                                         _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
+                        if (_mm256_testz_pd(in, in))
+                            column[j] = _mm_setzero_si128();
+                        else if (Bilinear)
+                            column[j] = bilinearLanes(m, x, y, narrowMask(in), stride);
+                        else
+                            column[j] = nearestLanes(m, x, y, in, stride);
+                        x = _mm256_add_pd(x, ax);
+                        y = _mm256_sub_pd(y, by);
                     }
-                    x = _mm256_add_pd(x, ax);
-                    y = _mm256_sub_pd(y, by);
+                    storeColumns(column, d, rowBytes);
                 }
                 _mm256_store_pd(xs + k, x);
                 _mm256_store_pd(ys + k, y);
             }
-            for (; k < rows; ++k) {
-                uint8_t* d = work + size_t(r0 + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; ++c, xs[k] += m.ax, ys[k] -= m.by, d += 4)
-                    turnPixel(m, xs[k], ys[k], d);
+        }
+        finishRows(m, work, firstRow, r, rows, xs, ys);
+        r += rows;
+    }
+    for (; r < to; ++r) {
+        double xp, yp;
+        startRows(m, r, 1, &xp, &yp);
+        uint8_t* d = work + size_t(r - firstRow) * rowBytes + size_t(m.firstCol) * 4;
+        for (int64_t c = m.firstCol; c < m.endCol; ++c, xp += m.ax, yp -= m.by, d += 4)
+            turnPixel(m, xp, yp, d);
+    }
+}
+
+// Two pixels side by side, as a 64-bit lane.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m128i pairsTwo(const uint8_t* bits, const int64_t* o)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + o[0])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bits + o[1])));
+}
+
+// Eight pixels each with the one right of it, read at byte offsets: the
+// left ones and the right ones.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline void pairsEight(const uint8_t* bits, const int64_t* o, __m256i& left, __m256i& right)
+{
+    const __m256 lo = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairsTwo(bits, o)), pairsTwo(bits, o + 2), 1));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pairsTwo(bits, o + 4)), pairsTwo(bits, o + 6), 1));
+    // Within each half, pixels 0 1 4 5 and 2 3 6 7: put back in order.
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// A product and a sum rounded to nearest each, as the plain loop's: written
+// out, they could be fused into one rounding where the target offers it.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d mulEight(__m512d a, __m512d b)
+{
+    return _mm512_maskz_mul_round_pd(0xFF, a, b, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d addEight(__m512d a, __m512d b)
+{
+    return _mm512_maskz_add_round_pd(0xFF, a, b, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// Channel k of eight pixels, as numbers.
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m512d channelEight(__m256i v, __m256i select)
+{
+    return _mm512_maskz_cvtepi32_pd(0xFF, _mm256_shuffle_epi8(v, select));
+}
+
+__attribute__((target("avx2,avx512f,avx512vl"))) inline __m256i bilinearEight(const TurnMap& m, __m512d x, __m512d y, __mmask8 inside,
+                                                                             __m512i stride)
+{
+    const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
+    const __m512d xm = _mm512_sub_pd(x, half), ym = _mm512_sub_pd(y, half);
+    __m512d fi = _mm512_maskz_roundscale_pd(0xFF, xm, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    __m512d fj = _mm512_maskz_roundscale_pd(0xFF, ym, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    __m512d g = _mm512_sub_pd(xm, fi), f = _mm512_sub_pd(ym, fj);
+    const __m512d loI = _mm512_set1_pd(m.srcX), hiI = _mm512_set1_pd(m.lastCol);
+    const __m512d loJ = _mm512_set1_pd(m.yb), hiJ = _mm512_set1_pd(m.topRow);
+    const __mmask8 before = _mm512_cmp_pd_mask(fi, loI, _CMP_LT_OQ), past = _mm512_cmp_pd_mask(fi, hiI, _CMP_GE_OQ);
+    g = _mm512_mask_blend_pd(past, _mm512_maskz_mov_pd(__mmask8(~before), g), one);
+    const __mmask8 outside = _mm512_cmp_pd_mask(fj, loJ, _CMP_LT_OQ) | _mm512_cmp_pd_mask(fj, hiJ, _CMP_GE_OQ);
+    f = _mm512_maskz_mov_pd(__mmask8(~outside), f);
+    fi = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, fi, loI), _mm512_sub_pd(hiI, one));
+    fj = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, fj, loJ), hiJ);
+    const __m512i p = _mm512_add_epi64(_mm512_maskz_mul_epu32(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, fj)), stride),
+                                       _mm512_maskz_slli_epi64(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, fi)), 2));
+    const __m512i q = _mm512_mask_add_epi64(p, _mm512_cmp_pd_mask(f, zero, _CMP_NEQ_OQ), p, stride);
+    alignas(64) int64_t po[8], qo[8];
+    _mm512_store_si512(po, p);
+    _mm512_store_si512(qo, q);
+    __m256i v00, v10, v01, v11;
+    pairsEight(m.srcBits, po, v00, v10);
+    pairsEight(m.srcBits, qo, v01, v11);
+    const __m512d og = _mm512_sub_pd(one, g), of = _mm512_sub_pd(one, f);
+    const __m512d w00 = mulEight(og, of), w10 = mulEight(g, of), w01 = mulEight(og, f), w11 = mulEight(g, f);
+    const __m512d most = _mm512_set1_pd(255.0);
+    __m256i packed = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const __m256i byte = _mm256_add_epi8(_mm256_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1, //
+                                                              0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
+                                             _mm256_set1_epi32(k));
+        __m512d sum = mulEight(w00, channelEight(v00, byte));
+        sum = addEight(sum, mulEight(w10, channelEight(v10, byte)));
+        sum = addEight(sum, mulEight(w01, channelEight(v01, byte)));
+        sum = addEight(sum, mulEight(w11, channelEight(v11, byte)));
+        packed = _mm256_or_si256(packed, _mm256_slli_epi32(_mm512_maskz_cvttpd_epi32(0xFF, _mm512_maskz_min_pd(0xFF, sum, most)), 8 * k));
+    }
+    return _mm256_maskz_mov_epi32(inside, packed);
+}
+
+// Bilinear rows eight at a time in 512-bit vectors, a lane each: the same
+// steps, clamps, weights, products and sums as the four-lane loop above (and
+// so the plain loop's), with twice the lanes and registers enough to hold
+// them. The rows past the last eight go to the four-lane loop.
+// Each four columns make a block of eight rows by four pixels.
+__attribute__((target("avx2,avx512f,avx512vl"))) void turnBilinearAvx512(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const size_t rowBytes = size_t(m.side) * 4;
+    const __m512d ax = _mm512_set1_pd(m.ax), by = _mm512_set1_pd(m.by);
+    const __m512d left = _mm512_set1_pd(m.left), right = _mm512_set1_pd(m.right);
+    const __m512d bottom = _mm512_set1_pd(m.bottom), top = _mm512_set1_pd(m.top);
+    const __m512i stride = _mm512_set1_epi64(static_cast<long long>(m.srcStride));
+    const int64_t whole = blocksEnd(m);
+    int64_t r = from;
+    while (r + 8 <= to) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~7;
+        alignas(64) double xs[kTileRows], ys[kTileRows];
+        startRows(m, r, rows, xs, ys);
+        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
+            const int64_t c1 = std::min(whole, c0 + kTileColumns);
+            for (int k = 0; k < rows; k += 8) {
+                __m512d x = _mm512_load_pd(xs + k), y = _mm512_load_pd(ys + k);
+                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
+                for (int64_t c = c0; c < c1; c += 4, d += 16) {
+                    __m256i column[4];
+#pragma GCC unroll 4
+                    for (int j = 0; j < 4; ++j) {
+                        const __mmask8 in = _mm512_cmp_pd_mask(x, left, _CMP_GE_OQ) & _mm512_cmp_pd_mask(x, right, _CMP_LT_OQ) &
+                                            _mm512_cmp_pd_mask(y, bottom, _CMP_GE_OQ) & _mm512_cmp_pd_mask(y, top, _CMP_LT_OQ);
+                        column[j] = in ? bilinearEight(m, x, y, in, stride) : _mm256_setzero_si256();
+                        x = _mm512_add_pd(x, ax);
+                        y = _mm512_sub_pd(y, by);
+                    }
+                    // Rows 0 to 3 in the low halves, 4 to 7 in the high ones.
+                    const __m256i t0 = _mm256_unpacklo_epi32(column[0], column[1]), t1 = _mm256_unpackhi_epi32(column[0], column[1]);
+                    const __m256i t2 = _mm256_unpacklo_epi32(column[2], column[3]), t3 = _mm256_unpackhi_epi32(column[2], column[3]);
+                    const __m256i rowPixels[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2), _mm256_unpacklo_epi64(t1, t3),
+                                               _mm256_unpackhi_epi64(t1, t3)};
+                    for (int l = 0; l < 4; ++l) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l) * rowBytes), _mm256_castsi256_si128(rowPixels[l]));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l + 4) * rowBytes), _mm256_extracti128_si256(rowPixels[l], 1));
+                    }
+                }
+                _mm512_store_pd(xs + k, x);
+                _mm512_store_pd(ys + k, y);
             }
         }
+        finishRows(m, work, firstRow, r, rows, xs, ys);
+        r += rows;
     }
+    if (r < to)
+        turnRowsAvx2<true>(m, work, firstRow, int(r), to);
 }
 #endif
 
@@ -466,6 +693,8 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     m.yb = Yb;
     m.topRow = Yb + SrcHeight - 1;
     m.side = D;
+    m.firstCol = 0;
+    m.endCol = D;
     m.bilinear = m_HighQuality;
     // ---- inverse mapping, incremental along each row ----
     // Rows are worked out alone, so they may be shared among threads.
@@ -485,8 +714,8 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     // of the whole square first.
     auto* turnRowsAs = &turnRowsPlain;
 #if defined(__x86_64__)
-    if (plat::cpuHasAvx2())
-        turnRowsAs = &turnRowsAvx2;
+    if (plat::cpuHasAvx2() && m.srcStride <= UINT32_MAX && (!m.bilinear || m.lastCol > m.srcX))
+        turnRowsAs = !m.bilinear ? &turnRowsAvx2<false> : cpuHasAvx512() ? &turnBilinearAvx512 : &turnRowsAvx2<true>;
 #endif
     constexpr int64_t kBlockRows = 256;
     // A bilinear pixel costs about what an averaged one does four times over.
@@ -495,17 +724,23 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(std::min(kBlockRows, D)) * rowBytes]);
     if (!block)
         return false;
-    int64_t first = 0, last = -1;
+    int64_t first = 0, last = -1, lowest = 0;
     PixelRows turned{int(D), int(D), [&](int storageRow) -> const uint8_t* {
                        if (storageRow < first || storageRow > last) {
                            last = storageRow;
-                           first = std::max<int64_t>(0, last - kBlockRows + 1);
+                           first = std::max<int64_t>(lowest, last - kBlockRows + 1);
                            plat::gdi::splitRows(int(last - first + 1), (last - first + 1) * D, threshold, [&](int from, int to) {
                                turnRowsAs(m, block.get(), first, int(first) + from, int(first) + to);
                            });
                        }
                        return block.get() + size_t(storageRow - first) * rowBytes;
-                   }};
+                   },
+                     // Only the rows and columns that land on the target are made.
+                     [&](int firstColumn, int columns, int lowestRow, int) {
+                         m.firstCol = std::clamp<int64_t>(firstColumn, 0, D);
+                         m.endCol = std::clamp<int64_t>(int64_t(firstColumn) + columns, m.firstCol, D);
+                         lowest = std::clamp<int64_t>(lowestRow, 0, D - 1);
+                     }};
     const bool ok = AlphaBlendToDC(DC, nullptr, 0, 0, workX, workY, int32_t(D), int32_t(D), opacity, destHostDIB, grayScale, 0, &turned);
     prepared.release();
     return ok;

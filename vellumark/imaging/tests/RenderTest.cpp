@@ -369,6 +369,68 @@ TEST(Render, TurnedPicturesEqualThePlainLoop)
     }
 }
 
+// The vector loops read each bilinear pixel with the one right of it and
+// take the column before the last at weight 0 for a point clamped to the
+// last column; they give the plain loop's pixels wherever the source
+// rectangle lies in the picture (a part of it, whose right neighbours are
+// not its own, or a picture one column wide), stretched or shrunk, mirrored,
+// at whole and quarter turns (where points fall on pixel edges) and near 45
+// degrees, partly off the target, onto a DC and into a host bitmap (the
+// only place alpha can be seen).
+TEST(Render, TurnedPartsStretchedAndMirroredEqualThePlainLoop)
+{
+    uint32_t seed = 23;
+    auto dib = makeDib(23, 17, [&](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
+        return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
+    });
+    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    dib->isAlphaBlendFriendly(false);
+    GdiPlusSwitch sw(false);
+    constexpr int kCanvasW = 71, kCanvasH = 63;
+    struct Case {
+        float angle;
+        int destX, destY, destW, destH, srcX, srcY, srcW, srcH;
+    };
+    const Case cases[] = {
+        {0.4f, 20, 20, 0, 0, 0, 0, 0, 0},      // rounds to no turn, but turned: points on pixel edges
+        {90.0f, 20, 20, 0, 0, 0, 0, 0, 0},     {-90.0f, 20, 20, 0, 0, 0, 0, 0, 0}, {1.0f, 20, 20, 0, 0, 0, 0, 0, 0},
+        {44.6f, 20, 20, 0, 0, 0, 0, 0, 0},     {-133.0f, 20, 20, 0, 0, 0, 0, 0, 0},
+        {30.0f, 5, 3, 61, 45, 0, 0, 0, 0},     // stretched
+        {-20.0f, 30, 25, 11, 9, 0, 0, 0, 0},   // shrunk
+        {30.0f, 20, 20, 0, 0, 3, 2, 15, 11},   // a part of the picture
+        {90.0f, 20, 20, 0, 0, 3, 2, 15, 11},   // a part, a quarter turn
+        {0.4f, 20, 20, 37, 29, 3, 2, 15, 11},  // a stretched part on pixel edges
+        {30.0f, 20, 20, -23, 17, 0, 0, 0, 0},  // mirrored
+        {200.0f, 20, 20, 0, 0, 22, 0, 1, 17},  // one column wide
+        {30.0f, -14, -9, 0, 0, 0, 0, 0, 0},    // partly off the top left
+        {-60.0f, 58, 50, 29, 21, 0, 0, 0, 0},  // partly off the bottom right
+    };
+    for (const Case& c : cases)
+        for (bool bilinear : {false, true}) {
+            dib->HighQualityInterpolation(bilinear);
+            for (bool host : {false, true}) {
+                std::vector<uint32_t> results[2];
+                for (bool fast : {true, false}) {
+                    plat::setFastPaths(fast);
+                    auto target = makeDib(kCanvasW, kCanvasH, [&](int px, int py) { return uint32_t(px * 2654435761u ^ py * 40503u); });
+                    Canvas canvas(kCanvasW, kCanvasH);
+                    for (int i = 0; i < kCanvasW * kCanvasH; ++i)
+                        canvas.bits[i] = uint32_t(i * 2654435761u);
+                    EXPECT_TRUE(dib->Render(host ? 0 : canvas.dc, c.destX, c.destY, c.destW, c.destH, c.srcX, c.srcY, c.srcW, c.srcH, 100, true, true,
+                                            host ? target.get() : nullptr, ENUM_GRAY_SCALE_FORMULAS::GrayScaleNone, 0, c.angle));
+                    const uint32_t* px = host ? reinterpret_cast<const uint32_t*>(target->BitsPointer()) : canvas.bits;
+                    results[fast ? 0 : 1].assign(px, px + kCanvasW * kCanvasH);
+                }
+                plat::setFastPaths(true);
+                EXPECT_EQ(results[0], results[1]) << "angle " << c.angle << ", at " << c.destX << ", " << c.destY << " size " << c.destW << " x "
+                                                  << c.destH << ", from " << c.srcX << ", " << c.srcY << " size " << c.srcW << " x " << c.srcH
+                                                  << (bilinear ? " bilinear" : " nearest") << (host ? " into a host" : " onto a DC");
+            }
+        }
+}
+
 // The turned square's rows go four at a time in tiles of sixteen, the rows
 // left over one by one, in blocks of 256 that may be shared among threads:
 // every side from 1 to past two tiles, every side from one block to a tile
