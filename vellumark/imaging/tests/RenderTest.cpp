@@ -307,6 +307,20 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
         }
 }
 
+// A picture of random premultiplied pixels, a fifth of them clear and a
+// fifth opaque, drawn by the alpha blend's own rules.
+static std::unique_ptr<c32bppDIB> randomAlphaDib(int w, int h, uint32_t& seed)
+{
+    auto dib = makeDib(w, h, [&](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
+        return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
+    });
+    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
+    dib->isAlphaBlendFriendly(false);
+    return dib;
+}
+
 // Turned pictures made a block of rows at a time, with vectors and threads,
 // give the very pixels of the whole square made first by the plain loop:
 // nearest and bilinear, odd sizes, several angles (a fraction of a degree
@@ -316,16 +330,7 @@ TEST(Render, VectorBlendEqualsThePlainLoop)
 TEST(Render, TurnedPicturesEqualThePlainLoop)
 {
     uint32_t seed = 5;
-    auto randomDib = [&](int w, int h) {
-        auto dib = makeDib(w, h, [&](int, int) {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
-            return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
-        });
-        dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
-        dib->isAlphaBlendFriendly(false);
-        return dib;
-    };
+    auto randomDib = [&](int w, int h) { return randomAlphaDib(w, h, seed); };
     GdiPlusSwitch sw(false);
     struct Picture {
         int w, h, x, y, canvasW, canvasH;
@@ -380,13 +385,7 @@ TEST(Render, TurnedPicturesEqualThePlainLoop)
 TEST(Render, TurnedPartsStretchedAndMirroredEqualThePlainLoop)
 {
     uint32_t seed = 23;
-    auto dib = makeDib(23, 17, [&](int, int) {
-        seed = seed * 1664525u + 1013904223u;
-        const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
-        return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
-    });
-    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
-    dib->isAlphaBlendFriendly(false);
+    auto dib = randomAlphaDib(23, 17, seed);
     GdiPlusSwitch sw(false);
     constexpr int kCanvasW = 71, kCanvasH = 63;
     struct Case {
@@ -442,13 +441,7 @@ TEST(Render, TurnedPartsStretchedAndMirroredEqualThePlainLoop)
 TEST(Render, TurnedPicturesEqualThePlainLoopForEveryRowRemainder)
 {
     uint32_t seed = 11;
-    auto dib = makeDib(7, 5, [&](int, int) {
-        seed = seed * 1664525u + 1013904223u;
-        const uint32_t a = seed % 5 == 0 ? 0 : seed % 5 == 1 ? 255 : seed >> 24;
-        return bgra(((seed >> 8) & 0xFF) * a / 255, ((seed >> 16) & 0xFF) * a / 255, (seed & 0xFF) * a / 255, a);
-    });
-    dib->Alpha(ENUM_ALPHA_TYPE::AlphaComplex);
-    dib->isAlphaBlendFriendly(false);
+    auto dib = randomAlphaDib(7, 5, seed);
     GdiPlusSwitch sw(false);
     // The square's side is the destination's diagonal, rounded.
     auto side = [](int w, int h) { return int(std::lround(std::sqrt(double(w) * w + double(h) * h))); };
