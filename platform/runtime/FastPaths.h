@@ -44,6 +44,11 @@ inline bool cpuHasAvx2()
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+inline bool cpuHasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
 inline bool cpuHasPclmul()
 {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
@@ -56,6 +61,7 @@ inline bool cpuHasSsse3()
 }
 #else
 inline bool cpuHasAvx2() { return false; }
+inline bool cpuHasAvx512() { return false; }
 inline bool cpuHasPclmul() { return false; }
 inline bool cpuHasSsse3() { return false; }
 #endif

@@ -22,14 +22,6 @@ namespace vellumark {
 
 namespace {
 
-#if defined(__x86_64__)
-bool cpuHasAvx512()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    return has;
-}
-#endif
-
 // floor(v) for values inside the int range.
 inline int floorToInt(double v)
 {
@@ -304,59 +296,77 @@ __attribute__((target("avx2"), noinline)) void finishRows(const TurnMap& m, uint
     }
 }
 
-// Rows four at a time, a lane each: each lane steps its own row's point as
-// the plain loop does, four columns make a block of four by four pixels
+// A group of rows, a lane each, over the columns c0 to c1 (a multiple of
+// four apart): their points are read from xs and ys, stepped as the plain
+// loop steps them, and written back; d is the first row's pixel c0.
+using TurnGroup = void (*)(const TurnMap& m, double* xs, double* ys, uint8_t* d, int64_t c0, int64_t c1);
+
+// Rows `Lanes` at a time, in tiles of 16 rows by 64 columns whose source
+// pixels stay in the nearest cache, each group of rows made by `group`; the
+// points are kept from tile to tile, and the columns past the last block of
+// four go pixel by pixel. Returns the first row not made (fewer than
+// `Lanes` are left).
+template <int Lanes>
+int64_t turnTiles(const TurnMap& m, uint8_t* work, int64_t firstRow, int64_t r, int to, TurnGroup group)
+{
+    constexpr int kTileRows = 16;
+    constexpr int64_t kTileColumns = 64;
+    const size_t rowBytes = size_t(m.side) * 4;
+    const int64_t whole = blocksEnd(m);
+    while (r + Lanes <= to) {
+        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~(Lanes - 1);
+        alignas(64) double xs[kTileRows], ys[kTileRows];
+        startRows(m, r, rows, xs, ys);
+        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
+            const int64_t c1 = std::min(whole, c0 + kTileColumns);
+            for (int k = 0; k < rows; k += Lanes)
+                group(m, xs + k, ys + k, work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4, c0, c1);
+        }
+        finishRows(m, work, firstRow, r, rows, xs, ys);
+        r += rows;
+    }
+    return r;
+}
+
+// Four rows, a lane each: four columns make a block of four by four pixels
 // stored row by row, and a column of points all outside the source reads
-// nothing. The columns past the last block of four, and the rows past the
-// last four, go pixel by pixel. The source's stride is below 2^32.
+// nothing. The source's stride is below 2^32.
 template <bool Bilinear>
-__attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+__attribute__((target("avx2"))) void turnFourRows(const TurnMap& m, double* xs, double* ys, uint8_t* d, int64_t c0, int64_t c1)
 {
     const size_t rowBytes = size_t(m.side) * 4;
     const __m256d ax = _mm256_set1_pd(m.ax), by = _mm256_set1_pd(m.by);
     const __m256d left = _mm256_set1_pd(m.left), right = _mm256_set1_pd(m.right);
     const __m256d bottom = _mm256_set1_pd(m.bottom), top = _mm256_set1_pd(m.top);
     const __m256i stride = _mm256_set1_epi64x(static_cast<long long>(m.srcStride));
-    // Tiles of 16 rows by 64 columns, whose source pixels stay in the
-    // nearest cache; the points are kept from tile to tile.
-    constexpr int kTileRows = 16;
-    constexpr int64_t kTileColumns = 64;
-    const int64_t whole = blocksEnd(m);
-    int64_t r = from;
-    while (r + 4 <= to) {
-        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~3;
-        alignas(32) double xs[kTileRows], ys[kTileRows];
-        startRows(m, r, rows, xs, ys);
-        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
-            const int64_t c1 = std::min(whole, c0 + kTileColumns);
-            for (int k = 0; k < rows; k += 4) {
-                __m256d x = _mm256_load_pd(xs + k), y = _mm256_load_pd(ys + k);
-                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; c += 4, d += 16) {
-                    __m128i column[4];
+    __m256d x = _mm256_load_pd(xs), y = _mm256_load_pd(ys);
+    for (int64_t c = c0; c < c1; c += 4, d += 16) {
+        __m128i column[4];
 #pragma GCC unroll 4
-                    for (int j = 0; j < 4; ++j) {
-                        const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
-                                                         _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
-                        if (_mm256_testz_pd(in, in))
-                            column[j] = _mm_setzero_si128();
-                        else if (Bilinear)
-                            column[j] = bilinearLanes(m, x, y, narrowMask(in), stride);
-                        else
-                            column[j] = nearestLanes(m, x, y, in, stride);
-                        x = _mm256_add_pd(x, ax);
-                        y = _mm256_sub_pd(y, by);
-                    }
-                    storeColumns(column, d, rowBytes);
-                }
-                _mm256_store_pd(xs + k, x);
-                _mm256_store_pd(ys + k, y);
-            }
+        for (int j = 0; j < 4; ++j) {
+            const __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, left, _CMP_GE_OQ), _mm256_cmp_pd(x, right, _CMP_LT_OQ)),
+                                             _mm256_and_pd(_mm256_cmp_pd(y, bottom, _CMP_GE_OQ), _mm256_cmp_pd(y, top, _CMP_LT_OQ)));
+            if (_mm256_testz_pd(in, in))
+                column[j] = _mm_setzero_si128();
+            else if (Bilinear)
+                column[j] = bilinearLanes(m, x, y, narrowMask(in), stride);
+            else
+                column[j] = nearestLanes(m, x, y, in, stride);
+            x = _mm256_add_pd(x, ax);
+            y = _mm256_sub_pd(y, by);
         }
-        finishRows(m, work, firstRow, r, rows, xs, ys);
-        r += rows;
+        storeColumns(column, d, rowBytes);
     }
-    for (; r < to; ++r) {
+    _mm256_store_pd(xs, x);
+    _mm256_store_pd(ys, y);
+}
+
+// Rows four at a time, the rows past the last four pixel by pixel.
+template <bool Bilinear>
+__attribute__((target("avx2"), noinline)) void turnRowsAvx2(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    const size_t rowBytes = size_t(m.side) * 4;
+    for (int64_t r = turnTiles<4>(m, work, firstRow, from, to, &turnFourRows<Bilinear>); r < to; ++r) {
         double xp, yp;
         startRows(m, r, 1, &xp, &yp);
         uint8_t* d = work + size_t(r - firstRow) * rowBytes + size_t(m.firstCol) * 4;
@@ -444,58 +454,48 @@ __attribute__((target("avx2,avx512f,avx512vl"))) inline __m256i bilinearEight(co
     return _mm256_maskz_mov_epi32(inside, packed);
 }
 
-// Bilinear rows eight at a time in 512-bit vectors, a lane each: the same
-// steps, clamps, weights, products and sums as the four-lane loop above (and
-// so the plain loop's), with twice the lanes and registers enough to hold
-// them. The rows past the last eight go to the four-lane loop.
-// Each four columns make a block of eight rows by four pixels.
-__attribute__((target("avx2,avx512f,avx512vl"))) void turnBilinearAvx512(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+// Eight bilinear rows in 512-bit vectors, a lane each: the same steps,
+// clamps, weights, products and sums as the four-lane loop above (and so
+// the plain loop's), with twice the lanes and registers enough to hold
+// them. Each four columns make a block of eight rows by four pixels.
+__attribute__((target("avx2,avx512f,avx512vl"))) void turnEightBilinearRows(const TurnMap& m, double* xs, double* ys, uint8_t* d, int64_t c0,
+                                                                             int64_t c1)
 {
-    constexpr int kTileRows = 16;
-    constexpr int64_t kTileColumns = 64;
     const size_t rowBytes = size_t(m.side) * 4;
     const __m512d ax = _mm512_set1_pd(m.ax), by = _mm512_set1_pd(m.by);
     const __m512d left = _mm512_set1_pd(m.left), right = _mm512_set1_pd(m.right);
     const __m512d bottom = _mm512_set1_pd(m.bottom), top = _mm512_set1_pd(m.top);
     const __m512i stride = _mm512_set1_epi64(static_cast<long long>(m.srcStride));
-    const int64_t whole = blocksEnd(m);
-    int64_t r = from;
-    while (r + 8 <= to) {
-        const int rows = int(std::min<int64_t>(kTileRows, to - r)) & ~7;
-        alignas(64) double xs[kTileRows], ys[kTileRows];
-        startRows(m, r, rows, xs, ys);
-        for (int64_t c0 = m.firstCol; c0 < whole; c0 += kTileColumns) {
-            const int64_t c1 = std::min(whole, c0 + kTileColumns);
-            for (int k = 0; k < rows; k += 8) {
-                __m512d x = _mm512_load_pd(xs + k), y = _mm512_load_pd(ys + k);
-                uint8_t* d = work + size_t(r + k - firstRow) * rowBytes + size_t(c0) * 4;
-                for (int64_t c = c0; c < c1; c += 4, d += 16) {
-                    __m256i column[4];
+    __m512d x = _mm512_load_pd(xs), y = _mm512_load_pd(ys);
+    for (int64_t c = c0; c < c1; c += 4, d += 16) {
+        __m256i column[4];
 #pragma GCC unroll 4
-                    for (int j = 0; j < 4; ++j) {
-                        const __mmask8 in = _mm512_cmp_pd_mask(x, left, _CMP_GE_OQ) & _mm512_cmp_pd_mask(x, right, _CMP_LT_OQ) &
-                                            _mm512_cmp_pd_mask(y, bottom, _CMP_GE_OQ) & _mm512_cmp_pd_mask(y, top, _CMP_LT_OQ);
-                        column[j] = in ? bilinearEight(m, x, y, in, stride) : _mm256_setzero_si256();
-                        x = _mm512_add_pd(x, ax);
-                        y = _mm512_sub_pd(y, by);
-                    }
-                    // Rows 0 to 3 in the low halves, 4 to 7 in the high ones.
-                    const __m256i t0 = _mm256_unpacklo_epi32(column[0], column[1]), t1 = _mm256_unpackhi_epi32(column[0], column[1]);
-                    const __m256i t2 = _mm256_unpacklo_epi32(column[2], column[3]), t3 = _mm256_unpackhi_epi32(column[2], column[3]);
-                    const __m256i rowPixels[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2), _mm256_unpacklo_epi64(t1, t3),
-                                               _mm256_unpackhi_epi64(t1, t3)};
-                    for (int l = 0; l < 4; ++l) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l) * rowBytes), _mm256_castsi256_si128(rowPixels[l]));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l + 4) * rowBytes), _mm256_extracti128_si256(rowPixels[l], 1));
-                    }
-                }
-                _mm512_store_pd(xs + k, x);
-                _mm512_store_pd(ys + k, y);
-            }
+        for (int j = 0; j < 4; ++j) {
+            const __mmask8 in = _mm512_cmp_pd_mask(x, left, _CMP_GE_OQ) & _mm512_cmp_pd_mask(x, right, _CMP_LT_OQ) &
+                                _mm512_cmp_pd_mask(y, bottom, _CMP_GE_OQ) & _mm512_cmp_pd_mask(y, top, _CMP_LT_OQ);
+            column[j] = in ? bilinearEight(m, x, y, in, stride) : _mm256_setzero_si256();
+            x = _mm512_add_pd(x, ax);
+            y = _mm512_sub_pd(y, by);
         }
-        finishRows(m, work, firstRow, r, rows, xs, ys);
-        r += rows;
+        // Rows 0 to 3 in the low halves, 4 to 7 in the high ones.
+        const __m256i t0 = _mm256_unpacklo_epi32(column[0], column[1]), t1 = _mm256_unpackhi_epi32(column[0], column[1]);
+        const __m256i t2 = _mm256_unpacklo_epi32(column[2], column[3]), t3 = _mm256_unpackhi_epi32(column[2], column[3]);
+        const __m256i rowPixels[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2), _mm256_unpacklo_epi64(t1, t3),
+                                      _mm256_unpackhi_epi64(t1, t3)};
+        for (int l = 0; l < 4; ++l) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l) * rowBytes), _mm256_castsi256_si128(rowPixels[l]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(l + 4) * rowBytes), _mm256_extracti128_si256(rowPixels[l], 1));
+        }
     }
+    _mm512_store_pd(xs, x);
+    _mm512_store_pd(ys, y);
+}
+
+// Bilinear rows eight at a time, the rows past the last eight to the
+// four-lane loop.
+void turnBilinearAvx512(const TurnMap& m, uint8_t* work, int64_t firstRow, int from, int to)
+{
+    const int64_t r = turnTiles<8>(m, work, firstRow, from, to, &turnEightBilinearRows);
     if (r < to)
         turnRowsAvx2<true>(m, work, firstRow, int(r), to);
 }
@@ -715,7 +715,7 @@ bool c32bppDIB::RenderRotated(plat::HDC DC, float Angle, int32_t destX, int32_t 
     auto* turnRowsAs = &turnRowsPlain;
 #if defined(__x86_64__)
     if (plat::cpuHasAvx2() && m.srcStride <= UINT32_MAX && (!m.bilinear || m.lastCol > m.srcX))
-        turnRowsAs = !m.bilinear ? &turnRowsAvx2<false> : cpuHasAvx512() ? &turnBilinearAvx512 : &turnRowsAvx2<true>;
+        turnRowsAs = !m.bilinear ? &turnRowsAvx2<false> : plat::cpuHasAvx512() ? &turnBilinearAvx512 : &turnRowsAvx2<true>;
 #endif
     constexpr int64_t kBlockRows = 256;
     // A bilinear pixel costs about what an averaged one does four times over.

@@ -801,6 +801,7 @@ private:
         QLocale locale;
         QByteArray zone;
         std::vector<double> byStored;
+        bool readUnderTheseSettings() const;
     };
     SortKeyCache m_sortKeys;
     uint64_t m_cellStamp = 1;

@@ -300,11 +300,16 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
     }
 }
 
+bool USFlexGrid::SortKeyCache::readUnderTheseSettings() const
+{
+    return locale == QLocale() && zone == QTimeZone::systemTimeZoneId();
+}
+
 bool USFlexGrid::keptSortKeys(int32_t First, int32_t Last, int32_t Col, int16_t type, std::vector<double>& keys) const
 {
     const SortKeyCache& kept = m_sortKeys;
     if (!plat::fastPaths() || kept.byStored.empty() || kept.stamp != m_cellStamp || kept.col != Col || kept.type != type ||
-        kept.byStored.size() != static_cast<size_t>(m_lastRow) + 1 || kept.locale != QLocale() || kept.zone != QTimeZone::systemTimeZoneId())
+        kept.byStored.size() != static_cast<size_t>(m_lastRow) + 1 || !kept.readUnderTheseSettings())
         return false;
     const size_t n = static_cast<size_t>(Last - First) + 1;
     const int32_t* order = m_rowOrder.data() + First;
@@ -327,7 +332,7 @@ void USFlexGrid::keepSortKeysThrough(int32_t displayRow, int32_t col)
         // serve wrongly once they are back.
         const GridRow* row = std::as_const(*this).storedRow(displayRow);
         if (!row || static_cast<size_t>(col) >= m_columns.size() || m_columns[static_cast<size_t>(col)].dataType != kept.type ||
-            kept.locale != QLocale() || kept.zone != QTimeZone::systemTimeZoneId())
+            !kept.readUnderTheseSettings())
             return;
         const size_t s = static_cast<size_t>(row - m_rows.data());
         if (s >= kept.byStored.size())

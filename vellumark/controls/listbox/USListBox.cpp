@@ -312,8 +312,7 @@ void USListBox::Order()
     setListIndex(-1);
     if (m_bar)
         m_bar->setValue(0);
-    for (size_t i = 0; i < m_items.size(); ++i) // a handler may have added or removed items
-        m_items[i].Selected = false;
+    clearMarks(); // of the items there are now: a handler may have added or removed some
     paintSurface();
 }
 
@@ -357,6 +356,12 @@ QString USListBox::CurrentItemTag() const
     return validIndex(m_listIndex) ? m_items[size_t(m_listIndex)].seldom().ItemTag : QString();
 }
 
+void USListBox::clearMarks()
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i].Selected = false;
+}
+
 int32_t USListBox::SelectedCount() const
 {
     int32_t count = 0;
@@ -370,8 +375,7 @@ void USListBox::setSelectMode(int32_t mode)
     m_selectMode = mode;
     PropertyChanged(QStringLiteral("SelectMode"));
     if (Ambient().UserMode && mode == Single && validIndex(m_listIndex)) {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_items[i].Selected = false;
+        clearMarks();
         m_items[size_t(m_listIndex)].Selected = true;
         DrawListItem(m_listIndex);
         DrawFocusFrame(m_listIndex);

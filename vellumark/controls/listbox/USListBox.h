@@ -303,6 +303,7 @@ private:
     void DrawListGradient();
     void DrawSelectionGradient(plat::HDC hDC, const plat::RECT& Rect);
     void paintSurface(); // the Paint handler of iScr
+    void clearMarks();
     void showSurface();  // the window shows the image at its next repaint
     void drawBorder();
     void subscribeMessages();

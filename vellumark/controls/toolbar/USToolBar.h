@@ -340,13 +340,12 @@ private:
     // pixels, for the buttons' drawing that follows at once.
     bool m_stripIsBackground = false;
     // The strip's image just after RepaintBackground last put the gradient
-    // picture's pixels into it through its DC: while its stamp is the same,
-    // nothing drew on it since (nor changed what its DC may draw on), and it
-    // still holds them.
+    // picture's pixels into it through its DC: while its stamp is the same
+    // (a stamp is never seen on another surface), nothing drew on it since
+    // (nor changed what its DC may draw on), and it still holds them.
     struct StripHeld {
         PictureRef picture;
         plat::HDC dc = 0;
-        const plat::Surface* image = nullptr;
         plat::Surface::WriteStamp stamp;
     };
     StripHeld m_stripHeld;

@@ -339,8 +339,8 @@ bool USToolBar::stripHolds(PictureBox* center, const PictureRef& background) con
 {
     // Only the image's own DC draws on the image.
     const plat::Surface& image = center->surface().Image();
-    return m_stripHeld.picture == background && center->surface().AutoRedraw() && m_stripHeld.image == &image &&
-           m_stripHeld.dc == center->hDC() && m_stripHeld.stamp == image.writeStamp();
+    return m_stripHeld.picture == background && center->surface().AutoRedraw() && m_stripHeld.dc == center->hDC() &&
+           m_stripHeld.stamp == image.writeStamp();
 }
 
 void USToolBar::RepaintBackground(bool buttonsFollow)
@@ -357,7 +357,7 @@ void USToolBar::RepaintBackground(bool buttonsFollow)
         const PictureRef& background = stripBackground(center);
         if (background && (stripHolds(center, background) || putBack(center, background->pixels()))) {
             // Taken before anything below may draw on it again.
-            m_stripHeld = {background, center->hDC(), &image, image.writeStamp()};
+            m_stripHeld = {background, center->hDC(), image.writeStamp()};
             // Buttons drawn next take a new picture of the strip; else the
             // gradient is the strip's picture.
             if (buttonsFollow || center->surface().Picture() == background) {
