@@ -102,6 +102,8 @@ bool enabledChain(HWND hwnd)
 
 bool regionAllows(const WindowData& w, POINT windowPoint)
 {
+    if (w.hasHitRegion)
+        return w.hitRegion.contains(windowPoint.x, windowPoint.y);
     return !w.hasRegion || w.region.contains(windowPoint.x, windowPoint.y);
 }
 
@@ -126,37 +128,36 @@ HWND deepestAt(HWND hwnd, POINT clientPoint)
     return hwnd;
 }
 
-HWND topLevelAt(POINT screenPoint)
+// The visible top-level window shows at the point.
+bool topLevelCovers(const WindowData& w, POINT screenPoint)
 {
-    for (HWND top : table().topLevels) {
-        WindowData* w = find(top);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->rect.contains(screenPoint))
-            continue;
-        if (!regionAllows(*w, {screenPoint.x - w->rect.left, screenPoint.y - w->rect.top}))
-            continue;
-        return top;
-    }
-    return 0;
+    return (w.style & WS_VISIBLE) && !(w.style & WS_MINIMIZE) && w.rect.contains(screenPoint)
+        && regionAllows(w, {screenPoint.x - w.rect.left, screenPoint.y - w.rect.top});
 }
 
 // Hit testing with WM_NCHITTEST: a window answering HTTRANSPARENT passes the
-// point to its parent.
+// point to its parent, and a top-level one to the window under it (a tip
+// lying over a button lets its click through).
 HWND hitTest(POINT screenPoint, LRESULT* code)
 {
     *code = HTNOWHERE;
-    const HWND top = topLevelAt(screenPoint);
-    if (!top)
-        return 0;
-    const POINT origin = clientOrigin(top);
-    HWND h = deepestAt(top, {screenPoint.x - origin.x, screenPoint.y - origin.y});
-    while (h) {
-        const LRESULT ht = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
-        if (ht != HTTRANSPARENT || !IsWindow(h)) {
-            *code = ht;
-            return IsWindow(h) ? h : 0;
+    // A copy: a window's answer may create or destroy windows.
+    const std::vector<HWND> tops = table().topLevels;
+    for (HWND top : tops) {
+        const WindowData* t = find(top);
+        if (!t || !topLevelCovers(*t, screenPoint))
+            continue;
+        const POINT origin = clientOrigin(top);
+        HWND h = deepestAt(top, {screenPoint.x - origin.x, screenPoint.y - origin.y});
+        while (h) {
+            const LRESULT ht = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
+            if (ht != HTTRANSPARENT || !IsWindow(h)) {
+                *code = ht;
+                return IsWindow(h) ? h : 0;
+            }
+            WindowData* w = find(h);
+            h = (w && !isTopLevel(*w)) ? w->parent : 0;
         }
-        WindowData* w = find(h);
-        h = (w && !isTopLevel(*w)) ? w->parent : 0;
     }
     return 0;
 }

@@ -63,6 +63,8 @@ struct WindowData {
     DWORD colorKey = 0;
     bool hasRegion = false;
     Region region;         // window coordinates
+    bool hasHitRegion = false;
+    Region hitRegion;      // where the pointer hits it, when not `region`
 
     // Painting: the part that needs WM_PAINT, client coordinates.
     Region updateRegion;

@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
 
+#include "platform/gdi/Region.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
+#include "platform/win/Painting.h"
 #include "platform/win/SystemMoveSize.h"
 
 using namespace plat;
@@ -558,4 +560,45 @@ TEST_F(InputTest, AModifierReleaseTheApplicationMissedIsForgotten)
     EXPECT_EQ(numbers({WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
     DeliverModifiers(true, false, false);
     EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+}
+
+// A shaped window takes the pointer where its hit region says, which may
+// cover the holes of its shape.
+TEST_F(InputTest, AShapedWindowTakesThePointerWhereItsHitRegionSays)
+{
+    const Region ring = Region::combine(Region::fromRect(0, 0, 100, 100), Region::fromRect(30, 30, 70, 70), RegionOp::Diff);
+    SetWindowRgn(left, &ring, false);
+    const POINT hole{160, 160}, onRing{115, 115};
+    EXPECT_EQ(WindowFromPoint(hole), top);
+    EXPECT_EQ(WindowFromPoint(onRing), left);
+    const Region whole = Region::fromRect(0, 0, 100, 100);
+    SetWindowHitRgn(left, &whole);
+    EXPECT_EQ(WindowFromPoint(hole), left);
+    SetWindowHitRgn(left, nullptr);
+    EXPECT_EQ(WindowFromPoint(hole), top);
+}
+
+// A top-level window that answers HTTRANSPARENT (a tip) lets the pointer
+// through to the window under it: a click on a tip lying over a button is
+// the button's.
+TEST_F(InputTest, ATransparentTopLevelWindowLetsTheClickThrough)
+{
+    CreateWindowOptions o;
+    o.style = WS_VISIBLE | WS_POPUP;
+    o.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    o.x = 100;
+    o.y = 100;
+    o.width = 150;
+    o.height = 60;
+    const HWND tip = makeWindow(o);
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        if (h != tip || m != WM_NCHITTEST)
+            return false;
+        result = HTTRANSPARENT;
+        return true;
+    };
+    EXPECT_EQ(WindowFromPoint({130, 130}), left);
+    log.clear();
+    click({130, 130});
+    EXPECT_EQ(sequence({WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<std::pair<HWND, UINT>>{{left, WM_LBUTTONDOWN}, {left, WM_LBUTTONUP}}));
 }
