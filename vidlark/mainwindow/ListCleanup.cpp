@@ -182,7 +182,7 @@ void ExcluirListaDownloads(MainWindowCore& core)
     // Only the list open is the one emptied: another list file is left alone.
     const QString padrao = core.ports().defaultListPath;
     if (core.CaminhoLista == padrao)
-        ApagarArquivoExato(padrao);
+        core.DescartarArquivoLista(padrao);
     core.ListaAlterada = true;
     core.LimparEstadoDownload();
 }

@@ -25,12 +25,14 @@ QString nomeBanner(size_t i)
 
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
+    core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
     if (linhaComando.contains(QStringLiteral(".Tb"))) {
         QString caminho = linhaComando;
         caminho.remove(QLatin1Char('"'));
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
+            core.ListaPorLer = false;
             if (caminho != padrao && core.attached())
                 core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Você está abrindo um arquivo de dados externo do Vidlark. Todas as "
                                                   "informações referente a sua lista de downloads serão salvas em:")
@@ -40,8 +42,9 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
         }
     }
     core.CaminhoLista = padrao;
-    if (QFileInfo(padrao).isFile())
+    if (QFileInfo::exists(padrao) || QFileInfo(padrao).isSymLink())
         core.ImportarTb(padrao);
+    core.ListaPorLer = false;
 }
 
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
