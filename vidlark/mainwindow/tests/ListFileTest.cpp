@@ -12,6 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "platform/runtime/Windows1252.h"
+#include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
@@ -281,6 +282,20 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
             EXPECT_EQ(shape(padrao + QStringLiteral(".bak")), backupBefore) << "what held the backup's name is left as it was";
         }
     }
+
+    // Deleting the whole list does not delete a file read in part either.
+    for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal*")}, QDir::AllEntries | QDir::System))
+        if (!QFile::remove(home.filePath(name)))
+            QDir(home.filePath(name)).removeRecursively();
+    const QByteArray partly = row + "N\tcurta\r\n";
+    write(padrao, partly);
+    flex->Clear();
+    vidlark::AbrirListaInicial(*core, QString());
+    host->answers = {6};
+    vidlark::ExcluirListaDownloads(*core);
+    EXPECT_EQ(flex->ListCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(padrao));
+    EXPECT_EQ(read(padrao + QStringLiteral(".bak")), partly);
 }
 
 TEST_F(ListFile, NothingIsWrittenThroughALinkNorIntoAnythingButAFile)
