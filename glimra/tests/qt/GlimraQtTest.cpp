@@ -21,18 +21,11 @@
 #include "platform/shell/ChildProcess.h"
 #include "testing/GuiApp.h"
 #include "testing/MediaClips.h"
+#include "testing/XDoTool.h"
 
 namespace {
 
-QString xdotool(const QStringList& arguments)
-{
-    plat::ChildProcessOptions options;
-    options.program = QStringLiteral("xdotool");
-    options.arguments = arguments;
-    options.timeLimitMs = 5000;
-    const auto run = plat::runChildProcess(options);
-    return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
-}
+using testing_support::xdotool;
 
 // The processes whose parent is `pid`.
 QStringList childrenOf(qint64 pid)
@@ -108,10 +101,7 @@ protected:
         }
         glimra.deliverOutput();
         ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra.standardError().toStdString();
-        QMap<QString, int> g;
-        for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
-            g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-        frame = QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
+        frame = testing_support::windowGeometry(window);
         ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
         // The player area: 45, 420 twips; 9630 x 5430.
         area = QRect(frame.left() + 3, frame.top() + 28, 642, 362);

@@ -24,31 +24,17 @@
 #include "platform/shell/ChildProcess.h"
 #include "testing/GuiApp.h"
 #include "testing/TempHome.h"
+#include "testing/XDoTool.h"
 
 namespace {
+
+using testing_support::windowGeometry;
+using testing_support::xdotool;
 
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
 // The program with an empty list stays far below this (kB).
 constexpr qint64 kMostMemoryKb = 600 * 1024;
-
-QString xdotool(const QStringList& arguments)
-{
-    plat::ChildProcessOptions options;
-    options.program = QStringLiteral("xdotool");
-    options.arguments = arguments;
-    options.timeLimitMs = 5000;
-    const auto run = plat::runChildProcess(options);
-    return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
-}
-
-QRect geometry(const QString& window)
-{
-    QMap<QString, int> g;
-    for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
-        g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-    return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
-}
 
 // The process's peak resident memory, in kB (-1 when it is gone).
 qint64 peakMemoryKb(qint64 pid)
@@ -119,7 +105,7 @@ protected:
         const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                          QString::number(program->processId())});
         for (const QString& window : windows.split(u'\n', Qt::SkipEmptyParts)) {
-            const QRect place = geometry(window);
+            const QRect place = windowGeometry(window);
             if (place.size() == QSize(kMainWidth, kMainHeight)) {
                 main = place;
                 continue;
