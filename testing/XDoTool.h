@@ -1,8 +1,10 @@
 #pragma once
-// For the tests that drive a program on a private X server (Xvfb): xdotool's
-// answer as text, and where a window stands on the screen.
+// For the tests that drive a program on a private X server (Xvfb): the
+// environment that starts it there, xdotool's answer as text, and where a
+// window stands on the screen.
 
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,17 @@
 #include "platform/shell/ChildProcess.h"
 
 namespace testing_support {
+
+// This process's environment for a program of ours on the test's X server
+// (the qt display), with `home` as its VIDLARK_HOME.
+inline QStringList programOnScreenEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VIDLARK_HOME"), home);
+    return environment.toStringList();
+}
 
 // What xdotool printed, trimmed; empty when it failed or took over 5 s.
 inline QString xdotool(const QStringList& arguments)

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
-#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -75,15 +74,11 @@ protected:
     // Starts the program on the address, as the main program does.
     void start(const QString& address)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("VIDLARK_HOME"), home.path());
-        environment.insert(QStringLiteral("VIDLARK_CONNECT_TO"), site.connectTo());
         plat::ChildProcessOptions options;
         options.program = QStringLiteral(GLIMRA_PROGRAM);
         options.arguments = {address};
-        options.environment = environment.toStringList();
+        options.environment = testing_support::programOnScreenEnvironment(home.path())
+                              << QStringLiteral("VIDLARK_CONNECT_TO=") + site.connectTo();
         options.timeLimitMs = 60000;
         const auto started = glimra.start(options);
         ASSERT_TRUE(started) << started.error().description.toStdString();

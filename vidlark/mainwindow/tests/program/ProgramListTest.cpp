@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QThread>
 
@@ -76,14 +75,10 @@ protected:
     // every other window it shows meanwhile closed by Enter.
     bool start(const QString& list)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("VIDLARK_HOME"), home.path());
         plat::ChildProcessOptions options;
         options.program = QStringLiteral(VIDLARK_PROGRAM);
         options.arguments = {list};
-        options.environment = environment.toStringList();
+        options.environment = testing_support::programOnScreenEnvironment(home.path());
         options.timeLimitMs = 90000;
         boxesClosed = 0;
         program = std::make_unique<plat::ChildProcess>();
