@@ -89,8 +89,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
                     16);
         return;
     }
-    const QFileInfo existente(destino);
-    if (existente.exists() || existente.isSymLink()) {
+    if (NomeOcupado(destino)) {
         if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), 292) != 6
             || !core.attached())
             return;

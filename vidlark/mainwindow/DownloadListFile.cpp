@@ -32,13 +32,6 @@ QString chaveLista(const QString& caminho)
     return caminho.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
 }
 
-// The file is there (as a link or anything else too).
-bool existe(const QString& caminho)
-{
-    const QFileInfo info(caminho);
-    return info.exists() || info.isSymLink();
-}
-
 // Holds the file's name among those being read while it is read.
 class Lendo {
 public:
@@ -87,17 +80,18 @@ void MainWindowCore::ExportarTb(const QString& Caminho)
     const int32_t erro = GravarLista(path);
     if (erro == kListaNaoGravada)
         return;
-    if (erro != 0) {
-        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
-                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(path),
-                      48, 15000);
-        return;
-    }
     const QString guardada = std::exchange(m_listaGuardada, QString());
-    if (!guardada.isEmpty())
+    const QString onde = guardada.isEmpty() ? QString()
+                                            : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
+                                                  + QStringLiteral("</b>.");
+    if (erro != 0)
+        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
+                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(path)
+                          + (onde.isEmpty() ? QString() : QStringLiteral("<br><br>Não tinha sido lido por inteiro: ") + onde),
+                      48, 15000);
+    else if (!onde.isEmpty())
         host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
-                          + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ele foi guardado como <b>")
-                          + vellumark::VL::MarkupLiteral(guardada) + QStringLiteral("</b>."),
+                          + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
                       48, 15000);
 }
 
@@ -119,7 +113,7 @@ int32_t MainWindowCore::GravarLista(const QString& Caminho)
         linhas.push_back(std::move(linha));
     }
     if (m_listasIncompletas.count(chave)) {
-        if (existe(Caminho)) {
+        if (NomeOcupado(Caminho)) {
             const QString guardada = GuardarComNovoNome(Caminho);
             if (guardada.isEmpty())
                 return NumeroErroArquivo(errno, Caminho);
@@ -137,7 +131,7 @@ void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
         ApagarArquivoExato(Caminho);
         return;
     }
-    if (existe(Caminho) && !GuardarComNovoNome(Caminho).isEmpty())
+    if (NomeOcupado(Caminho) && !GuardarComNovoNome(Caminho).isEmpty())
         m_listasIncompletas.erase(chave);
 }
 
@@ -159,7 +153,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             leitura = LerListaTb(arquivo.bytes);
     }
     // A file there but not read whole is kept before anything replaces it.
-    if ((erro != 0 && existe(Caminho)) || leitura.ignoradas > 0)
+    if ((erro != 0 && NomeOcupado(Caminho)) || leitura.ignoradas > 0)
         m_listasIncompletas.insert(chave);
     else
         m_listasIncompletas.erase(chave);

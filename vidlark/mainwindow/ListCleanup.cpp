@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include <QFileInfo>
-
 #include "vellumark/util/VL.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -93,10 +91,9 @@ void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& man
         ApagarArquivoExato(temporario);
     const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
     const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), g.CellText(linha, coluna::Titulo));
-    const QFileInfo info(arquivo);
     if (!proprio.isEmpty())
         ApagarArquivoExato(proprio);
-    else if (!arquivo.isEmpty() && (info.exists() || info.isSymLink()))
+    else if (NomeOcupado(arquivo))
         mantidos << arquivo;
 }
 

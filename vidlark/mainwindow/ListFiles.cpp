@@ -23,14 +23,20 @@ bool stat(const QString& path, struct stat& out)
 
 } // namespace
 
-bool ApagarArquivoExato(const QString& caminho)
+bool NomeOcupado(const QString& caminho)
 {
     const QFileInfo info(caminho);
-    if (caminho.isEmpty() || (!info.exists() && !info.isSymLink()))
+    return !caminho.isEmpty() && (info.exists() || info.isSymLink());
+}
+
+bool ApagarArquivoExato(const QString& caminho)
+{
+    if (!NomeOcupado(caminho))
         return true;
+    const QFileInfo info(caminho);
     if (info.isDir() && !info.isSymLink())
         return false;
-    return QFile::remove(caminho) || !(QFileInfo(caminho).exists() || QFileInfo(caminho).isSymLink());
+    return QFile::remove(caminho) || !NomeOcupado(caminho);
 }
 
 bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)

@@ -12,6 +12,9 @@
 
 namespace vidlark {
 
+// Something holds the name: a file, a folder, anything else, or a link
+// (also one that leads nowhere).
+bool NomeOcupado(const QString& caminho);
 // Deletes exactly that file (a regular file, or a link itself, never a
 // folder). True when nothing of that name is left, also when there was none.
 bool ApagarArquivoExato(const QString& caminho);

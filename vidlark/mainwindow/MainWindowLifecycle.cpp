@@ -1,10 +1,9 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
-#include <QFileInfo>
-
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/WebService.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -42,7 +41,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
         }
     }
     core.CaminhoLista = padrao;
-    if (QFileInfo::exists(padrao) || QFileInfo(padrao).isSymLink())
+    if (NomeOcupado(padrao))
         core.ImportarTb(padrao);
     core.ListaPorLer = false;
 }
