@@ -225,6 +225,12 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
     const QString victim = path("bashrc");
     write(victim, "echo seguro\n");
     const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    // The default list and whatever was kept of it, gone.
+    auto clearDefaultList = [&] {
+        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal*")}, QDir::AllEntries | QDir::System))
+            if (!QFile::remove(home.filePath(name)))
+                QDir(home.filePath(name)).removeRecursively();
+    };
     struct KeptCase {
         const char* name;
         std::function<void()> arrange;
@@ -255,9 +261,7 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal*")}, QDir::AllEntries | QDir::System))
-            if (!QFile::remove(home.filePath(name)))
-                QDir(home.filePath(name)).removeRecursively();
+        clearDefaultList();
         c.arrange();
         const QString before = shape(padrao);
         const QString backupBefore = shape(padrao + QStringLiteral(".bak"));
@@ -284,9 +288,7 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
     }
 
     // Deleting the whole list does not delete a file read in part either.
-    for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal*")}, QDir::AllEntries | QDir::System))
-        if (!QFile::remove(home.filePath(name)))
-            QDir(home.filePath(name)).removeRecursively();
+    clearDefaultList();
     const QByteArray partly = row + "N\tcurta\r\n";
     write(padrao, partly);
     flex->Clear();
