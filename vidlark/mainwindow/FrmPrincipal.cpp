@@ -200,6 +200,8 @@ void FrmPrincipal::connectEvents()
         copier = m_services.copier;
     m_core = MainWindowCore::create({m_grid, m_host, download, converter, copier, plat::programFolder(),
                                      plat::userDataFolder() + QStringLiteral("/ListaPessoal.Tb"), downloads.valueOr(QString())});
+    // The list is read once the window has loaded: nothing writes its file before.
+    m_core->ListaPorLer = true;
     m_ribbon = std::make_unique<RibbonCommands>(m_core, *this);
     const std::weak_ptr<MainWindowCore> weak = m_core;
 

@@ -1,10 +1,9 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
-#include <QFileInfo>
-
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/WebService.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -25,12 +24,14 @@ QString nomeBanner(size_t i)
 
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
+    core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
     if (linhaComando.contains(QStringLiteral(".Tb"))) {
         QString caminho = linhaComando;
         caminho.remove(QLatin1Char('"'));
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
+            core.ListaPorLer = false;
             if (caminho != padrao && core.attached())
                 core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Você está abrindo um arquivo de dados externo do Vidlark. Todas as "
                                                   "informações referente a sua lista de downloads serão salvas em:")
@@ -40,8 +41,9 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
         }
     }
     core.CaminhoLista = padrao;
-    if (QFileInfo(padrao).isFile())
+    if (NomeOcupado(padrao))
         core.ImportarTb(padrao);
+    core.ListaPorLer = false;
 }
 
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,

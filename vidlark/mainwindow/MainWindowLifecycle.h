@@ -16,7 +16,8 @@ class MainWindowCore;
 
 // Creation: the ".Tb" file the command line names (quotes removed) when it
 // imports rows, else the default list when it exists. Sets CaminhoLista;
-// a list other than the default one is announced.
+// a list other than the default one is announced. Until it ends the list
+// counts as not read (ListaPorLer), so nothing writes over its file.
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
 // Load step 12: the banners from fields 3 to 5 of the start-up reply

@@ -103,6 +103,14 @@ TEST_F(AddDialog, ChecksInTheirOrder)
         {"no folder", [](auto& c) { c.local = QStringLiteral(" "); }, {}, Campo::Local, "Onde você deseja salvar este arquivo?", 2, 0},
         {"a missing folder, not made", [](auto& c) { c.local = QStringLiteral("/dev/null/x/"); }, {6}, Campo::Local,
          "O local informado não existe. Por favor selecione outro local.", 3, 1},
+        {"a folder holding a TAB", [](auto& c) { c.local += QStringLiteral("a\tb/"); }, {}, Campo::Local,
+         "O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. Por favor escolha "
+         "outra pasta.",
+         3, 0},
+        {"a folder ending in a line break", [](auto& c) { c.local += QStringLiteral("\r\n"); }, {}, Campo::Local,
+         "O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. Por favor escolha "
+         "outra pasta.",
+         3, 0},
         {"no preset chosen", [](auto& c) { c.indiceFormato = -1, c.formato.clear(); }, {}, Campo::Formato, "Escolha um formato para este arquivo.", 2,
          0},
     };
@@ -124,7 +132,7 @@ TEST_F(AddDialog, ChecksInTheirOrder)
         EXPECT_EQ(dialog.tips[0].campo, c.campo);
         EXPECT_EQ(dialog.tips[0].texto, QString::fromUtf8(c.tip));
         EXPECT_EQ(dialog.tips[0].icone, c.icone);
-        EXPECT_EQ(dialog.tips[0].titulo, QString::fromUtf8(c.campo == Campo::Local && c.icone == 3 ? "Que pena :(" : "Ops!!!"));
+        EXPECT_EQ(dialog.tips[0].titulo, QString::fromUtf8(std::string(c.name) == "a missing folder, not made" ? "Que pena :(" : "Ops!!!"));
     }
 }
 

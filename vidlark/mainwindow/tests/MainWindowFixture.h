@@ -220,6 +220,7 @@ public:
     // Presets the presets file knows.
     QStringList presets{QStringLiteral("[Audio] MP3 192Kbps"), QStringLiteral("[AVI] Avi Fullscreen 4:3")};
     int presetLookups = 0;
+    std::function<void()> duringLookup; // runs inside each lookup (as a damaged presets file fails there)
 
     void Limpar() override { formato = entrada = saida = erro = convertido = QString(); }
     void setDiretorioFFMPEG(const QString&) override {}
@@ -248,6 +249,8 @@ public:
     bool VerificaFormato(const QString& f, const QString&) override
     {
         ++presetLookups;
+        if (duringLookup)
+            duringLookup();
         return presets.contains(f);
     }
 };
