@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include <QFile>
 #include <QLocale>
 
 #include "platform/forms/App.h"
@@ -49,11 +50,14 @@ QString booleanWord(bool value)
     return value ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
 }
 
+// Without a support address the sentence ends at the support: no empty
+// address is offered.
 QString closingSentence(bool reinstall)
 {
+    const QString address = EmailSuporte().trimmed();
     return QStringLiteral("Se o problema presistir ") + (reinstall ? QStringLiteral("reinstale o aplicativo ou ") : QString())
-        + QStringLiteral("entre em contato com o suporte técnico através do e-mail: ") + TextoLiteral(EmailSuporte())
-        + QLatin1Char('.');
+        + QStringLiteral("entre em contato com o suporte técnico")
+        + (address.isEmpty() ? QString() : QStringLiteral(" através do e-mail: ") + TextoLiteral(address)) + QLatin1Char('.');
 }
 
 QString activeXMessage(const QString& Modulo, const QString& Funcao, int32_t Linha, const QString& Descricao)
@@ -149,6 +153,13 @@ void setArquivoCapturaTela(const QString& caminho)
     report().captura = caminho;
 }
 
+void ApagarCapturaTela()
+{
+    if (!report().captura.isEmpty())
+        QFile::remove(report().captura);
+    report().captura.clear();
+}
+
 void reiniciarRelatorioErros()
 {
     report() = ReportValues();
@@ -217,6 +228,9 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
     // An update the report window found downloads before the end.
     step([&] { host.WaitForUpdateAssistant(); });
     step([&] { host.StopChildProcesses(); });
+    // The picture leaves nothing behind, whichever road was taken (the
+    // report window removes it when it closes).
+    step([&] { ApagarCapturaTela(); });
     host.EndProcess(kCodigoSaidaErro);
 }
 
