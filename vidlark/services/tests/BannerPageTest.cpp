@@ -2,6 +2,8 @@
 // it, with scripts, styles and comments passed over and only http and https
 // addresses taken, resolved against the page's address.
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "vidlark/services/BannerPage.h"
@@ -36,5 +38,48 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
         const auto found = PrimeiraImagem(QString::fromUtf8(c.html), page);
         EXPECT_EQ(found.image, QString::fromUtf8(c.image));
         EXPECT_EQ(found.link, QString::fromUtf8(c.link));
+    }
+}
+
+TEST(BannerPage, HostilePagesOfFourMegabytesAreReadInOnePass)
+{
+    // Each page is its piece repeated to 4 MiB, between a head and a tail.
+    struct Shape {
+        const char* name;
+        const char* head;
+        const char* piece;
+        const char* tail;
+        const char* image;
+    };
+    const Shape shapes[] = {
+        {"unclosed script tags", "", "<script", "", ""},
+        {"an unclosed script element", "<script>", "<a href=x><img src=/x.png>", "", ""},
+        {"near endings of a script", "<script>", "</scrip </script x", "", ""},
+        {"unclosed comments", "", "<!--", "", ""},
+        {"unclosed tags", "", "<a ", "", ""},
+        {"bare brackets", "", "<", "", ""},
+        {"many tags, the picture last", "", "<a href=/l><b>x</b></a>", "<img src=/end.png>", "http://ads.test/end.png"},
+        {"pictures of other schemes", "", "<img src=\"javascript:x\">", "", ""},
+        {"pictures without a host", "", "<img src=http:///>", "<img src=/late.png>", ""},
+        {"one tag of many attributes", "<img", " a=b c='d' e=\"f\"", " src=/many.png>", "http://ads.test/many.png"},
+        {"an unclosed quote", "<img src=\"", "x", ">", ""},
+    };
+    constexpr qsizetype kPage = 4 * 1024 * 1024;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString piece = QString::fromUtf8(shape.piece);
+        const QString tail = QString::fromUtf8(shape.tail);
+        QString page = QString::fromUtf8(shape.head);
+        page.reserve(kPage);
+        while (page.size() + piece.size() + tail.size() <= kPage)
+            page += piece;
+        page += tail;
+        const auto start = std::chrono::steady_clock::now();
+        const auto found = PrimeiraImagem(page, QStringLiteral("http://ads.test/page.html"));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(found.image, QString::fromUtf8(shape.image));
+        // Well under a second even in the sanitizer build; a pass that
+        // starts again at each "<" takes minutes.
+        EXPECT_LT(elapsed, std::chrono::seconds(1));
     }
 }
