@@ -10,6 +10,7 @@
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/FailureHook.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/shell/ChildProcess.h"
@@ -83,6 +84,14 @@ QString automationMessage()
         + kCrLf + kCrLf + closingSentence(false);
 }
 
+// Ends this process at once; no download's partial file stays behind.
+[[noreturn]] void endNow(int exitCode)
+{
+    plat::removePartialFiles();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 // Each step of the handler stands alone: one that fails is left out.
 template <typename F>
 void step(F&& body)
@@ -118,8 +127,7 @@ public:
     void StopChildProcesses() override { plat::ChildProcess::endAll(); }
     void EndProcess(int exitCode) override
     {
-        std::fflush(nullptr);
-        std::_Exit(exitCode);
+        endNow(exitCode);
     }
 };
 
@@ -266,8 +274,7 @@ void InstalarTratadorErros(std::shared_ptr<IErrorHandlerHost> host)
             } catch (...) {
             }
         }
-        std::fflush(nullptr);
-        std::_Exit(kCodigoSaidaErro);
+        endNow(kCodigoSaidaErro);
     });
 }
 
