@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
@@ -69,14 +70,23 @@ private:
     testing_support::QtScreen& m_qt;
 };
 
-// Nobody presses the message boxes on this display: a timer closes each
-// as it comes, as Esc would.
-void closeMessageBoxesAsTheyCome()
+// The first box that comes is answered Yes by its key, as a user would;
+// later ones are closed, as Esc would. The timer that does it, for the
+// caller to stop.
+plat::UINT_PTR answerYesThenCloseBoxes(testing_support::QtScreen& qt)
 {
-    plat::SetTimer(0, 0, 100, [](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
-        for (plat::forms::Form* form : plat::forms::Forms())
-            if (form->Name().startsWith(QStringLiteral("frmMsg")) && form->Visible())
+    auto answered = std::make_shared<bool>(false);
+    return plat::SetTimer(0, 0, 100, [&qt, answered](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+        for (plat::forms::Form* form : plat::forms::Forms()) {
+            if (!form->Name().startsWith(QStringLiteral("frmMsg")) || !form->Visible())
+                continue;
+            if (*answered) {
                 form->Unload();
+            } else if (plat::QtSurfaceWindow* window = qt.window(form->hWnd())) {
+                *answered = true;
+                QTest::keyClick(window, Qt::Key_S);
+            }
+        }
     });
 }
 
@@ -149,12 +159,14 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
             assistantShot = grab(qt, assistant.hWnd());
     });
     ASSERT_NE(timer, 0u);
-    closeMessageBoxesAsTheyCome();
+    const plat::UINT_PTR boxes = answerYesThenCloseBoxes(qt);
     assistant.ExibirNoInicio();
-    ASSERT_TRUE(testing_support::settleQt([&] { return !assistant.isLoaded(); }));
+    const bool closed = testing_support::settleQt([&] { return !assistant.isLoaded(); });
+    plat::KillTimer(0, boxes);
+    ASSERT_TRUE(closed);
     ASSERT_FALSE(assistantShot.isNull());
     assistantShot.save(shots.filePath(QStringLiteral("update-assistant.png")));
-    EXPECT_EQ(assistantShot.size(), QSize(496, 276));
+    EXPECT_EQ(assistantShot.size(), QSize(496, 316));
     EXPECT_GT(assistant.progressoMostrado().size(), 3u);
     setMainWindow(nullptr);
     plat::forms::App().setVersion(1, 0, 0);
