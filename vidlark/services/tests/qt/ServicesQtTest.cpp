@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
@@ -20,8 +19,10 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/services/FRelatorioErros.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/FrmUrlCompactada.h"
@@ -70,22 +71,26 @@ private:
     testing_support::QtScreen& m_qt;
 };
 
-// The first box that comes is answered Yes by its key, as a user would;
-// later ones are closed, as Esc would. The timer that does it, for the
-// caller to stop.
-plat::UINT_PTR answerYesThenCloseBoxes(testing_support::QtScreen& qt)
+// The first box that comes is answered with its "Sim" button; later ones
+// are closed, as Esc would. The timer that does it, for the caller to stop.
+plat::UINT_PTR answerYesThenCloseBoxes()
 {
     auto answered = std::make_shared<bool>(false);
-    return plat::SetTimer(0, 0, 100, [&qt, answered](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+    return plat::SetTimer(0, 0, 100, [answered](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
         for (plat::forms::Form* form : plat::forms::Forms()) {
-            if (!form->Name().startsWith(QStringLiteral("frmMsg")) || !form->Visible())
+            auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(form);
+            if (!box || !box->Visible())
                 continue;
             if (*answered) {
-                form->Unload();
-            } else if (plat::QtSurfaceWindow* window = qt.window(form->hWnd())) {
-                *answered = true;
-                QTest::keyClick(window, Qt::Key_S);
+                box->Unload();
+                continue;
             }
+            for (int i = 0; i < 3; ++i)
+                if (auto* button = dynamic_cast<vellumark::USButton*>(box->button(i)); button && button->Caption().contains(QStringLiteral("Sim"))) {
+                    *answered = true;
+                    button->Click.raise();
+                    return;
+                }
         }
     });
 }
@@ -159,7 +164,7 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
             assistantShot = grab(qt, assistant.hWnd());
     });
     ASSERT_NE(timer, 0u);
-    const plat::UINT_PTR boxes = answerYesThenCloseBoxes(qt);
+    const plat::UINT_PTR boxes = answerYesThenCloseBoxes();
     assistant.ExibirNoInicio();
     const bool closed = testing_support::settleQt([&] { return !assistant.isLoaded(); });
     plat::KillTimer(0, boxes);
