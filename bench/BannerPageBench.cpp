@@ -1,13 +1,9 @@
-// The banner's page reader on 4 MiB pages of hostile shapes (tags left
-// open, scripts and comments never closed, many tags, pictures that are
-// no address) beside the HTML parser a user would otherwise reach for:
-// libxml2's, when it is installed, else one pass of a compiled
+// The banner's page reader on 4 MiB pages of hostile shapes
+// (testing/HostilePages.h) beside the HTML parser a user would otherwise
+// reach for: libxml2's, when it is installed, else one pass of a compiled
 // QRegularExpression. Each pair first checks that both sides find the same
-// picture. The goal of ours: under 100 ms a page, whatever its shape.
-//
-// The peer is left out where it cannot finish in reasonable time: libxml2
-// compares each attribute of a tag with all those before it, so one tag of
-// many attributes costs it quadratic time.
+// picture; the peer runs on the shapes it reads in reasonable time and
+// agrees on. The goal of ours: under 100 ms a page, whatever its shape.
 #include "vidlark/services/BannerPage.h"
 
 #include <string>
@@ -24,42 +20,13 @@
 #endif
 
 #include "bench/PairCheck.h"
+#include "testing/HostilePages.h"
 
 namespace {
 
 const QString kPageUrl = QStringLiteral("http://ads.test/page.html");
-constexpr qsizetype kPageSize = 4 * 1024 * 1024;
 
-struct Shape {
-    const char* name;
-    const char* head;
-    const char* piece;
-    const char* tail;
-    bool peer; // the peer runs on it
-};
-
-const Shape kShapes[] = {
-    {"UnclosedScriptTags", "", "<script", "", true},
-    {"UnclosedScriptElement", "<script>", "<a href=x><img src=/x.png>", "", true},
-    {"NearScriptEndings", "<script>", "</scrip </script x", "", true},
-    {"UnclosedComments", "", "<!--", "", true},
-    {"UnclosedTags", "", "<a ", "", true},
-    {"BareBrackets", "", "<", "", true},
-    {"ManyTagsPictureLast", "", "<a href=/l><b>x</b></a>", "<img src=/end.png>", true},
-    {"PicturesOfOtherSchemes", "", "<img src=\"javascript:x\">", "", true},
-    {"OneTagOfManyAttributes", "<img", " a=b c='d' e=\"f\"", " src=/many.png>", false},
-};
-
-QString page(const Shape& shape)
-{
-    const QString piece = QString::fromUtf8(shape.piece);
-    const QString tail = QString::fromUtf8(shape.tail);
-    QString text = QString::fromUtf8(shape.head);
-    text.reserve(kPageSize);
-    while (text.size() + piece.size() + tail.size() <= kPageSize)
-        text += piece;
-    return text + tail;
-}
+using testing_support::HostilePage;
 
 // An address as the banner takes it: absolute, http or https, with a host.
 QString usable(const QString& address)
@@ -138,7 +105,7 @@ QString peer(const std::string& bytes)
 #endif
 
 // Both sides find the same picture on the page (checked once a shape).
-bool agree(benchmark::State& state, const Shape& shape, const QString& text)
+bool agree(benchmark::State& state, const HostilePage& shape, const QString& text)
 {
     return bench::requireAgreement(state, shape.name, [&] {
         const QString a = ours(text), b = peer(text.toStdString());
@@ -146,19 +113,19 @@ bool agree(benchmark::State& state, const Shape& shape, const QString& text)
     });
 }
 
-void readOurs(benchmark::State& state, const Shape& shape)
+void readOurs(benchmark::State& state, const HostilePage& shape)
 {
-    const QString text = page(shape);
-    if (shape.peer && !agree(state, shape, text))
+    const QString text = testing_support::hostilePage(shape);
+    if (shape.parserAgrees && !agree(state, shape, text))
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(ours(text));
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
 
-void readPeer(benchmark::State& state, const Shape& shape)
+void readPeer(benchmark::State& state, const HostilePage& shape)
 {
-    const QString text = page(shape);
+    const QString text = testing_support::hostilePage(shape);
     const std::string bytes = text.toStdString();
     if (!agree(state, shape, text))
         return;
@@ -168,11 +135,11 @@ void readPeer(benchmark::State& state, const Shape& shape)
 }
 
 const bool registered = [] {
-    for (const Shape& shape : kShapes) {
+    for (const HostilePage& shape : testing_support::kHostilePages) {
         const std::string name = std::string("BannerPage_") + shape.name;
         benchmark::RegisterBenchmark((name + "_Ours").c_str(), [&shape](benchmark::State& s) { readOurs(s, shape); })
             ->Unit(benchmark::kMillisecond);
-        if (shape.peer)
+        if (shape.parserAgrees)
             benchmark::RegisterBenchmark((name + "_" + kPeer).c_str(), [&shape](benchmark::State& s) { readPeer(s, shape); })
                 ->Unit(benchmark::kMillisecond);
     }

@@ -186,21 +186,24 @@ TEST_F(StartUpTest, AnotherInstallationGetsAnotherIdentifier)
     EXPECT_NE(IdentificadorInstalacao(), first);
 }
 
-TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
+namespace {
+
+// Runs the program of the build tree (it inherits VIDLARK_HOME and the
+// options of the environment), expects it to end by itself with 0 within
+// `limitMs`, and gives its standard error.
+QString runProgram(int limitMs)
 {
     plat::ChildProcessOptions o;
     o.program = QStringLiteral(VIDLARK_PROGRAM);
-    o.timeLimitMs = 60'000;
+    o.timeLimitMs = limitMs;
     const auto run = plat::runChildProcess(o);
-    ASSERT_TRUE(run) << run.error().description.toStdString();
+    EXPECT_TRUE(run) << (run ? std::string() : run.error().description.toStdString());
+    if (!run)
+        return {};
     EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
     EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
-    // It ran against the home of VIDLARK_HOME, which the child inherits.
-    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
-    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+    return QString::fromUtf8(run.value().standardError);
 }
-
-namespace {
 
 // A settings store of random bytes: no database at all.
 QByteArray damageTheStore(const QString& path)
@@ -233,6 +236,14 @@ QByteArray contents(const QString& path)
 }
 
 } // namespace
+
+TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
+{
+    runProgram(60'000);
+    // It ran against the home of VIDLARK_HOME, which the child inherits.
+    EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
+    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+}
 
 TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDefaults)
 {
@@ -277,18 +288,11 @@ TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
 TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)
 {
     const QByteArray damaged = damageTheStore(plat::RegistryStore::defaultPath());
-    plat::ChildProcessOptions o;
-    o.program = QStringLiteral(VIDLARK_PROGRAM);
-    o.timeLimitMs = 30'000;
     const auto start = std::chrono::steady_clock::now();
-    const auto run = plat::runChildProcess(o);
-    ASSERT_TRUE(run) << run.error().description.toStdString();
+    const QString standardError = runProgram(30'000);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-    EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
-    EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
     // The one notice (no screen here: nobody answers it, and it says so).
-    EXPECT_EQ(QString::fromUtf8(run.value().standardError).count(QStringLiteral("estava danificado")), 1)
-        << run.value().standardError.constData();
+    EXPECT_EQ(standardError.count(QStringLiteral("estava danificado")), 1) << standardError.toStdString();
     const QStringList kept = keptAside();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(contents(besideTheStore(kept[0])), damaged);
@@ -302,16 +306,9 @@ TEST_F(StartUpTest, TheProgramAsksBeforeItDownloadsAnUpdate)
     const std::string installer = "/Vidlark-6.0.00.deb";
     service.http().on(installer, {.contentType = "application/octet-stream", .body = std::string(100'000, 'i')});
     service.setReply(testing_support::FakeWebService::kStartUp, "S·01/03/2024|6.0.00|x|" + service.url(installer) + "·");
-    plat::ChildProcessOptions o;
-    o.program = QStringLiteral(VIDLARK_PROGRAM);
-    o.timeLimitMs = 30'000;
-    const auto run = plat::runChildProcess(o);
-    ASSERT_TRUE(run) << run.error().description.toStdString();
-    EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
-    EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
+    const QString standardError = runProgram(30'000);
     // The question came (unanswered without a screen: no download).
-    EXPECT_TRUE(QString::fromUtf8(run.value().standardError).contains(QStringLiteral("Deseja baixar o instalador agora?")))
-        << run.value().standardError.constData();
+    EXPECT_TRUE(standardError.contains(QStringLiteral("Deseja baixar o instalador agora?"))) << standardError.toStdString();
     EXPECT_EQ(service.requestsFor(testing_support::FakeWebService::kStartUp).size(), 1u);
     EXPECT_TRUE(service.requestsFor(installer).empty());
     EXPECT_TRUE(QDir(plat::downloadsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());

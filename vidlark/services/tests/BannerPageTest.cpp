@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/HostilePages.h"
 #include "vidlark/services/BannerPage.h"
 
 using vidlark::PrimeiraImagem;
@@ -43,37 +44,9 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
 
 TEST(BannerPage, HostilePagesOfFourMegabytesAreReadInOnePass)
 {
-    // Each page is its piece repeated to 4 MiB, between a head and a tail.
-    struct Shape {
-        const char* name;
-        const char* head;
-        const char* piece;
-        const char* tail;
-        const char* image;
-    };
-    const Shape shapes[] = {
-        {"unclosed script tags", "", "<script", "", ""},
-        {"an unclosed script element", "<script>", "<a href=x><img src=/x.png>", "", ""},
-        {"near endings of a script", "<script>", "</scrip </script x", "", ""},
-        {"unclosed comments", "", "<!--", "", ""},
-        {"unclosed tags", "", "<a ", "", ""},
-        {"bare brackets", "", "<", "", ""},
-        {"many tags, the picture last", "", "<a href=/l><b>x</b></a>", "<img src=/end.png>", "http://ads.test/end.png"},
-        {"pictures of other schemes", "", "<img src=\"javascript:x\">", "", ""},
-        {"pictures without a host", "", "<img src=http:///>", "<img src=/late.png>", ""},
-        {"one tag of many attributes", "<img", " a=b c='d' e=\"f\"", " src=/many.png>", "http://ads.test/many.png"},
-        {"an unclosed quote", "<img src=\"", "x", ">", ""},
-    };
-    constexpr qsizetype kPage = 4 * 1024 * 1024;
-    for (const Shape& shape : shapes) {
+    for (const testing_support::HostilePage& shape : testing_support::kHostilePages) {
         SCOPED_TRACE(shape.name);
-        const QString piece = QString::fromUtf8(shape.piece);
-        const QString tail = QString::fromUtf8(shape.tail);
-        QString page = QString::fromUtf8(shape.head);
-        page.reserve(kPage);
-        while (page.size() + piece.size() + tail.size() <= kPage)
-            page += piece;
-        page += tail;
+        const QString page = testing_support::hostilePage(shape);
         const auto start = std::chrono::steady_clock::now();
         const auto found = PrimeiraImagem(page, QStringLiteral("http://ads.test/page.html"));
         const auto elapsed = std::chrono::steady_clock::now() - start;
