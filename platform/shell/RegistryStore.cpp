@@ -302,12 +302,12 @@ std::shared_ptr<RegistryStore> RegistryStore::userStore()
     OpenFailure failure = OpenFailure::None;
     auto store = RegistryStore::open(options, failure);
     if (!store && failure == OpenFailure::Damaged) {
+        // Opened again even when nothing was moved: another copy of the
+        // program may have moved it first.
         const QString keptAs = moveAside(path);
-        if (!keptAs.isEmpty()) {
-            store = RegistryStore::open(options, failure);
-            if (store)
-                pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::MovedAside, path, keptAs};
-        }
+        store = RegistryStore::open(options, failure);
+        if (store && !keptAs.isEmpty())
+            pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::MovedAside, path, keptAs};
     }
     if (!store) {
         if (failure != OpenFailure::Busy) {
