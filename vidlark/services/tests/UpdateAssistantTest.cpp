@@ -147,26 +147,38 @@ TEST_F(UpdateAssistantTest, CancelStopsTheDownloadAndLeavesNothingBehind)
 {
     service.http().on("/endless.deb", HttpReply{.contentType = "application/octet-stream", .body = std::string(4096, 'c'),
                                                 .pieceDelay = std::chrono::milliseconds(5), .endless = true});
-    // Once the partial file is there, in plain sight, the user cancels.
-    QStringList partial;
-    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 20, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-        if (!assistant().isLoaded() || downloads().isEmpty())
-            return;
-        plat::KillTimer(0, id);
-        partial = downloads();
-        assistant().control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.raise();
-    });
-    ASSERT_NE(timer, 0u);
-    ASSERT_TRUE(runFromStartUp(service.url("/endless.deb")));
-    ASSERT_EQ(partial.size(), 1);
-    EXPECT_TRUE(partial[0].startsWith(QStringLiteral("Vidlark_")) && partial[0].endsWith(QStringLiteral(".part")))
-        << partial[0].toStdString();
-    // The question only: a cancel needs no word, nor the browser.
-    EXPECT_EQ(messages().size(), 1);
-    EXPECT_TRUE(plat::recordedDesktopOpens().empty());
-    EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
-    EXPECT_EQ(mainWindow->shown, 1);
-    plat::clearModalAnswers();
+    // Once the partial file is there, in plain sight, the user cancels: with
+    // the button, or by closing the window (which stays until the download
+    // has stopped).
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "button" : "close");
+        mainWindow->shown = 0;
+        plat::clearModalRequests();
+        QStringList partial;
+        bool closedAtOnce = false;
+        const plat::UINT_PTR timer = plat::SetTimer(0, 0, 20, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            if (!assistant().isLoaded() || downloads().isEmpty())
+                return;
+            plat::KillTimer(0, id);
+            partial = downloads();
+            if (button)
+                assistant().control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.raise();
+            else
+                closedAtOnce = assistant().Unload(plat::forms::vbFormControlMenu);
+        });
+        ASSERT_NE(timer, 0u);
+        ASSERT_TRUE(runFromStartUp(service.url("/endless.deb")));
+        ASSERT_EQ(partial.size(), 1);
+        EXPECT_TRUE(partial[0].startsWith(QStringLiteral("Vidlark_")) && partial[0].endsWith(QStringLiteral(".part")))
+            << partial[0].toStdString();
+        EXPECT_FALSE(closedAtOnce);
+        // The question only: a cancel needs no word, nor the browser.
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_TRUE(plat::recordedDesktopOpens().empty());
+        EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
+        EXPECT_EQ(mainWindow->shown, 1);
+        plat::clearModalAnswers();
+    }
 }
 
 TEST_F(UpdateAssistantTest, TheProgramsEndLeavesNoPartialFile)
