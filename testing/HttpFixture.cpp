@@ -156,7 +156,7 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     // piece by piece as the connection takes it, never held whole.
     const std::shared_ptr<const BodySource> body = BodySource::open(reply);
 
-    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced;
+    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced && !reply.endless;
     if (plain && reply.bodyFile.empty()) {
         res.set_content(reply.body, type);
         return;
@@ -178,6 +178,15 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
         return body->write(offset, std::min(piece, limit - offset), sink);
     };
 
+    if (reply.endless) {
+        res.set_chunked_content_provider(type, [this, body, piece, delay](std::size_t offset, httplib::DataSink& sink) {
+            if (body->size() == 0 || !pause(delay))
+                return false;
+            const std::size_t at = offset % body->size();
+            return body->write(at, std::min(piece, body->size() - at), sink);
+        });
+        return;
+    }
     if (reply.chunked) {
         res.set_chunked_content_provider(type, [write, body, limit, dropAfter](std::size_t offset, httplib::DataSink& sink) {
             if (offset >= limit && !dropAfter) {

@@ -7,6 +7,7 @@
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
+#include "vidlark/services/ServiceReplies.h"
 
 namespace vidlark {
 
@@ -54,6 +55,12 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
             CarregarBanner(*banners[i], texto);
     };
     if (resposta.isEmpty()) {
+        // No service to ask: nothing is asked and nothing said.
+        if (enderecoServicoWeb().isEmpty()) {
+            for (size_t i = 0; i < banners.size(); ++i)
+                mostrar(i, QString());
+            return;
+        }
         const bool algumBanner = banners[0] || banners[1] || banners[2];
         const bool conectado = algumBanner && online && online();
         for (size_t i = 0; i < banners.size(); ++i)
@@ -66,9 +73,9 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
                     16);
         return;
     }
-    const QStringList campos = resposta.split(QChar(0x00B7));
+    const RespostaInicio lida = LerRespostaInicio(resposta);
     for (size_t i = 0; i < banners.size(); ++i) {
-        const QString campo = campos.value(static_cast<qsizetype>(3 + i));
+        const QString& campo = lida.banners[i];
         if (campo.isEmpty()) {
             mostrar(i, plat::GetSetting(kApplication, kBanners, nomeBanner(i)));
             continue;

@@ -25,7 +25,9 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 // stored ones when the reply lacks them. An empty reply shows the notice
 // about the central server; the banners then get their stored texts when
 // the computer is on line (asked only when a banner is there), none
-// otherwise. Banners may be null (the window has no banner control yet).
+// otherwise. Without a web service configured an empty reply hides the
+// banners and nothing is asked or shown. Banners may be null (the window
+// has no banner control yet).
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
                      IMainWindowHost& host);
 

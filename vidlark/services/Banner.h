@@ -14,7 +14,8 @@
 // on a page opens the link of its picture (or the page's address) in the
 // user's browser; a click on the hidden panel opens UrlPadrao. Fetching
 // does not block its caller: Ativar returns at once and the page shows when
-// it has come.
+// it has come. A page or picture of more than 2 MiB is refused whole, and a
+// page is read on a thread of its own while the loop goes on.
 
 #include <cstdint>
 #include <memory>

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/HttpFixture.h"
 
@@ -340,4 +341,43 @@ TEST(HttpClient, TimeOutsAndSizeLimitsEndTheRequest)
     QTemporaryDir dir;
     EXPECT_TRUE(http.downloadToFile(q(site.url("/big")), dir.filePath("big")));
     EXPECT_EQ(readFile(dir.filePath("big")).size(), 5000);
+}
+
+TEST(HttpClient, AFileDownloadIsBoundedAndItsPartialFileLiesInPlainSightUntilTheProcessEnds)
+{
+    HttpFixture site;
+    site.on("/endless", {.body = std::string(4096, 'e'), .endless = true});
+    site.on("/stated", {.body = std::string(5000, 's')});
+    site.on("/slow", {.body = std::string(100'000, 'p'), .chunkSize = 1000, .pieceDelay = std::chrono::milliseconds(5)});
+    QTemporaryDir dir;
+
+    // Past the bound, or a length stated beyond it: nothing stays.
+    HttpClient::Options options;
+    options.maxFileBytes = 4000;
+    HttpClient bounded(options);
+    for (const char* path : {"/endless", "/stated"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(bounded.downloadToFile(q(site.url(path)), dir.filePath("f")));
+        EXPECT_TRUE(bounded.lastTooLarge());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // While the body comes the partial file is there to see; the process's
+    // end (removePartialFiles) takes it away at once.
+    HttpClient http;
+    QStringList seen;
+    QStringList afterTheEnd;
+    http.onReceiveRate = [&](std::int64_t, std::int64_t) {
+        if (!seen.isEmpty())
+            return;
+        seen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        plat::removePartialFiles();
+        afterTheEnd = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    };
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/slow")), dir.filePath("slow.bin")));
+    EXPECT_FALSE(http.lastTooLarge());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("slow.bin.")) && seen[0].endsWith(QStringLiteral(".part"))) << seen[0].toStdString();
+    EXPECT_TRUE(afterTheEnd.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -22,6 +22,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/engines/clsMediaInfoFile.h"
@@ -77,8 +78,9 @@ protected:
     }
     void open(vidlark::FrmPrincipal& form)
     {
-        // The notice about the central server (no service configured here).
-        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        // The notice about a configured service that gave no reply.
+        if (!vidlark::enderecoServicoWeb().isEmpty())
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         form.Abrir(QString());
         ASSERT_TRUE(form.isLoaded());
     }

@@ -15,6 +15,7 @@
 #include "MainWindowFixture.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "testing/ScopedEnv.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -456,7 +457,20 @@ TEST_F(Ribbon, BannersOfTheStartUpReply)
     EXPECT_EQ(b2.calls, (QStringList{QStringLiteral("url http://a.test/2"), QStringLiteral("ativar r2")}));
     EXPECT_EQ(b3.calls, QStringList{QStringLiteral("desativar")});
 
-    // No reply: stored banners on line, none off line; the notice either way.
+    // No service configured: nothing asked, nothing said, the banners hidden.
+    reset();
+    {
+        testing_support::ScopedEnv noService("VIDLARK_WEBSERVICE_HOST", std::nullopt);
+        vidlark::CarregarBanners(QString(), banners, isOnline, *host);
+    }
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(onlineAsked, 0);
+    for (const RecordingBanner* b : {&b1, &b2, &b3})
+        EXPECT_EQ(b->calls, QStringList{QStringLiteral("desativar")});
+
+    // A service that gave no reply: stored banners on line, none off line;
+    // the notice either way.
+    testing_support::ScopedEnv service("VIDLARK_WEBSERVICE_HOST", QStringLiteral("servico.test"));
     for (const bool on : {true, false}) {
         reset();
         online = on;

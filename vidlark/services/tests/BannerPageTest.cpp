@@ -2,8 +2,11 @@
 // it, with scripts, styles and comments passed over and only http and https
 // addresses taken, resolved against the page's address.
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
+#include "testing/HostilePages.h"
 #include "vidlark/services/BannerPage.h"
 
 using vidlark::PrimeiraImagem;
@@ -36,5 +39,20 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
         const auto found = PrimeiraImagem(QString::fromUtf8(c.html), page);
         EXPECT_EQ(found.image, QString::fromUtf8(c.image));
         EXPECT_EQ(found.link, QString::fromUtf8(c.link));
+    }
+}
+
+TEST(BannerPage, HostilePagesOfFourMegabytesAreReadInOnePass)
+{
+    for (const testing_support::HostilePage& shape : testing_support::kHostilePages) {
+        SCOPED_TRACE(shape.name);
+        const QString page = testing_support::hostilePage(shape);
+        const auto start = std::chrono::steady_clock::now();
+        const auto found = PrimeiraImagem(page, QStringLiteral("http://ads.test/page.html"));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(found.image, QString::fromUtf8(shape.image));
+        // Well under a second even in the sanitizer build; a pass that
+        // starts again at each "<" takes minutes.
+        EXPECT_LT(elapsed, std::chrono::seconds(1));
     }
 }
