@@ -1,7 +1,6 @@
 // The banner's page reader on 4 MiB pages of hostile shapes
 // (testing/HostilePages.h) beside the HTML parser a user would otherwise
-// reach for: libxml2's, when it is installed, else one pass of a compiled
-// QRegularExpression. Each pair first checks that both sides find the same
+// reach for: libxml2's. Each pair first checks that both sides find the same
 // picture; the peer runs on the shapes it reads in reasonable time and
 // agrees on. The goal of ours: under 100 ms a page, whatever its shape.
 #include "vidlark/services/BannerPage.h"
@@ -9,15 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
-#ifdef BANNER_BENCH_LIBXML2
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
-#endif
 
 #include "bench/PairCheck.h"
 #include "testing/HostilePages.h"
@@ -44,8 +40,6 @@ QString ours(const QString& text)
 {
     return vidlark::PrimeiraImagem(text, kPageUrl).image;
 }
-
-#ifdef BANNER_BENCH_LIBXML2
 
 const char* const kPeer = "Libxml2";
 
@@ -78,31 +72,6 @@ QString peer(const std::string& bytes)
     xmlFreeDoc(doc);
     return found;
 }
-
-#else
-
-const char* const kPeer = "QRegularExpression";
-
-// One compiled expression over the whole text: every picture tag in turn.
-QString peer(const std::string& bytes)
-{
-    static const QRegularExpression pictures(QStringLiteral("<img\\b[^>]*?\\ssrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QString text = QString::fromStdString(bytes);
-    auto it = pictures.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        for (int group : {2, 3, 4})
-            if (match.capturedStart(group) >= 0) {
-                const QString address = usable(match.captured(group));
-                if (!address.isEmpty())
-                    return address;
-            }
-    }
-    return {};
-}
-
-#endif
 
 // Both sides find the same picture on the page (checked once a shape).
 bool agree(benchmark::State& state, const HostilePage& shape, const QString& text)
