@@ -7,9 +7,11 @@
 
 #include <QDir>
 
+#include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
+#include "testing/MediaClips.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
@@ -60,6 +62,11 @@ TEST_F(BurnerWindowTest, LoadsProjectsTargetsAndSpeeds)
     EXPECT_EQ(projects().ItemTag(3), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"));
     EXPECT_EQ(projects().ItemData(8), 8);
     EXPECT_EQ(projects().ListIndex(), 0);
+    // The three lists are chosen from, never typed into.
+    for (vellumark::USComboBox* list : {&projects(), &targets(), &speeds()}) {
+        EXPECT_EQ(list->Style(), vellumark::DropdownList) << list->Name().toStdString();
+        EXPECT_FALSE(list->textBox()->Visible()) << list->Name().toStdString();
+    }
 
     // The reader is left out; the recorder is selected with its speeds.
     ASSERT_EQ(targets().ListCount(), 2);
