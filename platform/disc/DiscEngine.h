@@ -66,8 +66,8 @@ public:
     virtual ~DiscFolder() = default;
 
     virtual void Clear() = 0;
-    // Adds the file at `path` as `name` on the disc ("/music.mp3"; "\" counts
-    // as "/"). False for a missing or unreadable file or a name in use.
+    // Adds the file at `path` as `name` on the disc ("/music.mp3"; only "/"
+    // separates folders). False for a missing or unreadable file or a name in use.
     virtual bool AddFile(const QString& path, const QString& name) = 0;
     // Adds a folder of the computer: `pattern` is its path, "/" and a file
     // name pattern ("*.*" and "*" take every file); its subfolders come with

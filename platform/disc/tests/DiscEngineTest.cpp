@@ -36,9 +36,9 @@ protected:
     // The three files: two in the root, the folder as "/pasta".
     void fill(DataDiscProject& project)
     {
-        ASSERT_TRUE(project.RootFolder().AddFile(m_files[0], QStringLiteral("\\música 1.mp3")));
+        ASSERT_TRUE(project.RootFolder().AddFile(m_files[0], QStringLiteral("/música 1.mp3")));
         ASSERT_TRUE(project.RootFolder().AddFile(m_files[1], QStringLiteral("/b.bin")));
-        ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("\\pasta")));
+        ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("/pasta")));
         project.VolumeLabel = QStringLiteral("MEU_DISCO");
         ASSERT_TRUE(project.RootFolder().Build());
     }
@@ -94,6 +94,36 @@ TEST_F(DiscEngineTest, DataImageIsWrittenVerifiedAndReadableByIndependentTools)
     EXPECT_EQ(readFile(out + QStringLiteral("/música 1.mp3")), readFile(m_files[0]));
     EXPECT_EQ(readFile(out + QStringLiteral("/b.bin")), readFile(m_files[1]));
     EXPECT_EQ(readFile(out + QStringLiteral("/pasta/c.txt")), readFile(m_files[2]));
+}
+
+// A backslash is a character of a name like any other, on the disc and in
+// the folder a pattern names: no folder is made of it.
+TEST_F(DiscEngineTest, ABackslashIsPartOfAName)
+{
+    const QString folder = m_sources + QStringLiteral("/a\\b");
+    QDir().mkpath(folder);
+    const QString inFolder = writeFile(folder + QStringLiteral("/c.txt"), someBytes(700, 4));
+    const QString file = writeFile(m_sources + QStringLiteral("/back\\slash.mp3"), someBytes(900, 5));
+    auto engine = createDiscEngine();
+    ASSERT_TRUE(engine->Initialize(false));
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    ASSERT_TRUE(project.RootFolder().AddFile(file, QStringLiteral("/back\\slash.mp3")));
+    ASSERT_TRUE(project.RootFolder().AddFolder(folder + QStringLiteral("/*.*"), QStringLiteral("/pasta")));
+    ASSERT_TRUE(project.RootFolder().Build());
+    const QString image = m_dir.filePath(QStringLiteral("barras.iso"));
+    ASSERT_EQ(project.WriteImage(image), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9"));
+
+    const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-find"), QStringLiteral("/")});
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/back\\slash.mp3'"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/pasta/c.txt'"))) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("'/back'"))) << listing.toStdString();
+    const QString out = m_dir.filePath(QStringLiteral("extraído"));
+    runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-extract"), QStringLiteral("/"), out});
+    EXPECT_EQ(readFile(out + QStringLiteral("/back\\slash.mp3")), readFile(file));
+    EXPECT_EQ(readFile(out + QStringLiteral("/pasta/c.txt")), readFile(inFolder));
 }
 
 TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
