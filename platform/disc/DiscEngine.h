@@ -82,8 +82,11 @@ public:
     virtual ~DataDiscProject() = default;
 
     virtual DiscFolder& RootFolder() = 0;
-    // The volume label (at most 32 characters are written).
+    // The volume label (written as volumeLabel makes it).
     QString VolumeLabel;
+    // Why the image tool would refuse `label` for a DVD-video image
+    // (`dvdVideo`) or another data image; empty when it takes it.
+    virtual QString LabelRefusal(const QString& label, bool dvdVideo) = 0;
     DataWriteOptions Options;
 
     virtual int32_t BlockSize() const = 0;

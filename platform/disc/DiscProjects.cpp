@@ -148,6 +148,17 @@ void IsoDataProject::Cancel()
     m_engine.cancelJob();
 }
 
+QString IsoDataProject::LabelRefusal(const QString& label, bool dvdVideo)
+{
+    // libisofs takes any label once it is cut; genisoimage is asked itself,
+    // on an empty tree (a missing program is the build's failure, not the
+    // label's).
+    if (!dvdVideo || udfImageProgram().isEmpty())
+        return {};
+    const Result<int64_t> measured = measureUdfImage(ProjectTree{}, label, false);
+    return measured ? QString() : measured.error().description;
+}
+
 // ---- audio project ----
 
 void BurnAudioProject::ClearTracks()

@@ -58,6 +58,31 @@ int rankOf(int stage)
     return int(order.indexOf(stage));
 }
 
+// The label holds 32 bytes of UTF-8: a longer one is cut between two
+// characters, never inside one.
+TEST(VolumeLabelTest, CutToItsBytesBetweenCharacters)
+{
+    const QString euro(QChar(0x20AC));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes, two UTF-16 units
+    const struct {
+        QString label;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("  MEU_DISCO  "), QStringLiteral("MEU_DISCO")},
+        {QStringLiteral("   "), QStringLiteral("DISCO")},
+        {QString(40, QLatin1Char('A')), QString(32, QLatin1Char('A'))},
+        {euro.repeated(11), euro.repeated(10)},
+        {QStringLiteral("AB") + euro.repeated(10), QStringLiteral("AB") + euro.repeated(10)},
+        {QStringLiteral("ABC") + euro.repeated(10), QStringLiteral("ABC") + euro.repeated(9)},
+        {QStringLiteral("A") + face.repeated(8), QStringLiteral("A") + face.repeated(7)},
+        {QString::fromUtf8("日本語の円盤名前テスト用ラベル"), QString::fromUtf8("日本語の円盤名前テス")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(volumeLabel(c.label), c.written) << c.label.toStdString();
+        EXPECT_LE(volumeLabel(c.label).toUtf8().size(), 32);
+    }
+}
+
 TEST_F(DiscEngineTest, DataImageIsWrittenVerifiedAndReadableByIndependentTools)
 {
     auto engine = createDiscEngine();

@@ -157,6 +157,11 @@ private:
     void freezeList();
     void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
+    // An audio CD has no image: refused with its message while no recorder
+    // is the target.
+    bool imagemDeCdRecusada();
+    // The disc name the image tool would refuse, with its message.
+    bool nomeDoDiscoRecusado();
     ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();

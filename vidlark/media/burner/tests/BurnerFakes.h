@@ -167,8 +167,15 @@ public:
     int32_t Burn(DiscDevice& device) override;
     int32_t WriteImage(const QString& path) override;
     void Cancel() override;
+    QString LabelRefusal(const QString& label, bool dvdVideo) override
+    {
+        labelsChecked << QStringLiteral("%1 %2").arg(label).arg(dvdVideo ? QStringLiteral("dvd") : QStringLiteral("dados"));
+        return labelRefusal;
+    }
 
     FakeFolder root;
+    QStringList labelsChecked;
+    QString labelRefusal; // what LabelRefusal answers
     QStringList written; // device addresses and image paths, in order
     WriteOutcome outcome;
 

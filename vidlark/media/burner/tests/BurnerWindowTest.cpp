@@ -166,6 +166,34 @@ TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp3")});
 }
 
+// A disc name the image tool refuses is named as the fault, before anything
+// is converted or asked.
+TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
+{
+    open();
+    projects().setListIndex(2);
+    text(1).setText(folder() + QStringLiteral("/nome.iso"));
+    drop({source(QStringLiteral("a.mp4"))});
+    text(0).setText(QStringLiteral(" FERIAS "));
+    fake().data.labelRefusal = QStringLiteral("genisoimage: Volume ID string too long");
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.labelsChecked, QStringList{QStringLiteral("FERIAS dvd")});
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: O nome do disco <b>FERIAS</b> não pode ser usado.<br><br>genisoimage: Volume ID string too long")});
+    EXPECT_EQ(converter->runs, 0);
+    EXPECT_TRUE(fake().data.written.isEmpty());
+    EXPECT_TRUE(idleLook());
+
+    // Taken: the burn goes on; a data disc asks about its own kind.
+    fake().data.labelRefusal.clear();
+    projects().setListIndex(5);
+    drop({source(QStringLiteral("a.mp4"))});
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.labelsChecked.last(), QStringLiteral("FERIAS dados"));
+    EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
+}
+
 TEST_F(BurnerWindowTest, TheImageFileGetsItsExtension)
 {
     open();
