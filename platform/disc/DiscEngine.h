@@ -53,6 +53,10 @@ public:
     // Free blocks of 2048 bytes on the medium; `refresh` asks the drive
     // again first. 0 without a medium.
     virtual int32_t FreeBlocks(bool refresh) = 0;
+    // Whether the loaded medium can be left open for a later session after
+    // a write in `writeMode` (WriteMode): not a file, nor a DVD-R written
+    // disc-at-once, for instance.
+    virtual bool CanLeaveOpen(int32_t writeMode) = 0;
     // How the loaded medium is erased (EraseKind).
     virtual int32_t EraseKind() = 0;
     // Starts erasing (`quick`: only what is needed to write again); non-zero

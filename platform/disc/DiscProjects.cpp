@@ -139,7 +139,7 @@ int32_t IsoDataProject::Burn(DiscDevice& device)
     options.speedKilobytes = speedOf(*drive, Options.WriteSpeedIndex);
     options.bufferProtection = Options.BufferProtection;
     options.closeDisc = Options.CloseDisc;
-    options.discAtOnce = Options.WriteMode == WriteMode::DiscAtOnceData || Options.WriteMode == WriteMode::DiscAtOnceAudio;
+    options.discAtOnce = isDiscAtOnce(Options.WriteMode);
     return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), verifyFiles())) ? -1 : 0;
 }
 
@@ -205,7 +205,7 @@ int32_t BurnAudioProject::Burn(DiscDevice& device)
     DriveWriteOptions options;
     options.speedKilobytes = speedOf(*drive, Options.WriteSpeedIndex);
     options.bufferProtection = Options.BufferProtection;
-    options.discAtOnce = Options.WriteMode == WriteMode::DiscAtOnceAudio || Options.WriteMode == WriteMode::DiscAtOnceData;
+    options.discAtOnce = isDiscAtOnce(Options.WriteMode);
     return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), std::nullopt)) ? -1 : 0;
 }
 

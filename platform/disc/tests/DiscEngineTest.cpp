@@ -43,6 +43,18 @@ protected:
         ASSERT_TRUE(project.RootFolder().Build());
     }
 
+    // A ready engine whose one drive is a pseudo-drive writing into `name`
+    // of the test's folder (its path in `drivePath`); null when it has none.
+    std::unique_ptr<DiscEngine> engineWithPseudoDrive(const QString& name, QString& drivePath)
+    {
+        drivePath = m_dir.filePath(name);
+        m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
+        auto engine = createDiscEngine();
+        if (!engine->Initialize(false) || engine->DeviceCount() != 1 || !engine->Device(0))
+            return nullptr;
+        return engine;
+    }
+
     testing_support::TempHome m_home;
     QTemporaryDir m_dir;
     QString m_sources;
@@ -153,13 +165,10 @@ TEST_F(DiscEngineTest, ABackslashIsPartOfAName)
 
 TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
 {
-    const QString drivePath = m_dir.filePath(QStringLiteral("unidade.img"));
-    m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
-    auto engine = createDiscEngine();
-    ASSERT_TRUE(engine->Initialize(false));
-    ASSERT_EQ(engine->DeviceCount(), 1);
+    QString drivePath;
+    auto engine = engineWithPseudoDrive(QStringLiteral("unidade.img"), drivePath);
+    ASSERT_TRUE(engine);
     DiscDevice* drive = engine->Device(0);
-    ASSERT_NE(drive, nullptr);
     EXPECT_TRUE(drive->Description().startsWith(QStringLiteral("stdio:") + drivePath));
     EXPECT_TRUE(drive->WriteCapableB());
     ASSERT_TRUE(drive->RefreshMedia(false));
@@ -194,6 +203,34 @@ TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
     EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 3 3"))) << log.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(drivePath), readFile(image));
     EXPECT_FALSE(readFile(image).isEmpty());
+}
+
+// A disc asked to stay open on a medium that cannot (a file, whether written
+// track- or disc-at-once) is written and closed, not refused by the drive.
+TEST_F(DiscEngineTest, AnOpenDiscIsClosedWhereTheMediumCannotStayOpen)
+{
+    QString drivePath;
+    auto engine = engineWithPseudoDrive(QStringLiteral("aberta.img"), drivePath);
+    ASSERT_TRUE(engine);
+    DiscDevice& drive = *engine->Device(0);
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    fill(project);
+    for (const int32_t mode : {WriteMode::TrackAtOnce, WriteMode::DiscAtOnceData}) {
+        SCOPED_TRACE(mode);
+        QFile::remove(drivePath);
+        ASSERT_TRUE(drive.RefreshMedia(false));
+        EXPECT_FALSE(drive.CanLeaveOpen(mode));
+        project.Options.CloseDisc = false;
+        project.Options.WriteMode = mode;
+        log.events.clear();
+        ASSERT_EQ(project.Burn(drive), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+        const QString out = m_dir.filePath(QStringLiteral("aberta-%1").arg(mode));
+        runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drivePath, QStringLiteral("-extract"), QStringLiteral("/"), out});
+        EXPECT_EQ(readFile(out + QStringLiteral("/b.bin")), readFile(m_files[1]));
+    }
 }
 
 TEST_F(DiscEngineTest, FailuresAndCancelLeaveNoFileBehind)

@@ -192,6 +192,9 @@ private:
     bool m_cancelarLista = false;
     bool m_carregandoDispositivos = false;
     bool m_falhou = false;
+    // The write closes the disc although "Finalizar o disco" was left
+    // unticked: the medium or the mode cannot leave it open.
+    bool m_fechadoPelaMidia = false;
     int32_t m_arquivoAtual = 0;
     // Verification of the running write.
     int32_t m_falhasVerificacao = 0;

@@ -92,6 +92,7 @@ public:
         return true;
     }
     int32_t FreeBlocks(bool) override { return media.IsReady ? freeBlocks : 0; }
+    bool CanLeaveOpen(int32_t) override { return leavesOpen; }
     int32_t EraseKind() override { return EraseKind::Blank; }
     int16_t Erase(bool, int32_t) override;
 
@@ -103,6 +104,7 @@ public:
     std::vector<int32_t> speeds{7056, 3528};
     MediaInfo media;
     int32_t freeBlocks = 2000000;
+    bool leavesOpen = true;
     EraseOutcome erase = EraseOutcome::Done;
     std::function<void()> onNeverEnds;
     int ejects = 0;

@@ -288,6 +288,24 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     EXPECT_EQ(fake().data.root.folders[1].second, QStringLiteral("/VIDEO_TS"));
     EXPECT_TRUE(fake().data.root.folders[1].first.endsWith(QStringLiteral("/VIDEO_TS/*.*")));
 
+    // "Finalizar o disco" unticked: the disc stays open where the medium
+    // allows it, else it is closed and the status line says so.
+    for (const bool leavesOpen : {true, false}) {
+        SCOPED_TRACE(leavesOpen);
+        drive.leavesOpen = leavesOpen;
+        option(4).setValue(0);
+        QString started;
+        fake().data.outcome.onStage = [&](int32_t stage) {
+            if (stage == BurnStage::Preparing)
+                started = status();
+        };
+        g->USBtn_Click(0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(o.CloseDisc, !leavesOpen);
+        EXPECT_EQ(started.contains(QStringLiteral("O disco será finalizado")), !leavesOpen) << started.toStdString();
+    }
+    fake().data.outcome.onStage = nullptr;
+
     // The audio CD cannot be an image.
     projects().setListIndex(6);
     targets().setListIndex(0);
