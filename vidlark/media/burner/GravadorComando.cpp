@@ -44,6 +44,9 @@ void GravadorCDDVD::ComandoGravar()
             m_engine->DataProject().Cancel();
         return;
     }
+    // Refusals that need no conversion come before it.
+    if (imagemDeCdRecusada())
+        return;
     if (m_c.txtDispositivo->ListIndex() <= 0 && m_c.UTexto[1]->TextTrim().isEmpty()) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), 48, 0);
         EscolherImagem();

@@ -194,6 +194,27 @@ TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
     EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
 }
 
+// The used space of an audio CD on the loaded medium comes from the playing
+// time of the listed sources (MP3 and the like, not CD WAV files yet).
+TEST_F(BurnerWindowTest, AnAudioCdIsMeasuredByItsSourcesPlayingTime)
+{
+    FakeDevice& drive = recorder();
+    open();
+    projects().setListIndex(7);
+    QStringList tones;
+    for (const char* name : {"um.mp3", "dois.mp3"})
+        tones << testing_support::makeClip(folder(), testing_support::ClipKind::Mp3, QString::fromLatin1(name), {1});
+    ASSERT_FALSE(tones.contains(QString()));
+    drop(tones);
+    projects().setListIndex(6);
+    // Two seconds and the pause before the first track.
+    EXPECT_EQ(status(), QStringLiteral("<b>00:04</b> de <b>") + BlockCount(drive.freeBlocks).Text() + QStringLiteral("</b> usados."));
+    // A file whose playing time cannot be read: no amount.
+    drop({source(QStringLiteral("ruido.mp3"))});
+    g->CalculaEspaco();
+    EXPECT_EQ(status(), QStringLiteral("..."));
+}
+
 TEST_F(BurnerWindowTest, TheImageFileGetsItsExtension)
 {
     open();
@@ -306,14 +327,16 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     }
     fake().data.outcome.onStage = nullptr;
 
-    // The audio CD cannot be an image.
+    // The audio CD cannot be an image: refused before anything is converted.
     projects().setListIndex(6);
     targets().setListIndex(0);
     drop({source(QStringLiteral("c.mp3"))});
+    const int runs = converter->runs;
     g->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(boxes.saw(QStringLiteral("Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.")));
     EXPECT_TRUE(fake().audio.written.isEmpty());
+    EXPECT_EQ(converter->runs, runs);
 }
 
 TEST_F(BurnerWindowTest, ClosingAndDriveNoticesWaitWhileBusy)
