@@ -166,6 +166,26 @@ TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp3")});
 }
 
+// A name may hold a tab: the row keeps the whole path, and that file is the
+// one converted and written, not another whose name ends at the tab.
+TEST_F(BurnerWindowTest, ARowKeepsItsPathWhateverItHolds)
+{
+    open();
+    source(QStringLiteral("a"));
+    const QString tab = source(QStringLiteral("a\tb.mp3"));
+    projects().setListIndex(7);
+    text(1).setText(folder() + QStringLiteral("/tab.iso"));
+    drop({tab});
+    ASSERT_EQ(grid().ListCount(), 1);
+    EXPECT_EQ(grid().CellText(0, 0), tab);
+    EXPECT_EQ(grid().CellText(0, 1), QStringLiteral("700 Bytes"));
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(fake().data.root.files.size(), 1u);
+    EXPECT_EQ(fake().data.root.files[0].second, QStringLiteral("/a\tb.mp3"));
+    EXPECT_EQ(converter->ArquivoEntrada(), tab);
+}
+
 // A disc name the image tool refuses is named as the fault, before anything
 // is converted or asked.
 TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
