@@ -29,6 +29,8 @@ const bool registeredFFMPEG = plat::forms::ControlRegistry::global().add(
 
 constexpr int16_t kArrowAndHourglass = 13;
 constexpr int16_t kDefaultPointer = 0;
+// ErroConversao's code for a file or folder that is not there.
+constexpr int32_t kNoSuchFile = 5;
 // A line without a break longer than this is looked at as it stands.
 constexpr qsizetype kLongestPendingLine = 64 * 1024;
 
@@ -175,6 +177,20 @@ void FFMPEG::analyse(const QString& text)
     }
 }
 
+bool FFMPEG::entradasPresentes()
+{
+    // A source that went away since it was chosen is named as such, not
+    // taken for a missing output folder by the converter's own words.
+    for (const QString& input : entradas()) {
+        if (QFileInfo::exists(input))
+            continue;
+        m_ultimaMensagemErro = QStringLiteral("O arquivo <b>%1</b> não foi encontrado: foi apagado ou movido.").arg(vellumark::VL::MarkupLiteral(input));
+        ErroConversao.raise(kNoSuchFile, m_ultimaMensagemErro);
+        return false;
+    }
+    return true;
+}
+
 bool FFMPEG::Converter(const QString& DiretorioSaida)
 {
     const std::shared_ptr<bool> alive = m_alive;
@@ -183,7 +199,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     bool result = false;
     try {
         vellumark::VL vl;
-        std::optional<Command> command = StringConversao(m_arquivoSaida);
+        const bool presentes = entradasPresentes();
+        if (!*alive)
+            return false;
+        std::optional<Command> command = presentes ? StringConversao(m_arquivoSaida) : std::nullopt;
         if (command) {
             const QString folder = QFileInfo(command->output).absolutePath();
             if (!vl.VL_ArquivoExiste(folder, true)) {

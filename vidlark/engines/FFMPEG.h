@@ -125,6 +125,11 @@ private:
     // name can be had.
     QString reserveOutput(const QString& wanted);
     bool reservationUntouched() const;
+    // The inputs: the "|"-separated list of a join, else the one path
+    // whatever it holds.
+    QStringList entradas() const;
+    // Every input is there; else the first missing one is named (ErroConversao).
+    bool entradasPresentes();
     // Total duration of the inputs, in seconds.
     double DuracaoTotal() const;
     void preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure);

@@ -172,7 +172,7 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
             if (list.isEmpty())
                 return std::nullopt;
             QByteArray entries;
-            for (const QString& input : m_arquivoEntrada.split(u'|', Qt::SkipEmptyParts)) {
+            for (const QString& input : entradas()) {
                 if (input.contains(u'\n') || input.contains(u'\r'))
                     return std::nullopt; // a list line cannot hold such a name
                 entries += concatEntry(input).toUtf8();
@@ -222,12 +222,18 @@ bool FFMPEG::isFileForPresets(const QString& path)
     return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
 }
 
+QStringList FFMPEG::entradas() const
+{
+    if (m_juntarArquivos || m_arquivoEntrada.isEmpty())
+        return m_arquivoEntrada.split(u'|', Qt::SkipEmptyParts);
+    return QStringList{m_arquivoEntrada};
+}
+
 double FFMPEG::DuracaoTotal() const
 {
     double total = 0;
     try {
-        const QStringList inputs = m_arquivoEntrada.contains(u'|') ? m_arquivoEntrada.split(u'|') : QStringList{m_arquivoEntrada};
-        for (const QString& input : inputs) {
+        for (const QString& input : entradas()) {
             clsMediaInfoFile file;
             file.OpenFile(input);
             total += clockTextSeconds(file.General_Duration()).value_or(0.0);

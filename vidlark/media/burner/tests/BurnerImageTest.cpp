@@ -72,6 +72,28 @@ protected:
     QMap<QString, QByteArray> converted;
 };
 
+// A source deleted after it was listed: the burn says that the file is
+// gone, not that a folder is missing, and writes nothing.
+TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
+{
+    vidlark::burner::BurnerServices services = standInServices();
+    services.converter = nullptr;
+    openWith(services);
+    const QString gone = source(QStringLiteral("sumiu.mp4"));
+    projects().setListIndex(5);
+    text(1).setText(folder() + QStringLiteral("/sumiu.iso"));
+    drop({gone});
+    ASSERT_EQ(grid().ListCount(), 1);
+    ASSERT_TRUE(QFile::remove(gone));
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Erro ao converter o arquivo:<br><br>O arquivo <b>") + gone + QStringLiteral("</b> não foi encontrado: foi apagado ou movido.")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(boxes.saw(QStringLiteral("diretório informado")));
+    EXPECT_TRUE(fake().data.written.isEmpty());
+    EXPECT_TRUE(idleLook());
+}
+
 // The window as it opens ("Finalizar o disco" unticked) writing to a
 // pseudo-drive, a medium that cannot stay open: the disc is closed, the user
 // is told so, and the drive file holds a disc an independent tool reads. A
