@@ -15,6 +15,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/engines/clsDOS.h"
@@ -54,7 +55,7 @@ const KnownError kKnownErrors[] = {
 
 double clockSeconds_FFMPEG()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return double(plat::ClockMilliseconds()) / 1000.0;
 }
 
 bool isFile(const QString& path)
@@ -150,17 +151,13 @@ void FFMPEG::analyse(const QString& text)
     const qsizetype at = text.lastIndexOf(QStringLiteral("time="), -1, Qt::CaseInsensitive);
     if (at >= 0) {
         const std::optional<double> position = clockTextSeconds(QStringView(text).mid(at + 5));
-        const double elapsed = clockSeconds_FFMPEG() - m_horaInicio;
-        if (position && *position > 0 && elapsed > 0) {
+        if (position && *position > 0) {
             const double done = *position;
             const int16_t percent =
                 m_duracao > 0 ? plat::roundToInt16(std::clamp(done / m_duracao * 100.0, 0.0, 100.0)).value_or(0) : 0;
-            // The converter's pace so far (seconds of media per second)
-            // gives the time the rest takes.
-            const double pace = done / elapsed;
-            const double remaining = m_duracao > done ? (m_duracao - done) / pace : 0.0;
-            ProgressoConversao.raise(percent, QStringLiteral("Restam aproximadamente <b>") + FormatarTempo(remaining)
-                                                  + QStringLiteral("</b>"));
+            const std::optional<double> remaining = m_tempoRestante.report(done, clockSeconds_FFMPEG(), m_duracao);
+            ProgressoConversao.raise(percent, remaining ? QStringLiteral("Restam aproximadamente <b>") + FormatarTempo(*remaining) + QStringLiteral("</b>")
+                                                        : QStringLiteral("Calculando o tempo restante..."));
             if (!*alive)
                 return;
         }
@@ -235,7 +232,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
             if (!*alive)
                 return false;
-            m_horaInicio = clockSeconds_FFMPEG();
+            m_tempoRestante.reset();
             m_pendingLine.clear();
             m_dosFile->Executar(command->arguments);
             if (!*alive)

@@ -34,6 +34,7 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Event.h"
 #include "platform/runtime/Errors.h"
+#include "vidlark/engines/RemainingTime.h"
 
 namespace vellumark {
 class IComboBox;
@@ -158,7 +159,7 @@ private:
     bool m_transcrever = false;
     QString m_ultimaMensagemErro;
     bool m_criarArquivoIntermediario = false;
-    double m_horaInicio = 0;
+    RemainingTime m_tempoRestante;
     // The end of the output after its last line break, kept until the line
     // is complete so no text is matched in halves.
     QString m_pendingLine;

@@ -59,6 +59,12 @@ const QString kInvalid = QStringLiteral("P0 <b>Atenção</b>: Arquivo de saída 
 const QString kNotFound = QStringLiteral("P0 <b>Atenção</b>: Arquivo não encontrado no diretório de destino.");
 const QString kConversionCancelled = QStringLiteral("P0 <b>Atenção</b>: A conversão do arquivo foi cancelada.");
 
+// A report of the running converter: the time left, or that it is still measured.
+bool isReport(const QString& message)
+{
+    return message.startsWith(QStringLiteral("Restam")) || message.startsWith(QStringLiteral("Calculando"));
+}
+
 class RecordingComboBox : public vellumark::IComboBox {
 public:
     void Clear() override
@@ -331,7 +337,8 @@ TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
         // reads them: the last one counts.
         "printf 'size=1kB time=00:00:00.00 x\\rsize=26kB time=00:00:01.50 bitrate=1kbits/s\\n' >&2",
     };
-    const QRegularExpression progress(QStringLiteral("^P(\\d+) Restam aproximadamente <b>\\d\\d:\\d\\d:\\d\\d</b>$"));
+    // One moving position: its percentage, the pace not known yet.
+    const QRegularExpression progress(QStringLiteral("^P(\\d+) Calculando o tempo restante\\.\\.\\.$"));
     for (const char* text : scripts) {
         ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(text));
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")), clip);
@@ -346,12 +353,45 @@ TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
     }
 }
 
+// The time left is measured from the first position that moves: a converter
+// slow to start (five seconds here) and quick afterwards (half a second of
+// media in a tenth of a second) is not taken for a slow one, and the
+// estimate settles rather than jumps.
+TEST_F(FFMPEGTest, TheTimeLeftLeavesOutTheStartUp)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    useManualClock();
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("for t in 0.50 1.00 1.50 2.00 2.50; do printf 'time=00:00:0%s\\n' $t >&2; sleep 0.1; done"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/t")), clip);
+    engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
+        if (m.startsWith(QStringLiteral("Preparando")))
+            plat::PostTask([this] { clock->advance(5000); }); // runs once the converter is launched
+        else
+            clock->advance(100);
+    });
+    events.clear();
+    ASSERT_TRUE(engine->Converter(home.path()));
+    QList<int> left;
+    for (const QString& e : events) {
+        const qsizetype at = e.indexOf(QStringLiteral("<b>00:00:"));
+        if (e.contains(QStringLiteral("Restam")) && at >= 0)
+            left << e.mid(at + 9, 2).toInt();
+    }
+    // At five times the media's pace a second or less is left; counted from
+    // the launch, the first estimate would have been 25 seconds.
+    ASSERT_FALSE(left.isEmpty()) << events.join(u'\n').toStdString();
+    for (int seconds : left)
+        EXPECT_LE(seconds, 1) << events.join(u'\n').toStdString();
+}
+
 TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
 {
     ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/c")));
     engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
-        if (m.startsWith(QStringLiteral("Restam")))
+        if (isReport(m))
             engine->Cancelar();
     });
     const auto start = std::chrono::steady_clock::now();
@@ -505,7 +545,7 @@ TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
     FFMPEG* raw = engine.get();
     QString workFolder;
     raw->ProgressoConversao.connect([&](int16_t, const QString& m) {
-        if (m.startsWith(QStringLiteral("Restam"))) {
+        if (isReport(m)) {
             workFolder = QFileInfo(raw->ArquivoConvertido()).absolutePath();
             EXPECT_TRUE(QFileInfo(workFolder).isDir());
             engine.reset();

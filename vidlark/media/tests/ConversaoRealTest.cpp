@@ -145,7 +145,7 @@ TEST_F(RealBatchTest, CancelInTheSecondFileThenGoOnOrStop)
         bool pressed = false;
         // The convert button pressed again once the second file's converter reports its position.
         audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& text) {
-            if (pressed || audio.Lote().ArquivoAtual() != 1 || !text.contains(QStringLiteral("Restam")))
+            if (pressed || audio.Lote().ArquivoAtual() != 1 || !(text.contains(QStringLiteral("Restam")) || text.contains(QStringLiteral("Calculando"))))
                 return;
             pressed = true;
             audio.USBtn(0)->Click.raise();
