@@ -138,18 +138,21 @@ bool FrmConversor::Marcada(int index) const
     return caixa && caixa->Value() != 0;
 }
 
-int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera)
+int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera)
 {
     vellumark::USMsgBoxOptions opcoes;
     opcoes.Buttons = botoes;
     opcoes.Title = ConversaoLote::Titulo();
     opcoes.WaitTimes = espera;
+    opcoes.Modeless = semEspera;
     return vellumark::VL().USMsgBoxEx(texto, opcoes);
 }
 
-void FrmConversor::AvisoOcupado()
+void FrmConversor::AvisoOcupado(const QString& texto)
 {
-    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."), Aviso, kEsperaOcupado);
+    // Shown while a run pumps the loop: a box of its own loop would hold
+    // the batch until it closed.
+    Caixa(texto, Aviso, kEsperaOcupado, true);
 }
 
 bool FrmConversor::ListaVazia()
@@ -227,8 +230,7 @@ void FrmConversor::Form_QueryUnload(int16_t& Cancel, int16_t&)
     if (!Ocupado())
         return;
     Cancel = 1;
-    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor <u>cancele a conversão</u>."), Aviso,
-          kEsperaOcupado);
+    AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor <u>cancele a conversão</u>."));
 }
 
 void FrmConversor::Form_Unload(int16_t&)

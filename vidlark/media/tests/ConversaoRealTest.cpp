@@ -1,17 +1,21 @@
 // Batches through the converter windows with the real ffmpeg on one-second
 // clips: three files to MP3 read back by clsMediaInfoFile, the same three
 // joined into one, the audio removed, a cancel in the second file answered
-// both ways, a broken input among good ones, and a close refused during the
-// batch (also between two files) with the shut-down hand-off at its end.
+// both ways, a broken input among good ones, a close refused during the
+// batch (also between two files) with the shut-down hand-off at its end,
+// and the busy note that holds nothing.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include "platform/win/Timers.h"
+
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/clsMediaInfoFile.h"
@@ -64,6 +68,14 @@ protected:
     }
 
     QStringList outputs() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
+    // A message box is up (none holds a loop here but a modeless one).
+    static bool boxUp()
+    {
+        for (plat::forms::Form* f : plat::forms::Forms())
+            if (dynamic_cast<vellumark::dialogs::frmMsg*>(f) && f->isLoaded())
+                return true;
+        return false;
+    }
 
     QString destination;
     QStringList clips;
@@ -227,6 +239,43 @@ TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)
     EXPECT_FALSE(audio.isLoaded());
     EXPECT_EQ(boxTexts().size(), 3);
     EXPECT_EQ(outputs().size(), 3);
+}
+
+// A close refused while a file converts puts up its note without holding the
+// batch: the next files convert while it is up, and it stays its ten
+// seconds, no less.
+TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    int64_t shownAt = -1;
+    bool upDuringTheLastFile = false;
+    audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
+        if (shownAt < 0 && audio.Lote().ArquivoAtual() == 0) {
+            shownAt = plat::ClockMilliseconds();
+            EXPECT_FALSE(audio.Unload());
+            answer(1); // the summary, once the batch ends
+        } else if (audio.Lote().ArquivoAtual() == 2) {
+            upDuringTheLastFile = upDuringTheLastFile || boxUp();
+        }
+    });
+    answer(Yes); // convert?
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_TRUE(upDuringTheLastFile);
+    EXPECT_EQ(outputs().size(), 3);
+    EXPECT_EQ(boxTexts().first(), QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"));
+    EXPECT_EQ(boxTexts().at(1), QStringLiteral("Atenção: O aplicativo está ocupado. Por favor cancele a conversão."));
+    EXPECT_EQ(boxTexts().last(), QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
+    // The note's own time, on a clock the test moves from here.
+    ASSERT_TRUE(boxUp());
+    useManualClock(plat::ClockMilliseconds());
+    clock->advance(shownAt + 9990 - clock->milliseconds());
+    plat::DoEvents();
+    EXPECT_TRUE(boxUp());
+    clock->advance(100);
+    plat::DoEvents();
+    plat::DoEvents();
+    EXPECT_FALSE(boxUp());
 }
 
 } // namespace
