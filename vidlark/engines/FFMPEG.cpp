@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
@@ -19,6 +20,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/engines/clsDOS.h"
+#include "vidlark/engines/clsMediaInfoFile.h"
 #include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
@@ -32,6 +34,12 @@ constexpr int16_t kArrowAndHourglass = 13;
 constexpr int16_t kDefaultPointer = 0;
 // ErroConversao's code for a file or folder that is not there.
 constexpr int32_t kNoSuchFile = 5;
+// A result may be this much shorter than its sources (seconds, or a share
+// of their length when that is more): the rounding of frames and samples.
+constexpr double kDurationSlack = 0.5;
+constexpr double kDurationShare = 0.02;
+// The converter's own words kept for the host, at most.
+constexpr qsizetype kLongestReason = 300;
 // A line without a break longer than this is looked at as it stands.
 constexpr qsizetype kLongestPendingLine = 64 * 1024;
 
@@ -188,6 +196,39 @@ bool FFMPEG::entradasPresentes()
     return true;
 }
 
+bool FFMPEG::resultadoIncompleto()
+{
+    // A join and its conversion must hold all of their sources: a result
+    // far shorter than they are lost some of them.
+    if (!(m_juntarArquivos || m_transcrever) || !(m_duracao > 0))
+        return false;
+    clsMediaInfoFile result;
+    result.OpenFile(m_arquivoConvertido);
+    const double seconds = clockTextSeconds(result.General_Duration()).value_or(0.0);
+    result.CloseFile();
+    if (!(seconds > 0) || seconds + std::max(kDurationSlack, m_duracao * kDurationShare) >= m_duracao)
+        return false;
+    m_ultimaMensagemErro = QStringLiteral("O arquivo convertido tem <b>%1</b>, e os arquivos de origem somam <b>%2</b>.")
+                               .arg(FormatarTempo(seconds), FormatarTempo(m_duracao));
+    return true;
+}
+
+QString FFMPEG::ultimoProblema(const QString& saida)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    static const QRegularExpression origin(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
+    const QStringList lines = saida.split(lineBreaks, Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size="))
+            || line == QLatin1String("Conversion failed!"))
+            continue;
+        line.remove(origin);
+        return vellumark::VL::MarkupLiteral(line.left(kLongestReason));
+    }
+    return {};
+}
+
 bool FFMPEG::Converter(const QString& DiretorioSaida)
 {
     const std::shared_ptr<bool> alive = m_alive;
@@ -250,11 +291,18 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             m_reserva.reset();
             const QFileInfo output(m_arquivoConvertido);
             const bool exists = output.isFile();
+            const bool written = !m_dosFile->Cancelado() && m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0;
+            const bool incomplete = written && resultadoIncompleto();
             if (m_dosFile->Cancelado()) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
-            } else if (m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0) {
+            } else if (written && !incomplete) {
                 ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
                 result = true;
+            } else if (incomplete) {
+                // Shorter than its sources: not the result asked for.
+                ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
+                if (*alive)
+                    QFile::remove(m_arquivoConvertido);
             } else if (exists) {
                 // Empty, or left behind by a converter that failed: not a result.
                 if (m_ultimaMensagemErro.isEmpty())
@@ -267,6 +315,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             }
             if (!*alive)
                 return false;
+            // A failure the converter explained in no words the engine knows
+            // keeps its own last words, so the host can tell why.
+            if (!result && !m_dosFile->Cancelado() && m_ultimaMensagemErro.isEmpty())
+                m_ultimaMensagemErro = ultimoProblema(m_dosFile->TextoSaida());
         }
     } catch (const std::exception& e) {
         if (*alive)
@@ -303,6 +355,7 @@ void FFMPEG::Limpar()
     m_arquivoConfiguracao.clear();
     m_arquivoConvertido.clear();
     m_arquivoEntrada.clear();
+    m_arquivosJuncao.clear();
     m_arquivoSaida.clear();
     m_diretorioFFMPEG.clear();
     m_formato.clear();

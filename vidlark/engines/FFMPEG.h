@@ -18,7 +18,13 @@
 //
 // Work files (joined inputs, intermediate files, the join list) live in a
 // private folder of the engine under the work folder, removed with its
-// contents when the engine goes.
+// contents when the engine goes. The intermediate files of one join are
+// alike (one picture, frame rate and sample rate, one picture and one sound
+// stream, black or silence where a source has none; sound alone for an
+// audio preset), so that joining them by stream copy keeps every source; a
+// join, or its final conversion, far shorter than its sources has failed.
+// A failed run the engine has no text for keeps the converter's own last
+// words in UltimaMensagemErro.
 //
 // The engine may be destroyed from one of its own events or from a message
 // pumped during Converter: the converter is then ended and Converter
@@ -28,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +68,9 @@ public:
     // The folder the preset's converter is looked for in first; then the
     // program folder's Bin and PATH.
     void setDiretorioFFMPEG(const QString& value) { m_diretorioFFMPEG = value; }
+    // The sources of a whole join, in list order: its intermediate files are
+    // all made to one picture, the first source's that has one.
+    void setArquivosJuncao(const QStringList& value) { m_arquivosJuncao = value; }
     // Setting it again appends the new path after a "|".
     const QString& ArquivoEntrada() const { return m_arquivoEntrada; }
     void setArquivoEntrada(const QString& value);
@@ -131,6 +141,18 @@ private:
     QStringList entradas() const;
     // Every input is there; else the first missing one is named (ErroConversao).
     bool entradasPresentes();
+    // A join's result, or its conversion, far shorter than its sources; the
+    // reason goes to UltimaMensagemErro.
+    bool resultadoIncompleto();
+    // The converter's last words about its failure, for the host's message.
+    static QString ultimoProblema(const QString& saida);
+    // The arguments that make the input an intermediate file of a join
+    // (after its "-i"): one picture, frame rate and sample rate for all,
+    // black or silence for a stream the input lacks; sound alone for a join
+    // to an audio preset.
+    QStringList argumentosIntermediario(bool somenteAudio) const;
+    // The picture of a join's intermediate files.
+    QSize tamanhoJuncao() const;
     // Total duration of the inputs, in seconds.
     double DuracaoTotal() const;
     void preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure);
@@ -147,6 +169,7 @@ private:
 
     QString m_pastaTrabalho;
     QString m_arquivoEntrada;
+    QStringList m_arquivosJuncao;
     QString m_arquivoSaida;
     QString m_arquivoConvertido;
     QString m_formato;

@@ -172,6 +172,9 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
     ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
     const QString second = home.filePath(QStringLiteral("it's.flv"));
     QFile(input).copy(second);
+    const QStringList kSoundIntermediate{QStringLiteral("-map"), QStringLiteral("0:v:0?"), QStringLiteral("-map"), QStringLiteral("0:a:0?"),
+                                         QStringLiteral("-vn"),  QStringLiteral("-c:a"),   QStringLiteral("pcm_s16le"), QStringLiteral("-ar"),
+                                         QStringLiteral("48000"), QStringLiteral("-ac"),   QStringLiteral("2")};
     struct Form {
         bool intermediate, join, transcode, noAudio;
         QStringList middle; // between the input part and "-y"
@@ -182,11 +185,14 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
         {false, false, true, false, {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2")}},
         {false, false, true, true,
          {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2"), QStringLiteral("-an")}},
-        {true, false, true, true, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+        // An intermediate file of a join to an audio preset: sound alone, in
+        // one sample rate and layout (this input's streams are unknown: the
+        // converter takes what it finds).
+        {true, false, true, true, kSoundIntermediate},
         {false, true, true, true, {QStringLiteral("-c"), QStringLiteral("copy")}},
-        {true, true, false, false, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+        {true, true, false, false, kSoundIntermediate},
     };
-    const QRegularExpression workFile(QStringLiteral("^/.+/conv-[^/]+/\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d\\.mpg$"));
+    const QRegularExpression workFile(QStringLiteral("^/.+/conv-[^/]+/\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d\\.(mpg|wav)$"));
     for (const Form& form : forms) {
         const QString label = QStringLiteral("%1%2%3%4").arg(form.intermediate).arg(form.join).arg(form.transcode).arg(form.noAudio);
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));

@@ -368,6 +368,7 @@ public:
     QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& value) override { m_entrada = value; }
     void setArquivoSaida(const QString& value) override { m_saida = value; }
+    void setArquivosJuncao(const QStringList&) override {}
     void setDesabilitarAudio(bool) override {}
     void setCriarArquivoIntermediario(bool) override {}
     void setJuntarArquivos(bool) override {}
