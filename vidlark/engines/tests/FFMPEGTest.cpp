@@ -392,6 +392,33 @@ TEST_F(FFMPEGTest, TheTimeLeftLeavesOutTheStartUp)
         EXPECT_LE(seconds, 1) << events.join(u'\n').toStdString();
 }
 
+// A failed run keeps a reason for its host: a join far shorter than its
+// sources is no result, and a failure in words the engine does not know
+// keeps the converter's own (without the program part that names it).
+TEST_F(FFMPEGTest, AShortJoinAndAnUnknownFailureKeepTheirReasons)
+{
+    const QString longer = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv, QStringLiteral("longo.flv"));
+    const QString shorter = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv, QStringLiteral("curto.flv"), {1});
+    ASSERT_FALSE(longer.isEmpty() || shorter.isEmpty());
+    {
+        ScopedEnv script("FAKE_SCRIPT", QStringLiteral("cp '%1' \"$out\"").arg(shorter));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/j")), longer);
+        engine->setArquivoEntrada(longer);
+        engine->setJuntarArquivos(true);
+        events.clear();
+        EXPECT_FALSE(engine->Converter(home.path()));
+        const QString reason = QStringLiteral("O arquivo convertido tem <b>00:00:01</b>, e os arquivos de origem somam <b>00:00:06</b>.");
+        EXPECT_EQ(engine->UltimaMensagemErro(), reason);
+        EXPECT_EQ(events.last(), QStringLiteral("P0 <b>Atenção</b>: ") + reason);
+        EXPECT_FALSE(QFileInfo::exists(engine->ArquivoConvertido()));
+    }
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf '[mpeg1video @ 0x55d0] MPEG-1/2 does not support 15/1 fps\\nConversion failed!\\n' >&2"));
+    ScopedEnv exit("FAKE_EXIT", QStringLiteral("1"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/f")));
+    EXPECT_FALSE(engine->Converter(home.path()));
+    EXPECT_EQ(engine->UltimaMensagemErro(), QStringLiteral("MPEG-1/2 does not support 15/1 fps"));
+}
+
 TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
 {
     ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
