@@ -114,6 +114,13 @@ void ConversaoLote::ConfigurarFFMPEG()
     m_motor.setFormato(m_janela.Formato());
 }
 
+void ConversaoLote::AvisarErro()
+{
+    const QString erro = m_motor.UltimaMensagemErro();
+    if (!m_motor.Cancelado() && !erro.isEmpty())
+        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+}
+
 void ConversaoLote::EsvaziarMarcas(int32_t desde)
 {
     for (int32_t linha = std::max(desde, 0); linha < m_janela.Linhas(); ++linha)
@@ -123,6 +130,9 @@ void ConversaoLote::EsvaziarMarcas(int32_t desde)
 bool ConversaoLote::PassagemPorArquivo(bool juntar)
 {
     const int32_t linhas = m_janela.Linhas();
+    QStringList arquivos;
+    for (int32_t linha = 0; linha < linhas; ++linha)
+        arquivos << m_janela.Arquivo(linha);
     for (m_arquivoAtual = 0; m_arquivoAtual < linhas; ++m_arquivoAtual) {
         const int32_t linha = m_arquivoAtual;
         m_janela.setEstado(linha, EstadoLinha::Convertendo);
@@ -133,8 +143,10 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
         m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), origem));
         if (m_janela.TemOpcaoAudio())
             m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
-        if (juntar)
+        if (juntar) {
             m_motor.setCriarArquivoIntermediario(true);
+            m_motor.setArquivosJuncao(arquivos);
+        }
         const bool convertido = m_motor.Converter(pastaConvertidos());
         if (!m_janela.Ativa())
             return false;
@@ -146,9 +158,7 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
 
         m_janela.setEstado(linha, EstadoLinha::Falha);
         m_janela.setMarca(linha, QString());
-        const QString erro = m_motor.UltimaMensagemErro();
-        if (!m_motor.Cancelado() && !erro.isEmpty())
-            m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+        AvisarErro();
         if (!m_janela.Ativa())
             return false;
         if (juntar) {
@@ -181,6 +191,8 @@ void ConversaoLote::JuntarArquivos()
         m_motor.setJuntarArquivos(true);
         if (!m_motor.Converter(pastaConvertidos())) {
             if (m_janela.Ativa())
+                AvisarErro();
+            if (m_janela.Ativa())
                 EsvaziarMarcas(0);
             return;
         }
@@ -198,6 +210,9 @@ void ConversaoLote::JuntarArquivos()
         if (!m_janela.Ativa())
             return;
         if (!convertido) {
+            AvisarErro();
+            if (!m_janela.Ativa())
+                return;
             EsvaziarMarcas(0);
         } else {
             const QString resultado = m_motor.ArquivoConvertido();

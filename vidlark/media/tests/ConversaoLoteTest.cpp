@@ -37,6 +37,7 @@ struct EngineRun {
     bool transcrever = false;
     QString formato;
     QString configuracao;
+    QStringList juncao;
 };
 
 // A scripted outcome for each Converter call, in order (missing: success).
@@ -66,6 +67,7 @@ public:
     QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& v) override { m_entrada = m_entrada.isEmpty() ? v : m_entrada + QLatin1Char('|') + v; }
     void setArquivoSaida(const QString& v) override { m_run.saida = v; }
+    void setArquivosJuncao(const QStringList& v) override { m_run.juncao = v; }
     void setDesabilitarAudio(bool v) override { m_run.desabilitarAudio = v; }
     void setCriarArquivoIntermediario(bool v) override { m_run.intermediario = v; }
     void setJuntarArquivos(bool v) override { m_run.juntar = v; }
@@ -316,8 +318,14 @@ TEST_F(BatchTest, JoinMakesOneResultNamedAfterTheFirstRow)
     batch.Comando();
 
     ASSERT_EQ(engine.runs.size(), 5u);
-    for (int i = 0; i < 3; ++i)
+    QStringList sources;
+    for (const Row& r : window.rows)
+        sources << r.arquivo;
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(engine.runs[size_t(i)].intermediario && engine.runs[size_t(i)].desabilitarAudio);
+        // Each intermediate file knows the whole join, to be made alike.
+        EXPECT_EQ(engine.runs[size_t(i)].juncao, sources);
+    }
     const EngineRun& join = engine.runs[3];
     EXPECT_TRUE(join.juntar);
     EXPECT_FALSE(join.desabilitarAudio);
@@ -340,15 +348,16 @@ TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
         std::vector<Outcome> outcomes;
         size_t runs;
     } cases[] = {
-        {"second file fails", {{}, {false, false, ""}}, 2},
-        {"joining fails", {{}, {}, {}, {false, false, ""}}, 4},
-        {"final run fails", {{}, {}, {}, {}, {false, false, ""}}, 5},
+        {"second file fails", {{}, {false, false, "o motivo"}}, 2},
+        {"joining fails", {{}, {}, {}, {false, false, "o motivo"}}, 4},
+        {"final run fails", {{}, {}, {}, {}, {false, false, "o motivo"}}, 5},
     };
     window.juntar = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window.answers = {Yes};
         window.opened.clear();
+        window.boxes.clear();
         engine.runs.clear();
         engine.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
         batch.Comando();
@@ -357,6 +366,8 @@ TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
         EXPECT_EQ(window.states(), (std::vector<E>{E::Falha, E::Falha, E::Falha}));
         EXPECT_EQ(batch.Falhas(), 3);
         EXPECT_TRUE(window.opened.isEmpty());
+        // Every failed run tells the engine's reason.
+        EXPECT_EQ(boxTexts().count(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>o motivo")), 1);
         // No question about the other files in join mode.
         EXPECT_FALSE(boxTexts().contains(QStringLiteral("<b>Atenção</b>: Deseja cancelar a conversão dos demais arquivos da lista?")));
     }
