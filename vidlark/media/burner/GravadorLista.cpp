@@ -129,7 +129,9 @@ void GravadorCDDVD::IncluirArquivos()
         if (grid.FindItem(caminho, 0) < 0) {
             IncluirArquivoNaLista(grid, caminho);
         } else {
-            Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nomeRepetido + QStringLiteral("<b> já foi selecionado para conversão."), 48, 0);
+            // A file name may hold markup of its own: it is shown as typed.
+            Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
+                     48, 0);
         }
     };
     if (dialog.MultipleFiles()) {

@@ -12,6 +12,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "testing/MediaClips.h"
+#include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
@@ -129,6 +130,13 @@ TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
     button(3).Click.raise();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.MKV")}));
     EXPECT_TRUE(boxes.saw(QStringLiteral("O arquivo <b>") + a + QStringLiteral("<b> já foi selecionado")));
+    // A name that looks like markup is shown as it is written.
+    const QString marcado = source(QStringLiteral("<u>m.mp4"));
+    drop({marcado});
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles({marcado}));
+    button(3).Click.raise();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(QStringLiteral("<u>m.mp4")) + QStringLiteral("<b> já foi selecionado")));
+    grid().RemoveRow(grid().ListCount() - 1);
     EXPECT_TRUE(vidlark::CarregarPropriedade(7).toString().startsWith(QFileInfo(a).absolutePath()));
     EXPECT_FALSE(grid().CellText(0, 1).isEmpty()) << "the size is shown";
     // A drop takes a file twice and tests nothing but the extension.
