@@ -87,7 +87,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 balao = QStringLiteral("Erro ao efetuar o download. Por favor tente novamente.");
                 caixa = QStringLiteral("<b>Atenção</b>: Erro ao efetuar o download. Por favor tente novamente.");
             }
-            if (host().MinimizarParaBandeja() && host().Minimizado())
+            if (host().NaBandeja())
                 host().Balloon(balao, 3, 8000);
             else
                 host().MsgBox(caixa, 16, 15000);

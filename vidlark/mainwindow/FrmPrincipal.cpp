@@ -460,8 +460,8 @@ void FrmPrincipal::VerificarDesligamento()
     if (!core || !core->attached())
         return;
     vidlark::VerificarDesligamento({[core] {
-                                        return core->PluginOcupado() || core->download().Baixando() || core->converter().Convertendo()
-                                               || core->ChaveLinhaFinalizando() != 0;
+                                        return core->Executando() || core->PluginOcupado() || core->download().Baixando()
+                                               || core->converter().Convertendo() || core->ChaveLinhaFinalizando() != 0;
                                     },
                                     [this] {
                                         if (vellumark::USCheckBox* box = txtDesligarPC())
