@@ -46,6 +46,9 @@ struct HttpReply {
     // HEAD that describe a body never sent (sizes beyond 2 GiB); a GET gets
     // the body and then a closed connection when it is shorter.
     std::optional<std::uint64_t> announcedLength{};
+    // Called on the server's thread once the whole body was handed to the
+    // connection (a test waits for it while the client reads nothing).
+    std::function<void()> sent{};
 };
 
 struct HttpRecord {
