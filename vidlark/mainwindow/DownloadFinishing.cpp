@@ -118,10 +118,12 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             } else {
                 host().MostrarBarra(BarraProgresso::Conversao, true);
                 IConverter& conv = converter();
+                // Cleared first: a conversion that never starts has no text
+                // of its own, and shows none of the row before.
+                conv.Limpar();
                 const QString saida = caminhoNaPasta(pasta, titulo);
                 bool convertido = false;
                 if (!saida.isEmpty()) {
-                    conv.Limpar();
                     conv.setDiretorioFFMPEG(m_ports.programFolder + QStringLiteral("/Bin"));
                     conv.setArquivoConfiguracao(m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml"));
                     conv.setFormato(g.CellText(Linha, coluna::Formato));
