@@ -260,6 +260,21 @@ TEST_F(HistoryDialog, TickedRowsGoBackToTheListAndAreDeleted)
     EXPECT_TRUE(errors.empty());
 }
 
+// The folder's balloon tip goes when the focus leaves the box.
+TEST_F(HistoryDialog, TheFoldersTipGoesWhenTheFocusLeaves)
+{
+    dialog->USBtn_Click(6);
+    grid->setRowChecked(0, true);
+    vellumark::USTextBox* local = dialog->campo(QStringLiteral("txtLocal"));
+    local->setText(QStringLiteral(" "));
+    dialog->USBtn_Click(0);
+    ASSERT_EQ(textoDaDica(dialog->Dica()), QStringLiteral("Onde você deseja salvar os arquivos?"));
+    local->SetFocus();
+    EXPECT_FALSE(textoDaDica(dialog->Dica()).isEmpty()) << "its own box";
+    dialog->campo(QStringLiteral("txtTitulo"))->SetFocus();
+    EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty());
+}
+
 TEST_F(HistoryDialog, TheFolderAndTheCopyOptionAreRemembered)
 {
     const QString folder = home.filePath(QStringLiteral("Escolhida"));
