@@ -49,6 +49,9 @@ struct HttpReply {
     // A body that never ends: the body repeated, chunked, for as long as
     // the client reads (the hostile server of an unbounded download).
     bool endless = false;
+    // Called on the server's thread once the whole body was handed to the
+    // connection (a test waits for it while the client reads nothing).
+    std::function<void()> sent{};
 };
 
 struct HttpRecord {

@@ -526,6 +526,18 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
     CURLcode code = CURLE_OK;
     bool finished = false;
     while (true) {
+        // Asked for in a handler of the pieces delivered or while the loop
+        // was pumped (a question answered there, say): nothing more is read,
+        // and a request whose last piece is in ends aborted all the same.
+        const bool abort = abortRequested();
+        if (!*alive)
+            return Outcome::Failed;
+        if (abort) {
+            outcome = Outcome::Aborted;
+            break;
+        }
+        if (finished)
+            break;
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
@@ -538,14 +550,7 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
         if (!deliver())
             return Outcome::Failed; // destroyed: touch nothing of it
         if (finished)
-            break;
-        const bool abort = abortRequested();
-        if (!*alive)
-            return Outcome::Failed;
-        if (abort) {
-            outcome = Outcome::Aborted;
-            break;
-        }
+            continue;
         if (m_pump) {
             auto pump = m_pump;
             pump();

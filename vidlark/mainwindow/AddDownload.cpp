@@ -125,7 +125,8 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         view.Dica(Campo::Titulo, QStringLiteral("Você ainda não deu um nome para o seu arquivo."), 2);
         return false;
     }
-    if (!vl.VL_ValidarNomeArquivo(titulo)) {
+    // A title that cleaning leaves empty ("-", ".", "..") names no file of its own.
+    if (!vl.VL_ValidarNomeArquivo(titulo) || RemoverCaracteresInvalidos(titulo).isEmpty()) {
         view.Dica(Campo::Titulo,
                   QStringLiteral("O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou "
                                  "números)."),

@@ -273,10 +273,14 @@ void FrmPrincipal::Form_Load()
         if (auto* picture = control<vellumark::ZIDurirIdodi>(QStringLiteral("imgDicas"), i))
             picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemDica(i, kIconeDica)));
     TimerDicas_Timer();
-    // 8. The presets.
+    // 8. The presets, and copying the download as it came, so that a row
+    // may be given it back.
     if (FFMPEG* engine = FFMPEGEx())
-        if (auto* presets = control<vellumark::USComboBox>(QStringLiteral("txtFormato")))
+        if (auto* presets = control<vellumark::USComboBox>(QStringLiteral("txtFormato"))) {
             engine->PreencherFormatosAudioVideo(*presets, plat::programFolder() + QStringLiteral("/Config/mwrapper.xml"));
+            presets->AddItem(kNaoConverter);
+            presets->Order();
+        }
     // 9. The tray option (no click: nothing is saved).
     if (vellumark::USCheckBox* box = chkMinimizar())
         box->setValue(CarregarPropriedade(14).toInt());
@@ -460,8 +464,8 @@ void FrmPrincipal::VerificarDesligamento()
     if (!core || !core->attached())
         return;
     vidlark::VerificarDesligamento({[core] {
-                                        return core->PluginOcupado() || core->download().Baixando() || core->converter().Convertendo()
-                                               || core->ChaveLinhaFinalizando() != 0;
+                                        return core->Executando() || core->PluginOcupado() || core->download().Baixando()
+                                               || core->converter().Convertendo() || core->ChaveLinhaFinalizando() != 0;
                                     },
                                     [this] {
                                         if (vellumark::USCheckBox* box = txtDesligarPC())

@@ -35,15 +35,13 @@ void FrmPrincipalHost::Balloon(const QString& text, int32_t icon, int32_t timeou
         tray->BalloonTipShow(TituloJanela(false), text, static_cast<vellumark::ENUM_BALLON_ICONS>(icon), timeoutMs);
 }
 
-bool FrmPrincipalHost::MinimizarParaBandeja() const
+bool FrmPrincipalHost::NaBandeja() const
 {
-    const vellumark::USCheckBox* box = m_form ? m_form->chkMinimizar() : nullptr;
-    return box && box->Value() != 0;
-}
-
-bool FrmPrincipalHost::Minimizado() const
-{
-    return m_form && m_form->isLoaded() && m_form->WindowState() == 1;
+    if (!m_form || !m_form->isLoaded() || m_form->WindowState() != 1)
+        return false;
+    const vellumark::USCheckBox* box = m_form->chkMinimizar();
+    const vellumark::USSysTray* tray = m_form->USSysTrayEx();
+    return box && box->Value() != 0 && tray && tray->IconShown();
 }
 
 bool FrmPrincipalHost::DesligarAoConcluir() const

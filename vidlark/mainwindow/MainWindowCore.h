@@ -118,6 +118,9 @@ public:
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;
     bool AlgumOcupado() const;
+    // A run of the queue is under way, whatever it waits for (an engine, a
+    // message box, the folder picker): the list is not done yet.
+    bool Executando() const { return m_executando; }
 
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -250,6 +251,41 @@ TEST(HttpClient, AbortCheckPumpsAndStops)
     http.onAbortCheck = [](bool& abort) { abort = true; };
     EXPECT_EQ(http.getText(q(site.url("/slow"))), QString());
     EXPECT_TRUE(site.requests().empty());
+}
+
+// A cancel asked for while the loop was pumped (a question open there) is
+// honoured before anything more is read, though the rest of the body came
+// into the connection meanwhile: the download is not finished behind the
+// user's back, and the file is not made.
+TEST(HttpClient, ACancelAskedWhileThePumpRanWinsOverTheRestOfTheBody)
+{
+    std::promise<void> allSent;
+    std::future<void> sent = allSent.get_future();
+    HttpFixture site;
+    site.on("/held.flv", {.contentType = "video/x-flv", .body = std::string(48 * 1024, 'h'), .chunkSize = 16 * 1024,
+                          .pieceDelay = std::chrono::milliseconds(20), .sent = [&] { allSent.set_value(); }});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("held.flv"));
+
+    HttpClient http;
+    http.setHeartbeatMs(10);
+    std::int64_t received = 0, atCancel = -1;
+    bool cancelled = false;
+    http.onReceiveRate = [&](std::int64_t count, std::int64_t) { received = count; };
+    http.onAbortCheck = [&](bool& abort) { abort = cancelled; };
+    http.setMessagePump([&] {
+        if (received == 0 || cancelled)
+            return;
+        // The user reads the question while the server sends the rest.
+        ASSERT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cancelled = true;
+        atCancel = received;
+    });
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/held.flv")), target));
+    EXPECT_EQ(http.lastError(), QStringLiteral("aborted"));
+    EXPECT_EQ(received, atCancel) << "nothing read after the cancel";
+    EXPECT_LT(received, 48 * 1024);
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST(HttpClient, ProgressStagesInOrder)

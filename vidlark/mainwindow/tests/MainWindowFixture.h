@@ -82,8 +82,7 @@ public:
         return buttons == 36 || buttons == 292 ? 0 : 1;
     }
     void Balloon(const QString& text, int32_t icon, int32_t) override { balloons << QString::number(icon) + QLatin1Char('|') + text; }
-    bool MinimizarParaBandeja() const override { return minimizar; }
-    bool Minimizado() const override { return minimizado; }
+    bool NaBandeja() const override { return minimizar && minimizado; }
     bool DesligarAoConcluir() const override { return desligar; }
     void VerificarDesligamento() override { ++desligamentos; }
     QString Status() const override { return status; }
