@@ -480,10 +480,13 @@ void FrmPrincipal::VerificarDesligamento()
                                     }});
 }
 
-int32_t FrmPrincipal::MinimizarValor() const
+bool FrmPrincipal::NaBandeja() const
 {
+    if (!isLoaded() || WindowState() != 1)
+        return false;
     const vellumark::USCheckBox* box = chkMinimizar();
-    return box ? box->Value() : 0;
+    const vellumark::USSysTray* tray = USSysTrayEx();
+    return box && box->Value() != 0 && tray && tray->IconShown();
 }
 
 void FrmPrincipal::BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut)

@@ -84,8 +84,7 @@ public:
     // The shut-down hand-off: a busy part of the program gets its option
     // ticked; with nothing busy the window hides and the countdown starts.
     void VerificarDesligamento() override;
-    int16_t WindowState() const override { return Form::WindowState(); }
-    int32_t MinimizarValor() const override;
+    bool NaBandeja() const override;
     void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override;
     plat::forms::Form* Formulario() override { return this; }
     // The add dialogs this window opened that are still open.

@@ -37,11 +37,7 @@ void FrmPrincipalHost::Balloon(const QString& text, int32_t icon, int32_t timeou
 
 bool FrmPrincipalHost::NaBandeja() const
 {
-    if (!m_form || !m_form->isLoaded() || m_form->WindowState() != 1)
-        return false;
-    const vellumark::USCheckBox* box = m_form->chkMinimizar();
-    const vellumark::USSysTray* tray = m_form->USSysTrayEx();
-    return box && box->Value() != 0 && tray && tray->IconShown();
+    return m_form && m_form->NaBandeja();
 }
 
 bool FrmPrincipalHost::DesligarAoConcluir() const

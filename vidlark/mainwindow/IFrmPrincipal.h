@@ -26,10 +26,10 @@ public:
     // The shut-down hand-off: asks the busy windows to tick their shut-down
     // option, or starts the shut-down countdown when nothing is busy.
     virtual void VerificarDesligamento() = 0;
-    // 0 normal, 1 minimised, 2 maximised.
-    virtual int16_t WindowState() const = 0;
-    // The value of "Minimizar para a bandeja do Windows" (chkMinimizar).
-    virtual int32_t MinimizarValor() const = 0;
+    // The window sits minimised in the tray: minimised with "Minimizar para
+    // a bandeja do Windows" ticked, and a tray shows its icon. Where no tray
+    // takes the icon the window stays on the taskbar, and reports are boxes.
+    virtual bool NaBandeja() const = 0;
     // A balloon on the program's tray icon (USSysTrayEx.BalloonTipShow):
     // Style 1 information, 3 error; TimeOut in milliseconds.
     virtual void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) = 0;

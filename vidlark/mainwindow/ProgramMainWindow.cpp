@@ -76,7 +76,7 @@ public:
     bool minimisedToTray() const override
     {
         const IFrmPrincipal* principal = frmPrincipal();
-        return principal && principal->WindowState() == 1 && principal->MinimizarValor() != 0;
+        return principal && principal->NaBandeja();
     }
     void BalloonTipShow(const QString& title, const QString& message, int32_t style, int32_t timeoutMs) override
     {

@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kEsperaResumo = 25000;
 constexpr int32_t kBalaoInformacao = 1;
 constexpr int32_t kBalaoErro = 3;
-constexpr int16_t kMinimizada = 1;
 
 // The destination folder of setting 6, where the engine's folder picker starts.
 QString pastaConvertidos()
@@ -252,7 +251,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
                                       : QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo "
                                                        "de conversão dos arquivos.")
                                             .arg(falhas);
-    if (principal && principal->WindowState() == kMinimizada && principal->MinimizarValor() == 1) {
+    if (principal && principal->NaBandeja()) {
         QString simples = texto;
         simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
         principal->BalloonTipShow(Titulo(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);

@@ -203,14 +203,12 @@ public:
         if (onHandOff)
             onHandOff();
     }
-    int16_t WindowState() const override { return state; }
-    int32_t MinimizarValor() const override { return tray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString& t, const QString& m, int32_t s, int32_t w) override { balloons.push_back({m + "|" + t, s, w}); }
     plat::forms::Form* Formulario() override { return nullptr; }
 
     int handOffs = 0;
-    int16_t state = 0;
-    int32_t tray = 0;
+    bool inTray = false;
     std::vector<Box> balloons;
     std::function<void()> onHandOff;
 };
@@ -389,8 +387,7 @@ TEST_F(BatchTest, ShutDownOptionHandsOverOnceWhenIdleAndUnloads)
 
 TEST_F(BatchTest, SummaryGoesToTheTrayWhileTheMainWindowIsMinimisedThere)
 {
-    main.state = 1;
-    main.tray = 1;
+    main.inTray = true;
     engine.outcomes = {{}, {}, {false, false, ""}};
     batch.Comando();
 

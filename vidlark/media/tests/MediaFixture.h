@@ -46,8 +46,7 @@ public:
     };
 
     void VerificarDesligamento() override { ++handOffs; }
-    int16_t WindowState() const override { return windowState; }
-    int32_t MinimizarValor() const override { return minimizeToTray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override
     {
         balloons.push_back({Title, Message, Style, TimeOut});
@@ -55,8 +54,7 @@ public:
     plat::forms::Form* Formulario() override { return nullptr; }
 
     int handOffs = 0;
-    int16_t windowState = 0;
-    int32_t minimizeToTray = 0;
+    bool inTray = false;
     std::vector<Balloon> balloons;
 };
 

@@ -47,6 +47,8 @@ TEST_F(QueueRun, WithoutATrayReportsTakeTheOrdinaryRoad)
     EXPECT_TRUE(shown(QStringLiteral("1 erro(s) encontrado(s)")));
     EXPECT_TRUE(plat::HeadlessTray::balloons().empty());
     EXPECT_TRUE(unanswered.isEmpty());
+    // The converters and the burner ask the window the same question.
+    EXPECT_FALSE(form->NaBandeja());
 }
 
 // A converter that finishes while the run waits in the row's error box hands
