@@ -13,10 +13,10 @@
 #include "platform/data/SqliteConnection.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/SitesFile.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 namespace vidlark {
 

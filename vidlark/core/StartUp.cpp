@@ -19,7 +19,7 @@
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/modRegistry.h"
-#include "vidlark/engines/clsMediaInfo.h"
+#include "vidlark/engines/mediainfo/clsMediaInfo.h"
 
 namespace vidlark {
 

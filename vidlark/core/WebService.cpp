@@ -10,10 +10,10 @@
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/IBanner.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/services/Banner.h"
 
 namespace vidlark {
 

@@ -19,9 +19,9 @@
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

@@ -19,13 +19,13 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/PresetsFile.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"

@@ -12,10 +12,10 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
-#include "vidlark/engines/FileErrors.h"
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 

@@ -16,10 +16,10 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/Dialogo.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 

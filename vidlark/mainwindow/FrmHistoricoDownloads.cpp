@@ -13,10 +13,10 @@
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 

@@ -247,7 +247,7 @@ void FrmPrincipal::Form_Load()
     DefinirIcone(hWnd(), QStringLiteral("EXEICON"), true);
     if (vellumark::USForm* frame = USForm1())
         frame->setIcon(plat::forms::StdPicture::fromSurface(iconResourcePicture(QStringLiteral("EXEICON"), 16)));
-    setFrmPrincipal(this);
+    setMediaHost(this);
     // 2. The plug-in.
     std::shared_ptr<linkwell::IPlugin> plugin = m_services.plugin ? m_services.plugin : PluginLoader::CreatePlugin(caminhoPlugin());
     if (plugin) {
@@ -395,8 +395,8 @@ void FrmPrincipal::Form_Unload(int16_t&)
 
 void FrmPrincipal::soltar()
 {
-    if (frmPrincipal() == this)
-        setFrmPrincipal(nullptr);
+    if (mediaHost() == this)
+        setMediaHost(nullptr);
     if (m_core) {
         m_core->setPlugin(nullptr);
         m_core->detach();

@@ -16,9 +16,9 @@
 #include <QString>
 
 #include "platform/forms/Form.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
+#include "vidlark/media/IMediaHost.h"
 
 namespace linkwell {
 class IPlugin;
@@ -49,7 +49,7 @@ class IBanner;
 class MainWindowCommands;
 class MainWindowCore;
 
-class FrmPrincipal : public plat::forms::Form, public IRibbonWindow, public IFrmPrincipal {
+class FrmPrincipal : public plat::forms::Form, public IRibbonWindow, public IMediaHost {
 public:
     // `respostaLoginServidor`: the reply of the start-up request to the
     // maker's web service (empty when there was none); `services` what the
@@ -80,7 +80,7 @@ public:
     void AtualizaEstatisticas();
     void CarregarNovo();
 
-    // ---- IFrmPrincipal ----
+    // ---- IMediaHost ----
     // The shut-down hand-off: a busy part of the program gets its option
     // ticked; with nothing busy the window hides and the countdown starts.
     void VerificarDesligamento() override;

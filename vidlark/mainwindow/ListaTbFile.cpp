@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "vidlark/engines/FileErrors.h"
+#include "vidlark/core/FileErrors.h"
 
 namespace vidlark {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "vidlark/core/NumberedSettings.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/media/Caixas.h"
+#include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/IMotorConversao.h"
 
 namespace vidlark {
@@ -239,7 +239,7 @@ int32_t ConversaoLote::VerificacaoFinal()
 
 void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
 {
-    IFrmPrincipal* principal = frmPrincipal();
+    IMediaHost* principal = mediaHost();
     if (m_janela.Desligar()) {
         if (principal)
             principal->VerificarDesligamento();

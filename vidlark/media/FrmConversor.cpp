@@ -17,15 +17,15 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/mainwindow/panelx/PanelX.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/PastaPrograma.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 

@@ -11,10 +11,10 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 

@@ -15,10 +15,10 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 #include "vidlark/services/modUpdates.h"
 
 namespace vidlark {

@@ -14,9 +14,9 @@
 #include "platform/shell/ProgramSettings.h"
 #include "testing/HttpFixture.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/IBanner.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/StartUp.h"
-#include "vidlark/services/Banner.h"
 
 using namespace vidlark;
 using testing_support::HttpFixture;

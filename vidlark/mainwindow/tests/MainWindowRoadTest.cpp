@@ -30,7 +30,7 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"

@@ -18,7 +18,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {

@@ -18,9 +18,9 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark::burner {
 

@@ -14,8 +14,8 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark::burner {
 

@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/media/ConversaoLote.h"
+#include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/IMotorConversao.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
@@ -195,7 +195,7 @@ public:
     int unloads = 0;
 };
 
-class MainWindow final : public vidlark::IFrmPrincipal {
+class MainWindow final : public vidlark::IMediaHost {
 public:
     void VerificarDesligamento() override
     {
@@ -217,7 +217,7 @@ class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vidlark::setFrmPrincipal(&main);
+        vidlark::setMediaHost(&main);
         window.destino = dir.path() + QStringLiteral("/saída/");
         QDir().mkpath(window.destino);
         for (const char* name : {"um.mp4", "dois.avi", "tres.flv"})
@@ -225,7 +225,7 @@ protected:
         // Confirming the batch is the first question.
         window.answers.push_back(Yes);
     }
-    void TearDown() override { vidlark::setFrmPrincipal(nullptr); }
+    void TearDown() override { vidlark::setMediaHost(nullptr); }
 
     QStringList boxTexts() const
     {

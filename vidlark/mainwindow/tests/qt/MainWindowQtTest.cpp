@@ -32,13 +32,13 @@
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/FrmUnload.h"
 #include "vidlark/mainwindow/ModShutDown.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-#include "vidlark/services/TratarErro.h"
 
 using namespace testing_support;
 using mainwindowshots::darkPixels;

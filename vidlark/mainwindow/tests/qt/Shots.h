@@ -10,7 +10,7 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 namespace mainwindowshots {
 

@@ -1,4 +1,4 @@
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "vidlark/engines/clsMediaInfo.h"
+#include "vidlark/engines/mediainfo/clsMediaInfo.h"
 
 namespace vidlark {
 

@@ -1,4 +1,4 @@
-#include "vidlark/engines/modMediaInfo.h"
+#include "vidlark/engines/mediainfo/modMediaInfo.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,13 +1,10 @@
 #pragma once
-// What the other windows (the converters, the burner) use of the main
-// window: its shut-down hand-off, whether it sits minimised in the tray, and
-// a balloon on its tray icon. The main window implements it and registers
-// itself with setFrmPrincipal while it is loaded; until then (and in tests
-// that register a recorder) the windows reach whatever is registered, or
-// nothing.
-//
-// Header only: the main window's folder builds its own library, and the
-// windows that call it link none of it.
+// What the media windows (the converters, the burner) ask of the window
+// that hosts them, the main window: its shut-down hand-off, whether it sits
+// minimised in the tray, and a balloon on its tray icon. The main window
+// implements it and registers itself with setMediaHost while it is loaded;
+// until then (and in tests that register a recorder) the windows reach
+// whatever is registered, or nothing.
 
 #include <cstdint>
 
@@ -19,9 +16,9 @@ class Form;
 
 namespace vidlark {
 
-class IFrmPrincipal {
+class IMediaHost {
 public:
-    virtual ~IFrmPrincipal() = default;
+    virtual ~IMediaHost() = default;
 
     // The shut-down hand-off: asks the busy windows to tick their shut-down
     // option, or starts the shut-down countdown when nothing is busy.
@@ -38,24 +35,24 @@ public:
 };
 
 namespace detail {
-inline IFrmPrincipal*& frmPrincipalSlot()
+inline IMediaHost*& mediaHostSlot()
 {
-    static IFrmPrincipal* registered = nullptr;
+    static IMediaHost* registered = nullptr;
     return registered;
 }
 } // namespace detail
 
-// The main window as registered; null while none is.
-inline IFrmPrincipal* frmPrincipal()
+// The host as registered; null while none is.
+inline IMediaHost* mediaHost()
 {
-    return detail::frmPrincipalSlot();
+    return detail::mediaHostSlot();
 }
 
-// Registers the main window (null: none); returns the one it replaces.
-inline IFrmPrincipal* setFrmPrincipal(IFrmPrincipal* window)
+// Registers the host (null: none); returns the one it replaces.
+inline IMediaHost* setMediaHost(IMediaHost* window)
 {
-    IFrmPrincipal* previous = detail::frmPrincipalSlot();
-    detail::frmPrincipalSlot() = window;
+    IMediaHost* previous = detail::mediaHostSlot();
+    detail::mediaHostSlot() = window;
     return previous;
 }
 

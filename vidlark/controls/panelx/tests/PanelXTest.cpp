@@ -1,5 +1,6 @@
 // The hint panel: its layout as the text and the width change, its saved
-// properties, the hand and the click; and the windows that place it.
+// properties, the hand and the click. The windows that place it are tested
+// with the media windows.
 
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
@@ -9,7 +10,7 @@
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
 #include "vellumark/controls/label/USLabel.h"
-#include "vidlark/mainwindow/panelx/PanelX.h"
+#include "vidlark/controls/panelx/PanelX.h"
 
 namespace {
 
@@ -140,21 +141,6 @@ TEST_F(PanelXTest, OnlyTheBackgroundClicks)
         display->click(panel->Icone()->hWnd(), {16, 16});
         plat::DoEvents();
         EXPECT_EQ(clicks, 1) << "the icon raises nothing";
-    }
-}
-
-TEST_F(PanelXTest, TheWindowsThatPlaceItLoadIt)
-{
-    for (const char* file : {"/../media/FrmConversorAudio.json", "/../media/FrmConversorAudioVideo.json", "/../media/burner/FrmGravadorCDDVD.json"}) {
-        SCOPED_TRACE(file);
-        plat::forms::Form host(QStringLiteral(MAINWINDOW_FORMS) + QString::fromLatin1(file));
-        ASSERT_TRUE(host.Load());
-        EXPECT_EQ(host.loadError().number, 0) << host.loadError().description.toStdString();
-        PanelX* panel = host.control<PanelX>(QStringLiteral("PanelX1"));
-        ASSERT_TRUE(panel);
-        EXPECT_TRUE(panel->Texto().startsWith(QStringLiteral("<b>Dica</b>: Arraste os arquivos")));
-        EXPECT_GE(int(panel->ScaleHeight()), labelBottom(*panel) + PanelX::kMargem);
-        host.Unload();
     }
 }
 

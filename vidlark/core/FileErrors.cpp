@@ -1,4 +1,4 @@
-#include "vidlark/engines/FileErrors.h"
+#include "vidlark/core/FileErrors.h"
 
 #include <cerrno>
 

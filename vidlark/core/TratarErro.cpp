@@ -1,4 +1,4 @@
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 #include <cstdio>
 #include <cstdlib>

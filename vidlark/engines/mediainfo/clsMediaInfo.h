@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "vidlark/engines/modMediaInfo.h"
+#include "vidlark/engines/mediainfo/modMediaInfo.h"
 
 namespace vidlark {
 

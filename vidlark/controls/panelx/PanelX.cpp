@@ -1,4 +1,4 @@
-#include "vidlark/mainwindow/panelx/PanelX.h"
+#include "vidlark/controls/panelx/PanelX.h"
 
 #include <algorithm>
 
