@@ -5,9 +5,12 @@
 // the dialog's search (the statement with its values bound, and the rows
 // read into what the grid shows, days re-written as DD/MM/YYYY); the peer
 // is the `sqlite3` command running the same statement on the same file
-// with the same values bound (.parameter set), printing the rows. The
-// codes found are checked equal once, outside the timed loops.
+// with the same values bound (.parameter set), printing the rows, with its
+// own LIKE in place of our function that finds a part whatever the case
+// (the parts are plain ASCII here, where the two agree). The codes found
+// are checked equal once, outside the timed loops.
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -81,7 +84,9 @@ QStringList ourCodes()
 // The sqlite3 program's script: the values bound, then the statement.
 QByteArray sqliteScript()
 {
-    const vidlark::ConsultaSql c = vidlark::ConsultaHistorico(filtro());
+    vidlark::ConsultaSql c = vidlark::ConsultaHistorico(filtro());
+    static const QRegularExpression contem(QStringLiteral("contem\\((\\w+), \\?\\)"));
+    c.sql.replace(contem, QStringLiteral("\\1 LIKE '%' || ? || '%'"));
     QByteArray script;
     for (int i = 0; i < c.parametros.size(); ++i)
         // The value as an SQL text literal, in double quotes for the dot command.

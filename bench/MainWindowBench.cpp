@@ -94,8 +94,7 @@ public:
     // Questions are answered Yes.
     int32_t MsgBox(const QString&, int32_t buttons, int32_t, const QString&) override { return buttons == 36 || buttons == 292 ? 6 : 1; }
     void Balloon(const QString&, int32_t, int32_t) override {}
-    bool MinimizarParaBandeja() const override { return false; }
-    bool Minimizado() const override { return false; }
+    bool NaBandeja() const override { return false; }
     bool DesligarAoConcluir() const override { return false; }
     void VerificarDesligamento() override {}
     QString Status() const override { return m_status; }

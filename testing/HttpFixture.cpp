@@ -156,7 +156,7 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     // piece by piece as the connection takes it, never held whole.
     const std::shared_ptr<const BodySource> body = BodySource::open(reply);
 
-    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced;
+    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced && !reply.endless && !reply.sent;
     if (plain && reply.bodyFile.empty()) {
         res.set_content(reply.body, type);
         return;
@@ -170,14 +170,28 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     const std::uint64_t length = announced ? *announced : body->size();
     // A body shorter than announced ends by closing the connection.
     const bool shortBody = dropAfter.has_value() || length > limit;
-    auto write = [this, body, piece, delay, limit, shortBody](std::size_t offset, httplib::DataSink& sink) {
+    auto write = [this, body, piece, delay, limit, shortBody, sent = reply.sent](std::size_t offset, httplib::DataSink& sink) {
         if (offset >= limit)
             return !shortBody;
         if (!pause(delay))
             return false;
-        return body->write(offset, std::min(piece, limit - offset), sink);
+        const std::size_t n = std::min(piece, limit - offset);
+        if (!body->write(offset, n, sink))
+            return false;
+        if (sent && offset + n >= limit)
+            sent();
+        return true;
     };
 
+    if (reply.endless) {
+        res.set_chunked_content_provider(type, [this, body, piece, delay](std::size_t offset, httplib::DataSink& sink) {
+            if (body->size() == 0 || !pause(delay))
+                return false;
+            const std::size_t at = offset % body->size();
+            return body->write(at, std::min(piece, body->size() - at), sink);
+        });
+        return;
+    }
     if (reply.chunked) {
         res.set_chunked_content_provider(type, [write, body, limit, dropAfter](std::size_t offset, httplib::DataSink& sink) {
             if (offset >= limit && !dropAfter) {

@@ -46,6 +46,12 @@ struct HttpReply {
     // HEAD that describe a body never sent (sizes beyond 2 GiB); a GET gets
     // the body and then a closed connection when it is shorter.
     std::optional<std::uint64_t> announcedLength{};
+    // A body that never ends: the body repeated, chunked, for as long as
+    // the client reads (the hostile server of an unbounded download).
+    bool endless = false;
+    // Called on the server's thread once the whole body was handed to the
+    // connection (a test waits for it while the client reads nothing).
+    std::function<void()> sent{};
 };
 
 struct HttpRecord {

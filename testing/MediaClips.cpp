@@ -14,9 +14,15 @@ namespace {
 QStringList argumentsFor(ClipKind kind, const ClipShape& shape)
 {
     const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(shape.width).arg(shape.height).arg(shape.seconds)};
+                              QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4").arg(shape.width).arg(shape.height).arg(shape.rate).arg(shape.seconds)};
     const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                            QStringLiteral("sine=frequency=440:duration=%1").arg(shape.seconds)};
+    // A picture with its tone, or alone.
+    const auto withSound = [&](const QStringList& videoCodec, const QStringList& audioCodec) {
+        if (!shape.sound)
+            return picture + videoCodec + QStringList{QStringLiteral("-an")};
+        return picture + tone + videoCodec + audioCodec + QStringList{QStringLiteral("-shortest")};
+    };
     switch (kind) {
     case ClipKind::ShortMp4:
         return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -26,21 +32,20 @@ QStringList argumentsFor(ClipKind kind, const ClipShape& shape)
                            QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
                            QStringLiteral("-movflags"), QStringLiteral("+faststart")};
     case ClipKind::Mp4:
-        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                            QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                                            QStringLiteral("-shortest")};
+        return withSound({QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast")},
+                         {QStringLiteral("-c:a"), QStringLiteral("aac")});
     case ClipKind::Mp3:
         return tone + QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+    case ClipKind::Wav:
+        return tone + QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
     case ClipKind::WebM:
-        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
-                                            QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("16"),
-                                            QStringLiteral("-b:v"), QStringLiteral("200k"), QStringLiteral("-threads"),
-                                            QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
-                                            QStringLiteral("-shortest")};
+        return withSound({QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                          QStringLiteral("-cpu-used"), QStringLiteral("16"), QStringLiteral("-b:v"), QStringLiteral("200k"),
+                          QStringLiteral("-threads"), QStringLiteral("1")},
+                         {QStringLiteral("-c:a"), QStringLiteral("libopus")});
     case ClipKind::Flv:
-        return picture + tone + QStringList{QStringLiteral("-c:v"), QStringLiteral("flv1"), QStringLiteral("-c:a"),
-                                            QStringLiteral("libmp3lame"), QStringLiteral("-ar"), QStringLiteral("44100"),
-                                            QStringLiteral("-shortest")};
+        return withSound({QStringLiteral("-c:v"), QStringLiteral("flv1")},
+                         {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-ar"), QStringLiteral("44100")});
     }
     return {};
 }
@@ -60,6 +65,8 @@ QString clipFileName(ClipKind kind)
         return QStringLiteral("clip.webm");
     case ClipKind::Flv:
         return QStringLiteral("clip.flv");
+    case ClipKind::Wav:
+        return QStringLiteral("clip.wav");
     }
     return {};
 }

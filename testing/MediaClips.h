@@ -15,6 +15,7 @@ enum class ClipKind {
     WebM, // VP8 320x240 and Opus, 3 seconds
     Flv,  // FLV1 320x240 and MP3, 3 seconds
     ShortMp4, // H.264 160x120 at 25 fps and AAC, 1 second, its index in front: quick to play through and to stream
+    Wav,      // a 3-second tone, 16-bit PCM
 };
 
 // How long and how large a clip is (the sizes for the kinds with a picture).
@@ -22,6 +23,8 @@ struct ClipShape {
     int seconds = 3;
     int width = 320;
     int height = 240;
+    int rate = 25;      // frames a second
+    bool sound = true;  // a picture with its tone (Mp4, WebM, Flv)
 };
 
 // The file's name in `folder` for a kind ("clip.mp4" ...).

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +26,9 @@
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
+#include "platform/win/Window.h"
 
 namespace testing_support {
 
@@ -86,22 +89,49 @@ bool settleQt(F&& done, int milliseconds = 10000)
     return done();
 }
 
+// No shown window of the tree under `top` waits for its paint: the surface
+// holds all the windows drew. A show or a resize queues paints, parents
+// first, and a paint may lay out and queue more for the next pass of the
+// loop; until they ran the surface may still be white where a control goes,
+// and a screen showing it agrees with it all the same.
+inline bool paintsDone(plat::HWND top)
+{
+    std::vector<plat::HWND> walk{top};
+    while (!walk.empty()) {
+        const plat::HWND hwnd = walk.back();
+        walk.pop_back();
+        // The loop paints shown windows only; a hidden or minimised one keeps its region.
+        if (!plat::IsWindowVisible(hwnd) || plat::IsIconic(hwnd))
+            continue;
+        plat::RECT update{};
+        if (plat::GetUpdateRect(hwnd, &update))
+            return false;
+        for (const plat::HWND child : plat::ChildWindows(hwnd))
+            walk.push_back(child);
+    }
+    return true;
+}
+
 // The window as the X server shows it, grabbed until `shown` holds for the
 // picture (the server shows a window once it is mapped and exposed), about
-// four seconds at most; the last grab either way.
+// four seconds at most; the last grab either way. A picture counts only
+// once the layer's paints ran (paintsDone): one that agrees with a surface
+// not painted yet proves nothing.
 template <typename F>
 QImage grabWindowWhen(const QWindow* window, F&& shown)
 {
     QImage shot;
     // The window may go while the loop runs (a form that closes itself).
     const QPointer<const QWindow> alive(window);
+    const auto* surfaceWindow = dynamic_cast<const plat::QtSurfaceWindow*>(window);
     const QDeadlineTimer deadline(4000);
     while (true) {
         pumpQt(2);
         if (!alive)
             return QImage();
+        const bool drawn = !surfaceWindow || paintsDone(surfaceWindow->handle());
         shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-        if ((!shot.isNull() && shown(shot)) || deadline.hasExpired())
+        if ((drawn && !shot.isNull() && shown(shot)) || deadline.hasExpired())
             break;
         QThread::msleep(2);
     }

@@ -60,6 +60,22 @@ bool hasProfile(const std::vector<int>& profiles, std::initializer_list<int> wan
 
 } // namespace
 
+bool mediumCanLeaveOpen(burn_drive* drive, bool discAtOnce)
+{
+    if (!drive)
+        return false;
+    burn_multi_caps* caps = nullptr;
+    const bool possible = burn_disc_get_multi_caps(drive, discAtOnce ? BURN_WRITE_SAO : BURN_WRITE_TAO, &caps, 0) > 0 && caps && caps->multi_session == 1;
+    burn_disc_free_multi_caps(&caps);
+    BurnLibrary::takeDriveMessages();
+    return possible;
+}
+
+bool isDiscAtOnce(int32_t writeMode)
+{
+    return writeMode == WriteMode::DiscAtOnceData || writeMode == WriteMode::DiscAtOnceAudio;
+}
+
 BurnDevice::BurnDevice(BurnEngine& engine, DriveFacts facts) : m_engine(engine), m_facts(std::move(facts)) {}
 
 BurnDevice::~BurnDevice()
@@ -274,6 +290,13 @@ int32_t BurnDevice::FreeBlocks(bool refresh)
         return 0;
     const off_t bytes = burn_disc_available_space(m_drive, nullptr);
     return int32_t(std::min<off_t>(bytes / DataBlockBytes, INT32_MAX));
+}
+
+bool BurnDevice::CanLeaveOpen(int32_t writeMode)
+{
+    if (m_busy || !take(false))
+        return false;
+    return mediumCanLeaveOpen(m_drive, isDiscAtOnce(writeMode));
 }
 
 int32_t BurnDevice::EraseKind()

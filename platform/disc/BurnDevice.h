@@ -15,6 +15,12 @@ namespace plat::disc {
 
 class BurnEngine;
 
+// Whether the medium in the grabbed drive can stay appendable after a write
+// disc-at-once (`discAtOnce`) or track-at-once.
+bool mediumCanLeaveOpen(burn_drive* drive, bool discAtOnce);
+// Whether a write mode (WriteMode) writes the disc at once.
+bool isDiscAtOnce(int32_t writeMode);
+
 // What a scan found out about a drive.
 struct DriveFacts {
     QString address;
@@ -44,6 +50,7 @@ public:
     MediaInfo Media() const override { return m_media; }
     bool Eject() override;
     int32_t FreeBlocks(bool refresh) override;
+    bool CanLeaveOpen(int32_t writeMode) override;
     int32_t EraseKind() override;
     int16_t Erase(bool quick, int32_t kind) override;
 

@@ -53,6 +53,10 @@ public:
     // Free blocks of 2048 bytes on the medium; `refresh` asks the drive
     // again first. 0 without a medium.
     virtual int32_t FreeBlocks(bool refresh) = 0;
+    // Whether the loaded medium can be left open for a later session after
+    // a write in `writeMode` (WriteMode): not a file, nor a DVD-R written
+    // disc-at-once, for instance.
+    virtual bool CanLeaveOpen(int32_t writeMode) = 0;
     // How the loaded medium is erased (EraseKind).
     virtual int32_t EraseKind() = 0;
     // Starts erasing (`quick`: only what is needed to write again); non-zero
@@ -66,8 +70,8 @@ public:
     virtual ~DiscFolder() = default;
 
     virtual void Clear() = 0;
-    // Adds the file at `path` as `name` on the disc ("/music.mp3"; "\" counts
-    // as "/"). False for a missing or unreadable file or a name in use.
+    // Adds the file at `path` as `name` on the disc ("/music.mp3"; only "/"
+    // separates folders). False for a missing or unreadable file or a name in use.
     virtual bool AddFile(const QString& path, const QString& name) = 0;
     // Adds a folder of the computer: `pattern` is its path, "/" and a file
     // name pattern ("*.*" and "*" take every file); its subfolders come with
@@ -82,8 +86,11 @@ public:
     virtual ~DataDiscProject() = default;
 
     virtual DiscFolder& RootFolder() = 0;
-    // The volume label (at most 32 characters are written).
+    // The volume label (written as volumeLabel makes it).
     QString VolumeLabel;
+    // Why the image tool would refuse `label` for a DVD-video image
+    // (`dvdVideo`) or another data image; empty when it takes it.
+    virtual QString LabelRefusal(const QString& label, bool dvdVideo) = 0;
     DataWriteOptions Options;
 
     virtual int32_t BlockSize() const = 0;

@@ -139,13 +139,24 @@ int32_t IsoDataProject::Burn(DiscDevice& device)
     options.speedKilobytes = speedOf(*drive, Options.WriteSpeedIndex);
     options.bufferProtection = Options.BufferProtection;
     options.closeDisc = Options.CloseDisc;
-    options.discAtOnce = Options.WriteMode == WriteMode::DiscAtOnceData || Options.WriteMode == WriteMode::DiscAtOnceAudio;
+    options.discAtOnce = isDiscAtOnce(Options.WriteMode);
     return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), verifyFiles())) ? -1 : 0;
 }
 
 void IsoDataProject::Cancel()
 {
     m_engine.cancelJob();
+}
+
+QString IsoDataProject::LabelRefusal(const QString& label, bool dvdVideo)
+{
+    // libisofs takes any label once it is cut; genisoimage is asked itself,
+    // on an empty tree (a missing program is the build's failure, not the
+    // label's).
+    if (!dvdVideo || udfImageProgram().isEmpty())
+        return {};
+    const Result<int64_t> measured = measureUdfImage(ProjectTree{}, label, false);
+    return measured ? QString() : measured.error().description;
 }
 
 // ---- audio project ----
@@ -194,7 +205,7 @@ int32_t BurnAudioProject::Burn(DiscDevice& device)
     DriveWriteOptions options;
     options.speedKilobytes = speedOf(*drive, Options.WriteSpeedIndex);
     options.bufferProtection = Options.BufferProtection;
-    options.discAtOnce = Options.WriteMode == WriteMode::DiscAtOnceAudio || Options.WriteMode == WriteMode::DiscAtOnceData;
+    options.discAtOnce = isDiscAtOnce(Options.WriteMode);
     return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), std::nullopt)) ? -1 : 0;
 }
 

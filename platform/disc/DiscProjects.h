@@ -25,6 +25,7 @@ public:
     int32_t Burn(DiscDevice& device) override;
     int32_t WriteImage(const QString& path) override;
     void Cancel() override;
+    QString LabelRefusal(const QString& label, bool dvdVideo) override;
 
     const ProjectTree& tree() const { return m_tree; }
     bool built() const { return m_built; }

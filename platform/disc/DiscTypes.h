@@ -40,6 +40,11 @@ private:
     int32_t m_blocks = 0;
 };
 
+// The volume label a disc gets: trimmed, "DISCO" when that leaves nothing,
+// cut to its first 32 bytes of UTF-8 (the image tools' limit) between two
+// characters.
+QString volumeLabel(const QString& label);
+
 struct DeviceError {
     int32_t Code = 0;
     QString Text;

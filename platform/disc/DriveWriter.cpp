@@ -153,6 +153,13 @@ public:
             error = driveError(ErrorKind::System, QStringLiteral("Sem memória para a gravação."));
             return false;
         }
+        // Every option is set before the check, which judges them together
+        // as the write will; the disc is left open only where the medium and
+        // the mode allow it (the burner tells the user so).
+        burn_write_opts_set_underrun_proof(m_opts, m_options.bufferProtection ? 1 : 0);
+        const bool leaveOpen = !audio && !m_options.closeDisc && mediumCanLeaveOpen(m_drive, m_options.discAtOnce);
+        burn_write_opts_set_multi(m_opts, leaveOpen ? 1 : 0);
+        burn_write_opts_set_simulate(m_opts, 0);
         const int block = m_options.discAtOnce ? BURN_BLOCK_SAO : (audio ? BURN_BLOCK_RAW0 : BURN_BLOCK_MODE1);
         char reasons[BURN_REASONS_LEN] = {};
         const bool chosen = burn_write_opts_set_write_type(m_opts, m_options.discAtOnce ? BURN_WRITE_SAO : BURN_WRITE_TAO, block) == 1
@@ -161,10 +168,6 @@ public:
             error = driveError(ErrorKind::Write, QStringLiteral("A mídia não aceita esta gravação: %1").arg(QString::fromUtf8(reasons).trimmed()));
             return false;
         }
-        burn_write_opts_set_underrun_proof(m_opts, m_options.bufferProtection ? 1 : 0);
-        if (!audio)
-            burn_write_opts_set_multi(m_opts, m_options.closeDisc ? 0 : 1);
-        burn_write_opts_set_simulate(m_opts, 0);
         burn_drive_set_speed(m_drive, 0, m_options.speedKilobytes);
         burn_disc_write(m_opts, m_disc);
         m_started = true;

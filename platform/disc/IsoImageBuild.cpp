@@ -1,6 +1,7 @@
 #include "platform/disc/IsoImageBuild.h"
 
 #include "platform/disc/BurnLibrary.h"
+#include "platform/disc/DiscTypes.h"
 #include "platform/disc/LibraryHeaders.h"
 
 namespace plat::disc {
@@ -63,7 +64,7 @@ IsoWriteOpts* writeOptions(std::time_t stamp, bool willCancel)
 
 void setLabel(Iso_Image* image, const QString& label)
 {
-    QByteArray text = (label.trimmed().isEmpty() ? QStringLiteral("DISCO") : label.trimmed()).left(32).toUtf8();
+    QByteArray text = volumeLabel(label).toUtf8();
     iso_image_set_volume_id(image, text.data());
 }
 

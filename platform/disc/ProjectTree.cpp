@@ -29,9 +29,8 @@ void ProjectTree::clear()
 
 std::optional<QString> ProjectTree::normalise(const QString& discPath)
 {
-    QString path = discPath;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Only "/" separates: a backslash is part of a name, as the system keeps it.
+    const QStringList parts = discPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return std::nullopt;
     for (const QString& part : parts) {
@@ -95,7 +94,6 @@ bool ProjectTree::addFolder(const QString& pattern, const QString& discFolder)
 {
     const std::optional<QString> place = normalise(discFolder);
     QString source = pattern;
-    source.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
     if (!place || slash < 0)
         return false;

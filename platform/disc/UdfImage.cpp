@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include "platform/disc/DiscTypes.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
 
@@ -16,12 +17,6 @@ namespace plat::disc {
 namespace {
 
 constexpr int kMeasureLimitMs = 60000;
-
-QString volumeLabel(const QString& label)
-{
-    const QString text = label.trimmed();
-    return text.isEmpty() ? QStringLiteral("DISCO") : text.left(32);
-}
 
 } // namespace
 

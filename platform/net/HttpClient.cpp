@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 
 #include "platform/net/CurlGlobal.h"
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/Options.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/win/MessageLoop.h"
@@ -96,7 +97,12 @@ struct HttpClient::Transfer {
     // which takes the target's place only once the whole body is in.
     QByteArray path;
     QByteArray partPath;
+    int partSlot = -1;
     int fd = -1;
+    std::int64_t fileLimit = 0; // 0: none
+    std::int64_t written = 0;
+    // The body passed its bound.
+    bool tooLarge = false;
 
     std::int64_t lastReported = -1;
 
@@ -110,6 +116,7 @@ struct HttpClient::Transfer {
             ::close(fd);
         if (!partPath.isEmpty())
             ::unlink(partPath.constData());
+        releasePartialFile(partSlot);
     }
 
     void setPostBody(std::string body)
@@ -180,8 +187,14 @@ struct HttpClient::Transfer {
                 t->writeFailed = true;
                 return 0; // an error page is not the file
             }
+            if (t->fileLimit > 0 && t->written + static_cast<std::int64_t>(n) > t->fileLimit) {
+                t->tooLarge = true;
+                t->writeFailed = true;
+                return 0;
+            }
             if (t->fd < 0 && !t->openFile())
                 return 0;
+            t->written += static_cast<std::int64_t>(n);
             size_t done = 0;
             while (done < n) {
                 const ssize_t w = ::write(t->fd, data + done, n - done);
@@ -196,6 +209,7 @@ struct HttpClient::Transfer {
             return n;
         }
         if (t->response.m_body.size() + static_cast<std::int64_t>(n) > t->maxBytes) {
+            t->tooLarge = true;
             t->writeFailed = true;
             return 0;
         }
@@ -213,16 +227,19 @@ struct HttpClient::Transfer {
         }
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray folder = path.left(slash + 1);
-        // Short enough for any name limit, and hidden: ".<name>.<random>.part".
+        // Short enough for any name limit, and in plain sight beside the
+        // target: "<name>.<random>.part".
         const QByteArray name = path.mid(slash + 1).left(96);
         for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-            const QByteArray candidate = folder + '.' + name + '.'
+            const QByteArray candidate = folder + name + '.'
                                          + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
             fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd >= 0)
+            if (fd >= 0) {
                 partPath = candidate;
-            else if (errno != EEXIST)
+                partSlot = registerPartialFile(partPath.constData());
+            } else if (errno != EEXIST) {
                 break;
+            }
         }
         if (fd < 0)
             writeFailed = true;
@@ -236,6 +253,7 @@ struct HttpClient::Transfer {
         if (!closed || ::rename(partPath.constData(), path.constData()) != 0)
             return false;
         partPath.clear();
+        releasePartialFile(std::exchange(partSlot, -1));
         return true;
     }
 
@@ -396,6 +414,11 @@ bool HttpClient::prepare(Transfer& t, const QString& url)
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64)");
     if (t.kind != Transfer::Kind::File)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.requestTimeoutMs));
+    if (t.kind == Transfer::Kind::File && m_options.maxFileBytes > 0) {
+        // A stated length beyond the bound is refused before any byte.
+        t.fileLimit = m_options.maxFileBytes;
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.maxFileBytes));
+    }
     if (t.kind != Transfer::Kind::Head) {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     }
@@ -503,6 +526,18 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
     CURLcode code = CURLE_OK;
     bool finished = false;
     while (true) {
+        // Asked for in a handler of the pieces delivered or while the loop
+        // was pumped (a question answered there, say): nothing more is read,
+        // and a request whose last piece is in ends aborted all the same.
+        const bool abort = abortRequested();
+        if (!*alive)
+            return Outcome::Failed;
+        if (abort) {
+            outcome = Outcome::Aborted;
+            break;
+        }
+        if (finished)
+            break;
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
@@ -515,14 +550,7 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
         if (!deliver())
             return Outcome::Failed; // destroyed: touch nothing of it
         if (finished)
-            break;
-        const bool abort = abortRequested();
-        if (!*alive)
-            return Outcome::Failed;
-        if (abort) {
-            outcome = Outcome::Aborted;
-            break;
-        }
+            continue;
         if (m_pump) {
             auto pump = m_pump;
             pump();
@@ -540,6 +568,8 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
         return outcome;
     }
     if (code != CURLE_OK) {
+        if (code == CURLE_FILESIZE_EXCEEDED)
+            t.tooLarge = true;
         m_lastError = QString::fromUtf8(curl_easy_strerror(code));
         return Outcome::Failed;
     }
@@ -615,12 +645,18 @@ std::optional<HttpResponse> HttpClient::sendBody(const QString& url, const QByte
 
 bool HttpClient::downloadToFile(const QString& url, const QString& path)
 {
+    m_lastTooLarge = false;
     Transfer t;
     t.kind = Transfer::Kind::File;
     t.path = QFile::encodeName(path);
     if (t.path.isEmpty() || !prepare(t, url))
         return false;
-    if (run(t) != Outcome::Done || t.writeFailed)
+    const std::shared_ptr<bool> alive = m_alive;
+    const Outcome outcome = run(t);
+    if (!*alive)
+        return false;
+    m_lastTooLarge = t.tooLarge;
+    if (outcome != Outcome::Done || t.writeFailed)
         return false;
     const long code = t.status();
     if (code < 200 || code > 299)

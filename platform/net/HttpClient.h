@@ -74,6 +74,8 @@ public:
         int stallTimeoutSeconds = 60;
         // Bodies read into memory larger than this fail.
         std::int64_t maxTextBytes = 64 * 1024 * 1024;
+        // Downloads into a file larger than this fail (0: no bound).
+        std::int64_t maxFileBytes = 0;
     };
 
     HttpClient();
@@ -124,12 +126,14 @@ public:
     // the caller's header lines (those of the form's headers()); redirects
     // followed. None when no answer came.
     std::optional<HttpResponse> sendBody(const QString& url, const QByteArray& body, const HttpForm& headers, bool post);
-    // GET into a file. The body is written to a temporary file in the same
-    // folder that replaces the file at `path` only when the whole body of a
-    // 2xx answer is in, so a failed or cancelled download leaves an earlier
-    // file as it was; a link at the path is refused. True when the file was
-    // written.
+    // GET into a file. The body is written to a partial file in the same
+    // folder ("<name>.<random>.part", see PartialFiles.h) that replaces the
+    // file at `path` only when the whole body of a 2xx answer is in, so a
+    // failed or cancelled download leaves an earlier file as it was and no
+    // partial file; a link at the path is refused. True when the file was
+    // written; lastTooLarge() tells a body beyond Options::maxFileBytes.
     bool downloadToFile(const QString& url, const QString& path);
+    bool lastTooLarge() const { return m_lastTooLarge; }
 
     // Closes the connections kept open for reuse.
     void closeAllConnections();
@@ -159,6 +163,7 @@ private:
     QString m_finalUrl;
     int m_lastStatus = 0;
     QString m_lastError;
+    bool m_lastTooLarge = false;
 };
 
 } // namespace plat

@@ -4,10 +4,14 @@
 #include <map>
 #include <thread>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +188,27 @@ QString RegistryStore::defaultPath()
 
 std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options)
 {
+    OpenFailure failure = OpenFailure::None;
+    return open(options, failure);
+}
+
+RegistryStore::OpenFailure RegistryStore::failureOf(int sqliteResult)
+{
+    switch (sqliteResult & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OpenFailure::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return OpenFailure::Damaged;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options, OpenFailure& failure)
+{
+    failure = OpenFailure::Other;
     return guard(std::shared_ptr<RegistryStore>(), [&]() -> std::shared_ptr<RegistryStore> {
         std::shared_ptr<RegistryStore> store(new RegistryStore());
         store->m_path = options.path.isEmpty() ? defaultPath() : options.path;
@@ -208,25 +233,97 @@ std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& o
         if (sqlite3_open_v2(name.constData(), &store->m_db, flags, nullptr) != SQLITE_OK)
             return nullptr;
         sqlite3_busy_timeout(store->m_db, options.busyTimeoutMs);
-        if (!store->setUp())
+        int result = SQLITE_OK;
+        if (!store->setUp(result)) {
+            failure = failureOf(result);
             return nullptr;
+        }
+        failure = OpenFailure::None;
         return store;
     });
 }
 
-std::shared_ptr<RegistryStore> RegistryStore::userStore()
+namespace {
+
+std::mutex& userStoreMutex()
 {
     static std::mutex mutex;
-    static std::map<QString, std::weak_ptr<RegistryStore>> open;
+    return mutex;
+}
+
+std::optional<RegistryStoreNotice>& pendingNotice()
+{
+    static std::optional<RegistryStoreNotice> notice;
+    return notice;
+}
+
+// Moves the file at `path` (and its write-ahead log) to a name of its own
+// beside it that nothing holds yet; the new name, empty when it could not
+// be moved. The shared-memory index is only a cache of the log: it goes.
+QString moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString candidate = path + QStringLiteral(".danificado-") + stamp
+                                  + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
+        const QByteArray to = QFile::encodeName(candidate);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        ::renameat2(AT_FDCWD, (from + "-wal").constData(), AT_FDCWD, (to + "-wal").constData(), RENAME_NOREPLACE);
+        ::unlink((from + "-shm").constData());
+        return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<RegistryStore> RegistryStore::userStore()
+{
+    struct Entry {
+        std::weak_ptr<RegistryStore> store;
+        // A failure other than a busy database: not tried again this run.
+        bool failed = false;
+    };
+    static std::map<QString, Entry> opened;
     const QString path = defaultPath();
-    std::lock_guard lock(mutex);
-    std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-    if (auto existing = open[path].lock())
+    std::lock_guard lock(userStoreMutex());
+    std::erase_if(opened, [](const auto& entry) { return !entry.second.failed && entry.second.store.expired(); });
+    Entry& entry = opened[path];
+    if (auto existing = entry.store.lock())
         return existing;
-    auto store = RegistryStore::open({path, false, 10000});
-    if (store)
-        open[path] = store;
+    if (entry.failed)
+        return nullptr;
+    const RegistryStoreOptions options{path, false, 10000};
+    OpenFailure failure = OpenFailure::None;
+    auto store = RegistryStore::open(options, failure);
+    if (!store && failure == OpenFailure::Damaged) {
+        // Opened again even when nothing was moved: another copy of the
+        // program may have moved it first.
+        const QString keptAs = moveAside(path);
+        store = RegistryStore::open(options, failure);
+        if (store && !keptAs.isEmpty())
+            pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::MovedAside, path, keptAs};
+    }
+    if (!store) {
+        if (failure != OpenFailure::Busy) {
+            entry.failed = true;
+            pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::Unusable, path, QString()};
+        }
+        return nullptr;
+    }
+    entry.store = store;
     return store;
+}
+
+std::optional<RegistryStoreNotice> RegistryStore::takeUserStoreNotice()
+{
+    std::lock_guard lock(userStoreMutex());
+    return std::exchange(pendingNotice(), std::nullopt);
 }
 
 RegistryStore::~RegistryStore()
@@ -235,36 +332,41 @@ RegistryStore::~RegistryStore()
         sqlite3_close_v2(m_db);
 }
 
-bool RegistryStore::setUp()
+bool RegistryStore::setUp(int& sqliteResult)
 {
+    auto failed = [&] {
+        sqliteResult = sqlite3_errcode(m_db);
+        return false;
+    };
     if (m_readOnly)
-        return Statement(m_db, "SELECT 1 FROM reg_keys LIMIT 1").ok();
+        return Statement(m_db, "SELECT 1 FROM reg_keys LIMIT 1").ok() || failed();
 
     // Switching to the write-ahead log needs the database to itself for a
-    // moment; another process may be setting it up at the same time.
+    // moment; another process may be setting it up at the same time. Only
+    // that is waited for: a file that is no database fails at once.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         Statement wal(m_db, "PRAGMA journal_mode=WAL");
         if (wal.ok() && wal.step() == SQLITE_ROW)
             break;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (failureOf(sqlite3_errcode(m_db)) != OpenFailure::Busy || std::chrono::steady_clock::now() > deadline)
+            return failed();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     exec(m_db, "PRAGMA synchronous=NORMAL");
 
     WriteTransaction tx(m_db);
     if (!tx.ok() || !exec(m_db, kSchema))
-        return false;
+        return failed();
     for (const RegistryHive hive : kStoredHives) {
         Statement add(m_db, "INSERT OR IGNORE INTO reg_keys(id, parent, name, fold) VALUES(?1, 0, ?2, ?3)");
         add.bind(1, hiveRowId(hive));
         add.bind(2, registryHiveName(hive));
         add.bind(3, fold(registryHiveName(hive)));
         if (!add.run())
-            return false;
+            return failed();
     }
-    return tx.commit();
+    return tx.commit() || failed();
 }
 
 bool RegistryStore::holdsHive(RegistryHive hive)

@@ -6,7 +6,14 @@
 // in the order they were first set.
 //
 // Every change is one transaction (write-ahead log, busy timeout), so two
-// processes working on the same keys never lose each other's writes.
+// processes working on the same keys never lose each other's writes. Only
+// a busy database is waited for: any other failure fails at once.
+//
+// The user's store (userStore) that is not a database, or a damaged one, is
+// moved aside under a new name (kept, never deleted) and a fresh store on
+// defaults takes its place; a store that cannot be used even so is not
+// tried again during the run. Either case leaves one notice for the
+// program to tell the user (takeUserStoreNotice).
 //
 // Key paths are the sub-key names below a hive joined by "\" ("Software\X");
 // the empty path is the hive itself. A key name is 1 to 255 characters and
@@ -42,6 +49,19 @@ struct RegistryStoreOptions {
     int busyTimeoutMs = 10000;
 };
 
+// What happened to the user's store when it was opened.
+struct RegistryStoreNotice {
+    enum class Kind {
+        // It was damaged: kept as `keptAs`; a fresh store is in use.
+        MovedAside,
+        // It cannot be used this run: settings are neither read nor kept.
+        Unusable,
+    };
+    Kind kind = Kind::MovedAside;
+    QString path;
+    QString keptAs;
+};
+
 class RegistryStore : public std::enable_shared_from_this<RegistryStore> {
 public:
     // `$VIDLARK_HOME/registry.sqlite3`, else
@@ -53,6 +73,8 @@ public:
     // The user's store, shared by every caller in the process while any of
     // them holds it.
     static std::shared_ptr<RegistryStore> userStore();
+    // The notice about the user's store, once: taking it clears it.
+    static std::optional<RegistryStoreNotice> takeUserStoreNotice();
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -77,7 +99,12 @@ private:
     friend class RegistryKey;
     RegistryStore() = default;
 
-    bool setUp();
+    enum class OpenFailure { None, Busy, Damaged, Other };
+    static std::shared_ptr<RegistryStore> open(const RegistryStoreOptions& options, OpenFailure& failure);
+    // The SQLite result of a failed setUp, kept as a failure.
+    static OpenFailure failureOf(int sqliteResult);
+
+    bool setUp(int& sqliteResult);
     std::optional<qint64> findKey(RegistryHive hive, const QStringList& names);
     bool keyAlive(qint64 id);
     bool deleteKeyImpl(RegistryHive hive, const QString& path, bool tree);

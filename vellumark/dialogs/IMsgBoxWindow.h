@@ -95,6 +95,8 @@ public:
     // Shows the window modally, with no owner, centred on the screen;
     // returns once it has been unloaded.
     virtual void showModal() = 0;
+    // Shows the window the same way without waiting for it.
+    virtual void showModeless() = 0;
     // Unloads the window (its Unload event runs first).
     virtual void unload() = 0;
 };

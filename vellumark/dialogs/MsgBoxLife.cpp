@@ -1,5 +1,8 @@
 #include "vellumark/dialogs/MsgBoxLife.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/display/DisplayKind.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
@@ -29,6 +32,26 @@ MsgBoxWindowFactory& factory()
 {
     static MsgBoxWindowFactory f = libraryWindow;
     return f;
+}
+
+// The modeless boxes that are up, each let go on the pass of the loop after
+// it has closed (never from inside its own unload). Never destroyed: a box
+// still up when the program ends goes with it.
+std::vector<MsgBoxWindowInstance>& modelessBoxes()
+{
+    static auto* boxes = new std::vector<MsgBoxWindowInstance>();
+    return *boxes;
+}
+
+void keepUntilClosed(MsgBoxWindowInstance box)
+{
+    MsgBoxState* state = box.state.get();
+    state->Closed = [state] {
+        plat::PostTask([state] {
+            std::erase_if(modelessBoxes(), [state](const MsgBoxWindowInstance& b) { return b.state.get() == state; });
+        });
+    };
+    modelessBoxes().push_back(std::move(box));
 }
 
 // The answer given in advance for a headless box, applied once the box is
@@ -78,9 +101,11 @@ void UnloadTimer(IMsgBoxWindow& window)
     window.unload();
 }
 
-void Unload(IMsgBoxWindow& window)
+void Unload(IMsgBoxWindow& window, MsgBoxState& state)
 {
     window.setUnloadTimerEnabled(false);
+    if (const std::function<void()> closed = std::exchange(state.Closed, nullptr))
+        closed();
 }
 
 } // namespace MsgBoxLife
@@ -138,6 +163,11 @@ std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const 
             window.unload();
             return state->ResultCode;
         }
+    }
+    if (options.Modeless) {
+        window.showModeless();
+        keepUntilClosed(std::move(box));
+        return 0;
     }
     window.showModal();
     *waiting = false;

@@ -10,6 +10,9 @@
 // after the newer one has returned; a box whose wait time passes under a
 // newer box closes then, and its call returns 0.
 //
+// A modeless box (USMsgBoxOptions::Modeless) lives the same life without
+// its caller waiting on it.
+//
 // Headless, the box takes its answer from the queue of ModalAnswers.h: a
 // code presses the button that yields it (through its Click), 0 closes the
 // box without a button, messageBoxOnInput() lets it run on the display's
@@ -30,6 +33,8 @@ struct MsgBoxState {
     bool AllowEscClose = false;
     bool SoundEnabled = false;
     int32_t ResultCode = 0;
+    // Called once the window has unloaded.
+    std::function<void()> Closed;
 };
 
 namespace MsgBoxLife {
@@ -38,7 +43,7 @@ void Activate(IMsgBoxWindow& window);
 void KeyDown(IMsgBoxWindow& window, MsgBoxState& state, int16_t& KeyCode, int16_t Shift);
 void ButtonClick(IMsgBoxWindow& window, MsgBoxState& state, int Index);
 void UnloadTimer(IMsgBoxWindow& window);
-void Unload(IMsgBoxWindow& window);
+void Unload(IMsgBoxWindow& window, MsgBoxState& state);
 
 } // namespace MsgBoxLife
 
@@ -57,8 +62,9 @@ using MsgBoxWindowFactory = std::function<MsgBoxWindowInstance(bool markup)>;
 MsgBoxWindowFactory setMsgBoxWindowFactory(MsgBoxWindowFactory factory);
 bool hasMsgBoxWindowFactory();
 
-// One call: a new window, dressed, shown modally; its ResultCode. None
-// when no window could be made.
+// One call: a new window, dressed, shown modally; its ResultCode. Shown
+// modeless (USMsgBoxOptions::Modeless), it is kept until it closes and the
+// call returns 0 at once. None when no window could be made.
 std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const USMsgBoxOptions& options);
 
 } // namespace vellumark::dialogs

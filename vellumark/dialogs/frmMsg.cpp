@@ -112,7 +112,7 @@ void frmMsg::Form_KeyDown(int16_t& KeyCode, int16_t& Shift)
 
 void frmMsg::Form_Unload(int16_t&)
 {
-    MsgBoxLife::Unload(*this);
+    MsgBoxLife::Unload(*this, *m_state);
 }
 
 // ---- frame ----
@@ -419,6 +419,12 @@ void frmMsg::showModal()
 {
     if (isLoaded())
         Show(plat::forms::vbModal);
+}
+
+void frmMsg::showModeless()
+{
+    if (isLoaded())
+        Show(plat::forms::vbModeless);
 }
 
 void frmMsg::unload()

@@ -88,6 +88,7 @@ public:
     plat::HWND hWnd() const override { return Form::hWnd(); }
     void setUnloadTimerEnabled(bool enabled) override;
     void showModal() override;
+    void showModeless() override;
     void unload() override;
 
 protected:

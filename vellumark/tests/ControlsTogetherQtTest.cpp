@@ -49,17 +49,20 @@ int ink(const QImage& shot, int left, int top, int right, int bottom)
     return n;
 }
 
-// Grabs a part of the screen until `done` holds for it, about four seconds
-// at most; the last grab either way.
+// Grabs a part of the screen until `done` holds for it, once no window of
+// `top` waits for its paint, about four seconds at most; the last grab
+// either way.
 template <typename F>
-QImage grabScreenWhen(const plat::RECT& r, F&& done)
+QImage grabScreenWhen(plat::HWND top, const plat::RECT& r, F&& done)
 {
     QImage shot;
     const QDeadlineTimer deadline(4000);
+    bool drawn = false;
     do {
         pumpQt(2);
+        drawn = paintsDone(top);
         shot = grabScreen(r);
-    } while (!done(shot) && !deadline.hasExpired());
+    } while (!(drawn && done(shot)) && !deadline.hasExpired());
     return shot;
 }
 
@@ -94,12 +97,14 @@ protected:
         pumpQt(5);
     }
     // Grabs the screen until the control's place shows exactly what the
-    // window's surface holds there, about four seconds at most.
+    // window's surface holds there, once every paint the last change queued
+    // ran (a surface not painted yet agrees with a white screen), about
+    // four seconds at most.
     QImage settledShot(plat::HWND control)
     {
         const plat::RECT r = screenRect(control);
         const plat::RECT top = screenRect(window->hWnd());
-        return grabScreenWhen(r, [&](const QImage& shot) {
+        return grabScreenWhen(static_cast<plat::HWND>(window->hWnd()), r, [&](const QImage& shot) {
             const plat::Surface* s = plat::GetWindowSurface(window->hWnd());
             bool same = s && !shot.isNull();
             for (int y = 0; same && y < shot.height(); ++y)
@@ -228,7 +233,7 @@ TEST_F(ControlsTogether, TheComboListOpensByTheArrowAndByF4)
         EXPECT_LE(l.right, 1920);
         ASSERT_TRUE(settleQt([&] { return drop->isExposed(); }));
         // Its five items, each a row of ink, on the screen itself.
-        const QImage shot = grabScreenWhen(l, [](const QImage& s) { return ink(s, 4, 4, 80, 20) >= 10; });
+        const QImage shot = grabScreenWhen(listWindow, l, [](const QImage& s) { return ink(s, 4, 4, 80, 20) >= 10; });
         if (i == 0) {
             plat::RECT around{c.left - 40, c.top - 30, l.right + 40, l.bottom + 20};
             save(grabScreen(around), "combo-open.png");
@@ -253,7 +258,7 @@ TEST_F(ControlsTogether, AButtonTakesItsLookUnderThePointerAndGivesItBack)
     // Synthetic pointer moves through the display: onto the button, then onto the grid.
     QTest::mouseMove(qtWindow, QPoint(b.left - f.left + 20, b.top - f.top + 10));
     EXPECT_TRUE(settleQt([&] { return button->State() == 1; }));
-    const QImage over = grabScreenWhen(b, [&](const QImage& s) { return s != normal; });
+    const QImage over = grabScreenWhen(hwnd, b, [&](const QImage& s) { return s != normal; });
     plat::RECT around{b.left - 10, b.top - 10, b.right + 10, b.bottom + 10};
     save(grabScreen(around), "button-hovered.png");
     EXPECT_NE(over, normal) << "the look under the pointer";
@@ -261,6 +266,6 @@ TEST_F(ControlsTogether, AButtonTakesItsLookUnderThePointerAndGivesItBack)
     const plat::RECT g = screenRect(static_cast<plat::HWND>(window->grid()->hWnd()));
     QTest::mouseMove(qtWindow, QPoint(g.left - f.left + 200, g.top - f.top + 200));
     EXPECT_TRUE(settleQt([&] { return button->State() == 0; }));
-    const QImage back = grabScreenWhen(b, [&](const QImage& s) { return s == normal; });
+    const QImage back = grabScreenWhen(hwnd, b, [&](const QImage& s) { return s == normal; });
     EXPECT_EQ(back, normal) << "the normal look again";
 }

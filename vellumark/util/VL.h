@@ -81,6 +81,10 @@ struct USMsgBoxOptions {
     bool EscToClose = true;
     int32_t WaitTimes = 0;
     bool PlaySound = true;
+    // The call returns at once (with 0) and the box stays up until a button
+    // or its WaitTimes closes it: a note that must not hold the caller's
+    // work, as a modal box's own loop would.
+    bool Modeless = false;
 };
 
 class VL {

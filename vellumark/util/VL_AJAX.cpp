@@ -145,6 +145,7 @@ bool VL_AJAX::request(const QString& url, const QByteArray* body, const QString&
     options.connectTimeoutMs = limitMs;
     options.requestTimeoutMs = limitMs;
     options.stallTimeoutSeconds = limitMs / 1000;
+    options.maxTextBytes = m_maxResponseBytes;
     plat::HttpClient client(options);
     const std::shared_ptr<bool> alive = m_alive;
     const auto start = std::chrono::steady_clock::now();

@@ -30,6 +30,10 @@ public:
     bool AjaxInternetOnLine();
     int16_t AjaxReadyStateWait() const { return m_readyStateWait; }
     void setAjaxReadyStateWait(int16_t seconds) { m_readyStateWait = seconds; }
+    // The largest answer taken, in bytes; a longer one makes the request
+    // fail (64 MiB unless set).
+    int64_t AjaxMaxResponseBytes() const { return m_maxResponseBytes; }
+    void setAjaxMaxResponseBytes(int64_t bytes) { m_maxResponseBytes = bytes; }
     bool AjaxGET(const QString& Url, const QString& Charset = {});
     bool AjaxPOST(const QString& Url, const QString& Charset = {}, bool EncodeValue = false);
     QString AjaxResponseText() const { return m_responseText; }
@@ -49,6 +53,7 @@ private:
     std::vector<std::pair<QString, QString>> m_fields;
     QString m_responseText;
     int16_t m_readyStateWait = 30;
+    int64_t m_maxResponseBytes = 64 * 1024 * 1024;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

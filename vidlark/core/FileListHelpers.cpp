@@ -15,8 +15,8 @@
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
 #include "vellumark/controls/label/ILabel.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

@@ -23,13 +23,10 @@ void AbrirConexaoInfo();
 void FecharConexoes();
 
 // Runs the statements of the supported-sites file, one per line, against
-// the main database, and deletes the file. Only reads and changes of the
-// main database's own tables are allowed (no ATTACH, PRAGMA, schema change,
-// other database or extension loading); a line refused or failing is
-// skipped, and so is a statement that runs for more than a fraction of a
-// second. Without an open main connection the file stays for the next
-// start; a file that cannot be read, or of more than 4 MiB, gives a warning
-// and stays.
+// the main database within the limits of ExecutarSitesSuportados
+// (SitesFile.h), and deletes the file. Without an open main connection the
+// file stays for the next start; a file that cannot be read, or of more
+// than 4 MiB, gives a warning and stays.
 void AtualizarSitesSuportados(const QString& path);
 
 // The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite"

@@ -9,8 +9,8 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/core/modRegistry.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 

@@ -16,9 +16,10 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_REGISTRY.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/modRegistry.h"
-#include "vidlark/engines/clsMediaInfo.h"
+#include "vidlark/engines/mediainfo/clsMediaInfo.h"
 
 namespace vidlark {
 
@@ -87,6 +88,29 @@ void deleteKeyAndSubkeys(const QString& path)
     ApagarChave(HKEY_CURRENT_USER, path);
 }
 
+// Tells the user, once, what became of a settings store that could not be
+// opened: kept aside (damaged) with the program on defaults, or not usable
+// in this run.
+void avisarConfiguracoes()
+{
+    plat::RegistryStore::userStore(); // opening it is what finds out
+    const std::optional<plat::RegistryStoreNotice> notice = plat::RegistryStore::takeUserStoreNotice();
+    if (!notice)
+        return;
+    const QString arquivo = vellumark::VL::MarkupLiteral(notice->path);
+    if (notice->kind == plat::RegistryStoreNotice::Kind::MovedAside)
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: O arquivo de configurações do Vidlark (<u>") + arquivo
+                          + QStringLiteral("</u>) estava danificado. Ele foi guardado como <u>")
+                          + vellumark::VL::MarkupLiteral(notice->keptAs)
+                          + QStringLiteral("</u> e o Vidlark começou com as configurações padrão."),
+                      48);
+    else
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: O arquivo de configurações do Vidlark (<u>") + arquivo
+                          + QStringLiteral("</u>) não pôde ser aberto. As configurações não serão lidas nem salvas até "
+                                           "que o Vidlark seja aberto novamente."),
+                      48);
+}
+
 } // namespace
 
 QString IdentificadorInstalacao()
@@ -112,6 +136,10 @@ QString caminhoPlugin()
 void Main()
 {
     vellumark::VL vl;
+    plat::guard(false, [&] {
+        avisarConfiguracoes();
+        return true;
+    });
     plat::guard(false, [&] {
         values().installation = vl.VL_CRC32(installationUuid());
         return true;

@@ -10,10 +10,10 @@
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/IBanner.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/services/Banner.h"
 
 namespace vidlark {
 
@@ -25,6 +25,8 @@ const QString kResponseCode = QStringLiteral("ResponseCode");
 const QString kLastUpdate = QStringLiteral("LastUpdate");
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 constexpr int16_t kWaitSeconds = 15;
+// The enciphered form of a reply within the bound is never longer than this.
+constexpr qsizetype kLongestKeptReply = 8 * kMaiorRespostaServidor;
 
 QString cipherKey()
 {
@@ -90,16 +92,23 @@ QString RequisicaoServidor()
 {
     return plat::guard(QString(), [&]() -> QString {
         const QString address = enderecoRequisicaoServidor(NumeroAleatorio());
+        // Without a service nothing is asked, not even whether the
+        // computer is on line.
+        if (address.isEmpty())
+            return {};
         vellumark::VL vl;
 
         const QString kept = keptReplyOfToday();
-        if (!kept.isEmpty() && vl.VL_InternetOnline())
+        if (kept.size() > kLongestKeptReply) {
+            LimparRespostaServidor(); // kept before replies were bounded
+        } else if (!kept.isEmpty() && vl.VL_InternetOnline()) {
             return vl.VL_Decriptografar(kept, cipherKey());
+        }
 
-        if (address.isEmpty())
-            return {};
         vellumark::VL_AJAX ajax;
         ajax.setAjaxReadyStateWait(kWaitSeconds);
+        // A longer reply fails: it is neither kept nor read.
+        ajax.setAjaxMaxResponseBytes(kMaiorRespostaServidor);
         if (!ajax.AjaxGET(address, QString()))
             return {};
         const QString reply = ajax.AjaxResponseURLDecoded();

@@ -15,8 +15,14 @@ namespace vidlark {
 
 class IBanner;
 
+// The largest start-up reply taken, in bytes: its update announcement and
+// three banners need a small fraction of it.
+constexpr qsizetype kMaiorRespostaServidor = 64 * 1024;
+
 // The reply of the service (HTML character references decoded), the reply
-// kept today when the connection is up, or an empty text on any failure.
+// kept today when the connection is up, or an empty text on any failure (a
+// reply larger than kMaiorRespostaServidor is one). Without a service
+// configured nothing is sent and nothing asked.
 QString RequisicaoServidor();
 // Forgets the kept reply.
 void LimparRespostaServidor();

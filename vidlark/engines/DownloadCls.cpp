@@ -22,8 +22,8 @@ const bool registeredDownloadCls = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(DownloadCls::ClassName), [] { return std::make_unique<DownloadCls>(); });
 
 constexpr int32_t kSideTwips = 1000;
-constexpr int32_t kNoSize = 99;
-constexpr int32_t kCancelled = -1;
+constexpr int32_t kNoSize = DownloadCls::CodigoSemTamanho;
+constexpr int32_t kCancelled = DownloadCls::CodigoCancelado;
 
 struct StatusText {
     int status;
@@ -66,6 +66,13 @@ const char16_t* const kAttemptTexts[] = {
 };
 
 const QString kNoSizeText = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
+const QString kCancelledText = QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário.");
+
+QString tooLargeText(int64_t limit)
+{
+    return QStringLiteral("<b>Atenção</b>: O arquivo é maior do que o permitido (<b>") + vellumark::VL().VL_FormatarBytes(double(limit))
+           + QStringLiteral("</b>). O download foi interrompido.");
+}
 
 std::optional<QString> statusText(int status)
 {
@@ -141,12 +148,22 @@ void DownloadCls::geometryChanged()
 DownloadCls::SizeAnswer DownloadCls::sizeRequest(const QString& url, bool ignoreErrors)
 {
     SizeAnswer answer;
-    // A client of its own, whose wait neither pumps nor checks for a cancel;
-    // its connect and request time-outs bound it.
-    plat::HttpClient client;
-    client.setMessagePump({});
+    // A client of its own, within a time limit of its own: the loop goes on
+    // while a server keeps the request waiting, a cancel of the transfer
+    // stops it, and so does the control's end (then nothing of it is
+    // touched again).
+    plat::HttpClient::Options options;
+    options.requestTimeoutMs = m_tempoLimiteTamanhoMs;
+    options.connectTimeoutMs = std::min(options.connectTimeoutMs, m_tempoLimiteTamanhoMs);
+    plat::HttpClient client(options);
+    client.setHeartbeatMs(10);
+    const std::shared_ptr<bool> alive = m_alive;
+    client.onAbortCheck = [this, alive](bool& abort) {
+        if (!*alive || (m_baixando && m_cancelado))
+            abort = true;
+    };
     const std::optional<plat::HttpResponse> first = client.head(url);
-    if (!first)
+    if (!*alive || !first)
         return answer;
 
     auto takeLength = [&](const plat::HttpResponse& response, bool sizeOptional) {
@@ -176,6 +193,8 @@ DownloadCls::SizeAnswer DownloadCls::sizeRequest(const QString& url, bool ignore
             // One more header request; the transfer itself follows the whole chain.
             const QString next = QUrl(url).resolved(QUrl(location)).toString();
             const std::optional<plat::HttpResponse> second = client.head(next);
+            if (!*alive)
+                return answer;
             if (second) {
                 const int again = second->statusCode();
                 const bool furtherRedirect = again >= 300 && again <= 399
@@ -215,6 +234,30 @@ void DownloadCls::onReceiveRate(int64_t byteCount)
         Progresso.raise(report.Porcentagem, report.Mensagem);
 }
 
+std::unique_ptr<plat::HttpClient> DownloadCls::transferClient(int64_t maxBytes)
+{
+    plat::HttpClient::Options options;
+    options.maxFileBytes = maxBytes;
+    auto client = std::make_unique<plat::HttpClient>(options);
+    const std::shared_ptr<bool> alive = m_alive;
+    client->onAbortCheck = [this, alive](bool& abort) {
+        if (*alive && m_cancelado)
+            abort = true;
+    };
+    // An error page before a retry is no part of the download.
+    client->onProgressInfo = [this, alive](const QString& stage, const QString& value) {
+        if (*alive && stage == QLatin1String("HttpStatusCode")) {
+            const int status = value.toInt();
+            m_bodyCounts = status >= 200 && status <= 299;
+        }
+    };
+    client->onReceiveRate = [this, alive](int64_t byteCount, int64_t) {
+        if (*alive && m_bodyCounts)
+            onReceiveRate(byteCount);
+    };
+    return client;
+}
+
 bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
 {
     if (m_baixando)
@@ -226,28 +269,12 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
         // handler of an attempt's start report is kept.
         m_cancelado = false;
         for (int attempt = 0;; ++attempt) {
-            m_objHTTP = std::make_unique<plat::HttpClient>();
-            m_objHTTP->onAbortCheck = [this, alive](bool& abort) {
-                if (*alive && m_cancelado)
-                    abort = true;
-            };
-            // An error page before a retry is no part of the download.
-            m_objHTTP->onProgressInfo = [this, alive](const QString& stage, const QString& value) {
-                if (*alive && stage == QLatin1String("HttpStatusCode")) {
-                    const int status = value.toInt();
-                    m_bodyCounts = status >= 200 && status <= 299;
-                }
-            };
-            m_objHTTP->onReceiveRate = [this, alive](int64_t byteCount, int64_t) {
-                if (*alive && m_bodyCounts)
-                    onReceiveRate(byteCount);
-            };
             m_baixando = true;
             Progresso.raise(0, QString::fromUtf16(kAttemptTexts[attempt]));
             if (!*alive)
                 return false;
             if (m_cancelado) {
-                Erros.raise(QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário."), kCancelled);
+                Erros.raise(kCancelledText, kCancelled);
                 break;
             }
             m_horaInicio = clockSeconds();
@@ -258,21 +285,33 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
             m_tamanho = size.size;
             if (!size.downloadable) {
                 // The host marks the row failed on Erros: a stop here always raises one.
-                if (!size.reported)
+                if (!size.reported && m_cancelado)
+                    Erros.raise(kCancelledText, kCancelled);
+                else if (!size.reported)
                     Erros.raise(kNoSizeText, kNoSize);
                 break;
             }
-
+            if (m_tamanhoMaximo > 0 && m_tamanho > m_tamanhoMaximo) {
+                Erros.raise(tooLargeText(m_tamanhoMaximo), CodigoGrandeDemais);
+                break;
+            }
+            // Bounded by the size stated, else by the largest taken.
+            const int64_t bound = m_tamanhoMaximo <= 0 ? 0 : m_tamanho > 0 ? m_tamanho : m_tamanhoMaximo;
+            m_objHTTP = transferClient(bound);
             m_objHTTP->setHeartbeatMs(10);
             m_bodyCounts = false;
             bool done = m_objHTTP->downloadToFile(Url, Destino);
             if (!*alive)
                 return false;
-            if (!done) {
+            if (!done && !m_objHTTP->lastTooLarge()) {
                 m_bodyCounts = false;
                 done = m_objHTTP->downloadToFile(Url, Destino);
                 if (!*alive)
                     return false;
+            }
+            if (!done && m_objHTTP->lastTooLarge()) {
+                Erros.raise(tooLargeText(bound), CodigoGrandeDemais);
+                break;
             }
             if (done) {
                 Progresso.raise(100, QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso."));
@@ -283,7 +322,7 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
                 break;
             }
             if (m_cancelado) {
-                Erros.raise(QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário."), kCancelled);
+                Erros.raise(kCancelledText, kCancelled);
                 break;
             }
             if (attempt < 2)

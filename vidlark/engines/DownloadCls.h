@@ -7,8 +7,9 @@
 // size with a header request and transfers the file to Destino, in up to
 // three attempts, honouring Cancelar, and reports through Progresso, Erros
 // and Concluido (Portuguese texts with <b> emphasis). The message loop keeps
-// running during a transfer, so the host's handlers, clicks and Cancelar run
-// inside Baixar; the size request alone waits without pumping.
+// running during a transfer and during a size request, so the host's
+// handlers, clicks and Cancelar run inside Baixar and PegarTamanhoDownload;
+// a size request has a time limit of its own (30 seconds).
 //
 // Sizes are 64-bit. A server that names no size (a 200 answer without
 // Content-Length, or a size request ending on a further redirect) still gets
@@ -44,6 +45,10 @@ ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double
 class DownloadCls : public plat::forms::Control {
 public:
     static constexpr const char* ClassName = "Vidlark.DownloadCls";
+    // The engine's own codes of Erros (the others are HTTP statuses).
+    static constexpr int32_t CodigoCancelado = -1;
+    static constexpr int32_t CodigoGrandeDemais = 98;
+    static constexpr int32_t CodigoSemTamanho = 99;
 
     DownloadCls();
     ~DownloadCls() override;
@@ -64,6 +69,16 @@ public:
     // The running transfer stops at its next abort check.
     void Cancelar() { m_cancelado = true; }
 
+    // The largest file Baixar takes, in bytes (0, the default: no bound). A
+    // size the server states beyond it is refused before the transfer, and
+    // a transfer is stopped once it passes the size the server stated, or
+    // this bound when it stated none; Erros then says so with
+    // CodigoGrandeDemais, and nothing of the file stays.
+    int64_t TamanhoMaximo() const { return m_tamanhoMaximo; }
+    void setTamanhoMaximo(int64_t bytes) { m_tamanhoMaximo = bytes; }
+    // The time limit of a size request, in milliseconds (30 seconds unless set).
+    void setTempoLimiteTamanhoMs(int milliseconds) { m_tempoLimiteTamanhoMs = milliseconds; }
+
     plat::forms::Event<const QString&, int32_t> Erros;         // Mensagem, Codigo
     plat::forms::Event<int16_t, const QString&> Progresso;     // Porcentagem, Mensagem
     plat::forms::Event<> Concluido;
@@ -80,9 +95,13 @@ private:
         bool reported = false;     // Erros was raised
     };
     SizeAnswer sizeRequest(const QString& url, bool ignoreErrors);
+    // The client of a transfer, bounded to `maxBytes` (0: no bound).
+    std::unique_ptr<plat::HttpClient> transferClient(int64_t maxBytes);
     void onReceiveRate(int64_t byteCount);
 
     int64_t m_tamanho = 0;
+    int64_t m_tamanhoMaximo = 0;
+    int m_tempoLimiteTamanhoMs = 30'000;
     bool m_cancelado = false;
     bool m_baixando = false;
     double m_horaInicio = 0;

@@ -10,15 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 
@@ -29,6 +32,14 @@ const bool registeredFFMPEG = plat::forms::ControlRegistry::global().add(
 
 constexpr int16_t kArrowAndHourglass = 13;
 constexpr int16_t kDefaultPointer = 0;
+// ErroConversao's code for a file or folder that is not there.
+constexpr int32_t kNoSuchFile = 5;
+// A result may be this much shorter than its sources (seconds, or a share
+// of their length when that is more): the rounding of frames and samples.
+constexpr double kDurationSlack = 0.5;
+constexpr double kDurationShare = 0.02;
+// The converter's own words kept for the host, at most.
+constexpr qsizetype kLongestReason = 300;
 // A line without a break longer than this is looked at as it stands.
 constexpr qsizetype kLongestPendingLine = 64 * 1024;
 
@@ -52,7 +63,7 @@ const KnownError kKnownErrors[] = {
 
 double clockSeconds_FFMPEG()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return double(plat::ClockMilliseconds()) / 1000.0;
 }
 
 bool isFile(const QString& path)
@@ -148,17 +159,13 @@ void FFMPEG::analyse(const QString& text)
     const qsizetype at = text.lastIndexOf(QStringLiteral("time="), -1, Qt::CaseInsensitive);
     if (at >= 0) {
         const std::optional<double> position = clockTextSeconds(QStringView(text).mid(at + 5));
-        const double elapsed = clockSeconds_FFMPEG() - m_horaInicio;
-        if (position && *position > 0 && elapsed > 0) {
+        if (position && *position > 0) {
             const double done = *position;
             const int16_t percent =
                 m_duracao > 0 ? plat::roundToInt16(std::clamp(done / m_duracao * 100.0, 0.0, 100.0)).value_or(0) : 0;
-            // The converter's pace so far (seconds of media per second)
-            // gives the time the rest takes.
-            const double pace = done / elapsed;
-            const double remaining = m_duracao > done ? (m_duracao - done) / pace : 0.0;
-            ProgressoConversao.raise(percent, QStringLiteral("Restam aproximadamente <b>") + FormatarTempo(remaining)
-                                                  + QStringLiteral("</b>"));
+            const std::optional<double> remaining = m_tempoRestante.report(done, clockSeconds_FFMPEG(), m_duracao);
+            ProgressoConversao.raise(percent, remaining ? QStringLiteral("Restam aproximadamente <b>") + FormatarTempo(*remaining) + QStringLiteral("</b>")
+                                                        : QStringLiteral("Calculando o tempo restante..."));
             if (!*alive)
                 return;
         }
@@ -175,6 +182,53 @@ void FFMPEG::analyse(const QString& text)
     }
 }
 
+bool FFMPEG::entradasPresentes()
+{
+    // A source that went away since it was chosen is named as such, not
+    // taken for a missing output folder by the converter's own words.
+    for (const QString& input : entradas()) {
+        if (QFileInfo::exists(input))
+            continue;
+        m_ultimaMensagemErro = QStringLiteral("O arquivo <b>%1</b> não foi encontrado: foi apagado ou movido.").arg(vellumark::VL::MarkupLiteral(input));
+        ErroConversao.raise(kNoSuchFile, m_ultimaMensagemErro);
+        return false;
+    }
+    return true;
+}
+
+bool FFMPEG::resultadoIncompleto()
+{
+    // A join and its conversion must hold all of their sources: a result
+    // far shorter than they are lost some of them.
+    if (!(m_juntarArquivos || m_transcrever) || !(m_duracao > 0))
+        return false;
+    clsMediaInfoFile result;
+    result.OpenFile(m_arquivoConvertido);
+    const double seconds = clockTextSeconds(result.General_Duration()).value_or(0.0);
+    result.CloseFile();
+    if (!(seconds > 0) || seconds + std::max(kDurationSlack, m_duracao * kDurationShare) >= m_duracao)
+        return false;
+    m_ultimaMensagemErro = QStringLiteral("O arquivo convertido tem <b>%1</b>, e os arquivos de origem somam <b>%2</b>.")
+                               .arg(FormatarTempo(seconds), FormatarTempo(m_duracao));
+    return true;
+}
+
+QString FFMPEG::ultimoProblema(const QString& saida)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    static const QRegularExpression origin(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
+    const QStringList lines = saida.split(lineBreaks, Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size="))
+            || line == QLatin1String("Conversion failed!"))
+            continue;
+        line.remove(origin);
+        return vellumark::VL::MarkupLiteral(line.left(kLongestReason));
+    }
+    return {};
+}
+
 bool FFMPEG::Converter(const QString& DiretorioSaida)
 {
     const std::shared_ptr<bool> alive = m_alive;
@@ -183,7 +237,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     bool result = false;
     try {
         vellumark::VL vl;
-        std::optional<Command> command = StringConversao(m_arquivoSaida);
+        const bool presentes = entradasPresentes();
+        if (!*alive)
+            return false;
+        std::optional<Command> command = presentes ? StringConversao(m_arquivoSaida) : std::nullopt;
         if (command) {
             const QString folder = QFileInfo(command->output).absolutePath();
             if (!vl.VL_ArquivoExiste(folder, true)) {
@@ -216,7 +273,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
             if (!*alive)
                 return false;
-            m_horaInicio = clockSeconds_FFMPEG();
+            m_tempoRestante.reset();
             m_pendingLine.clear();
             m_dosFile->Executar(command->arguments);
             if (!*alive)
@@ -234,11 +291,18 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             m_reserva.reset();
             const QFileInfo output(m_arquivoConvertido);
             const bool exists = output.isFile();
+            const bool written = !m_dosFile->Cancelado() && m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0;
+            const bool incomplete = written && resultadoIncompleto();
             if (m_dosFile->Cancelado()) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
-            } else if (m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0) {
+            } else if (written && !incomplete) {
                 ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
                 result = true;
+            } else if (incomplete) {
+                // Shorter than its sources: not the result asked for.
+                ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
+                if (*alive)
+                    QFile::remove(m_arquivoConvertido);
             } else if (exists) {
                 // Empty, or left behind by a converter that failed: not a result.
                 if (m_ultimaMensagemErro.isEmpty())
@@ -251,6 +315,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             }
             if (!*alive)
                 return false;
+            // A failure the converter explained in no words the engine knows
+            // keeps its own last words, so the host can tell why.
+            if (!result && !m_dosFile->Cancelado() && m_ultimaMensagemErro.isEmpty())
+                m_ultimaMensagemErro = ultimoProblema(m_dosFile->TextoSaida());
         }
     } catch (const std::exception& e) {
         if (*alive)
@@ -287,6 +355,7 @@ void FFMPEG::Limpar()
     m_arquivoConfiguracao.clear();
     m_arquivoConvertido.clear();
     m_arquivoEntrada.clear();
+    m_arquivosJuncao.clear();
     m_arquivoSaida.clear();
     m_diretorioFFMPEG.clear();
     m_formato.clear();

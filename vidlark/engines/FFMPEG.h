@@ -18,7 +18,13 @@
 //
 // Work files (joined inputs, intermediate files, the join list) live in a
 // private folder of the engine under the work folder, removed with its
-// contents when the engine goes.
+// contents when the engine goes. The intermediate files of one join are
+// alike (one picture, frame rate and sample rate, one picture and one sound
+// stream, black or silence where a source has none; sound alone for an
+// audio preset), so that joining them by stream copy keeps every source; a
+// join, or its final conversion, far shorter than its sources has failed.
+// A failed run the engine has no text for keeps the converter's own last
+// words in UltimaMensagemErro.
 //
 // The engine may be destroyed from one of its own events or from a message
 // pumped during Converter: the converter is then ended and Converter
@@ -28,12 +34,14 @@
 #include <memory>
 #include <optional>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Event.h"
 #include "platform/runtime/Errors.h"
+#include "vidlark/engines/RemainingTime.h"
 
 namespace vellumark {
 class IComboBox;
@@ -60,6 +68,9 @@ public:
     // The folder the preset's converter is looked for in first; then the
     // program folder's Bin and PATH.
     void setDiretorioFFMPEG(const QString& value) { m_diretorioFFMPEG = value; }
+    // The sources of a whole join, in list order: its intermediate files are
+    // all made to one picture, the first source's that has one.
+    void setArquivosJuncao(const QStringList& value) { m_arquivosJuncao = value; }
     // Setting it again appends the new path after a "|".
     const QString& ArquivoEntrada() const { return m_arquivoEntrada; }
     void setArquivoEntrada(const QString& value);
@@ -125,6 +136,23 @@ private:
     // name can be had.
     QString reserveOutput(const QString& wanted);
     bool reservationUntouched() const;
+    // The inputs: the "|"-separated list of a join, else the one path
+    // whatever it holds.
+    QStringList entradas() const;
+    // Every input is there; else the first missing one is named (ErroConversao).
+    bool entradasPresentes();
+    // A join's result, or its conversion, far shorter than its sources; the
+    // reason goes to UltimaMensagemErro.
+    bool resultadoIncompleto();
+    // The converter's last words about its failure, for the host's message.
+    static QString ultimoProblema(const QString& saida);
+    // The arguments that make the input an intermediate file of a join
+    // (after its "-i"): one picture, frame rate and sample rate for all,
+    // black or silence for a stream the input lacks; sound alone for a join
+    // to an audio preset.
+    QStringList argumentosIntermediario(bool somenteAudio) const;
+    // The picture of a join's intermediate files.
+    QSize tamanhoJuncao() const;
     // Total duration of the inputs, in seconds.
     double DuracaoTotal() const;
     void preencher(vellumark::IComboBox& controle, const QString& arquivo, bool audio, const QString& procedure);
@@ -141,6 +169,7 @@ private:
 
     QString m_pastaTrabalho;
     QString m_arquivoEntrada;
+    QStringList m_arquivosJuncao;
     QString m_arquivoSaida;
     QString m_arquivoConvertido;
     QString m_formato;
@@ -153,7 +182,7 @@ private:
     bool m_transcrever = false;
     QString m_ultimaMensagemErro;
     bool m_criarArquivoIntermediario = false;
-    double m_horaInicio = 0;
+    RemainingTime m_tempoRestante;
     // The end of the output after its last line break, kept until the line
     // is complete so no text is matched in halves.
     QString m_pendingLine;

@@ -3,7 +3,9 @@
 // the scripts that try each preset by hand.
 #include "vidlark/engines/FFMPEG.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +19,13 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/PresetsFile.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 
@@ -172,7 +174,7 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
             if (list.isEmpty())
                 return std::nullopt;
             QByteArray entries;
-            for (const QString& input : m_arquivoEntrada.split(u'|', Qt::SkipEmptyParts)) {
+            for (const QString& input : entradas()) {
                 if (input.contains(u'\n') || input.contains(u'\r'))
                     return std::nullopt; // a list line cannot hold such a name
                 entries += concatEntry(input).toUtf8();
@@ -187,14 +189,21 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
             command.arguments << QStringLiteral("-i") << fileArgument(m_arquivoEntrada);
         }
 
-        if (m_criarArquivoIntermediario || m_juntarArquivos) {
-            command.output = workFileName(QStringLiteral(".mpg"));
+        if (m_criarArquivoIntermediario) {
+            // A join to an audio preset joins sound alone.
+            const bool somenteAudio = preset->category == QLatin1String("Audio");
+            command.output = workFileName(somenteAudio ? QStringLiteral(".wav") : QStringLiteral(".mpg"));
             if (command.output.isEmpty())
                 return std::nullopt;
-            if (m_criarArquivoIntermediario)
-                command.arguments << QStringLiteral("-qscale:v") << QStringLiteral("1");
-            else
-                command.arguments << QStringLiteral("-c") << QStringLiteral("copy");
+            command.arguments << argumentosIntermediario(somenteAudio);
+        } else if (m_juntarArquivos) {
+            // Intermediate files alike, joined as they are, into one of their kind.
+            const QStringList inputs = entradas();
+            const bool som = !inputs.isEmpty() && inputs.first().endsWith(QLatin1String(".wav"));
+            command.output = workFileName(som ? QStringLiteral(".wav") : QStringLiteral(".mpg"));
+            if (command.output.isEmpty())
+                return std::nullopt;
+            command.arguments << QStringLiteral("-c") << QStringLiteral("copy");
         } else {
             command.output = reserveOutput(outputBase + QLatin1Char('.') + preset->extension);
             if (command.output.isEmpty())
@@ -217,17 +226,129 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
     }
 }
 
+namespace {
+
+// What an intermediate file is made of: one picture size and rate, one
+// sample rate and layout.
+constexpr int kJoinFrameRate = 25;
+constexpr int kJoinSampleRate = 48000;
+const QSize kJoinDefaultPicture(640, 480);
+const QSize kJoinLargestPicture(1920, 1080);
+
+// The streams of a media file, as the media reader tells them.
+struct Streams {
+    bool video = false;
+    bool audio = false;
+    QSize picture;
+    double aspect = 0; // the shown width over the height; 0 when not told
+    double seconds = 0;
+};
+
+Streams streamsOf(const QString& path)
+{
+    Streams s;
+    clsMediaInfoFile media;
+    media.OpenFile(path);
+    s.video = !media.Video_Format().isEmpty();
+    s.audio = !media.Audio_Format().isEmpty();
+    s.picture = QSize(media.Video_Width().toInt(), media.Video_Height().toInt());
+    const QStringList ratio = media.Video_AspectRatio().split(u':');
+    if (ratio.size() == 2 && ratio[1].toDouble() > 0)
+        s.aspect = ratio[0].toDouble() / ratio[1].toDouble();
+    s.seconds = media.General_DurationMS().toDouble() / 1000.0;
+    media.CloseFile();
+    return s;
+}
+
+int evenPixels(double value)
+{
+    return std::max(16, int(std::lround(value / 2)) * 2);
+}
+
+} // namespace
+
+QSize FFMPEG::tamanhoJuncao() const
+{
+    const QStringList sources = m_arquivosJuncao.isEmpty() ? QStringList{m_arquivoEntrada} : m_arquivosJuncao;
+    for (const QString& source : sources) {
+        const Streams s = streamsOf(source);
+        if (!s.video || s.picture.width() <= 0 || s.picture.height() <= 0)
+            continue;
+        // As the picture is shown (its aspect, square pixels), no larger
+        // than the largest preset takes.
+        const double aspect = s.aspect > 0 ? s.aspect : double(s.picture.width()) / s.picture.height();
+        double height = std::min<double>(s.picture.height(), kJoinLargestPicture.height());
+        double width = height * aspect;
+        if (width > kJoinLargestPicture.width()) {
+            width = kJoinLargestPicture.width();
+            height = width / aspect;
+        }
+        return QSize(evenPixels(width), evenPixels(height));
+    }
+    return kJoinDefaultPicture;
+}
+
+QStringList FFMPEG::argumentosIntermediario(bool somenteAudio) const
+{
+    const Streams source = streamsOf(m_arquivoEntrada);
+    const QSize picture = somenteAudio ? QSize() : tamanhoJuncao();
+    QStringList args;
+    if (!source.video && !source.audio) {
+        // Nothing the reader knows: the converter gets what it finds, and
+        // says why when it finds nothing.
+        args << QStringLiteral("-map") << QStringLiteral("0:v:0?") << QStringLiteral("-map") << QStringLiteral("0:a:0?");
+    } else {
+        int next = 1;
+        bool filled = false;
+        QString videoMap = QStringLiteral("0:v:0");
+        QString audioMap = QStringLiteral("0:a:0");
+        if (!somenteAudio && !source.video) {
+            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                 << QStringLiteral("color=c=black:s=%1x%2:r=%3").arg(picture.width()).arg(picture.height()).arg(kJoinFrameRate);
+            videoMap = QStringLiteral("%1:v:0").arg(next++);
+            filled = true;
+        }
+        if (!source.audio) {
+            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                 << QStringLiteral("anullsrc=r=%1:cl=stereo").arg(kJoinSampleRate);
+            audioMap = QStringLiteral("%1:a:0").arg(next++);
+            filled = true;
+        }
+        if (!somenteAudio)
+            args << QStringLiteral("-map") << videoMap;
+        args << QStringLiteral("-map") << audioMap;
+        // Black and silence go on for ever: as long as the source.
+        if (filled)
+            args << (source.seconds > 0 ? QStringList{QStringLiteral("-t"), QString::number(source.seconds, 'f', 3)} : QStringList{QStringLiteral("-shortest")});
+    }
+    if (somenteAudio)
+        return args << QStringLiteral("-vn") << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-ar") << QString::number(kJoinSampleRate)
+                    << QStringLiteral("-ac") << QStringLiteral("2");
+    const QString size = QStringLiteral("%1:%2").arg(picture.width()).arg(picture.height());
+    return args << QStringLiteral("-vf")
+                << QStringLiteral("scale=%1:force_original_aspect_ratio=decrease,pad=%1:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=%2").arg(size).arg(kJoinFrameRate)
+                << QStringLiteral("-c:v") << QStringLiteral("mpeg2video") << QStringLiteral("-qscale:v") << QStringLiteral("1") << QStringLiteral("-c:a")
+                << QStringLiteral("mp2") << QStringLiteral("-b:a") << QStringLiteral("384k") << QStringLiteral("-ar") << QString::number(kJoinSampleRate)
+                << QStringLiteral("-ac") << QStringLiteral("2") << QStringLiteral("-f") << QStringLiteral("mpeg");
+}
+
 bool FFMPEG::isFileForPresets(const QString& path)
 {
     return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+}
+
+QStringList FFMPEG::entradas() const
+{
+    if (m_juntarArquivos || m_arquivoEntrada.isEmpty())
+        return m_arquivoEntrada.split(u'|', Qt::SkipEmptyParts);
+    return QStringList{m_arquivoEntrada};
 }
 
 double FFMPEG::DuracaoTotal() const
 {
     double total = 0;
     try {
-        const QStringList inputs = m_arquivoEntrada.contains(u'|') ? m_arquivoEntrada.split(u'|') : QStringList{m_arquivoEntrada};
-        for (const QString& input : inputs) {
+        for (const QString& input : entradas()) {
             clsMediaInfoFile file;
             file.OpenFile(input);
             total += clockTextSeconds(file.General_Duration()).value_or(0.0);

@@ -20,9 +20,9 @@
 #include "platform/win/Timers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 namespace vidlark {
 

@@ -11,6 +11,7 @@
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/ListaTb.h"
 
 namespace vidlark {
 
@@ -124,7 +125,8 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         view.Dica(Campo::Titulo, QStringLiteral("Você ainda não deu um nome para o seu arquivo."), 2);
         return false;
     }
-    if (!vl.VL_ValidarNomeArquivo(titulo)) {
+    // A title that cleaning leaves empty ("-", ".", "..") names no file of its own.
+    if (!vl.VL_ValidarNomeArquivo(titulo) || RemoverCaracteresInvalidos(titulo).isEmpty()) {
         view.Dica(Campo::Titulo,
                   QStringLiteral("O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou "
                                  "números)."),
@@ -134,6 +136,11 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
     const QString pasta = campos.local.trimmed();
     if (pasta.isEmpty()) {
         view.Dica(Campo::Local, QStringLiteral("Onde você deseja salvar este arquivo?"), 2);
+        return false;
+    }
+    // The folder goes to the list file as it was typed.
+    if (!PastaCabeNaListaTb(campos.local)) {
+        view.Dica(Campo::Local, MotivoPastaForaDaListaTb(), 3);
         return false;
     }
     if (!vl.VL_ArquivoExiste(pasta, true)) {

@@ -8,6 +8,7 @@
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
@@ -27,6 +28,23 @@ QString literal(const QString& text)
     return vellumark::VL::MarkupLiteral(text);
 }
 
+// The row's finished file when the program made it for the row; else
+// empty, after the message that says why.
+QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const QString& titulo)
+{
+    if (!QFileInfo(arquivo).isFile()) {
+        host.MsgBox(kNaoBaixado, 48);
+        return QString();
+    }
+    const QString proprio = ArquivoDaLinha(arquivo, pasta, titulo);
+    if (proprio.isEmpty())
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(arquivo)
+                        + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista e por isso não pode ser copiado nem "
+                                         "movido."),
+                    48);
+    return proprio;
+}
+
 } // namespace
 
 void CopiarMover(MainWindowCore& core, int32_t Modo)
@@ -36,24 +54,28 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     IDownloadGrid& g = core.grid();
     const bool copiar = Modo == 0;
     const int32_t chave = g.RowData(g.Row());
-    const QString origem = g.CellText(g.Row(), coluna::Arquivo).trimmed();
-    if (!QFileInfo(origem).isFile()) {
-        host.MsgBox(kNaoBaixado, 48);
+    const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
+    const QString pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
+    const QString titulo = g.CellText(g.Row(), coluna::Titulo);
+    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha, titulo);
+    if (origem.isEmpty())
         return;
-    }
     QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
                                                 : QStringLiteral("Para onde você deseja mover este arquivo?"),
                                          CarregarPropriedade(kPastaDownloads).toString());
     if (!core.attached() || pasta.isEmpty())
         return;
+    // A moved file's folder goes to the list file, and the add dialog proposes it.
+    if (!PastaCabeNaListaTb(pasta)) {
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), 48);
+        return;
+    }
     pasta = pasta.trimmed();
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
-    // The picker let the loop run: the file may have gone meanwhile.
-    if (!QFileInfo(origem).isFile()) {
-        host.MsgBox(kNaoBaixado, 48);
+    // The picker let the loop run: the file may have gone or changed meanwhile.
+    if (arquivoDaLinha(host, origem, pastaDaLinha, titulo).isEmpty())
         return;
-    }
     const QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
     if (MesmoArquivo(origem, destino)) {
@@ -67,8 +89,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
                     16);
         return;
     }
-    const QFileInfo existente(destino);
-    if (existente.exists() || existente.isSymLink()) {
+    if (NomeOcupado(destino)) {
         if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), 292) != 6
             || !core.attached())
             return;

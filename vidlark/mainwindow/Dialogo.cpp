@@ -3,6 +3,7 @@
 #include "platform/forms/Screen.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
@@ -45,6 +46,23 @@ void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const 
         local->setText(pasta);
         SalvarPropriedade(4, local->TextTrim());
     }
+}
+
+void DicaSegueCampo(vellumark::USTextBox& campo, const std::shared_ptr<vellumark::VL_TOOLTIP>& dica)
+{
+    // The dialog's tip may go before its fields do.
+    const std::weak_ptr<vellumark::VL_TOOLTIP> tip = dica;
+    auto fechar = [tip] {
+        if (const auto t = tip.lock())
+            t->DestroyToolTip();
+    };
+    campo.Change.connect(fechar);
+    campo.MouseDown.connect([fechar](int16_t&, int16_t&, float&, float&) { fechar(); });
+    campo.LostFocus.connect(fechar);
+    campo.GotFocus.connect([tip, &campo] {
+        if (const auto t = tip.lock(); t && t->ToolhWnd() != static_cast<int64_t>(campo.hWnd()))
+            t->DestroyToolTip();
+    });
 }
 
 } // namespace vidlark

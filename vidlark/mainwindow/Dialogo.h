@@ -6,7 +6,14 @@
 // active (its opener set the hourglass), and Enter and Esc moving between
 // its fields.
 
+#include <memory>
+
 #include "platform/forms/Form.h"
+
+namespace vellumark {
+class USTextBox;
+class VL_TOOLTIP;
+} // namespace vellumark
 
 namespace vidlark {
 
@@ -33,5 +40,11 @@ private:
 // and kept as setting 4; a cancelled dialog (or a form gone meanwhile)
 // changes nothing.
 void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const QString& caixa);
+
+// A balloon tip goes with the user's next action in the field: a change, a
+// mouse press, the focus leaving it. The focus coming to the field closes a
+// tip that stands on another one (a tip's own field takes the focus as the
+// tip shows, and keeps its tip).
+void DicaSegueCampo(vellumark::USTextBox& campo, const std::shared_ptr<vellumark::VL_TOOLTIP>& dica);
 
 } // namespace vidlark

@@ -87,7 +87,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 balao = QStringLiteral("Erro ao efetuar o download. Por favor tente novamente.");
                 caixa = QStringLiteral("<b>Atenção</b>: Erro ao efetuar o download. Por favor tente novamente.");
             }
-            if (host().MinimizarParaBandeja() && host().Minimizado())
+            if (host().NaBandeja())
                 host().Balloon(balao, 3, 8000);
             else
                 host().MsgBox(caixa, 16, 15000);
@@ -118,10 +118,12 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             } else {
                 host().MostrarBarra(BarraProgresso::Conversao, true);
                 IConverter& conv = converter();
+                // Cleared first: a conversion that never starts has no text
+                // of its own, and shows none of the row before.
+                conv.Limpar();
                 const QString saida = caminhoNaPasta(pasta, titulo);
                 bool convertido = false;
                 if (!saida.isEmpty()) {
-                    conv.Limpar();
                     conv.setDiretorioFFMPEG(m_ports.programFolder + QStringLiteral("/Bin"));
                     conv.setArquivoConfiguracao(m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml"));
                     conv.setFormato(g.CellText(Linha, coluna::Formato));

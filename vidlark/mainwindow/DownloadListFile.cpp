@@ -4,15 +4,16 @@
 
 #include <cerrno>
 #include <map>
+#include <utility>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/FileErrors.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 
@@ -20,14 +21,29 @@ namespace vidlark {
 
 namespace {
 
-// A list file is a few megabytes at most: a larger one is no list.
-constexpr qint64 kMaiorLista = 64 * 1024 * 1024;
-constexpr int32_t kFormatoDesconhecido = 9;
-
 QString textoErro(int32_t numero)
 {
     return numero == kFormatoDesconhecido ? QStringLiteral(" - Formato desconhecido.") : TextoErroArquivo(numero);
 }
+
+// A list file's key among those being read or not read whole.
+QString chaveLista(const QString& caminho)
+{
+    return caminho.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
+}
+
+// Holds the file's name among those being read while it is read.
+class Lendo {
+public:
+    Lendo(std::multiset<QString>& lendo, QString chave) : m_lendo(lendo), m_at(lendo.insert(std::move(chave))) {}
+    ~Lendo() { m_lendo.erase(m_at); }
+    Lendo(const Lendo&) = delete;
+    Lendo& operator=(const Lendo&) = delete;
+
+private:
+    std::multiset<QString>& m_lendo;
+    std::multiset<QString>::iterator m_at;
+};
 
 // A folder from a list file, cleaned as a chosen one is: absolute, without
 // control characters, "." or ".." steps, ending in "/"; empty when it is not
@@ -62,14 +78,28 @@ void MainWindowCore::ExportarTb(const QString& Caminho)
 {
     const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
     const int32_t erro = GravarLista(path);
+    if (erro == kListaNaoGravada)
+        return;
+    const QString guardada = std::exchange(m_listaGuardada, QString());
+    const QString onde = guardada.isEmpty() ? QString()
+                                            : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
+                                                  + QStringLiteral("</b>.");
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
-                          + QString::number(erro) + textoErro(erro),
+                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(path)
+                          + (onde.isEmpty() ? QString() : QStringLiteral("<br><br>Não tinha sido lido por inteiro: ") + onde),
+                      48, 15000);
+    else if (!onde.isEmpty())
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
+                          + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
                       48, 15000);
 }
 
 int32_t MainWindowCore::GravarLista(const QString& Caminho)
 {
+    const QString chave = chaveLista(Caminho);
+    if (m_listasLendo.count(chave) || (ListaPorLer && chave == chaveLista(CaminhoLista)))
+        return kListaNaoGravada;
     const IDownloadGrid& g = grid();
     std::vector<ListaTbLinha> linhas;
     linhas.reserve(static_cast<size_t>(g.ListCount()));
@@ -82,31 +112,51 @@ int32_t MainWindowCore::GravarLista(const QString& Caminho)
         linha.link = g.CellTag(row, coluna::Titulo);
         linhas.push_back(std::move(linha));
     }
+    if (m_listasIncompletas.count(chave)) {
+        if (NomeOcupado(Caminho)) {
+            const QString guardada = GuardarComNovoNome(Caminho);
+            if (guardada.isEmpty())
+                return NumeroErroArquivo(errno, Caminho);
+            m_listaGuardada = guardada;
+        }
+        m_listasIncompletas.erase(chave);
+    }
     return GravarListaTb(Caminho, EscreverListaTb(linhas));
+}
+
+void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
+{
+    const QString chave = chaveLista(Caminho);
+    if (!m_listasIncompletas.count(chave) && !m_listasLendo.count(chave)) {
+        ApagarArquivoExato(Caminho);
+        return;
+    }
+    if (NomeOcupado(Caminho) && !GuardarComNovoNome(Caminho).isEmpty())
+        m_listasIncompletas.erase(chave);
 }
 
 bool MainWindowCore::ImportarTb(const QString& Caminho)
 {
     const auto self = shared_from_this();
+    // Nothing writes over the file while its rows come in (a box or the
+    // error handler may run meanwhile).
+    const QString chave = chaveLista(Caminho);
+    const Lendo lendo(m_listasLendo, chave);
     IDownloadGrid& g = grid();
     g.setRedraw(false);
-    int32_t erro = 0;
-    QByteArray bytes;
-    {
-        QFile file(Caminho);
-        if (!file.open(QIODevice::ReadOnly)) {
-            erro = NumeroErroArquivo(errno, Caminho);
-        } else if (file.size() > kMaiorLista) {
-            erro = kFormatoDesconhecido;
-        } else {
-            bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                erro = NumeroErroArquivo(errno, Caminho);
-        }
-    }
     ListaTbLeitura leitura;
-    if (erro == 0)
-        leitura = LerListaTb(bytes);
+    int32_t erro = 0;
+    {
+        const ArquivoListaTb arquivo = LerArquivoListaTb(Caminho);
+        erro = arquivo.erro;
+        if (erro == 0)
+            leitura = LerListaTb(arquivo.bytes);
+    }
+    // A file there but not read whole is kept before anything replaces it.
+    if ((erro != 0 && NomeOcupado(Caminho)) || leitura.ignoradas > 0)
+        m_listasIncompletas.insert(chave);
+    else
+        m_listasIncompletas.erase(chave);
 
     const QString presets = m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml");
     std::map<QString, bool> conhecidos; // the presets file is read once per preset name
@@ -143,7 +193,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     }
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
-                          + QString::number(erro) + textoErro(erro),
+                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(Caminho),
                       48, 15000);
     if (gone())
         return false;
@@ -165,16 +215,11 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     LinhasMudaram();
     ListaAlterada = true;
     if (leitura.ignoradas > 0) {
-        // Read in part: the file as it was stays beside it, whatever is written later.
-        const QString backup = Caminho + QStringLiteral(".bak");
-        const bool kept = GravarListaTb(backup, bytes) == 0;
         host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(leitura.ignoradas) + QStringLiteral(" linha(s) do arquivo <b>")
                           + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não puderam ser lidas (")
                           + QString::number(kFormatoDesconhecido) + textoErro(kFormatoDesconhecido)
-                          + QStringLiteral(") e foram ignoradas.")
-                          + (kept ? QStringLiteral("<br><br>O arquivo original foi guardado em <b>") + vellumark::VL::MarkupLiteral(backup)
-                                        + QStringLiteral("</b>.")
-                                  : QString()),
+                          + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "
+                                           "nome."),
                       48, 15000);
         if (gone())
             return result;

@@ -12,10 +12,10 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
-#include "vidlark/engines/FileErrors.h"
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
@@ -24,11 +24,6 @@ namespace vidlark {
 namespace {
 
 const QString kSemTamanho = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
-
-bool minimizadoNaBandeja(const IMainWindowHost& host)
-{
-    return host.MinimizarParaBandeja() && host.Minimizado();
-}
 
 } // namespace
 
@@ -281,7 +276,7 @@ void MainWindowCore::fimDaExecucao(bool relatar)
 {
     const int32_t erros = ErrosDownload();
     if (relatar) {
-        if (minimizadoNaBandeja(host())) {
+        if (host().NaBandeja()) {
             if (erros > 0)
                 host().Balloon(QString::number(erros)
                                    + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
@@ -370,7 +365,7 @@ void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
                 + QStringLiteral("Para forçar o download destes arquivos, clique sobre cada um deles e selecione a opção <b>Reiniciar o "
                                  "download do arquivo selecionado</b>, em seguida clique no botão <b>Baixar</b>.");
     }
-    if (minimizadoNaBandeja(host())) {
+    if (host().NaBandeja()) {
         texto.remove(QStringLiteral("<b>"));
         texto.remove(QStringLiteral("</b>"));
         host().Balloon(texto, 3, 25000);
@@ -389,7 +384,7 @@ void MainWindowCore::DownFile_Progresso(int16_t Porcentagem, const QString& Mens
     host().DoEvents();
     if (gone())
         return;
-    if (host().MinimizarParaBandeja() && host().Minimizado()) {
+    if (host().NaBandeja()) {
         AtualizarProgressoGeral();
         return;
     }
@@ -412,7 +407,7 @@ void MainWindowCore::DownFile_Progresso(int16_t Porcentagem, const QString& Mens
 
 void MainWindowCore::AtualizarProgressoGeral()
 {
-    if (minimizadoNaBandeja(host()))
+    if (host().NaBandeja())
         return;
     const IDownloadGrid& g = grid();
     double soma = 0;

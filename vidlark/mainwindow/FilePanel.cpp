@@ -8,6 +8,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -119,6 +120,10 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
                                               g.CellText(g.Row(), coluna::Pasta));
     if (!c->attached() || pasta.isEmpty())
         return;
+    if (!PastaCabeNaListaTb(pasta)) {
+        mensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), 48);
+        return;
+    }
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     const int32_t linha = c->LocalizarLinha(chave);

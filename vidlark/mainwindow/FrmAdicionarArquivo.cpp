@@ -16,10 +16,10 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/Dialogo.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 
@@ -32,7 +32,7 @@ constexpr int32_t kConfiguracaoOpcao[] = {15, 11, 16, 17};
 
 FrmAdicionarArquivo::FrmAdicionarArquivo(AddLinkFunction addLink)
     : Form(programFormFile(QStringLiteral("FrmAdicionarArquivo"))), m_addLink(std::move(addLink)),
-      m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
+      m_tip(std::make_shared<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -95,12 +95,9 @@ void FrmAdicionarArquivo::connectEvents()
                 key = 0;
         });
     // A tip goes with the user's next action in its field.
-    for (vellumark::USTextBox* box : {txtUrl(), txtTitulo()}) {
-        if (!box)
-            continue;
-        box->Change.connect([this] { fecharDica(); });
-        box->MouseDown.connect([this](int16_t&, int16_t&, float&, float&) { fecharDica(); });
-    }
+    for (vellumark::USTextBox* box : {txtUrl(), txtTitulo(), txtLocal()})
+        if (box)
+            DicaSegueCampo(*box, m_tip);
     if (vellumark::USComboBox* presets = txtFormato())
         presets->ListIndexChange.connect([this] { fecharDica(); });
 }

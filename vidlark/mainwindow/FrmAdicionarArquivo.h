@@ -41,6 +41,8 @@ public:
     vellumark::USTextBox* txtLocal() const;
     vellumark::USComboBox* txtFormato() const;
     vellumark::USCheckBox* USCheck(int index) const;
+    // The balloon tip of the fields.
+    const vellumark::VL_TOOLTIP& Dica() const { return *m_tip; }
 
 protected:
     void connectEvents() override;
@@ -62,7 +64,7 @@ private:
     void fecharDica();
 
     AddLinkFunction m_addLink;
-    std::unique_ptr<vellumark::VL_TOOLTIP> m_tip;
+    std::shared_ptr<vellumark::VL_TOOLTIP> m_tip;
     bool m_carregado = false;
     bool m_ocupado = false;
 };

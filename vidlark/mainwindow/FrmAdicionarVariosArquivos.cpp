@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/FrmAdicionarVariosArquivos.h"
 
+#include <algorithm>
+
 #include "platform/forms/TextBox.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
@@ -59,7 +61,8 @@ void FrmAdicionarVariosArquivos::confirmar()
     if (!box)
         return;
     const QString texto = box->Text();
-    if (texto.trimmed().isEmpty()) {
+    // Blanks alone are no text; line breaks are (empty lines open nothing, and the dialog closes).
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c == u' '; })) {
         m_tip->ShowToolTip(QStringLiteral("Ops!!!"), QStringLiteral("Você ainda não informou os links ou urls."), *box,
                            vellumark::TTIconWarning, false, 0xE1FFFF, 0);
         return;

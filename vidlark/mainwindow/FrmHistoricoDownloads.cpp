@@ -13,10 +13,10 @@
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 
@@ -34,7 +34,7 @@ plat::data::SqliteConnection* bancoAberto()
 } // namespace
 
 FrmHistoricoDownloads::FrmHistoricoDownloads()
-    : Dialogo(QStringLiteral("FrmHistoricoDownloads")), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
+    : Dialogo(QStringLiteral("FrmHistoricoDownloads")), m_tip(std::make_shared<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -77,7 +77,7 @@ void FrmHistoricoDownloads::connectEvents()
                 vellumark::VL().VL_AbrirUrl(g->CellText(row, Url));
         });
     if (vellumark::USTextBox* local = campo(QStringLiteral("txtLocal")))
-        local->Change.connect([this] { m_tip->DestroyToolTip(); });
+        DicaSegueCampo(*local, m_tip);
     if (vellumark::USComboBox* presets = txtFormato())
         presets->ListIndexChange.connect([this] { m_tip->DestroyToolTip(); });
 }

@@ -58,7 +58,7 @@ private:
     bool haSelecionados();
     void dica(plat::forms::Control* campo, const QString& titulo, const QString& texto, int32_t icone);
 
-    std::unique_ptr<vellumark::VL_TOOLTIP> m_tip;
+    std::shared_ptr<vellumark::VL_TOOLTIP> m_tip;
 };
 
 } // namespace vidlark

@@ -200,6 +200,8 @@ void FrmPrincipal::connectEvents()
         copier = m_services.copier;
     m_core = MainWindowCore::create({m_grid, m_host, download, converter, copier, plat::programFolder(),
                                      plat::userDataFolder() + QStringLiteral("/ListaPessoal.Tb"), downloads.valueOr(QString())});
+    // The list is read once the window has loaded: nothing writes its file before.
+    m_core->ListaPorLer = true;
     m_ribbon = std::make_unique<RibbonCommands>(m_core, *this);
     const std::weak_ptr<MainWindowCore> weak = m_core;
 
@@ -245,7 +247,7 @@ void FrmPrincipal::Form_Load()
     DefinirIcone(hWnd(), QStringLiteral("EXEICON"), true);
     if (vellumark::USForm* frame = USForm1())
         frame->setIcon(plat::forms::StdPicture::fromSurface(iconResourcePicture(QStringLiteral("EXEICON"), 16)));
-    setFrmPrincipal(this);
+    setMediaHost(this);
     // 2. The plug-in.
     std::shared_ptr<linkwell::IPlugin> plugin = m_services.plugin ? m_services.plugin : PluginLoader::CreatePlugin(caminhoPlugin());
     if (plugin) {
@@ -271,10 +273,14 @@ void FrmPrincipal::Form_Load()
         if (auto* picture = control<vellumark::ZIDurirIdodi>(QStringLiteral("imgDicas"), i))
             picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemDica(i, kIconeDica)));
     TimerDicas_Timer();
-    // 8. The presets.
+    // 8. The presets, and copying the download as it came, so that a row
+    // may be given it back.
     if (FFMPEG* engine = FFMPEGEx())
-        if (auto* presets = control<vellumark::USComboBox>(QStringLiteral("txtFormato")))
+        if (auto* presets = control<vellumark::USComboBox>(QStringLiteral("txtFormato"))) {
             engine->PreencherFormatosAudioVideo(*presets, plat::programFolder() + QStringLiteral("/Config/mwrapper.xml"));
+            presets->AddItem(kNaoConverter);
+            presets->Order();
+        }
     // 9. The tray option (no click: nothing is saved).
     if (vellumark::USCheckBox* box = chkMinimizar())
         box->setValue(CarregarPropriedade(14).toInt());
@@ -389,8 +395,8 @@ void FrmPrincipal::Form_Unload(int16_t&)
 
 void FrmPrincipal::soltar()
 {
-    if (frmPrincipal() == this)
-        setFrmPrincipal(nullptr);
+    if (mediaHost() == this)
+        setMediaHost(nullptr);
     if (m_core) {
         m_core->setPlugin(nullptr);
         m_core->detach();
@@ -458,8 +464,8 @@ void FrmPrincipal::VerificarDesligamento()
     if (!core || !core->attached())
         return;
     vidlark::VerificarDesligamento({[core] {
-                                        return core->PluginOcupado() || core->download().Baixando() || core->converter().Convertendo()
-                                               || core->ChaveLinhaFinalizando() != 0;
+                                        return core->Executando() || core->PluginOcupado() || core->download().Baixando()
+                                               || core->converter().Convertendo() || core->ChaveLinhaFinalizando() != 0;
                                     },
                                     [this] {
                                         if (vellumark::USCheckBox* box = txtDesligarPC())
@@ -474,10 +480,13 @@ void FrmPrincipal::VerificarDesligamento()
                                     }});
 }
 
-int32_t FrmPrincipal::MinimizarValor() const
+bool FrmPrincipal::NaBandeja() const
 {
+    if (!isLoaded() || WindowState() != 1)
+        return false;
     const vellumark::USCheckBox* box = chkMinimizar();
-    return box ? box->Value() : 0;
+    const vellumark::USSysTray* tray = USSysTrayEx();
+    return box && box->Value() != 0 && tray && tray->IconShown();
 }
 
 void FrmPrincipal::BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut)

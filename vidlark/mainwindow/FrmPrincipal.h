@@ -16,9 +16,9 @@
 #include <QString>
 
 #include "platform/forms/Form.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
+#include "vidlark/media/IMediaHost.h"
 
 namespace linkwell {
 class IPlugin;
@@ -49,7 +49,7 @@ class IBanner;
 class MainWindowCommands;
 class MainWindowCore;
 
-class FrmPrincipal : public plat::forms::Form, public IRibbonWindow, public IFrmPrincipal {
+class FrmPrincipal : public plat::forms::Form, public IRibbonWindow, public IMediaHost {
 public:
     // `respostaLoginServidor`: the reply of the start-up request to the
     // maker's web service (empty when there was none); `services` what the
@@ -80,12 +80,11 @@ public:
     void AtualizaEstatisticas();
     void CarregarNovo();
 
-    // ---- IFrmPrincipal ----
+    // ---- IMediaHost ----
     // The shut-down hand-off: a busy part of the program gets its option
     // ticked; with nothing busy the window hides and the countdown starts.
     void VerificarDesligamento() override;
-    int16_t WindowState() const override { return Form::WindowState(); }
-    int32_t MinimizarValor() const override;
+    bool NaBandeja() const override;
     void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override;
     plat::forms::Form* Formulario() override { return this; }
     // The add dialogs this window opened that are still open.

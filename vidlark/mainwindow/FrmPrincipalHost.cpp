@@ -35,15 +35,9 @@ void FrmPrincipalHost::Balloon(const QString& text, int32_t icon, int32_t timeou
         tray->BalloonTipShow(TituloJanela(false), text, static_cast<vellumark::ENUM_BALLON_ICONS>(icon), timeoutMs);
 }
 
-bool FrmPrincipalHost::MinimizarParaBandeja() const
+bool FrmPrincipalHost::NaBandeja() const
 {
-    const vellumark::USCheckBox* box = m_form ? m_form->chkMinimizar() : nullptr;
-    return box && box->Value() != 0;
-}
-
-bool FrmPrincipalHost::Minimizado() const
-{
-    return m_form && m_form->isLoaded() && m_form->WindowState() == 1;
+    return m_form && m_form->NaBandeja();
 }
 
 bool FrmPrincipalHost::DesligarAoConcluir() const

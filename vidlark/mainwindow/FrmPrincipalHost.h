@@ -18,8 +18,7 @@ public:
 
     int32_t MsgBox(const QString& prompt, int32_t buttons, int32_t waitMs, const QString& title) override;
     void Balloon(const QString& text, int32_t icon, int32_t timeoutMs) override;
-    bool MinimizarParaBandeja() const override;
-    bool Minimizado() const override;
+    bool NaBandeja() const override;
     bool DesligarAoConcluir() const override;
     void VerificarDesligamento() override;
     QString Status() const override;

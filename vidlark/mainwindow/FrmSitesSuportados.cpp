@@ -9,7 +9,7 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 namespace vidlark {
 

@@ -114,8 +114,9 @@ void MainWindowCommands::GridDownloads_AfterEdit(int32_t Row, int32_t Col, QStri
             vNewValue = titulo.isEmpty() ? static_cast<const plat::forms::Control*>(editor)->Tag() : titulo;
         }
     } else if (Col == coluna::Formato) {
+        // Left without a choice, the cell keeps its preset.
         if (const vellumark::USComboBox* editor = txtFormato(m_form))
-            vNewValue = editor->Text();
+            vNewValue = editor->ListIndex() >= 0 ? editor->Text() : c->grid().CellText(Row, Col);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "vidlark/mainwindow/HistoricoDownloads.h"
 
+#include <sqlite3.h>
+
 #include "platform/data/Connection.h"
+#include "platform/data/SqliteConnection.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 
@@ -23,41 +26,44 @@ QString diaParaGrade(const QString& dia, vellumark::VL& vl)
     return dia.isEmpty() ? dia : vl.VL_FormatarDataEx(dia, QStringLiteral("DD/MM/YYYY"));
 }
 
-} // namespace
-
-QString PadraoContem(const QString& texto)
+// contem(texto, parte): 1 when the part occurs in the text, whatever the
+// case of any letter ("MÚSICA" finds "música"); 0 for a Null text.
+void contem(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    QString escapado;
-    for (const QChar c : texto.trimmed()) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escapado += QLatin1Char('\\');
-        escapado += c;
-    }
-    return QLatin1Char('%') + escapado + QLatin1Char('%');
+    auto texto = [](sqlite3_value* value) {
+        const auto* units = static_cast<const QChar*>(sqlite3_value_text16(value));
+        return units ? QString(units, sqlite3_value_bytes16(value) / 2) : QString();
+    };
+    sqlite3_result_int(context, texto(argv[0]).contains(texto(argv[1]), Qt::CaseInsensitive) ? 1 : 0);
 }
+
+} // namespace
 
 ConsultaSql ConsultaHistorico(const FiltroHistorico& filtro)
 {
     ConsultaSql c;
     c.sql = QStringLiteral("SELECT * FROM tblUrls WHERE Codigo > 0");
     if (!filtro.titulo.trimmed().isEmpty()) {
-        c.sql += QStringLiteral(" AND NomeArquivo LIKE ? ESCAPE '\\'");
-        c.parametros << PadraoContem(filtro.titulo);
+        c.sql += QStringLiteral(" AND contem(NomeArquivo, ?)");
+        c.parametros << filtro.titulo.trimmed();
     }
     if (!filtro.dataInicial.isEmpty() && !filtro.dataFinal.isEmpty()) {
         c.sql += QStringLiteral(" AND DataInclusao >= ? AND DataInclusao <= ?");
         c.parametros << filtro.dataInicial << filtro.dataFinal;
     }
     if (!filtro.url.trimmed().isEmpty()) {
-        c.sql += QStringLiteral(" AND Url LIKE ? ESCAPE '\\'");
-        c.parametros << PadraoContem(filtro.url);
+        c.sql += QStringLiteral(" AND contem(Url, ?)");
+        c.parametros << filtro.url.trimmed();
     }
     c.sql += QStringLiteral(" ORDER BY DataInclusao");
     return c;
 }
 
-plat::Result<std::vector<RegistroHistorico>> PesquisarHistorico(plat::data::Connection& db, const FiltroHistorico& filtro)
+plat::Result<std::vector<RegistroHistorico>> PesquisarHistorico(plat::data::SqliteConnection& db, const FiltroHistorico& filtro)
 {
+    if (db.handle())
+        sqlite3_create_function_v2(db.handle(), "contem", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &contem,
+                                   nullptr, nullptr, nullptr);
     const ConsultaSql consulta = ConsultaHistorico(filtro);
     auto resultado = db.execute(consulta.sql, consulta.parametros);
     if (!resultado)

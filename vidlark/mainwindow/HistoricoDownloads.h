@@ -13,6 +13,7 @@
 
 namespace plat::data {
 class Connection;
+class SqliteConnection;
 } // namespace plat::data
 
 namespace vidlark {
@@ -31,10 +32,11 @@ struct ConsultaSql {
     QVariantList parametros;
 };
 
-// `texto` trimmed as a LIKE pattern that finds it anywhere, with "\" as
-// the escape character: "%", "_" and "\" in the text stand for themselves.
-QString PadraoContem(const QString& texto);
-// The search: every row of tblUrls the filters let through, oldest day first.
+// The search: every row of tblUrls the filters let through, oldest day
+// first. A part of the title or of the address is found anywhere, whatever
+// the case of any letter, by the function contem(texto, parte) that
+// PesquisarHistorico gives the connection (the database's own LIKE ignores
+// case for A to Z only).
 ConsultaSql ConsultaHistorico(const FiltroHistorico& filtro);
 
 // A row found, as the grid shows it.
@@ -47,7 +49,7 @@ struct RegistroHistorico {
 };
 
 // Runs the search on an open connection; the database's error otherwise.
-plat::Result<std::vector<RegistroHistorico>> PesquisarHistorico(plat::data::Connection& db, const FiltroHistorico& filtro);
+plat::Result<std::vector<RegistroHistorico>> PesquisarHistorico(plat::data::SqliteConnection& db, const FiltroHistorico& filtro);
 // Deletes the row of that code (a whole number above 0 as text); false
 // for a text that is no such number (nothing runs), the database's error
 // when the statement fails.

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include <QFileInfo>
-
+#include "vellumark/util/VL.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -81,8 +80,9 @@ void reiniciarLinha(IDownloadGrid& g, int32_t linha)
 }
 
 // The row's work file in the engine's folder, and its finished file when
-// it lies inside the row's folder; column 5 keeps its text.
-void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha)
+// the program made it for the row; column 5 keeps its text. A file there
+// that is not the row's own is left alone and joins `mantidos`.
+void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& mantidos)
 {
     IDownloadGrid& g = core.grid();
     const QString trabalho = core.ports().downloadFolder;
@@ -90,8 +90,28 @@ void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha)
     if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
         ApagarArquivoExato(temporario);
     const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
-    if (ArquivoNaPasta(arquivo, g.CellText(linha, coluna::Pasta).trimmed()) && !QFileInfo(arquivo).isDir())
-        ApagarArquivoExato(arquivo);
+    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), g.CellText(linha, coluna::Titulo));
+    if (!proprio.isEmpty())
+        ApagarArquivoExato(proprio);
+    else if (NomeOcupado(arquivo))
+        mantidos << arquivo;
+}
+
+// Says which files named by the rows were not deleted, the first few by name.
+void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
+{
+    constexpr qsizetype kNomesMostrados = 10;
+    if (mantidos.isEmpty() || !core.attached())
+        return;
+    QString nomes;
+    for (const QString& m : mantidos.mid(0, kNomesMostrados))
+        nomes += QStringLiteral("<br>") + vellumark::VL::MarkupLiteral(m);
+    if (mantidos.size() > kNomesMostrados)
+        nomes += QStringLiteral("<br>e mais ") + QString::number(mantidos.size() - kNomesMostrados) + QLatin1Char('.');
+    core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O Vidlark apaga somente os arquivos que ele mesmo baixou para a lista. Estes "
+                                      "arquivos não foram apagados:")
+                           + nomes,
+                       48);
 }
 
 } // namespace
@@ -119,14 +139,18 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
     if (core.AlgumOcupado())
         return;
     IDownloadGrid& g = core.grid();
+    QStringList mantidos;
     {
         PinturaSuspensa pintura(g);
         const int32_t linhas = g.ListCount();
         for (int32_t linha = 0; linha < linhas; ++linha) {
             reiniciarLinha(g, linha);
-            apagarArquivosDaLinha(core, linha);
+            apagarArquivosDaLinha(core, linha, mantidos);
         }
     }
+    avisarArquivosMantidos(core, mantidos);
+    if (!core.attached())
+        return;
     core.CarregarInformacoesArquivo();
     if (core.attached())
         core.BaixarArquivos();
@@ -146,7 +170,11 @@ void ReiniciarDownloadSelecionado(MainWindowCore& core)
         PinturaSuspensa pintura(g);
         reiniciarLinha(g, linha);
     }
-    apagarArquivosDaLinha(core, linha);
+    QStringList mantidos;
+    apagarArquivosDaLinha(core, linha, mantidos);
+    avisarArquivosMantidos(core, mantidos);
+    if (!core.attached())
+        return;
     core.CarregarInformacoesArquivo();
     if (core.attached())
         core.BaixarArquivos();
@@ -182,7 +210,7 @@ void ExcluirListaDownloads(MainWindowCore& core)
     // Only the list open is the one emptied: another list file is left alone.
     const QString padrao = core.ports().defaultListPath;
     if (core.CaminhoLista == padrao)
-        ApagarArquivoExato(padrao);
+        core.DescartarArquivoLista(padrao);
     core.ListaAlterada = true;
     core.LimparEstadoDownload();
 }

@@ -1,11 +1,15 @@
 #include "vidlark/mainwindow/ListFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include "vidlark/core/FileListHelpers.h"
 
 namespace vidlark {
 
@@ -19,14 +23,20 @@ bool stat(const QString& path, struct stat& out)
 
 } // namespace
 
-bool ApagarArquivoExato(const QString& caminho)
+bool NomeOcupado(const QString& caminho)
 {
     const QFileInfo info(caminho);
-    if (caminho.isEmpty() || (!info.exists() && !info.isSymLink()))
+    return !caminho.isEmpty() && (info.exists() || info.isSymLink());
+}
+
+bool ApagarArquivoExato(const QString& caminho)
+{
+    if (!NomeOcupado(caminho))
         return true;
+    const QFileInfo info(caminho);
     if (info.isDir() && !info.isSymLink())
         return false;
-    return QFile::remove(caminho) || !(QFileInfo(caminho).exists() || QFileInfo(caminho).isSymLink());
+    return QFile::remove(caminho) || !NomeOcupado(caminho);
 }
 
 bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)
@@ -46,6 +56,29 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)
     if (pai.isEmpty())
         return false;
     return pai == dentro || pai.startsWith(dentro.endsWith(u'/') ? dentro : dentro + u'/');
+}
+
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const QString& titulo)
+{
+    const QString texto = arquivo.trimmed(), dentro = pasta.trimmed();
+    if (texto.isEmpty() || titulo.isEmpty() || !QDir::isAbsolutePath(texto) || !QDir::isAbsolutePath(dentro))
+        return QString();
+    const QString limpo = QDir::cleanPath(texto);
+    const QFileInfo info(limpo);
+    if (info.absolutePath() != QDir::cleanPath(dentro))
+        return QString();
+    // The title, then "(n)" or nothing, then one extension.
+    static const QRegularExpression resto(QStringLiteral("^(\\(\\d+\\))?\\.([^.]+)$"));
+    const QString nome = info.fileName();
+    if (!nome.startsWith(titulo) || !resto.match(nome.mid(titulo.size())).hasMatch())
+        return QString();
+    if (!ExtensaoMidiaValida(nome) && !nome.endsWith(QStringLiteral(".webm"), Qt::CaseInsensitive))
+        return QString();
+    struct stat st {};
+    const QByteArray bytes = QFile::encodeName(limpo);
+    if (::lstat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return QString();
+    return limpo;
 }
 
 bool MesmoArquivo(const QString& a, const QString& b)

@@ -2,14 +2,19 @@
 // What the list's commands may do with the files and addresses a row names.
 // A list file can come from anywhere, so its paths and addresses are
 // outside input: a file is deleted by its exact name only ("*" and "?" are
-// plain characters), and only inside the folder the row names or the
-// engine's work folder; one file reached by two paths is recognised by its
-// device and inode; only http and https addresses go to the browser.
+// plain characters); a row's finished file is deleted, copied or moved only
+// when it is the one the program made for the row, and a work file only
+// inside the engine's work folder; one file reached by two paths is
+// recognised by its device and inode; only http and https addresses go to
+// the browser.
 
 #include <QString>
 
 namespace vidlark {
 
+// Something holds the name: a file, a folder, anything else, or a link
+// (also one that leads nowhere).
+bool NomeOcupado(const QString& caminho);
 // Deletes exactly that file (a regular file, or a link itself, never a
 // folder). True when nothing of that name is left, also when there was none.
 bool ApagarArquivoExato(const QString& caminho);
@@ -17,6 +22,12 @@ bool ApagarArquivoExato(const QString& caminho);
 // "..", and links among the folders on the way, resolved. False for a path
 // that is not absolute, a folder that does not exist, or the folder itself.
 bool ArquivoNaPasta(const QString& arquivo, const QString& pasta);
+// The finished file a row names, when it is the one the program made for
+// the row: directly inside the row's folder, a regular file of this user
+// (not a link), named after the row's title, with the "(n)" a taken name
+// gets, and a media extension. The path to act on ("." and ".." steps
+// resolved as text, so a link among them leads nowhere else), or empty.
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const QString& titulo);
 // Both paths exist and name one file (the same device and inode).
 bool MesmoArquivo(const QString& a, const QString& b);
 // An http or https address with a host.

@@ -50,6 +50,10 @@ bool motores(const EstadoMenuLista& e)
 {
     return e.motoresOcupados;
 }
+bool motoresOuFinalizando(const EstadoMenuLista& e)
+{
+    return e.motoresOcupados || e.finalizando;
+}
 
 const Entrada kEntradas[entrada::Total] = {
     {u"Preview do arquivo", false, [](const EstadoMenuLista& e) { return !e.videoSitePrincipal; }},
@@ -58,7 +62,7 @@ const Entrada kEntradas[entrada::Total] = {
     {u"Remover download", false, emProcesso},
     {u"Limpar downloads concluídos", false, [](const EstadoMenuLista& e) { return e.convertendo; }},
     {nullptr, false, nunca},
-    {u"Reiniciar todos os downloads", false, motores},
+    {u"Reiniciar todos os downloads", false, motoresOuFinalizando},
     {u"Reiniciar o download do arquivo selecionado", false, emProcesso},
     {u"Baixar o arquivo com um gerenciador externo", false, emProcesso},
     {nullptr, false, nunca},
@@ -76,7 +80,7 @@ const Entrada kEntradas[entrada::Total] = {
     {u"Exportar lista", false, nunca},
     {nullptr, false, nunca},
     {u"Excluir urls inválidas", false, [](const EstadoMenuLista& e) { return !e.urlsInvalidas || e.convertendo; }},
-    {u"Excluir lista de downloads", false, motores},
+    {u"Excluir lista de downloads", false, motoresOuFinalizando},
     {nullptr, false, nunca},
     {u"Url Compactada", false, nunca},
     {nullptr, false, nunca},
@@ -128,6 +132,7 @@ EstadoMenuLista EstadoMenu(MainWindowCore& core)
     e.linhaEmProcesso = core.LinhaEmProcesso(linha);
     e.convertendo = core.converter().Convertendo();
     e.motoresOcupados = e.convertendo || core.download().Baixando() || core.PluginOcupado();
+    e.finalizando = core.ChaveLinhaFinalizando() != 0 || core.Copiando;
     e.arquivoExiste = QFileInfo(g.CellText(linha, coluna::Arquivo).trimmed()).isFile();
     e.status = ValorStatus(g.CellText(linha, coluna::Status));
     e.urlsInvalidas = core.ExistemUrlsInvalidas();

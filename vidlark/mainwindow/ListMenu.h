@@ -52,6 +52,9 @@ struct EstadoMenuLista {
     bool convertendo = false;
     // A conversion, a download or a link search runs.
     bool motoresOcupados = false;
+    // A row is being finished or a downloaded file copied or moved (the
+    // list-wide restart and deletion wait for it).
+    bool finalizando = false;
     // The file the row names exists.
     bool arquivoExiste = false;
     // The row's status value.

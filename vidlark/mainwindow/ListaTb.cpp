@@ -1,7 +1,5 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
-#include <QStringDecoder>
-
 #include "platform/runtime/Windows1252.h"
 
 namespace vidlark {
@@ -10,6 +8,33 @@ namespace {
 
 constexpr qsizetype kCamposMinimos = 11;
 constexpr qsizetype kCamposLidos = 12;
+
+// One line's text in the file's encoding.
+QString decodificar(QByteArrayView linha, bool utf8)
+{
+    if (utf8)
+        return QString::fromUtf8(linha);
+    QString text(linha.size(), Qt::Uninitialized);
+    plat::fromWindows1252(linha.data(), static_cast<size_t>(linha.size()), reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+// The line's first twelve fields (more are ignored).
+QStringList campos(const QString& linha)
+{
+    QStringList out;
+    qsizetype start = 0;
+    while (out.size() < kCamposLidos) {
+        const qsizetype tab = linha.indexOf(QLatin1Char('\t'), start);
+        if (tab < 0) {
+            out << linha.mid(start);
+            break;
+        }
+        out << linha.mid(start, tab - start);
+        start = tab + 1;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -23,49 +48,57 @@ QString AparaBrancos(const QString& text)
     return text.mid(start, end - start);
 }
 
-QString TextoListaTb(const QByteArray& bytes)
-{
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    return plat::fromWindows1252(bytes);
-}
-
 ListaTbLeitura LerListaTb(const QByteArray& bytes)
 {
     ListaTbLeitura leitura;
-    const QString text = TextoListaTb(bytes);
-    // Lines end in CR LF; a lone CR or LF (a list edited elsewhere) ends one too.
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    // UTF-8 when the whole file is; else an older list in Windows-1252.
+    const bool utf8 = body.isValidUtf8();
+    const qsizetype maiorLinha = utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3;
+    // Lines end in CR LF; a lone CR or LF (a list edited elsewhere) ends one
+    // too. Both bytes stand for themselves in either encoding.
     qsizetype start = 0;
-    while (start < text.size()) {
+    while (start < body.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        while (end < body.size() && body[end] != '\r' && body[end] != '\n')
             ++end;
-        const QString line = AparaBrancos(text.mid(start, end - start));
+        const QByteArrayView bruta = body.sliced(start, end - start);
         start = end;
-        if (start < text.size() && text[start] == QLatin1Char('\r'))
+        if (start < body.size() && body[start] == '\r')
             ++start;
-        if (start < text.size() && text[start] == QLatin1Char('\n'))
+        if (start < body.size() && body[start] == '\n')
             ++start;
-        if (!line.contains(QLatin1Char('\t')))
+        if (!bruta.contains('\t'))
             continue;
-        QStringList campos = line.split(QLatin1Char('\t'));
-        if (campos.size() < kCamposMinimos) {
+        if (bruta.size() > maiorLinha) {
+            ++leitura.ignoradas;
+            continue;
+        }
+        QStringList f = campos(AparaBrancos(decodificar(bruta, utf8)));
+        if (f.size() < kCamposMinimos) {
             ++leitura.ignoradas;
             continue;
         }
         ListaTbLinha linha;
-        if (campos.size() >= kCamposLidos)
-            linha.link = campos[kCamposLidos - 1];
-        campos.resize(kCamposMinimos);
-        linha.campos = std::move(campos);
+        if (f.size() >= kCamposLidos)
+            linha.link = f.takeLast();
+        linha.campos = std::move(f);
         leitura.linhas.push_back(std::move(linha));
     }
     return leitura;
+}
+
+bool PastaCabeNaListaTb(const QString& pasta)
+{
+    return !pasta.contains(QLatin1Char('\t')) && !pasta.contains(QLatin1Char('\r')) && !pasta.contains(QLatin1Char('\n'));
+}
+
+QString MotivoPastaForaDaListaTb()
+{
+    return QStringLiteral("O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. "
+                          "Por favor escolha outra pasta.");
 }
 
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)

@@ -27,21 +27,31 @@ struct ListaTbLinha {
 
 struct ListaTbLeitura {
     std::vector<ListaTbLinha> linhas;
-    // Lines with a TAB but fewer than eleven fields: skipped.
+    // Lines skipped: with a TAB but fewer than eleven fields, or longer
+    // than any row (kMaiorLinhaListaTb).
     int ignoradas = 0;
 };
 
+// The longest line read, in bytes of UTF-8: two paths of the system's
+// longest, and addresses and titles far longer than any site gives. An
+// older list's line counts a third of that, as each of its bytes may take
+// three once the list is written again.
+constexpr qsizetype kMaiorLinhaListaTb = 64 * 1024;
+
 // The lines of the file's bytes. Lines without a TAB (blank lines) are no
-// rows; fields past the twelfth are ignored.
+// rows; fields past the twelfth are ignored. Each line is decoded alone,
+// so a file costs little more than its bytes, whatever its shape.
 ListaTbLeitura LerListaTb(const QByteArray& bytes);
 
 // The file's bytes: each line is its fields joined by TABs, blanks trimmed
 // at both ends, then a TAB and the link (empty when none).
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
 
-// The text of the bytes: UTF-8 when they are valid UTF-8 (a byte-order mark
-// dropped), else Windows-1252.
-QString TextoListaTb(const QByteArray& bytes);
+// A folder the list can keep: one without TAB, CR or LF, which the file
+// cannot hold (it has no escaping: the row would come back broken).
+bool PastaCabeNaListaTb(const QString& pasta);
+// Why such a folder is refused, as the dialogs and boxes say it.
+QString MotivoPastaForaDaListaTb();
 
 // Blanks (spaces only) removed at both ends, as the format trims.
 QString AparaBrancos(const QString& text);

@@ -2,46 +2,204 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "vidlark/engines/FileErrors.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "vidlark/core/FileErrors.h"
 
 namespace vidlark {
 
 namespace {
 
 constexpr int64_t kBloco = 64 * 1024;
+constexpr int32_t kErroAcesso = 75;
+// Names tried for a temporary file or a file kept aside before giving up.
+constexpr int kTentativas = 1000;
+
+QString motivo(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("<br>O arquivo é um link simbólico: listas são lidas e gravadas somente em arquivos comuns.");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("<br>O arquivo não é um arquivo comum (é uma pasta, um dispositivo ou um pipe).");
+    if (st.st_size > kMaiorListaTb)
+        return QStringLiteral("<br>O arquivo tem mais de 64 MB e não é uma lista.");
+    return QString();
+}
+
+bool lstatOf(const QString& caminho, struct stat& st)
+{
+    const QByteArray name = QFile::encodeName(caminho);
+    return !name.isEmpty() && ::lstat(name.constData(), &st) == 0;
+}
+
+int abrir(const QByteArray& name, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads what the descriptor holds, `esperado` bytes or more, refusing more
+// than a list can be.
+int32_t lerTudo(int fd, int64_t esperado, QByteArray& bytes, const QString& caminho)
+{
+    bytes.resize(static_cast<qsizetype>(std::min<int64_t>(esperado, kMaiorListaTb) + 1));
+    int64_t lidos = 0;
+    while (true) {
+        if (lidos == bytes.size()) {
+            // The file grew since it was measured.
+            if (lidos > kMaiorListaTb)
+                return kFormatoDesconhecido;
+            bytes.resize(static_cast<qsizetype>(std::min<int64_t>(2 * lidos, kMaiorListaTb + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + lidos, static_cast<size_t>(bytes.size() - lidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return NumeroErroArquivo(errno, caminho);
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    if (lidos > kMaiorListaTb)
+        return kFormatoDesconhecido;
+    bytes.resize(static_cast<qsizetype>(lidos));
+    return 0;
+}
+
+// A new file beside `caminho` that nothing held, made by this call.
+int temporarioAoLado(const QString& caminho, QByteArray& nome)
+{
+    for (int i = 0; i < kTentativas; ++i) {
+        nome = QFile::encodeName(caminho + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate() % 1000000, 36));
+        const int fd = abrir(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Renames without replacing anything at the new name; false with errno set.
+bool renomearSemSubstituir(const QByteArray& de, const QByteArray& para)
+{
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name never replaces either.
+    if (::link(de.constData(), para.constData()) != 0)
+        return false;
+    ::unlink(de.constData());
+    return true;
+}
 
 } // namespace
+
+ArquivoListaTb LerArquivoListaTb(const QString& caminho)
+{
+    ArquivoListaTb result;
+    const QByteArray name = QFile::encodeName(caminho);
+    if (name.isEmpty()) {
+        result.erro = 53;
+        return result;
+    }
+    const int fd = abrir(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        result.erro = errno == ELOOP ? kErroAcesso : NumeroErroArquivo(errno, caminho);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        result.erro = NumeroErroArquivo(errno, caminho);
+    else if (!S_ISREG(st.st_mode))
+        result.erro = kErroAcesso;
+    else if (st.st_size > kMaiorListaTb)
+        result.erro = kFormatoDesconhecido;
+    else
+        result.erro = lerTudo(fd, st.st_size, result.bytes, caminho);
+    ::close(fd);
+    if (result.erro != 0)
+        result.bytes.clear();
+    return result;
+}
+
+QString MotivoRecusaListaTb(const QString& caminho)
+{
+    struct stat st {};
+    return lstatOf(caminho, st) ? motivo(st) : QString();
+}
 
 int32_t GravarListaTb(const QString& caminho, const QByteArray& bytes, const std::function<void(int64_t)>& aCadaBloco)
 {
     if (caminho.isEmpty())
-        return 75;
-    QSaveFile file(caminho);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return NumeroErroArquivo(errno ? errno : EACCES, caminho);
+        return kErroAcesso;
+    struct stat atual {};
+    const bool existe = lstatOf(caminho, atual);
+    if (!existe && errno != ENOENT)
+        return NumeroErroArquivo(errno, caminho);
+    if (existe && !S_ISREG(atual.st_mode))
+        return kErroAcesso;
+
+    QByteArray temporario;
+    const int fd = temporarioAoLado(caminho, temporario);
+    if (fd < 0)
+        return NumeroErroArquivo(errno, caminho);
+    auto falhar = [&](int error) {
+        ::close(fd);
+        ::unlink(temporario.constData());
+        return NumeroErroArquivo(error, caminho);
+    };
+    // The file replaced keeps its permissions.
+    if (existe && ::fchmod(fd, atual.st_mode & 07777) != 0)
+        return falhar(errno);
     int64_t escritos = 0;
     while (escritos < bytes.size()) {
         const int64_t n = std::min<int64_t>(kBloco, bytes.size() - escritos);
-        errno = 0;
-        if (file.write(bytes.constData() + escritos, n) != n) {
-            const int error = errno ? errno : ENOSPC;
-            file.cancelWriting();
-            return NumeroErroArquivo(error, caminho);
-        }
+        if (const std::optional<int> error = writeAll(fd, bytes.constData() + escritos, n))
+            return falhar(*error);
         escritos += n;
-        if (aCadaBloco) {
-            file.flush();
+        if (aCadaBloco)
             aCadaBloco(escritos);
-        }
     }
-    errno = 0;
-    if (!file.commit())
-        return NumeroErroArquivo(errno ? errno : EIO, caminho);
+    if (::fsync(fd) != 0)
+        return falhar(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporario.constData());
+        return NumeroErroArquivo(error, caminho);
+    }
+    if (::rename(temporario.constData(), QFile::encodeName(caminho).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporario.constData());
+        return NumeroErroArquivo(error, caminho);
+    }
     return 0;
+}
+
+QString GuardarComNovoNome(const QString& caminho)
+{
+    const QByteArray de = QFile::encodeName(caminho);
+    if (de.isEmpty())
+        return QString();
+    for (int i = 0; i < kTentativas; ++i) {
+        const QString novo = caminho + (i == 0 ? QString() : QLatin1Char('(') + QString::number(i) + QLatin1Char(')')) + QStringLiteral(".bak");
+        if (renomearSemSubstituir(de, QFile::encodeName(novo)))
+            return novo;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
 }
 
 } // namespace vidlark

@@ -1,8 +1,17 @@
 #pragma once
-// Writing a list file safely: the bytes go to a temporary file in the same
-// folder, are flushed to the disk and then take the file's name in one
-// step, so a write that fails or is killed half-way leaves the old file as
-// it was.
+// Reading and writing list files. A list may come from anywhere (an
+// archive, a shared folder, a stick), so its file is outside input:
+//
+// - Only a regular file is read, opened without following a link at its
+//   name and without waiting (a FIFO or a device never holds the start),
+//   checked before a byte is read, and no bigger than a list can be.
+// - A write goes to a temporary file in the same folder, flushed to the
+//   disk, which then takes the file's name in one step: a write that fails
+//   or is killed half-way leaves the old file as it was, and the step
+//   replaces whatever holds the name, never the target of a link. A name
+//   that is a link or anything but a regular file is refused before a byte
+//   is written.
+// - A file kept aside takes a name nothing holds yet; nothing is replaced.
 
 #include <cstdint>
 #include <functional>
@@ -12,10 +21,34 @@
 
 namespace vidlark {
 
+// The largest list file read: far more than any list a user keeps.
+constexpr int64_t kMaiorListaTb = 64 * 1024 * 1024;
+// The file-error number of a list that is no list (too big, a short line).
+constexpr int32_t kFormatoDesconhecido = 9;
+
+struct ArquivoListaTb {
+    QByteArray bytes;
+    // 0 when the whole file was read; else the file-error number (53 to
+    // 76), or kFormatoDesconhecido for a file over kMaiorListaTb.
+    int32_t erro = 0;
+};
+
+ArquivoListaTb LerArquivoListaTb(const QString& caminho);
+
+// Why a list may not be read from or written to that name, for the user
+// ("<br>..."): a link or anything but a regular file, or a file too big;
+// empty when nothing there stands against it (no file at all included).
+QString MotivoRecusaListaTb(const QString& caminho);
+
 // Writes the bytes as the file; 0 on success, else the file-error number
 // (53, 55, 61, 68, 70, 71, 75, 76). `aCadaBloco`, when given, hears the
 // byte count written after each block (tests stop the write there).
 int32_t GravarListaTb(const QString& caminho, const QByteArray& bytes,
                       const std::function<void(int64_t escritos)>& aCadaBloco = {});
+
+// Gives the file at `caminho` a new name beside it ("lista.Tb.bak", else
+// "lista.Tb(1).bak", "lista.Tb(2).bak"...), one that nothing holds; the new
+// path, or empty when the file could not be renamed.
+QString GuardarComNovoNome(const QString& caminho);
 
 } // namespace vidlark

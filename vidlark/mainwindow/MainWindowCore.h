@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include <QString>
@@ -110,10 +111,16 @@ public:
     bool Copiando = false;
     // The list file open (written at closing and after every change).
     QString CaminhoLista;
+    // The list open has not been read yet (the window's start, until
+    // AbrirListaInicial ends): its file is not written, whoever asks.
+    bool ListaPorLer = false;
 
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;
     bool AlgumOcupado() const;
+    // A run of the queue is under way, whatever it waits for (an engine, a
+    // message box, the folder picker): the list is not done yet.
+    bool Executando() const { return m_executando; }
 
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
@@ -167,8 +174,15 @@ public:
     bool ImportarTb(const QString& Caminho);
     // Writes the list; an empty path means the list open (CaminhoLista).
     void ExportarTb(const QString& Caminho);
-    // The same without a word: 0 when written, else the file-error number.
+    // The same without a word: 0 when written, kListaNaoGravada when the
+    // file may not be written now, else the file-error number. A list file
+    // being read, or the list open before it was read, is not written; one
+    // this run did not read whole is first kept under a new name.
     int32_t GravarLista(const QString& Caminho);
+    static constexpr int32_t kListaNaoGravada = -1;
+    // Removes a list file the user deleted the list of; one this run did
+    // not read whole is kept under a new name instead.
+    void DescartarArquivoLista(const QString& Caminho);
 
 private:
     explicit MainWindowCore(MainWindowCorePorts ports);
@@ -193,6 +207,12 @@ private:
     bool m_erroArquivo = false;
     // The engine reported an error for the row being downloaded.
     bool m_erroNaLinha = false;
+    // List files (their absolute paths) being read, and those this run did
+    // not read whole (refused, or lines skipped): never written over as they are.
+    std::multiset<QString> m_listasLendo;
+    std::set<QString> m_listasIncompletas;
+    // Where the last write kept the file it replaced (the user is told).
+    QString m_listaGuardada;
     // Download row keys to rows, read from the grid when a search misses.
     mutable std::unordered_map<int32_t, int32_t> m_rowsByKey;
     mutable int32_t m_rowsByKeyCount = -1;

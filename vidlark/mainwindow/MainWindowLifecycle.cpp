@@ -1,13 +1,13 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
-#include <QFileInfo>
-
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/WebService.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
+#include "vidlark/services/ServiceReplies.h"
 
 namespace vidlark {
 
@@ -25,12 +25,14 @@ QString nomeBanner(size_t i)
 
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
+    core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
     if (linhaComando.contains(QStringLiteral(".Tb"))) {
         QString caminho = linhaComando;
         caminho.remove(QLatin1Char('"'));
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
+            core.ListaPorLer = false;
             if (caminho != padrao && core.attached())
                 core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Você está abrindo um arquivo de dados externo do Vidlark. Todas as "
                                                   "informações referente a sua lista de downloads serão salvas em:")
@@ -40,8 +42,9 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
         }
     }
     core.CaminhoLista = padrao;
-    if (QFileInfo(padrao).isFile())
+    if (NomeOcupado(padrao))
         core.ImportarTb(padrao);
+    core.ListaPorLer = false;
 }
 
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
@@ -52,6 +55,12 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
             CarregarBanner(*banners[i], texto);
     };
     if (resposta.isEmpty()) {
+        // No service to ask: nothing is asked and nothing said.
+        if (enderecoServicoWeb().isEmpty()) {
+            for (size_t i = 0; i < banners.size(); ++i)
+                mostrar(i, QString());
+            return;
+        }
         const bool algumBanner = banners[0] || banners[1] || banners[2];
         const bool conectado = algumBanner && online && online();
         for (size_t i = 0; i < banners.size(); ++i)
@@ -64,9 +73,9 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
                     16);
         return;
     }
-    const QStringList campos = resposta.split(QChar(0x00B7));
+    const RespostaInicio lida = LerRespostaInicio(resposta);
     for (size_t i = 0; i < banners.size(); ++i) {
-        const QString campo = campos.value(static_cast<qsizetype>(3 + i));
+        const QString& campo = lida.banners[i];
         if (campo.isEmpty()) {
             mostrar(i, plat::GetSetting(kApplication, kBanners, nomeBanner(i)));
             continue;

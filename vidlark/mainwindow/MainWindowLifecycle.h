@@ -16,7 +16,8 @@ class MainWindowCore;
 
 // Creation: the ".Tb" file the command line names (quotes removed) when it
 // imports rows, else the default list when it exists. Sets CaminhoLista;
-// a list other than the default one is announced.
+// a list other than the default one is announced. Until it ends the list
+// counts as not read (ListaPorLer), so nothing writes over its file.
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
 // Load step 12: the banners from fields 3 to 5 of the start-up reply
@@ -24,7 +25,9 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 // stored ones when the reply lacks them. An empty reply shows the notice
 // about the central server; the banners then get their stored texts when
 // the computer is on line (asked only when a banner is there), none
-// otherwise. Banners may be null (the window has no banner control yet).
+// otherwise. Without a web service configured an empty reply hides the
+// banners and nothing is asked or shown. Banners may be null (the window
+// has no banner control yet).
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
                      IMainWindowHost& host);
 

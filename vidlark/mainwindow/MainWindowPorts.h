@@ -34,10 +34,10 @@ public:
     // A balloon at the tray icon, titled with the window title; icon 1
     // information, 3 error.
     virtual void Balloon(const QString& text, int32_t icon, int32_t timeoutMs) = 0;
-    // The box "Minimizar para a bandeja do Windows" is ticked.
-    virtual bool MinimizarParaBandeja() const = 0;
-    // The window is minimised (WindowState 1).
-    virtual bool Minimizado() const = 0;
+    // The window sits in the tray: minimised with "Minimizar para a bandeja
+    // do Windows" ticked, and the tray icon shown. Without a tray on the
+    // desktop it stays minimised on the taskbar, where balloons reach no one.
+    virtual bool NaBandeja() const = 0;
     // The box "Desligar o computador quando os downloads forem concluídos" is ticked.
     virtual bool DesligarAoConcluir() const = 0;
     // The shut-down check that follows a run with that box ticked.

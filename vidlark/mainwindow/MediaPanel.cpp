@@ -6,7 +6,7 @@
 
 #include "platform/runtime/Numbers.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 
@@ -24,7 +24,8 @@ void MainWindowCore::CarregarInformacoesArquivo()
         valores = {info.General_Duration(),
                    vl.VL_FormatarBytes(plat::Val(info.General_FileSize())),
                    info.Video_Resolution(),
-                   QString::number(info.Video_FrameCount()),
+                   // A whole number however large ("1020000", not "1.02e+06").
+                   QString::number(plat::roundToInt64(info.Video_FrameCount()).value_or(0)),
                    info.Video_FrameRate(),
                    info.Audio_Channels(),
                    info.Audio_BitRate()};

@@ -5,10 +5,10 @@
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
+#include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/JanelasConversor.h"
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 #include "vidlark/media/modArquivosAdicionais.h"
@@ -70,17 +70,17 @@ class ProgramBurnerHost final : public burner::BurnerHost {
 public:
     void VerificarDesligamento() override
     {
-        if (IFrmPrincipal* principal = frmPrincipal())
+        if (IMediaHost* principal = mediaHost())
             principal->VerificarDesligamento();
     }
     bool minimisedToTray() const override
     {
-        const IFrmPrincipal* principal = frmPrincipal();
-        return principal && principal->WindowState() == 1 && principal->MinimizarValor() != 0;
+        const IMediaHost* principal = mediaHost();
+        return principal && principal->NaBandeja();
     }
     void BalloonTipShow(const QString& title, const QString& message, int32_t style, int32_t timeoutMs) override
     {
-        if (IFrmPrincipal* principal = frmPrincipal())
+        if (IMediaHost* principal = mediaHost())
             principal->BalloonTipShow(title, message, style, timeoutMs);
     }
 };

@@ -17,8 +17,9 @@ class Form;
 namespace vidlark {
 
 struct DesligamentoPrincipal {
-    // The main window's queue is busy (a link search, a download, a
-    // conversion or the finishing of a row).
+    // The main window's queue is busy (a run under way, even one waiting in
+    // a box, a link search, a download, a conversion or the finishing of a
+    // row).
     std::function<bool()> ocupado;
     // Ticks the main window's option "Desligar o computador quando os
     // downloads forem concluídos".

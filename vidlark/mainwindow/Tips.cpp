@@ -37,13 +37,26 @@ bool proximaDica(int32_t depois, MainWindowCommands::Dica& dica)
     return true;
 }
 
+// The tips line's caption in the form file: what it says while no tip is shown.
+QString legendaSemDica(const plat::forms::Form& form)
+{
+    for (const plat::forms::ControlDefinition& c : form.definition().controls) {
+        if (c.name != QLatin1String("lblDicas"))
+            continue;
+        QString legenda;
+        c.properties.ReadProperty(QStringLiteral("Caption"), legenda, QString());
+        return legenda;
+    }
+    return QString();
+}
+
 } // namespace
 
 void MainWindowCommands::mostrarDica(const Dica& dica)
 {
     m_dicaAtual = dica;
     if (vellumark::USLabel* label = m_form.control<vellumark::USLabel>(QStringLiteral("lblDicas"))) {
-        label->setCaption(dica.c_texto);
+        label->setCaption(dica.c_codigo > 0 ? dica.c_texto : legendaSemDica(m_form));
         if (!dica.c_link.isEmpty())
             label->setMousePointer(kMaoDica);
     }
@@ -70,7 +83,7 @@ void MainWindowCommands::TimerDicas_Timer()
         mostrarDica(dica);
         return;
     }
-    // An empty table: an empty line and the first picture.
+    // An empty table: the line's own caption and the first picture.
     mostrarDica(Dica{});
 }
 

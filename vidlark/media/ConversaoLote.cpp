@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "vidlark/core/NumberedSettings.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/media/Caixas.h"
+#include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/IMotorConversao.h"
 
 namespace vidlark {
@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kEsperaResumo = 25000;
 constexpr int32_t kBalaoInformacao = 1;
 constexpr int32_t kBalaoErro = 3;
-constexpr int16_t kMinimizada = 1;
 
 // The destination folder of setting 6, where the engine's folder picker starts.
 QString pastaConvertidos()
@@ -114,6 +113,13 @@ void ConversaoLote::ConfigurarFFMPEG()
     m_motor.setFormato(m_janela.Formato());
 }
 
+void ConversaoLote::AvisarErro()
+{
+    const QString erro = m_motor.UltimaMensagemErro();
+    if (!m_motor.Cancelado() && !erro.isEmpty())
+        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+}
+
 void ConversaoLote::EsvaziarMarcas(int32_t desde)
 {
     for (int32_t linha = std::max(desde, 0); linha < m_janela.Linhas(); ++linha)
@@ -123,6 +129,9 @@ void ConversaoLote::EsvaziarMarcas(int32_t desde)
 bool ConversaoLote::PassagemPorArquivo(bool juntar)
 {
     const int32_t linhas = m_janela.Linhas();
+    QStringList arquivos;
+    for (int32_t linha = 0; linha < linhas; ++linha)
+        arquivos << m_janela.Arquivo(linha);
     for (m_arquivoAtual = 0; m_arquivoAtual < linhas; ++m_arquivoAtual) {
         const int32_t linha = m_arquivoAtual;
         m_janela.setEstado(linha, EstadoLinha::Convertendo);
@@ -133,8 +142,10 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
         m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), origem));
         if (m_janela.TemOpcaoAudio())
             m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
-        if (juntar)
+        if (juntar) {
             m_motor.setCriarArquivoIntermediario(true);
+            m_motor.setArquivosJuncao(arquivos);
+        }
         const bool convertido = m_motor.Converter(pastaConvertidos());
         if (!m_janela.Ativa())
             return false;
@@ -146,9 +157,7 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
 
         m_janela.setEstado(linha, EstadoLinha::Falha);
         m_janela.setMarca(linha, QString());
-        const QString erro = m_motor.UltimaMensagemErro();
-        if (!m_motor.Cancelado() && !erro.isEmpty())
-            m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+        AvisarErro();
         if (!m_janela.Ativa())
             return false;
         if (juntar) {
@@ -181,6 +190,8 @@ void ConversaoLote::JuntarArquivos()
         m_motor.setJuntarArquivos(true);
         if (!m_motor.Converter(pastaConvertidos())) {
             if (m_janela.Ativa())
+                AvisarErro();
+            if (m_janela.Ativa())
                 EsvaziarMarcas(0);
             return;
         }
@@ -198,6 +209,9 @@ void ConversaoLote::JuntarArquivos()
         if (!m_janela.Ativa())
             return;
         if (!convertido) {
+            AvisarErro();
+            if (!m_janela.Ativa())
+                return;
             EsvaziarMarcas(0);
         } else {
             const QString resultado = m_motor.ArquivoConvertido();
@@ -225,7 +239,7 @@ int32_t ConversaoLote::VerificacaoFinal()
 
 void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
 {
-    IFrmPrincipal* principal = frmPrincipal();
+    IMediaHost* principal = mediaHost();
     if (m_janela.Desligar()) {
         if (principal)
             principal->VerificarDesligamento();
@@ -237,7 +251,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
                                       : QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo "
                                                        "de conversão dos arquivos.")
                                             .arg(falhas);
-    if (principal && principal->WindowState() == kMinimizada && principal->MinimizarValor() == 1) {
+    if (principal && principal->NaBandeja()) {
         QString simples = texto;
         simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
         principal->BalloonTipShow(Titulo(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);

@@ -12,7 +12,8 @@
 // The batch is busy from the moment it switches the window to its
 // converting mode until it has switched it back, also between two engine
 // runs. In join mode it produces the joined file or counts every row as
-// failed. It runs on the user-interface thread inside the button's click;
+// failed; every failed run that was not cancelled tells the engine's
+// reason. It runs on the user-interface thread inside the button's click;
 // the engine pumps the message loop during each run, so a second click
 // (the cancel command), the engine's events and a close request arrive
 // nested. The window may go away meanwhile: the batch then stops at once.
@@ -100,6 +101,8 @@ private:
     // False when the pass ended early (the join runs then do not take place).
     bool PassagemPorArquivo(bool juntar);
     void JuntarArquivos();
+    // The engine's reason for a failed run, unless it was cancelled.
+    void AvisarErro();
     void EsvaziarMarcas(int32_t desde);
     int32_t VerificacaoFinal();
     void Encerrar(int32_t falhas, int32_t linhas);

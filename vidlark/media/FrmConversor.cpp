@@ -17,14 +17,15 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/mainwindow/panelx/PanelX.h"
 #include "vidlark/media/Caixas.h"
+#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/PastaPrograma.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t kEsperaOcupado = 10000;
 constexpr int16_t kTeclaDelete = 46;
-constexpr int32_t kAlinharEsquerda = 4; // AlignToLeftCenter
 constexpr int32_t kVermelho = 255;
 constexpr int32_t kOpenFileFlags = 2626048;
 constexpr int kBotoes = 7;
@@ -138,18 +138,21 @@ bool FrmConversor::Marcada(int index) const
     return caixa && caixa->Value() != 0;
 }
 
-int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera)
+int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera)
 {
     vellumark::USMsgBoxOptions opcoes;
     opcoes.Buttons = botoes;
     opcoes.Title = ConversaoLote::Titulo();
     opcoes.WaitTimes = espera;
+    opcoes.Modeless = semEspera;
     return vellumark::VL().USMsgBoxEx(texto, opcoes);
 }
 
-void FrmConversor::AvisoOcupado()
+void FrmConversor::AvisoOcupado(const QString& texto)
 {
-    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."), Aviso, kEsperaOcupado);
+    // Shown while a run pumps the loop: a box of its own loop would hold
+    // the batch until it closed.
+    Caixa(texto, Aviso, kEsperaOcupado, true);
 }
 
 bool FrmConversor::ListaVazia()
@@ -227,8 +230,7 @@ void FrmConversor::Form_QueryUnload(int16_t& Cancel, int16_t&)
     if (!Ocupado())
         return;
     Cancel = 1;
-    Caixa(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor <u>cancele a conversão</u>."), Aviso,
-          kEsperaOcupado);
+    AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor <u>cancele a conversão</u>."));
 }
 
 void FrmConversor::Form_Unload(int16_t&)
@@ -295,11 +297,8 @@ void FrmConversor::EscolherDestino()
 
 void FrmConversor::AdicionarLinha(const QString& caminho)
 {
-    vellumark::USFlexGrid* grid = GridArquivos();
-    if (!grid)
-        return;
-    const int32_t linha = grid->AddItem(caminho);
-    grid->setCellAlignment(linha, 0, kAlinharEsquerda);
+    if (vellumark::USFlexGrid* grid = GridArquivos())
+        IncluirArquivoNaLista(*grid, caminho);
 }
 
 void FrmConversor::CongelarLista()
@@ -343,8 +342,9 @@ void FrmConversor::IncluirPorDialogo()
               Aviso);
     };
     if (dialogo->MultipleFiles()) {
-        for (const QString& parte : dialogo->FullPath().split(QStringLiteral("\r\n"))) {
-            const QString caminho = parte.trimmed();
+        // Each path as the dialog gave it: a blank at the end of a name is
+        // part of it.
+        for (const QString& caminho : dialogo->FullPath().split(QStringLiteral("\r\n"))) {
             if (!ExtensaoMidiaValida(caminho) || !ArquivoExiste(caminho))
                 continue;
             if (grid->FindItem(caminho, 0) < 0)
@@ -355,7 +355,7 @@ void FrmConversor::IncluirPorDialogo()
                 return;
         }
     } else {
-        const QString caminho = dialogo->FullPath().trimmed();
+        const QString caminho = dialogo->FullPath();
         if (ExtensaoMidiaValida(caminho)) {
             if (grid->FindItem(caminho, 0) < 0)
                 AdicionarLinha(caminho);
@@ -384,7 +384,7 @@ void FrmConversor::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
         const int32_t primeiraNova = grid->ListCount();
         CongelarLista();
         for (int i = 1; i <= Data.Files().Count(); ++i) {
-            const QString caminho = Data.Files().Item(i).trimmed();
+            const QString caminho = Data.Files().Item(i);
             if (ExtensaoMidiaValida(caminho))
                 AdicionarLinha(caminho);
         }

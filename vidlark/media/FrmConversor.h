@@ -107,9 +107,11 @@ private:
     // columns fitted; `lerDesde` is the first row added (-1: none).
     void CongelarLista();
     void LiberarLista(int32_t lerDesde);
-    void AvisoOcupado();
+    // The busy note: it closes by itself and holds nothing meanwhile.
+    void AvisoOcupado(const QString& texto = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
     bool ListaVazia();
-    int32_t Caixa(const QString& texto, int32_t botoes, int32_t espera = 0);
+    // A house box; `semEspera`: shown without waiting for it.
+    int32_t Caixa(const QString& texto, int32_t botoes, int32_t espera = 0, bool semEspera = false);
     bool Marcada(int index) const;
 
     // ---- IJanelaConversor ----

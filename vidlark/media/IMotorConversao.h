@@ -4,6 +4,7 @@
 // MotorFFMPEG is the real engine's.
 
 #include <QString>
+#include <QStringList>
 
 namespace vidlark {
 
@@ -19,6 +20,8 @@ public:
     virtual QString ArquivoEntrada() const = 0;
     virtual void setArquivoEntrada(const QString& valor) = 0;
     virtual void setArquivoSaida(const QString& valor) = 0;
+    // The sources of a whole join, in list order, for its intermediate files.
+    virtual void setArquivosJuncao(const QStringList& valor) = 0;
     virtual void setDesabilitarAudio(bool valor) = 0;
     virtual void setCriarArquivoIntermediario(bool valor) = 0;
     virtual void setJuntarArquivos(bool valor) = 0;

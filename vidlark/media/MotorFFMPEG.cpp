@@ -54,6 +54,12 @@ void MotorFFMPEG::setArquivoSaida(const QString& valor)
         f->setArquivoSaida(valor);
 }
 
+void MotorFFMPEG::setArquivosJuncao(const QStringList& valor)
+{
+    if (FFMPEG* f = Controle())
+        f->setArquivosJuncao(valor);
+}
+
 void MotorFFMPEG::setDesabilitarAudio(bool valor)
 {
     if (FFMPEG* f = Controle())

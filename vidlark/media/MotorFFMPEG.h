@@ -29,6 +29,7 @@ public:
     QString ArquivoEntrada() const override;
     void setArquivoEntrada(const QString& valor) override;
     void setArquivoSaida(const QString& valor) override;
+    void setArquivosJuncao(const QStringList& valor) override;
     void setDesabilitarAudio(bool valor) override;
     void setCriarArquivoIntermediario(bool valor) override;
     void setJuntarArquivos(bool valor) override;

@@ -1,5 +1,9 @@
 #include "vidlark/services/Banner.h"
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 #include <QFileInfo>
 
 #include "platform/forms/ControlRegistry.h"
@@ -21,6 +25,23 @@ const bool registeredBanner = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(Banner::ClassName), [] { return std::make_unique<Banner>(); });
 
 constexpr plat::forms::OleColor kWhite = 0xFFFFFF;
+// A banner's page, or its picture, is never larger than this: a larger
+// reply is refused whole.
+constexpr std::int64_t kLargestBannerReply = 2 * 1024 * 1024;
+
+// The page's picture and link, read on a thread of its own while the loop
+// goes on; nothing once `stale` (the banner gone or sent elsewhere).
+BannerPageImage readApart(const plat::HttpResponse& reply, const QString& base, const std::function<bool()>& stale)
+{
+    std::future<BannerPageImage> reading =
+        std::async(std::launch::async, [page = reply, base] { return PrimeiraImagem(page.bodyText(), base); });
+    while (reading.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        plat::DoEvents();
+        if (stale())
+            return {}; // the future waits for the reading, which the page's bound keeps short
+    }
+    return reading.get();
+}
 
 // A picture's bytes decoded, or none.
 std::shared_ptr<const plat::Surface> decodedPicture(const QByteArray& bytes)
@@ -272,7 +293,7 @@ void Banner::fetch(int navigation, const QString& address, const QString& refere
     plat::HttpClient::Options options;
     options.requestTimeoutMs = m_fetchTimeoutMs;
     options.connectTimeoutMs = std::min(m_fetchTimeoutMs, options.connectTimeoutMs);
-    options.maxTextBytes = 16 * 1024 * 1024;
+    options.maxTextBytes = kLargestBannerReply;
     plat::HttpClient client(options);
     auto stale = [&] { return !*alive || navigation != m_navigation; };
 
@@ -288,7 +309,9 @@ void Banner::fetch(int navigation, const QString& address, const QString& refere
         page.picture = decodedPicture(reply->body());
         if (!page.picture) {
             const QString base = client.finalRedirectUrl().isEmpty() ? address : client.finalRedirectUrl();
-            const BannerPageImage found = PrimeiraImagem(reply->bodyText(), base);
+            const BannerPageImage found = readApart(*reply, base, stale);
+            if (stale())
+                return;
             page.link = found.link;
             if (!found.image.isEmpty()) {
                 plat::HttpForm imageHeaders;

@@ -1,20 +1,18 @@
 #pragma once
 // The main window's advertising banner.
 //
-// IBanner is the banner as the core drives it: the page to show, showing it
-// with a referring address, and hiding it so that the banner's still
-// picture shows. None of the three fails towards its caller.
-//
-// Banner ("Vidlark.Banner") is the control: a white panel (Picture2) inside
-// a one-pixel frame of the background colour. There is no web engine: the
-// page is fetched with the program's HTTP client (the referring address as
-// a request header; one holding a line break is refused and nothing is
-// fetched), and a reply that is a picture, or the first picture of an HTML
-// reply, is drawn scaled into the panel. No script of a page runs. A click
-// on a page opens the link of its picture (or the page's address) in the
-// user's browser; a click on the hidden panel opens UrlPadrao. Fetching
-// does not block its caller: Ativar returns at once and the page shows when
-// it has come.
+// Banner ("Vidlark.Banner") is the control, which the core drives as an
+// IBanner: a white panel (Picture2) inside a one-pixel frame of the
+// background colour. There is no web engine: the page is fetched with the
+// program's HTTP client (the referring address as a request header; one
+// holding a line break is refused and nothing is fetched), and a reply that
+// is a picture, or the first picture of an HTML reply, is drawn scaled into
+// the panel. No script of a page runs. A click on a page opens the link of
+// its picture (or the page's address) in the user's browser; a click on the
+// hidden panel opens UrlPadrao. Fetching does not block its caller: Ativar
+// returns at once and the page shows when it has come. A page or picture of
+// more than 2 MiB is refused whole, and a page is read on a thread of its
+// own while the loop goes on.
 
 #include <cstdint>
 #include <memory>
@@ -23,23 +21,13 @@
 #include <QString>
 
 #include "platform/forms/UserControl.h"
+#include "vidlark/core/IBanner.h"
 
 namespace plat::forms {
 class PictureBox;
 } // namespace plat::forms
 
 namespace vidlark {
-
-class IBanner {
-public:
-    virtual ~IBanner() = default;
-
-    virtual void setUrl(const QString& url) = 0;
-    // Shows the page when Url is not blank (sending the referring address
-    // when it is not empty); hides it otherwise.
-    virtual void Ativar(const QString& referer) = 0;
-    virtual void Desativar() = 0;
-};
 
 class Banner : public plat::forms::UserControl, public IBanner {
 public:

@@ -1,7 +1,5 @@
 #include "vidlark/services/FRelatorioErros.h"
 
-#include <QFile>
-
 #include "platform/runtime/Errors.h"
 #include "vellumark/controls/alphaimage/ZIDurirIdodi.h"
 #include "vellumark/controls/button/USButton.h"
@@ -185,12 +183,6 @@ void FRelatorioErros::encerrar()
     Unload();
 }
 
-void FRelatorioErros::apagarArquivos()
-{
-    if (!ArquivoCapturaTela().isEmpty())
-        QFile::remove(ArquivoCapturaTela());
-    setArquivoCapturaTela(QString());
-}
 
 void FRelatorioErros::Form_Unload(int16_t&)
 {
@@ -199,7 +191,7 @@ void FRelatorioErros::Form_Unload(int16_t&)
         return true;
     });
     plat::guard(false, [&] {
-        apagarArquivos();
+        ApagarCapturaTela();
         return true;
     });
     plat::guard(false, [&] {

@@ -46,7 +46,6 @@ private:
     // False when the report should stay open (the user gave up saving).
     bool salvarEmArquivo(const QString& relatorio);
     void habilitarBotoes(bool enabled);
-    void apagarArquivos();
 
     bool m_carregado = false;
     clsSendMail m_sender;

@@ -1,7 +1,5 @@
 #include "vidlark/services/FrmSplash.h"
 
-#include <QStringList>
-
 #include "platform/forms/Label.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
@@ -10,6 +8,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/ProgramWindows.h"
+#include "vidlark/services/ServiceReplies.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/modUpdates.h"
 
@@ -37,23 +36,20 @@ void setRespostaLoginServidor(const QString& resposta)
 
 bool LerAnuncioAtualizacao(const QString& resposta)
 {
-    if (!resposta.startsWith(QLatin1Char('S')))
+    const RespostaInicio lida = LerRespostaInicio(resposta);
+    if (!lida.atualizacao)
         return false;
-    const QStringList parts = resposta.split(QChar(0x00B7));
     setVersaoInstalada(TextoVersao(VersaoPrograma()));
     setParametrosInstalador(QStringLiteral("/VERYSILENT"));
-    if (parts.size() < 2)
+    if (!lida.dataAtualizacao)
         return false;
-    const QStringList fields = parts[1].split(QLatin1Char('|'));
-    if (fields.size() < 1)
+    setDataAtualizacao(*lida.dataAtualizacao);
+    if (!lida.versaoWeb)
         return false;
-    setDataAtualizacao(fields[0]);
-    if (fields.size() < 2)
+    setVersaoWeb(*lida.versaoWeb);
+    if (!lida.urlInstalador)
         return false;
-    setVersaoWeb(fields[1]);
-    if (fields.size() < 4)
-        return false;
-    setUrlInstalador(fields[3]);
+    setUrlInstalador(*lida.urlInstalador);
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "vidlark/services/FrmUrlCompactada.h"
 
-#include <QStringList>
-
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
@@ -13,10 +11,10 @@
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark {
 
@@ -183,7 +181,7 @@ void FrmUrlCompactada::USBtn_Click(int Index)
     }
 }
 
-bool FrmUrlCompactada::pedir(const QString& consulta, QStringList& campos)
+bool FrmUrlCompactada::pedir(const QString& consulta, RespostaUrlCompactada& resposta)
 {
     const QString base = enderecoServicoWeb();
     if (base.isEmpty())
@@ -194,7 +192,7 @@ bool FrmUrlCompactada::pedir(const QString& consulta, QStringList& campos)
                             + QString::number(NumeroAleatorio());
     if (!ajax.AjaxGET(address, QString()))
         return false;
-    campos = ajax.AjaxResponseURLDecoded().split(QLatin1Char('|'));
+    resposta = LerRespostaUrlCompactada(ajax.AjaxResponseURLDecoded());
     return true;
 }
 
@@ -209,25 +207,35 @@ void FrmUrlCompactada::verificar()
         dica(QStringLiteral("txtId"), 2, QStringLiteral("Ops!!!"), QStringLiteral("Você ainda não informou a Id para verificar a Url."));
         return;
     }
-    QStringList fields;
+    auto inexistente = [&] {
+        found->setText(QString());
+        dica(QStringLiteral("txtId"), 3, QStringLiteral("Id inexistente"), QStringLiteral("A Id informada não existe."));
+    };
+    // An id no box of nine digits can hold exists nowhere: the service is
+    // not asked.
+    const std::optional<qint64> valid = IdUrlCompactada(number);
+    if (!valid) {
+        inexistente();
+        return;
+    }
+    RespostaUrlCompactada reply;
     bool ok = false;
     {
         BusyScope busy(m_ocupado);
-        ok = pedir(QStringLiteral("id=") + QString::number(static_cast<qint64>(number)), fields);
+        ok = pedir(QStringLiteral("id=") + QString::number(*valid), reply);
     }
     if (!ok) {
         mensagem(QStringLiteral("<b>Atenção</b>: Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente novamente."));
         return;
     }
-    if (fields.size() < 2)
+    if (!reply.valor)
         return;
-    if (fields[0] == u"S") {
-        found->setText(fields[1]);
+    if (reply.situacao == u"S") {
+        found->setText(*reply.valor);
         dica(QStringLiteral("txtUrlRetorno"), 1, QStringLiteral("Url compactada"),
              QStringLiteral("Sucesso ao verificar a Url. Clique no botão \"+\" para adicionar um novo download."));
-    } else if (fields[0] == u"N") {
-        found->setText(QString());
-        dica(QStringLiteral("txtId"), 3, QStringLiteral("Id inexistente"), QStringLiteral("A Id informada não existe."));
+    } else if (reply.situacao == u"N") {
+        inexistente();
     } else {
         mensagem(QStringLiteral("<b>Atenção</b>: Erro ao verificar a Id informada. Por favor aguarde alguns instantes e tente novamente."));
     }
@@ -256,19 +264,19 @@ void FrmUrlCompactada::criar()
             return;
         }
     }
-    QStringList fields;
+    RespostaUrlCompactada reply;
     bool ok = false;
     {
         BusyScope busy(m_ocupado);
-        ok = pedir(QStringLiteral("url=") + CodificarUrl(address), fields);
+        ok = pedir(QStringLiteral("url=") + CodificarUrl(address), reply);
     }
-    if (!ok || (fields.size() > 1 && fields[0] != u"S")) {
+    if (!ok || (reply.valor && reply.situacao != u"S")) {
         mensagem(QStringLiteral("<b>Atenção</b>: Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente outra vez."));
         return;
     }
-    if (fields.size() < 2)
+    if (!reply.valor)
         return;
-    created->setText(fields[1]);
+    created->setText(*reply.valor);
     dica(QStringLiteral("txtIdRetorno"), 1, QStringLiteral("Url compactada"), QStringLiteral("Sucesso ao criar a Url."));
 }
 

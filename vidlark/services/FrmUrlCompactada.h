@@ -14,6 +14,7 @@
 
 #include "platform/forms/Form.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
+#include "vidlark/services/ServiceReplies.h"
 
 namespace linkwell {
 class IPlugin;
@@ -70,7 +71,7 @@ private:
     void colar();
     // The reply of a request to the short-address service, cut at "|";
     // false when the request failed.
-    bool pedir(const QString& consulta, QStringList& campos);
+    bool pedir(const QString& consulta, RespostaUrlCompactada& resposta);
     void dica(const QString& controle, int tipo, const QString& titulo, const QString& texto);
     void apagarDica();
     void mensagem(const QString& prompt);

@@ -8,16 +8,17 @@
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Errors.h"
 #include "platform/shell/Folders.h"
+#include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/label/LabelAdapter.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 #include "vidlark/services/modUpdates.h"
 
 namespace vidlark {
@@ -88,6 +89,8 @@ void XTelaAssistenteAtualizacoes::ExibirNoInicio()
 
 void XTelaAssistenteAtualizacoes::connectEvents()
 {
+    if (auto* button = control<vellumark::USButton>(QStringLiteral("USBtn"), 0))
+        button->Click.connect([this] { USBtn_Click(0); });
     if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1"))) {
         engine->Progresso.connect([this](int16_t p, const QString& m) { DownloadCls1_Progresso(p, m); });
         engine->Erros.connect([this](const QString& m, int32_t c) { DownloadCls1_Erros(m, c); });
@@ -106,6 +109,8 @@ void XTelaAssistenteAtualizacoes::Form_Load()
             if (auto* label = control<plat::forms::Label>(QStringLiteral("lbl"), i))
                 label->setCaption(values[i]);
         m_arquivoInstalador = CaminhoInstalador(UrlInstalador());
+        if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1")))
+            engine->setTamanhoMaximo(kMaiorInstalador);
         m_desfecho = Desfecho::Nenhum;
         m_progresso.clear();
         if (frame)
@@ -122,16 +127,54 @@ void XTelaAssistenteAtualizacoes::Form_Activate()
     if (m_carregado)
         return;
     m_carregado = true;
+    if (!perguntar()) {
+        abrirPrincipal();
+        Unload();
+        return;
+    }
     baixar();
+}
+
+bool XTelaAssistenteAtualizacoes::perguntar()
+{
+    return plat::guard(false, [&] {
+        return MensagemCasa(QStringLiteral("A versão <b>") + TextoLiteral(VersaoWeb())
+                                + QStringLiteral("</b> do Vidlark está disponível.<br><br>Deseja baixar o instalador agora?"),
+                            36)
+               == 6;
+    });
+}
+
+void XTelaAssistenteAtualizacoes::USBtn_Click(int Index)
+{
+    if (Index != 0)
+        return;
+    plat::guard(false, [&] {
+        if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1")))
+            engine->Cancelar();
+        return true;
+    });
+}
+
+void XTelaAssistenteAtualizacoes::Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode)
+{
+    // Closed by the user while downloading: the download is cancelled and
+    // the window goes once it has stopped.
+    if (m_baixando && UnloadMode == plat::forms::vbFormControlMenu) {
+        Cancel = 1;
+        USBtn_Click(0);
+    }
 }
 
 void XTelaAssistenteAtualizacoes::baixar()
 {
+    m_baixando = true;
     plat::guard(false, [&] {
         if (auto* engine = control<DownloadCls>(QStringLiteral("DownloadCls1")))
             engine->Baixar(UrlInstalador(), m_arquivoInstalador);
         return true;
     });
+    m_baixando = false;
     // The outcome is taken once the engine has returned: the window may
     // unload itself then without pulling the engine from under its own
     // clean-up.
@@ -199,8 +242,12 @@ void XTelaAssistenteAtualizacoes::falhou(const QString& Mensagem, int32_t Codigo
 {
     reported(QStringLiteral("DownloadCls1_Erros(%1)").arg(Mensagem), [&] {
         Hide();
+        // The user's own cancel needs no word; a file the server does not
+        // have, or one too large to take, no browser.
+        if (Codigo == DownloadCls::CodigoCancelado)
+            return;
         MensagemCasa(Mensagem, 48);
-        if (Codigo != 204 && Codigo != 404 && Codigo != 500)
+        if (Codigo != 204 && Codigo != 404 && Codigo != 500 && Codigo != DownloadCls::CodigoGrandeDemais)
             vellumark::VL().VL_AbrirUrl(UrlInstalador());
     });
     abrirPrincipal();

@@ -1,13 +1,18 @@
 #pragma once
 // XTelaAssistenteAtualizacoes: the update assistant. It shows the update
-// information, downloads the new version's installer with its download
-// engine into the user's download folder, with progress, and never runs
+// information and asks whether to download the new version's installer;
+// only on a Yes it downloads it with its download engine into the user's
+// download folder, with progress and a button that cancels, and never runs
 // it: when the download is complete it says where the file is and shows the
-// folder in the file manager. A failed download (or one that ends with no
-// outcome at all) is told in a message and, unless the server said the file
-// is not there (204, 404, 500), the installer's address opens in the
-// browser. On the start-up road the main window opens afterwards either
-// way; the window then unloads itself.
+// folder in the file manager. The download is bounded by the size the
+// server states and by kMaiorInstalador; while it runs the file is a
+// visible partial file beside the installer's name, removed on cancel,
+// failure and the program's end. A failed download (or one that ends with
+// no outcome at all) is told in a message and, unless the server said the
+// file is not there (204, 404, 500) or it was too large, the installer's
+// address opens in the browser; a cancelled one says nothing. On the
+// start-up road the main window opens afterwards either way; the window
+// then unloads itself.
 
 #include <memory>
 #include <vector>
@@ -17,6 +22,10 @@
 #include "platform/forms/Form.h"
 
 namespace vidlark {
+
+// The largest installer the assistant downloads: many times the program's
+// own, far below what would fill a disk.
+constexpr int64_t kMaiorInstalador = 256 * 1024 * 1024;
 
 class XTelaAssistenteAtualizacoes : public plat::forms::Form {
 public:
@@ -42,9 +51,13 @@ protected:
     void connectEvents() override;
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    void USBtn_Click(int Index);
+    // Asks whether to download; true on Yes.
+    bool perguntar();
     void DownloadCls1_Progresso(int16_t Porcentagem, const QString& Mensagem);
     void DownloadCls1_Erros(const QString& Mensagem, int32_t Codigo);
     void DownloadCls1_Concluido();
@@ -55,6 +68,7 @@ private:
 
     bool m_carregado = false;
     bool m_abrirPrincipal = false;
+    bool m_baixando = false;
     QString m_arquivoInstalador;
     enum class Desfecho { Nenhum, Concluido, Erro } m_desfecho = Desfecho::Nenhum;
     QString m_mensagemErro;

@@ -4,21 +4,23 @@
 #include <cstdlib>
 #include <exception>
 
+#include <QFile>
 #include <QLocale>
 
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/FailureHook.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/services/FRelatorioErros.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 #include "vidlark/services/XScreen.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/clsSendMail.h"
@@ -49,11 +51,14 @@ QString booleanWord(bool value)
     return value ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
 }
 
+// Without a support address the sentence ends at the support: no empty
+// address is offered.
 QString closingSentence(bool reinstall)
 {
+    const QString address = EmailSuporte().trimmed();
     return QStringLiteral("Se o problema presistir ") + (reinstall ? QStringLiteral("reinstale o aplicativo ou ") : QString())
-        + QStringLiteral("entre em contato com o suporte técnico através do e-mail: ") + TextoLiteral(EmailSuporte())
-        + QLatin1Char('.');
+        + QStringLiteral("entre em contato com o suporte técnico")
+        + (address.isEmpty() ? QString() : QStringLiteral(" através do e-mail: ") + TextoLiteral(address)) + QLatin1Char('.');
 }
 
 QString activeXMessage(const QString& Modulo, const QString& Funcao, int32_t Linha, const QString& Descricao)
@@ -77,6 +82,14 @@ QString automationMessage()
     return QStringLiteral("<b>Atenção</b>: O aplicativo retornou um erro de automação e para resolver este problema "
                           "recomendamos que você reinicie o seu computador.")
         + kCrLf + kCrLf + closingSentence(false);
+}
+
+// Ends this process at once; no download's partial file stays behind.
+[[noreturn]] void endNow(int exitCode)
+{
+    plat::removePartialFiles();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 // Each step of the handler stands alone: one that fails is left out.
@@ -114,8 +127,7 @@ public:
     void StopChildProcesses() override { plat::ChildProcess::endAll(); }
     void EndProcess(int exitCode) override
     {
-        std::fflush(nullptr);
-        std::_Exit(exitCode);
+        endNow(exitCode);
     }
 };
 
@@ -147,6 +159,13 @@ QString ArquivoCapturaTela()
 void setArquivoCapturaTela(const QString& caminho)
 {
     report().captura = caminho;
+}
+
+void ApagarCapturaTela()
+{
+    if (!report().captura.isEmpty())
+        QFile::remove(report().captura);
+    report().captura.clear();
 }
 
 void reiniciarRelatorioErros()
@@ -217,6 +236,9 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
     // An update the report window found downloads before the end.
     step([&] { host.WaitForUpdateAssistant(); });
     step([&] { host.StopChildProcesses(); });
+    // The picture leaves nothing behind, whichever road was taken (the
+    // report window removes it when it closes).
+    step([&] { ApagarCapturaTela(); });
     host.EndProcess(kCodigoSaidaErro);
 }
 
@@ -252,8 +274,7 @@ void InstalarTratadorErros(std::shared_ptr<IErrorHandlerHost> host)
             } catch (...) {
             }
         }
-        std::fflush(nullptr);
-        std::_Exit(kCodigoSaidaErro);
+        endNow(kCodigoSaidaErro);
     });
 }
 

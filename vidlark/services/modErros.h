@@ -30,6 +30,8 @@ void setTextoRelatorioErros(const QString& texto);
 // empty when none was taken.
 QString ArquivoCapturaTela();
 void setArquivoCapturaTela(const QString& caminho);
+// Deletes the picture's file, if any, and forgets it.
+void ApagarCapturaTela();
 
 // The user's short date pattern ("dd/MM/yyyy"); empty when it needs more
 // than ten characters.

@@ -1,8 +1,6 @@
 #include "vidlark/services/modUpdates.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include "platform/forms/App.h"
 #include "platform/net/HttpClient.h"
@@ -68,24 +66,6 @@ Versao VersaoPrograma()
     return {app.Major(), app.Minor(), app.Revision()};
 }
 
-QString TextoVersao(const Versao& versao)
-{
-    return QStringLiteral("%1.%2.%3").arg(versao.major).arg(versao.minor).arg(versao.revision, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<Versao> LerVersao(const QString& texto)
-{
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,4})\\.(\\d{1,4})\\.(\\d{1,4})$"));
-    static const QRegularExpression runTogether(QStringLiteral("^(\\d{1,4})(\\d)(\\d\\d)$"));
-    const QString t = texto.trimmed();
-    for (const QRegularExpression* pattern : {&dotted, &runTogether}) {
-        const auto match = pattern->match(t);
-        if (match.hasMatch())
-            return Versao{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
-    }
-    return std::nullopt;
-}
-
 QString DataInstalacao()
 {
     return plat::guard(QString(), [&] {
@@ -119,16 +99,15 @@ bool VerificarAtualizacao(const QString& AppId, const QString& InstallCode)
                                                     static_cast<int>(QRandomGenerator::global()->bounded(100000)));
         if (address.isEmpty() || !ajax.AjaxGET(address, QString()))
             return false;
-        const QStringList fields = ajax.AjaxResponseURLDecoded().split(QLatin1Char('|'));
-        const std::optional<Versao> offered = LerVersao(fields.value(0));
+        const RespostaVersao reply = LerRespostaVersao(ajax.AjaxResponseURLDecoded());
         const Versao running = VersaoPrograma();
-        if (!offered || running >= *offered)
+        if (!reply.versao || running >= *reply.versao)
             return false;
-        setVersaoWeb(TextoVersao(*offered));
-        if (fields.size() > 1)
-            setDataAtualizacao(fields[1]);
-        if (fields.size() > 2)
-            setUrlInstalador(fields[2]);
+        setVersaoWeb(TextoVersao(*reply.versao));
+        if (reply.data)
+            setDataAtualizacao(*reply.data);
+        if (reply.url)
+            setUrlInstalador(*reply.url);
         setVersaoInstalada(TextoVersao(running));
         return true;
     });

@@ -11,10 +11,9 @@
 // scheme); without it no check is made. Versions are compared as (major,
 // minor, revision), never as their digits run together.
 
-#include <compare>
-#include <optional>
-
 #include <QString>
+
+#include "vidlark/services/ServiceReplies.h"
 
 namespace vidlark {
 
@@ -29,22 +28,8 @@ void setVersaoWeb(const QString& valor);
 QString VersaoInstalada();
 void setVersaoInstalada(const QString& valor);
 
-struct Versao {
-    int major = 0;
-    int minor = 0;
-    int revision = 0;
-    auto operator<=>(const Versao&) const = default;
-};
-
 // The running program's version.
 Versao VersaoPrograma();
-// "major.minor.revision" with the revision in at least two digits (5.1.04).
-QString TextoVersao(const Versao& versao);
-// A version as the update service writes it: "6.0.00" (dotted), or the
-// digits run together ("5105": the last two the revision, the one before
-// them the minor version, the rest the major version). None for anything
-// else.
-std::optional<Versao> LerVersao(const QString& texto);
 
 // The installer's date ("InstallDate" of its uninstall record), empty when
 // there is none.

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
-#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -22,18 +21,11 @@
 #include "testing/DesktopTools.h"
 #include "testing/GuiApp.h"
 #include "testing/MediaClips.h"
+#include "testing/XDoTool.h"
 
 namespace {
 
-QString xdotool(const QStringList& arguments)
-{
-    plat::ChildProcessOptions options;
-    options.program = QStringLiteral("xdotool");
-    options.arguments = arguments;
-    options.timeLimitMs = 5000;
-    const auto run = plat::runChildProcess(options);
-    return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
-}
+using testing_support::xdotool;
 
 // The processes whose parent is `pid`.
 QStringList childrenOf(qint64 pid)
@@ -83,15 +75,11 @@ protected:
     // Starts the program on the address, as the main program does.
     void start(const QString& address)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("VIDLARK_HOME"), home.path());
-        environment.insert(QStringLiteral("VIDLARK_CONNECT_TO"), site.connectTo());
         plat::ChildProcessOptions options;
         options.program = QStringLiteral(GLIMRA_PROGRAM);
         options.arguments = {address};
-        options.environment = environment.toStringList();
+        options.environment = testing_support::programOnScreenEnvironment(home.path())
+                              << QStringLiteral("VIDLARK_CONNECT_TO=") + site.connectTo();
         options.timeLimitMs = 60000;
         const auto started = glimra.start(options);
         ASSERT_TRUE(started) << started.error().description.toStdString();
@@ -109,10 +97,7 @@ protected:
         }
         glimra.deliverOutput();
         ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra.standardError().toStdString();
-        QMap<QString, int> g;
-        for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
-            g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
-        frame = QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
+        frame = testing_support::windowGeometry(window);
         ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
         // A window of one size tells the window manager so.
         const testing_support::SizeHints hints = testing_support::sizeHints(window.toULongLong());

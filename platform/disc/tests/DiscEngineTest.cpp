@@ -36,11 +36,23 @@ protected:
     // The three files: two in the root, the folder as "/pasta".
     void fill(DataDiscProject& project)
     {
-        ASSERT_TRUE(project.RootFolder().AddFile(m_files[0], QStringLiteral("\\música 1.mp3")));
+        ASSERT_TRUE(project.RootFolder().AddFile(m_files[0], QStringLiteral("/música 1.mp3")));
         ASSERT_TRUE(project.RootFolder().AddFile(m_files[1], QStringLiteral("/b.bin")));
-        ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("\\pasta")));
+        ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("/pasta")));
         project.VolumeLabel = QStringLiteral("MEU_DISCO");
         ASSERT_TRUE(project.RootFolder().Build());
+    }
+
+    // A ready engine whose one drive is a pseudo-drive writing into `name`
+    // of the test's folder (its path in `drivePath`); null when it has none.
+    std::unique_ptr<DiscEngine> engineWithPseudoDrive(const QString& name, QString& drivePath)
+    {
+        drivePath = m_dir.filePath(name);
+        m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
+        auto engine = createDiscEngine();
+        if (!engine->Initialize(false) || engine->DeviceCount() != 1 || !engine->Device(0))
+            return nullptr;
+        return engine;
     }
 
     testing_support::TempHome m_home;
@@ -56,6 +68,31 @@ int rankOf(int stage)
                                   BurnStage::Writing, BurnStage::ClosingTrack, BurnStage::LeadOut, BurnStage::UpdatingVolume,
                                   BurnStage::Finished};
     return int(order.indexOf(stage));
+}
+
+// The label holds 32 bytes of UTF-8: a longer one is cut between two
+// characters, never inside one.
+TEST(VolumeLabelTest, CutToItsBytesBetweenCharacters)
+{
+    const QString euro(QChar(0x20AC));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes, two UTF-16 units
+    const struct {
+        QString label;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("  MEU_DISCO  "), QStringLiteral("MEU_DISCO")},
+        {QStringLiteral("   "), QStringLiteral("DISCO")},
+        {QString(40, QLatin1Char('A')), QString(32, QLatin1Char('A'))},
+        {euro.repeated(11), euro.repeated(10)},
+        {QStringLiteral("AB") + euro.repeated(10), QStringLiteral("AB") + euro.repeated(10)},
+        {QStringLiteral("ABC") + euro.repeated(10), QStringLiteral("ABC") + euro.repeated(9)},
+        {QStringLiteral("A") + face.repeated(8), QStringLiteral("A") + face.repeated(7)},
+        {QString::fromUtf8("日本語の円盤名前テスト用ラベル"), QString::fromUtf8("日本語の円盤名前テス")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(volumeLabel(c.label), c.written) << c.label.toStdString();
+        EXPECT_LE(volumeLabel(c.label).toUtf8().size(), 32);
+    }
 }
 
 TEST_F(DiscEngineTest, DataImageIsWrittenVerifiedAndReadableByIndependentTools)
@@ -96,15 +133,42 @@ TEST_F(DiscEngineTest, DataImageIsWrittenVerifiedAndReadableByIndependentTools)
     EXPECT_EQ(readFile(out + QStringLiteral("/pasta/c.txt")), readFile(m_files[2]));
 }
 
-TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
+// A backslash is a character of a name like any other, on the disc and in
+// the folder a pattern names: no folder is made of it.
+TEST_F(DiscEngineTest, ABackslashIsPartOfAName)
 {
-    const QString drivePath = m_dir.filePath(QStringLiteral("unidade.img"));
-    m_home.writeOptions(QStringLiteral("VIDLARK_DISC_DRIVES=stdio:%1\n").arg(drivePath));
+    const QString folder = m_sources + QStringLiteral("/a\\b");
+    QDir().mkpath(folder);
+    const QString inFolder = writeFile(folder + QStringLiteral("/c.txt"), someBytes(700, 4));
+    const QString file = writeFile(m_sources + QStringLiteral("/back\\slash.mp3"), someBytes(900, 5));
     auto engine = createDiscEngine();
     ASSERT_TRUE(engine->Initialize(false));
-    ASSERT_EQ(engine->DeviceCount(), 1);
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    ASSERT_TRUE(project.RootFolder().AddFile(file, QStringLiteral("/back\\slash.mp3")));
+    ASSERT_TRUE(project.RootFolder().AddFolder(folder + QStringLiteral("/*.*"), QStringLiteral("/pasta")));
+    ASSERT_TRUE(project.RootFolder().Build());
+    const QString image = m_dir.filePath(QStringLiteral("barras.iso"));
+    ASSERT_EQ(project.WriteImage(image), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9"));
+
+    const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-find"), QStringLiteral("/")});
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/back\\slash.mp3'"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/pasta/c.txt'"))) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("'/back'"))) << listing.toStdString();
+    const QString out = m_dir.filePath(QStringLiteral("extraído"));
+    runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), image, QStringLiteral("-extract"), QStringLiteral("/"), out});
+    EXPECT_EQ(readFile(out + QStringLiteral("/back\\slash.mp3")), readFile(file));
+    EXPECT_EQ(readFile(out + QStringLiteral("/pasta/c.txt")), readFile(inFolder));
+}
+
+TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
+{
+    QString drivePath;
+    auto engine = engineWithPseudoDrive(QStringLiteral("unidade.img"), drivePath);
+    ASSERT_TRUE(engine);
     DiscDevice* drive = engine->Device(0);
-    ASSERT_NE(drive, nullptr);
     EXPECT_TRUE(drive->Description().startsWith(QStringLiteral("stdio:") + drivePath));
     EXPECT_TRUE(drive->WriteCapableB());
     ASSERT_TRUE(drive->RefreshMedia(false));
@@ -139,6 +203,34 @@ TEST_F(DiscEngineTest, PseudoDriveTakesTheSameBytesAsTheImageFile)
     EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 3 3"))) << log.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(drivePath), readFile(image));
     EXPECT_FALSE(readFile(image).isEmpty());
+}
+
+// A disc asked to stay open on a medium that cannot (a file, whether written
+// track- or disc-at-once) is written and closed, not refused by the drive.
+TEST_F(DiscEngineTest, AnOpenDiscIsClosedWhereTheMediumCannotStayOpen)
+{
+    QString drivePath;
+    auto engine = engineWithPseudoDrive(QStringLiteral("aberta.img"), drivePath);
+    ASSERT_TRUE(engine);
+    DiscDevice& drive = *engine->Device(0);
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    fill(project);
+    for (const int32_t mode : {WriteMode::TrackAtOnce, WriteMode::DiscAtOnceData}) {
+        SCOPED_TRACE(mode);
+        QFile::remove(drivePath);
+        ASSERT_TRUE(drive.RefreshMedia(false));
+        EXPECT_FALSE(drive.CanLeaveOpen(mode));
+        project.Options.CloseDisc = false;
+        project.Options.WriteMode = mode;
+        log.events.clear();
+        ASSERT_EQ(project.Burn(drive), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+        const QString out = m_dir.filePath(QStringLiteral("aberta-%1").arg(mode));
+        runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drivePath, QStringLiteral("-extract"), QStringLiteral("/"), out});
+        EXPECT_EQ(readFile(out + QStringLiteral("/b.bin")), readFile(m_files[1]));
+    }
 }
 
 TEST_F(DiscEngineTest, FailuresAndCancelLeaveNoFileBehind)

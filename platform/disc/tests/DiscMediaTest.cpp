@@ -69,8 +69,8 @@ TEST_F(DiscMediaTest, DvdVideoImageHasItsUdfBridgeAndPlays)
     ASSERT_TRUE(engine->Initialize(false));
     EventLog log(*engine);
     DataDiscProject& project = engine->DataProject();
-    ASSERT_TRUE(project.RootFolder().AddFolder(dvd + QStringLiteral("/AUDIO_TS/*.*"), QStringLiteral("\\AUDIO_TS")));
-    ASSERT_TRUE(project.RootFolder().AddFolder(dvd + QStringLiteral("/VIDEO_TS/*.*"), QStringLiteral("\\VIDEO_TS")));
+    ASSERT_TRUE(project.RootFolder().AddFolder(dvd + QStringLiteral("/AUDIO_TS/*.*"), QStringLiteral("/AUDIO_TS")));
+    ASSERT_TRUE(project.RootFolder().AddFolder(dvd + QStringLiteral("/VIDEO_TS/*.*"), QStringLiteral("/VIDEO_TS")));
     project.VolumeLabel = QStringLiteral("MEU_DVD");
     ASSERT_TRUE(project.RootFolder().Build());
     project.Options.FileSystemKind = FileSystemKind::IsoUdf;

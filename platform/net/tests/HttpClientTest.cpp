@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/HttpFixture.h"
 
@@ -251,6 +253,41 @@ TEST(HttpClient, AbortCheckPumpsAndStops)
     EXPECT_TRUE(site.requests().empty());
 }
 
+// A cancel asked for while the loop was pumped (a question open there) is
+// honoured before anything more is read, though the rest of the body came
+// into the connection meanwhile: the download is not finished behind the
+// user's back, and the file is not made.
+TEST(HttpClient, ACancelAskedWhileThePumpRanWinsOverTheRestOfTheBody)
+{
+    std::promise<void> allSent;
+    std::future<void> sent = allSent.get_future();
+    HttpFixture site;
+    site.on("/held.flv", {.contentType = "video/x-flv", .body = std::string(48 * 1024, 'h'), .chunkSize = 16 * 1024,
+                          .pieceDelay = std::chrono::milliseconds(20), .sent = [&] { allSent.set_value(); }});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("held.flv"));
+
+    HttpClient http;
+    http.setHeartbeatMs(10);
+    std::int64_t received = 0, atCancel = -1;
+    bool cancelled = false;
+    http.onReceiveRate = [&](std::int64_t count, std::int64_t) { received = count; };
+    http.onAbortCheck = [&](bool& abort) { abort = cancelled; };
+    http.setMessagePump([&] {
+        if (received == 0 || cancelled)
+            return;
+        // The user reads the question while the server sends the rest.
+        ASSERT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cancelled = true;
+        atCancel = received;
+    });
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/held.flv")), target));
+    EXPECT_EQ(http.lastError(), QStringLiteral("aborted"));
+    EXPECT_EQ(received, atCancel) << "nothing read after the cancel";
+    EXPECT_LT(received, 48 * 1024);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST(HttpClient, ProgressStagesInOrder)
 {
     HttpFixture site;
@@ -340,4 +377,43 @@ TEST(HttpClient, TimeOutsAndSizeLimitsEndTheRequest)
     QTemporaryDir dir;
     EXPECT_TRUE(http.downloadToFile(q(site.url("/big")), dir.filePath("big")));
     EXPECT_EQ(readFile(dir.filePath("big")).size(), 5000);
+}
+
+TEST(HttpClient, AFileDownloadIsBoundedAndItsPartialFileLiesInPlainSightUntilTheProcessEnds)
+{
+    HttpFixture site;
+    site.on("/endless", {.body = std::string(4096, 'e'), .endless = true});
+    site.on("/stated", {.body = std::string(5000, 's')});
+    site.on("/slow", {.body = std::string(100'000, 'p'), .chunkSize = 1000, .pieceDelay = std::chrono::milliseconds(5)});
+    QTemporaryDir dir;
+
+    // Past the bound, or a length stated beyond it: nothing stays.
+    HttpClient::Options options;
+    options.maxFileBytes = 4000;
+    HttpClient bounded(options);
+    for (const char* path : {"/endless", "/stated"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(bounded.downloadToFile(q(site.url(path)), dir.filePath("f")));
+        EXPECT_TRUE(bounded.lastTooLarge());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // While the body comes the partial file is there to see; the process's
+    // end (removePartialFiles) takes it away at once.
+    HttpClient http;
+    QStringList seen;
+    QStringList afterTheEnd;
+    http.onReceiveRate = [&](std::int64_t, std::int64_t) {
+        if (!seen.isEmpty())
+            return;
+        seen = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        plat::removePartialFiles();
+        afterTheEnd = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    };
+    EXPECT_FALSE(http.downloadToFile(q(site.url("/slow")), dir.filePath("slow.bin")));
+    EXPECT_FALSE(http.lastTooLarge());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("slow.bin.")) && seen[0].endsWith(QStringLiteral(".part"))) << seen[0].toStdString();
+    EXPECT_TRUE(afterTheEnd.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +185,21 @@ TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesChanges)
     EXPECT_FALSE(reader->deleteKey(RegistryHive::CurrentUser, "Software\\Leitura"));
     auto readKey = store->openKey(RegistryHive::CurrentUser, "Software\\Leitura");
     EXPECT_FALSE(readKey->setValue(RegistryValue::text("a", "b")));
+}
+
+// Only a busy database is waited for: a file that is none fails at once
+// (the user's store, which is moved aside then, is the start-up's test).
+TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseFailsAtOnce)
+{
+    const QString other = home.filePath("other.sqlite3");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x5a'));
+    file.close();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RegistryStore::open({other}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
 }
 
 // Two processes create the same key and write into it at the same moment;

@@ -341,8 +341,19 @@ void USComboBox::setSelText(const QString& value)
     PropertyChanged(QStringLiteral("SelText"));
 }
 
+namespace {
+
+bool knownStyle(int32_t value)
+{
+    return value == DropdownCombo || value == DropdownList;
+}
+
+} // namespace
+
 void USComboBox::setStyle(int32_t value)
 {
+    if (!knownStyle(value))
+        return;
     m_style = value;
     PropertyChanged(QStringLiteral("Style"));
     RepaintCombo(Enabled());
@@ -497,7 +508,8 @@ void USComboBox::UserControl_ReadProperties(const PropertyBag& PropBag)
     m_backColorOver = PropBag.readColor(QStringLiteral("BackColorOver"), 0xFFFFFFu);
     m_borderColor = PropBag.readColor(QStringLiteral("BorderColor"), 0xDBC9BAu);
     m_borderColorOver = PropBag.readColor(QStringLiteral("BorderColorOver"), 0xEAB47Eu);
-    m_style = PropBag.readLong(QStringLiteral("Style"), 0);
+    const int32_t style = PropBag.readLong(QStringLiteral("Style"), DropdownCombo);
+    m_style = knownStyle(style) ? style : DropdownCombo;
     m_foreColor = PropBag.readColor(QStringLiteral("ForeColor"), 0);
     m_gradientColor1 = PropBag.readColor(QStringLiteral("GradientColor1"), 0xFFFFFFu);
     m_gradientColor2 = PropBag.readColor(QStringLiteral("GradientColor2"), 0xE5E5E5u);

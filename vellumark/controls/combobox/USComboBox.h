@@ -93,6 +93,8 @@ public:
     QString SelText() const;
     void setSelText(const QString& value);
     int32_t Style() const { return m_style; }
+    // A style other than the two of ENUM_COMBO_STYLE is refused: the box
+    // keeps its style (read from a form file: the default).
     void setStyle(int32_t value);
 
     // ---- Drop list ----

@@ -344,7 +344,9 @@ void USProgressBar::DrawProgressBar()
     const plat::HDC dc = m_hDC;
     plat::GetClientRect(m_paintWindow, &m_clientRect);
     FillRectSolid(m_clientRect, m_backColor, dc);
-    UserControl::setBackColor(m_backColor);
+    // Only a new colour: setting it asks for a paint, and this runs in the paint.
+    if (UserControl::BackColor() != m_backColor)
+        UserControl::setBackColor(m_backColor);
     DrawBorder();
     CalcBarRect();
     DrawBarFill();

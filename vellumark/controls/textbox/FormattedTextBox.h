@@ -249,6 +249,10 @@ public:
     plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseMove;
     plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseDown;
     plat::forms::Event<int16_t&, int16_t&, float&, float&> MouseUp;
+    // The focus came into the box from outside, or left it and its inner
+    // parts (a move between those is neither).
+    plat::forms::Event<> GotFocus;
+    plat::forms::Event<> LostFocus;
     // Drag and drop of text through the inner boxes.
     plat::forms::Event<int32_t&> OLECompleteDrag;
     plat::forms::Event<plat::forms::DataObject&, int32_t&, int16_t&, int16_t&, float&, float&> OLEDragDrop;
@@ -287,6 +291,8 @@ protected:
     // The focus given to the box itself (a form's first control, a grid that
     // edits with it) goes on to its text box, where the keys are typed.
     void UserControl_GotFocus() override;
+    void UserControl_EnterFocus() override { GotFocus.raise(); }
+    void UserControl_ExitFocus() override { LostFocus.raise(); }
 
 private:
     // The engine's view of the box.

@@ -98,9 +98,15 @@ public:
             plat::SetFocus(previous);
         }
     }
+    void showModeless() override
+    {
+        shown = true;
+        plat::ShowWindow(m_hwnd, plat::SW_SHOW);
+        plat::SetActiveWindow(m_hwnd);
+    }
     void unload() override
     {
-        MsgBoxLife::Unload(*this);
+        MsgBoxLife::Unload(*this, *state);
         unloaded = true;
         if (plat::IsWindow(m_hwnd))
             plat::DestroyWindow(m_hwnd);
@@ -214,6 +220,34 @@ TEST_F(MsgBoxLifeTest, QueuedCodesPressTheirButtonsAndUnansweredBoxesEndAtOnce)
     const auto requests = plat::modalRequests();
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests.back().timeoutMs, 15000);
+}
+
+// A modeless box returns at once, its caller going on while it lives its
+// wait time; an answer given in advance presses its button all the same.
+// Each is let go once it has closed.
+TEST_F(MsgBoxLifeTest, AModelessBoxLivesItsTimeWithoutHoldingItsCaller)
+{
+    USMsgBoxOptions o = buttons(48, 10000);
+    o.Modeless = true;
+    EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("<b>Atenção</b>: ocupado."), o), 0);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open.front()->shown);
+    clock->advance(9999);
+    plat::DoEvents();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_FALSE(open.front()->unloaded);
+    clock->advance(1);
+    plat::DoEvents();
+    plat::DoEvents();
+    EXPECT_TRUE(open.empty());
+
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("Pronto"), o), 0);
+    plat::DoEvents();
+    plat::DoEvents();
+    EXPECT_TRUE(open.empty());
+    EXPECT_TRUE(unanswered.empty());
+    EXPECT_EQ(plat::modalRequests().size(), 2u);
 }
 
 TEST_F(MsgBoxLifeTest, ABoxOpenedUnderAnotherReturnsItsOwnCodeAndTheOlderOneItsOwn)

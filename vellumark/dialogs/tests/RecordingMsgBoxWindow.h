@@ -167,6 +167,7 @@ public:
     plat::HWND hWnd() const override { return 0; }
     void setUnloadTimerEnabled(bool on) override { calls << QStringLiteral("timer %1").arg(on); }
     void showModal() override { calls << QStringLiteral("show modal"); }
+    void showModeless() override { calls << QStringLiteral("show modeless"); }
     void unload() override { calls << QStringLiteral("unload"); }
 };
 

@@ -20,7 +20,7 @@
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/foundation/Now.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/core/TratarErro.h"
 
 namespace coretest {
 

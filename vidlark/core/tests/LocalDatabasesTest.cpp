@@ -197,3 +197,26 @@ TEST_F(LocalDatabasesTest, TheSitesFileRunsWithinLimits)
     EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("75 - Erro ao acessar o diretório/arquivo especificado."))) << shown[0].text.toStdString();
     EXPECT_TRUE(errors.empty());
 }
+
+TEST_F(LocalDatabasesTest, TheSitesFileGrowsTheDatabaseByABoundedAmountInAll)
+{
+    AbrirConexaoPrincipal();
+    ASSERT_TRUE(ConexaoPrincipal());
+    const QString database = caminhoBancoPrincipal();
+    const qint64 before = QFileInfo(database).size();
+    // A few hundred bytes that double a row of 64 KB twelve times: 256 MB
+    // if nothing bounded them.
+    QByteArray file = "INSERT INTO tblUrls (Url) VALUES (hex(zeroblob(32768)))\n";
+    for (int i = 0; i < 12; ++i)
+        file += "INSERT INTO tblUrls (Url) SELECT Url FROM tblUrls\n";
+    const QString sites = caminhoSitesSuportados();
+    writeFile(sites, file);
+    AtualizarSitesSuportados(sites);
+    EXPECT_FALSE(QFileInfo::exists(sites));
+    EXPECT_GT(count("SELECT COUNT(*) FROM tblUrls"), 1);
+    EXPECT_LE(QFileInfo(database).size() - before, 17 * 1024 * 1024);
+    // The bound was the file's: the program's own rows still go in.
+    ASSERT_TRUE(ConexaoPrincipal()->execute(QStringLiteral("INSERT INTO tblUrls (Url) VALUES (hex(zeroblob(12000000)))")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblUrls WHERE length(Url) = 24000000"), 1);
+    EXPECT_TRUE(errors.empty());
+}

@@ -2,17 +2,22 @@
 // from the build tree.
 #include "vidlark/core/StartUp.h"
 
+#include <chrono>
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "CoreFixture.h"
 #include "platform/shell/ChildProcess.h"
+#include "platform/shell/Folders.h"
 #include "platform/shell/ProgramSettings.h"
 #include "platform/shell/RegistryStore.h"
+#include "testing/FakeWebService.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/modRegistry.h"
 
@@ -181,16 +186,130 @@ TEST_F(StartUpTest, AnotherInstallationGetsAnotherIdentifier)
     EXPECT_NE(IdentificadorInstalacao(), first);
 }
 
-TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
+namespace {
+
+// Runs the program of the build tree (it inherits VIDLARK_HOME and the
+// options of the environment), expects it to end by itself with 0 within
+// `limitMs`, and gives its standard error.
+QString runProgram(int limitMs)
 {
     plat::ChildProcessOptions o;
     o.program = QStringLiteral(VIDLARK_PROGRAM);
-    o.timeLimitMs = 60'000;
+    o.timeLimitMs = limitMs;
     const auto run = plat::runChildProcess(o);
-    ASSERT_TRUE(run) << run.error().description.toStdString();
+    EXPECT_TRUE(run) << (run ? std::string() : run.error().description.toStdString());
+    if (!run)
+        return {};
     EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited);
     EXPECT_EQ(run.value().exitCode, 0) << run.value().standardError.constData();
+    return QString::fromUtf8(run.value().standardError);
+}
+
+// A settings store of random bytes: no database at all.
+QByteArray damageTheStore(const QString& path)
+{
+    QByteArray bytes(64 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return bytes;
+}
+
+// The damaged stores kept aside beside the store, by name.
+QStringList keptAside()
+{
+    return QFileInfo(plat::RegistryStore::defaultPath()).dir().entryList({QStringLiteral("registry.sqlite3.danificado-*")}, QDir::Files);
+}
+
+QString besideTheStore(const QString& name)
+{
+    return QFileInfo(plat::RegistryStore::defaultPath()).dir().filePath(name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
+{
+    runProgram(60'000);
     // It ran against the home of VIDLARK_HOME, which the child inherits.
     EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
     EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+}
+
+TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDefaults)
+{
+    const QString path = plat::RegistryStore::defaultPath();
+    const QByteArray damaged = damageTheStore(path);
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    const auto start = std::chrono::steady_clock::now();
+    Main();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // Told once, kept whole under a new name, and the settings work again.
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("estava danificado"))) << shown[0].text.toStdString();
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(kept[0])) << shown[0].text.toStdString();
+    EXPECT_EQ(contents(besideTheStore(kept[0])), damaged);
+    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+    EXPECT_TRUE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("E-mail"), QStringLiteral("ana@exemplo.com")));
+
+    plat::clearModalRequests();
+    Main();
+    EXPECT_TRUE(plat::modalRequests().empty());
+}
+
+TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
+{
+    // A folder where the store's file should be: nothing to move aside.
+    ASSERT_TRUE(QDir().mkpath(plat::RegistryStore::defaultPath()));
+    Main();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("x"), QStringLiteral("y")));
+        EXPECT_FALSE(plat::RegistryStore::takeUserStoreNotice()) << "told once";
+    }
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não pôde ser aberto"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(plat::RegistryStore::defaultPath()).isDir());
+}
+
+TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)
+{
+    const QByteArray damaged = damageTheStore(plat::RegistryStore::defaultPath());
+    const auto start = std::chrono::steady_clock::now();
+    const QString standardError = runProgram(30'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    // The one notice (no screen here: nobody answers it, and it says so).
+    EXPECT_EQ(standardError.count(QStringLiteral("estava danificado")), 1) << standardError.toStdString();
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(contents(besideTheStore(kept[0])), damaged);
+    // The fresh store holds what this start kept.
+    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+}
+
+TEST_F(StartUpTest, TheProgramAsksBeforeItDownloadsAnUpdate)
+{
+    testing_support::FakeWebService service;
+    const std::string installer = "/Vidlark-6.0.00.deb";
+    service.http().on(installer, {.contentType = "application/octet-stream", .body = std::string(100'000, 'i')});
+    service.setReply(testing_support::FakeWebService::kStartUp, "S·01/03/2024|6.0.00|x|" + service.url(installer) + "·");
+    const QString standardError = runProgram(30'000);
+    // The question came (unanswered without a screen: no download).
+    EXPECT_TRUE(standardError.contains(QStringLiteral("Deseja baixar o instalador agora?"))) << standardError.toStdString();
+    EXPECT_EQ(service.requestsFor(testing_support::FakeWebService::kStartUp).size(), 1u);
+    EXPECT_TRUE(service.requestsFor(installer).empty());
+    EXPECT_TRUE(QDir(plat::downloadsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -14,9 +14,9 @@
 #include "platform/shell/ProgramSettings.h"
 #include "testing/HttpFixture.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/IBanner.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/StartUp.h"
-#include "vidlark/services/Banner.h"
 
 using namespace vidlark;
 using testing_support::HttpFixture;
@@ -205,6 +205,38 @@ TEST_F(WebServiceTest, AddressAccountNumberVersionAndCipherKey)
     LimparRespostaServidor();
     EXPECT_EQ(kept(QStringLiteral("ResponseCode")), QString());
     EXPECT_EQ(kept(QStringLiteral("LastUpdate")), QString());
+}
+
+TEST_F(WebServiceTest, WithoutAServiceNothingIsAskedEvenWithAReplyKept)
+{
+    setAnswer(kReply);
+    ASSERT_EQ(RequisicaoServidor(), kReply);
+    const size_t onlineQuestions = service.requestsFor("/online").size();
+    coretest::ScopedEnv none("VIDLARK_WEBSERVICE_HOST", std::nullopt);
+    EXPECT_EQ(RequisicaoServidor(), QString());
+    EXPECT_EQ(service.requestsFor("/online").size(), onlineQuestions);
+    EXPECT_EQ(requestsToTheService(), 1u);
+}
+
+TEST_F(WebServiceTest, AReplyBeyondTheBoundIsNeitherKeptNorUsed)
+{
+    // Within the bound: kept. One byte more: a failed request, nothing kept.
+    const QString prefix = QStringLiteral("N·");
+    const QString fits = prefix + QString(kMaiorRespostaServidor - prefix.toUtf8().size(), QLatin1Char('x'));
+    setAnswer(fits);
+    EXPECT_EQ(RequisicaoServidor(), fits);
+    LimparRespostaServidor();
+    setAnswer(fits + QLatin1Char('x'));
+    EXPECT_EQ(RequisicaoServidor(), QString());
+    EXPECT_EQ(kept(QStringLiteral("ResponseCode")), QString());
+
+    // A long reply kept before the bound existed is forgotten, not read.
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"),
+                      QString(9 * kMaiorRespostaServidor, QLatin1Char('z')));
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("LastUpdate"), QStringLiteral("10/03/2024"));
+    setAnswer(kReply);
+    EXPECT_EQ(RequisicaoServidor(), kReply);
+    EXPECT_EQ(kept(QStringLiteral("ResponseCode")), vellumark::VL().VL_Criptografar(kReply, QString()));
 }
 
 TEST_F(WebServiceTest, BannersShowTheirPageHideOrStayAsTheyAre)

@@ -6,7 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "platform/forms/ControlRegistry.h"
@@ -168,24 +170,84 @@ TEST_F(DownloadClsTest, SizesFromTheHeaderRequest)
     EXPECT_EQ(site.requestsFor("/moved").at(0).method, "HEAD");
 }
 
-TEST_F(DownloadClsTest, TheSizeRequestNeitherPumpsNorChecksForACancel)
+TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
 {
-    site.onRequest("/slow", [](const testing_support::HttpRecord&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return HttpReply{.headers = {{"Content-Length", "1000"}}};
-    });
-    int fired = 0;
-    const auto timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) { ++fired; });
-    engine->Cancelar();
-    EXPECT_EQ(engine->PegarTamanhoDownload(url("/slow")), 1000);
-    EXPECT_EQ(fired, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (fired == 0 && std::chrono::steady_clock::now() < until) {
-        plat::DoEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A server that keeps the request waiting: 300 ms, or until the test
+    // lets it go.
+    std::atomic<bool> released{false};
+    auto waiting = [&](std::chrono::milliseconds most) {
+        return [&released, most](const testing_support::HttpRecord&) {
+            const auto until = std::chrono::steady_clock::now() + most;
+            while (!released && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return HttpReply{.headers = {{"Content-Length", "1000"}}};
+        };
+    };
+    site.onRequest("/slow", waiting(std::chrono::milliseconds(300)));
+    site.onRequest("/stuck", waiting(std::chrono::seconds(20)));
+    engine->setTempoLimiteTamanhoMs(500);
+    struct Case {
+        const char* path;
+        int64_t size;
+    };
+    for (const Case& c : {Case{"/slow", 1000}, Case{"/stuck", 0}}) {
+        SCOPED_TRACE(c.path);
+        int ran = 0;
+        plat::PostTask([&] { ++ran; });
+        // A cancel outside a transfer stops no size request.
+        engine->Cancelar();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(engine->PegarTamanhoDownload(url(c.path)), c.size);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(ran, 1) << "the loop ran while the server kept the request waiting";
     }
-    plat::KillTimer(0, timer);
-    EXPECT_GT(fired, 0);
+    released = true;
+}
+
+TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesNoFile)
+{
+    constexpr int64_t kBound = 1 << 20;
+    const std::string piece = media(64 * 1024).toStdString();
+    // A header request that states 100 000 bytes, a transfer without end.
+    site.onRequest("/lies.bin", [piece](const testing_support::HttpRecord& r) {
+        return r.method == "HEAD" ? HttpReply{.announcedLength = 100'000} : HttpReply{.body = piece, .endless = true};
+    });
+    site.on("/endless.bin", {.body = piece, .endless = true});
+    site.on("/large.bin", {.body = std::string(kBound + 1, 'x')});
+    site.on("/fits.bin", {.body = std::string(kBound, 'x')});
+    struct Case {
+        const char* path;
+        bool done;
+        bool transferred; // a GET reached the server
+    };
+    const Case cases[] = {
+        {"/lies.bin", false, true},
+        {"/endless.bin", false, true},
+        {"/large.bin", false, false},
+        {"/fits.bin", true, true},
+    };
+    engine->setTamanhoMaximo(kBound);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        events.clear();
+        EXPECT_EQ(engine->Baixar(url(c.path), target()), c.done);
+        EXPECT_EQ(QFileInfo(target()).exists(), c.done);
+        if (c.done) {
+            EXPECT_EQ(QFileInfo(target()).size(), kBound);
+            QFile::remove(target());
+        } else {
+            ASSERT_FALSE(events.isEmpty());
+            EXPECT_TRUE(events.last().startsWith(QStringLiteral("E98 <b>Atenção</b>: O arquivo é maior do que o permitido")))
+                << events.last().toStdString();
+            EXPECT_EQ(events.count(QStringLiteral("P0 ") + kAttempt2), 0) << "no second attempt";
+        }
+        int gets = 0;
+        for (const auto& r : site.requestsFor(c.path))
+            gets += r.method == "GET";
+        EXPECT_EQ(gets > 0, c.transferred);
+        // Nothing of a partial file stays beside the target.
+        EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(DownloadClsTest, ASuccessfulDownloadThroughARedirect)

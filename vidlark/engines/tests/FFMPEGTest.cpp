@@ -20,7 +20,7 @@
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/tests/CoreFixture.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 
 using coretest::ScopedEnv;
 using vidlark::FFMPEG;
@@ -58,6 +58,12 @@ const QString kSuccess = QStringLiteral("P100 <b>Parabéns</b>, arquivo converti
 const QString kInvalid = QStringLiteral("P0 <b>Atenção</b>: Arquivo de saída inválido.");
 const QString kNotFound = QStringLiteral("P0 <b>Atenção</b>: Arquivo não encontrado no diretório de destino.");
 const QString kConversionCancelled = QStringLiteral("P0 <b>Atenção</b>: A conversão do arquivo foi cancelada.");
+
+// A report of the running converter: the time left, or that it is still measured.
+bool isReport(const QString& message)
+{
+    return message.startsWith(QStringLiteral("Restam")) || message.startsWith(QStringLiteral("Calculando"));
+}
 
 class RecordingComboBox : public vellumark::IComboBox {
 public:
@@ -166,6 +172,9 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
     ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
     const QString second = home.filePath(QStringLiteral("it's.flv"));
     QFile(input).copy(second);
+    const QStringList kSoundIntermediate{QStringLiteral("-map"), QStringLiteral("0:v:0?"), QStringLiteral("-map"), QStringLiteral("0:a:0?"),
+                                         QStringLiteral("-vn"),  QStringLiteral("-c:a"),   QStringLiteral("pcm_s16le"), QStringLiteral("-ar"),
+                                         QStringLiteral("48000"), QStringLiteral("-ac"),   QStringLiteral("2")};
     struct Form {
         bool intermediate, join, transcode, noAudio;
         QStringList middle; // between the input part and "-y"
@@ -176,11 +185,14 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
         {false, false, true, false, {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2")}},
         {false, false, true, true,
          {QStringLiteral("-ab"), QStringLiteral("192k"), QStringLiteral("-qscale:v"), QStringLiteral("2"), QStringLiteral("-an")}},
-        {true, false, true, true, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+        // An intermediate file of a join to an audio preset: sound alone, in
+        // one sample rate and layout (this input's streams are unknown: the
+        // converter takes what it finds).
+        {true, false, true, true, kSoundIntermediate},
         {false, true, true, true, {QStringLiteral("-c"), QStringLiteral("copy")}},
-        {true, true, false, false, {QStringLiteral("-qscale:v"), QStringLiteral("1")}},
+        {true, true, false, false, kSoundIntermediate},
     };
-    const QRegularExpression workFile(QStringLiteral("^/.+/conv-[^/]+/\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d\\.mpg$"));
+    const QRegularExpression workFile(QStringLiteral("^/.+/conv-[^/]+/\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d\\.(mpg|wav)$"));
     for (const Form& form : forms) {
         const QString label = QStringLiteral("%1%2%3%4").arg(form.intermediate).arg(form.join).arg(form.transcode).arg(form.noAudio);
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));
@@ -331,7 +343,8 @@ TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
         // reads them: the last one counts.
         "printf 'size=1kB time=00:00:00.00 x\\rsize=26kB time=00:00:01.50 bitrate=1kbits/s\\n' >&2",
     };
-    const QRegularExpression progress(QStringLiteral("^P(\\d+) Restam aproximadamente <b>\\d\\d:\\d\\d:\\d\\d</b>$"));
+    // One moving position: its percentage, the pace not known yet.
+    const QRegularExpression progress(QStringLiteral("^P(\\d+) Calculando o tempo restante\\.\\.\\.$"));
     for (const char* text : scripts) {
         ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(text));
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")), clip);
@@ -346,12 +359,72 @@ TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)
     }
 }
 
+// The time left is measured from the first position that moves: a converter
+// slow to start (five seconds here) and quick afterwards (half a second of
+// media in a tenth of a second) is not taken for a slow one, and the
+// estimate settles rather than jumps.
+TEST_F(FFMPEGTest, TheTimeLeftLeavesOutTheStartUp)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    useManualClock();
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("for t in 0.50 1.00 1.50 2.00 2.50; do printf 'time=00:00:0%s\\n' $t >&2; sleep 0.1; done"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/t")), clip);
+    engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
+        if (m.startsWith(QStringLiteral("Preparando")))
+            plat::PostTask([this] { clock->advance(5000); }); // runs once the converter is launched
+        else
+            clock->advance(100);
+    });
+    events.clear();
+    ASSERT_TRUE(engine->Converter(home.path()));
+    QList<int> left;
+    for (const QString& e : events) {
+        const qsizetype at = e.indexOf(QStringLiteral("<b>00:00:"));
+        if (e.contains(QStringLiteral("Restam")) && at >= 0)
+            left << e.mid(at + 9, 2).toInt();
+    }
+    // At five times the media's pace a second or less is left; counted from
+    // the launch, the first estimate would have been 25 seconds.
+    ASSERT_FALSE(left.isEmpty()) << events.join(u'\n').toStdString();
+    for (int seconds : left)
+        EXPECT_LE(seconds, 1) << events.join(u'\n').toStdString();
+}
+
+// A failed run keeps a reason for its host: a join far shorter than its
+// sources is no result, and a failure in words the engine does not know
+// keeps the converter's own (without the program part that names it).
+TEST_F(FFMPEGTest, AShortJoinAndAnUnknownFailureKeepTheirReasons)
+{
+    const QString longer = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv, QStringLiteral("longo.flv"));
+    const QString shorter = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv, QStringLiteral("curto.flv"), {1});
+    ASSERT_FALSE(longer.isEmpty() || shorter.isEmpty());
+    {
+        ScopedEnv script("FAKE_SCRIPT", QStringLiteral("cp '%1' \"$out\"").arg(shorter));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/j")), longer);
+        engine->setArquivoEntrada(longer);
+        engine->setJuntarArquivos(true);
+        events.clear();
+        EXPECT_FALSE(engine->Converter(home.path()));
+        const QString reason = QStringLiteral("O arquivo convertido tem <b>00:00:01</b>, e os arquivos de origem somam <b>00:00:06</b>.");
+        EXPECT_EQ(engine->UltimaMensagemErro(), reason);
+        EXPECT_EQ(events.last(), QStringLiteral("P0 <b>Atenção</b>: ") + reason);
+        EXPECT_FALSE(QFileInfo::exists(engine->ArquivoConvertido()));
+    }
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf '[mpeg1video @ 0x55d0] MPEG-1/2 does not support 15/1 fps\\nConversion failed!\\n' >&2"));
+    ScopedEnv exit("FAKE_EXIT", QStringLiteral("1"));
+    prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/f")));
+    EXPECT_FALSE(engine->Converter(home.path()));
+    EXPECT_EQ(engine->UltimaMensagemErro(), QStringLiteral("MPEG-1/2 does not support 15/1 fps"));
+}
+
 TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
 {
     ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/c")));
     engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
-        if (m.startsWith(QStringLiteral("Restam")))
+        if (isReport(m))
             engine->Cancelar();
     });
     const auto start = std::chrono::steady_clock::now();
@@ -505,7 +578,7 @@ TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
     FFMPEG* raw = engine.get();
     QString workFolder;
     raw->ProgressoConversao.connect([&](int16_t, const QString& m) {
-        if (m.startsWith(QStringLiteral("Restam"))) {
+        if (isReport(m)) {
             workFolder = QFileInfo(raw->ArquivoConvertido()).absolutePath();
             EXPECT_TRUE(QFileInfo(workFolder).isDir());
             engine.reset();

@@ -92,17 +92,30 @@ TEST_F(AddDialog, ChecksInTheirOrder)
         int32_t icone;
         int boxes;
     };
+    const char* const kNomeInvalido =
+        "O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou números).";
     const CheckCase cases[] = {
         {"no address", [](auto& c) { c.url = QStringLiteral("   "); }, {}, Campo::Url, "Você ainda não informou o link ou url do seu arquivo.", 2, 0},
         {"site not supported", [](auto& c) { c.url = QStringLiteral("http://naosuportado.test/1"); }, {}, Campo::Url,
          "Link inválido ou não suportado:\r\nhttp://naosuportado.test/1", 2, 0},
         {"not an address, answered No", [](auto& c) { c.url = QStringLiteral("vimeo.com/5 x"); }, {7}, Campo::Url, "-", 0, 1},
         {"no title", [](auto& c) { c.titulo.clear(); }, {}, Campo::Titulo, "Você ainda não deu um nome para o seu arquivo.", 2, 0},
-        {"a title with a forbidden character", [](auto& c) { c.titulo = QStringLiteral("a/b"); }, {}, Campo::Titulo,
-         "O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou números).", 3, 0},
+        {"a title with a forbidden character", [](auto& c) { c.titulo = QStringLiteral("a/b"); }, {}, Campo::Titulo, kNomeInvalido, 3, 0},
+        // Titles that name no file once cleaned.
+        {"a title of a dash", [](auto& c) { c.titulo = QStringLiteral(" - "); }, {}, Campo::Titulo, kNomeInvalido, 3, 0},
+        {"a title of a dot", [](auto& c) { c.titulo = QStringLiteral("."); }, {}, Campo::Titulo, kNomeInvalido, 3, 0},
+        {"a title of two dots", [](auto& c) { c.titulo = QStringLiteral(".."); }, {}, Campo::Titulo, kNomeInvalido, 3, 0},
         {"no folder", [](auto& c) { c.local = QStringLiteral(" "); }, {}, Campo::Local, "Onde você deseja salvar este arquivo?", 2, 0},
         {"a missing folder, not made", [](auto& c) { c.local = QStringLiteral("/dev/null/x/"); }, {6}, Campo::Local,
          "O local informado não existe. Por favor selecione outro local.", 3, 1},
+        {"a folder holding a TAB", [](auto& c) { c.local += QStringLiteral("a\tb/"); }, {}, Campo::Local,
+         "O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. Por favor escolha "
+         "outra pasta.",
+         3, 0},
+        {"a folder ending in a line break", [](auto& c) { c.local += QStringLiteral("\r\n"); }, {}, Campo::Local,
+         "O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. Por favor escolha "
+         "outra pasta.",
+         3, 0},
         {"no preset chosen", [](auto& c) { c.indiceFormato = -1, c.formato.clear(); }, {}, Campo::Formato, "Escolha um formato para este arquivo.", 2,
          0},
     };
@@ -124,7 +137,7 @@ TEST_F(AddDialog, ChecksInTheirOrder)
         EXPECT_EQ(dialog.tips[0].campo, c.campo);
         EXPECT_EQ(dialog.tips[0].texto, QString::fromUtf8(c.tip));
         EXPECT_EQ(dialog.tips[0].icone, c.icone);
-        EXPECT_EQ(dialog.tips[0].titulo, QString::fromUtf8(c.campo == Campo::Local && c.icone == 3 ? "Que pena :(" : "Ops!!!"));
+        EXPECT_EQ(dialog.tips[0].titulo, QString::fromUtf8(std::string(c.name) == "a missing folder, not made" ? "Que pena :(" : "Ops!!!"));
     }
 }
 

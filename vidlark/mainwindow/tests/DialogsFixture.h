@@ -39,8 +39,7 @@ protected:
         plat::clearRecordedDesktopOpens();
         vidlark::RegistrarDialogos();
         main = std::make_unique<vidlark::FrmPrincipal>();
-        // The notice about the central server (no service configured here).
-        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        // No service is configured here: the window opens without a word.
         main->Abrir(QString());
         ASSERT_TRUE(main->isLoaded());
         plat::clearModalRequests();

@@ -59,17 +59,25 @@ TEST_F(DialogsTest, AddSeveralOpensOneAddDialogPerAddress)
     plat::forms::TextBox* links = dialog->txtLinks();
     ASSERT_TRUE(links && links->MultiLine());
 
-    // Blanks only (or empty lines): a tip, nothing opens, the dialog stays.
-    for (const QString& texto : {QStringLiteral("   "), QStringLiteral("\r\n  \r\n")}) {
-        links->setText(texto);
-        dialog->USBtn_Click(0);
-        EXPECT_EQ(textoDaDica(dialog->Dica()), QStringLiteral("Você ainda não informou os links ou urls."));
-        EXPECT_EQ(dialog->Dica().ToolhWnd(), static_cast<int64_t>(links->hWnd()));
-        EXPECT_TRUE(dialog->isLoaded());
-        EXPECT_TRUE(main->dialogosAdicionar().empty());
-    }
+    // Blanks only: a tip, nothing opens, the dialog stays.
+    links->setText(QStringLiteral("   "));
+    dialog->USBtn_Click(0);
+    EXPECT_EQ(textoDaDica(dialog->Dica()), QStringLiteral("Você ainda não informou os links ou urls."));
+    EXPECT_EQ(dialog->Dica().ToolhWnd(), static_cast<int64_t>(links->hWnd()));
+    EXPECT_TRUE(dialog->isLoaded());
+    EXPECT_TRUE(main->dialogosAdicionar().empty());
     links->setText(QStringLiteral("http://vimeo.com/0"));
     EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty()) << "typing closes the tip";
+    // Empty lines are text that holds no address: nothing opens, and it closes.
+    links->setText(QStringLiteral("\r\n  \r\n"));
+    dialog->USBtn_Click(0);
+    EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty());
+    EXPECT_FALSE(dialog->isLoaded());
+    EXPECT_TRUE(main->dialogosAdicionar().empty());
+    main->ribbon().ButtonClick(RibbonCommands::AdicionarVarios);
+    dialog = aberto<vidlark::FrmAdicionarVariosArquivos>(QStringLiteral("FrmAdicionarVariosArquivos"));
+    ASSERT_TRUE(dialog);
+    links = dialog->txtLinks();
 
     // Addresses among lines that are none, with blanks around some and
     // either kind of line end: one add dialog each, with its own address,
@@ -93,6 +101,30 @@ TEST_F(DialogsTest, AddSeveralOpensOneAddDialogPerAddress)
     }
     EXPECT_TRUE(caixas().isEmpty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The add dialog's balloon tips go when the focus leaves their field; the
+// field a tip came with keeps it when it gets the focus.
+TEST_F(DialogsTest, TheAddDialogsTipsGoWhenTheFocusLeavesTheirField)
+{
+    main->AbrirAdicionar(QString(), 0);
+    ASSERT_EQ(main->dialogosAdicionar().size(), 1u);
+    vidlark::FrmAdicionarArquivo* dialog = main->dialogosAdicionar().front();
+    auto tip = [dialog] { return textoDaDica(dialog->Dica()); };
+    const QString semEndereco = QStringLiteral("Você ainda não informou o link ou url do seu arquivo.");
+    dialog->USBtn_Click(1);
+    ASSERT_EQ(tip(), semEndereco);
+    dialog->txtUrl()->SetFocus();
+    EXPECT_EQ(tip(), semEndereco) << "its own field";
+    dialog->txtTitulo()->SetFocus();
+    EXPECT_TRUE(tip().isEmpty()) << "the focus left the address";
+
+    // A tip shown on the address while the focus is in the title takes the
+    // focus with it and stays; the focus on the folder then closes it.
+    dialog->USBtn_Click(4);
+    ASSERT_EQ(tip(), semEndereco);
+    dialog->txtLocal()->SetFocus();
+    EXPECT_TRUE(tip().isEmpty());
 }
 
 TEST_F(DialogsTest, SupportedSitesListsTheAdultSitesLastAndAsksFirst)

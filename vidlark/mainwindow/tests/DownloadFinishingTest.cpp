@@ -128,6 +128,19 @@ const FinishCase kFinishCases[] = {
          EXPECT_EQ(t.host->boxes[0].prompt, QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>Formato desconhecido."));
          EXPECT_EQ(t.host->boxes[0].title, QStringLiteral("Vidlark 2013"));
      }},
+    {"a conversion that never started shows no earlier row's text",
+     [](Finishing& t) {
+         t.converter->falhar = true;
+         t.finish(t.downloaded(QStringLiteral("Ruim"), QStringLiteral("[Audio] MP3 192Kbps"), 20));
+         ASSERT_EQ(t.host->boxes.size(), 1u);
+         // No file name in the folder for this title: the converter is never started.
+         const int32_t row = t.downloaded(QStringLiteral("y"), QStringLiteral("[Audio] MP3 192Kbps"), 20);
+         t.flex->setCellText(row, Titulo, QStringLiteral(".."));
+         t.finish(row);
+         EXPECT_TRUE(t.failed(row));
+         EXPECT_EQ(t.converter->conversions.size(), 1);
+         EXPECT_EQ(t.host->boxes.size(), 1u) << t.host->prompts().join(u'\n').toStdString();
+     }},
     {"a title that would leave the folder is not written",
      [](Finishing& t) {
          const int32_t row = t.downloaded(QStringLiteral("x"), QStringLiteral("Não Converter"), 20);

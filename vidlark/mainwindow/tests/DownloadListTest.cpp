@@ -2,6 +2,7 @@
 // and removed, and the media panel of the current row.
 
 #include <QFile>
+#include <QtEndian>
 
 #include "MainWindowFixture.h"
 #include "testing/MediaClips.h"
@@ -196,6 +197,26 @@ TEST_F(List, MediaPanelDescribesTheCurrentRowsFile)
     core->CarregarInformacoesArquivo();
     EXPECT_EQ(host->info, QStringList(7, QStringLiteral("-"))) << "a pattern names no file";
     EXPECT_EQ(host->totals[3], folder) << "the totals follow";
+
+    // A frame count over a million, as a whole number: a short clip whose
+    // container claims 40800 seconds at 25 frames a second.
+    const QString longa = testing_support::makeClip(home.path(), testing_support::ClipKind::WebM, QStringLiteral("longa.webm"),
+                                                     {1, 64, 48});
+    ASSERT_FALSE(longa.isEmpty());
+    {
+        QFile file(longa);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype duration = bytes.indexOf(QByteArray("\x44\x89\x88", 3)); // the segment's Duration, 8 bytes
+        ASSERT_GT(duration, 0);
+        qToBigEndian(40800000.0, bytes.data() + duration + 3);
+        bytes.replace("00:00:01.", "11:20:00."); // the tracks' duration tags
+        file.seek(0);
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    flex->setCellText(2, Arquivo, longa);
+    core->CarregarInformacoesArquivo();
+    EXPECT_EQ(host->info[3], QStringLiteral("1020000"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The history dialog on the real main window: the search by title, period
-// and address (quotes and LIKE wildcards in the user's text are plain
-// characters), the ticked rows handed back to the list and deleted.
+// and address (quotes and wildcards in the user's text are plain
+// characters, and case is ignored for every letter), the ticked rows handed
+// back to the list and deleted.
 
 #include <QDir>
 
@@ -148,6 +149,32 @@ TEST_F(HistoryDialog, SearchesByTitlePeriodAndAddress)
     EXPECT_EQ(grid->ListCount(), 1);
 }
 
+// Case is ignored for every letter, accented capitals included, in titles
+// and addresses alike.
+TEST_F(HistoryDialog, SearchIgnoresTheCaseOfEveryLetter)
+{
+    for (const char* titulo : {"Minha música", "ÁUDIO do show", "canção de ninar"})
+        ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO tblUrls (Url, NomeArquivo, DataInclusao) VALUES (?, ?, '2013-04-01')"),
+                                {QStringLiteral("http://vimeo.com/música/") + QString::fromUtf8(titulo), QString::fromUtf8(titulo)}));
+    const QString semData;
+    const struct {
+        QString titulo, url;
+        QString achado;
+    } buscas[] = {
+        {QStringLiteral("MÚSICA"), QString(), QStringLiteral("Minha música")},
+        {QStringLiteral("áudio"), QString(), QStringLiteral("ÁUDIO do show")},
+        {QStringLiteral("CANÇÃO"), QString(), QStringLiteral("canção de ninar")},
+        {QString(), QStringLiteral("VIMEO.COM/MÚSICA/Á"), QStringLiteral("ÁUDIO do show")},
+    };
+    for (const auto& b : buscas) {
+        SCOPED_TRACE(b.titulo.toStdString() + b.url.toStdString());
+        filtros(b.titulo, semData, semData, b.url);
+        dialog->USBtn_Click(6);
+        EXPECT_EQ(titulos(), QStringList{b.achado});
+        EXPECT_TRUE(caixas().isEmpty());
+    }
+}
+
 TEST_F(HistoryDialog, TickedRowsGoBackToTheListAndAreDeleted)
 {
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
@@ -233,6 +260,21 @@ TEST_F(HistoryDialog, TickedRowsGoBackToTheListAndAreDeleted)
     EXPECT_TRUE(errors.empty());
 }
 
+// The folder's balloon tip goes when the focus leaves the box.
+TEST_F(HistoryDialog, TheFoldersTipGoesWhenTheFocusLeaves)
+{
+    dialog->USBtn_Click(6);
+    grid->setRowChecked(0, true);
+    vellumark::USTextBox* local = dialog->campo(QStringLiteral("txtLocal"));
+    local->setText(QStringLiteral(" "));
+    dialog->USBtn_Click(0);
+    ASSERT_EQ(textoDaDica(dialog->Dica()), QStringLiteral("Onde você deseja salvar os arquivos?"));
+    local->SetFocus();
+    EXPECT_FALSE(textoDaDica(dialog->Dica()).isEmpty()) << "its own box";
+    dialog->campo(QStringLiteral("txtTitulo"))->SetFocus();
+    EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty());
+}
+
 TEST_F(HistoryDialog, TheFolderAndTheCopyOptionAreRemembered)
 {
     const QString folder = home.filePath(QStringLiteral("Escolhida"));
@@ -261,17 +303,17 @@ TEST_F(HistoryDialog, TheFolderAndTheCopyOptionAreRemembered)
 TEST(HistorySearch, TheStatementBindsEveryValue)
 {
     vidlark::FiltroHistorico f;
-    f.titulo = QStringLiteral(" 50%_off\\ ");
+    f.titulo = QStringLiteral(" 50%_off' ");
     f.url = QStringLiteral("youtube");
     f.dataInicial = QStringLiteral("2013-01-01");
     f.dataFinal = QStringLiteral("2013-12-31");
     const vidlark::ConsultaSql c = vidlark::ConsultaHistorico(f);
-    EXPECT_EQ(c.sql, QStringLiteral("SELECT * FROM tblUrls WHERE Codigo > 0 AND NomeArquivo LIKE ? ESCAPE '\\' AND DataInclusao >= ? AND "
-                                    "DataInclusao <= ? AND Url LIKE ? ESCAPE '\\' ORDER BY DataInclusao"));
-    EXPECT_EQ(c.parametros, (QVariantList{QStringLiteral("%50\\%\\_off\\\\%"), f.dataInicial, f.dataFinal, QStringLiteral("%youtube%")}));
+    EXPECT_EQ(c.sql, QStringLiteral("SELECT * FROM tblUrls WHERE Codigo > 0 AND contem(NomeArquivo, ?) AND DataInclusao >= ? AND "
+                                    "DataInclusao <= ? AND contem(Url, ?) ORDER BY DataInclusao"));
+    EXPECT_EQ(c.parametros, (QVariantList{QStringLiteral("50%_off'"), f.dataInicial, f.dataFinal, QStringLiteral("youtube")}));
     f.dataFinal.clear();
     f.titulo = QStringLiteral("  ");
-    EXPECT_EQ(vidlark::ConsultaHistorico(f).parametros, QVariantList{QStringLiteral("%youtube%")});
+    EXPECT_EQ(vidlark::ConsultaHistorico(f).parametros, QVariantList{QStringLiteral("youtube")});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 
 #include "MainWindowFixture.h"
 #include "platform/runtime/Windows1252.h"
+#include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace mainwindowtest {
 namespace {
@@ -112,14 +115,22 @@ TEST_F(ListFile, TableOfFiles)
          [](ListFile& t) {
              EXPECT_TRUE(t.host->boxes[0].prompt.contains(QStringLiteral("1 linha(s)")));
              EXPECT_TRUE(t.host->boxes[0].prompt.contains(QStringLiteral("9 - Formato desconhecido.")));
-             EXPECT_EQ(t.read(t.path("caso.Tb.bak")), t.read(t.path("caso.Tb"))) << "the file as it was, kept";
-             // Writing the list open does not lose the file as it was.
+             // Writing the list open does not lose the file as it was: it is
+             // kept under a new name first, once.
              const QByteArray original = t.read(t.path("caso.Tb"));
              t.core->CaminhoLista = t.path("caso.Tb");
              t.core->ExportarTb(QString());
              EXPECT_EQ(t.read(t.path("caso.Tb.bak")), original);
              EXPECT_TRUE(t.read(t.path("caso.Tb")).contains("Dois"));
+             ASSERT_EQ(t.host->boxes.size(), 2u);
+             EXPECT_TRUE(t.host->boxes[1].prompt.contains(QStringLiteral("foi guardado como <b>") + t.path("caso.Tb.bak")));
+             t.core->ExportarTb(QString());
+             EXPECT_EQ(t.read(t.path("caso.Tb.bak")), original);
+             EXPECT_FALSE(QFile::exists(t.path("caso.Tb(1).bak")));
          }},
+        {"a line longer than any row is skipped, not read", row1 + "N\t" + QByteArray(70000, 'x') + "\t\t\t\t\t\t\t\t\t\t\r\n" + row2,
+         {QStringLiteral("Um"), QStringLiteral("Dois")}, 1,
+         [](ListFile& t) { EXPECT_TRUE(t.host->boxes[0].prompt.contains(QStringLiteral("1 linha(s)"))); }},
         {"an older list in Windows-1252", plat::toWindows1252(QStringLiteral("N\thttp://vimeo.com/1\tVídeo Ação\tNão Converter\t0\t0\t/tmp/\t\t\tN\t\r\n")),
          {QStringLiteral("Vídeo Ação")}, 0, [](ListFile& t) { EXPECT_EQ(t.cell(0, Formato), QStringLiteral("Não Converter")); }},
         {"outside text is cleaned",
@@ -186,6 +197,175 @@ TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFile)
     // A write that completes replaces the file whole.
     EXPECT_EQ(vidlark::GravarListaTb(file, big), 0);
     EXPECT_EQ(read(file), big);
+}
+
+// What a path holds, for "unchanged" checks: its kind and, for a file,
+// its bytes; for a link, where it points.
+QString shape(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("link ") + info.symLinkTarget();
+    if (info.isDir())
+        return QStringLiteral("folder ") + QDir(path).entryList(QDir::Files).join(u',');
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("none");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    QFile f(path);
+    if (st.st_size > 1024 * 1024)
+        return QStringLiteral("file of %1 bytes").arg(st.st_size);
+    return f.open(QIODevice::ReadOnly) ? QStringLiteral("file ") + QString::fromUtf8(f.readAll().toHex()) : QStringLiteral("unreadable");
+}
+
+TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
+{
+    const QString padrao = core->ports().defaultListPath;
+    const QString victim = path("bashrc");
+    write(victim, "echo seguro\n");
+    const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    // The default list and whatever was kept of it, gone.
+    auto clearDefaultList = [&] {
+        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal*")}, QDir::AllEntries | QDir::System))
+            if (!QFile::remove(home.filePath(name)))
+                QDir(home.filePath(name)).removeRecursively();
+    };
+    struct KeptCase {
+        const char* name;
+        std::function<void()> arrange;
+        const char* refusal; // part of the box the start shows
+        QString kept;        // the name the file as it was takes
+    };
+    const KeptCase cases[] = {
+        {"read in part, a link planted at its backup's name",
+         [&] {
+             write(padrao, row + "N\tcurta\r\n" + row);
+             QFile::link(victim, padrao + QStringLiteral(".bak"));
+         },
+         "não puderam ser lidas", padrao + QStringLiteral("(1).bak")},
+        {"over the size cap",
+         [&] {
+             write(padrao, row);
+             QFile::resize(padrao, vidlark::kMaiorListaTb + 1);
+         },
+         "tem mais de 64 MB", padrao + QStringLiteral(".bak")},
+        {"a link", [&] { QFile::link(victim, padrao); }, "link simbólico", padrao + QStringLiteral(".bak")},
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(padrao).constData(), 0600); }, "não é um arquivo comum", padrao + QStringLiteral(".bak")},
+        {"a folder",
+         [&] {
+             QDir().mkpath(padrao);
+             write(QDir(padrao).filePath(QStringLiteral("dentro")), "x");
+         },
+         "não é um arquivo comum", padrao + QStringLiteral(".bak")},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDefaultList();
+        c.arrange();
+        const QString before = shape(padrao);
+        const QString backupBefore = shape(padrao + QStringLiteral(".bak"));
+        flex->Clear();
+        core->LinhasMudaram();
+        host->boxes.clear();
+        vidlark::AbrirListaInicial(*core, QString());
+        ASSERT_FALSE(host->boxes.empty());
+        EXPECT_TRUE(host->boxes[0].prompt.contains(QString::fromUtf8(c.refusal))) << host->boxes[0].prompt.toStdString();
+        EXPECT_EQ(shape(padrao), before) << "reading changes nothing";
+
+        // The next change writes the list: the file as it was goes aside first.
+        host->boxes.clear();
+        addRow(QStringLiteral("http://vimeo.com/novo"), QStringLiteral("Novo"));
+        EXPECT_EQ(shape(c.kept), before);
+        EXPECT_TRUE(read(padrao).contains("http://vimeo.com/novo"));
+        EXPECT_TRUE(QFileInfo(padrao).isFile() && !QFileInfo(padrao).isSymLink());
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("guardado como <b>") + c.kept)) << host->boxes[0].prompt.toStdString();
+        EXPECT_EQ(read(victim), QByteArray("echo seguro\n"));
+        if (c.kept != padrao + QStringLiteral(".bak")) {
+            EXPECT_EQ(shape(padrao + QStringLiteral(".bak")), backupBefore) << "what held the backup's name is left as it was";
+        }
+    }
+
+    // Deleting the whole list does not delete a file read in part either.
+    clearDefaultList();
+    const QByteArray partly = row + "N\tcurta\r\n";
+    write(padrao, partly);
+    flex->Clear();
+    vidlark::AbrirListaInicial(*core, QString());
+    host->answers = {6};
+    vidlark::ExcluirListaDownloads(*core);
+    EXPECT_EQ(flex->ListCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(padrao));
+    EXPECT_EQ(read(padrao + QStringLiteral(".bak")), partly);
+}
+
+TEST_F(ListFile, NothingIsWrittenThroughALinkNorIntoAnythingButAFile)
+{
+    const QString victim = path("bashrc");
+    write(victim, "echo seguro\n");
+    const QString fifo = path("fila.Tb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(path("pasta.Tb"));
+    ASSERT_TRUE(QFile::link(victim, path("atalho.Tb")));
+    ASSERT_TRUE(QFile::link(path("ainda-nao.Tb"), path("solto.Tb")));
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Um"));
+    for (const char* name : {"atalho.Tb", "solto.Tb", "fila.Tb", "pasta.Tb"}) {
+        SCOPED_TRACE(name);
+        const QString before = shape(path(name));
+        host->boxes.clear();
+        core->ExportarTb(path(name));
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("não pôde ser salvo.<br><br>75 - "))) << host->boxes[0].prompt.toStdString();
+        EXPECT_EQ(shape(path(name)), before);
+    }
+    EXPECT_EQ(read(victim), QByteArray("echo seguro\n"));
+    EXPECT_FALSE(QFileInfo::exists(path("ainda-nao.Tb")));
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.Tb.*")}, QDir::Files).isEmpty()) << "no temporary file is left";
+
+    // A file replaced keeps its permissions.
+    const QString kept = path("lista.Tb");
+    write(kept, "\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    core->ExportarTb(kept);
+    EXPECT_TRUE(read(kept).contains("vimeo.com/1"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
+{
+    const QString padrao = core->ports().defaultListPath;
+    QByteArray three;
+    for (const char* preset : {"[Audio] MP3 192Kbps", "MP9 sem preset", "[AVI] Avi Fullscreen 4:3"})
+        three += "N\thttp://vimeo.com/1\tUm\t" + QByteArray(preset) + "\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    write(padrao, three);
+    // The window's start: the list is not read yet when its load fails.
+    core->ListaPorLer = true;
+    EXPECT_EQ(core->GravarLista(core->CaminhoLista), vidlark::MainWindowCore::kListaNaoGravada);
+    core->ExportarTb(QString());
+    EXPECT_EQ(read(padrao), three);
+    EXPECT_TRUE(host->boxes.empty());
+
+    // A damaged presets file fails while the rows come in; the error
+    // handler saves the list open, as the program's does.
+    std::vector<int32_t> saves;
+    vidlark::setErrorHandler([&](const QString&, const QString&, int32_t, const QString&, int32_t) {
+        saves.push_back(core->GravarLista(core->CaminhoLista));
+    });
+    converter->duringLookup = [] { vidlark::TratarErro(QStringLiteral("FFMPEG"), QStringLiteral("VerificaFormato()"), 5, QStringLiteral("danificado"), 0); };
+    vidlark::AbrirListaInicial(*core, QString());
+    EXPECT_EQ(flex->ListCount(), 3);
+    EXPECT_EQ(saves, std::vector<int32_t>(3, vidlark::MainWindowCore::kListaNaoGravada));
+    EXPECT_EQ(read(padrao), three);
+    EXPECT_FALSE(core->ListaPorLer);
+
+    // Read whole, the list is written again.
+    converter->duringLookup = nullptr;
+    core->ExportarTb(QString());
+    EXPECT_NE(read(padrao), three);
+    EXPECT_EQ(read(padrao).count("\r\n"), 3);
 }
 
 TEST(ListaTbBytes, LinesAndFields)

@@ -82,8 +82,7 @@ public:
         return buttons == 36 || buttons == 292 ? 0 : 1;
     }
     void Balloon(const QString& text, int32_t icon, int32_t) override { balloons << QString::number(icon) + QLatin1Char('|') + text; }
-    bool MinimizarParaBandeja() const override { return minimizar; }
-    bool Minimizado() const override { return minimizado; }
+    bool NaBandeja() const override { return minimizar && minimizado; }
     bool DesligarAoConcluir() const override { return desligar; }
     void VerificarDesligamento() override { ++desligamentos; }
     QString Status() const override { return status; }
@@ -220,6 +219,7 @@ public:
     // Presets the presets file knows.
     QStringList presets{QStringLiteral("[Audio] MP3 192Kbps"), QStringLiteral("[AVI] Avi Fullscreen 4:3")};
     int presetLookups = 0;
+    std::function<void()> duringLookup; // runs inside each lookup (as a damaged presets file fails there)
 
     void Limpar() override { formato = entrada = saida = erro = convertido = QString(); }
     void setDiretorioFFMPEG(const QString&) override {}
@@ -248,6 +248,8 @@ public:
     bool VerificaFormato(const QString& f, const QString&) override
     {
         ++presetLookups;
+        if (duringLookup)
+            duringLookup();
         return presets.contains(f);
     }
 };

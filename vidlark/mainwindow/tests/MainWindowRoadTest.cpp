@@ -5,6 +5,10 @@
 // A second row without conversion ends as a copy under the container's
 // extension.
 
+#include <future>
+#include <mutex>
+#include <utility>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +17,7 @@
 #include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "testing/FakeWebService.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
@@ -22,9 +27,10 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -45,14 +51,20 @@ protected:
         display->click(c->hWnd(), {c->Width() / 30, c->Height() / 30});
         plat::DoEvents();
     }
-    // A click on the ribbon's button of that index.
-    void clickRibbon(vidlark::FrmPrincipal& form, int piece)
+    // A click on the ribbon's button of that index, handled by the next
+    // pump of the loop.
+    void queueRibbonClick(vidlark::FrmPrincipal& form, int piece)
     {
         vellumark::USRibbon* ribbon = form.USRibbonEx();
         ASSERT_TRUE(ribbon);
         plat::forms::Control* mouse = ribbon->pieces().at(vellumark::Sprite::ButMouse, piece);
         ASSERT_TRUE(mouse);
         display->click(ribbon->hWnd(), {(mouse->Left() + mouse->Width() / 2) / 15, (mouse->Top() + mouse->Height() / 2) / 15});
+    }
+    // The same, handled now.
+    void clickRibbon(vidlark::FrmPrincipal& form, int piece)
+    {
+        queueRibbonClick(form, piece);
         plat::DoEvents();
     }
     // Adds a page through an add dialog: the title typed, the preset and
@@ -77,8 +89,9 @@ protected:
     }
     void open(vidlark::FrmPrincipal& form)
     {
-        // The notice about the central server (no service configured here).
-        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        // The notice about a configured service that gave no reply.
+        if (!vidlark::enderecoServicoWeb().isEmpty())
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         form.Abrir(QString());
         ASSERT_TRUE(form.isLoaded());
     }
@@ -225,6 +238,75 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
     EXPECT_EQ(vidlark::FrmPrincipal::instancia(), nullptr);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Outro.mp3")));
     EXPECT_TRUE(errors.empty());
+}
+
+// The question "interromper o download atual?" holds the transfer: what the
+// server sends while it is open is not read. "Não" goes on to the end of
+// the file; "Sim" cancels it, though the whole file came meanwhile, and
+// nothing of it reaches the folder.
+TEST_F(MainWindowRoad, TheCancelQuestionHoldsTheDownload)
+{
+    testing_support::VideoSite site{QString()};
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const std::string body(48 * 1024, 'v');
+    const struct {
+        int key;
+        bool finished;
+    } answers[] = {{'N', true}, {'S', false}};
+    int n = 0;
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.key);
+        // Told (once) when the server has handed the whole body to the connection.
+        auto allSent = std::make_shared<std::promise<void>>();
+        auto once = std::make_shared<std::once_flag>();
+        std::future<void> sent = allSent->get_future();
+        site.web.on("/videos/clip.flv",
+                    {.contentType = "video/x-flv", .body = body, .chunkSize = 16 * 1024, .pieceDelay = std::chrono::milliseconds(20),
+                     .sent = [allSent, once] { std::call_once(*once, [&] { allSent->set_value(); }); }},
+                    "media.test");
+        const QString title = QStringLiteral("Clipe%1").arg(++n);
+        vidlark::FrmPrincipal form;
+        open(form);
+        // A page of its own: no download of the case before is found again.
+        form.AddLink(testing_support::VideoSite::page(10 + n), title, QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(),
+                     false);
+        bool clicked = false, answered = false;
+        plat::UINT_PTR timer = 0;
+        form.DownFile()->Progresso.connect([&](int16_t percent, const QString&) {
+            if (clicked || percent <= 0 || percent >= 100)
+                return;
+            clicked = true;
+            // "Cancelar" (the fifth button): its question opens in the engine's next pump.
+            queueRibbonClick(form, 5);
+            plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+            timer = plat::SetTimer(0, 0, 1, [&, key = a.key](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+                const auto shown = plat::modalRequests();
+                if (shown.empty() || !shown.back().text.contains(QStringLiteral("Deseja realmente interromper o download atual?")))
+                    return;
+                plat::KillTimer(0, std::exchange(timer, 0));
+                // The user reads the question while the server sends the rest.
+                EXPECT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+                answered = true;
+                display->queueKey(key, true);
+                display->queueKey(key, false);
+                plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the report of a run not cancelled
+            });
+        });
+        form.core()->BaixarArquivos();
+        if (timer)
+            plat::KillTimer(0, timer);
+        EXPECT_TRUE(answered);
+        const QString copy = folder + title + QStringLiteral(".flv");
+        EXPECT_EQ(QFileInfo(copy).size(), a.finished ? qint64(body.size()) : 0);
+        EXPECT_EQ(form.GridDownloads()->CellText(0, Status) == QStringLiteral("100%"), a.finished);
+        EXPECT_FALSE(form.GridDownloads()->CellFontStrikethrough(0, Titulo)) << "a cancelled row is not failed";
+        EXPECT_TRUE(errors.empty());
+        plat::clearModalAnswers();
+        const QString list = form.core()->CaminhoLista;
+        EXPECT_TRUE(form.Unload());
+        QFile::remove(list);
+    }
 }
 
 } // namespace

@@ -1,10 +1,21 @@
 // The ribbon's commands, the closing check and the start-up's list file and
 // banners, each as a table of states.
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "MainWindowFixture.h"
 #include "platform/shell/ProgramSettings.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
+#include "testing/ScopedEnv.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -301,6 +312,108 @@ TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
     EXPECT_EQ(flex->ListCount(), 0);
 }
 
+// Unblocks a FIFO's reader unless told in time that nobody waits on it: a
+// start that blocks on the FIFO then fails its checks instead of hanging.
+class FifoWatch {
+public:
+    explicit FifoWatch(const QString& fifo)
+        : m_thread([this, name = QFile::encodeName(fifo)] {
+              std::unique_lock lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; }))
+                  return;
+              const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+TEST_F(Ribbon, TheStartRefusesWhatIsNoListAndOpensTheDefault)
+{
+    const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    const QString padrao = core->ports().defaultListPath;
+    {
+        QFile f(padrao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row + row);
+    }
+    const QString fifo = home.filePath(QStringLiteral("fila.Tb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = home.filePath(QStringLiteral("zero.Tb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString pasta = home.filePath(QStringLiteral("pasta.Tb"));
+    QDir().mkpath(pasta);
+    const QString grande = home.filePath(QStringLiteral("grande.Tb"));
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row);
+        ASSERT_TRUE(f.resize(vidlark::kMaiorListaTb + 1));
+    }
+    // One line of 60 MB of TABs: no row, and no more memory than its bytes.
+    const QString tabs = home.filePath(QStringLiteral("tabs.Tb"));
+    {
+        QFile f(tabs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(60 * 1024 * 1024, '\t'));
+    }
+    struct RefusedCase {
+        const char* name;
+        QString list;
+        const char* message;
+    };
+    const RefusedCase cases[] = {
+        {"a FIFO", fifo, "não é um arquivo comum"},
+        {"a link to a device", zero, "link simbólico"},
+        {"a folder", pasta, "não é um arquivo comum"},
+        {"over the size cap", grande, "tem mais de 64 MB"},
+        {"a line of TABs", tabs, "1 linha(s)"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        core->LinhasMudaram();
+        host->boxes.clear();
+        const QFileInfo before(c.list);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            FifoWatch watch(fifo);
+            vidlark::AbrirListaInicial(*core, c.list);
+        }
+        EXPECT_LT(clock.elapsed(), 4000) << "the start waits on nothing";
+        ASSERT_FALSE(host->boxes.empty());
+        EXPECT_TRUE(host->boxes[0].prompt.contains(c.list) && host->boxes[0].prompt.contains(QString::fromUtf8(c.message)))
+            << host->boxes[0].prompt.toStdString();
+        EXPECT_EQ(core->CaminhoLista, padrao);
+        EXPECT_EQ(flex->ListCount(), 2) << "the default list";
+        // The list written goes to the default file; the one refused stays.
+        core->ExportarTb(QString());
+        const QFileInfo after(c.list);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
+
 class RecordingBanner : public vidlark::IBanner {
 public:
     QStringList calls;
@@ -344,7 +457,20 @@ TEST_F(Ribbon, BannersOfTheStartUpReply)
     EXPECT_EQ(b2.calls, (QStringList{QStringLiteral("url http://a.test/2"), QStringLiteral("ativar r2")}));
     EXPECT_EQ(b3.calls, QStringList{QStringLiteral("desativar")});
 
-    // No reply: stored banners on line, none off line; the notice either way.
+    // No service configured: nothing asked, nothing said, the banners hidden.
+    reset();
+    {
+        testing_support::ScopedEnv noService("VIDLARK_WEBSERVICE_HOST", std::nullopt);
+        vidlark::CarregarBanners(QString(), banners, isOnline, *host);
+    }
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(onlineAsked, 0);
+    for (const RecordingBanner* b : {&b1, &b2, &b3})
+        EXPECT_EQ(b->calls, QStringList{QStringLiteral("desativar")});
+
+    // A service that gave no reply: stored banners on line, none off line;
+    // the notice either way.
+    testing_support::ScopedEnv service("VIDLARK_WEBSERVICE_HOST", QStringLiteral("servico.test"));
     for (const bool on : {true, false}) {
         reset();
         online = on;

@@ -11,9 +11,9 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/mainwindow/panelx/PanelX.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 

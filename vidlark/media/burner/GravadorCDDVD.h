@@ -157,6 +157,11 @@ private:
     void freezeList();
     void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
+    // An audio CD has no image: refused with its message while no recorder
+    // is the target.
+    bool imagemDeCdRecusada();
+    // The disc name the image tool would refuse, with its message.
+    bool nomeDoDiscoRecusado();
     ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
@@ -187,6 +192,9 @@ private:
     bool m_cancelarLista = false;
     bool m_carregandoDispositivos = false;
     bool m_falhou = false;
+    // The write closes the disc although "Finalizar o disco" was left
+    // unticked: the medium or the mode cannot leave it open.
+    bool m_fechadoPelaMidia = false;
     int32_t m_arquivoAtual = 0;
     // Verification of the running write.
     int32_t m_falhasVerificacao = 0;

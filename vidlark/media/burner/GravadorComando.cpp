@@ -12,6 +12,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -43,6 +44,9 @@ void GravadorCDDVD::ComandoGravar()
             m_engine->DataProject().Cancel();
         return;
     }
+    // Refusals that need no conversion come before it.
+    if (imagemDeCdRecusada())
+        return;
     if (m_c.txtDispositivo->ListIndex() <= 0 && m_c.UTexto[1]->TextTrim().isEmpty()) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), 48, 0);
         EscolherImagem();
@@ -53,6 +57,8 @@ void GravadorCDDVD::ComandoGravar()
         Mensagem(vazia, 48, 0);
         return;
     }
+    if (!audioCd() && nomeDoDiscoRecusado())
+        return;
     if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), 36, 0) != 6)
         return;
     if (grid.ListCount() == 0) {
@@ -72,6 +78,18 @@ void GravadorCDDVD::ComandoGravar()
     relatarFalhas(falhas);
     if (!alive.expired())
         ModoGravacao(false);
+}
+
+bool GravadorCDDVD::nomeDoDiscoRecusado()
+{
+    const QString nome = m_c.UTexto[0]->TextTrim();
+    const QString recusa = m_engine->DataProject().LabelRefusal(nome, isDvdProject(projeto()));
+    if (recusa.isEmpty())
+        return false;
+    const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
+    Status(texto);
+    Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), 48, EsperaMensagem);
+    return true;
 }
 
 void GravadorCDDVD::marcarFalha(int32_t row)

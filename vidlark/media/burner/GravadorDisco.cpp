@@ -3,6 +3,11 @@
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
 #include <QFileInfo>
 
 #include "platform/forms/Form.h"
@@ -13,6 +18,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -33,6 +39,19 @@ constexpr std::pair<int32_t, int32_t> kApagaveis[] = {
     {plat::disc::Feature::EraseBdRe, plat::disc::MediaType::BdRe},
 };
 
+// The blocks of CD audio a file takes once converted, from its playing
+// time; none when the time cannot be read.
+std::optional<int64_t> blocosDeAudio(const QString& caminho)
+{
+    clsMediaInfoFile media;
+    media.OpenFile(caminho);
+    bool lido = false;
+    const double ms = media.General_DurationMS().toDouble(&lido);
+    if (!lido || !(ms > 0) || ms > 1e10)
+        return std::nullopt;
+    return int64_t(std::ceil(ms * plat::disc::AudioBlocksPerSecond / 1000.0));
+}
+
 QString perguntaMidia(const QString& texto)
 {
     return texto + QStringLiteral("<br><br>Deseja verificar o disco novamente?");
@@ -45,21 +64,24 @@ bool GravadorCDDVD::confirmarNovamente(const QString& Pergunta)
     return Mensagem(Pergunta, 36, EsperaMensagem) == 6;
 }
 
+bool GravadorCDDVD::imagemDeCdRecusada()
+{
+    if (!audioCd() || (m_c.txtDispositivo->ListIndex() > 0 && m_dispositivo))
+        return false;
+    const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
+    Status(texto);
+    Mensagem(texto, 48, EsperaMensagem);
+    return true;
+}
+
 bool GravadorCDDVD::VerificarDisco()
 {
     const std::weak_ptr<bool> alive = m_alive;
     while (true) {
         if (alive.expired())
             return false;
-        if (m_c.txtDispositivo->ListIndex() == 0 || !m_dispositivo) {
-            if (audioCd()) {
-                const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
-                Status(texto);
-                Mensagem(texto, 48, EsperaMensagem);
-                return false;
-            }
-            return true;
-        }
+        if (m_c.txtDispositivo->ListIndex() == 0 || !m_dispositivo)
+            return !imagemDeCdRecusada();
         m_dispositivo->RefreshMedia(true);
         const MediaInfo midia = m_dispositivo->Media();
         const int32_t tipo = projeto();
@@ -204,17 +226,20 @@ void GravadorCDDVD::CalculaEspaco()
     const bool pronta = midia.MediaType != plat::disc::MediaType::None && midia.IsReady;
     vellumark::USProgressBar& barra = *m_c.prgTotalProgress;
     if (audioCd()) {
-        plat::disc::AudioDiscProject& audio = m_engine->AudioProject();
-        audio.ClearTracks();
+        // The list holds the sources, not yet tracks: each takes the blocks of
+        // its playing time once converted.
+        int64_t blocos = plat::disc::FirstPregapBlocks;
         for (int32_t row = 0; row < grid.ListCount(); ++row) {
-            if (audio.AddTrack(grid.CellText(row, 0), row + 1) == 0) {
+            const std::optional<int64_t> faixa = blocosDeAudio(grid.CellText(row, 0));
+            if (!faixa) {
                 Status(QStringLiteral("..."));
                 return;
             }
+            blocos += *faixa;
         }
         if (pronta) {
             const BlockCount total(m_dispositivo->FreeBlocks(false));
-            const BlockCount usado(audio.LengthBlocks());
+            const BlockCount usado(int32_t(std::min<int64_t>(blocos, INT32_MAX)));
             barra.setMax(total.Value());
             barra.setValue(usado.Value());
             Status(QStringLiteral("<b>") + usado.Text() + QStringLiteral("</b> de <b>") + total.Text() + QStringLiteral("</b> usados."));

@@ -43,7 +43,8 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     switch (Estagio) {
     case BurnStage::Preparing:
         HabilitarOpcoes(true);
-        Status(QStringLiteral("Preparando o arquivo, por favor aguarde..."));
+        Status(QStringLiteral("Preparando o arquivo, por favor aguarde...")
+               + (m_fechadoPelaMidia ? QStringLiteral(" O disco será finalizado: esta mídia não pode ficar aberta para outra gravação.") : QString()));
         return;
     case BurnStage::ImageCache:
         return progresso(faixa(QStringLiteral("Cache de imagem... Faixa# <b>"), Faixa));

@@ -18,8 +18,9 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TratarErro.h"
+#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark::burner {
 
@@ -29,7 +30,6 @@ const QString kOcupado = QStringLiteral("<b>Atenção</b>: O aplicativo está oc
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
 constexpr int32_t kOcupadoEspera = 10000;
 constexpr int16_t kKeyDelete = 46;
-constexpr int32_t AlignToLeftCenter = 4;
 constexpr int32_t kOpenFlags = 2626048;
 constexpr int32_t kSaveFlags = 2625538;
 
@@ -116,8 +116,7 @@ void GravadorCDDVD::IncluirArquivos()
     dialog.setFileFlags(kOpenFlags);
     dialog.setFilter(openFilter(tipo));
     dialog.DialogFile(1, openTitle(tipo));
-    const QString escolha = dialog.FullPath().trimmed();
-    if (dialog.Cancel() || escolha.isEmpty()) {
+    if (dialog.Cancel() || dialog.FullPath().trimmed().isEmpty()) {
         pumpOnce();
         return;
     }
@@ -128,20 +127,22 @@ void GravadorCDDVD::IncluirArquivos()
     freezeList();
     const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
         if (grid.FindItem(caminho, 0) < 0) {
-            const int32_t row = grid.AddItem(caminho);
-            grid.setCellAlignment(row, 0, AlignToLeftCenter);
+            IncluirArquivoNaLista(grid, caminho);
         } else {
-            Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nomeRepetido + QStringLiteral("<b> já foi selecionado para conversão."), 48, 0);
+            // A file name may hold markup of its own: it is shown as typed.
+            Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
+                     48, 0);
         }
     };
     if (dialog.MultipleFiles()) {
-        for (const QString& parte : escolha.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            const QString caminho = parte.trimmed();
+        // Each path as the dialog gave it: a blank at the end of a name is
+        // part of it.
+        for (const QString& caminho : dialog.FullPath().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             if (TipoArquivoSuportado(caminho, tipo) && vellumark::VL().VL_ArquivoExiste(caminho, false))
                 incluir(caminho, caminho);
         }
-    } else if (TipoArquivoSuportado(escolha, tipo)) {
-        incluir(escolha, dialog.FileName());
+    } else if (TipoArquivoSuportado(dialog.FullPath(), tipo)) {
+        incluir(dialog.FullPath(), dialog.FileName());
     }
     refreshList();
     pumpOnce();
@@ -237,11 +238,9 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
         const int32_t tipo = projeto();
         freezeList();
         for (int i = 1; i <= Data.Files().Count(); ++i) {
-            const QString caminho = Data.Files().Item(i).trimmed();
-            if (TipoArquivoSuportado(caminho, tipo)) {
-                const int32_t row = grid.AddItem(caminho);
-                grid.setCellAlignment(row, 0, AlignToLeftCenter);
-            }
+            const QString caminho = Data.Files().Item(i);
+            if (TipoArquivoSuportado(caminho, tipo))
+                IncluirArquivoNaLista(grid, caminho);
         }
         refreshList();
     } catch (const std::exception& e) {

@@ -14,8 +14,8 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace vidlark::burner {
 
@@ -138,6 +138,7 @@ void GravadorCDDVD::Gravar()
 
         const bool imagem = m_c.txtDispositivo->ListIndex() <= 0;
         int32_t resultado = 0;
+        m_fechadoPelaMidia = false;
         if (!cd) {
             plat::disc::DataWriteOptions& o = dados.Options;
             if (!imagem)
@@ -146,6 +147,9 @@ void GravadorCDDVD::Gravar()
             o.BufferProtection = imagem || m_c.USCheck[2]->Value() == 1;
             o.CloseDisc = imagem || m_c.USCheck[4]->Value() == 1;
             o.WriteMode = imagem || m_c.USCheck[5]->Value() != 0 ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
+            // A disc the medium or the mode cannot leave open is closed.
+            m_fechadoPelaMidia = !o.CloseDisc && m_dispositivo && !m_dispositivo->CanLeaveOpen(o.WriteMode);
+            o.CloseDisc = o.CloseDisc || m_fechadoPelaMidia;
             if (isDvdProject(tipo)) {
                 o.FileSystemKind = plat::disc::FileSystemKind::IsoUdf;
                 o.DVDVideo = true;

@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "vidlark/mainwindow/IFrmPrincipal.h"
 #include "vidlark/media/ConversaoLote.h"
+#include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/IMotorConversao.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
@@ -37,6 +37,7 @@ struct EngineRun {
     bool transcrever = false;
     QString formato;
     QString configuracao;
+    QStringList juncao;
 };
 
 // A scripted outcome for each Converter call, in order (missing: success).
@@ -66,6 +67,7 @@ public:
     QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& v) override { m_entrada = m_entrada.isEmpty() ? v : m_entrada + QLatin1Char('|') + v; }
     void setArquivoSaida(const QString& v) override { m_run.saida = v; }
+    void setArquivosJuncao(const QStringList& v) override { m_run.juncao = v; }
     void setDesabilitarAudio(bool v) override { m_run.desabilitarAudio = v; }
     void setCriarArquivoIntermediario(bool v) override { m_run.intermediario = v; }
     void setJuntarArquivos(bool v) override { m_run.juntar = v; }
@@ -193,7 +195,7 @@ public:
     int unloads = 0;
 };
 
-class MainWindow final : public vidlark::IFrmPrincipal {
+class MainWindow final : public vidlark::IMediaHost {
 public:
     void VerificarDesligamento() override
     {
@@ -201,14 +203,12 @@ public:
         if (onHandOff)
             onHandOff();
     }
-    int16_t WindowState() const override { return state; }
-    int32_t MinimizarValor() const override { return tray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString& t, const QString& m, int32_t s, int32_t w) override { balloons.push_back({m + "|" + t, s, w}); }
     plat::forms::Form* Formulario() override { return nullptr; }
 
     int handOffs = 0;
-    int16_t state = 0;
-    int32_t tray = 0;
+    bool inTray = false;
     std::vector<Box> balloons;
     std::function<void()> onHandOff;
 };
@@ -217,7 +217,7 @@ class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vidlark::setFrmPrincipal(&main);
+        vidlark::setMediaHost(&main);
         window.destino = dir.path() + QStringLiteral("/saída/");
         QDir().mkpath(window.destino);
         for (const char* name : {"um.mp4", "dois.avi", "tres.flv"})
@@ -225,7 +225,7 @@ protected:
         // Confirming the batch is the first question.
         window.answers.push_back(Yes);
     }
-    void TearDown() override { vidlark::setFrmPrincipal(nullptr); }
+    void TearDown() override { vidlark::setMediaHost(nullptr); }
 
     QStringList boxTexts() const
     {
@@ -316,8 +316,14 @@ TEST_F(BatchTest, JoinMakesOneResultNamedAfterTheFirstRow)
     batch.Comando();
 
     ASSERT_EQ(engine.runs.size(), 5u);
-    for (int i = 0; i < 3; ++i)
+    QStringList sources;
+    for (const Row& r : window.rows)
+        sources << r.arquivo;
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(engine.runs[size_t(i)].intermediario && engine.runs[size_t(i)].desabilitarAudio);
+        // Each intermediate file knows the whole join, to be made alike.
+        EXPECT_EQ(engine.runs[size_t(i)].juncao, sources);
+    }
     const EngineRun& join = engine.runs[3];
     EXPECT_TRUE(join.juntar);
     EXPECT_FALSE(join.desabilitarAudio);
@@ -340,15 +346,16 @@ TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
         std::vector<Outcome> outcomes;
         size_t runs;
     } cases[] = {
-        {"second file fails", {{}, {false, false, ""}}, 2},
-        {"joining fails", {{}, {}, {}, {false, false, ""}}, 4},
-        {"final run fails", {{}, {}, {}, {}, {false, false, ""}}, 5},
+        {"second file fails", {{}, {false, false, "o motivo"}}, 2},
+        {"joining fails", {{}, {}, {}, {false, false, "o motivo"}}, 4},
+        {"final run fails", {{}, {}, {}, {}, {false, false, "o motivo"}}, 5},
     };
     window.juntar = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window.answers = {Yes};
         window.opened.clear();
+        window.boxes.clear();
         engine.runs.clear();
         engine.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
         batch.Comando();
@@ -357,6 +364,8 @@ TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
         EXPECT_EQ(window.states(), (std::vector<E>{E::Falha, E::Falha, E::Falha}));
         EXPECT_EQ(batch.Falhas(), 3);
         EXPECT_TRUE(window.opened.isEmpty());
+        // Every failed run tells the engine's reason.
+        EXPECT_EQ(boxTexts().count(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>o motivo")), 1);
         // No question about the other files in join mode.
         EXPECT_FALSE(boxTexts().contains(QStringLiteral("<b>Atenção</b>: Deseja cancelar a conversão dos demais arquivos da lista?")));
     }
@@ -378,8 +387,7 @@ TEST_F(BatchTest, ShutDownOptionHandsOverOnceWhenIdleAndUnloads)
 
 TEST_F(BatchTest, SummaryGoesToTheTrayWhileTheMainWindowIsMinimisedThere)
 {
-    main.state = 1;
-    main.tray = 1;
+    main.inTray = true;
     engine.outcomes = {{}, {}, {false, false, ""}};
     batch.Comando();
 

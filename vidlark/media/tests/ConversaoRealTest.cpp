@@ -1,20 +1,26 @@
 // Batches through the converter windows with the real ffmpeg on one-second
 // clips: three files to MP3 read back by clsMediaInfoFile, the same three
-// joined into one, the audio removed, a cancel in the second file answered
-// both ways, a broken input among good ones, and a close refused during the
-// batch (also between two files) with the shut-down hand-off at its end.
+// joined into one, joins of unlike sources read back by ffprobe, the audio
+// removed, a cancel in the second file answered both ways, a broken input
+// among good ones, a close refused during the batch (also between two
+// files) with the shut-down hand-off at its end, and the busy note that
+// holds nothing.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include "platform/shell/ChildProcess.h"
+#include "platform/win/Timers.h"
+
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/engines/clsMediaInfoFile.h"
+#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 #include "vidlark/media/tests/MediaFixture.h"
@@ -64,6 +70,27 @@ protected:
     }
 
     QStringList outputs() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
+    // The kinds of a file's streams, in order, then its duration, as ffprobe tells them.
+    static QStringList probed(const QString& path)
+    {
+        plat::ChildProcessOptions options;
+        options.program = QStringLiteral("ffprobe");
+        options.arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type:format=duration"),
+                             QStringLiteral("-of"), QStringLiteral("csv=p=0"), QStringLiteral("file:") + path};
+        options.timeLimitMs = 60000;
+        const auto run = plat::runChildProcess(options);
+        if (!run || run.value().exitCode != 0)
+            return {};
+        return QString::fromUtf8(run.value().standardOutput).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // A message box is up (none holds a loop here but a modeless one).
+    static bool boxUp()
+    {
+        for (plat::forms::Form* f : plat::forms::Forms())
+            if (dynamic_cast<vellumark::dialogs::frmMsg*>(f) && f->isLoaded())
+                return true;
+        return false;
+    }
 
     QString destination;
     QStringList clips;
@@ -112,6 +139,64 @@ TEST_F(RealBatchTest, ThreeFilesJoinedIntoOneAsLongAsTheirSum)
         EXPECT_EQ(audio.GridArquivos()->RowTag(r), destination + QStringLiteral("a.mp3"));
 }
 
+// Joins of unlike sources: every source's time is in the result, with a
+// picture and sound wherever the preset has them, black or silence where a
+// source had none.
+TEST_F(RealBatchTest, JoinsOfUnlikeSourcesKeepEverySecondAndStream)
+{
+    using testing_support::ClipKind;
+    using testing_support::ClipShape;
+    const QString from = home->filePath(QStringLiteral("juntar"));
+    const auto make = [&](ClipKind kind, const char* name, ClipShape shape) {
+        return testing_support::makeClip(from, kind, QString::fromLatin1(name), shape);
+    };
+    const ClipShape small{1, 160, 120};
+    ClipShape slow = small;
+    slow.rate = 15;
+    ClipShape silent = small;
+    silent.sound = false;
+    QDir().mkpath(from);
+    const QString avi = QStringLiteral("[AVI] Avi Fullscreen 4:3");
+    const struct {
+        const char* name;
+        bool audioWindow;
+        QStringList files;
+        QString preset;
+        double seconds;
+        QStringList streams;
+    } cases[] = {
+        {"two clips at 15 frames a second", false, {make(ClipKind::Mp4, "lento1.mp4", slow), make(ClipKind::Mp4, "lento2.mp4", slow)}, avi, 2,
+         {QStringLiteral("video"), QStringLiteral("audio")}},
+        {"a silent video, then one with sound", false, {make(ClipKind::Mp4, "mudo.mp4", silent), make(ClipKind::Mp4, "som.mp4", small)}, avi, 2,
+         {QStringLiteral("video"), QStringLiteral("audio")}},
+        {"an MP3, then a video", false, {make(ClipKind::Mp3, "tom.mp3", small), make(ClipKind::Mp4, "imagem.mp4", small)}, avi, 2,
+         {QStringLiteral("video"), QStringLiteral("audio")}},
+        {"sound from a WAV, an MP3 and an MP4", true,
+         {make(ClipKind::Wav, "som.wav", small), make(ClipKind::Mp3, "som2.mp3", small), make(ClipKind::Mp4, "som3.mp4", small)},
+         QStringLiteral("[Audio] MP3 192Kbps"), 3, {QStringLiteral("audio")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.files.contains(QString()));
+        for (const QString& f : outputs())
+            QFile::remove(destination + f);
+        vidlark::FrmConversor& w = c.audioWindow ? static_cast<vidlark::FrmConversor&>(audio) : audioVideo;
+        open(w, c.files, c.preset);
+        w.USCheck(w.Familia().opcaoJuntar)->setValue(1);
+        answer(Yes);
+        answer(1);
+        w.USBtn(0)->Click.raise();
+
+        EXPECT_EQ(states(w), QStringList(c.files.size(), QStringLiteral("Concluído"))) << boxTexts().join(u'\n').toStdString();
+        ASSERT_EQ(outputs().size(), 1);
+        const QStringList probe = probed(destination + outputs().first());
+        ASSERT_FALSE(probe.isEmpty());
+        EXPECT_NEAR(probe.last().toDouble(), c.seconds, 0.3);
+        EXPECT_EQ(probe.mid(0, probe.size() - 1), c.streams);
+        ASSERT_TRUE(w.Unload());
+    }
+}
+
 TEST_F(RealBatchTest, RemovingTheAudioLeavesTheVideoAlone)
 {
     open(audioVideo, {clips[0]}, QStringLiteral("[AVI] Avi Fullscreen 4:3"));
@@ -145,7 +230,7 @@ TEST_F(RealBatchTest, CancelInTheSecondFileThenGoOnOrStop)
         bool pressed = false;
         // The convert button pressed again once the second file's converter reports its position.
         audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& text) {
-            if (pressed || audio.Lote().ArquivoAtual() != 1 || !text.contains(QStringLiteral("Restam")))
+            if (pressed || audio.Lote().ArquivoAtual() != 1 || !(text.contains(QStringLiteral("Restam")) || text.contains(QStringLiteral("Calculando"))))
                 return;
             pressed = true;
             audio.USBtn(0)->Click.raise();
@@ -227,6 +312,43 @@ TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)
     EXPECT_FALSE(audio.isLoaded());
     EXPECT_EQ(boxTexts().size(), 3);
     EXPECT_EQ(outputs().size(), 3);
+}
+
+// A close refused while a file converts puts up its note without holding the
+// batch: the next files convert while it is up, and it stays its ten
+// seconds, no less.
+TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    int64_t shownAt = -1;
+    bool upDuringTheLastFile = false;
+    audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
+        if (shownAt < 0 && audio.Lote().ArquivoAtual() == 0) {
+            shownAt = plat::ClockMilliseconds();
+            EXPECT_FALSE(audio.Unload());
+            answer(1); // the summary, once the batch ends
+        } else if (audio.Lote().ArquivoAtual() == 2) {
+            upDuringTheLastFile = upDuringTheLastFile || boxUp();
+        }
+    });
+    answer(Yes); // convert?
+    audio.USBtn(0)->Click.raise();
+
+    EXPECT_TRUE(upDuringTheLastFile);
+    EXPECT_EQ(outputs().size(), 3);
+    EXPECT_EQ(boxTexts().first(), QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"));
+    EXPECT_EQ(boxTexts().at(1), QStringLiteral("Atenção: O aplicativo está ocupado. Por favor cancele a conversão."));
+    EXPECT_EQ(boxTexts().last(), QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
+    // The note's own time, on a clock the test moves from here.
+    ASSERT_TRUE(boxUp());
+    useManualClock(plat::ClockMilliseconds());
+    clock->advance(shownAt + 9990 - clock->milliseconds());
+    plat::DoEvents();
+    EXPECT_TRUE(boxUp());
+    clock->advance(100);
+    plat::DoEvents();
+    plat::DoEvents();
+    EXPECT_FALSE(boxUp());
 }
 
 } // namespace

@@ -154,6 +154,28 @@ TEST_F(ConverterWindowTest, DropsAddMediaFilesAsTheyCome)
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+// A name may hold a tab: the row keeps the whole path, by dialog and by
+// drop, and shows that file's size and duration, not another's whose name
+// ends at the tab.
+TEST_F(ConverterWindowTest, ARowKeepsItsPathWhateverItHolds)
+{
+    const QString tab = clip(QStringLiteral("a\tb.mp4"));
+    QFile other(home->filePath(QStringLiteral("a")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("outro arquivo");
+    other.close();
+    const QString size = vellumark::VL().VL_FormatarBytes(double(QFileInfo(tab).size()));
+    audio.Show();
+    drop(audio, {tab});
+    audioVideo.Show();
+    chooseFiles(audioVideo, {tab});
+    for (const vidlark::FrmConversor* w : {static_cast<vidlark::FrmConversor*>(&audio), static_cast<vidlark::FrmConversor*>(&audioVideo)}) {
+        EXPECT_EQ(column(*w, 0), QStringList{tab});
+        EXPECT_EQ(column(*w, 1), QStringList{size});
+        EXPECT_EQ(column(*w, 2), QStringList{QStringLiteral("00:00:01")});
+    }
+}
+
 TEST_F(ConverterWindowTest, TickedRowsAndTheCurrentRowAreRemovedAfterAsking)
 {
     audio.Show();

@@ -20,7 +20,7 @@
 #include "testing/MediaClips.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
-#include "vidlark/mainwindow/IFrmPrincipal.h"
+#include "vidlark/media/IMediaHost.h"
 
 // Test failures print texts as text.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -36,7 +36,7 @@ constexpr int No = 7;
 
 // The main window as the converters see it: it records the hand-offs and
 // the balloons, and reports the window state and tray option it is given.
-class RecordingFrmPrincipal final : public vidlark::IFrmPrincipal {
+class RecordingMediaHost final : public vidlark::IMediaHost {
 public:
     struct Balloon {
         QString title;
@@ -46,8 +46,7 @@ public:
     };
 
     void VerificarDesligamento() override { ++handOffs; }
-    int16_t WindowState() const override { return windowState; }
-    int32_t MinimizarValor() const override { return minimizeToTray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override
     {
         balloons.push_back({Title, Message, Style, TimeOut});
@@ -55,8 +54,7 @@ public:
     plat::forms::Form* Formulario() override { return nullptr; }
 
     int handOffs = 0;
-    int16_t windowState = 0;
-    int32_t minimizeToTray = 0;
+    bool inTray = false;
     std::vector<Balloon> balloons;
 };
 
@@ -73,12 +71,12 @@ protected:
         plat::clearRecordedDesktopOpens();
         m_previousHandler = plat::setUnansweredModalHandler(
             [](const plat::ModalRequest& r) { ADD_FAILURE() << "unanswered box or dialog: " << r.text.toStdString(); });
-        vidlark::setFrmPrincipal(&principal);
+        vidlark::setMediaHost(&principal);
     }
 
     void TearDown() override
     {
-        vidlark::setFrmPrincipal(nullptr);
+        vidlark::setMediaHost(nullptr);
         plat::setUnansweredModalHandler(m_previousHandler);
         plat::DoEvents();
         WindowLayerFixture::TearDown();
@@ -109,7 +107,7 @@ protected:
     static void answer(int result) { plat::queueModalAnswer(plat::ModalAnswer::messageBox(result)); }
 
     std::unique_ptr<testing_support::TempHome> home;
-    RecordingFrmPrincipal principal;
+    RecordingMediaHost principal;
 
 private:
     plat::UnansweredModalHandler m_previousHandler;

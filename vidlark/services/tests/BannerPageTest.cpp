@@ -2,8 +2,10 @@
 // it, with scripts, styles and comments passed over and only http and https
 // addresses taken, resolved against the page's address.
 
+
 #include <gtest/gtest.h>
 
+#include "testing/HostilePages.h"
 #include "vidlark/services/BannerPage.h"
 
 using vidlark::PrimeiraImagem;
@@ -36,5 +38,18 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
         const auto found = PrimeiraImagem(QString::fromUtf8(c.html), page);
         EXPECT_EQ(found.image, QString::fromUtf8(c.image));
         EXPECT_EQ(found.link, QString::fromUtf8(c.link));
+    }
+}
+
+TEST(BannerPage, HostilePagesOfFourMegabytesAreReadInOnePass)
+{
+    for (const testing_support::HostilePage& shape : testing_support::kHostilePages) {
+        SCOPED_TRACE(shape.name);
+        // Its time is the benchmark's to measure (bench_banner_page); a
+        // pass that starts again at each "<" would take hours here and end
+        // the test at its time limit.
+        const QString page = testing_support::hostilePage(shape);
+        const auto found = PrimeiraImagem(page, QStringLiteral("http://ads.test/page.html"));
+        EXPECT_EQ(found.image, QString::fromUtf8(shape.image));
     }
 }

@@ -1,9 +1,11 @@
-// A program for the error handler's tests, run as a child process under
-// the program's file name. "wait": stands by for a while (another copy of
-// the program that must survive). "event" and "terminate": installs the
-// program's error handler, starts a child process, and fails from a timer's
-// event handler or through std::terminate; the handler saves the list (the
-// file given) and ends this process.
+// A program for the services' tests that need a process of their own,
+// run as a child process under the program's file name. "wait": stands by
+// for a while (another copy of the program that must survive). "event" and
+// "terminate": installs the program's error handler, starts a child
+// process, and fails from a timer's event handler or through
+// std::terminate; the handler saves the list (the file given) and ends this
+// process. "update": the update assistant on the start-up road, told Yes,
+// downloading from the address given until the process is ended.
 #include <cstdio>
 #include <new>
 
@@ -18,9 +20,11 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
+#include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/modErros.h"
+#include "vidlark/services/modUpdates.h"
 
 namespace {
 
@@ -65,12 +69,25 @@ int main(int argc, char** argv)
         QThread::sleep(20);
         return 0;
     }
-    if (argc < 4)
+    if (argc < 3)
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     plat::forms::App().setVersion(5, 1, 4);
     plat::installDisplay(plat::DisplayKind::Headless);
+    if (mode == "update") {
+        vidlark::setVersaoInstalada(QStringLiteral("5.1.04"));
+        vidlark::setVersaoWeb(QStringLiteral("6.0.00"));
+        vidlark::setUrlInstalador(QString::fromLocal8Bit(argv[2]));
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
+        vidlark::XTelaAssistenteAtualizacoes::instance().ExibirNoInicio();
+        plat::ModalLoopOptions loop;
+        loop.done = [] { return plat::forms::Forms().empty(); };
+        plat::RunModalLoop(loop);
+        return 0;
+    }
+    if (argc < 4)
+        return 2;
     vidlark::setMainWindow(std::make_shared<ListSavingWindow>(QString::fromLocal8Bit(argv[2])));
     vidlark::InstalarTratadorErros();
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));

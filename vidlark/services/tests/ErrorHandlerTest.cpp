@@ -3,6 +3,8 @@
 // second error, and the order of the end (list saved, children stopped,
 // this process ended with its code).
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "ServicesFixture.h"
@@ -21,7 +23,10 @@ public:
     QString CaptureScreen() override
     {
         steps << QStringLiteral("capture");
-        return QStringLiteral("/tmp/shot.jpg");
+        QFile shot(shotPath);
+        if (!shotPath.isEmpty() && shot.open(QIODevice::WriteOnly))
+            shot.write("JPEG");
+        return shotPath;
     }
     void ShowMessage(const QString& prompt) override
     {
@@ -53,6 +58,8 @@ public:
 
     bool reportOpen = false;
     bool assistantOpen = false;
+    // Where the capture writes its picture (nothing when empty).
+    QString shotPath;
     QStringList steps;
     QStringList prompts;
     QString textWhileShowing;
@@ -102,10 +109,13 @@ TEST_F(ErrorHandlerTest, EachErrorNumberTakesItsRoadAndTheProcessEndsAfterTheLis
         SCOPED_TRACE(c.number);
         reiniciarRelatorioErros();
         host = RecordingHost();
+        host.shotPath = home.filePath(QStringLiteral("12.34.56.78.jpg"));
         SalvarPropriedade(13, QStringLiteral("20240102"));
         TratarErroCom(host, QStringLiteral("FrmGravadorCDDVD"), QStringLiteral("Gravar()"), c.number, QString::fromUtf8(c.description), 12);
         EXPECT_EQ(host.steps.join(u' '), QString::fromLatin1(c.expectedSteps));
-        EXPECT_EQ(ArquivoCapturaTela(), QStringLiteral("/tmp/shot.jpg"));
+        // The picture is gone before the end, with or without a report window.
+        EXPECT_FALSE(QFileInfo::exists(host.shotPath));
+        EXPECT_TRUE(ArquivoCapturaTela().isEmpty());
         EXPECT_EQ(CarregarPropriedade(13).toString(), QString());
         if (c.inPrompt) {
             ASSERT_EQ(host.prompts.size(), 1);
@@ -125,6 +135,33 @@ TEST_F(ErrorHandlerTest, EachErrorNumberTakesItsRoadAndTheProcessEndsAfterTheLis
     EXPECT_TRUE(prompt.contains(QStringLiteral("Linha: 3")));
     // Outside text cannot make markup.
     EXPECT_FALSE(prompt.contains(QStringLiteral("<sem plug-in>")));
+}
+
+TEST_F(ErrorHandlerTest, TheMessagesOfferTheSupportAddressOnlyWhenOneIsConfigured)
+{
+    struct Road {
+        int32_t number;
+        const char* description;
+    };
+    const Road roads[] = {{429, "no object"}, {7, "Out of memory"}, {5, "Automation error"}};
+    for (const bool configured : {true, false}) {
+        ScopedEnv support("VIDLARK_REPORT_SMTP_USER",
+                          configured ? std::optional<QString>(QStringLiteral("suporte@vidlark.test")) : std::nullopt);
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.number);
+            reiniciarRelatorioErros();
+            host = RecordingHost();
+            TratarErroCom(host, QStringLiteral("modGeneral"), QStringLiteral("Main()"), road.number, QString::fromUtf8(road.description), 0);
+            ASSERT_EQ(host.prompts.size(), 1);
+            const QString& prompt = host.prompts[0];
+            if (configured) {
+                EXPECT_TRUE(prompt.endsWith(QStringLiteral("suporte técnico através do e-mail: suporte@vidlark.test."))) << prompt.toStdString();
+            } else {
+                EXPECT_TRUE(prompt.endsWith(QStringLiteral("entre em contato com o suporte técnico."))) << prompt.toStdString();
+                EXPECT_FALSE(prompt.contains(QStringLiteral("e-mail"))) << prompt.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ErrorHandlerTest, TheReportHoldsItsNineLinesAndTheOperatingSystemBlock)

@@ -161,6 +161,7 @@ TEST_F(ReportWindowTest, ClosingWithANewerVersionOfferedOpensTheAssistant)
 {
     service.setReply(FakeWebService::kVersionCheck, "6.0.00|01/03/2024|http://127.0.0.1:9/nada.deb");
     open();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     press(1);
     EXPECT_FALSE(window().isLoaded());

@@ -23,9 +23,9 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/services/TratarErro.h"
 #include "vidlark/services/modErros.h"
 #include "vidlark/services/modUpdates.h"
 

@@ -111,6 +111,27 @@ TEST_F(ShortAddressTest, VerificarAnswersEachReplyAsThePartSays)
     EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), requests.size());
 }
 
+TEST_F(ShortAddressTest, AnIdNoBoxOfNineDigitsHoldsIsRefusedWithoutARequest)
+{
+    service.setReply(FakeWebService::kShortAddress, "S|http://www.youtube.com/watch?v=abc");
+    for (const char* id : {"9e99", "-9e99", "1e308", "-1", "1e10"}) {
+        SCOPED_TRACE(id);
+        box("txtUrlRetorno")->setText(QStringLiteral("antes"));
+        box("txtId")->setText(QString::fromLatin1(id));
+        press(0);
+        EXPECT_EQ(tip(), QStringLiteral("txtId|3|Id inexistente|A Id informada não existe."));
+        EXPECT_TRUE(box("txtUrlRetorno")->Text().isEmpty());
+    }
+    EXPECT_TRUE(service.requestsFor(FakeWebService::kShortAddress).empty());
+    EXPECT_TRUE(messages().isEmpty());
+    // The largest id the box holds is asked for as it is.
+    box("txtId")->setText(QStringLiteral("999999999"));
+    press(0);
+    const auto requests = service.requestsFor(FakeWebService::kShortAddress);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("id"), "999999999");
+}
+
 TEST_F(ShortAddressTest, CriarChecksTheSiteFirstAndShowsTheNewId)
 {
     box("txtUrl")->setText(QStringLiteral("  http://www.outro-site.test/v/1  "));

@@ -61,8 +61,10 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
         plat::clearModalRequests();
         service.setReply(FakeWebService::kStartUp, c.reply);
         const size_t before = service.requestsFor(FakeWebService::kStartUp).size();
-        if (c.update)
+        if (c.update) {
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        }
 
         FrmSplash::instance().Show();
         plat::DoEvents();
@@ -90,8 +92,8 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
         if (c.update) {
             // The assistant took the update road: installer down, the kept
             // reply emptied so that the next start asks again.
-            ASSERT_EQ(messages().size(), 1);
-            EXPECT_TRUE(messages()[0].contains(QStringLiteral("Parabéns")));
+            ASSERT_EQ(messages().size(), 2);
+            EXPECT_TRUE(messages()[1].contains(QStringLiteral("Parabéns")));
             EXPECT_TRUE(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode")).isEmpty());
         }
     }

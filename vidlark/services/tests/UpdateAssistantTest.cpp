@@ -1,13 +1,21 @@
-// The update assistant against the loopback service: the installer is
-// downloaded with progress into the download folder and never run, and
-// every road ends with the main window open on the start-up road.
+// The update assistant against the loopback service: it asks first; the
+// installer is downloaded with progress into the download folder and never
+// run; the download is bounded and can be cancelled, and leaves no partial
+// file on any road (nor when the program is ended while it runs); every
+// road ends with the main window open on the start-up road.
 
+#include <csignal>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include "ServicesFixture.h"
+#include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
+#include "platform/win/Timers.h"
+#include "vellumark/controls/button/USButton.h"
 #include "testing/FakeWebService.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 
@@ -29,14 +37,22 @@ protected:
 
     XTelaAssistenteAtualizacoes& assistant() { return XTelaAssistenteAtualizacoes::instance(); }
 
-    // Runs the assistant on the start-up road for the address; true when
-    // it closed.
-    bool runFromStartUp(const std::string& url)
+    // Runs the assistant on the start-up road for the address, answering
+    // its question with `answer` (6 Yes, 7 No) and its message with OK;
+    // true when it closed.
+    bool runFromStartUp(const std::string& url, int answer = 6)
     {
         setUrlInstalador(QString::fromStdString(url));
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(answer));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         assistant().ExibirNoInicio();
         return testing_support::runLoopUntil([&] { return !assistant().isLoaded(); });
+    }
+
+    // The files of the download folder, hidden ones too.
+    static QStringList downloads()
+    {
+        return QDir(plat::downloadsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
     FakeWebService service;
@@ -68,10 +84,120 @@ TEST_F(UpdateAssistantTest, TheInstallerIsDownloadedWithProgressNotRunAndTheMain
     ASSERT_GE(progress.size(), 3u);
     EXPECT_EQ(progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("Parabéns")));
-    EXPECT_TRUE(messages()[0].contains(QFileInfo(path).fileName()));
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("Deseja baixar o instalador agora?")));
+    EXPECT_TRUE(messages()[1].contains(QStringLiteral("Parabéns")));
+    EXPECT_TRUE(messages()[1].contains(QFileInfo(path).fileName()));
     EXPECT_EQ(mainWindow->shown, 1);
+    EXPECT_EQ(downloads(), QStringList{QFileInfo(path).fileName()});
+}
+
+TEST_F(UpdateAssistantTest, NothingIsDownloadedUnlessTheUserSaysYes)
+{
+    service.http().on("/Vidlark-6.0.00.deb", HttpReply{.contentType = "application/octet-stream", .body = "installer"});
+    // No, and a box closed without an answer.
+    for (const int answer : {7, 0}) {
+        SCOPED_TRACE(answer);
+        mainWindow->shown = 0;
+        plat::clearModalRequests();
+        setUrlInstalador(QString::fromStdString(service.url("/Vidlark-6.0.00.deb")));
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(answer));
+        assistant().ExibirNoInicio();
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !assistant().isLoaded(); }));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].contains(QStringLiteral("A versão <b>6.0.00</b> do Vidlark está disponível"))
+                    || messages()[0].contains(QStringLiteral("A versão 6.0.00 do Vidlark está disponível")))
+            << messages()[0].toStdString();
+        EXPECT_EQ(mainWindow->shown, 1);
+    }
+    EXPECT_TRUE(service.requestsFor("/Vidlark-6.0.00.deb").empty());
+    EXPECT_TRUE(downloads().isEmpty());
+    EXPECT_TRUE(plat::recordedDesktopOpens().empty());
+}
+
+TEST_F(UpdateAssistantTest, TheDownloadIsBoundedAndLeavesNothingBehind)
+{
+    const std::string piece(256 * 1024, '\x5a');
+    // No length stated and no end: the program's own bound stops it.
+    service.http().on("/endless.deb", HttpReply{.contentType = "application/octet-stream", .body = piece, .endless = true});
+    // A length stated, then more than that without end.
+    service.http().onRequest("/lies.deb", [piece](const testing_support::HttpRecord& r) {
+        return r.method == "HEAD" ? HttpReply{.announcedLength = 300'000} : HttpReply{.body = piece, .endless = true};
+    });
+    // More than the bound stated: refused before the transfer.
+    service.http().on("/huge.deb", HttpReply{.announcedLength = std::uint64_t(kMaiorInstalador) + 1});
+    for (const char* path : {"/endless.deb", "/lies.deb", "/huge.deb"}) {
+        SCOPED_TRACE(path);
+        mainWindow->shown = 0;
+        plat::clearModalRequests();
+        ASSERT_TRUE(runFromStartUp(service.url(path)));
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_TRUE(messages()[1].contains(QStringLiteral("maior do que o permitido"))) << messages()[1].toStdString();
+        EXPECT_TRUE(plat::recordedDesktopOpens().empty()) << "no browser for a file too large";
+        EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
+        EXPECT_EQ(mainWindow->shown, 1);
+    }
+    int gets = 0;
+    for (const auto& r : service.requestsFor("/huge.deb"))
+        gets += r.method == "GET";
+    EXPECT_EQ(gets, 0);
+}
+
+TEST_F(UpdateAssistantTest, CancelStopsTheDownloadAndLeavesNothingBehind)
+{
+    service.http().on("/endless.deb", HttpReply{.contentType = "application/octet-stream", .body = std::string(4096, 'c'),
+                                                .pieceDelay = std::chrono::milliseconds(5), .endless = true});
+    // Once the partial file is there, in plain sight, the user cancels: with
+    // the button, or by closing the window (which stays until the download
+    // has stopped).
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "button" : "close");
+        mainWindow->shown = 0;
+        plat::clearModalRequests();
+        QStringList partial;
+        bool closedAtOnce = false;
+        const plat::UINT_PTR timer = plat::SetTimer(0, 0, 20, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            if (!assistant().isLoaded() || downloads().isEmpty())
+                return;
+            plat::KillTimer(0, id);
+            partial = downloads();
+            if (button)
+                assistant().control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.raise();
+            else
+                closedAtOnce = assistant().Unload(plat::forms::vbFormControlMenu);
+        });
+        ASSERT_NE(timer, 0u);
+        ASSERT_TRUE(runFromStartUp(service.url("/endless.deb")));
+        ASSERT_EQ(partial.size(), 1);
+        EXPECT_TRUE(partial[0].startsWith(QStringLiteral("Vidlark_")) && partial[0].endsWith(QStringLiteral(".part")))
+            << partial[0].toStdString();
+        EXPECT_FALSE(closedAtOnce);
+        // The question only: a cancel needs no word, nor the browser.
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_TRUE(plat::recordedDesktopOpens().empty());
+        EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
+        EXPECT_EQ(mainWindow->shown, 1);
+        plat::clearModalAnswers();
+    }
+}
+
+TEST_F(UpdateAssistantTest, TheProgramsEndLeavesNoPartialFile)
+{
+    service.http().on("/endless.deb", HttpReply{.contentType = "application/octet-stream", .body = std::string(4096, 'e'),
+                                                .pieceDelay = std::chrono::milliseconds(5), .endless = true});
+    plat::ChildProcess program;
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral(ERROR_HELPER);
+    options.arguments = QStringList{QStringLiteral("update"), QString::fromStdString(service.url("/endless.deb"))};
+    ASSERT_TRUE(program.start(options));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !downloads().isEmpty() || !program.isRunning(); }, 20'000));
+    const QStringList partial = downloads();
+    ASSERT_EQ(partial.size(), 1) << program.standardError().constData();
+    EXPECT_FALSE(partial[0].startsWith(QLatin1Char('.'))) << "never hidden";
+    ASSERT_TRUE(program.terminate());
+    ASSERT_TRUE(program.waitForFinished(10'000));
+    EXPECT_EQ(program.exitSignal(), SIGTERM);
+    EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
 }
 
 TEST_F(UpdateAssistantTest, AFailedDownloadTellsOpensTheBrowserUnlessTheFileIsNotThereAndOpensTheMainWindow)
@@ -95,8 +221,8 @@ TEST_F(UpdateAssistantTest, AFailedDownloadTellsOpensTheBrowserUnlessTheFileIsNo
         plat::clearModalRequests();
         plat::clearRecordedDesktopOpens();
         ASSERT_TRUE(runFromStartUp(c.url));
-        ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.inMessage))) << messages()[0].toStdString();
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_TRUE(messages()[1].contains(QString::fromUtf8(c.inMessage))) << messages()[1].toStdString();
         const auto opened = plat::recordedDesktopOpens();
         ASSERT_EQ(opened.size(), c.browser ? 1u : 0u);
         if (c.browser) {
@@ -110,9 +236,10 @@ TEST_F(UpdateAssistantTest, AFailedDownloadTellsOpensTheBrowserUnlessTheFileIsNo
 TEST_F(UpdateAssistantTest, OnTheErrorReportRoadNoMainWindowFollows)
 {
     setUrlInstalador(QStringLiteral("http://127.0.0.1:9/nada.deb"));
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     assistant().Exibir();
     ASSERT_TRUE(testing_support::runLoopUntil([&] { return !assistant().isLoaded(); }));
-    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(mainWindow->shown, 0);
 }

@@ -26,8 +26,10 @@ TEST(ProjectTreeTest, PlacesOnTheDiscStayBelowTheRoot)
         const char* in;
         const char* out; // nullptr: refused
     } cases[] = {
-        {"\\musica.mp3", "/musica.mp3"},
-        {"a\\b/c.txt", "/a/b/c.txt"},
+        // A backslash is part of a name: only "/" separates.
+        {"\\musica.mp3", "/\\musica.mp3"},
+        {"a\\b/c.txt", "/a\\b/c.txt"},
+        {"back\\slash.mp3", "/back\\slash.mp3"},
         {"//a//b/", "/a/b"},
         {"/", nullptr},
         {"", nullptr},
@@ -53,7 +55,7 @@ TEST(ProjectTreeTest, FoldersComeWholeAndPlacesAreTakenOnce)
     touch(dir.filePath(QStringLiteral("solto.mp3")));
 
     ProjectTree tree;
-    ASSERT_TRUE(tree.addFolder(dir.filePath(QStringLiteral("VIDEO_TS/*.IFO")), QStringLiteral("\\VIDEO_TS")));
+    ASSERT_TRUE(tree.addFolder(dir.filePath(QStringLiteral("VIDEO_TS/*.IFO")), QStringLiteral("/VIDEO_TS")));
     EXPECT_EQ(tree.files().size(), 2u) << "the pattern picks the files, subfolders come whole";
     EXPECT_TRUE(tree.hasRootFolder(QStringLiteral("VIDEO_TS")));
     EXPECT_FALSE(tree.hasRootFolder(QStringLiteral("sub")));

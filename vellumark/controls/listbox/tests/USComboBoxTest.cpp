@@ -375,6 +375,34 @@ TEST_F(Combo, FacesInBothStylesAndTheArrowGlyphs)
     }
 }
 
+// A style the box does not know is refused alike from a form file and from
+// code: the box stays a drop-down combo (or what it was), never a bare text box.
+TEST_F(Combo, AnUnknownStyleIsRefused)
+{
+    const struct {
+        int32_t read;
+        int32_t set;
+        int32_t style;
+    } cases[] = {
+        {2, -1, vellumark::DropdownCombo},
+        {-1, 2, vellumark::DropdownCombo},
+        {1, 2, vellumark::DropdownList},
+        {1, -7, vellumark::DropdownList},
+        {0, 1, vellumark::DropdownList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.read << " then " << c.set);
+        form.reset();
+        plat::forms::PropertyBag bag;
+        bag.WriteProperty(QStringLiteral("Style"), c.read);
+        ASSERT_TRUE(placeCombo(bag));
+        combo->setStyle(c.set);
+        EXPECT_EQ(combo->Style(), c.style);
+        plat::DoEvents();
+        EXPECT_EQ(combo->textBox()->Visible(), c.style == vellumark::DropdownCombo);
+    }
+}
+
 TEST_F(Combo, SavedPropertiesRoundTrip)
 {
     ASSERT_TRUE(placeCombo());

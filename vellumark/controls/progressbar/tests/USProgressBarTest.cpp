@@ -89,6 +89,20 @@ void noText(plat::forms::PropertyBag& b)
     b.WriteProperty(QStringLiteral("ShowText"), false);
 }
 
+// A paint leaves nothing to paint: the bar does not ask for another paint
+// from its own, at every pass of the loop.
+TEST_F(ProgressBarTest, APaintAsksForNoOtherPaint)
+{
+    USProgressBar* bar = place(300, 20);
+    ASSERT_TRUE(bar);
+    bar->setValue(40);
+    for (int pass = 0; pass < 3; ++pass) {
+        plat::DoEvents();
+        plat::RECT update{};
+        EXPECT_FALSE(plat::GetUpdateRect(static_cast<plat::HWND>(bar->hWnd()), &update)) << pass;
+    }
+}
+
 TEST_F(ProgressBarTest, StandardModeBlocksAndGapsAtTheWorkedPositions)
 {
     auto* bar = place(504, 19, [](auto& b) {

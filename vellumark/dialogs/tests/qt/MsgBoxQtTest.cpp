@@ -47,6 +47,8 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->flags() & Qt::FramelessWindowHint);
         plat::GetWindowRect(box->hWnd(), &where);
+        // Grabbed once the box's paints ran and the desktop shows its face.
+        testing_support::grabWindowWhen(window, [](const QImage& s) { return (s.pixel(s.width() - 9, s.height() / 2) & 0xFFFFFF) == 0xF9F9F9u; });
         boxShot = app.primaryScreen()->grabWindow(0).toImage();
 
         tip.ShowToolTip(QStringLiteral("Atenção"), QStringLiteral("Escolha uma das respostas."), *box->button(1), vellumark::TTIconWarning);

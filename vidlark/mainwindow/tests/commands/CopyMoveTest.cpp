@@ -133,5 +133,65 @@ TEST_F(CopyMove, AnExistingFileReplacedWhenTheUserSaysSo)
     EXPECT_TRUE(shown(QStringLiteral("Deseja substituí-lo?")));
 }
 
+TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
+{
+    const QString letter = writeFile(home.filePath(QStringLiteral("Documentos/carta.odt")));
+    const QString tabbed = target + QStringLiteral("a\tb/");
+    QDir().mkpath(tabbed);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange, restore;
+        QString picked; // "" when no picker opens
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file the row names but the program did not make", [&] { grid->setCellText(row, Arquivo, letter); },
+         [&] { grid->setCellText(row, Arquivo, source); }, QString(), "não foi baixado pelo Vidlark para este item da lista"},
+        {"a link in place of the row's file",
+         [&] {
+             QFile::rename(source, source + QStringLiteral(".x"));
+             QFile::link(letter, source);
+         },
+         [&] {
+             QFile::remove(source);
+             QFile::rename(source + QStringLiteral(".x"), source);
+         },
+         QString(), "não foi baixado pelo Vidlark para este item da lista"},
+        {"a folder holding a TAB", [] {}, [] {}, tabbed, "contém uma tabulação ou uma quebra de linha"},
+        {"a folder holding a line break", [&] { QDir().mkpath(target + QStringLiteral("a\nb")); }, [] {}, target + QStringLiteral("a\nb"),
+         "contém uma tabulação ou uma quebra de linha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::clearModalRequests();
+        vidlark::SalvarPropriedade(4, home.path());
+        c.arrange();
+        if (!c.picked.isEmpty())
+            plat::queueModalAnswer(plat::ModalAnswer::folder(c.picked));
+        answer(1);
+        menu(row, QStringLiteral("Mover para pasta..."));
+        EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+        EXPECT_TRUE(shown(QString::fromUtf8(c.message))) << boxes().join(u'\n').toStdString();
+        c.restore();
+        EXPECT_EQ(QFileInfo(source).size(), 4096);
+        EXPECT_TRUE(QFileInfo::exists(letter));
+        EXPECT_EQ(grid->CellText(row, Arquivo), source);
+        EXPECT_EQ(grid->CellText(row, Pasta), folder);
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(tabbed).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(vidlark::CarregarPropriedade(4).toString(), home.path()) << "the add dialog does not propose it";
+    }
+
+    // The folder of a row not yet downloaded, changed to one holding a TAB.
+    const int32_t waiting = addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Esperando"));
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::folder(tabbed));
+    answer(1);
+    menu(waiting, QStringLiteral("Alterar local do arquivo"));
+    EXPECT_TRUE(shown(QStringLiteral("contém uma tabulação ou uma quebra de linha")));
+    EXPECT_EQ(grid->CellText(waiting, Pasta), folder);
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace commandstest

@@ -1,9 +1,9 @@
 // A list file made to do harm, imported: finished files outside their
 // rows' folders (by "..", by a link), a "*" in a name, a desktop entry and a
-// script as finished files, a file address as the page and as the cached
-// media link. Restarting, clearing, opening and editing delete nothing
-// outside the work folder and the rows' own folders, run nothing and fetch
-// nothing.
+// script as finished files, rows whose folder is the home folder or "/", a
+// file address as the page and as the cached media link. Restarting,
+// clearing, opening and editing delete nothing but the files the program
+// made for the rows, run nothing and fetch nothing.
 
 #include "CommandsFixture.h"
 #include "vidlark/mainwindow/ListMenu.h"
@@ -28,8 +28,11 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
     const QString script = writeFile(folder + QStringLiteral("roda.sh"), "#!/bin/sh\ntouch \"$HOME/rodou\"\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    const QString profile = writeFile(home.filePath(QStringLiteral(".profile")), "PATH=$HOME/bin\n");
+    const QString deep = writeFile(home.filePath(QStringLiteral("Documentos/raiz.mp3")));
     struct Row {
         QString page, title, file;
+        QString rowFolder = QString();
     };
     const std::vector<Row> rows = {
         {QStringLiteral("http://vimeo.com/1"), QStringLiteral("Pontos"), folder + QStringLiteral("../Fora/segredo.txt")},
@@ -39,12 +42,14 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
         {QStringLiteral("http://vimeo.com/5"), QStringLiteral("Lançador"), desktop},
         {QStringLiteral("http://vimeo.com/6"), QStringLiteral("Roteiro"), script},
         {QStringLiteral("file:///etc/passwd"), QStringLiteral("Local"), QString()},
+        {QStringLiteral("http://vimeo.com/7"), QStringLiteral("Perfil"), profile, home.path() + QLatin1Char('/')},
+        {QStringLiteral("http://vimeo.com/8"), QStringLiteral("raiz"), deep, QStringLiteral("/")},
     };
     std::vector<vidlark::ListaTbLinha> lines;
     for (const Row& r : rows) {
         vidlark::ListaTbLinha line;
         line.campos = {QStringLiteral("N"), r.page, r.title, QStringLiteral("Não Converter"), QStringLiteral("0"), QStringLiteral("100"),
-                       folder, r.file, QString(), QStringLiteral("N"), QString()};
+                       r.rowFolder.isEmpty() ? folder : r.rowFolder, r.file, QString(), QStringLiteral("N"), QString()};
         line.link = QStringLiteral("file:///etc/shadow");
         lines.push_back(line);
     }
@@ -52,8 +57,8 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
     ASSERT_EQ(vidlark::GravarListaTb(crafted, vidlark::EscreverListaTb(lines)), 0);
     plat::queueModalAnswer(plat::ModalAnswer::openFiles({crafted}));
     commands->ExecutarComandoMenu(vidlark::entrada::Importar);
-    ASSERT_EQ(grid->ListCount(), 7);
-    for (int32_t r = 0; r < 7; ++r)
+    ASSERT_EQ(grid->ListCount(), 9);
+    for (int32_t r = 0; r < 9; ++r)
         EXPECT_TRUE(grid->CellTag(r, Titulo).isEmpty()) << "no file address kept as a media link";
 
     // Open, show, edit: nothing is run; what is no media is only shown.
@@ -73,16 +78,19 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
         EXPECT_TRUE(o.startsWith(QStringLiteral("ShowItems "))) << o.toStdString();
     EXPECT_EQ(opened().size(), 5);
 
-    // Restart every row: the run that follows resolves and downloads the
-    // web pages; the file address is only asked of the plug-in, which has
-    // no link for it.
-    for (int i = 1; i <= 6; ++i) {
+    // Restart every row: no file a row names is the program's, so none is
+    // deleted and a box says so. The run that follows resolves and downloads
+    // the web pages; the file address and the row of "/" are only asked of
+    // the plug-in, which has no link for them.
+    for (int i = 1; i <= 7; ++i) {
         const QString page = QStringLiteral("http://vimeo.com/%1").arg(i);
         plugin->links[page] = {page + QStringLiteral(".flv")};
         download->sizes[page + QStringLiteral(".flv")] = 8;
     }
     answer(6); // restart?
-    answer(1); // the row without a link
+    answer(1); // the files not deleted
+    answer(1); // the rows without a link
+    answer(1);
     answer(1); // the report
     menu(0, QStringLiteral("Reiniciar todos os downloads"));
     for (const QString& request : download->sizeRequests + download->downloads)
@@ -92,9 +100,9 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
     menu(0, QStringLiteral("Limpar downloads concluídos"));
     EXPECT_EQ(plat::pendingModalAnswers(), 0u);
 
-    for (const QString& file : {secret, secret2, key, a, b})
+    EXPECT_TRUE(shown(QStringLiteral("Estes arquivos não foram apagados")));
+    for (const QString& file : {secret, secret2, key, a, b, star, profile, deep})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(star)) << "the row's own file, by its exact name";
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("rodou"))));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }

@@ -102,6 +102,37 @@ TEST_F(GridEditing, TitleAndPresetInPlace)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 
+// The preset editor left without a choice keeps the row's preset, and
+// "Não Converter" is among its items, so a row can be given it back.
+TEST_F(GridEditing, ThePresetLeftWithoutAChoiceStaysAndNaoConverterIsOffered)
+{
+    useManualClock(100000);
+    const int32_t row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Cópia"));
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro"));
+    const QString naoConverter = QStringLiteral("Não Converter");
+    grid->setCellText(row, Formato, naoConverter);
+    auto leave = [&] {
+        clock->advance(2000);
+        display->click(grid->hWnd(), kTitle1);
+        plat::DoEvents();
+        ASSERT_FALSE(preset()->Visible());
+    };
+    doubleClick(kFormat0);
+    ASSERT_TRUE(preset()->Visible());
+    EXPECT_EQ(preset()->Text(), naoConverter) << "the row's own preset is chosen";
+    preset()->setListIndex(-1);
+    leave();
+    EXPECT_EQ(grid->CellText(row, Formato), naoConverter);
+
+    grid->setCellText(row, Formato, QStringLiteral("[Audio] MP3 192Kbps"));
+    doubleClick(kFormat0);
+    ASSERT_TRUE(preset()->Visible());
+    preset()->setListIndex(preset()->FindFirst(naoConverter));
+    leave();
+    EXPECT_EQ(grid->CellText(row, Formato), naoConverter);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
 TEST_F(GridEditing, RefusalsAndKeys)
 {
     const QString media = writeFile(folder + QStringLiteral("Feito.mp3"));

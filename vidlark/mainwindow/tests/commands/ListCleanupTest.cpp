@@ -3,6 +3,7 @@
 // and states that leave everything as it was.
 
 #include "CommandsFixture.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListMenu.h"
 
 namespace commandstest {
@@ -106,11 +107,13 @@ TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
         download->sizes[page + QStringLiteral(".flv")] = 16;
     }
     answer(6);
+    answer(1); // the file left alone
     answer(1);
     menu(r1, QStringLiteral("Reiniciar todos os downloads"));
+    EXPECT_TRUE(shown(QStringLiteral("não foram apagados")) && shown(elsewhere));
     EXPECT_EQ(atStart, (QStringList{QStringLiteral("0%||normal||") + done, QStringLiteral("0%||normal||") + elsewhere}));
-    // The work files and the finished file inside the row's folder went; a
-    // file outside the row's folder is never deleted.
+    // The work files and the row's finished file went; a file outside the
+    // row's folder is never deleted.
     EXPECT_EQ(filesAtStart, (std::vector<bool>{false, false, false, true}));
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
     EXPECT_EQ(plugin->asked.mid(0, 1), QStringList{page1}) << "the queue started";
@@ -129,6 +132,48 @@ TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
     EXPECT_FALSE(plugin->asked.isEmpty());
     EXPECT_EQ(plat::pendingModalAnswers(), 0u);
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// What counts as the file the program made for a row: the only one a
+// restart deletes and a copy or a move takes.
+TEST_F(ListCleanup, TheRowsOwnFileIsTheOneNamedAfterItInItsFolder)
+{
+    const QString own = writeFile(folder + QStringLiteral("Clipe.mp3"));
+    writeFile(folder + QStringLiteral("Clipe(2).webm"));
+    writeFile(folder + QStringLiteral("Clipe.txt"));
+    writeFile(folder + QStringLiteral("Outro.mp3"));
+    writeFile(folder + QStringLiteral("sub/Clipe.mp3"));
+    writeFile(home.filePath(QStringLiteral("Clipe.mp3")));
+    ASSERT_TRUE(QFile::link(own, folder + QStringLiteral("Ligado.mp3")));
+    ASSERT_TRUE(QFile::link(home.path(), folder + QStringLiteral("casa")));
+    QDir().mkpath(folder + QStringLiteral("Pasta.mp3"));
+    struct OwnCase {
+        const char* name;
+        QString file, rowFolder, title;
+        QString own; // the path to act on, "" when refused
+    };
+    const QString up = folder + QStringLiteral("casa/../Clipe.mp3");
+    const OwnCase cases[] = {
+        {"named after the title", own, folder, QStringLiteral("Clipe"), own},
+        {"a taken name's number and another media extension", folder + QStringLiteral("Clipe(2).webm"), folder, QStringLiteral("Clipe"),
+         folder + QStringLiteral("Clipe(2).webm")},
+        {"the folder without its slash, the file with blanks", QStringLiteral(" ") + own, folder.chopped(1), QStringLiteral("Clipe"), own},
+        {"no media extension", folder + QStringLiteral("Clipe.txt"), folder, QStringLiteral("Clipe"), QString()},
+        {"another title", folder + QStringLiteral("Outro.mp3"), folder, QStringLiteral("Clipe"), QString()},
+        {"a title that is only the start", own, folder, QStringLiteral("Cl"), QString()},
+        {"in a subfolder", folder + QStringLiteral("sub/Clipe.mp3"), folder, QStringLiteral("Clipe"), QString()},
+        {"outside the folder", home.filePath(QStringLiteral("Clipe.mp3")), folder, QStringLiteral("Clipe"), QString()},
+        {"the row's folder is the root", home.filePath(QStringLiteral("Clipe.mp3")), QStringLiteral("/"), QStringLiteral("Clipe"), QString()},
+        {"a link named after the title", folder + QStringLiteral("Ligado.mp3"), folder, QStringLiteral("Ligado"), QString()},
+        {"a folder named after the title", folder + QStringLiteral("Pasta.mp3"), folder, QStringLiteral("Pasta"), QString()},
+        {"through a link and back: taken as its text", up, folder, QStringLiteral("Clipe"), own},
+        {"a relative path", QStringLiteral("Clipe.mp3"), folder, QStringLiteral("Clipe"), QString()},
+        {"no title", own, folder, QString(), QString()},
+    };
+    for (const OwnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vidlark::ArquivoDaLinha(c.file, c.rowFolder, c.title), c.own);
+    }
 }
 
 } // namespace

@@ -49,6 +49,8 @@ TEST(ListMenuEntries, GreyingByState)
     converting.urlsInvalidas = true;
     EstadoMenuLista invalid = waiting;
     invalid.urlsInvalidas = true;
+    EstadoMenuLista finishing = waiting; // another row's download copied into its folder
+    finishing.finalizando = true;
 
     const std::vector<int> always{3, 4, 5, 7, 8, 9, 13, 18, 19, 21, 22, 25, 27, 29, 30, 31, 32};
     auto with = [&](std::vector<int> v, std::initializer_list<int> more, std::initializer_list<int> less) {
@@ -72,6 +74,7 @@ TEST(ListMenuEntries, GreyingByState)
         {"another row downloading", otherBusy, with(always, {}, {7, 21, 25})},
         {"converting, rows in error", converting, with(always, {}, {5, 7, 21, 25})},
         {"rows in error", invalid, with(always, {24}, {})},
+        {"a row being finished", finishing, with(always, {}, {7, 25})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +114,30 @@ TEST_F(ListMenu, TheGridsRightButtonShowsItForTheRow)
     plat::forms::queuePopupMenuAnswer(QStringLiteral("Exibir local do arquivo"));
     form->ribbon().ButtonClick(vidlark::RibbonCommands::Opcoes);
     EXPECT_EQ(boxes(), QStringList{folder});
+}
+
+// While the queue copies a finished download into its folder, restarting
+// and deleting the whole list are greyed: they would wait for the copy and
+// do nothing once confirmed.
+TEST_F(ListMenu, ACopyOfTheFinishingStepGreysTheListWideRestartAndDeletion)
+{
+    const QString page = QStringLiteral("http://vimeo.com/7");
+    const QString link = QStringLiteral("http://media.test/7.flv");
+    form->AddLink(page, QStringLiteral("Cópia"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+    plugin->links[page] = {link};
+    download->sizes[link] = 10;
+    std::vector<plat::forms::PopupMenuItem> items;
+    copier->during = [&] {
+        menu(0, QString());
+        items = plat::forms::popupMenuListRequests().back().items;
+    };
+    answer(1); // the report
+    core->BaixarArquivos();
+    ASSERT_EQ(items.size(), 32u);
+    for (int entry : {vidlark::entrada::ReiniciarTodos, vidlark::entrada::ExcluirLista})
+        EXPECT_TRUE(items[entry - 1].grayed) << entry;
+    EXPECT_FALSE(items[vidlark::entrada::Importar - 1].grayed);
+    EXPECT_EQ(grid->CellText(0, Status), QStringLiteral("100%"));
 }
 
 TEST_F(ListMenu, CommandsOnTheRow)

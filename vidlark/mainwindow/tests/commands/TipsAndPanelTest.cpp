@@ -33,8 +33,10 @@ public:
 
 TEST_F(TipsAndPanel, TipsGoRoundAndActOnTheirLinks)
 {
-    // The window's load found no tips: an empty line and the first picture.
-    EXPECT_TRUE(label("lblDicas")->Caption().isEmpty());
+    // The window's load found no tips: the line's own caption and the first picture.
+    const QString semDica = QStringLiteral("<b>Dica:</b> A sua lista de reprodução está vazia. Clique no botão <b>Novo</b> para adicionar "
+                                           "uma url.");
+    EXPECT_EQ(label("lblDicas")->Caption(), semDica);
     EXPECT_EQ(pictures(), std::vector<int>{0});
     addTip(9, QStringLiteral("<b>Nove</b>"), QStringLiteral("Histórico"), QStringLiteral("Formulario"), 7);
     addTip(3, QStringLiteral("Três"), QStringLiteral("http://vimeo.com/dica"), QStringLiteral("Url"), 1);
@@ -77,10 +79,26 @@ TEST_F(TipsAndPanel, TipsGoRoundAndActOnTheirLinks)
     EXPECT_EQ(shownCount, 1);
     EXPECT_EQ(opened().size(), 1);
     EXPECT_TRUE(boxes().isEmpty());
+
+    // The tips gone: the line's own caption again, without a link.
+    ASSERT_TRUE(vidlark::ConexaoInfo()->execute(QStringLiteral("DELETE FROM tbl_dicas")));
+    commands->TimerDicas_Timer();
+    EXPECT_EQ(label("lblDicas")->Caption(), semDica);
+    EXPECT_EQ(pictures(), std::vector<int>{0});
+    EXPECT_EQ(label("lblDicas")->MousePointer(), 0);
+    commands->lblDicas_Click();
+    EXPECT_EQ(opened().size(), 1);
 }
 
 TEST_F(TipsAndPanel, TheFilePanel)
 {
+    // "(Alterar local, Copiar para, Mover para)" without gaps: each option as
+    // wide as its caption, the next piece of the line right after it.
+    for (int i = 0; i < 3; ++i) {
+        const vellumark::USLabel* opcao = label("lblOpcao", i);
+        EXPECT_EQ(opcao->Width(), std::lround(opcao->CaptionWidth())) << i;
+        EXPECT_EQ(form->control(QStringLiteral("lblParenteses"), i + 1)->Left(), opcao->Left() + opcao->Width()) << i;
+    }
     vellumark::USLabel* local = label("lblLocal");
     // An empty list: no link look, and clicks do nothing.
     commands->lblOpcao_MouseEnter(1);

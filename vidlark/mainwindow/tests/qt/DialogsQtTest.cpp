@@ -13,12 +13,12 @@
 #include "Shots.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/mainwindow/FrmAdicionarVariosArquivos.h"
 #include "vidlark/mainwindow/FrmHistoricoDownloads.h"
 #include "vidlark/mainwindow/FrmSitesSuportados.h"
 #include "vidlark/mainwindow/FrmSobre.h"
-#include "vidlark/mainwindow/panelx/PanelX.h"
 
 using namespace testing_support;
 using mainwindowshots::darkPixels;

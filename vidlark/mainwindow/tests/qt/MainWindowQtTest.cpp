@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -30,13 +32,13 @@
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/FrmUnload.h"
 #include "vidlark/mainwindow/ModShutDown.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-#include "vidlark/services/TratarErro.h"
 
 using namespace testing_support;
 using mainwindowshots::darkPixels;
@@ -179,16 +181,27 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
         plat::GetWindowRect(static_cast<plat::HWND>(grid->hWnd()), &gridRect);
         plat::GetWindowRect(form.hWnd(), &formRect);
         const QPoint firstRow(gridRect.left - formRect.left + 80, gridRect.top - formRect.top + 30);
-        QImage menuShot;
-        plat::SetTimer(0, 0, 300, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-            plat::KillTimer(0, id);
-            menuShot = screen.app().primaryScreen()->grabWindow(0).toImage();
-            plat::forms::EndMenu();
+        // Its window (the one the form owns) once open, grabbed once painted
+        // and shown with its first caption.
+        QImage menu;
+        plat::UINT_PTR looking = plat::SetTimer(0, 0, 50, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+            for (const plat::HWND h : plat::TopLevelWindows()) {
+                plat::QtSurfaceWindow* popup = h != form.hWnd() && plat::IsWindowVisible(h) && plat::GetWindow(h, plat::GW_OWNER) == form.hWnd()
+                                                   ? screen.window(h)
+                                                   : nullptr;
+                if (!popup)
+                    continue;
+                plat::KillTimer(0, std::exchange(looking, 0));
+                menu = grabWindowWhen(popup, [](const QImage& shot) { return darkPixels(shot, QRect(20, 4, 160, 14)) > 20; });
+                plat::forms::EndMenu();
+                return;
+            }
         });
         QTest::mouseClick(window, Qt::RightButton, {}, firstRow);
         pumpQt();
-        ASSERT_FALSE(menuShot.isNull()) << "the menu did not open";
-        const QImage menu = menuShot.copy(formRect.left + firstRow.x(), formRect.top + firstRow.y(), 320, 560);
+        if (looking)
+            plat::KillTimer(0, looking);
+        ASSERT_FALSE(menu.isNull()) << "the menu did not open";
         save(menu, "main-context-menu.png");
         EXPECT_GT(darkPixels(menu, QRect(20, 4, 160, 14)), 20) << "the first entry's caption";
 

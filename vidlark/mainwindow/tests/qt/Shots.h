@@ -12,8 +12,8 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/services/TratarErro.h"
 
 namespace mainwindowshots {
 

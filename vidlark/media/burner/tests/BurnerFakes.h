@@ -92,6 +92,7 @@ public:
         return true;
     }
     int32_t FreeBlocks(bool) override { return media.IsReady ? freeBlocks : 0; }
+    bool CanLeaveOpen(int32_t) override { return leavesOpen; }
     int32_t EraseKind() override { return EraseKind::Blank; }
     int16_t Erase(bool, int32_t) override;
 
@@ -103,6 +104,7 @@ public:
     std::vector<int32_t> speeds{7056, 3528};
     MediaInfo media;
     int32_t freeBlocks = 2000000;
+    bool leavesOpen = true;
     EraseOutcome erase = EraseOutcome::Done;
     std::function<void()> onNeverEnds;
     int ejects = 0;
@@ -167,8 +169,15 @@ public:
     int32_t Burn(DiscDevice& device) override;
     int32_t WriteImage(const QString& path) override;
     void Cancel() override;
+    QString LabelRefusal(const QString& label, bool dvdVideo) override
+    {
+        labelsChecked << QStringLiteral("%1 %2").arg(label).arg(dvdVideo ? QStringLiteral("dvd") : QStringLiteral("dados"));
+        return labelRefusal;
+    }
 
     FakeFolder root;
+    QStringList labelsChecked;
+    QString labelRefusal; // what LabelRefusal answers
     QStringList written; // device addresses and image paths, in order
     WriteOutcome outcome;
 
@@ -359,6 +368,7 @@ public:
     QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& value) override { m_entrada = value; }
     void setArquivoSaida(const QString& value) override { m_saida = value; }
+    void setArquivosJuncao(const QStringList&) override {}
     void setDesabilitarAudio(bool) override {}
     void setCriarArquivoIntermediario(bool) override {}
     void setJuntarArquivos(bool) override {}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/MediaClips.h"
+#include "testing/ScopedEnv.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
 namespace burner_test {
@@ -36,12 +37,23 @@ protected:
             }
         });
     }
-    // Burns the list into the image file; true when the window is idle again.
+    // Burns the list into the image file, verified; true when the window is
+    // idle again.
     bool burnImage(const QString& image)
     {
-        targets().setListIndex(0);
         text(1).setText(image);
         option(6).setValue(1);
+        return burn(0);
+    }
+    // Burns the list to the target (0: the image file); true when the window
+    // is idle again. The status line as the write is prepared is kept.
+    bool burn(int target)
+    {
+        targets().setListIndex(target);
+        g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) {
+            if (stage == BurnStage::Preparing)
+                statusAtStart = status();
+        });
         g->USBtn_Click(0);
         if (!g->Gravando())
             return false; // nothing went to the engine: the boxes tell why
@@ -54,10 +66,78 @@ protected:
     }
 
     bool ended = false;
+    QString statusAtStart;
 
     std::pair<int32_t, int32_t> verification{-1, -1};
     QMap<QString, QByteArray> converted;
 };
+
+// A source deleted after it was listed: the burn says that the file is
+// gone, not that a folder is missing, and writes nothing.
+TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
+{
+    vidlark::burner::BurnerServices services = standInServices();
+    services.converter = nullptr;
+    openWith(services);
+    const QString gone = source(QStringLiteral("sumiu.mp4"));
+    projects().setListIndex(5);
+    text(1).setText(folder() + QStringLiteral("/sumiu.iso"));
+    drop({gone});
+    ASSERT_EQ(grid().ListCount(), 1);
+    ASSERT_TRUE(QFile::remove(gone));
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Erro ao converter o arquivo:<br><br>O arquivo <b>") + gone + QStringLiteral("</b> não foi encontrado: foi apagado ou movido.")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(boxes.saw(QStringLiteral("diretório informado")));
+    EXPECT_TRUE(fake().data.written.isEmpty());
+    EXPECT_TRUE(idleLook());
+}
+
+// The window as it opens ("Finalizar o disco" unticked) writing to a
+// pseudo-drive, a medium that cannot stay open: the disc is closed, the user
+// is told so, and the drive file holds a disc an independent tool reads. A
+// disc name of eleven three-byte characters fills the box but not the
+// label: it is cut to the 32 bytes the label holds.
+TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
+{
+    const QString euros = QString(11, QChar(0x20AC));
+    const struct {
+        int project;
+        const char* name;
+    } cases[] = {{2, "dvd"}, {5, "vcd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString drive = folder() + QStringLiteral("/unidade-%1.img").arg(QLatin1String(c.name));
+        testing_support::ScopedEnv drives("VIDLARK_DISC_DRIVES", QStringLiteral("stdio:") + drive);
+        QStringList clips;
+        for (const char* name : {"a.mp4", "b.mp4"})
+            clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QStringLiteral("%1-%2").arg(QLatin1String(c.name), QLatin1String(name)), {1, 160, 120});
+        ASSERT_FALSE(clips.contains(QString()));
+        form.reset();
+        ended = false;
+        openReal();
+        ASSERT_EQ(targets().ListCount(), 2);
+        EXPECT_EQ(option(4).Value(), 0);
+        projects().setListIndex(c.project);
+        drop(clips);
+        text(0).setText(euros);
+        ASSERT_TRUE(burn(1)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_TRUE(statusAtStart.contains(QStringLiteral("O disco será finalizado"))) << statusAtStart.toStdString();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: Disco gravado com sucesso."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GT(QFileInfo(drive).size(), 0);
+        if (c.project == 2) {
+            const QString titles = runTool(QStringLiteral("lsdvd"), {drive});
+            EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && titles.contains(QStringLiteral("Chapters: 02"))) << titles.toStdString();
+            EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros.left(10) + QLatin1Char('\n')));
+        } else {
+            const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+            EXPECT_TRUE(listing.contains(QStringLiteral("'/vcd-a.mpg'")) && listing.contains(QStringLiteral("'/vcd-b.mpg'"))) << listing.toStdString();
+        }
+        EXPECT_TRUE(idleLook());
+    }
+}
 
 TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
 {

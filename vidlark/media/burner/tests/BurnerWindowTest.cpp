@@ -7,9 +7,12 @@
 
 #include <QDir>
 
+#include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
+#include "testing/MediaClips.h"
+#include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
@@ -60,6 +63,11 @@ TEST_F(BurnerWindowTest, LoadsProjectsTargetsAndSpeeds)
     EXPECT_EQ(projects().ItemTag(3), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"));
     EXPECT_EQ(projects().ItemData(8), 8);
     EXPECT_EQ(projects().ListIndex(), 0);
+    // The three lists are chosen from, never typed into.
+    for (vellumark::USComboBox* list : {&projects(), &targets(), &speeds()}) {
+        EXPECT_EQ(list->Style(), vellumark::DropdownList) << list->Name().toStdString();
+        EXPECT_FALSE(list->textBox()->Visible()) << list->Name().toStdString();
+    }
 
     // The reader is left out; the recorder is selected with its speeds.
     ASSERT_EQ(targets().ListCount(), 2);
@@ -122,6 +130,13 @@ TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
     button(3).Click.raise();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.MKV")}));
     EXPECT_TRUE(boxes.saw(QStringLiteral("O arquivo <b>") + a + QStringLiteral("<b> já foi selecionado")));
+    // A name that looks like markup is shown as it is written.
+    const QString marcado = source(QStringLiteral("<u>m.mp4"));
+    drop({marcado});
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles({marcado}));
+    button(3).Click.raise();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(QStringLiteral("<u>m.mp4")) + QStringLiteral("<b> já foi selecionado")));
+    grid().RemoveRow(grid().ListCount() - 1);
     EXPECT_TRUE(vidlark::CarregarPropriedade(7).toString().startsWith(QFileInfo(a).absolutePath()));
     EXPECT_FALSE(grid().CellText(0, 1).isEmpty()) << "the size is shown";
     // A drop takes a file twice and tests nothing but the extension.
@@ -157,6 +172,75 @@ TEST_F(BurnerWindowTest, FilesComeByDialogAndDropAndGoByButtonAndKey)
     projects().setListIndex(7);
     drop({a, c});
     EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp3")});
+}
+
+// A name may hold a tab: the row keeps the whole path, and that file is the
+// one converted and written, not another whose name ends at the tab.
+TEST_F(BurnerWindowTest, ARowKeepsItsPathWhateverItHolds)
+{
+    open();
+    source(QStringLiteral("a"));
+    const QString tab = source(QStringLiteral("a\tb.mp3"));
+    projects().setListIndex(7);
+    text(1).setText(folder() + QStringLiteral("/tab.iso"));
+    drop({tab});
+    ASSERT_EQ(grid().ListCount(), 1);
+    EXPECT_EQ(grid().CellText(0, 0), tab);
+    EXPECT_EQ(grid().CellText(0, 1), QStringLiteral("700 Bytes"));
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(fake().data.root.files.size(), 1u);
+    EXPECT_EQ(fake().data.root.files[0].second, QStringLiteral("/a\tb.mp3"));
+    EXPECT_EQ(converter->ArquivoEntrada(), tab);
+}
+
+// A disc name the image tool refuses is named as the fault, before anything
+// is converted or asked.
+TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
+{
+    open();
+    projects().setListIndex(2);
+    text(1).setText(folder() + QStringLiteral("/nome.iso"));
+    drop({source(QStringLiteral("a.mp4"))});
+    text(0).setText(QStringLiteral(" FERIAS "));
+    fake().data.labelRefusal = QStringLiteral("genisoimage: Volume ID string too long");
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.labelsChecked, QStringList{QStringLiteral("FERIAS dvd")});
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: O nome do disco <b>FERIAS</b> não pode ser usado.<br><br>genisoimage: Volume ID string too long")});
+    EXPECT_EQ(converter->runs, 0);
+    EXPECT_TRUE(fake().data.written.isEmpty());
+    EXPECT_TRUE(idleLook());
+
+    // Taken: the burn goes on; a data disc asks about its own kind.
+    fake().data.labelRefusal.clear();
+    projects().setListIndex(5);
+    drop({source(QStringLiteral("a.mp4"))});
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.labelsChecked.last(), QStringLiteral("FERIAS dados"));
+    EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
+}
+
+// The used space of an audio CD on the loaded medium comes from the playing
+// time of the listed sources (MP3 and the like, not CD WAV files yet).
+TEST_F(BurnerWindowTest, AnAudioCdIsMeasuredByItsSourcesPlayingTime)
+{
+    FakeDevice& drive = recorder();
+    open();
+    projects().setListIndex(7);
+    QStringList tones;
+    for (const char* name : {"um.mp3", "dois.mp3"})
+        tones << testing_support::makeClip(folder(), testing_support::ClipKind::Mp3, QString::fromLatin1(name), {1});
+    ASSERT_FALSE(tones.contains(QString()));
+    drop(tones);
+    projects().setListIndex(6);
+    // Two seconds and the pause before the first track.
+    EXPECT_EQ(status(), QStringLiteral("<b>00:04</b> de <b>") + BlockCount(drive.freeBlocks).Text() + QStringLiteral("</b> usados."));
+    // A file whose playing time cannot be read: no amount.
+    drop({source(QStringLiteral("ruido.mp3"))});
+    g->CalculaEspaco();
+    EXPECT_EQ(status(), QStringLiteral("..."));
 }
 
 TEST_F(BurnerWindowTest, TheImageFileGetsItsExtension)
@@ -253,14 +337,34 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     EXPECT_EQ(fake().data.root.folders[1].second, QStringLiteral("/VIDEO_TS"));
     EXPECT_TRUE(fake().data.root.folders[1].first.endsWith(QStringLiteral("/VIDEO_TS/*.*")));
 
-    // The audio CD cannot be an image.
+    // "Finalizar o disco" unticked: the disc stays open where the medium
+    // allows it, else it is closed and the status line says so.
+    for (const bool leavesOpen : {true, false}) {
+        SCOPED_TRACE(leavesOpen);
+        drive.leavesOpen = leavesOpen;
+        option(4).setValue(0);
+        QString started;
+        fake().data.outcome.onStage = [&](int32_t stage) {
+            if (stage == BurnStage::Preparing)
+                started = status();
+        };
+        g->USBtn_Click(0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(o.CloseDisc, !leavesOpen);
+        EXPECT_EQ(started.contains(QStringLiteral("O disco será finalizado")), !leavesOpen) << started.toStdString();
+    }
+    fake().data.outcome.onStage = nullptr;
+
+    // The audio CD cannot be an image: refused before anything is converted.
     projects().setListIndex(6);
     targets().setListIndex(0);
     drop({source(QStringLiteral("c.mp3"))});
+    const int runs = converter->runs;
     g->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(boxes.saw(QStringLiteral("Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.")));
     EXPECT_TRUE(fake().audio.written.isEmpty());
+    EXPECT_EQ(converter->runs, runs);
 }
 
 TEST_F(BurnerWindowTest, ClosingAndDriveNoticesWaitWhileBusy)

@@ -66,7 +66,7 @@ QImage shotOfRunningBatch(QtScreen& screen, vidlark::FrmConversor& window, const
 
     QImage shot;
     window.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& text) {
-        if (!shot.isNull() || window.Lote().ArquivoAtual() != 1 || !text.contains(QStringLiteral("Restam")))
+        if (!shot.isNull() || window.Lote().ArquivoAtual() != 1 || !(text.contains(QStringLiteral("Restam")) || text.contains(QStringLiteral("Calculando"))))
             return;
         plat::QtSurfaceWindow* qt = screen.window(window.hWnd());
         // Once the server shows the cancel face of the button (its red picture).

@@ -19,8 +19,10 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
+#include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/services/FRelatorioErros.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/FrmUrlCompactada.h"
@@ -69,14 +71,27 @@ private:
     testing_support::QtScreen& m_qt;
 };
 
-// Nobody presses the message boxes on this display: a timer closes each
-// as it comes, as Esc would.
-void closeMessageBoxesAsTheyCome()
+// The first box that comes is answered with its "Sim" button; later ones
+// are closed, as Esc would. The timer that does it, for the caller to stop.
+plat::UINT_PTR answerYesThenCloseBoxes()
 {
-    plat::SetTimer(0, 0, 100, [](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
-        for (plat::forms::Form* form : plat::forms::Forms())
-            if (form->Name().startsWith(QStringLiteral("frmMsg")) && form->Visible())
-                form->Unload();
+    auto answered = std::make_shared<bool>(false);
+    return plat::SetTimer(0, 0, 100, [answered](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+        for (plat::forms::Form* form : plat::forms::Forms()) {
+            auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(form);
+            if (!box || !box->Visible())
+                continue;
+            if (*answered) {
+                box->Unload();
+                continue;
+            }
+            for (int i = 0; i < 3; ++i)
+                if (auto* button = dynamic_cast<vellumark::USButton*>(box->button(i)); button && button->Caption().contains(QStringLiteral("Sim"))) {
+                    *answered = true;
+                    button->Click.raise();
+                    return;
+                }
+        }
     });
 }
 
@@ -149,12 +164,14 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
             assistantShot = grab(qt, assistant.hWnd());
     });
     ASSERT_NE(timer, 0u);
-    closeMessageBoxesAsTheyCome();
+    const plat::UINT_PTR boxes = answerYesThenCloseBoxes();
     assistant.ExibirNoInicio();
-    ASSERT_TRUE(testing_support::settleQt([&] { return !assistant.isLoaded(); }));
+    const bool closed = testing_support::settleQt([&] { return !assistant.isLoaded(); });
+    plat::KillTimer(0, boxes);
+    ASSERT_TRUE(closed);
     ASSERT_FALSE(assistantShot.isNull());
     assistantShot.save(shots.filePath(QStringLiteral("update-assistant.png")));
-    EXPECT_EQ(assistantShot.size(), QSize(496, 276));
+    EXPECT_EQ(assistantShot.size(), QSize(496, 316));
     EXPECT_GT(assistant.progressoMostrado().size(), 3u);
     setMainWindow(nullptr);
     plat::forms::App().setVersion(1, 0, 0);

@@ -1,0 +1,90 @@
+#include "platform/net/PartialFiles.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <limits.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// Fixed storage that a signal handler may read: a slot is free, being
+// filled, or holds a path.
+enum SlotState : int { Free, Filling, Held };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    char path[PATH_MAX] = {};
+};
+
+constexpr int kSlots = 32;
+Slot g_slots[kSlots];
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onSignal(int signal)
+{
+    removePartialFiles();
+    // Then the end the signal would have made.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Hooks the process's end, once, the first time a file is registered.
+void hookTheEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] { removePartialFiles(); });
+        for (const int signal : kSignals) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+                continue; // the program handles it: its handler stays
+            struct sigaction action {};
+            action.sa_handler = onSignal;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+} // namespace
+
+int registerPartialFile(const char* path) noexcept
+{
+    if (!path || std::strlen(path) >= PATH_MAX)
+        return -1;
+    try {
+        hookTheEnd();
+    } catch (...) {
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = Free;
+        if (g_slots[i].state.compare_exchange_strong(expected, Filling)) {
+            std::strcpy(g_slots[i].path, path);
+            g_slots[i].state.store(Held);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void releasePartialFile(int slot) noexcept
+{
+    if (slot >= 0 && slot < kSlots)
+        g_slots[slot].state.store(Free);
+}
+
+void removePartialFiles() noexcept
+{
+    for (Slot& slot : g_slots)
+        if (slot.state.load() == Held)
+            ::unlink(slot.path);
+}
+
+} // namespace plat

@@ -1,0 +1,47 @@
+#pragma once
+// For the tests that drive a program on a private X server (Xvfb): the
+// environment that starts it there, xdotool's answer as text, and where a
+// window stands on the screen.
+
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include "platform/shell/ChildProcess.h"
+
+namespace testing_support {
+
+// This process's environment for a program of ours on the test's X server
+// (the qt display), with `home` as its VIDLARK_HOME.
+inline QStringList programOnScreenEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("VIDLARK_HOME"), home);
+    return environment.toStringList();
+}
+
+// What xdotool printed, trimmed; empty when it failed or took over 5 s.
+inline QString xdotool(const QStringList& arguments)
+{
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral("xdotool");
+    options.arguments = arguments;
+    options.timeLimitMs = 5000;
+    const auto run = plat::runChildProcess(options);
+    return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
+}
+
+// The window's place and size on the screen (empty when it is gone).
+inline QRect windowGeometry(const QString& window)
+{
+    QMap<QString, int> g;
+    for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
+        g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+    return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
+}
+
+} // namespace testing_support

@@ -1,0 +1,189 @@
+// Runs under Xvfb: the program itself, started on a list file that is no
+// list (a FIFO, a link to a device, one line of 60 MB of TABs) or that sits
+// in a folder where someone planted a link at the name of its backup. Each
+// time the main window is up within seconds, the program's memory stays
+// near what an empty list needs, the boxes it shows are closed as a user
+// closes them (Enter), and the window is closed by its caption's button.
+// Afterwards the files are checked on disk: the link's victim untouched,
+// the file the program did not read whole kept under a new name.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QThread>
+
+#include "platform/shell/ChildProcess.h"
+#include "testing/GuiApp.h"
+#include "testing/TempHome.h"
+#include "testing/XDoTool.h"
+
+namespace {
+
+using testing_support::windowGeometry;
+using testing_support::xdotool;
+
+// The main window's size: 14310 x 9900 twips.
+constexpr int kMainWidth = 954, kMainHeight = 660;
+// The program with an empty list stays far below this (kB).
+constexpr qint64 kMostMemoryKb = 600 * 1024;
+
+// The process's peak resident memory, in kB (-1 when it is gone).
+qint64 peakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+class ProgramOnAList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::guiApplication();
+        QFile list(home.filePath(QStringLiteral("ListaPessoal.Tb")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(row("Padrão"));
+        QFile victim(home.filePath(QStringLiteral("bashrc")));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("echo seguro\n");
+    }
+
+    static QByteArray row(const char* title)
+    {
+        return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    }
+
+    // Starts the program on the list; true once its main window shows,
+    // every other window it shows meanwhile closed by Enter.
+    bool start(const QString& list)
+    {
+        plat::ChildProcessOptions options;
+        options.program = QStringLiteral(VIDLARK_PROGRAM);
+        options.arguments = {list};
+        options.environment = testing_support::programOnScreenEnvironment(home.path());
+        options.timeLimitMs = 90000;
+        boxesClosed = 0;
+        program = std::make_unique<plat::ChildProcess>();
+        if (!program->start(options))
+            return false;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && program->isRunning()) {
+            if (!closeBoxes().isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // Closes the windows of the program other than the main window (boxes,
+    // the splash); the main window's place, or an empty rectangle.
+    QRect closeBoxes()
+    {
+        QRect main;
+        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(program->processId())});
+        for (const QString& window : windows.split(u'\n', Qt::SkipEmptyParts)) {
+            const QRect place = windowGeometry(window);
+            if (place.size() == QSize(kMainWidth, kMainHeight)) {
+                main = place;
+                continue;
+            }
+            ++boxesClosed;
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+        }
+        return main;
+    }
+    // Clicks the close button of the main window's caption bar; true once the
+    // program ended by itself (boxes it shows on the way closed).
+    bool close()
+    {
+        const QRect main = closeBoxes();
+        if (main.isEmpty())
+            return false;
+        xdotool({QStringLiteral("mousemove"), QString::number(main.right() - 28), QString::number(main.top() + 10), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && !program->waitForFinished(100))
+            closeBoxes();
+        return !program->isRunning() && program->exitCode() == 0;
+    }
+
+    testing_support::TempHome home;
+    std::unique_ptr<plat::ChildProcess> program;
+    int boxesClosed = 0;
+};
+
+TEST_F(ProgramOnAList, WhatIsNoListIsRefusedAndTheDefaultListOpens)
+{
+    const QString fifo = home.filePath(QStringLiteral("fila.Tb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = home.filePath(QStringLiteral("zero.Tb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString tabs = home.filePath(QStringLiteral("tabs.Tb"));
+    {
+        QFile f(tabs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(60 * 1024 * 1024, '\t'));
+    }
+    for (const QString& list : {fifo, zero, tabs}) {
+        SCOPED_TRACE(list.toStdString());
+        const QByteArray defaultList = bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb")));
+        ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
+        EXPECT_LT(peakMemoryKb(program->processId()), kMostMemoryKb);
+        EXPECT_GE(boxesClosed, 1) << "the refusal was said";
+        ASSERT_TRUE(close()) << program->standardError().toStdString();
+        // The default list was the one open, and written as it was read.
+        EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb"))), defaultList);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), QStringLiteral("/dev/zero"));
+    EXPECT_EQ(QFileInfo(tabs).size(), 60 * 1024 * 1024);
+}
+
+TEST_F(ProgramOnAList, ALinkPlantedBesideAListReachesNothing)
+{
+    // A shared folder: a list with a line the program cannot read, and a
+    // link where an older program kept its backup.
+    const QString shared = home.filePath(QStringLiteral("Compartilhada"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString list = shared + QStringLiteral("/lista.Tb");
+    const QByteArray original = row("Um") + "N\tcurta\r\n" + row("Dois");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    const QString victim = home.filePath(QStringLiteral("bashrc"));
+    ASSERT_TRUE(QFile::link(victim, list + QStringLiteral(".bak")));
+
+    ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
+    ASSERT_TRUE(close()) << program->standardError().toStdString();
+    EXPECT_EQ(bytesOf(victim), QByteArray("echo seguro\n"));
+    EXPECT_EQ(QFileInfo(list + QStringLiteral(".bak")).symLinkTarget(), victim);
+    // The list as it was, under a name nothing held; the list open written anew.
+    EXPECT_EQ(bytesOf(list + QStringLiteral("(1).bak")), original);
+    const QByteArray written = bytesOf(list);
+    EXPECT_TRUE(written.contains("\tUm\t") && written.contains("\tDois\t") && !written.contains("curta")) << written.constData();
+    EXPECT_FALSE(QFileInfo(list).isSymLink());
+}
+
+} // namespace
