@@ -19,20 +19,9 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "PumpUntil.h"
 
 namespace {
-
-template <typename F>
-bool pumpUntilDone(F&& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 class QtDesktop : public ::testing::Test {
 protected:
@@ -86,7 +75,7 @@ TEST_F(QtDesktop, TheManagersMinimiseAndRestoreAreTheWindowsOwn)
     const plat::HWND other = makeWindow(plat::WS_POPUP | plat::WS_VISIBLE);
     plat::QtSurfaceWindow* qt = display->qtWindow(window);
     ASSERT_TRUE(qt);
-    ASSERT_TRUE(pumpUntilDone([&] { return qt->isExposed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return qt->isExposed(); }));
 
     sizeKinds.clear();
     reportState(qt, Qt::WindowMinimized);
