@@ -591,7 +591,7 @@ TEST_F(InputTest, ATransparentTopLevelWindowLetsTheClickThrough)
     o.width = 150;
     o.height = 60;
     const HWND tip = makeWindow(o);
-    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+    handler = [tip](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
         if (h != tip || m != WM_NCHITTEST)
             return false;
         result = HTTRANSPARENT;
