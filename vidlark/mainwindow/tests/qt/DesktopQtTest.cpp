@@ -44,6 +44,7 @@
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
+#include "vidlark/mainwindow/tests/CommandNumbers.h"
 #include "vidlark/services/FrmUrlCompactada.h"
 
 using namespace testing_support;
@@ -365,7 +366,7 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
         while (plat::forms::Form* left = openBox())
             left->Unload();
     });
-    form.comandos()->ExecutarComandoMenu(vidlark::entrada::UrlCompactada);
+    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
     ASSERT_TRUE(settleQt([&] { return boxShown && !openBox(); })) << "no error box";
     expectSettled(seen);
     EXPECT_TRUE(closedByEnter) << "Enter did not close the box";
@@ -479,7 +480,7 @@ TEST(DesktopQt, TheListsFileDialogsSpeakPortuguese)
         int32_t entry;
         const char* shot;
         const char* accept;
-    } dialogs[] = {{vidlark::entrada::Importar, "file-dialog-import.png", "&Abrir"}, {vidlark::entrada::Exportar, "file-dialog-export.png", "&Salvar"}};
+    } dialogs[] = {{entrada::Importar, "file-dialog-import.png", "&Abrir"}, {entrada::Exportar, "file-dialog-export.png", "&Salvar"}};
     for (const auto& d : dialogs) {
         Seen seen;
         QTimer::singleShot(0, [&] {
