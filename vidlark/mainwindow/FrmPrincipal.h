@@ -40,7 +40,7 @@ class CopyFileCopier;
 class DownloadCls;
 class DownloadClsEngine;
 class FFMPEG;
-class FFMPEGConverter;
+class MotorFFMPEG;
 class FlexDownloadGrid;
 class FrmAdicionarArquivo;
 class FrmPrincipalHost;
@@ -143,7 +143,7 @@ private:
     std::shared_ptr<FlexDownloadGrid> m_grid;
     std::shared_ptr<FrmPrincipalHost> m_host;
     std::shared_ptr<DownloadClsEngine> m_download;
-    std::shared_ptr<FFMPEGConverter> m_converter;
+    std::shared_ptr<MotorFFMPEG> m_converter;
     std::shared_ptr<CopyFileCopier> m_copier;
     std::unique_ptr<RibbonCommands> m_ribbon;
     std::vector<std::unique_ptr<FrmAdicionarArquivo>> m_dialogos;

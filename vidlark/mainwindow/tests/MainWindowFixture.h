@@ -208,7 +208,7 @@ public:
     }
 };
 
-class FakeConverter : public vidlark::IConverter {
+class FakeConverter : public vidlark::IMotorConversao {
 public:
     QString formato, entrada, saida, erro;
     bool falhar = false;
@@ -225,8 +225,14 @@ public:
     void setDiretorioFFMPEG(const QString&) override {}
     void setArquivoConfiguracao(const QString&) override {}
     void setFormato(const QString& v) override { formato = v; }
+    QString ArquivoEntrada() const override { return entrada; }
     void setArquivoEntrada(const QString& v) override { entrada = v; }
     void setArquivoSaida(const QString& v) override { saida = v; }
+    void setArquivosJuncao(const QStringList&) override {}
+    void setDesabilitarAudio(bool) override {}
+    void setCriarArquivoIntermediario(bool) override {}
+    void setJuntarArquivos(bool) override {}
+    void setTranscrever(bool) override {}
     bool Converter(const QString&) override
     {
         conversions << formato;
@@ -242,6 +248,7 @@ public:
         return FakeDownload::writeFile(convertido, 10);
     }
     void Cancelar() override {}
+    bool Cancelado() const override { return false; }
     bool Convertendo() const override { return convertendo; }
     QString UltimaMensagemErro() const override { return erro; }
     QString ArquivoConvertido() const override { return convertido; }

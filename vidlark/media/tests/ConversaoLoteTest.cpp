@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/media/ConversaoLote.h"
 #include "vidlark/media/IMediaHost.h"
-#include "vidlark/media/IMotorConversao.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
 using vidlark::ConversaoLote;
@@ -100,6 +100,7 @@ public:
     QString UltimaMensagemErro() const override { return m_erro; }
     void Cancelar() override { ++cancels; }
     bool Convertendo() const override { return m_convertendo; }
+    bool VerificaFormato(const QString&, const QString&) override { return true; }
 
     std::vector<EngineRun> runs;
     std::deque<Outcome> outcomes;
@@ -217,7 +218,6 @@ class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vidlark::setMediaHost(&main);
         window.destino = dir.path() + QStringLiteral("/saída/");
         QDir().mkpath(window.destino);
         for (const char* name : {"um.mp4", "dois.avi", "tres.flv"})
@@ -225,7 +225,6 @@ protected:
         // Confirming the batch is the first question.
         window.answers.push_back(Yes);
     }
-    void TearDown() override { vidlark::setMediaHost(nullptr); }
 
     QStringList boxTexts() const
     {
@@ -239,7 +238,7 @@ protected:
     RecordingWindow window;
     ScriptedEngine engine{dir.path()};
     MainWindow main;
-    ConversaoLote batch{window, engine, QStringLiteral("/opt/vidlark")};
+    ConversaoLote batch{window, engine, QStringLiteral("/opt/vidlark"), &main};
 };
 
 TEST_F(BatchTest, ThreeFilesEachIntoTheDestinationUnderItsOwnName)

@@ -410,6 +410,7 @@ public:
     QString UltimaMensagemErro() const override { return m_erro; }
     void Cancelar() override { m_cancelado = true; }
     bool Convertendo() const override { return m_convertendo; }
+    bool VerificaFormato(const QString&, const QString&) override { return true; }
 
     int runs = 0;
     int failAt = -1;
@@ -453,11 +454,12 @@ public:
     std::function<void()> onStatus; // while the authoring runs
 };
 
-class FakeHost : public vidlark::burner::BurnerHost {
+class FakeHost : public vidlark::IMediaHost {
 public:
     void VerificarDesligamento() override { ++shutdownChecks; }
-    bool minimisedToTray() const override { return inTray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString&, const QString& message, int32_t style, int32_t) override { balloons << QStringLiteral("%1 %2").arg(style).arg(message); }
+    plat::forms::Form* Formulario() override { return nullptr; }
     int shutdownChecks = 0;
     bool inTray = false;
     QStringList balloons;
