@@ -7,11 +7,7 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/BurnerProjects.h"

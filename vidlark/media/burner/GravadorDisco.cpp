@@ -10,13 +10,9 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"

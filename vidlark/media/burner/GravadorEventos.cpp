@@ -8,12 +8,8 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
 #include "platform/shell/DesktopOpen.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {

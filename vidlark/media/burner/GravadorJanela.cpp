@@ -9,22 +9,10 @@
 #include <QLocale>
 
 #include "platform/disc/DeviceWatcher.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/Timer.h"
 #include "platform/win/MessageLoop.h"
-#include "vellumark/controls/button/USButton.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/form/USForm.h"
-#include "vellumark/controls/label/USLabel.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
-#include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 

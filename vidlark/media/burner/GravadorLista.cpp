@@ -9,17 +9,10 @@
 #include <QFileInfo>
 
 #include "platform/forms/DataObject.h"
-#include "platform/forms/Form.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {

@@ -7,13 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
