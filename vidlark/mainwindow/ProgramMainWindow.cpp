@@ -41,6 +41,8 @@ public:
         return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
     }
 
+    // The window (null before its first Show).
+    FrmPrincipal* Janela() const { return m_form.get(); }
     // The window while it is loaded, else null.
     FrmPrincipal* Carregada() const { return m_form && m_form->isLoaded() ? m_form.get() : nullptr; }
 
@@ -51,20 +53,23 @@ private:
 
 class SharedAddDialog final : public IAddDownloadDialog {
 public:
+    explicit SharedAddDialog(std::shared_ptr<const ProgramMainWindow> main) : m_main(std::move(main)) {}
+
     bool Carregado() const override { return m_dialog && m_dialog->Carregado(); }
 
     void ExibirComUrl(const QString& Url, plat::forms::Form* owner) override
     {
         if (!m_dialog)
             m_dialog = std::make_unique<FrmAdicionarArquivo>(
-                [](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
-                    if (FrmPrincipal* main = FrmPrincipal::instancia())
-                        main->AddLink(u, t, f, l, c, k, i);
+                [main = m_main](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
+                    if (FrmPrincipal* principal = main->Janela())
+                        principal->AddLink(u, t, f, l, c, k, i);
                 });
         m_dialog->ExibirComUrl(Url, owner);
     }
 
 private:
+    std::shared_ptr<const ProgramMainWindow> m_main;
     std::unique_ptr<FrmAdicionarArquivo> m_dialog;
 };
 
@@ -148,8 +153,8 @@ void RegistrarJanelaPrincipal(const QString& linhaComando)
 {
     const auto principal = std::make_shared<ProgramMainWindow>(linhaComando);
     setMainWindow(principal);
-    setAddDownloadDialog(std::make_shared<SharedAddDialog>());
-    RegistrarDialogos();
+    setAddDownloadDialog(std::make_shared<SharedAddDialog>(principal));
+    RegistrarDialogos([principal] { return principal->Janela(); });
     RegistrarJanelasMidia(*new MediaWindows(principal));
 }
 
