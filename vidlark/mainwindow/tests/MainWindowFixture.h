@@ -23,6 +23,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -208,7 +209,7 @@ public:
     }
 };
 
-class FakeConverter : public vidlark::IMotorConversao {
+class FakeConverter : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     QString formato, entrada, saida, erro;
     bool falhar = false;
@@ -222,17 +223,10 @@ public:
     std::function<void()> duringLookup; // runs inside each lookup (as a damaged presets file fails there)
 
     void Limpar() override { formato = entrada = saida = erro = convertido = QString(); }
-    void setDiretorioFFMPEG(const QString&) override {}
-    void setArquivoConfiguracao(const QString&) override {}
     void setFormato(const QString& v) override { formato = v; }
     QString ArquivoEntrada() const override { return entrada; }
     void setArquivoEntrada(const QString& v) override { entrada = v; }
     void setArquivoSaida(const QString& v) override { saida = v; }
-    void setArquivosJuncao(const QStringList&) override {}
-    void setDesabilitarAudio(bool) override {}
-    void setCriarArquivoIntermediario(bool) override {}
-    void setJuntarArquivos(bool) override {}
-    void setTranscrever(bool) override {}
     bool Converter(const QString&) override
     {
         conversions << formato;
@@ -247,8 +241,6 @@ public:
         convertido = saida + QStringLiteral(".mp3");
         return FakeDownload::writeFile(convertido, 10);
     }
-    void Cancelar() override {}
-    bool Cancelado() const override { return false; }
     bool Convertendo() const override { return convertendo; }
     QString UltimaMensagemErro() const override { return erro; }
     QString ArquivoConvertido() const override { return convertido; }

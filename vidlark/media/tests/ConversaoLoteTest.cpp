@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "vidlark/engines/IMotorConversao.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/media/ConversaoLote.h"
 #include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/tests/MediaFixture.h"
@@ -47,7 +48,7 @@ struct Outcome {
     QString error;
 };
 
-class ScriptedEngine final : public vidlark::IMotorConversao {
+class ScriptedEngine final : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     explicit ScriptedEngine(QString folder) : m_folder(std::move(folder)) {}
 
@@ -61,7 +62,6 @@ public:
         m_cancelado = false;
         m_erro.clear();
     }
-    void setDiretorioFFMPEG(const QString&) override {}
     void setArquivoConfiguracao(const QString& v) override { m_run.configuracao = v; }
     void setFormato(const QString& v) override { m_run.formato = v; }
     QString ArquivoEntrada() const override { return m_entrada; }
@@ -100,7 +100,6 @@ public:
     QString UltimaMensagemErro() const override { return m_erro; }
     void Cancelar() override { ++cancels; }
     bool Convertendo() const override { return m_convertendo; }
-    bool VerificaFormato(const QString&, const QString&) override { return true; }
 
     std::vector<EngineRun> runs;
     std::deque<Outcome> outcomes;
