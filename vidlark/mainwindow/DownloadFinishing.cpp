@@ -54,14 +54,8 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
     const int32_t chave = g.RowData(Linha);
     if (Linha < 0 || Linha >= g.ListCount())
         return;
-    // Finds the row again after a call that let the loop run; false when
-    // the window or the row went (the step then stops quietly).
-    auto reencontrar = [&]() {
-        if (gone())
-            return false;
-        Linha = LocalizarLinha(chave);
-        return Linha >= 0;
-    };
+    // False when the window or the row went (the step then stops quietly).
+    auto reencontrar = [&]() { return rowStillThere(chave, Linha); };
     {
         Finalizando hold(m_finishingKey, chave);
         host().FinalizarEdicao();
