@@ -20,8 +20,8 @@
 #include <QStringList>
 
 #include "platform/forms/Form.h"
+#include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/ConversaoLote.h"
-#include "vidlark/media/MotorFFMPEG.h"
 
 namespace plat::forms {
 class DataObject;
@@ -40,6 +40,7 @@ class USTextBox;
 namespace vidlark {
 
 class FFMPEG;
+class IMediaHost;
 class PanelX;
 
 struct FamiliaConversor {
@@ -79,7 +80,8 @@ public:
     FFMPEG* FFMPEGEx() const;
 
 protected:
-    explicit FrmConversor(FamiliaConversor familia);
+    // `principal`: the main window (null: none).
+    FrmConversor(FamiliaConversor familia, IMediaHost* principal);
 
     void connectEvents() override;
     void Form_Load() override;

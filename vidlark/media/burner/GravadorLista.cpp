@@ -9,17 +9,10 @@
 #include <QFileInfo>
 
 #include "platform/forms/DataObject.h"
-#include "platform/forms/Form.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -49,7 +42,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             if (Ocupado())
                 Mensagem(kOcupado, 48, kOcupadoEspera);
             else
-                m_form.Unload();
+                m_janela.Descarregar();
             break;
         case 2:
             EscolherImagem();
@@ -68,22 +61,8 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             break;
         }
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }
-}
-
-// The grid does not paint while rows change; one repaint at the end.
-void GravadorCDDVD::freezeList()
-{
-    m_c.GridArquivos->setRedraw(false);
-}
-
-void GravadorCDDVD::refreshList()
-{
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    AtualizarLista(grid);
-    grid.setRedraw(true);
-    grid.ColumnsForceFit();
 }
 
 void GravadorCDDVD::EscolherImagem()
@@ -91,7 +70,7 @@ void GravadorCDDVD::EscolherImagem()
     if (listaRecusada(false))
         return;
     vellumark::VL_COMMONDIALOGS dialog;
-    dialog.sethWnd(m_form.hWnd());
+    dialog.sethWnd(m_janela.Janela());
     dialog.setPath(CarregarPropriedade(5).toString());
     dialog.setFileFlags(kSaveFlags);
     dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
@@ -100,7 +79,7 @@ void GravadorCDDVD::EscolherImagem()
     if (!dialog.Cancel() && !caminho.isEmpty()) {
         SalvarPropriedade(5, dialog.Path().trimmed());
         pumpOnce();
-        m_c.UTexto[1]->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
+        m_janela.setArquivoImagem(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
     }
     pumpOnce();
 }
@@ -111,7 +90,7 @@ void GravadorCDDVD::IncluirArquivos()
         return;
     const int32_t tipo = projeto();
     vellumark::VL_COMMONDIALOGS dialog;
-    dialog.sethWnd(m_form.hWnd());
+    dialog.sethWnd(m_janela.Janela());
     dialog.setPath(CarregarPropriedade(7).toString());
     dialog.setFileFlags(kOpenFlags);
     dialog.setFilter(openFilter(tipo));
@@ -123,11 +102,10 @@ void GravadorCDDVD::IncluirArquivos()
     SalvarPropriedade(7, dialog.Path().trimmed());
     pumpOnce();
     m_projetoCriado = false;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    freezeList();
+    m_janela.CongelarLista();
     const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
-        if (grid.FindItem(caminho, 0) < 0) {
-            IncluirArquivoNaLista(grid, caminho);
+        if (!m_janela.Contem(caminho)) {
+            m_janela.IncluirArquivo(caminho);
         } else {
             // A file name may hold markup of its own: it is shown as typed.
             Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
@@ -144,13 +122,13 @@ void GravadorCDDVD::IncluirArquivos()
     } else if (TipoArquivoSuportado(dialog.FullPath(), tipo)) {
         incluir(dialog.FullPath(), dialog.FileName());
     }
-    refreshList();
+    m_janela.LiberarLista(true, true);
     pumpOnce();
 }
 
 void GravadorCDDVD::removeListRow(int32_t row)
 {
-    m_c.GridArquivos->RemoveRow(row);
+    m_janela.RemoverLinha(row);
     m_projetoCriado = false;
 }
 
@@ -161,7 +139,7 @@ bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
         Mensagem(kOcupado, 48, kOcupadoEspera);
         return true;
     }
-    if (precisaLinhas && m_c.GridArquivos->ListCount() == 0) {
+    if (precisaLinhas && m_janela.Linhas() == 0) {
         Mensagem(kListaVazia, 48, 0);
         return true;
     }
@@ -172,31 +150,28 @@ void GravadorCDDVD::ExcluirSelecionados()
 {
     if (listaRecusada(true))
         return;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    if (grid.CheckedCount() == 0) {
+    if (m_janela.Marcadas() == 0) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), 48, 0);
         return;
     }
     if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), 36, 0) != 6)
         return;
-    freezeList();
-    for (int32_t row = grid.ListCount() - 1; row >= 0; --row) {
-        if (grid.RowChecked(row))
+    m_janela.CongelarLista();
+    for (int32_t row = m_janela.Linhas() - 1; row >= 0; --row) {
+        if (m_janela.Marcada(row))
             removeListRow(row);
     }
-    grid.setRedraw(true);
-    grid.ColumnsForceFit();
+    m_janela.LiberarLista(false, true);
 }
 
 void GravadorCDDVD::SelecionarTodos(bool marcar)
 {
     if (listaRecusada(true))
         return;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    grid.setRedraw(false);
-    for (int32_t row = 0; row < grid.ListCount(); ++row)
-        grid.setRowChecked(row, marcar);
-    grid.setRedraw(true);
+    m_janela.CongelarLista();
+    for (int32_t row = 0; row < m_janela.Linhas(); ++row)
+        m_janela.setMarcada(row, marcar);
+    m_janela.LiberarLista(false, false);
 }
 
 void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
@@ -206,23 +181,21 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     try {
         if (listaRecusada(true))
             return;
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-        const int32_t row = grid.Row();
+        const int32_t row = m_janela.LinhaAtual();
         if (row < 0) {
             Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48, 0);
             return;
         }
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid.CellText(row, 0)
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + m_janela.Arquivo(row)
                          + QStringLiteral("</b> da lista de arquivos?"),
                      292, 0)
             != 6)
             return;
-        freezeList();
-        removeListRow(grid.Row());
-        grid.setRedraw(true);
-        grid.ColumnsForceFit();
+        m_janela.CongelarLista();
+        removeListRow(m_janela.LinhaAtual());
+        m_janela.LiberarLista(false, true);
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
 }
 
@@ -234,26 +207,25 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
         if (listaRecusada(false))
             return;
         m_projetoCriado = false;
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
         const int32_t tipo = projeto();
-        freezeList();
+        m_janela.CongelarLista();
         for (int i = 1; i <= Data.Files().Count(); ++i) {
             const QString caminho = Data.Files().Item(i);
             if (TipoArquivoSuportado(caminho, tipo))
-                IncluirArquivoNaLista(grid, caminho);
+                m_janela.IncluirArquivo(caminho);
         }
-        refreshList();
+        m_janela.LiberarLista(true, true);
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
     }
 }
 
 void GravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (Index == 3)
-        SalvarPropriedade(20, m_c.USCheck[3]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(20, m_janela.Opcao(3) != 0 ? 1 : 0);
     else if (Index == 6)
-        SalvarPropriedade(21, m_c.USCheck[6]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(21, m_janela.Opcao(6) != 0 ? 1 : 0);
 }
 
 } // namespace vidlark::burner
