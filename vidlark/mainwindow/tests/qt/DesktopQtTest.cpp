@@ -176,8 +176,8 @@ TEST(DesktopQt, RestoredByTheWindowManagerTheWindowTakesClicks)
     QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     // The ribbon opens the dialogs the program registered.
-    vidlark::RegistrarDialogos();
     vidlark::FrmPrincipal form(QStringLiteral("S"));
+    vidlark::RegistrarDialogos([&form] { return &form; });
     plat::QtSurfaceWindow* window = openShown(form, screen);
     ASSERT_NE(window, nullptr);
     const plat::HWND main = form.hWnd();
@@ -383,8 +383,8 @@ TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
     QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     // The ribbon opens the dialogs the program registered.
-    vidlark::RegistrarDialogos();
     vidlark::FrmPrincipal form(QStringLiteral("S"));
+    vidlark::RegistrarDialogos([&form] { return &form; });
     ASSERT_NE(openShown(form, screen), nullptr);
     ASSERT_TRUE(clickAt(ribbonButton(form, 1)));
     ASSERT_TRUE(settleQt([] { return visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")) != nullptr; }));
