@@ -10,6 +10,7 @@
 #include "linkwell/SiteTable.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DesktopOpen.h"
+#include "platform/shell/Folders.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/PageFetch.h"
@@ -41,6 +42,16 @@ const QString kMenuNaoBaixado =
 const QString kFiltroLista = QStringLiteral("PlayList do Vidlark (*.Tb)|*.Tb");
 constexpr int32_t kAbrirExistente = 0x281000;
 constexpr int32_t kSalvarPerguntando = 0x281002;
+
+// The import and export dialogs of the list: its filter, opened in the
+// user's documents (the library's own folder is read-only once installed).
+void prepararDialogoLista(vellumark::VL_COMMONDIALOGS& dialogo, plat::HWND dono, int32_t flags)
+{
+    dialogo.sethWnd(dono);
+    dialogo.setFileFlags(flags);
+    dialogo.setFilter(kFiltroLista);
+    dialogo.setPath(plat::documentsFolder());
+}
 
 } // namespace
 
@@ -213,9 +224,7 @@ void MainWindowCommands::ImportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
-    dialogo.sethWnd(m_form.hWnd());
-    dialogo.setFileFlags(kAbrirExistente);
-    dialogo.setFilter(kFiltroLista);
+    prepararDialogoLista(dialogo, m_form.hWnd(), kAbrirExistente);
     dialogo.DialogFile(1, QStringLiteral("::. Importar PlayList do Vidlark"));
     if (!c->attached() || dialogo.Cancel() || !QFileInfo(dialogo.FullPath()).isFile())
         return;
@@ -228,9 +237,7 @@ void MainWindowCommands::ExportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
-    dialogo.sethWnd(m_form.hWnd());
-    dialogo.setFileFlags(kSalvarPerguntando);
-    dialogo.setFilter(kFiltroLista);
+    prepararDialogoLista(dialogo, m_form.hWnd(), kSalvarPerguntando);
     dialogo.DialogFile(2, QStringLiteral("::. Exportar PlayList do Vidlark"));
     if (!c->attached() || dialogo.Cancel())
         return;
