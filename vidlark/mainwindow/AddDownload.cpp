@@ -9,7 +9,7 @@
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/LocalDatabases.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/ListaTb.h"
 
@@ -159,7 +159,7 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         view.Dica(Campo::Formato, QStringLiteral("Escolha um formato para este arquivo."), 2);
         return false;
     }
-    SalvarPropriedade(4, pasta);
+    SalvarPropriedade(ajustes::PastaDownloads, pasta);
 
     // "Keep a copy of the original" converts all the same: the original
     // goes beside the converted file (Copia "S").

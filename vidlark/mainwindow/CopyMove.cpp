@@ -6,7 +6,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -15,7 +15,6 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kPastaDownloads = 4;
 constexpr int32_t kPausado = 8;
 constexpr int32_t kSemProgresso = 0;
 constexpr int32_t kAvisoFechando = 5000;
@@ -62,7 +61,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         return;
     QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
                                                 : QStringLiteral("Para onde você deseja mover este arquivo?"),
-                                         CarregarPropriedade(kPastaDownloads).toString());
+                                         CarregarPropriedade(ajustes::PastaDownloads));
     if (!core.attached() || pasta.isEmpty())
         return;
     // A moved file's folder goes to the list file, and the add dialog proposes it.
@@ -112,7 +111,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     host.MostrarBarra(BarraProgresso::CopiaMovida, false);
     if (!core.AlgumOcupado())
         host.TaskbarEstado(kSemProgresso);
-    SalvarPropriedade(kPastaDownloads, pasta);
+    SalvarPropriedade(ajustes::PastaDownloads, pasta);
 
     if (!copiou) {
         // What a failed copy wrote goes; the source and the row stay as they were.

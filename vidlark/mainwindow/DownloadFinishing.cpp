@@ -9,7 +9,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
@@ -129,7 +129,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     conv.setFormato(g.CellText(Linha, coluna::Formato));
                     conv.setArquivoEntrada(Arquivo);
                     conv.setArquivoSaida(saida);
-                    convertido = conv.Converter(CarregarPropriedade(6).toString());
+                    convertido = conv.Converter(CarregarPropriedade(ajustes::PastaConvertidos));
                     if (gone())
                         return;
                 }

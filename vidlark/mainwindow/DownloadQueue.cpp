@@ -13,7 +13,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/AddDownload.h"
@@ -161,7 +161,7 @@ bool MainWindowCore::processarLinha(int32_t indice, bool& encerrar)
         QString escolhida = host().SelecionarPasta(
             QStringLiteral("Por favor selecione outro local de destino para este arquivo. O Vidlark não conseguiu acessar o diretório que "
                            "você selecionou anteriormente."),
-            CarregarPropriedade(4).toString());
+            CarregarPropriedade(ajustes::PastaDownloads));
         if (gone())
             return false;
         LinhaAtual = LocalizarLinha(chave);

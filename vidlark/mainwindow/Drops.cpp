@@ -3,7 +3,7 @@
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/forms/DataObject.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -11,9 +11,6 @@
 namespace vidlark {
 
 namespace {
-
-constexpr int32_t kAjustePresetPadrao = 9;
-constexpr int32_t kAjustePastaArrasto = 4;
 
 // The clipboard formats of pictures, files and rich text: data that is no link.
 constexpr int kFormatosNaoLink[] = {2, 3, 14, 8, 9, 15, -16639};
@@ -49,7 +46,7 @@ void MainWindowCommands::GridDownloads_OLEDragDrop(plat::forms::DataObject& Data
         host.MostrarStatus(QStringLiteral("O Vidlark está adicionando a url na playlist, por favor aguarde..."));
         const QString titulo = m_services.obterTitulo(texto);
         if (c->attached())
-            c->AddLink(texto, titulo, CarregarPropriedade(kAjustePresetPadrao).toString(), CarregarPropriedade(kAjustePastaArrasto).toString(),
+            c->AddLink(texto, titulo, CarregarPropriedade(ajustes::FormatoAudioVideo), CarregarPropriedade(ajustes::PastaDownloads),
                        QStringLiteral("N"), QString(), true);
         if (!c->attached())
             return;

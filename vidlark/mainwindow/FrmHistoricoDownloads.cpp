@@ -11,7 +11,7 @@
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/LocalDatabases.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
@@ -68,7 +68,7 @@ void FrmHistoricoDownloads::connectEvents()
     if (vellumark::USCheckBox* copia = USCheck())
         copia->Click.connect([this] {
             if (vellumark::USCheckBox* box = USCheck())
-                SalvarPropriedade(16, box->Value());
+                SalvarPropriedade(ajustes::ManterCopiaOriginal, box->Value());
         });
     if (vellumark::USFlexGrid* grid = GridHistorico())
         grid->CellButtonClick.connect([this](int32_t row, int32_t) {
@@ -92,9 +92,9 @@ void FrmHistoricoDownloads::Form_Load()
             engine.PreencherFormatosAudioVideo(*presets, plat::programFolder() + QStringLiteral("/Config/mwrapper.xml"));
         }
         if (vellumark::USTextBox* local = campo(QStringLiteral("txtLocal")))
-            local->setText(CarregarPropriedade(4).toString());
+            local->setText(CarregarPropriedade(ajustes::PastaDownloads));
         if (vellumark::USCheckBox* copia = USCheck())
-            copia->setValue(CarregarPropriedade(16).toInt());
+            copia->setValue(CarregarPropriedade(ajustes::ManterCopiaOriginal));
         return true;
     });
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/IMediaHost.h"
 #include "vidlark/media/IMotorConversao.h"
@@ -20,7 +20,7 @@ constexpr int32_t kBalaoErro = 3;
 // The destination folder of setting 6, where the engine's folder picker starts.
 QString pastaConvertidos()
 {
-    return CarregarPropriedade(6).toString();
+    return CarregarPropriedade(ajustes::PastaConvertidos);
 }
 
 // Clears the busy mark however the batch ends.

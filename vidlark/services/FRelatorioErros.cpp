@@ -6,7 +6,7 @@
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/HouseMessage.h"
@@ -17,12 +17,6 @@
 #include "vidlark/services/modUpdates.h"
 
 namespace vidlark {
-
-namespace {
-
-constexpr int kReportSettingLastWebQuery = 13;
-
-} // namespace
 
 FRelatorioErros::FRelatorioErros() : Form(programFormFile(QStringLiteral("FRelatorioErros"))) {}
 
@@ -70,7 +64,7 @@ void FRelatorioErros::Form_Load()
         return true;
     });
     plat::guard(false, [&] {
-        SalvarPropriedade(kReportSettingLastWebQuery, QString());
+        SalvarPropriedade(ajustes::DataUltimaConsultaWeb, QString());
         return true;
     });
     plat::guard(false, [&] {

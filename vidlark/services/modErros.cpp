@@ -16,7 +16,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/services/FRelatorioErros.h"
 #include "vidlark/services/HouseMessage.h"
@@ -43,7 +43,6 @@ ReportValues& report()
 
 const QString kGuardSentence = QStringLiteral("Esta variável tem que conter dados para que o sistema finalize sem perguntar");
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kSettingLastWebQuery = 13;
 
 // The house word for a Boolean in the report.
 QString booleanWord(bool value)
@@ -232,7 +231,7 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
         step([&] { host.UnloadWindows(); });
         step([&] { host.ShowReportWindow(); });
     }
-    step([&] { SalvarPropriedade(kSettingLastWebQuery, QString()); });
+    step([&] { SalvarPropriedade(ajustes::DataUltimaConsultaWeb, QString()); });
     // An update the report window found downloads before the end.
     step([&] { host.WaitForUpdateAssistant(); });
     step([&] { host.StopChildProcesses(); });

@@ -13,7 +13,7 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -131,7 +131,7 @@ int32_t GravadorCDDVD::ConverterLista()
             m_conversor->setFormato(preset());
             m_conversor->setArquivoEntrada(origem);
             m_conversor->setArquivoSaida(isDvdProject(tipo) ? pasta + QStringLiteral("movie_%1").arg(row) : pasta + nome);
-            convertido = m_conversor->Converter(CarregarPropriedade(6).toString());
+            convertido = m_conversor->Converter(CarregarPropriedade(ajustes::PastaConvertidos));
             if (alive.expired())
                 return 0;
         }

@@ -23,7 +23,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/media/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
@@ -169,8 +169,8 @@ void GravadorCDDVD::Form_Load()
     }
     m_c.txtProjeto->setListIndex(0);
 
-    m_c.USCheck[3]->setValue(CarregarPropriedade(20).toDouble() != 0 ? 1 : 0);
-    m_c.USCheck[6]->setValue(leadingNumberText(CarregarPropriedade(21).toString()).toLongLong() != 0 ? 1 : 0);
+    m_c.USCheck[3]->setValue(CarregarPropriedade(ajustes::EjetarMidia) != 0 ? 1 : 0);
+    m_c.USCheck[6]->setValue(leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0 ? 1 : 0);
 
     if (m_engine && m_engine->Initialize(false))
         CarregarDispositivos();

@@ -17,7 +17,7 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
@@ -92,13 +92,13 @@ void GravadorCDDVD::EscolherImagem()
         return;
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_form.hWnd());
-    dialog.setPath(CarregarPropriedade(5).toString());
+    dialog.setPath(CarregarPropriedade(ajustes::PastaGravados));
     dialog.setFileFlags(kSaveFlags);
     dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
     dialog.DialogFile(2, QStringLiteral("::. Salvar arquivo de imagem (ISO)"));
     const QString caminho = dialog.FullPath().trimmed();
     if (!dialog.Cancel() && !caminho.isEmpty()) {
-        SalvarPropriedade(5, dialog.Path().trimmed());
+        SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         pumpOnce();
         m_c.UTexto[1]->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
     }
@@ -112,7 +112,7 @@ void GravadorCDDVD::IncluirArquivos()
     const int32_t tipo = projeto();
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_form.hWnd());
-    dialog.setPath(CarregarPropriedade(7).toString());
+    dialog.setPath(CarregarPropriedade(ajustes::UltimaPastaAudioVideo));
     dialog.setFileFlags(kOpenFlags);
     dialog.setFilter(openFilter(tipo));
     dialog.DialogFile(1, openTitle(tipo));
@@ -120,7 +120,7 @@ void GravadorCDDVD::IncluirArquivos()
         pumpOnce();
         return;
     }
-    SalvarPropriedade(7, dialog.Path().trimmed());
+    SalvarPropriedade(ajustes::UltimaPastaAudioVideo, dialog.Path().trimmed());
     pumpOnce();
     m_projetoCriado = false;
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
@@ -251,9 +251,9 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
 void GravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (Index == 3)
-        SalvarPropriedade(20, m_c.USCheck[3]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::EjetarMidia, m_c.USCheck[3]->Value() != 0 ? 1 : 0);
     else if (Index == 6)
-        SalvarPropriedade(21, m_c.USCheck[6]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::VerificarDados, m_c.USCheck[6]->Value() != 0 ? 1 : 0);
 }
 
 } // namespace vidlark::burner
