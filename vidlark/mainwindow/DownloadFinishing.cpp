@@ -1,6 +1,7 @@
 // Finishing a download: the downloaded file is converted to the row's
 // preset or copied as it came into the row's folder, and only then is the
 // row marked finished; a failure marks it failed.
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             if (host().NaBandeja())
                 host().Balloon(balao, 3, 8000);
             else
-                host().MsgBox(caixa, 16, 15000);
+                host().MsgBox(caixa, caixas::Erro, 15000);
             if (!reencontrar()) {
                 if (!gone())
                     LimparEstadoDownload();
@@ -171,7 +172,7 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
     if (copier().EspacoLivre(pasta) < static_cast<double>(baixado.tamanho)) {
         host().MsgBox(QStringLiteral("<b>Atenção</b>: Não há espaço suficiente em <b>") + vellumark::VL::MarkupLiteral(pasta)
                           + QStringLiteral("</b> para copiar o arquivo."),
-                      16);
+                      caixas::Erro);
         if (!gone())
             linha = LocalizarLinha(chave);
         return QString();

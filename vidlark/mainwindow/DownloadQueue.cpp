@@ -1,6 +1,7 @@
 // The download queue: one run handles the whole list, row after row; the
 // pending timer starts a run after an address was added; the engines'
 // events mark and show the row being downloaded.
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ void MainWindowCore::mostrarErroArquivo(const QString& caminho, const QString& a
 {
     host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(caminho) + QStringLiteral("</b> não pôde ser ") + acao
                       + QStringLiteral(".<br><br>") + QString::number(numero) + TextoErroArquivo(numero),
-                  48, 15000);
+                  caixas::Aviso, 15000);
 }
 
 void MainWindowCore::BaixarArquivos()
@@ -64,7 +65,7 @@ void MainWindowCore::BaixarArquivos()
                       u"o botão direito do mouse sobre a lista e selecione a opção <b>Reiniciar o download do arquivo selecionado</b>.";
     }
     if (refusal) {
-        host().MsgBox(QString::fromUtf16(refusal), 48);
+        host().MsgBox(QString::fromUtf16(refusal), caixas::Aviso);
         return;
     }
 
@@ -141,10 +142,10 @@ bool MainWindowCore::processarLinha(int32_t indice, bool& encerrar)
             encerrar = true;
             return false;
         }
-        const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar todos os downloads?"), 36);
+        const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar todos os downloads?"), caixas::Pergunta);
         if (gone())
             return false;
-        if (answer != 7) {
+        if (answer != caixas::Nao) {
             encerrar = true;
             return false;
         }
@@ -290,11 +291,11 @@ void MainWindowCore::fimDaExecucao(bool relatar)
             host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(erros)
                               + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
                                                "arquivos que não contém erros."),
-                          48, 15000);
+                          caixas::Aviso, 15000);
         } else {
             host().MsgBox(QStringLiteral("<b>Parabéns</b>, todos os downloads foram concluídos com êxito.<br><br>Dê duplo-clique no "
                                          "arquivo para executar, ou clique no local do arquivo baixado para abrir a pasta."),
-                          64, 15000);
+                          caixas::Informacao, 15000);
         }
         if (gone())
             return;
@@ -371,7 +372,7 @@ void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
         host().Balloon(texto, 3, 25000);
     } else {
         texto.replace(kCrLf, QStringLiteral("<br>"));
-        host().MsgBox(texto, 48, 25000);
+        host().MsgBox(texto, caixas::Aviso, 25000);
     }
     if (gone())
         return;

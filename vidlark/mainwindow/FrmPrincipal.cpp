@@ -22,6 +22,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/ProgramIcon.h"
 #include "vidlark/core/SettingNames.h"
@@ -379,7 +380,7 @@ void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
         return;
     const QString motivo = MotivoParaNaoFechar(*core);
     if (!motivo.isEmpty()) {
-        m_host->MsgBox(motivo, 48, 0, QString());
+        m_host->MsgBox(motivo, caixas::Aviso, 0, QString());
         Cancel = 1;
         return;
     }

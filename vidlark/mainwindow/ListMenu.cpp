@@ -11,6 +11,7 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/modMenu.h"
 #include "vidlark/mainwindow/CopyMove.h"
@@ -240,7 +241,7 @@ void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
                                     "utilize a opção \"Mover para pasta...\"."));
         break;
     case entrada::ExibirLocal:
-        mensagem(vellumark::VL::MarkupLiteral(nucleo.grid().CellText(nucleo.grid().Row(), coluna::Pasta)), 64);
+        mensagem(vellumark::VL::MarkupLiteral(nucleo.grid().CellText(nucleo.grid().Row(), coluna::Pasta)), caixas::Informacao);
         break;
     case entrada::CopiarPara:
         CopiarMover(nucleo, 0);
@@ -294,7 +295,7 @@ void MainWindowCommands::gerenciadorExterno()
         return;
     // Only a web address goes to the browser (the plug-in's answer comes from pages).
     if (!EnderecoWeb(link)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(link.trimmed());
@@ -305,7 +306,7 @@ void MainWindowCommands::abrirArquivo()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     // A list names its files from anywhere: only a media file is opened, and
@@ -321,7 +322,7 @@ void MainWindowCommands::abrirLocal()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     plat::showFileInFileManager(arquivo);
@@ -335,7 +336,7 @@ void MainWindowCommands::copiarLink()
     if (!plat::setClipboardText(endereco))
         mensagem(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para resolver este "
                                 "problema."),
-                 48);
+                 caixas::Aviso);
 }
 
 void MainWindowCommands::abrirLink()
@@ -343,7 +344,7 @@ void MainWindowCommands::abrirLink()
     const auto c = core();
     const QString endereco = c->grid().RowTag(c->grid().Row()).trimmed();
     if (!EnderecoWeb(endereco)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(endereco);

@@ -16,6 +16,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/services/FRelatorioErros.h"
@@ -107,7 +108,7 @@ public:
     bool ReportWindowLoaded() override { return FRelatorioErros::instance().Carregado(); }
     bool UpdateAssistantLoaded() override { return XTelaAssistenteAtualizacoes::instance().Carregado(); }
     QString CaptureScreen() override { return XScreen::CapturarTela(); }
-    void ShowMessage(const QString& prompt) override { MensagemCasa(prompt, 48); }
+    void ShowMessage(const QString& prompt) override { MensagemCasa(prompt, caixas::Aviso); }
     bool SaveListFile() override
     {
         IMainWindow* window = mainWindow();

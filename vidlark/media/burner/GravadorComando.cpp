@@ -3,6 +3,7 @@
 // type's work folder and hands the converted files to Gravar. The
 // conversion progress is shown on the status line.
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFileInfo>
@@ -25,7 +26,7 @@ void GravadorCDDVD::ComandoGravar()
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
     // A conversion runs (or the list is between two files): cancel it.
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), 36, 0) == 6) {
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0) == caixas::Sim) {
             m_cancelarLista = true;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
@@ -36,7 +37,7 @@ void GravadorCDDVD::ComandoGravar()
         const bool gravador = m_c.txtDispositivo->ListIndex() != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        if (Mensagem(pergunta, 36, 0) != 6)
+        if (Mensagem(pergunta, caixas::Pergunta, 0) != caixas::Sim)
             return;
         if (projeto() == 6)
             m_engine->AudioProject().Cancel();
@@ -48,21 +49,21 @@ void GravadorCDDVD::ComandoGravar()
     if (imagemDeCdRecusada())
         return;
     if (m_c.txtDispositivo->ListIndex() <= 0 && m_c.UTexto[1]->TextTrim().isEmpty()) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), 48, 0);
+        Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), caixas::Aviso, 0);
         EscolherImagem();
         return;
     }
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
     if (grid.ListCount() == 0) {
-        Mensagem(vazia, 48, 0);
+        Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
     if (!audioCd() && nomeDoDiscoRecusado())
         return;
-    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), 36, 0) != 6)
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
     if (grid.ListCount() == 0) {
-        Mensagem(vazia, 48, 0);
+        Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
@@ -88,7 +89,7 @@ bool GravadorCDDVD::nomeDoDiscoRecusado()
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
     Status(texto);
-    Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), 48, EsperaMensagem);
+    Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), caixas::Aviso, EsperaMensagem);
     return true;
 }
 
@@ -143,7 +144,7 @@ int32_t GravadorCDDVD::ConverterLista()
         marcarFalha(row);
         const bool cancelado = m_cancelarLista || m_conversor->Cancelado() || pasta.isEmpty();
         if (!cancelado && !m_conversor->UltimaMensagemErro().isEmpty()) {
-            Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), 48, 0);
+            Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), caixas::Aviso, 0);
             if (alive.expired())
                 return 0;
         }
@@ -167,7 +168,7 @@ void GravadorCDDVD::relatarFalhas(int32_t n)
                                         QStringLiteral("Atenção: %1 erros foram encontrados durante o processo de conversão dos arquivos.").arg(n), 3, 25000);
         return;
     }
-    Mensagem(texto, 48, 25000);
+    Mensagem(texto, caixas::Aviso, 25000);
 }
 
 void GravadorCDDVD::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)

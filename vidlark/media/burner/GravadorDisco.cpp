@@ -1,6 +1,7 @@
 // The disc check before writing, erasing a rewritable disc, and the used
 // space of the list on the loaded medium.
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ QString perguntaMidia(const QString& texto)
 
 bool GravadorCDDVD::confirmarNovamente(const QString& Pergunta)
 {
-    return Mensagem(Pergunta, 36, EsperaMensagem) == 6;
+    return Mensagem(Pergunta, caixas::Pergunta, EsperaMensagem) == caixas::Sim;
 }
 
 bool GravadorCDDVD::imagemDeCdRecusada()
@@ -70,7 +71,7 @@ bool GravadorCDDVD::imagemDeCdRecusada()
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
     Status(texto);
-    Mensagem(texto, 48, EsperaMensagem);
+    Mensagem(texto, caixas::Aviso, EsperaMensagem);
     return true;
 }
 
@@ -163,7 +164,7 @@ bool GravadorCDDVD::ApagarDisco()
 {
     const auto falha = [this](const QString& texto) {
         Status(texto);
-        Mensagem(texto, 48, EsperaMensagem);
+        Mensagem(texto, caixas::Aviso, EsperaMensagem);
         return false;
     };
     if (!m_dispositivo) {

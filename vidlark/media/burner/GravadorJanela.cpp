@@ -2,6 +2,7 @@
 // notices, the idle and busy looks, the work files, the shut-down hand-off
 // and closing.
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFile>
@@ -406,7 +407,7 @@ void GravadorCDDVD::Form_QueryUnload(int16_t& Cancel)
     // Converting, writing, building the project or erasing: the job runs
     // inside this window's handlers and cannot be left without it.
     if (Ocupado() || m_criandoProjeto || m_apagando) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."), 48, 10000);
+        Mensagem(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."), caixas::Aviso, 10000);
         Cancel = 1;
     }
 }

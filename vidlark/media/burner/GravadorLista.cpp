@@ -4,6 +4,7 @@
 // the click guard that every button goes through; the two options saved
 // when clicked.
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFileInfo>
@@ -47,7 +48,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             break;
         case 1:
             if (Ocupado())
-                Mensagem(kOcupado, 48, kOcupadoEspera);
+                Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
             else
                 m_form.Unload();
             break;
@@ -131,7 +132,7 @@ void GravadorCDDVD::IncluirArquivos()
         } else {
             // A file name may hold markup of its own: it is shown as typed.
             Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
-                     48, 0);
+                     caixas::Aviso, 0);
         }
     };
     if (dialog.MultipleFiles()) {
@@ -158,11 +159,11 @@ bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
     if (Ocupado() || m_criandoProjeto) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+        Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
         return true;
     }
     if (precisaLinhas && m_c.GridArquivos->ListCount() == 0) {
-        Mensagem(kListaVazia, 48, 0);
+        Mensagem(kListaVazia, caixas::Aviso, 0);
         return true;
     }
     return false;
@@ -174,10 +175,10 @@ void GravadorCDDVD::ExcluirSelecionados()
         return;
     vellumark::USFlexGrid& grid = *m_c.GridArquivos;
     if (grid.CheckedCount() == 0) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), 48, 0);
+        Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), caixas::Aviso, 0);
         return;
     }
-    if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), 36, 0) != 6)
+    if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
     freezeList();
     for (int32_t row = grid.ListCount() - 1; row >= 0; --row) {
@@ -209,13 +210,13 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
         vellumark::USFlexGrid& grid = *m_c.GridArquivos;
         const int32_t row = grid.Row();
         if (row < 0) {
-            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48, 0);
+            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
             return;
         }
         if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid.CellText(row, 0)
                          + QStringLiteral("</b> da lista de arquivos?"),
-                     292, 0)
-            != 6)
+                     caixas::PerguntaNaoPadrao, 0)
+            != caixas::Sim)
             return;
         freezeList();
         removeListRow(grid.Row());

@@ -2,6 +2,7 @@
 // a DVD video authored in the work folder, or a data disc), the disc check,
 // the erase when asked for, the write options and the start of the write.
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ bool arquivoExiste(const QString& caminho)
 void GravadorCDDVD::falhaGravar(const QString& status, const QString& mensagem)
 {
     Status(status);
-    Mensagem(mensagem, 48, EsperaMensagem);
+    Mensagem(mensagem, caixas::Aviso, EsperaMensagem);
     terminarSemGravar();
 }
 
