@@ -2,6 +2,7 @@
 // preset or copied as it came into the row's folder, and only then is the
 // row marked finished; a failure marks it failed.
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@ namespace vidlark {
 namespace {
 
 // The program's application title, as the conversion error box shows it.
-const QString kTituloAplicacao = QStringLiteral("Vidlark 2013");
 
 // The row's folder and a name in it; empty when the name would lead out of
 // the folder (the folder must be absolute, the name a plain file name).
@@ -140,7 +140,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                         g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
                         const QString erro = conv.UltimaMensagemErro();
                         if (!erro.isEmpty())
-                            host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, 48, 0, kTituloAplicacao);
+                            host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, caixas::Aviso, 0, kTituloAplicacao.toString());
                         if (gone())
                             return;
                     } else {

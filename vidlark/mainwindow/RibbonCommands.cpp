@@ -4,6 +4,7 @@
 
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 
@@ -136,8 +137,8 @@ void RibbonCommands::AbrirJanela(const QString& nome)
     if (janela->FerramentasInstaladas && !janela->FerramentasInstaladas()) {
         if (core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Para utilizar esta função é necessário baixar arquivos adionais da "
                                                "instalação.<br><br>Deseja efetuar o download agora?"),
-                                36, 0, QStringLiteral("Vidlark 2013"))
-            != 6)
+                                caixas::Pergunta, 0, kTituloAplicacao.toString())
+            != caixas::Sim)
             return;
         if (!core->attached() || !janela->InstalarFerramentas || !janela->InstalarFerramentas())
             return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/IMediaHost.h"
@@ -40,11 +41,6 @@ private:
 ConversaoLote::ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma)
     : m_janela(janela), m_motor(motor), m_pastaPrograma(std::move(pastaPrograma))
 {
-}
-
-QString ConversaoLote::Titulo()
-{
-    return QStringLiteral("Vidlark 2013");
 }
 
 QString ConversaoLote::NomeSaida(const QString& pasta, const QString& origem)
@@ -254,7 +250,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
     if (principal && principal->NaBandeja()) {
         QString simples = texto;
         simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-        principal->BalloonTipShow(Titulo(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
+        principal->BalloonTipShow(kTituloAplicacao.toString(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
     } else {
         m_janela.Mensagem(texto, falhas > 0 ? Aviso : Informacao, kEsperaResumo);
     }

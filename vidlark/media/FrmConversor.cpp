@@ -19,6 +19,7 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -142,7 +143,7 @@ int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera
 {
     vellumark::USMsgBoxOptions opcoes;
     opcoes.Buttons = botoes;
-    opcoes.Title = ConversaoLote::Titulo();
+    opcoes.Title = kTituloAplicacao.toString();
     opcoes.WaitTimes = espera;
     opcoes.Modeless = semEspera;
     return vellumark::VL().USMsgBoxEx(texto, opcoes);

@@ -4,6 +4,7 @@
 // conversion progress is shown on the status line.
 
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFileInfo>
@@ -164,7 +165,7 @@ void GravadorCDDVD::relatarFalhas(int32_t n)
 {
     const QString texto = QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo de conversão dos arquivos.").arg(n);
     if (m_services.host && m_services.host->minimisedToTray()) {
-        m_services.host->BalloonTipShow(QStringLiteral("Vidlark 2013"),
+        m_services.host->BalloonTipShow(kTituloAplicacao.toString(),
                                         QStringLiteral("Atenção: %1 erros foram encontrados durante o processo de conversão dos arquivos.").arg(n), 3, 25000);
         return;
     }

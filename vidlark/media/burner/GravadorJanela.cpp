@@ -3,6 +3,7 @@
 // and closing.
 
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFile>
@@ -133,7 +134,7 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
         return m_services.messageBox(Texto, Botoes, Espera);
     vellumark::USMsgBoxOptions options;
     options.Buttons = Botoes;
-    options.Title = QStringLiteral("Vidlark 2013");
+    options.Title = kTituloAplicacao.toString();
     options.WaitTimes = Espera;
     return vellumark::VL().USMsgBoxEx(Texto, options);
 }
