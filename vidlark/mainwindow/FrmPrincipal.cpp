@@ -31,6 +31,7 @@
 #include "vidlark/core/modIcon.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/EngineAdapters.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
@@ -56,30 +57,6 @@ FrmPrincipal*& instance()
     static FrmPrincipal* form = nullptr;
     return form;
 }
-
-// The ribbon, as the window fills it at load.
-const char16_t* const kCategorias[] = {u"Arquivos", u"Download", u"Configurações", u"Ferramentas", u"Ajuda"};
-
-struct BotaoRibbon {
-    int16_t indice;
-    int16_t categoria;
-    const char16_t* legenda;
-};
-
-const BotaoRibbon kBotoes[] = {
-    {0, 0, u"Adicionar"},
-    {1, 0, u"Adicionar\r\nVários"},
-    {2, 0, u"Remover"},
-    {3, 1, u"Baixar"},
-    {4, 1, u"Cancelar"},
-    {5, 2, u"Opções"},
-    {6, 2, u"Sites\r\nSuportados"},
-    {7, 3, u"Conversor\r\nÁudio/Vídeo"},
-    {8, 3, u"Conversor\r\nÁudio"},
-    {9, 3, u"Gravador\r\nCD/DVD"},
-    {10, 3, u"Histórico\r\nDownloads"},
-    {12, 4, u"Sobre"},
-};
 
 constexpr int kIconeRibbon = 32; // pixels: the 480-twip pictures
 constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
@@ -328,14 +305,14 @@ void FrmPrincipal::preencherRibbon()
     if (!ribbon)
         return;
     ribbon->AddTab(0, QStringLiteral("Principal"));
-    for (int16_t i = 0; i < 5; ++i)
-        ribbon->AddCat(i, 0, QString::fromUtf16(kCategorias[i]), false);
+    for (int16_t i = 0; i < static_cast<int16_t>(std::size(kCategoriasRibbon)); ++i)
+        ribbon->AddCat(i, 0, QString::fromUtf16(kCategoriasRibbon[i]), false);
     std::vector<plat::forms::Control*> pictures;
     int k = 0;
-    for (const BotaoRibbon& b : kBotoes) {
-        ribbon->AddButton(b.indice, b.categoria, QString::fromUtf16(b.legenda));
+    for (const Comando* b : BotoesRibbon()) {
+        ribbon->AddButton(b->botao, b->categoria, QString::fromUtf16(b->legendaBotao));
         if (auto* picture = control<vellumark::ZIDurirIdodi>(QStringLiteral("img"), k++)) {
-            picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemBotaoRibbon(b.indice, kIconeRibbon)));
+            picture->LoadImage_FromStdPicture(plat::forms::StdPicture::fromSurface(ImagemBotaoRibbon(b->figura, kIconeRibbon)));
             pictures.push_back(picture);
         }
     }

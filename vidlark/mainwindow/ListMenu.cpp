@@ -1,6 +1,8 @@
-// The list's context menu: its entries from a state, and the commands it
-// carries out on the selected row (the list-wide ones hand over to
-// ListCleanup, CopyMove and PreviewShare).
+// The list's context menu: its entries from the command table and a state,
+// its dispatch through the table, and the commands of the table that act on
+// the selected row's file and address and on the list file (the list-wide
+// clean-ups, copying and sharing are in ListCleanup, CopyMove and
+// PreviewShare).
 #include "vidlark/mainwindow/ListMenu.h"
 
 #include <QFileInfo>
@@ -8,15 +10,12 @@
 #include "linkwell/SiteTable.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DesktopOpen.h"
-#include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/modMenu.h"
-#include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -25,70 +24,6 @@
 namespace vidlark {
 
 namespace {
-
-struct Entrada {
-    const char16_t* legenda; // null: a separator
-    // Offered with no row selected.
-    bool semLinha;
-    // Greyed, with a row selected, when this holds.
-    bool (*cinza)(const EstadoMenuLista&);
-};
-
-bool nunca(const EstadoMenuLista&)
-{
-    return false;
-}
-bool semArquivo(const EstadoMenuLista& e)
-{
-    return !e.arquivoExiste;
-}
-bool emProcesso(const EstadoMenuLista& e)
-{
-    return e.linhaEmProcesso;
-}
-bool motores(const EstadoMenuLista& e)
-{
-    return e.motoresOcupados;
-}
-bool motoresOuFinalizando(const EstadoMenuLista& e)
-{
-    return e.motoresOcupados || e.finalizando;
-}
-
-const Entrada kEntradas[entrada::Total] = {
-    {u"Preview do arquivo", false, [](const EstadoMenuLista& e) { return !e.videoSitePrincipal; }},
-    {nullptr, false, nunca},
-    {u"Adicionar download", true, nunca},
-    {u"Remover download", false, emProcesso},
-    {u"Limpar downloads concluídos", false, [](const EstadoMenuLista& e) { return e.convertendo; }},
-    {nullptr, false, nunca},
-    {u"Reiniciar todos os downloads", false, motoresOuFinalizando},
-    {u"Reiniciar o download do arquivo selecionado", false, emProcesso},
-    {u"Baixar o arquivo com um gerenciador externo", false, emProcesso},
-    {nullptr, false, nunca},
-    {u"Abrir/Executar", false, semArquivo},
-    {u"Abrir local do arquivo", false, semArquivo},
-    {u"Alterar local do arquivo", false, [](const EstadoMenuLista& e) { return e.status == 100 || e.linhaEmProcesso; }},
-    {u"Exibir local do arquivo", false, semArquivo},
-    {u"Copiar para pasta...", false, semArquivo},
-    {u"Mover para pasta...", false, semArquivo},
-    {nullptr, false, nunca},
-    {u"Copiar link para o clipboard", false, nunca},
-    {u"Abrir link no navegador", false, nunca},
-    {nullptr, false, nunca},
-    {u"Importar lista", true, motores},
-    {u"Exportar lista", false, nunca},
-    {nullptr, false, nunca},
-    {u"Excluir urls inválidas", false, [](const EstadoMenuLista& e) { return !e.urlsInvalidas || e.convertendo; }},
-    {u"Excluir lista de downloads", false, motoresOuFinalizando},
-    {nullptr, false, nunca},
-    {u"Url Compactada", false, nunca},
-    {nullptr, false, nunca},
-    {u"Compartilhe no Facebook", true, nunca},
-    {u"Compartilhe no Twitter", true, nunca},
-    {u"Compartilhe no Google+", true, nunca},
-    {u"Compartilhe no Blogger", true, nunca},
-};
 
 // The common beginning of the main video site's name and its short-link
 // domain: what the row's server holds for either.
@@ -131,23 +66,21 @@ EstadoMenuLista EstadoMenu(MainWindowCore& core)
 
 bool EntradaHabilitada(const EstadoMenuLista& estado, int32_t numero)
 {
-    if (numero < 1 || numero > entrada::Total)
+    const Comando* c = ComandoDaEntrada(numero);
+    if (!c)
         return false;
-    const Entrada& e = kEntradas[numero - 1];
-    if (!e.legenda)
-        return false;
-    return estado.linhaSelecionada ? !e.cinza(estado) : e.semLinha;
+    return estado.linhaSelecionada ? !(c->cinza && c->cinza(estado)) : c->semLinha;
 }
 
 QStringList EntradasMenuLista(const EstadoMenuLista& estado)
 {
     QStringList itens;
-    for (int32_t numero = 1; numero <= entrada::Total; ++numero) {
-        const Entrada& e = kEntradas[numero - 1];
-        if (!e.legenda)
+    for (int32_t numero = 1; numero <= TotalEntradasMenu(); ++numero) {
+        const Comando* c = ComandoDaEntrada(numero);
+        if (!c)
             itens << QStringLiteral("|SEPARADOR");
         else
-            itens << QString::fromUtf16(e.legenda)
+            itens << QString::fromUtf16(c->legendaMenu)
                          + (EntradaHabilitada(estado, numero) ? QStringLiteral("|TEXTO") : QStringLiteral("|DESABILITADO"));
     }
     return itens;
@@ -197,97 +130,24 @@ void MainWindowCommands::ShowMenuPop()
 void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
 {
     const auto c = core();
-    if (!c || !c->attached())
+    const Comando* comando = ComandoDaEntrada(numero);
+    if (!c || !c->attached() || !comando)
         return;
     // The menu was built earlier and the loop ran since: a command that may
-    // not run now (the row became the queue's, a run started) is left alone.
-    // Removing and the clean-ups check again themselves, and say why.
-    const bool confereSozinho = numero == entrada::Remover || numero == entrada::LimparConcluidos || numero == entrada::ExcluirInvalidas
-                                || numero == entrada::ExcluirLista;
-    if (!confereSozinho && !EntradaHabilitada(EstadoMenu(*c), numero))
+    // not run now (the row became the queue's, a run started) is left alone,
+    // unless it checks again itself and says why.
+    if (!comando->conferePorSi && !EntradaHabilitada(EstadoMenu(*c), numero))
         return;
-    MainWindowCore& nucleo = *c;
-    switch (numero) {
-    case entrada::Preview:
-        PreviewArquivo(nucleo, m_services.programFolder.isEmpty() ? nucleo.ports().programFolder : m_services.programFolder,
-                       m_services.obterPagina);
-        break;
-    case entrada::Adicionar:
-        m_form.CarregarNovo();
-        break;
-    case entrada::Remover:
-        nucleo.RemoverUrl();
-        break;
-    case entrada::LimparConcluidos:
-        LimparDownloadsConcluidos(nucleo);
-        break;
-    case entrada::ReiniciarTodos:
-        ReiniciarTodosDownloads(nucleo);
-        break;
-    case entrada::ReiniciarSelecionado:
-        ReiniciarDownloadSelecionado(nucleo);
-        break;
-    case entrada::GerenciadorExterno:
-        gerenciadorExterno();
-        break;
-    case entrada::AbrirExecutar:
-        abrirArquivo();
-        break;
-    case entrada::AbrirLocal:
-        abrirLocal();
-        break;
-    case entrada::AlterarLocal:
-        AlterarLocal(QStringLiteral("<b>Atenção</b>: Não é possível alterar o local do arquivo de um arquivo que já foi baixado. Por favor "
-                                    "utilize a opção \"Mover para pasta...\"."));
-        break;
-    case entrada::ExibirLocal:
-        mensagem(vellumark::VL::MarkupLiteral(nucleo.grid().CellText(nucleo.grid().Row(), coluna::Pasta)), caixas::Informacao);
-        break;
-    case entrada::CopiarPara:
-        CopiarMover(nucleo, 0);
-        break;
-    case entrada::MoverPara:
-        CopiarMover(nucleo, 1);
-        break;
-    case entrada::CopiarLink:
-        copiarLink();
-        break;
-    case entrada::AbrirLink:
-        abrirLink();
-        break;
-    case entrada::Importar:
-        importarLista();
-        break;
-    case entrada::Exportar:
-        exportarLista();
-        break;
-    case entrada::ExcluirInvalidas:
-        ExcluirUrlsInvalidas(nucleo);
-        break;
-    case entrada::ExcluirLista:
-        ExcluirListaDownloads(nucleo);
-        break;
-    case entrada::UrlCompactada:
-        urlCompactada();
-        break;
-    case entrada::Facebook:
-        Compartilhar(nucleo, RedeSocial::Facebook);
-        break;
-    case entrada::Twitter:
-        Compartilhar(nucleo, RedeSocial::Twitter);
-        break;
-    case entrada::GooglePlus:
-        Compartilhar(nucleo, RedeSocial::GooglePlus);
-        break;
-    case entrada::Blogger:
-        Compartilhar(nucleo, RedeSocial::Blogger);
-        break;
-    default:
-        break;
-    }
+    comando->executar({*c, m_form.ribbon(), this});
 }
 
-void MainWindowCommands::gerenciadorExterno()
+void MainWindowCommands::Preview()
+{
+    const auto c = core();
+    PreviewArquivo(*c, m_services.programFolder.isEmpty() ? c->ports().programFolder : m_services.programFolder, m_services.obterPagina);
+}
+
+void MainWindowCommands::GerenciadorExterno()
 {
     const auto c = core();
     const QString link = c->LinkDownload(c->grid().RowTag(c->grid().Row()));
@@ -301,7 +161,7 @@ void MainWindowCommands::gerenciadorExterno()
     plat::openUrlWithDesktop(link.trimmed());
 }
 
-void MainWindowCommands::abrirArquivo()
+void MainWindowCommands::AbrirArquivo()
 {
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
@@ -317,7 +177,7 @@ void MainWindowCommands::abrirArquivo()
         plat::showFileInFileManager(arquivo);
 }
 
-void MainWindowCommands::abrirLocal()
+void MainWindowCommands::AbrirLocal()
 {
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
@@ -328,7 +188,7 @@ void MainWindowCommands::abrirLocal()
     plat::showFileInFileManager(arquivo);
 }
 
-void MainWindowCommands::copiarLink()
+void MainWindowCommands::CopiarLink()
 {
     const auto c = core();
     const QString endereco = c->grid().RowTag(c->grid().Row()).trimmed();
@@ -339,7 +199,7 @@ void MainWindowCommands::copiarLink()
                  caixas::Aviso);
 }
 
-void MainWindowCommands::abrirLink()
+void MainWindowCommands::AbrirLink()
 {
     const auto c = core();
     const QString endereco = c->grid().RowTag(c->grid().Row()).trimmed();
@@ -350,7 +210,7 @@ void MainWindowCommands::abrirLink()
     plat::openUrlWithDesktop(endereco);
 }
 
-void MainWindowCommands::importarLista()
+void MainWindowCommands::ImportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
@@ -365,7 +225,7 @@ void MainWindowCommands::importarLista()
         c->ExportarTb(QString());
 }
 
-void MainWindowCommands::exportarLista()
+void MainWindowCommands::ExportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
@@ -379,7 +239,7 @@ void MainWindowCommands::exportarLista()
     c->ExportarTb(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
 }
 
-void MainWindowCommands::urlCompactada()
+void MainWindowCommands::UrlCompactada()
 {
     if (!m_services.urlCompactadaCarregada || !m_services.exibirUrlCompactada || m_services.urlCompactadaCarregada())
         return;

@@ -39,9 +39,19 @@ public:
     // ---- The list's context menu (ListMenu.cpp) ----
     // Shows the menu for the current row and carries the choice out.
     void ShowMenuPop();
-    // Carries out the entry chosen (1 to 32), after checking again that it
-    // may run now; anything else does nothing.
+    // Carries out the entry chosen (its row in CommandTable.h), after
+    // checking again that it may run now; anything else does nothing.
     void ExecutarComandoMenu(int32_t entrada);
+    // The entries' commands on the selected row and on the list file.
+    void Preview();
+    void GerenciadorExterno();
+    void AbrirArquivo();
+    void AbrirLocal();
+    void CopiarLink();
+    void AbrirLink();
+    void ImportarLista();
+    void ExportarLista();
+    void UrlCompactada();
 
     // ---- Editing in the grid (GridEditing.cpp) ----
     void GridDownloads_BeforeEdit(int32_t Row, int32_t Col, bool& Cancel);
@@ -104,14 +114,6 @@ private:
     // The tray's "busy": an engine, the plug-in or a copy.
     bool ocupadoParaEncerrar() const;
     void mostrarDica(const Dica& dica);
-    void gerenciadorExterno();
-    void abrirArquivo();
-    void abrirLocal();
-    void copiarLink();
-    void abrirLink();
-    void importarLista();
-    void exportarLista();
-    void urlCompactada();
 
     FrmPrincipal& m_form;
     MainWindowServices m_services;

@@ -5,6 +5,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
+#include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 
@@ -36,48 +37,10 @@ int32_t AbrirEnderecos(const QString& texto, IRibbonWindow& janela, const std::f
 
 void RibbonCommands::ButtonClick(int16_t Index)
 {
+    // The row's action may end the window: the logic stays alive until it returns.
     const auto core = m_core;
-    switch (Index) {
-    case Adicionar:
-        CarregarNovo();
-        break;
-    case AdicionarVarios:
-        AbrirJanela(janela::AdicionarVarios);
-        break;
-    case Remover:
-        core->RemoverUrl();
-        break;
-    case Baixar:
-        core->BaixarArquivos();
-        break;
-    case Cancelar:
-        CancelarAtual();
-        break;
-    case Opcoes:
-        if (!m_window.MenuDaLista())
-            naoDisponivel();
-        break;
-    case SitesSuportados:
-        AbrirJanela(janela::SitesSuportados);
-        break;
-    case ConversorAudioVideo:
-        AbrirJanela(janela::ConversorAudioVideo);
-        break;
-    case ConversorAudio:
-        AbrirJanela(janela::ConversorAudio);
-        break;
-    case GravadorCDDVD:
-        AbrirJanela(janela::GravadorCDDVD);
-        break;
-    case HistoricoDownloads:
-        AbrirJanela(janela::HistoricoDownloads);
-        break;
-    case Sobre:
-        AbrirJanela(janela::Sobre);
-        break;
-    default:
-        break;
-    }
+    if (const Comando* comando = ComandoDoBotao(Index))
+        comando->executar({*core, *this, nullptr});
 }
 
 void RibbonCommands::CarregarNovo()
@@ -148,6 +111,12 @@ void RibbonCommands::AbrirJanela(const QString& nome)
             return;
     }
     m_window.MostrarJanela(*janela);
+}
+
+void RibbonCommands::AbrirMenuDaLista()
+{
+    if (!m_window.MenuDaLista())
+        naoDisponivel();
 }
 
 void RibbonCommands::naoDisponivel()

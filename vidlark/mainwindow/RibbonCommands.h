@@ -1,9 +1,10 @@
 #pragma once
-// The main window's ribbon: the index of the clicked button becomes a
-// command. Adding takes the addresses on the clipboard and opens one add
-// dialog for each (handing it the address); cancelling stops the running
-// conversion or download; the other buttons hand over to the list, the
-// queue or a window of another part of the program (ToolWindows.h).
+// The main window's ribbon: the clicked button's row of the command table
+// (CommandTable.h) says what it does. The commands decided here are adding
+// (the addresses on the clipboard, one add dialog each, handing it the
+// address), cancelling the running conversion or download, and opening a
+// window of another part of the program (ToolWindows.h); the other buttons
+// hand over to the list or the queue.
 
 #include <cstdint>
 #include <functional>
@@ -44,27 +45,13 @@ int32_t AbrirEnderecos(const QString& texto, IRibbonWindow& janela, const std::f
 
 class RibbonCommands {
 public:
-    // Buttons by index.
-    enum Botao : int16_t {
-        Adicionar = 0,
-        AdicionarVarios = 1,
-        Remover = 2,
-        Baixar = 3,
-        Cancelar = 4,
-        Opcoes = 5,
-        SitesSuportados = 6,
-        ConversorAudioVideo = 7,
-        ConversorAudio = 8,
-        GravadorCDDVD = 9,
-        HistoricoDownloads = 10,
-        Sobre = 12,
-    };
     // One call opens at most this many add dialogs.
     static constexpr int32_t kMaximoJanelas = 25;
 
     RibbonCommands(std::shared_ptr<MainWindowCore> core, IRibbonWindow& window) : m_core(std::move(core)), m_window(window) {}
 
-    // The ribbon's ButtonClick; any other index does nothing.
+    // The ribbon's ButtonClick: the command of the button at that index;
+    // an index without a button does nothing.
     void ButtonClick(int16_t Index);
     // Adds the addresses of the clipboard (one add dialog each), or opens
     // one empty add dialog.
@@ -74,6 +61,8 @@ public:
     // Opens a window of another part of the program once (nothing when it
     // is open already), or says that it is not available yet.
     void AbrirJanela(const QString& nome);
+    // Shows the list's context menu, or says that it is not available.
+    void AbrirMenuDaLista();
 
 private:
     void naoDisponivel();

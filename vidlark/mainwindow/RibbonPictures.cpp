@@ -102,28 +102,28 @@ plat::Surface desenhar(const std::vector<Camada>& camadas, int size)
 constexpr uint32_t kAzul = 0x2F78D0, kAzulClaro = 0x8CC0F0, kVerde = 0x3AA64A, kVermelho = 0xD9403A, kCinza = 0x707A86,
                    kCinzaClaro = 0xE6EAEE, kBranco = 0xFFFFFF, kAmarelo = 0xF2C230, kLaranja = 0xEE8A22, kRoxo = 0x7E57C2;
 
-std::vector<Camada> botao(int indice)
+std::vector<Camada> botao(FiguraBotao figura)
 {
     using P = std::vector<std::pair<double, double>>;
-    switch (indice) {
-    case 0: // add: a page with a green plus
+    switch (figura) {
+    case FiguraBotao::PaginaMais: // a page with a green plus
         return {{[](double x, double y) { return folha(x, y, 0.18, 0.06, 0.74, 0.9); }, kCinza},
                 {[](double x, double y) { return folha(x, y, 0.22, 0.1, 0.7, 0.86); }, kBranco},
                 {[](double x, double y) { return circulo(x, y, 0.7, 0.7, 0.26); }, kVerde},
                 {[](double x, double y) { return retangulo(x, y, 0.58, 0.665, 0.82, 0.735) || retangulo(x, y, 0.665, 0.58, 0.735, 0.82); }, kBranco}};
-    case 1: // add several: two pages and a plus
+    case FiguraBotao::PaginasMais: // two pages and a plus
         return {{[](double x, double y) { return folha(x, y, 0.08, 0.04, 0.58, 0.72); }, kCinza},
                 {[](double x, double y) { return folha(x, y, 0.11, 0.07, 0.55, 0.69); }, kCinzaClaro},
                 {[](double x, double y) { return folha(x, y, 0.26, 0.18, 0.76, 0.9); }, kCinza},
                 {[](double x, double y) { return folha(x, y, 0.29, 0.21, 0.73, 0.87); }, kBranco},
                 {[](double x, double y) { return circulo(x, y, 0.72, 0.72, 0.24); }, kVerde},
                 {[](double x, double y) { return retangulo(x, y, 0.61, 0.69, 0.83, 0.75) || retangulo(x, y, 0.69, 0.61, 0.75, 0.83); }, kBranco}};
-    case 2: // remove: a page with a red cross
+    case FiguraBotao::PaginaX: // a page with a red cross
         return {{[](double x, double y) { return folha(x, y, 0.18, 0.06, 0.74, 0.9); }, kCinza},
                 {[](double x, double y) { return folha(x, y, 0.22, 0.1, 0.7, 0.86); }, kBranco},
                 {[](double x, double y) { return circulo(x, y, 0.7, 0.7, 0.26); }, kVermelho},
                 {[](double x, double y) { return traco(x, y, 0.6, 0.6, 0.8, 0.8, 0.045) || traco(x, y, 0.8, 0.6, 0.6, 0.8, 0.045); }, kBranco}};
-    case 3: // download: an arrow onto a tray
+    case FiguraBotao::Seta: // an arrow onto a tray
         return {{[](double x, double y) {
                      return retangulo(x, y, 0.39, 0.06, 0.61, 0.46) || poligono(x, y, P{{0.16, 0.42}, {0.84, 0.42}, {0.5, 0.76}});
                  },
@@ -132,10 +132,10 @@ std::vector<Camada> botao(int indice)
                      return retangulo(x, y, 0.1, 0.8, 0.9, 0.9) || retangulo(x, y, 0.1, 0.66, 0.18, 0.9) || retangulo(x, y, 0.82, 0.66, 0.9, 0.9);
                  },
                  kCinza}};
-    case 4: // cancel: a red stop sign
+    case FiguraBotao::Parar: // a red stop sign
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.42); }, kVermelho},
                 {[](double x, double y) { return traco(x, y, 0.34, 0.34, 0.66, 0.66, 0.07) || traco(x, y, 0.66, 0.34, 0.34, 0.66, 0.07); }, kBranco}};
-    case 5: // options: a gear
+    case FiguraBotao::Engrenagem: // a gear
         return {{[](double x, double y) {
                      const double a = std::atan2(y - 0.5, x - 0.5);
                      const double r = 0.36 + (std::fmod(a + 7 * M_PI, M_PI / 4) < M_PI / 8 ? 0.08 : 0);
@@ -143,7 +143,7 @@ std::vector<Camada> botao(int indice)
                  },
                  kCinza},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.15); }, kBranco}};
-    case 6: // supported sites: a globe
+    case FiguraBotao::Globo: // a globe
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.42); }, kAzul},
                 {[](double x, double y) {
                      return std::fabs(y - 0.5) < 0.025 || std::fabs(x - 0.5) < 0.025
@@ -152,7 +152,7 @@ std::vector<Camada> botao(int indice)
                  },
                  kAzulClaro},
                 {[](double x, double y) { return !circulo(x, y, 0.5, 0.5, 0.42); }, kBuraco}};
-    case 7: // audio/video converter: a film strip with arrows
+    case FiguraBotao::Filme: // a film strip with a play sign
         return {{[](double x, double y) { return retangulo(x, y, 0.1, 0.2, 0.9, 0.8); }, kRoxo},
                 {[](double x, double y) {
                      const bool hole = std::fmod(x - 0.14, 0.16) < 0.08 && x > 0.12 && x < 0.88;
@@ -161,23 +161,23 @@ std::vector<Camada> botao(int indice)
                  kBranco},
                 {[](double x, double y) { return retangulo(x, y, 0.2, 0.36, 0.8, 0.64); }, kAzulClaro},
                 {[](double x, double y) { return poligono(x, y, P{{0.42, 0.4}, {0.62, 0.5}, {0.42, 0.6}}); }, kBranco}};
-    case 8: // audio converter: a note
+    case FiguraBotao::Nota: // a note
         return {{[](double x, double y) {
                      return circulo(x, y, 0.32, 0.76, 0.14) || circulo(x, y, 0.72, 0.66, 0.14) || retangulo(x, y, 0.4, 0.16, 0.46, 0.76)
                             || retangulo(x, y, 0.8, 0.06, 0.86, 0.66) || poligono(x, y, P{{0.4, 0.16}, {0.86, 0.06}, {0.86, 0.2}, {0.4, 0.3}});
                  },
                  kLaranja}};
-    case 9: // burner: a disc
+    case FiguraBotao::Disco: // a disc
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.44); }, kCinza},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.41); }, 0xC8D6E5},
                 {[](double x, double y) { return anel(x, y, 0.5, 0.5, 0.18, 0.3) && x > y; }, kAzulClaro},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.13); }, kCinza},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.07); }, kBuraco}};
-    case 10: // history: a clock
+    case FiguraBotao::Relogio: // a clock
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.42); }, kAzul},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.34); }, kBranco},
                 {[](double x, double y) { return traco(x, y, 0.5, 0.5, 0.5, 0.24, 0.04) || traco(x, y, 0.5, 0.5, 0.68, 0.6, 0.04); }, kCinza}};
-    case 12: // about: an information sign
+    case FiguraBotao::Informacao: // an information sign
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.5, 0.42); }, kAzul},
                 {[](double x, double y) { return circulo(x, y, 0.5, 0.28, 0.07) || retangulo(x, y, 0.44, 0.42, 0.56, 0.76); }, kBranco}};
     default:
@@ -193,7 +193,7 @@ std::vector<Camada> dica(int indice)
         return {{[](double x, double y) { return circulo(x, y, 0.5, 0.4, 0.32) || retangulo(x, y, 0.36, 0.55, 0.64, 0.74); }, kAmarelo},
                 {[](double x, double y) { return retangulo(x, y, 0.36, 0.76, 0.64, 0.92); }, kCinza}};
     case 1:
-        return botao(12);
+        return botao(FiguraBotao::Informacao);
     case 2: // a warning
         return {{[](double x, double y) { return poligono(x, y, P{{0.5, 0.06}, {0.96, 0.92}, {0.04, 0.92}}); }, kLaranja},
                 {[](double x, double y) { return retangulo(x, y, 0.45, 0.34, 0.55, 0.66) || circulo(x, y, 0.5, 0.78, 0.06); }, kBranco}};
@@ -208,9 +208,9 @@ std::vector<Camada> dica(int indice)
 
 } // namespace
 
-plat::Surface ImagemBotaoRibbon(int indice, int size)
+plat::Surface ImagemBotaoRibbon(FiguraBotao figura, int size)
 {
-    const std::vector<Camada> camadas = botao(indice);
+    const std::vector<Camada> camadas = botao(figura);
     return camadas.empty() ? plat::Surface() : desenhar(camadas, size);
 }
 

@@ -1,6 +1,7 @@
 // The main window's dialogs on the real main window: add several, the
 // supported sites and about, each opened from the ribbon.
 
+#include "CommandNumbers.h"
 #include "DialogsFixture.h"
 #include "linkwell/SiteTable.h"
 #include "platform/forms/App.h"
@@ -20,17 +21,15 @@
 namespace mainwindowtest {
 namespace {
 
-using vidlark::RibbonCommands;
-
 TEST_F(DialogsTest, TheRibbonOpensEachDialogOnce)
 {
     struct Dialogo {
         int16_t botao;
         const char* form;
     };
-    for (const Dialogo& d : {Dialogo{RibbonCommands::AdicionarVarios, "FrmAdicionarVariosArquivos"},
-                             Dialogo{RibbonCommands::SitesSuportados, "FrmSitesSuportados"},
-                             Dialogo{RibbonCommands::HistoricoDownloads, "FrmHistoricoDownloads"}, Dialogo{RibbonCommands::Sobre, "FrmSobre"}}) {
+    for (const Dialogo& d : {Dialogo{botao::AdicionarVarios, "FrmAdicionarVariosArquivos"},
+                             Dialogo{botao::SitesSuportados, "FrmSitesSuportados"},
+                             Dialogo{botao::HistoricoDownloads, "FrmHistoricoDownloads"}, Dialogo{botao::Sobre, "FrmSobre"}}) {
         SCOPED_TRACE(d.form);
         main->ribbon().ButtonClick(d.botao);
         plat::forms::Form* opened = aberto<plat::forms::Form>(QString::fromLatin1(d.form));
@@ -53,7 +52,7 @@ TEST_F(DialogsTest, TheRibbonOpensEachDialogOnce)
 
 TEST_F(DialogsTest, AddSeveralOpensOneAddDialogPerAddress)
 {
-    main->ribbon().ButtonClick(RibbonCommands::AdicionarVarios);
+    main->ribbon().ButtonClick(botao::AdicionarVarios);
     auto* dialog = aberto<vidlark::FrmAdicionarVariosArquivos>(QStringLiteral("FrmAdicionarVariosArquivos"));
     ASSERT_TRUE(dialog);
     plat::forms::TextBox* links = dialog->txtLinks();
@@ -74,7 +73,7 @@ TEST_F(DialogsTest, AddSeveralOpensOneAddDialogPerAddress)
     EXPECT_TRUE(textoDaDica(dialog->Dica()).isEmpty());
     EXPECT_FALSE(dialog->isLoaded());
     EXPECT_TRUE(main->dialogosAdicionar().empty());
-    main->ribbon().ButtonClick(RibbonCommands::AdicionarVarios);
+    main->ribbon().ButtonClick(botao::AdicionarVarios);
     dialog = aberto<vidlark::FrmAdicionarVariosArquivos>(QStringLiteral("FrmAdicionarVariosArquivos"));
     ASSERT_TRUE(dialog);
     links = dialog->txtLinks();
@@ -211,7 +210,7 @@ TEST_F(DialogsTest, AboutShowsTheVersionsTheSystemAndTheAccount)
     vidlark::SalvarPropriedade(2, QStringLiteral("1234"));
     vidlark::SalvarPropriedade(3, QString());
     vidlark::SalvarPropriedade(1, QStringLiteral("ana@exemplo.com"));
-    main->ribbon().ButtonClick(RibbonCommands::Sobre);
+    main->ribbon().ButtonClick(botao::Sobre);
     auto* sobre = aberto<vidlark::FrmSobre>(QStringLiteral("FrmSobre"));
     ASSERT_TRUE(sobre);
     auto caption = [sobre](const char* nome, int32_t index = -1) {

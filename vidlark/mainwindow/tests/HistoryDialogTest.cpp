@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "CommandNumbers.h"
 #include "DialogsFixture.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/SqliteConnection.h"
@@ -51,7 +52,7 @@ protected:
             ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO tblUrls (Url, NomeArquivo, DataInclusao, HoraInclusao) VALUES (?, ?, ?, ?)"),
                                     {QString::fromUtf8(l.url), l.titulo ? QVariant(QString::fromUtf8(l.titulo)) : QVariant(),
                                      QString::fromUtf8(l.dia), l.hora ? QVariant(QString::fromUtf8(l.hora)) : QVariant()}));
-        main->ribbon().ButtonClick(vidlark::RibbonCommands::HistoricoDownloads);
+        main->ribbon().ButtonClick(botao::HistoricoDownloads);
         dialog = aberto<Historico>(QStringLiteral("FrmHistoricoDownloads"));
         ASSERT_TRUE(dialog);
         grid = dialog->GridHistorico();
@@ -293,7 +294,7 @@ TEST_F(HistoryDialog, TheFolderAndTheCopyOptionAreRemembered)
     copia->Click.raise();
     EXPECT_EQ(vidlark::CarregarPropriedade(16).toInt(), 1);
     ASSERT_TRUE(dialog->Unload());
-    main->ribbon().ButtonClick(vidlark::RibbonCommands::HistoricoDownloads);
+    main->ribbon().ButtonClick(botao::HistoricoDownloads);
     dialog = aberto<Historico>(QStringLiteral("FrmHistoricoDownloads"));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->USCheck()->Value(), 1);

@@ -6,7 +6,7 @@
 // made for the rows, run nothing and fetch nothing.
 
 #include "CommandsFixture.h"
-#include "vidlark/mainwindow/ListMenu.h"
+#include "vidlark/mainwindow/tests/CommandNumbers.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 
@@ -56,7 +56,7 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
     const QString crafted = home.filePath(QStringLiteral("perigosa.Tb"));
     ASSERT_EQ(vidlark::GravarListaTb(crafted, vidlark::EscreverListaTb(lines)), 0);
     plat::queueModalAnswer(plat::ModalAnswer::openFiles({crafted}));
-    commands->ExecutarComandoMenu(vidlark::entrada::Importar);
+    commands->ExecutarComandoMenu(entrada::Importar);
     ASSERT_EQ(grid->ListCount(), 9);
     for (int32_t r = 0; r < 9; ++r)
         EXPECT_TRUE(grid->CellTag(r, Titulo).isEmpty()) << "no file address kept as a media link";

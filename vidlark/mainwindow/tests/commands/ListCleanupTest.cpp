@@ -4,7 +4,7 @@
 
 #include "CommandsFixture.h"
 #include "vidlark/mainwindow/ListFiles.h"
-#include "vidlark/mainwindow/ListMenu.h"
+#include "vidlark/mainwindow/tests/CommandNumbers.h"
 
 namespace commandstest {
 namespace {
@@ -38,7 +38,7 @@ TEST_F(ListCleanup, ClearFinishedKeepsTheRowInProcess)
     converter->convertendo = true;
     answer(6);
     answer(1);
-    commands->ExecutarComandoMenu(vidlark::entrada::LimparConcluidos);
+    commands->ExecutarComandoMenu(entrada::LimparConcluidos);
     EXPECT_TRUE(shown(QStringLiteral("Você não pôde limpar os downloads concluídos agora")));
     EXPECT_EQ(grid->ListCount(), 5);
     converter->convertendo = false;

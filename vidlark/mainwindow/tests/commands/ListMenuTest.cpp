@@ -10,6 +10,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/PreviewShare.h"
+#include "vidlark/mainwindow/tests/CommandNumbers.h"
 
 namespace commandstest {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ListMenu, TheGridsRightButtonShowsItForTheRow)
 
     // The ribbon's "Opções" shows the same menu.
     plat::forms::queuePopupMenuAnswer(QStringLiteral("Exibir local do arquivo"));
-    form->ribbon().ButtonClick(vidlark::RibbonCommands::Opcoes);
+    form->ribbon().ButtonClick(botao::Opcoes);
     EXPECT_EQ(boxes(), QStringList{folder});
 }
 
@@ -134,9 +135,9 @@ TEST_F(ListMenu, ACopyOfTheFinishingStepGreysTheListWideRestartAndDeletion)
     answer(1); // the report
     core->BaixarArquivos();
     ASSERT_EQ(items.size(), 32u);
-    for (int entry : {vidlark::entrada::ReiniciarTodos, vidlark::entrada::ExcluirLista})
+    for (int entry : {entrada::ReiniciarTodos, entrada::ExcluirLista})
         EXPECT_TRUE(items[entry - 1].grayed) << entry;
-    EXPECT_FALSE(items[vidlark::entrada::Importar - 1].grayed);
+    EXPECT_FALSE(items[entrada::Importar - 1].grayed);
     EXPECT_EQ(grid->CellText(0, Status), QStringLiteral("100%"));
 }
 
@@ -243,12 +244,12 @@ TEST_F(ListMenu, ACommandChecksTheStateAgainWhenItRuns)
     const QString work = core->ArquivoTemporario(QStringLiteral("http://vimeo.com/7"));
     writeFile(work, "baixando");
     grid->setRow(row);
-    ASSERT_TRUE(vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), vidlark::entrada::ReiniciarSelecionado));
+    ASSERT_TRUE(vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), entrada::ReiniciarSelecionado));
     // Meanwhile the row became the one being downloaded.
     core->ChaveLinhaAtual = grid->RowData(row);
     download->baixando = true;
-    commands->ExecutarComandoMenu(vidlark::entrada::ReiniciarSelecionado);
-    commands->ExecutarComandoMenu(vidlark::entrada::ExcluirLista);
+    commands->ExecutarComandoMenu(entrada::ReiniciarSelecionado);
+    commands->ExecutarComandoMenu(entrada::ExcluirLista);
     EXPECT_TRUE(boxes().isEmpty()) << "left alone, without asking";
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_TRUE(QFileInfo::exists(file));
