@@ -59,11 +59,16 @@ constexpr StatusText kStatusTexts[] = {
     {505, u"<b>Atenção</b>: O servidor não é compatível com a versão do protocolo HTTP usada na solicitação."},
 };
 
-const char16_t* const kAttemptTexts[] = {
-    u"Obtendo informações do arquivo, por favor aguarde...",
-    u"Obtendo informações do arquivo (2ª tentativa), por favor aguarde...",
-    u"Obtendo informações do arquivo (3ª tentativa), por favor aguarde...",
-};
+// How many times Baixar starts on a download whose transfer breaks off.
+// Each attempt's text is made from its number, so any count has its texts.
+constexpr int kAttempts = 3;
+
+QString attemptText(int number)
+{
+    if (number == 0)
+        return QStringLiteral("Obtendo informações do arquivo, por favor aguarde...");
+    return QStringLiteral("Obtendo informações do arquivo (%1ª tentativa), por favor aguarde...").arg(number + 1);
+}
 
 const QString kNoSizeText = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
 const QString kCancelledText = QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário.");
@@ -263,82 +268,93 @@ bool DownloadCls::Baixar(const QString& Url, const QString& Destino)
     if (m_baixando)
         return false;
     const std::shared_ptr<bool> alive = m_alive;
-    bool result = false;
+    Attempt outcome = Attempt::Stopped;
     try {
         // Reset once, before the first report: a cancel asked for from a
         // handler of an attempt's start report is kept.
         m_cancelado = false;
-        for (int attempt = 0;; ++attempt) {
-            m_baixando = true;
-            Progresso.raise(0, QString::fromUtf16(kAttemptTexts[attempt]));
-            if (!*alive)
-                return false;
-            if (m_cancelado) {
-                Erros.raise(kCancelledText, kCancelled);
-                break;
-            }
-            m_horaInicio = clockSeconds();
-
-            const SizeAnswer size = sizeRequest(Url, false);
-            if (!*alive)
-                return false;
-            m_tamanho = size.size;
-            if (!size.downloadable) {
-                // The host marks the row failed on Erros: a stop here always raises one.
-                if (!size.reported && m_cancelado)
-                    Erros.raise(kCancelledText, kCancelled);
-                else if (!size.reported)
-                    Erros.raise(kNoSizeText, kNoSize);
-                break;
-            }
-            if (m_tamanhoMaximo > 0 && m_tamanho > m_tamanhoMaximo) {
-                Erros.raise(tooLargeText(m_tamanhoMaximo), CodigoGrandeDemais);
-                break;
-            }
-            // Bounded by the size stated, else by the largest taken.
-            const int64_t bound = m_tamanhoMaximo <= 0 ? 0 : m_tamanho > 0 ? m_tamanho : m_tamanhoMaximo;
-            m_objHTTP = transferClient(bound);
-            m_objHTTP->setHeartbeatMs(10);
-            m_bodyCounts = false;
-            bool done = m_objHTTP->downloadToFile(Url, Destino);
-            if (!*alive)
-                return false;
-            if (!done && !m_objHTTP->lastTooLarge()) {
-                m_bodyCounts = false;
-                done = m_objHTTP->downloadToFile(Url, Destino);
-                if (!*alive)
-                    return false;
-            }
-            if (!done && m_objHTTP->lastTooLarge()) {
-                Erros.raise(tooLargeText(bound), CodigoGrandeDemais);
-                break;
-            }
-            if (done) {
-                Progresso.raise(100, QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso."));
-                if (!*alive)
-                    return false;
-                Concluido.raise();
-                result = true;
-                break;
-            }
-            if (m_cancelado) {
-                Erros.raise(kCancelledText, kCancelled);
-                break;
-            }
-            if (attempt < 2)
-                continue;
+        outcome = Attempt::Again;
+        for (int number = 0; number < kAttempts && outcome == Attempt::Again; ++number)
+            outcome = attempt(number, Url, Destino);
+        if (outcome == Attempt::Again) {
             m_objHTTP->closeAllConnections();
             Erros.raise(QStringLiteral("<b>Atenção</b>: O download não foi concluído."), kNoSize);
-            break;
         }
     } catch (...) {
-        result = false;
+        outcome = Attempt::Stopped;
     }
     if (!*alive)
         return false;
     m_objHTTP.reset();
     m_baixando = false;
-    return result;
+    return outcome == Attempt::Done;
+}
+
+DownloadCls::Attempt DownloadCls::attempt(int number, const QString& url, const QString& destino)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_baixando = true;
+    Progresso.raise(0, attemptText(number));
+    if (!*alive)
+        return Attempt::Stopped;
+    if (m_cancelado) {
+        Erros.raise(kCancelledText, kCancelled);
+        return Attempt::Stopped;
+    }
+    m_horaInicio = clockSeconds();
+
+    const SizeAnswer size = sizeRequest(url, false);
+    if (!*alive)
+        return Attempt::Stopped;
+    m_tamanho = size.size;
+    if (!size.downloadable) {
+        // The host marks the row failed on Erros: a stop here always raises one.
+        if (!size.reported && m_cancelado)
+            Erros.raise(kCancelledText, kCancelled);
+        else if (!size.reported)
+            Erros.raise(kNoSizeText, kNoSize);
+        return Attempt::Stopped;
+    }
+    if (m_tamanhoMaximo > 0 && m_tamanho > m_tamanhoMaximo) {
+        Erros.raise(tooLargeText(m_tamanhoMaximo), CodigoGrandeDemais);
+        return Attempt::Stopped;
+    }
+    // Bounded by the size stated, else by the largest taken.
+    return transfer(url, destino, m_tamanhoMaximo <= 0 ? 0 : m_tamanho > 0 ? m_tamanho : m_tamanhoMaximo);
+}
+
+DownloadCls::Attempt DownloadCls::transfer(const QString& url, const QString& destino, int64_t bound)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    m_objHTTP = transferClient(bound);
+    m_objHTTP->setHeartbeatMs(10);
+    m_bodyCounts = false;
+    bool done = m_objHTTP->downloadToFile(url, destino);
+    if (!*alive)
+        return Attempt::Stopped;
+    // A transfer that breaks off is taken up once more within the attempt.
+    if (!done && !m_objHTTP->lastTooLarge()) {
+        m_bodyCounts = false;
+        done = m_objHTTP->downloadToFile(url, destino);
+        if (!*alive)
+            return Attempt::Stopped;
+    }
+    if (!done && m_objHTTP->lastTooLarge()) {
+        Erros.raise(tooLargeText(bound), CodigoGrandeDemais);
+        return Attempt::Stopped;
+    }
+    if (done) {
+        Progresso.raise(100, QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso."));
+        if (!*alive)
+            return Attempt::Stopped;
+        Concluido.raise();
+        return Attempt::Done;
+    }
+    if (m_cancelado) {
+        Erros.raise(kCancelledText, kCancelled);
+        return Attempt::Stopped;
+    }
+    return Attempt::Again;
 }
 
 } // namespace vidlark

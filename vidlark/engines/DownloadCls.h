@@ -4,12 +4,14 @@
 // whose members also work without a form.
 //
 // Given the direct address of a media file, Baixar asks the server for the
-// size with a header request and transfers the file to Destino, in up to
-// three attempts, honouring Cancelar, and reports through Progresso, Erros
-// and Concluido (Portuguese texts with <b> emphasis). The message loop keeps
-// running during a transfer and during a size request, so the host's
-// handlers, clicks and Cancelar run inside Baixar and PegarTamanhoDownload;
-// a size request has a time limit of its own (30 seconds).
+// size with a header request and transfers the file to Destino, starting
+// again when a transfer breaks off (kAttempts times in all, counted in
+// DownloadCls.cpp), honouring Cancelar, and reports through Progresso,
+// Erros and Concluido (Portuguese texts with <b> emphasis). The message
+// loop keeps running during a transfer and during a size request, so the
+// host's handlers, clicks and Cancelar run inside Baixar and
+// PegarTamanhoDownload; a size request has a time limit of its own (30
+// seconds).
 //
 // Sizes are 64-bit. A server that names no size (a 200 answer without
 // Content-Length, or a size request ending on a further redirect) still gets
@@ -89,6 +91,13 @@ protected:
     void geometryChanged() override;
 
 private:
+    // How an attempt of Baixar ends: the file is in, another attempt is
+    // due, or the download stops (Erros said why, or the control went).
+    enum class Attempt { Done, Again, Stopped };
+    Attempt attempt(int number, const QString& url, const QString& destino);
+    // The transfer of an attempt, bounded to `bound` bytes (0: no bound).
+    Attempt transfer(const QString& url, const QString& destino, int64_t bound);
+
     struct SizeAnswer {
         int64_t size = 0;
         bool downloadable = false; // a size, or a server that names none

@@ -1,8 +1,6 @@
 // Finishing a download: the downloaded file is converted to the row's
 // preset or copied as it came into the row's folder, and only then is the
 // row marked finished; a failure marks it failed.
-#include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <QDir>
@@ -11,6 +9,8 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/WorkFiles.h"
@@ -55,14 +55,8 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
     const int32_t chave = g.RowData(Linha);
     if (Linha < 0 || Linha >= g.ListCount())
         return;
-    // Finds the row again after a call that let the loop run; false when
-    // the window or the row went (the step then stops quietly).
-    auto reencontrar = [&]() {
-        if (gone())
-            return false;
-        Linha = LocalizarLinha(chave);
-        return Linha >= 0;
-    };
+    // False when the window or the row went (the step then stops quietly).
+    auto reencontrar = [&]() { return rowStillThere(chave, Linha); };
     {
         Finalizando hold(m_finishingKey, chave);
         host().FinalizarEdicao();

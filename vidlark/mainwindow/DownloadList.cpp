@@ -1,11 +1,11 @@
 // The download list: rows added and removed, counted and found by key.
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <cmath>
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {

@@ -1,6 +1,5 @@
 // The list file: the whole list written to a ".Tb" file, and a file's rows
 // appended to the list.
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"

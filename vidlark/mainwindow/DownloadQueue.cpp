@@ -1,32 +1,21 @@
 // The download queue: one run handles the whole list, row after row; the
 // pending timer starts a run after an address was added; the engines'
 // events mark and show the row being downloaded.
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-
-#include <cmath>
-
-#include <QFileInfo>
 
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/runtime/Numbers.h"
-#include "platform/shell/Folders.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
-#include "vidlark/core/SettingNames.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/AddDownload.h"
+#include "vidlark/mainwindow/DownloadTrip.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
 namespace vidlark {
-
-namespace {
-
-const QString kSemTamanho = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
-
-} // namespace
 
 QString MainWindowCore::ArquivoTemporario(const QString& Url) const
 {
@@ -72,211 +61,53 @@ void MainWindowCore::BaixarArquivos()
     m_executando = true;
     // A cancel asked for during the run survives a restart of the scan.
     DownloadCancelado = false;
-    bool encerrar = false;
-    bool reiniciar = true;
-    while (reiniciar && !encerrar) {
-        reiniciar = false;
+    const bool stays = scanList();
+    m_executando = false;
+    if (!stays)
+        return;
+    // A file error ends the run without the report.
+    const bool relatar = !DownloadCancelado && !m_erroArquivo;
+    m_erroArquivo = false;
+    fimDaExecucao(relatar);
+}
+
+bool MainWindowCore::scanList()
+{
+    const IDownloadGrid& g = grid();
+    for (bool again = true; again;) {
+        again = false;
         ChaveLinhaAtual = 0;
         download().setTamanho(0);
         ListaAlterada = false;
         const int32_t n = g.ListCount();
-        for (int32_t i = 0; i < n && !encerrar; ++i) {
-            if (i >= g.ListCount())
-                break; // rows went meanwhile: the change restarts the scan
-            const bool seguir = processarLinha(i, encerrar);
-            if (gone()) {
-                m_executando = false;
-                return;
-            }
-            if (!seguir)
-                break;
-            CarregarInformacoesArquivo();
-            if (gone()) {
-                m_executando = false;
-                return;
-            }
-            if (ListaAlterada) {
-                reiniciar = true;
-                break;
-            }
-        }
-    }
-    m_executando = false;
-    if (m_erroArquivo) {
-        m_erroArquivo = false;
-        LimparEstadoDownload();
-        if (!gone() && host().DesligarAoConcluir())
-            host().VerificarDesligamento();
-        return;
-    }
-    fimDaExecucao(!DownloadCancelado);
-}
-
-bool MainWindowCore::processarLinha(int32_t indice, bool& encerrar)
-{
-    IDownloadGrid& g = grid();
-    ChaveLinhaAtual = g.RowData(indice);
-    const int32_t chave = ChaveLinhaAtual;
-    LinhaAtual = LocalizarLinha(chave);
-    if (LinhaAtual < 0)
-        return true;
-    const QString url = g.RowTag(LinhaAtual);
-    if (m_ports.downloadFolder.isEmpty()) {
-        const plat::Result<QString> folder = plat::engineWorkFolder(QStringLiteral("download"));
-        if (!folder) {
-            mostrarErroArquivo(plat::workFolder().valueOr(QString()), QStringLiteral("baixado"),
-                               folder.error().number ? folder.error().number : 75);
-            m_erroArquivo = true;
-            encerrar = true;
-            return false;
-        }
-        m_ports.downloadFolder = folder.value();
-    }
-    const QString arquivo = ArquivoTemporario(url);
-
-    if (g.CellText(LinhaAtual, coluna::Erro) == QLatin1String("S") || ValorStatus(g.CellText(LinhaAtual, coluna::Status)) == 100)
-        return true;
-
-    if (DownloadCancelado) {
-        if (AllDownloadsFinished()) {
-            encerrar = true;
-            return false;
-        }
-        const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar todos os downloads?"), caixas::Pergunta);
-        if (gone())
-            return false;
-        if (answer != caixas::Nao) {
-            encerrar = true;
-            return false;
-        }
-        DownloadCancelado = false;
-        LinhaAtual = LocalizarLinha(chave);
-        if (LinhaAtual < 0)
-            return true;
-    }
-
-    // The destination folder, or another one the user picks.
-    vellumark::VL vl;
-    const QString pasta = g.CellText(LinhaAtual, coluna::Pasta);
-    if (!vl.VL_ArquivoExiste(pasta, true) && !vl.VL_CriarDiretorio(pasta)) {
-        QString escolhida = host().SelecionarPasta(
-            QStringLiteral("Por favor selecione outro local de destino para este arquivo. O Vidlark não conseguiu acessar o diretório que "
-                           "você selecionou anteriormente."),
-            CarregarPropriedade(ajustes::PastaDownloads));
-        if (gone())
-            return false;
-        LinhaAtual = LocalizarLinha(chave);
-        if (LinhaAtual < 0)
-            return true;
-        if (escolhida.isEmpty()) {
-            g.setRedraw(false);
-            g.setRowForeColor(LinhaAtual, 255);
-            g.setRowFontStrikethrough(LinhaAtual, true);
-            g.setCellTag(LinhaAtual, coluna::Titulo, QString());
-            g.setRedraw(true);
-            return true;
-        }
-        if (!escolhida.endsWith(QLatin1Char('/')))
-            escolhida += QLatin1Char('/');
-        g.setCellText(LinhaAtual, coluna::Pasta, escolhida);
-    }
-
-    // The media link: the cached one while it still answers with a size.
-    host().setPonteiro(13);
-    QString link = g.CellTag(LinhaAtual, coluna::Titulo);
-    if (link.isEmpty() || download().PegarTamanhoDownload(link, true) == 0) {
-        link = LinkDownload(url);
-        if (gone())
-            return false;
-        LinhaAtual = LocalizarLinha(chave);
-        if (LinhaAtual < 0) {
-            host().setPonteiro(0);
-            return true;
-        }
-        g.setCellTag(LinhaAtual, coluna::Titulo, link);
-    }
-    host().setPonteiro(0);
-    if (link.isEmpty()) {
-        LimparRespostaServidor();
-        DownFile_Erros(QStringLiteral("O servidor não retornou um link válido para o download do arquivo: ") + kCrLf
-                           + vellumark::VL::MarkupLiteral(url),
-                       99);
-        return !gone();
-    }
-
-    g.setRedraw(false);
-    g.setRowForeColor(LinhaAtual, 0);
-    g.setRowFontStrikethrough(LinhaAtual, false);
-    g.setCellText(LinhaAtual, coluna::Erro, QString());
-    g.setRedraw(true);
-    g.setRow(LinhaAtual);
-    CarregarInformacoesArquivo();
-    if (gone())
-        return false;
-
-    // A file left by an earlier run, if it is whole, is not downloaded again.
-    const WorkFileSize temporario = tamanhoArquivoTrabalho(arquivo);
-    if (temporario.erro) {
-        mostrarErroArquivo(arquivo, QStringLiteral("baixado"), temporario.erro);
-        m_erroArquivo = true;
-        encerrar = true;
-        return false;
-    }
-    bool entregar = false;
-    if (temporario.existe && download().PegarTamanhoDownload(link, false) == temporario.tamanho) {
-        if (gone())
-            return false;
-        LinhaAtual = LocalizarLinha(chave);
-        if (LinhaAtual < 0)
-            return true;
-        if (!QFileInfo(g.CellText(LinhaAtual, coluna::Arquivo)).isFile()) {
-            download().setTamanho(temporario.tamanho);
-            entregar = true;
-        } else {
-            g.setCellText(LinhaAtual, coluna::Status, QStringLiteral("100%"));
-        }
-    } else {
-        if (gone())
-            return false;
-        m_erroNaLinha = false;
-        const bool baixou = download().Baixar(link, arquivo);
-        if (gone())
-            return false;
-        LinhaAtual = LocalizarLinha(chave);
-        if (LinhaAtual < 0)
-            return true;
-        if (baixou) {
-            entregar = true;
-        } else if (!m_erroNaLinha && !DownloadCancelado) {
-            // The engine stopped without saying why: a failed row all the same.
-            DownFile_Erros(kSemTamanho, 99);
+        // Up to the rows there were, while they are still there.
+        for (int32_t i = 0; i < n && i < g.ListCount() && !again; ++i) {
+            const DownloadTrip::Leg leg = DownloadTrip(*this, i).run();
             if (gone())
                 return false;
+            if (leg == DownloadTrip::Leg::EndRun)
+                return true;
+            CarregarInformacoesArquivo();
+            if (gone())
+                return false;
+            again = ListaAlterada;
         }
-    }
-    if (entregar) {
-        // The file lies in the private work folder: it is handed on only as
-        // a regular file of its own.
-        const WorkFileSize baixado = tamanhoArquivoTrabalho(arquivo);
-        if (baixado.erro) {
-            mostrarErroArquivo(arquivo, QStringLiteral("baixado"), baixado.erro);
-            m_erroArquivo = true;
-            encerrar = true;
-            return false;
-        }
-        g.setAllowColumnSort(false);
-        ProcessarDownloadConcluido(LinhaAtual, arquivo);
-        if (gone())
-            return false;
-        g.setAllowColumnSort(true);
     }
     return true;
 }
 
+bool MainWindowCore::rowStillThere(int32_t key, int32_t& row) const
+{
+    if (gone())
+        return false;
+    row = LocalizarLinha(key);
+    return row >= 0;
+}
+
 void MainWindowCore::fimDaExecucao(bool relatar)
 {
-    const int32_t erros = ErrosDownload();
     if (relatar) {
+        const int32_t erros = ErrosDownload();
         if (host().NaBandeja()) {
             if (erros > 0)
                 host().Balloon(QString::number(erros)

@@ -6,7 +6,8 @@
 //
 // Members are the window's procedures by their names, one concern per file:
 // DownloadList.cpp (the list), DownloadQueue.cpp (the queue and the
-// engines' events), DownloadFinishing.cpp (converting or copying a finished
+// engines' events), DownloadTrip.cpp (one row's steps in a run of the
+// queue), DownloadFinishing.cpp (converting or copying a finished
 // download), MediaPanel.cpp (the file's media information) and
 // DownloadListFile.cpp (the ".Tb" file).
 //
@@ -185,15 +186,20 @@ public:
     void DescartarArquivoLista(const QString& Caminho);
 
 private:
+    friend class DownloadTrip;
     explicit MainWindowCore(MainWindowCorePorts ports);
 
     // The file-error box of the queue and the finishing step.
     void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
     void fimDaExecucao(bool relatar);
-    // One row of a run; false when the run is to end (cancelled, file error, gone).
-    bool processarLinha(int32_t indice, bool& encerrar);
+    // The scan of a run, row after row (each row's trip in DownloadTrip),
+    // from the top again while the list changes; false when the window went.
+    bool scanList();
     // The window went during the last call that let the loop run.
     bool gone() const { return !*m_attached; }
+    // After a call that let the loop run: false when the window went or no
+    // row has that key any more; else `row` is the row's index again.
+    bool rowStillThere(int32_t key, int32_t& row) const;
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
 

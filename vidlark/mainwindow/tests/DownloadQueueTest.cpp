@@ -37,6 +37,14 @@ public:
         download->sizes[kLinkB] = 200;
     }
     bool prompted(const QString& part) const { return host->prompts().join(u'\n').contains(part); }
+    // A row removed by a command while the run waits in a call: the rows
+    // below it move up.
+    void removeRow(int32_t row)
+    {
+        flex->RemoveRow(row);
+        core->LinhasMudaram();
+        core->ListaAlterada = true;
+    }
 };
 
 struct QueueCase {
@@ -217,11 +225,8 @@ const QueueCase kQueueCases[] = {
      [](Queue& q) {
          q.twoRows();
          q.converter->during = [&q] {
-             if (q.converter->conversions.size() != 1)
-                 return;
-             q.flex->RemoveRow(0);
-             q.core->LinhasMudaram();
-             q.core->ListaAlterada = true;
+             if (q.converter->conversions.size() == 1)
+                 q.removeRow(0);
          };
      },
      [](Queue& q) {
@@ -230,6 +235,41 @@ const QueueCase kQueueCases[] = {
          EXPECT_EQ(q.cell(0, Status), QStringLiteral("100%"));
          EXPECT_TRUE(q.cell(0, Arquivo).endsWith(QStringLiteral("/Segundo.mp3"))) << "the removed row's file went nowhere";
          EXPECT_EQ(q.converter->conversions.size(), 2);
+     }},
+    {"RowMovedWhileItsCachedLinkIsTested",
+     [](Queue& q) {
+         q.addRow(kPageA, QStringLiteral("Pronto"), QStringLiteral("[Audio] MP3 192Kbps"), QStringLiteral("100%"));
+         q.addRow(kPageB, QStringLiteral("Em cache"));
+         q.flex->setCellTag(1, Titulo, kLinkB);
+         q.download->sizes[kLinkB] = 200;
+         q.addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Falhou"));
+         q.core->MarcarFalha(2);
+         q.download->duringSize = [&q](const QString&) {
+             if (q.flex->ListCount() == 3)
+                 q.removeRow(0);
+         };
+     },
+     [](Queue& q) {
+         ASSERT_EQ(q.flex->ListCount(), 2);
+         EXPECT_EQ(q.cell(0, Status), QStringLiteral("100%"));
+         EXPECT_TRUE(q.plugin->asked.isEmpty()) << "the failed row that moved up was not taken for the one at work";
+         EXPECT_TRUE(q.failed(1));
+         EXPECT_EQ(q.cell(1, Erro), QStringLiteral("S"));
+     }},
+    {"RowRemovedWhileItsEarlierFileIsMeasured",
+     [](Queue& q) {
+         q.twoRows();
+         // Part of the file, left by an earlier run.
+         ASSERT_TRUE(FakeDownload::writeFile(q.core->ArquivoTemporario(kPageA), 50));
+         q.download->duringSize = [&q](const QString& url) {
+             if (url == kLinkA && q.flex->ListCount() == 2)
+                 q.removeRow(0);
+         };
+     },
+     [](Queue& q) {
+         EXPECT_EQ(q.download->downloads, QStringList{kLinkB}) << "nothing downloaded for the removed row";
+         ASSERT_EQ(q.flex->ListCount(), 1);
+         EXPECT_EQ(q.cell(0, Status), QStringLiteral("100%"));
      }},
     {"SameAddressTwiceIsDownloadedOnce",
      [](Queue& q) {

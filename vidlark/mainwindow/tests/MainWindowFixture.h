@@ -167,6 +167,7 @@ public:
     vidlark::MainWindowCore* core = nullptr; // receives the events
     bool baixando = false;
     int64_t tamanho = 0;
+    std::function<void(const QString& url)> duringSize; // runs inside each size request (as the loop runs there)
 
     bool Baixando() const override { return baixando; }
     int64_t Tamanho() const override { return tamanho; }
@@ -174,6 +175,8 @@ public:
     int64_t PegarTamanhoDownload(const QString& url, bool) override
     {
         sizeRequests << url;
+        if (duringSize)
+            duringSize(url);
         const auto it = sizes.find(url);
         return it == sizes.end() ? 0 : it->second;
     }

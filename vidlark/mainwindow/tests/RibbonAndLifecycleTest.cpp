@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "MainWindowFixture.h"
@@ -319,8 +318,9 @@ public:
     explicit FifoWatch(const QString& fifo)
         : m_thread([this, name = QFile::encodeName(fifo)] {
               std::unique_lock lock(m_mutex);
-              if (m_done.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; }))
+              if (m_done.wait_for(lock, std::chrono::seconds(30), [this] { return m_finished; }))
                   return;
+              m_rescued = true;
               const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
               if (fd >= 0)
                   ::close(fd);
@@ -336,6 +336,13 @@ public:
         m_done.notify_one();
         m_thread.join();
     }
+    // Whether the reader sat on the FIFO until a writer came: the start
+    // waited on it.
+    bool rescued()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_rescued;
+    }
     FifoWatch(const FifoWatch&) = delete;
     FifoWatch& operator=(const FifoWatch&) = delete;
 
@@ -343,6 +350,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = false;
+    bool m_rescued = false;
     std::thread m_thread;
 };
 
@@ -393,13 +401,11 @@ TEST_F(Ribbon, TheStartRefusesWhatIsNoListAndOpensTheDefault)
         core->LinhasMudaram();
         host->boxes.clear();
         const QFileInfo before(c.list);
-        QElapsedTimer clock;
-        clock.start();
         {
             FifoWatch watch(fifo);
             vidlark::AbrirListaInicial(*core, c.list);
+            EXPECT_FALSE(watch.rescued()) << "the start waits on nothing";
         }
-        EXPECT_LT(clock.elapsed(), 4000) << "the start waits on nothing";
         ASSERT_FALSE(host->boxes.empty());
         EXPECT_TRUE(host->boxes[0].prompt.contains(c.list) && host->boxes[0].prompt.contains(QString::fromUtf8(c.message)))
             << host->boxes[0].prompt.toStdString();

@@ -3,8 +3,6 @@
 // type's work folder and hands the converted files to Gravar. The
 // conversion progress is shown on the status line.
 
-#include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFileInfo>
@@ -15,6 +13,8 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 

@@ -1,7 +1,6 @@
 // The disc check before writing, erasing a rewritable disc, and the used
 // space of the list on the loaded medium.
 
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 

@@ -2,7 +2,6 @@
 // the end of a burn (finished, cancelled, failed), write and drive errors,
 // the verification of the written files and the erase progress.
 
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {

@@ -2,8 +2,6 @@
 // notices, the idle and busy looks, the work files, the shut-down hand-off
 // and closing.
 
-#include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFile>
@@ -25,6 +23,8 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/media/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"

@@ -4,7 +4,6 @@
 // the click guard that every button goes through; the two options saved
 // when clicked.
 
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/ListaArquivos.h"

@@ -2,7 +2,6 @@
 // a DVD video authored in the work folder, or a data disc), the disc check,
 // the erase when asked for, the write options and the start of the write.
 
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include <QDir>
@@ -15,6 +14,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
