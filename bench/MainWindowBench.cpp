@@ -46,6 +46,7 @@
 #include "platform/win/Painting.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -126,21 +127,7 @@ public:
 };
 
 // Every preset is known: the list's work, not the presets file's.
-class KnownPresets final : public vidlark::IConverter {
-public:
-    void Limpar() override {}
-    void setDiretorioFFMPEG(const QString&) override {}
-    void setArquivoConfiguracao(const QString&) override {}
-    void setFormato(const QString&) override {}
-    void setArquivoEntrada(const QString&) override {}
-    void setArquivoSaida(const QString&) override {}
-    bool Converter(const QString&) override { return false; }
-    void Cancelar() override {}
-    bool Convertendo() const override { return false; }
-    QString UltimaMensagemErro() const override { return {}; }
-    QString ArquivoConvertido() const override { return {}; }
-    bool VerificaFormato(const QString&, const QString&) override { return true; }
-};
+class KnownPresets final : public vidlark::testing_engines::MotorConversaoInerte {};
 
 class NoCopies final : public vidlark::IFileCopier {
 public:

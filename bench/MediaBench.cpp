@@ -107,7 +107,7 @@ public:
     }
 
 private:
-    vidlark::FrmConversorAudio m_window;
+    vidlark::FrmConversorAudio m_window{nullptr};
 };
 
 void ConvertBatch_Ours(benchmark::State& state)
@@ -184,7 +184,7 @@ QStringList manyClips(int n)
 // every row again after each drop. The list's cells, row after row.
 QStringList addOneByOne(const QStringList& files, bool rereadAll)
 {
-    vidlark::FrmConversorAudio window;
+    vidlark::FrmConversorAudio window(nullptr);
     window.Show();
     vellumark::USFlexGrid* grid = window.GridArquivos();
     plat::RECT r;

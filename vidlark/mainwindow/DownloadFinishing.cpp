@@ -112,7 +112,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 }
             } else {
                 host().MostrarBarra(BarraProgresso::Conversao, true);
-                IConverter& conv = converter();
+                IMotorConversao& conv = converter();
                 // Cleared first: a conversion that never starts has no text
                 // of its own, and shows none of the row before.
                 conv.Limpar();

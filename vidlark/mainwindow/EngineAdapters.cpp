@@ -3,7 +3,6 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
-#include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/clsCopyFile.h"
 
 namespace vidlark {
@@ -38,73 +37,6 @@ void DownloadClsEngine::Cancelar()
 {
     if (m_engine)
         m_engine->Cancelar();
-}
-
-void FFMPEGConverter::Limpar()
-{
-    if (m_engine)
-        m_engine->Limpar();
-}
-
-void FFMPEGConverter::setDiretorioFFMPEG(const QString& value)
-{
-    if (m_engine)
-        m_engine->setDiretorioFFMPEG(value);
-}
-
-void FFMPEGConverter::setArquivoConfiguracao(const QString& value)
-{
-    if (m_engine)
-        m_engine->setArquivoConfiguracao(value);
-}
-
-void FFMPEGConverter::setFormato(const QString& value)
-{
-    if (m_engine)
-        m_engine->setFormato(value);
-}
-
-void FFMPEGConverter::setArquivoEntrada(const QString& value)
-{
-    if (m_engine)
-        m_engine->setArquivoEntrada(value);
-}
-
-void FFMPEGConverter::setArquivoSaida(const QString& value)
-{
-    if (m_engine)
-        m_engine->setArquivoSaida(value);
-}
-
-bool FFMPEGConverter::Converter(const QString& diretorioSaida)
-{
-    return m_engine && m_engine->Converter(diretorioSaida);
-}
-
-void FFMPEGConverter::Cancelar()
-{
-    if (m_engine)
-        m_engine->Cancelar();
-}
-
-bool FFMPEGConverter::Convertendo() const
-{
-    return m_engine && m_engine->Convertendo();
-}
-
-QString FFMPEGConverter::UltimaMensagemErro() const
-{
-    return m_engine ? m_engine->UltimaMensagemErro() : QString();
-}
-
-QString FFMPEGConverter::ArquivoConvertido() const
-{
-    return m_engine ? m_engine->ArquivoConvertido() : QString();
-}
-
-bool FFMPEGConverter::VerificaFormato(const QString& formato, const QString& arquivo)
-{
-    return m_engine && m_engine->VerificaFormato(formato, arquivo);
 }
 
 bool CopyFileCopier::Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra)

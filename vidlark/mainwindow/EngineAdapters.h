@@ -1,15 +1,14 @@
 #pragma once
-// The window's engine controls as the logic's ports: DownFile (DownloadCls)
-// as the download engine, FFMPEGEx (FFMPEG) as the converter, and a copier
-// over clsCopyFile. Once detached (the window unloads its controls) the
-// engines read as idle and do nothing.
+// The window's download engine control as the logic's port: DownFile
+// (DownloadCls), which once detached (the window unloads its controls)
+// reads as idle and does nothing; and a copier over clsCopyFile. The
+// converter is the engines' MotorFFMPEG.
 
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
 namespace vidlark {
 
 class DownloadCls;
-class FFMPEG;
 
 class DownloadClsEngine final : public IDownloadEngine {
 public:
@@ -25,28 +24,6 @@ public:
 
 private:
     DownloadCls* m_engine;
-};
-
-class FFMPEGConverter final : public IConverter {
-public:
-    explicit FFMPEGConverter(FFMPEG* engine) : m_engine(engine) {}
-    void detach() { m_engine = nullptr; }
-
-    void Limpar() override;
-    void setDiretorioFFMPEG(const QString& value) override;
-    void setArquivoConfiguracao(const QString& value) override;
-    void setFormato(const QString& value) override;
-    void setArquivoEntrada(const QString& value) override;
-    void setArquivoSaida(const QString& value) override;
-    bool Converter(const QString& diretorioSaida) override;
-    void Cancelar() override;
-    bool Convertendo() const override;
-    QString UltimaMensagemErro() const override;
-    QString ArquivoConvertido() const override;
-    bool VerificaFormato(const QString& formato, const QString& arquivo) override;
-
-private:
-    FFMPEG* m_engine;
 };
 
 class CopyFileCopier final : public IFileCopier {

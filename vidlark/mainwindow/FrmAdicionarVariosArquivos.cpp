@@ -9,8 +9,8 @@
 
 namespace vidlark {
 
-FrmAdicionarVariosArquivos::FrmAdicionarVariosArquivos()
-    : Dialogo(QStringLiteral("FrmAdicionarVariosArquivos")), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
+FrmAdicionarVariosArquivos::FrmAdicionarVariosArquivos(AcessoPrincipal principal)
+    : Dialogo(QStringLiteral("FrmAdicionarVariosArquivos")), m_principal(std::move(principal)), m_tip(std::make_unique<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -68,8 +68,8 @@ void FrmAdicionarVariosArquivos::confirmar()
         return;
     }
     // The add dialogs are the main window's: without it there is nowhere to add.
-    if (FrmPrincipal* principal = FrmPrincipal::instancia(); principal && principal->isLoaded())
-        AbrirEnderecos(texto, *principal, [principal] { return FrmPrincipal::instancia() == principal && principal->isLoaded(); });
+    if (FrmPrincipal* principal = m_principal ? m_principal() : nullptr; principal && principal->isLoaded())
+        AbrirEnderecos(texto, *principal, [principal, acesso = m_principal] { return acesso() == principal && principal->isLoaded(); });
     if (isLoaded())
         Unload();
 }

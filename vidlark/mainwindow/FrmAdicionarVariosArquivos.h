@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "vidlark/mainwindow/Dialogo.h"
+#include "vidlark/mainwindow/DialogosPrincipal.h"
 
 namespace plat::forms {
 class TextBox;
@@ -22,7 +23,7 @@ namespace vidlark {
 
 class FrmAdicionarVariosArquivos : public Dialogo {
 public:
-    FrmAdicionarVariosArquivos();
+    explicit FrmAdicionarVariosArquivos(AcessoPrincipal principal);
     ~FrmAdicionarVariosArquivos() override;
 
 
@@ -41,6 +42,7 @@ private:
     void confirmar();
     void fecharDica();
 
+    AcessoPrincipal m_principal;
     std::unique_ptr<vellumark::VL_TOOLTIP> m_tip;
 };
 

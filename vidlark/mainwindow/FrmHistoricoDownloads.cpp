@@ -34,8 +34,8 @@ plat::data::SqliteConnection* bancoAberto()
 
 } // namespace
 
-FrmHistoricoDownloads::FrmHistoricoDownloads()
-    : Dialogo(QStringLiteral("FrmHistoricoDownloads")), m_tip(std::make_shared<vellumark::VL_TOOLTIP>())
+FrmHistoricoDownloads::FrmHistoricoDownloads(AcessoPrincipal principal)
+    : Dialogo(QStringLiteral("FrmHistoricoDownloads")), m_principal(std::move(principal)), m_tip(std::make_shared<vellumark::VL_TOOLTIP>())
 {
 }
 
@@ -226,7 +226,7 @@ void FrmHistoricoDownloads::criarPlaylist()
             dica(presets, QStringLiteral("Ops!!!"), QStringLiteral("Escolha um formato para os arquivos."), vellumark::TTIconWarning);
         return;
     }
-    FrmPrincipal* principal = FrmPrincipal::instancia();
+    FrmPrincipal* principal = m_principal ? m_principal() : nullptr;
     vellumark::USFlexGrid* grid = GridHistorico();
     if (!grid || !principal)
         return;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "vidlark/mainwindow/Dialogo.h"
+#include "vidlark/mainwindow/DialogosPrincipal.h"
 
 namespace vellumark {
 class USCheckBox;
@@ -27,7 +28,7 @@ public:
     // The back colour of a row handed back to the list (&HF4F4FF).
     static constexpr int32_t kCorReenviada = 0xF4F4FF;
 
-    FrmHistoricoDownloads();
+    explicit FrmHistoricoDownloads(AcessoPrincipal principal);
     ~FrmHistoricoDownloads() override;
 
 
@@ -58,6 +59,7 @@ private:
     bool haSelecionados();
     void dica(plat::forms::Control* campo, const QString& titulo, const QString& texto, int32_t icone);
 
+    AcessoPrincipal m_principal;
     std::shared_ptr<vellumark::VL_TOOLTIP> m_tip;
 };
 

@@ -31,6 +31,7 @@
 #include "vidlark/core/modIcon.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/EngineAdapters.h"
@@ -164,11 +165,11 @@ void FrmPrincipal::connectEvents()
     m_grid = std::make_shared<FlexDownloadGrid>(GridDownloads());
     m_host = std::make_shared<FrmPrincipalHost>(this);
     m_download = std::make_shared<DownloadClsEngine>(DownFile());
-    m_converter = std::make_shared<FFMPEGConverter>(FFMPEGEx());
+    m_converter = std::make_shared<MotorFFMPEG>(*this, QStringLiteral("FFMPEGEx"));
     m_copier = std::make_shared<CopyFileCopier>();
     const plat::Result<QString> downloads = plat::engineWorkFolder(QStringLiteral("download"));
     std::shared_ptr<IDownloadEngine> download = m_download;
-    std::shared_ptr<IConverter> converter = m_converter;
+    std::shared_ptr<IMotorConversao> converter = m_converter;
     std::shared_ptr<IFileCopier> copier = m_copier;
     if (m_services.download)
         download = m_services.download;
@@ -225,7 +226,6 @@ void FrmPrincipal::Form_Load()
     DefinirIcone(hWnd(), QStringLiteral("EXEICON"), true);
     if (vellumark::USForm* frame = USForm1())
         frame->setIcon(plat::forms::StdPicture::fromSurface(iconResourcePicture(QStringLiteral("EXEICON"), 16)));
-    setMediaHost(this);
     // 2. The plug-in.
     std::shared_ptr<linkwell::IPlugin> plugin = m_services.plugin ? m_services.plugin : PluginLoader::CreatePlugin(caminhoPlugin());
     if (plugin) {
@@ -373,8 +373,6 @@ void FrmPrincipal::Form_Unload(int16_t&)
 
 void FrmPrincipal::soltar()
 {
-    if (mediaHost() == this)
-        setMediaHost(nullptr);
     if (m_core) {
         m_core->setPlugin(nullptr);
         m_core->detach();

@@ -40,7 +40,7 @@ class CopyFileCopier;
 class DownloadCls;
 class DownloadClsEngine;
 class FFMPEG;
-class FFMPEGConverter;
+class MotorFFMPEG;
 class FlexDownloadGrid;
 class FrmAdicionarArquivo;
 class FrmPrincipalHost;
@@ -58,7 +58,8 @@ public:
     explicit FrmPrincipal(QString respostaLoginServidor = QString(), MainWindowServices services = {});
     ~FrmPrincipal() override;
 
-    // The program's one main window while it exists (null otherwise).
+    // The program's one main window while it exists (null otherwise). The
+    // other windows are handed the main window by the start-up instead.
     static FrmPrincipal* instancia();
 
     // Creation as the start shows the window: loads it, opens the list of
@@ -143,7 +144,7 @@ private:
     std::shared_ptr<FlexDownloadGrid> m_grid;
     std::shared_ptr<FrmPrincipalHost> m_host;
     std::shared_ptr<DownloadClsEngine> m_download;
-    std::shared_ptr<FFMPEGConverter> m_converter;
+    std::shared_ptr<MotorFFMPEG> m_converter;
     std::shared_ptr<CopyFileCopier> m_copier;
     std::unique_ptr<RibbonCommands> m_ribbon;
     std::vector<std::unique_ptr<FrmAdicionarArquivo>> m_dialogos;

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include "vellumark/controls/flexgrid/GridRecords.h"
+#include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
@@ -70,7 +71,7 @@ struct MainWindowCorePorts {
     std::shared_ptr<IDownloadGrid> grid;
     std::shared_ptr<IMainWindowHost> host;
     std::shared_ptr<IDownloadEngine> download;
-    std::shared_ptr<IConverter> converter;
+    std::shared_ptr<IMotorConversao> converter;
     std::shared_ptr<IFileCopier> copier;
     // The program folder (Config/mwrapper.xml, Bin).
     QString programFolder;
@@ -97,7 +98,7 @@ public:
     IDownloadGrid& grid() const { return *m_ports.grid; }
     IMainWindowHost& host() const { return *m_ports.host; }
     IDownloadEngine& download() const { return *m_ports.download; }
-    IConverter& converter() const { return *m_ports.converter; }
+    IMotorConversao& converter() const { return *m_ports.converter; }
     IFileCopier& copier() const { return *m_ports.copier; }
     const MainWindowCorePorts& ports() const { return m_ports; }
 

@@ -2,9 +2,10 @@
 // What the main window's logic (MainWindowCore) asks of the world around
 // it, as small interfaces so that it runs headless in tests: the window
 // itself (message boxes, balloons, the status line, the taskbar button, the
-// progress bars, the labels, the folder picker), the download engine, the
-// conversion engine and the file copier. FrmPrincipal serves them from its
-// controls and engines; tests give recording stand-ins.
+// progress bars, the labels, the folder picker), the download engine and
+// the file copier; the conversion engine is the engines' IMotorConversao.
+// FrmPrincipal serves them from its controls and engines; tests give
+// recording stand-ins.
 
 #include <cstdint>
 
@@ -81,25 +82,6 @@ public:
     virtual int64_t PegarTamanhoDownload(const QString& url, bool ignorarErro) = 0;
     virtual bool Baixar(const QString& url, const QString& destino) = 0;
     virtual void Cancelar() = 0;
-};
-
-// The conversion engine (FFMPEG). Its events reach the core through the
-// window: ProgressoConversao and ErroConversao.
-class IConverter {
-public:
-    virtual ~IConverter() = default;
-    virtual void Limpar() = 0;
-    virtual void setDiretorioFFMPEG(const QString& value) = 0;
-    virtual void setArquivoConfiguracao(const QString& value) = 0;
-    virtual void setFormato(const QString& value) = 0;
-    virtual void setArquivoEntrada(const QString& value) = 0;
-    virtual void setArquivoSaida(const QString& value) = 0;
-    virtual bool Converter(const QString& diretorioSaida) = 0;
-    virtual void Cancelar() = 0;
-    virtual bool Convertendo() const = 0;
-    virtual QString UltimaMensagemErro() const = 0;
-    virtual QString ArquivoConvertido() const = 0;
-    virtual bool VerificaFormato(const QString& formato, const QString& arquivo) = 0;
 };
 
 // Copies of finished downloads, and what a copy needs to know first.

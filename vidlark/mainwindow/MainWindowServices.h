@@ -16,13 +16,13 @@ class IPlugin;
 
 namespace vidlark {
 
-class IConverter;
 class IDownloadEngine;
 class IFileCopier;
+class IMotorConversao;
 
 struct MainWindowServices {
     std::shared_ptr<IDownloadEngine> download;
-    std::shared_ptr<IConverter> converter;
+    std::shared_ptr<IMotorConversao> converter;
     std::shared_ptr<IFileCopier> copier;
     std::shared_ptr<linkwell::IPlugin> plugin;
     // The short-address window (FrmUrlCompactada): loaded, and shown with an address.

@@ -41,6 +41,11 @@ public:
         return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
     }
 
+    // The window (null before its first Show).
+    FrmPrincipal* Janela() const { return m_form.get(); }
+    // The window while it is loaded, else null.
+    FrmPrincipal* Carregada() const { return m_form && m_form->isLoaded() ? m_form.get() : nullptr; }
+
 private:
     QString m_linhaComando;
     std::unique_ptr<FrmPrincipal> m_form;
@@ -48,79 +53,109 @@ private:
 
 class SharedAddDialog final : public IAddDownloadDialog {
 public:
+    explicit SharedAddDialog(std::shared_ptr<const ProgramMainWindow> main) : m_main(std::move(main)) {}
+
     bool Carregado() const override { return m_dialog && m_dialog->Carregado(); }
 
     void ExibirComUrl(const QString& Url, plat::forms::Form* owner) override
     {
         if (!m_dialog)
             m_dialog = std::make_unique<FrmAdicionarArquivo>(
-                [](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
-                    if (FrmPrincipal* main = FrmPrincipal::instancia())
-                        main->AddLink(u, t, f, l, c, k, i);
+                [main = m_main](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
+                    if (FrmPrincipal* principal = main->Janela())
+                        principal->AddLink(u, t, f, l, c, k, i);
                 });
         m_dialog->ExibirComUrl(Url, owner);
     }
 
 private:
+    std::shared_ptr<const ProgramMainWindow> m_main;
     std::unique_ptr<FrmAdicionarArquivo> m_dialog;
 };
 
-// The main window as the burner reaches it: whichever is registered.
-class ProgramBurnerHost final : public burner::BurnerHost {
+// The main window as the media windows reach it: the program's one
+// FrmPrincipal while it is loaded; nothing before it loads or once it has
+// gone.
+class MainWindowAsMediaHost final : public IMediaHost {
 public:
+    explicit MainWindowAsMediaHost(std::shared_ptr<const ProgramMainWindow> main) : m_main(std::move(main)) {}
+
     void VerificarDesligamento() override
     {
-        if (IMediaHost* principal = mediaHost())
+        if (FrmPrincipal* principal = m_main->Carregada())
             principal->VerificarDesligamento();
     }
-    bool minimisedToTray() const override
+    bool NaBandeja() const override
     {
-        const IMediaHost* principal = mediaHost();
+        const FrmPrincipal* principal = m_main->Carregada();
         return principal && principal->NaBandeja();
     }
-    void BalloonTipShow(const QString& title, const QString& message, int32_t style, int32_t timeoutMs) override
+    void BalloonTipShow(const QString& Title, const QString& Message, int32_t Style, int32_t TimeOut) override
     {
-        if (IMediaHost* principal = mediaHost())
-            principal->BalloonTipShow(title, message, style, timeoutMs);
+        if (FrmPrincipal* principal = m_main->Carregada())
+            principal->BalloonTipShow(Title, Message, Style, TimeOut);
     }
+    plat::forms::Form* Formulario() override { return m_main->Carregada(); }
+
+private:
+    std::shared_ptr<const ProgramMainWindow> m_main;
 };
 
-// The program's one burner window, made on first use and, like the
-// converter windows, never destroyed (it lives until the program ends, after
-// the application object, so no destructor runs without it).
-burner::FrmGravadorCDDVD& gravador()
+// The windows of the media folder, each handed the main window when made.
+// Made at start-up and, like every window of the program, never destroyed
+// (a window may still be closing while the program ends, after the
+// application object, so no destructor runs without it).
+struct MediaWindows {
+    explicit MediaWindows(std::shared_ptr<const ProgramMainWindow> main) : host(std::move(main)), conversores(&host) {}
+
+    // The burner, made on first use.
+    burner::FrmGravadorCDDVD& gravador()
+    {
+        if (!m_gravador)
+            m_gravador = std::make_unique<burner::FrmGravadorCDDVD>(burner::BurnerServices{{}, {}, {}, &host, {}, {}, true});
+        return *m_gravador;
+    }
+
+    MainWindowAsMediaHost host;
+    JanelasConversor conversores;
+
+private:
+    std::unique_ptr<burner::FrmGravadorCDDVD> m_gravador;
+};
+
+// The windows the ribbon opens and the closing check asks about, and their
+// shut-down options, which the main window's shut-down check ticks.
+void RegistrarJanelasMidia(MediaWindows& m)
 {
-    static auto* host = new ProgramBurnerHost();
-    static auto* window = new burner::FrmGravadorCDDVD(burner::BurnerServices{{}, {}, {}, host, {}, {}, true});
-    return *window;
+    JanelasConversor& c = m.conversores;
+    ToolWindows::registrar(janela::ConversorAudioVideo, {[&c] { return c.ConversorAudioVideo().Carregado(); },
+                                                         [&c] { return c.ConversorAudioVideo().Ocupado(); },
+                                                         [&c](plat::forms::Form* dono) { c.ExibirConversorAudioVideo(dono); }, {}, {}});
+    ToolWindows::registrar(janela::ConversorAudio, {[&c] { return c.ConversorAudio().Carregado(); }, [&c] { return c.ConversorAudio().Ocupado(); },
+                                                    [&c](plat::forms::Form* dono) { c.ExibirConversorAudio(dono); }, {}, {}});
+    ToolWindows::registrar(janela::GravadorCDDVD, {[&m] { return m.gravador().Carregado(); }, [&m] { return m.gravador().Ocupado(); },
+                                                   [&m](plat::forms::Form* dono) {
+                                                       if (!m.gravador().Carregado())
+                                                           m.gravador().Show(plat::forms::vbModeless, dono);
+                                                   },
+                                                   [] { return DVDAuthorInstalado(); }, [] { return InstalarDVDAuthor(); }});
+    ToolWindows::registrarDesligamento(janela::ConversorAudioVideo, [&c] { c.ConversorAudioVideo().MarcarDesligamento(); });
+    ToolWindows::registrarDesligamento(janela::ConversorAudio, [&c] { c.ConversorAudio().MarcarDesligamento(); });
+    ToolWindows::registrarDesligamento(janela::GravadorCDDVD, [&m] {
+        if (auto* opcao = m.gravador().control<vellumark::USCheckBox>(QStringLiteral("USCheck"), 7))
+            opcao->setValue(1);
+    });
 }
 
 } // namespace
 
 void RegistrarJanelaPrincipal(const QString& linhaComando)
 {
-    setMainWindow(std::make_shared<ProgramMainWindow>(linhaComando));
-    setAddDownloadDialog(std::make_shared<SharedAddDialog>());
-    // The windows the ribbon opens and the closing check asks about.
-    RegistrarDialogos();
-    ToolWindows::registrar(janela::ConversorAudioVideo, {[] { return ConversorAudioVideo().Carregado(); },
-                                                         [] { return ConversorAudioVideo().Ocupado(); },
-                                                         [](plat::forms::Form* dono) { ExibirConversorAudioVideo(dono); }, {}, {}});
-    ToolWindows::registrar(janela::ConversorAudio, {[] { return ConversorAudio().Carregado(); }, [] { return ConversorAudio().Ocupado(); },
-                                                    [](plat::forms::Form* dono) { ExibirConversorAudio(dono); }, {}, {}});
-    ToolWindows::registrar(janela::GravadorCDDVD, {[] { return gravador().Carregado(); }, [] { return gravador().Ocupado(); },
-                                                   [](plat::forms::Form* dono) {
-                                                       if (!gravador().Carregado())
-                                                           gravador().Show(plat::forms::vbModeless, dono);
-                                                   },
-                                                   [] { return DVDAuthorInstalado(); }, [] { return InstalarDVDAuthor(); }});
-    // Their shut-down options, which the main window's shut-down check ticks.
-    ToolWindows::registrarDesligamento(janela::ConversorAudioVideo, [] { ConversorAudioVideo().MarcarDesligamento(); });
-    ToolWindows::registrarDesligamento(janela::ConversorAudio, [] { ConversorAudio().MarcarDesligamento(); });
-    ToolWindows::registrarDesligamento(janela::GravadorCDDVD, [] {
-        if (auto* opcao = gravador().control<vellumark::USCheckBox>(QStringLiteral("USCheck"), 7))
-            opcao->setValue(1);
-    });
+    const auto principal = std::make_shared<ProgramMainWindow>(linhaComando);
+    setMainWindow(principal);
+    setAddDownloadDialog(std::make_shared<SharedAddDialog>(principal));
+    RegistrarDialogos([principal] { return principal->Janela(); });
+    RegistrarJanelasMidia(*new MediaWindows(principal));
 }
 
 } // namespace vidlark

@@ -10,7 +10,8 @@ namespace vidlark {
 
 // Registers the main window (made at its first Show, opening the list the
 // command line names), the program's shared add dialog, and the windows
-// of the media folder that the ribbon opens (ToolWindows).
+// of the media folder that the ribbon opens (ToolWindows), each handed the
+// main window (IMediaHost) by its constructor.
 void RegistrarJanelaPrincipal(const QString& linhaComando);
 
 } // namespace vidlark

@@ -4,9 +4,9 @@
 
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
+#include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/IMediaHost.h"
-#include "vidlark/media/IMotorConversao.h"
 
 namespace vidlark {
 
@@ -38,8 +38,8 @@ private:
 
 } // namespace
 
-ConversaoLote::ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma)
-    : m_janela(janela), m_motor(motor), m_pastaPrograma(std::move(pastaPrograma))
+ConversaoLote::ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma, IMediaHost* principal)
+    : m_janela(janela), m_motor(motor), m_pastaPrograma(std::move(pastaPrograma)), m_principal(principal)
 {
 }
 
@@ -235,7 +235,7 @@ int32_t ConversaoLote::VerificacaoFinal()
 
 void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
 {
-    IMediaHost* principal = mediaHost();
+    IMediaHost* const principal = m_principal;
     if (m_janela.Desligar()) {
         if (principal)
             principal->VerificarDesligamento();

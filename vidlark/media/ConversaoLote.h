@@ -24,6 +24,7 @@
 
 namespace vidlark {
 
+class IMediaHost;
 class IMotorConversao;
 
 // How a row of the converter list stands: its status text and marks.
@@ -73,8 +74,8 @@ public:
 class ConversaoLote {
 public:
     // `pastaPrograma`: where the converter's "Bin" and the presets file's
-    // "Config" lie.
-    ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma);
+    // "Config" lie; `principal`: the main window (null: none).
+    ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma, IMediaHost* principal);
 
     // The convert button: cancels the running file (after asking), or asks
     // and runs a batch over the whole list.
@@ -109,6 +110,7 @@ private:
     IJanelaConversor& m_janela;
     IMotorConversao& m_motor;
     QString m_pastaPrograma;
+    IMediaHost* m_principal;
     bool m_emAndamento = false;
     int32_t m_arquivoAtual = 0;
     int32_t m_falhas = 0;

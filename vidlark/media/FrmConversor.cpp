@@ -61,11 +61,11 @@ QString textoEstado(EstadoLinha estado)
 
 } // namespace
 
-FrmConversor::FrmConversor(FamiliaConversor familia)
+FrmConversor::FrmConversor(FamiliaConversor familia, IMediaHost* principal)
     : Form(ArquivoFormulario(familia.formulario)),
       m_familia(std::move(familia)),
       m_motor(*this, QStringLiteral("FFMPEGEx")),
-      m_lote(*this, m_motor, PastaPrograma())
+      m_lote(*this, m_motor, PastaPrograma(), principal)
 {
 }
 

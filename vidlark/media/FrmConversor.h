@@ -21,8 +21,8 @@
 
 #include "platform/forms/Form.h"
 #include "vidlark/core/SettingNames.h"
+#include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/ConversaoLote.h"
-#include "vidlark/media/MotorFFMPEG.h"
 
 namespace plat::forms {
 class DataObject;
@@ -41,6 +41,7 @@ class USTextBox;
 namespace vidlark {
 
 class FFMPEG;
+class IMediaHost;
 class PanelX;
 
 struct FamiliaConversor {
@@ -80,7 +81,8 @@ public:
     FFMPEG* FFMPEGEx() const;
 
 protected:
-    explicit FrmConversor(FamiliaConversor familia);
+    // `principal`: the main window (null: none).
+    FrmConversor(FamiliaConversor familia, IMediaHost* principal);
 
     void connectEvents() override;
     void Form_Load() override;

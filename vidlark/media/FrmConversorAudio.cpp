@@ -2,14 +2,15 @@
 
 namespace vidlark {
 
-FrmConversorAudio::FrmConversorAudio()
+FrmConversorAudio::FrmConversorAudio(IMediaHost* principal)
     : FrmConversor({.formulario = QStringLiteral("FrmConversorAudio"),
                     .somenteAudio = true,
                     .ajusteFormato = ajustes::FormatoAudio,
                     .ajustePastaAbrir = ajustes::UltimaPastaAudio,
                     .opcaoAudio = -1,
                     .opcaoJuntar = 0,
-                    .opcaoDesligar = 1})
+                    .opcaoDesligar = 1},
+                   principal)
 {
 }
 

@@ -9,7 +9,7 @@ namespace vidlark {
 
 class FrmConversorAudio : public FrmConversor {
 public:
-    FrmConversorAudio();
+    explicit FrmConversorAudio(IMediaHost* principal);
 };
 
 } // namespace vidlark

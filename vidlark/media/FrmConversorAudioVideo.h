@@ -10,7 +10,7 @@ namespace vidlark {
 
 class FrmConversorAudioVideo : public FrmConversor {
 public:
-    FrmConversorAudioVideo();
+    explicit FrmConversorAudioVideo(IMediaHost* principal);
 };
 
 } // namespace vidlark

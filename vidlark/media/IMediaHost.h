@@ -2,9 +2,8 @@
 // What the media windows (the converters, the burner) ask of the window
 // that hosts them, the main window: its shut-down hand-off, whether it sits
 // minimised in the tray, and a balloon on its tray icon. The main window
-// implements it and registers itself with setMediaHost while it is loaded;
-// until then (and in tests that register a recorder) the windows reach
-// whatever is registered, or nothing.
+// implements it; the program's start-up hands it to each media window by
+// its constructor (tests hand a recorder; null: no main window).
 
 #include <cstdint>
 
@@ -33,27 +32,5 @@ public:
     // The window that owns the windows it opens (null: none).
     virtual plat::forms::Form* Formulario() = 0;
 };
-
-namespace detail {
-inline IMediaHost*& mediaHostSlot()
-{
-    static IMediaHost* registered = nullptr;
-    return registered;
-}
-} // namespace detail
-
-// The host as registered; null while none is.
-inline IMediaHost* mediaHost()
-{
-    return detail::mediaHostSlot();
-}
-
-// Registers the host (null: none); returns the one it replaces.
-inline IMediaHost* setMediaHost(IMediaHost* window)
-{
-    IMediaHost* previous = detail::mediaHostSlot();
-    detail::mediaHostSlot() = window;
-    return previous;
-}
 
 } // namespace vidlark

@@ -20,25 +20,30 @@ void exibir(FrmConversor& janela, plat::forms::Form* dono)
 
 } // namespace
 
-FrmConversorAudio& ConversorAudio()
+JanelasConversor::JanelasConversor(IMediaHost* principal) : m_principal(principal) {}
+
+JanelasConversor::~JanelasConversor() = default;
+
+FrmConversorAudio& JanelasConversor::ConversorAudio()
 {
-    // Never destroyed: a window may still be closing while the program ends.
-    static auto* janela = new FrmConversorAudio();
-    return *janela;
+    if (!m_audio)
+        m_audio = std::make_unique<FrmConversorAudio>(m_principal);
+    return *m_audio;
 }
 
-FrmConversorAudioVideo& ConversorAudioVideo()
+FrmConversorAudioVideo& JanelasConversor::ConversorAudioVideo()
 {
-    static auto* janela = new FrmConversorAudioVideo();
-    return *janela;
+    if (!m_audioVideo)
+        m_audioVideo = std::make_unique<FrmConversorAudioVideo>(m_principal);
+    return *m_audioVideo;
 }
 
-void ExibirConversorAudio(plat::forms::Form* dono)
+void JanelasConversor::ExibirConversorAudio(plat::forms::Form* dono)
 {
     exibir(ConversorAudio(), dono);
 }
 
-void ExibirConversorAudioVideo(plat::forms::Form* dono)
+void JanelasConversor::ExibirConversorAudioVideo(plat::forms::Form* dono)
 {
     exibir(ConversorAudioVideo(), dono);
 }

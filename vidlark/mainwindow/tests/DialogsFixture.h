@@ -37,7 +37,7 @@ protected:
     {
         CoreTest::SetUp();
         plat::clearRecordedDesktopOpens();
-        vidlark::RegistrarDialogos();
+        vidlark::RegistrarDialogos([this] { return main.get(); });
         main = std::make_unique<vidlark::FrmPrincipal>();
         // No service is configured here: the window opens without a word.
         main->Abrir(QString());

@@ -23,6 +23,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -211,7 +212,7 @@ public:
     }
 };
 
-class FakeConverter : public vidlark::IConverter {
+class FakeConverter : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     QString formato, entrada, saida, erro;
     bool falhar = false;
@@ -225,9 +226,8 @@ public:
     std::function<void()> duringLookup; // runs inside each lookup (as a damaged presets file fails there)
 
     void Limpar() override { formato = entrada = saida = erro = convertido = QString(); }
-    void setDiretorioFFMPEG(const QString&) override {}
-    void setArquivoConfiguracao(const QString&) override {}
     void setFormato(const QString& v) override { formato = v; }
+    QString ArquivoEntrada() const override { return entrada; }
     void setArquivoEntrada(const QString& v) override { entrada = v; }
     void setArquivoSaida(const QString& v) override { saida = v; }
     bool Converter(const QString&) override
@@ -244,7 +244,6 @@ public:
         convertido = saida + QStringLiteral(".mp3");
         return FakeDownload::writeFile(convertido, 10);
     }
-    void Cancelar() override {}
     bool Convertendo() const override { return convertendo; }
     QString UltimaMensagemErro() const override { return erro; }
     QString ArquivoConvertido() const override { return convertido; }

@@ -1,8 +1,9 @@
 #pragma once
 // What the burner window works with besides its controls, each behind a
 // small interface so that a test can put a stand-in in its place: the disc
-// engine, the conversion engine (the window's FFMPEGEx control, as the
-// converter windows' batch uses it), DVD-video authoring and the main window.
+// engine, the conversion engine (IMotorConversao, the window's FFMPEGEx
+// control as the converter windows' batch uses it), DVD-video authoring and
+// the main window (IMediaHost, as the converter windows reach it).
 
 #include <cstdint>
 #include <functional>
@@ -12,8 +13,9 @@
 #include <QStringList>
 
 #include "platform/disc/DiscEngine.h"
+#include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/media/AutoriaDVD.h"
-#include "vidlark/media/IMotorConversao.h"
+#include "vidlark/media/IMediaHost.h"
 
 namespace plat::forms {
 class Form;
@@ -21,6 +23,7 @@ class Form;
 
 namespace vidlark::burner {
 
+using vidlark::IMediaHost;
 using vidlark::IMotorConversao;
 using vidlark::ProjetoDVD;
 using vidlark::ResultadoAutoria;
@@ -36,24 +39,15 @@ public:
 };
 std::shared_ptr<DvdAuthoring> makeProgramAuthoring();
 
-// The main window, as far as the burner needs it.
-class BurnerHost {
-public:
-    virtual ~BurnerHost() = default;
-    // The shut-down hand-off once the burner's job has ended.
-    virtual void VerificarDesligamento() = 0;
-    // The main window is minimised and keeps to the tray (its option ticked).
-    virtual bool minimisedToTray() const = 0;
-    // A balloon on the main window's tray icon (style 1 information, 3 error).
-    virtual void BalloonTipShow(const QString& title, const QString& message, int32_t style, int32_t timeoutMs) = 0;
-};
-
 struct BurnerServices {
     // Null members take the program's own.
     std::function<std::unique_ptr<plat::disc::DiscEngine>()> engine;
     std::function<std::unique_ptr<IMotorConversao>(const plat::forms::Form& window)> converter;
     std::shared_ptr<DvdAuthoring> authoring;
-    BurnerHost* host = nullptr;
+    // The main window (null: none): the shut-down hand-off once the
+    // burner's job has ended, and the failures' balloon while it sits in
+    // the tray.
+    IMediaHost* host = nullptr;
     // Shows a message box (the house box: VL.USMsgBoxEx titled with the
     // program's title) and returns the button pressed.
     std::function<int32_t(const QString& prompt, int32_t buttons, int32_t waitMs)> messageBox;

@@ -14,6 +14,7 @@
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
@@ -60,38 +61,51 @@ bool FrmGravadorCDDVD::Ocupado() const
     return m_gravador && m_gravador->Ocupado();
 }
 
+bool FrmGravadorCDDVD::ControlesCompletos() const
+{
+    if (!control<vellumark::USForm>(QStringLiteral("USForm1")) || !Lista(ControleGravador::Projeto) || !Lista(ControleGravador::Destino)
+        || !Lista(ControleGravador::Velocidade) || !GridArquivos() || !control<vellumark::USLabel>(QStringLiteral("lblLog"))
+        || !control<plat::forms::Shape>(QStringLiteral("Shapelbl")) || !prgTotalProgress() || !control<plat::forms::Timer>(QStringLiteral("TimerUnload")))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        if (!UTexto(i))
+            return false;
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (!control<vellumark::USButton>(QStringLiteral("USBtn"), i))
+            return false;
+    }
+    for (int i = 1; i < 8; ++i) {
+        if (!USCheck(i))
+            return false;
+    }
+    return true;
+}
+
 void FrmGravadorCDDVD::connectEvents()
 {
-    BurnerControls c;
-    c.USForm1 = control<vellumark::USForm>(QStringLiteral("USForm1"));
-    for (int i = 0; i < 2; ++i)
-        c.UTexto[size_t(i)] = control<vellumark::USTextBox>(QStringLiteral("UTexto"), i);
-    c.txtProjeto = control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
-    c.txtDispositivo = control<vellumark::USComboBox>(QStringLiteral("txtDispositivo"));
-    c.txtVelocidadeEscrita = control<vellumark::USComboBox>(QStringLiteral("txtVelocidadeEscrita"));
-    c.GridArquivos = control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
-    for (int i = 0; i < 7; ++i)
-        c.USBtn[size_t(i)] = control<vellumark::USButton>(QStringLiteral("USBtn"), i);
-    for (int i = 1; i < 8; ++i)
-        c.USCheck[size_t(i)] = control<vellumark::USCheckBox>(QStringLiteral("USCheck"), i);
-    c.lblLog = control<vellumark::USLabel>(QStringLiteral("lblLog"));
-    c.Shapelbl = control<plat::forms::Shape>(QStringLiteral("Shapelbl"));
-    c.prgTotalProgress = control<vellumark::USProgressBar>(QStringLiteral("prgTotalProgress"));
-    c.TimerUnload = control<plat::forms::Timer>(QStringLiteral("TimerUnload"));
     m_gravador.reset();
-    if (!c.complete())
+    if (!ControlesCompletos())
         return;
-    m_gravador = std::make_unique<GravadorCDDVD>(*this, c, m_services);
-    GravadorCDDVD* g = m_gravador.get();
-    c.txtProjeto->Change.connect([g] { g->txtProjeto_Change(); });
-    c.txtDispositivo->Change.connect([g] { g->txtDispositivo_Change(); });
+    std::unique_ptr<IMotorConversao> conversor =
+        m_services.converter ? m_services.converter(*this) : std::make_unique<MotorFFMPEG>(*this, QStringLiteral("FFMPEGEx"));
+    IJanelaGravador& janela = *this;
+    m_gravador = std::make_unique<GravadorCDDVD>(janela, std::move(conversor), m_services);
+    LigarEventos(*m_gravador);
+}
+
+void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
+{
+    GravadorCDDVD* g = &gravador;
+    Lista(ControleGravador::Projeto)->Change.connect([g] { g->txtProjeto_Change(); });
+    Lista(ControleGravador::Destino)->Change.connect([g] { g->txtDispositivo_Change(); });
     for (int i = 0; i < 7; ++i)
-        c.USBtn[size_t(i)]->Click.connect([g, i] { g->USBtn_Click(int16_t(i)); });
+        control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([g, i] { g->USBtn_Click(int16_t(i)); });
     for (int i = 1; i < 8; ++i)
-        c.USCheck[size_t(i)]->Click.connect([g, i] { g->USCheck_Click(int16_t(i)); });
-    c.GridArquivos->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
-    c.GridArquivos->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
-    c.TimerUnload->Timer_.connect([g] { g->TimerUnload_Timer(); });
+        USCheck(i)->Click.connect([g, i] { g->USCheck_Click(int16_t(i)); });
+    GridArquivos()->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
+    GridArquivos()->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
+    control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
     if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
         conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
         conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });

@@ -1,12 +1,23 @@
 #pragma once
 // FrmGravadorCDDVD, the CD/DVD burner window (FrmGravadorCDDVD.json in the
 // program folder's Forms): its handlers hand every event of the window and
-// its controls to the window's logic (GravadorCDDVD).
+// its controls to the window's logic (GravadorCDDVD), and it serves the
+// logic what the logic asks of its window (IJanelaGravador) from its
+// controls.
 
 #include <memory>
 
 #include "platform/forms/Form.h"
 #include "vidlark/media/burner/BurnerServices.h"
+#include "vidlark/media/burner/IJanelaGravador.h"
+
+namespace vellumark {
+class USCheckBox;
+class USComboBox;
+class USFlexGrid;
+class USProgressBar;
+class USTextBox;
+} // namespace vellumark
 
 namespace vidlark {
 class PanelX;
@@ -16,7 +27,7 @@ namespace vidlark::burner {
 
 class GravadorCDDVD;
 
-class FrmGravadorCDDVD : public plat::forms::Form {
+class FrmGravadorCDDVD : public plat::forms::Form, private IJanelaGravador {
 public:
     explicit FrmGravadorCDDVD(BurnerServices services = {});
     ~FrmGravadorCDDVD() override;
@@ -42,6 +53,63 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    // Every control the logic works on is in the form file.
+    bool ControlesCompletos() const;
+    void LigarEventos(GravadorCDDVD& g);
+
+    // ---- IJanelaGravador ----
+    QString Nome() const override;
+    uint64_t Janela() const override;
+    void Centralizar() override;
+    void Descarregar() override;
+    void Status(const QString& texto) override;
+    void setProgressoMaximo(int32_t valor) override;
+    void setProgresso(int32_t valor) override;
+    int32_t ProgressoPorcento() const override;
+    void setTaskbar(int32_t estado) override;
+    void BotaoGravar(bool ocupado) override;
+    void setTimerDescarregar(bool ativo) override;
+    void setHabilitado(ControleGravador controle, bool habilitado) override;
+    void ListarProjetos(std::span<const ProjectType> tipos) override;
+    int32_t Projeto() const override;
+    QString Preset() const override;
+    void ListarDestinos(const QStringList& itens) override;
+    int32_t Destino() const override;
+    void setDestino(int32_t item) override;
+    void ListarVelocidades(const QStringList& itens) override;
+    int32_t Velocidade() const override;
+    QString TextoVelocidade() const override;
+    void setVelocidade(int32_t item) override;
+    int32_t Opcao(int indice) const override;
+    void setOpcao(int indice, int32_t valor) override;
+    void setOpcaoHabilitada(int indice, bool habilitada) override;
+    QString NomeDisco() const override;
+    QString ArquivoImagem() const override;
+    bool SemArquivoImagem() const override;
+    void setArquivoImagem(const QString& caminho) override;
+    int32_t Linhas() const override;
+    QString Arquivo(int32_t linha) const override;
+    QString Marca(int32_t linha) const override;
+    void setMarca(int32_t linha, const QString& valor) override;
+    void setFalha(int32_t linha, bool falha) override;
+    int32_t LinhaAtual() const override;
+    void setLinhaAtual(int32_t linha) override;
+    bool Contem(const QString& caminho) const override;
+    void IncluirArquivo(const QString& caminho) override;
+    void RemoverLinha(int32_t linha) override;
+    int32_t Marcadas() const override;
+    bool Marcada(int32_t linha) const override;
+    void setMarcada(int32_t linha, bool marcada) override;
+    void CongelarLista() override;
+    void LiberarLista(bool lerMidia, bool ajustar) override;
+
+    // The controls by the form's names (null before the load).
+    vellumark::USComboBox* Lista(ControleGravador qual) const;
+    vellumark::USCheckBox* USCheck(int index) const;
+    vellumark::USTextBox* UTexto(int index) const;
+    vellumark::USFlexGrid* GridArquivos() const;
+    vellumark::USProgressBar* prgTotalProgress() const;
+
     BurnerServices m_services;
     std::unique_ptr<GravadorCDDVD> m_gravador;
 };

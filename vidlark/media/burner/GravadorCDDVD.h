@@ -1,16 +1,16 @@
 #pragma once
 // The burner window's logic (FrmGravadorCDDVD): its form state, the
 // procedures its commands share and the handlers of its controls, its
-// conversion engine, its disc engine and the drive notices. It works on the
-// window's controls and runs as well on the headless display; the form
-// class only hands it the events.
+// conversion engine, its disc engine and the drive notices. It holds no
+// control: what it reads and shows goes through the window's interface
+// (IJanelaGravador), which the form class serves from its controls while it
+// hands the logic the events.
 //
 // Its code is spread over one file per concern: the window (loading,
 // targets, speeds, idle and busy looks, work files), the file list and its
 // commands, the disc check and erase, building and starting the write, the
 // engine's events, and the burn command.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "platform/disc/DiscEngine.h"
 #include "vidlark/media/burner/BurnerServices.h"
 #include "vidlark/media/burner/BurnerWorkFolders.h"
+#include "vidlark/media/burner/IJanelaGravador.h"
 
 namespace plat::disc {
 class DeviceWatcher;
@@ -28,46 +29,14 @@ class DeviceWatcher;
 
 namespace plat::forms {
 class DataObject;
-class Form;
-class Shape;
-class Timer;
 } // namespace plat::forms
-
-namespace vellumark {
-class USButton;
-class USCheckBox;
-class USComboBox;
-class USFlexGrid;
-class USForm;
-class USLabel;
-class USProgressBar;
-class USTextBox;
-} // namespace vellumark
 
 namespace vidlark::burner {
 
-// The controls the logic works on (all of the window).
-struct BurnerControls {
-    vellumark::USForm* USForm1 = nullptr;
-    std::array<vellumark::USTextBox*, 2> UTexto{};
-    vellumark::USComboBox* txtProjeto = nullptr;
-    vellumark::USComboBox* txtDispositivo = nullptr;
-    vellumark::USComboBox* txtVelocidadeEscrita = nullptr;
-    vellumark::USFlexGrid* GridArquivos = nullptr;
-    std::array<vellumark::USButton*, 7> USBtn{};
-    std::array<vellumark::USCheckBox*, 8> USCheck{}; // 1 to 7
-    vellumark::USLabel* lblLog = nullptr;
-    plat::forms::Shape* Shapelbl = nullptr;
-    vellumark::USProgressBar* prgTotalProgress = nullptr;
-    plat::forms::Timer* TimerUnload = nullptr;
-
-    // Every control is there.
-    bool complete() const;
-};
-
 class GravadorCDDVD {
 public:
-    GravadorCDDVD(plat::forms::Form& form, BurnerControls controls, BurnerServices services);
+    // `conversor`: the window's conversion engine.
+    GravadorCDDVD(IJanelaGravador& janela, std::unique_ptr<IMotorConversao> conversor, BurnerServices services);
     ~GravadorCDDVD();
     GravadorCDDVD(const GravadorCDDVD&) = delete;
     GravadorCDDVD& operator=(const GravadorCDDVD&) = delete;
@@ -141,8 +110,6 @@ private:
     bool audioCd() const;
     bool recorderSelected() const;
     int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera);
-    void Status(const QString& Texto);
-    void setTaskbar(int32_t estado);
     void pumpOnce();
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
@@ -153,8 +120,6 @@ private:
     void SelecionarTodos(bool marcar);
     void IncluirArquivos();
     void EscolherImagem();
-    void refreshList();
-    void freezeList();
     void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
     // An audio CD has no image: refused with its message while no recorder
@@ -170,11 +135,10 @@ private:
     void marcarFalha(int32_t row);
     void relatarFalhas(int32_t n);
 
-    plat::forms::Form& m_form;
-    BurnerControls m_c;
+    IJanelaGravador& m_janela;
     BurnerServices m_services;
-    std::unique_ptr<plat::disc::DiscEngine> m_engine;
     std::unique_ptr<IMotorConversao> m_conversor;
+    std::unique_ptr<plat::disc::DiscEngine> m_engine;
     std::unique_ptr<plat::disc::DeviceWatcher> m_watcher;
     BurnerWorkFolders m_pastas;
     plat::disc::DiscDevice* m_dispositivo = nullptr;

@@ -7,11 +7,7 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
@@ -24,7 +20,6 @@ using vellumark::ENUM_TASKBAR;
 
 void GravadorCDDVD::ComandoGravar()
 {
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
     // A conversion runs (or the list is between two files): cancel it.
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
         if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0) == caixas::Sim) {
@@ -35,7 +30,7 @@ void GravadorCDDVD::ComandoGravar()
         return;
     }
     if (m_gravando) {
-        const bool gravador = m_c.txtDispositivo->ListIndex() != 0;
+        const bool gravador = m_janela.Destino() != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
         if (Mensagem(pergunta, caixas::Pergunta, 0) != caixas::Sim)
@@ -49,13 +44,13 @@ void GravadorCDDVD::ComandoGravar()
     // Refusals that need no conversion come before it.
     if (imagemDeCdRecusada())
         return;
-    if (m_c.txtDispositivo->ListIndex() <= 0 && m_c.UTexto[1]->TextTrim().isEmpty()) {
+    if (m_janela.Destino() <= 0 && m_janela.SemArquivoImagem()) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), caixas::Aviso, 0);
         EscolherImagem();
         return;
     }
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
-    if (grid.ListCount() == 0) {
+    if (m_janela.Linhas() == 0) {
         Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
@@ -63,13 +58,13 @@ void GravadorCDDVD::ComandoGravar()
         return;
     if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
-    if (grid.ListCount() == 0) {
+    if (m_janela.Linhas() == 0) {
         Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
     ModoGravacao(true);
-    m_c.prgTotalProgress->setMax(100);
+    m_janela.setProgressoMaximo(100);
     const int32_t falhas = m_projetoCriado ? 0 : ConverterLista();
     if (alive.expired())
         return;
@@ -84,41 +79,37 @@ void GravadorCDDVD::ComandoGravar()
 
 bool GravadorCDDVD::nomeDoDiscoRecusado()
 {
-    const QString nome = m_c.UTexto[0]->TextTrim();
+    const QString nome = m_janela.NomeDisco();
     const QString recusa = m_engine->DataProject().LabelRefusal(nome, isDvdProject(projeto()));
     if (recusa.isEmpty())
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
-    Status(texto);
+    m_janela.Status(texto);
     Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), caixas::Aviso, EsperaMensagem);
     return true;
 }
 
 void GravadorCDDVD::marcarFalha(int32_t row)
 {
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    grid.setCellFontStrikethrough(row, 0, true);
-    grid.setRowForeColor(row, 255);
-    grid.setRowTag(row, QString());
+    m_janela.setFalha(row, true);
+    m_janela.setMarca(row, QString());
 }
 
 int32_t GravadorCDDVD::ConverterLista()
 {
     const std::weak_ptr<bool> alive = m_alive;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
     LimparArquivosTemporarios();
     const int32_t tipo = projeto();
     const QString pasta = m_pastas.folder(tipo);
-    const int32_t total = grid.ListCount();
+    const int32_t total = m_janela.Linhas();
     m_convertendoLista = true;
     m_cancelarLista = false;
     int32_t falhas = 0;
     for (m_arquivoAtual = 0; m_arquivoAtual < total; ++m_arquivoAtual) {
         const int32_t row = m_arquivoAtual;
-        grid.setCellFontStrikethrough(row, 0, false);
-        grid.setRowForeColor(row, 0);
-        grid.setRow(row);
-        const QString origem = grid.CellText(row, 0);
+        m_janela.setFalha(row, false);
+        m_janela.setLinhaAtual(row);
+        const QString origem = m_janela.Arquivo(row);
         // The source's name without its extension, in the work folder.
         QString nome = QFileInfo(origem).fileName();
         if (nome.isEmpty())
@@ -138,8 +129,7 @@ int32_t GravadorCDDVD::ConverterLista()
                 return 0;
         }
         if (convertido) {
-            grid.setCellFontStrikethrough(row, 0, false);
-            grid.setRowTag(row, m_conversor->ArquivoConvertido());
+            m_janela.setMarca(row, m_conversor->ArquivoConvertido());
             continue;
         }
         marcarFalha(row);
@@ -164,7 +154,7 @@ int32_t GravadorCDDVD::ConverterLista()
 void GravadorCDDVD::relatarFalhas(int32_t n)
 {
     const QString texto = QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo de conversão dos arquivos.").arg(n);
-    if (m_services.host && m_services.host->minimisedToTray()) {
+    if (m_services.host && m_services.host->NaBandeja()) {
         m_services.host->BalloonTipShow(kTituloAplicacao.toString(),
                                         QStringLiteral("Atenção: %1 erros foram encontrados durante o processo de conversão dos arquivos.").arg(n), 3, 25000);
         return;
@@ -174,18 +164,18 @@ void GravadorCDDVD::relatarFalhas(int32_t n)
 
 void GravadorCDDVD::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)
 {
-    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
-    m_c.prgTotalProgress->setValue(Porcentagem);
-    const int32_t linhas = m_c.GridArquivos->ListCount();
+    m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+    m_janela.setProgresso(Porcentagem);
+    const int32_t linhas = m_janela.Linhas();
     if (linhas >= m_arquivoAtual + 1)
-        Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(linhas) + Mensagem);
+        m_janela.Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(linhas) + Mensagem);
     else
-        Status(Mensagem);
+        m_janela.Status(Mensagem);
 }
 
 void GravadorCDDVD::FFMPEGEx_ErroConversao(int32_t, const QString& Mensagem)
 {
-    Status(Mensagem);
+    m_janela.Status(Mensagem);
 }
 
 } // namespace vidlark::burner

@@ -10,13 +10,9 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
@@ -67,10 +63,10 @@ bool GravadorCDDVD::confirmarNovamente(const QString& Pergunta)
 
 bool GravadorCDDVD::imagemDeCdRecusada()
 {
-    if (!audioCd() || (m_c.txtDispositivo->ListIndex() > 0 && m_dispositivo))
+    if (!audioCd() || (m_janela.Destino() > 0 && m_dispositivo))
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
-    Status(texto);
+    m_janela.Status(texto);
     Mensagem(texto, caixas::Aviso, EsperaMensagem);
     return true;
 }
@@ -81,7 +77,7 @@ bool GravadorCDDVD::VerificarDisco()
     while (true) {
         if (alive.expired())
             return false;
-        if (m_c.txtDispositivo->ListIndex() == 0 || !m_dispositivo)
+        if (m_janela.Destino() == 0 || !m_dispositivo)
             return !imagemDeCdRecusada();
         m_dispositivo->RefreshMedia(true);
         const MediaInfo midia = m_dispositivo->Media();
@@ -93,7 +89,7 @@ bool GravadorCDDVD::VerificarDisco()
             const QString genero = dvd ? QStringLiteral("DVD") : QStringLiteral("CD");
             if (dvd ? !midia.IsDVD : !midia.IsCD) {
                 m_dispositivo->Eject();
-                Status(QStringLiteral("<b>Atenção</b>: Por favor verifique a mídia. O projeto selecionado requer uma mídia do tipo %1.").arg(genero));
+                m_janela.Status(QStringLiteral("<b>Atenção</b>: Por favor verifique a mídia. O projeto selecionado requer uma mídia do tipo %1.").arg(genero));
                 if (confirmarNovamente(perguntaMidia(
                         QStringLiteral("<b>Atenção</b>: Por favor verifique a mídia. O projeto selecionado requer uma mídia do tipo <b>%1</b>.").arg(genero))))
                     continue;
@@ -101,7 +97,7 @@ bool GravadorCDDVD::VerificarDisco()
             }
             if (midia.Status == plat::disc::MediaStatus::Closed && !midia.IsRewritable) {
                 m_dispositivo->Eject();
-                Status(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de %1 vazia ou regravável antes de continuar.").arg(genero));
+                m_janela.Status(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de %1 vazia ou regravável antes de continuar.").arg(genero));
                 if (confirmarNovamente(
                         perguntaMidia(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de <b>%1 vazia ou regravável</b> antes de continuar.").arg(genero))))
                     continue;
@@ -119,7 +115,7 @@ bool GravadorCDDVD::VerificarDisco()
 
         // A used rewritable disc that is to be erased first: its space is
         // told again once it is blank.
-        const bool apagarAntes = m_c.USCheck[1]->Value() != 0 && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
+        const bool apagarAntes = m_janela.Opcao(1) != 0 && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
 
         // Space.
         const auto espaco = [](const QString& livre, const QString& preciso, bool pergunta) {
@@ -129,7 +125,7 @@ bool GravadorCDDVD::VerificarDisco()
         if (audioCd()) {
             if (midia.Status != plat::disc::MediaStatus::Blank && !apagarAntes) {
                 m_dispositivo->Eject();
-                Status(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de CD vazia ou regravável antes de continuar."));
+                m_janela.Status(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de CD vazia ou regravável antes de continuar."));
                 if (confirmarNovamente(perguntaMidia(QStringLiteral("<b>Atenção</b>: Por favor insira uma mídia de <b>CD vazia ou regravável</b> antes de continuar."))))
                     continue;
                 return false;
@@ -140,7 +136,7 @@ bool GravadorCDDVD::VerificarDisco()
             const BlockCount preciso(m_engine->AudioProject().LengthBlocks());
             if (livre.Value() >= preciso.Value())
                 return true;
-            Status(espaco(livre.Text(), preciso.Text(), false));
+            m_janela.Status(espaco(livre.Text(), preciso.Text(), false));
             if (confirmarNovamente(espaco(livre.Text(), preciso.Text(), true)))
                 continue;
             return false;
@@ -153,7 +149,7 @@ bool GravadorCDDVD::VerificarDisco()
         if (livre >= preciso)
             return true;
         vellumark::VL vl;
-        Status(espaco(vl.VL_FormatarBytes(livre), vl.VL_FormatarBytes(preciso), false));
+        m_janela.Status(espaco(vl.VL_FormatarBytes(livre), vl.VL_FormatarBytes(preciso), false));
         if (confirmarNovamente(espaco(vl.VL_FormatarBytes(livre), vl.VL_FormatarBytes(preciso), true)))
             continue;
         return false;
@@ -163,12 +159,12 @@ bool GravadorCDDVD::VerificarDisco()
 bool GravadorCDDVD::ApagarDisco()
 {
     const auto falha = [this](const QString& texto) {
-        Status(texto);
+        m_janela.Status(texto);
         Mensagem(texto, caixas::Aviso, EsperaMensagem);
         return false;
     };
     if (!m_dispositivo) {
-        if (m_c.txtDispositivo->ListIndex() > 0)
+        if (m_janela.Destino() > 0)
             return falha(QStringLiteral("<b>Atenção</b>: Não foi possível apagar o disco."));
         return true;
     }
@@ -191,7 +187,7 @@ bool GravadorCDDVD::ApagarDisco()
 
     m_apagando = true;
     m_apagouBem = false;
-    m_c.prgTotalProgress->setMax(100);
+    m_janela.setProgressoMaximo(100);
     // The engine's erase events end the wait (done, failed, or the drive
     // gone); a clock bounds it all the same.
     const std::weak_ptr<bool> alive = m_alive;
@@ -217,23 +213,21 @@ void GravadorCDDVD::CalculaEspaco()
 {
     if (!m_dispositivo || !m_engine)
         return;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    if (grid.ListCount() == 0) {
-        Status(QStringLiteral("..."));
+    if (m_janela.Linhas() == 0) {
+        m_janela.Status(QStringLiteral("..."));
         return;
     }
     m_dispositivo->RefreshMedia(true);
     const MediaInfo midia = m_dispositivo->Media();
     const bool pronta = midia.MediaType != plat::disc::MediaType::None && midia.IsReady;
-    vellumark::USProgressBar& barra = *m_c.prgTotalProgress;
     if (audioCd()) {
         // The list holds the sources, not yet tracks: each takes the blocks of
         // its playing time once converted.
         int64_t blocos = plat::disc::FirstPregapBlocks;
-        for (int32_t row = 0; row < grid.ListCount(); ++row) {
-            const std::optional<int64_t> faixa = blocosDeAudio(grid.CellText(row, 0));
+        for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
+            const std::optional<int64_t> faixa = blocosDeAudio(m_janela.Arquivo(row));
             if (!faixa) {
-                Status(QStringLiteral("..."));
+                m_janela.Status(QStringLiteral("..."));
                 return;
             }
             blocos += *faixa;
@@ -241,31 +235,31 @@ void GravadorCDDVD::CalculaEspaco()
         if (pronta) {
             const BlockCount total(m_dispositivo->FreeBlocks(false));
             const BlockCount usado(int32_t(std::min<int64_t>(blocos, INT32_MAX)));
-            barra.setMax(total.Value());
-            barra.setValue(usado.Value());
-            Status(QStringLiteral("<b>") + usado.Text() + QStringLiteral("</b> de <b>") + total.Text() + QStringLiteral("</b> usados."));
+            m_janela.setProgressoMaximo(total.Value());
+            m_janela.setProgresso(usado.Value());
+            m_janela.Status(QStringLiteral("<b>") + usado.Text() + QStringLiteral("</b> de <b>") + total.Text() + QStringLiteral("</b> usados."));
             return;
         }
     } else {
         plat::disc::DataDiscProject& dados = m_engine->DataProject();
         dados.RootFolder().Clear();
-        for (int32_t row = 0; row < grid.ListCount(); ++row) {
-            const QString caminho = grid.CellText(row, 0);
+        for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
+            const QString caminho = m_janela.Arquivo(row);
             if (!dados.RootFolder().AddFile(caminho, QLatin1Char('/') + QFileInfo(caminho).fileName())) {
-                Status(QStringLiteral("..."));
+                m_janela.Status(QStringLiteral("..."));
                 return;
             }
         }
         if (pronta && dados.RootFolder().Build()) {
-            barra.setMax(m_dispositivo->FreeBlocks(false));
-            barra.setValue(dados.ImageBlocks());
-            Status(QStringLiteral("Utilizado <b>%1%</b> do disco.").arg(barra.Percent()));
+            m_janela.setProgressoMaximo(m_dispositivo->FreeBlocks(false));
+            m_janela.setProgresso(dados.ImageBlocks());
+            m_janela.Status(QStringLiteral("Utilizado <b>%1%</b> do disco.").arg(m_janela.ProgressoPorcento()));
             return;
         }
     }
-    Status(QStringLiteral("..."));
-    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
-    barra.setValue(0);
+    m_janela.Status(QStringLiteral("..."));
+    m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
+    m_janela.setProgresso(0);
 }
 
 } // namespace vidlark::burner

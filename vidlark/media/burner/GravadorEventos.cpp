@@ -8,12 +8,8 @@
 
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
 #include "platform/shell/DesktopOpen.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -37,14 +33,14 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
 {
     const std::weak_ptr<bool> alive = m_alive;
     const auto progresso = [&](const QString& texto) {
-        Status(texto);
-        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
-        m_c.prgTotalProgress->setValue(Porcentagem);
+        m_janela.Status(texto);
+        m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+        m_janela.setProgresso(Porcentagem);
     };
     switch (Estagio) {
     case BurnStage::Preparing:
         HabilitarOpcoes(true);
-        Status(QStringLiteral("Preparando o arquivo, por favor aguarde...")
+        m_janela.Status(QStringLiteral("Preparando o arquivo, por favor aguarde...")
                + (m_fechadoPelaMidia ? QStringLiteral(" O disco será finalizado: esta mídia não pode ficar aberta para outra gravação.") : QString()));
         return;
     case BurnStage::ImageCache:
@@ -54,17 +50,17 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     case BurnStage::Writing:
         return progresso(faixa(QStringLiteral("Gravando disco... Faixa# <b>"), Faixa));
     case BurnStage::ClosingTrack:
-        return Status(QStringLiteral("Fechando faixa..."));
+        return m_janela.Status(QStringLiteral("Fechando faixa..."));
     case BurnStage::LeadIn:
-        return Status(QStringLiteral("Escrevendo Lead-in..."));
+        return m_janela.Status(QStringLiteral("Escrevendo Lead-in..."));
     case BurnStage::LeadOut:
-        return Status(QStringLiteral("Escrevendo Lead-out..."));
+        return m_janela.Status(QStringLiteral("Escrevendo Lead-out..."));
     case BurnStage::UpdatingVolume:
-        return Status(QStringLiteral("Atualizando Volume..."));
+        return m_janela.Status(QStringLiteral("Atualizando Volume..."));
     case BurnStage::Finished: {
-        const bool imagem = m_c.txtDispositivo->ListIndex() == 0;
+        const bool imagem = m_janela.Destino() == 0;
         if (m_dispositivo) {
-            if (m_c.USCheck[3]->Value() != 0 && !imagem)
+            if (m_janela.Opcao(3) != 0 && !imagem)
                 m_dispositivo->Eject();
             else
                 m_dispositivo->RefreshMedia(true);
@@ -89,19 +85,19 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
             status = verificado ? QStringLiteral("<b>Parabéns</b>, disco gravado e verificado com sucesso.") : QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso.");
             caixa = verificado ? QStringLiteral("<b>Atenção</b>: Disco gravado e verificado com sucesso.") : QStringLiteral("<b>Atenção</b>: Disco gravado com sucesso.");
         }
-        Status(status);
+        m_janela.Status(status);
         Mensagem(caixa, icone, EsperaMensagem);
         if (alive.expired())
             return;
         if (imagem)
-            plat::showFileInFileManager(m_c.UTexto[1]->Text());
+            plat::showFileInFileManager(m_janela.ArquivoImagem());
         HabilitarOpcoes(false);
         return;
     }
     case BurnStage::Cancelled: {
         LimparArquivosTemporarios();
         const QString texto = QStringLiteral("<b>Atenção</b>: Gravação cancelada.");
-        Status(texto);
+        m_janela.Status(texto);
         Mensagem(texto, caixas::Aviso, EsperaMensagem);
         if (alive.expired())
             return;
@@ -111,7 +107,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     case BurnStage::Failed:
         m_falhou = true;
         LimparArquivosTemporarios();
-        Status(QStringLiteral("<b>Atenção</b>: Erro na gravação."));
+        m_janela.Status(QStringLiteral("<b>Atenção</b>: Erro na gravação."));
         return;
     default:
         return;
@@ -161,7 +157,7 @@ void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
 
 void GravadorCDDVD::DVDEngineX1_InicioVerificacao(int32_t Arquivos)
 {
-    Status(QStringLiteral("Verificando <b>%1</b> novos arquivos.").arg(Arquivos));
+    m_janela.Status(QStringLiteral("Verificando <b>%1</b> novos arquivos.").arg(Arquivos));
 }
 
 void GravadorCDDVD::DVDEngineX1_ComparacaoVerificacao(const VerifyEntry& Entrada, int32_t Resultado, int32_t Indice, int32_t Total)
@@ -190,15 +186,15 @@ void GravadorCDDVD::DVDEngineX1_ComparacaoVerificacao(const VerifyEntry& Entrada
         if (alive.expired())
             return;
     }
-    Status(QStringLiteral("Verificando o arquivo: <b>") + Entrada.DiscPath + QStringLiteral("</b>..."));
+    m_janela.Status(QStringLiteral("Verificando o arquivo: <b>") + Entrada.DiscPath + QStringLiteral("</b>..."));
     int16_t porcentagem = 0;
     if (Total > 0) {
         const double valor = std::nearbyint(double(Indice) / double(Total) * 100.0);
         if (valor >= -32768.0 && valor <= 32767.0)
             porcentagem = int16_t(valor);
     }
-    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
-    m_c.prgTotalProgress->setValue(porcentagem);
+    m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
+    m_janela.setProgresso(porcentagem);
 }
 
 void GravadorCDDVD::DVDEngineX1_FimVerificacao(int32_t Conferidos, int32_t Verificados)
@@ -207,24 +203,24 @@ void GravadorCDDVD::DVDEngineX1_FimVerificacao(int32_t Conferidos, int32_t Verif
     // Files verified but not found equal count as failed even when their
     // own event said nothing.
     m_falhasVerificacao = std::max(m_falhasVerificacao, Verificados - Conferidos);
-    Status(QStringLiteral("<b>Parabéns</b>, a verificação (<b>%1</b> de <b>%2</b>) foi concluída.").arg(Conferidos).arg(Verificados));
+    m_janela.Status(QStringLiteral("<b>Parabéns</b>, a verificação (<b>%1</b> de <b>%2</b>) foi concluída.").arg(Conferidos).arg(Verificados));
 }
 
 void GravadorCDDVD::DVDEngineX1_ProgressoApagar(int32_t Estagio, int16_t Porcentagem)
 {
     switch (Estagio) {
     case EraseStage::Started:
-        Status(QStringLiteral("<b>Atenção</b>: Apagando o disco, por favor aguarde..."));
+        m_janela.Status(QStringLiteral("<b>Atenção</b>: Apagando o disco, por favor aguarde..."));
         [[fallthrough]];
     case EraseStage::Running:
-        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_PAUSED));
-        m_c.prgTotalProgress->setValue(Porcentagem);
+        m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_PAUSED));
+        m_janela.setProgresso(Porcentagem);
         return;
     case EraseStage::Done:
     case EraseStage::Failed:
-        Status(Estagio == EraseStage::Done ? QStringLiteral("<b>Parabéns</b>, disco apagado com sucesso.") : QStringLiteral("<b>Atenção</b>: Erro ao apagar o disco."));
-        setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
-        m_c.prgTotalProgress->setValue(0);
+        m_janela.Status(Estagio == EraseStage::Done ? QStringLiteral("<b>Parabéns</b>, disco apagado com sucesso.") : QStringLiteral("<b>Atenção</b>: Erro ao apagar o disco."));
+        m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
+        m_janela.setProgresso(0);
         m_apagouBem = Estagio == EraseStage::Done;
         m_apagando = false;
         return;

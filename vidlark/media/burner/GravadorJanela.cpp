@@ -9,24 +9,12 @@
 #include <QLocale>
 
 #include "platform/disc/DeviceWatcher.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Shape.h"
-#include "platform/forms/Timer.h"
 #include "platform/win/MessageLoop.h"
-#include "vellumark/controls/button/USButton.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/form/USForm.h"
-#include "vellumark/controls/label/USLabel.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
-#include "vidlark/media/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -51,29 +39,12 @@ QString formatarVelocidade(double fator)
 
 } // namespace
 
-bool BurnerControls::complete() const
-{
-    if (!USForm1 || !UTexto[0] || !UTexto[1] || !txtProjeto || !txtDispositivo || !txtVelocidadeEscrita || !GridArquivos || !lblLog
-        || !Shapelbl || !prgTotalProgress || !TimerUnload)
-        return false;
-    for (auto* button : USBtn) {
-        if (!button)
-            return false;
-    }
-    for (size_t i = 1; i < USCheck.size(); ++i) {
-        if (!USCheck[i])
-            return false;
-    }
-    return true;
-}
-
-GravadorCDDVD::GravadorCDDVD(plat::forms::Form& form, BurnerControls controls, BurnerServices services)
-    : m_form(form), m_c(controls), m_services(std::move(services))
+GravadorCDDVD::GravadorCDDVD(IJanelaGravador& janela, std::unique_ptr<IMotorConversao> conversor, BurnerServices services)
+    : m_janela(janela), m_services(std::move(services)), m_conversor(std::move(conversor))
 {
     if (m_services.programFolder.isEmpty())
         m_services.programFolder = PastaPrograma();
     m_engine = m_services.engine ? m_services.engine() : plat::disc::createDiscEngine();
-    m_conversor = m_services.converter ? m_services.converter(form) : std::make_unique<MotorFFMPEG>(form, QStringLiteral("FFMPEGEx"));
     if (!m_services.authoring)
         m_services.authoring = makeProgramAuthoring();
     connectEngine();
@@ -105,12 +76,12 @@ void GravadorCDDVD::connectEngine()
 
 int32_t GravadorCDDVD::projeto() const
 {
-    return m_c.txtProjeto->CurrentItemData();
+    return m_janela.Projeto();
 }
 
 QString GravadorCDDVD::preset() const
 {
-    return m_c.txtProjeto->CurrentItemTag();
+    return m_janela.Preset();
 }
 
 bool GravadorCDDVD::audioCd() const
@@ -120,7 +91,7 @@ bool GravadorCDDVD::audioCd() const
 
 bool GravadorCDDVD::recorderSelected() const
 {
-    return m_c.txtDispositivo->ListIndex() > 0;
+    return m_janela.Destino() > 0;
 }
 
 bool GravadorCDDVD::Ocupado() const
@@ -139,17 +110,6 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
     return vellumark::VL().USMsgBoxEx(Texto, options);
 }
 
-void GravadorCDDVD::Status(const QString& Texto)
-{
-    const float largura = float(m_c.Shapelbl->Left() + m_c.Shapelbl->Width()) / 15.0f;
-    CentralizarTexto(m_c.lblLog->asLabel(), largura, Texto);
-}
-
-void GravadorCDDVD::setTaskbar(int32_t estado)
-{
-    m_c.prgTotalProgress->TaskBar_SetProgressState(intptr_t(m_form.hWnd()), ENUM_TASKBAR(estado));
-}
-
 void GravadorCDDVD::pumpOnce()
 {
     plat::DoEvents();
@@ -164,15 +124,10 @@ QString GravadorCDDVD::programa(const QString& relativo) const
 
 void GravadorCDDVD::Form_Load()
 {
-    m_c.txtProjeto->Clear();
-    for (const ProjectType& type : ProjectTypes()) {
-        m_c.txtProjeto->AddItem(QVariant(QString::fromUtf8(type.text)), type.number, -1, -1, type.dvd ? DvdItemColour : OtherItemColour, true,
-                                QString(), nullptr, false, false, QString::fromUtf8(type.preset));
-    }
-    m_c.txtProjeto->setListIndex(0);
+    m_janela.ListarProjetos(ProjectTypes());
 
-    m_c.USCheck[3]->setValue(CarregarPropriedade(ajustes::EjetarMidia) != 0 ? 1 : 0);
-    m_c.USCheck[6]->setValue(leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0 ? 1 : 0);
+    m_janela.setOpcao(3, CarregarPropriedade(ajustes::EjetarMidia) != 0 ? 1 : 0);
+    m_janela.setOpcao(6, leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0 ? 1 : 0);
 
     if (m_engine && m_engine->Initialize(false))
         CarregarDispositivos();
@@ -182,7 +137,7 @@ void GravadorCDDVD::Form_Load()
         m_watcher->DeviceChanged.connect([this](const QString& node) { VerificarMidia(node); });
     }
     m_carregado = true;
-    m_c.USForm1->CenterOnScreenEx();
+    m_janela.Centralizar();
 }
 
 void GravadorCDDVD::CarregarDispositivos()
@@ -193,26 +148,26 @@ void GravadorCDDVD::CarregarDispositivos()
     m_engine->RescanDevices();
     m_dispositivo = nullptr;
     m_itensDispositivo.clear();
-    m_c.txtDispositivo->Clear();
-    m_c.txtDispositivo->AddItem(QVariant(kImagemIso));
+    QStringList itens{kImagemIso};
     m_itensDispositivo.push_back(-1);
     for (int32_t i = 0; i < m_engine->DeviceCount(); ++i) {
         DiscDevice* device = m_engine->Device(i);
         if (device && (device->WriteCapableA() || device->WriteCapableB())) {
-            m_c.txtDispositivo->AddItem(QVariant(device->Description()));
+            itens << device->Description();
             m_itensDispositivo.push_back(i);
         }
     }
+    m_janela.ListarDestinos(itens);
     m_carregandoDispositivos = false;
     // The selection raises the list's Change, which loads the speeds.
-    m_c.txtDispositivo->setListIndex(m_c.txtDispositivo->ListCount() > 1 ? 1 : 0);
+    m_janela.setDestino(itens.size() > 1 ? 1 : 0);
 }
 
 void GravadorCDDVD::txtDispositivo_Change()
 {
     if (m_carregandoDispositivos)
         return;
-    const int32_t item = m_c.txtDispositivo->ListIndex();
+    const int32_t item = m_janela.Destino();
     if (item == 0)
         CarregarVelocidadeEscritaDispositivo(true);
     else if (item > 0)
@@ -221,40 +176,34 @@ void GravadorCDDVD::txtDispositivo_Change()
 
 void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
 {
-    vellumark::USComboBox& speeds = *m_c.txtVelocidadeEscrita;
-    const QString lembrada = speeds.ListIndex() >= 0 ? speeds.Text() : QString();
-    speeds.Clear();
-    speeds.AddItem(QVariant(QStringLiteral("MAX")));
-    const int32_t item = m_c.txtDispositivo->ListIndex();
+    const QString lembrada = m_janela.Velocidade() >= 0 ? m_janela.TextoVelocidade() : QString();
+    QStringList speeds{QStringLiteral("MAX")};
+    const int32_t item = m_janela.Destino();
     if (!Imagem && item > 0 && size_t(item) < m_itensDispositivo.size() && m_engine) {
         m_dispositivo = m_engine->Device(m_itensDispositivo[size_t(item)]);
         if (m_dispositivo) {
             m_dispositivo->RefreshMedia(false);
             for (int32_t i = 0; i < m_dispositivo->WriteSpeedCount(); ++i)
-                speeds.AddItem(QVariant(formatarVelocidade(m_dispositivo->SpeedFactor(m_dispositivo->WriteSpeed(i)))));
+                speeds << formatarVelocidade(m_dispositivo->SpeedFactor(m_dispositivo->WriteSpeed(i)));
         }
-        int32_t escolhida = speeds.ListCount() - 1;
-        for (int32_t i = 0; i < speeds.ListCount(); ++i) {
-            if (!lembrada.isEmpty() && speeds.Item(i).toString() == lembrada) {
-                escolhida = i;
-                break;
-            }
-        }
-        speeds.setListIndex(escolhida);
+        m_janela.ListarVelocidades(speeds);
+        const qsizetype igual = lembrada.isEmpty() ? -1 : speeds.indexOf(lembrada);
+        m_janela.setVelocidade(int32_t(igual >= 0 ? igual : speeds.size() - 1));
         const bool regravavel = m_dispositivo && m_dispositivo->Media().IsRewritable;
-        m_c.USCheck[1]->setEnabled(regravavel);
+        m_janela.setOpcaoHabilitada(1, regravavel);
         const bool protecao = m_dispositivo && m_dispositivo->SupportsFeature(plat::disc::Feature::BufferUnderrunProtection);
-        m_c.USCheck[2]->setEnabled(protecao);
-        m_c.USCheck[2]->setValue(protecao ? 1 : 0);
+        m_janela.setOpcaoHabilitada(2, protecao);
+        m_janela.setOpcao(2, protecao ? 1 : 0);
     } else {
         m_dispositivo = nullptr;
-        speeds.setListIndex(0);
-        m_c.USCheck[1]->setEnabled(false);
-        m_c.USCheck[2]->setEnabled(false);
-        m_c.USCheck[2]->setValue(0);
+        m_janela.ListarVelocidades(speeds);
+        m_janela.setVelocidade(0);
+        m_janela.setOpcaoHabilitada(1, false);
+        m_janela.setOpcaoHabilitada(2, false);
+        m_janela.setOpcao(2, 0);
     }
     for (int i = 3; i <= 5; ++i)
-        m_c.USCheck[size_t(i)]->setEnabled(!Imagem);
+        m_janela.setOpcaoHabilitada(i, !Imagem);
 }
 
 void GravadorCDDVD::VerificarMidia(const QString& dispositivo)
@@ -307,8 +256,8 @@ void GravadorCDDVD::txtProjeto_Change()
     if (!m_carregado)
         return;
     const bool cd = audioCd();
-    m_c.USCheck[4]->setEnabled(!cd);
-    m_c.UTexto[0]->setEnabled(!cd);
+    m_janela.setOpcaoHabilitada(4, !cd);
+    m_janela.setHabilitado(ControleGravador::NomeDisco, !cd);
     LimparArquivosTemporarios();
     CalculaEspaco();
 }
@@ -317,33 +266,22 @@ void GravadorCDDVD::txtProjeto_Change()
 
 void GravadorCDDVD::ModoGravacao(bool Ocupado)
 {
-    setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
-    m_c.prgTotalProgress->setValue(0);
-    Status(QStringLiteral("..."));
-    vellumark::USButton& botao = *m_c.USBtn[0];
+    m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
+    m_janela.setProgresso(0);
+    m_janela.Status(QStringLiteral("..."));
+    m_janela.BotaoGravar(Ocupado);
     if (Ocupado) {
-        botao.setCaption(QStringLiteral("&Cancelar"));
-        botao.LoadImage_FromFile(programa(QStringLiteral("Media/Cancel.png")));
-        botao.setToolTipTitle(QStringLiteral("Cancelar"));
-        botao.setToolTipDescription(QStringLiteral("Clique neste botão para cancelar a conversão dos arquivos"));
-        m_c.txtProjeto->setEnabled(false);
-        m_c.txtDispositivo->setEnabled(false);
-        m_c.txtVelocidadeEscrita->setEnabled(false);
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-        grid.setRedraw(false);
-        for (int32_t row = 0; row < grid.ListCount(); ++row) {
-            grid.setCellFontStrikethrough(row, 0, false);
-            grid.setRowForeColor(row, 0);
-        }
-        grid.setRedraw(true);
+        m_janela.setHabilitado(ControleGravador::Projeto, false);
+        m_janela.setHabilitado(ControleGravador::Destino, false);
+        m_janela.setHabilitado(ControleGravador::Velocidade, false);
+        m_janela.CongelarLista();
+        for (int32_t row = 0; row < m_janela.Linhas(); ++row)
+            m_janela.setFalha(row, false);
+        m_janela.LiberarLista(false, false);
     } else {
-        botao.setCaption(QStringLiteral("&Gravar"));
-        botao.LoadImage_FromFile(programa(QStringLiteral("Media/Burn.png")));
-        botao.setToolTipTitle(QStringLiteral("Gravar"));
-        botao.setToolTipDescription(QStringLiteral("Clique neste botão para iniciar a gravação"));
-        m_c.txtProjeto->setEnabled(true);
-        m_c.txtDispositivo->setEnabled(true);
-        m_c.txtVelocidadeEscrita->setEnabled(true);
+        m_janela.setHabilitado(ControleGravador::Projeto, true);
+        m_janela.setHabilitado(ControleGravador::Destino, true);
+        m_janela.setHabilitado(ControleGravador::Velocidade, true);
         processarAvisosPendentes();
     }
 }
@@ -352,11 +290,11 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
 {
     if (Ocupado) {
         m_gravando = true;
-        m_c.UTexto[0]->setEnabled(false);
+        m_janela.setHabilitado(ControleGravador::NomeDisco, false);
         for (int i = 1; i <= 6; ++i)
-            m_c.USCheck[size_t(i)]->setEnabled(false);
-        m_c.txtDispositivo->setEnabled(false);
-        m_c.txtVelocidadeEscrita->setEnabled(false);
+            m_janela.setOpcaoHabilitada(i, false);
+        m_janela.setHabilitado(ControleGravador::Destino, false);
+        m_janela.setHabilitado(ControleGravador::Velocidade, false);
         return;
     }
     m_gravando = false;
@@ -365,21 +303,21 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
     if (alive.expired())
         return;
     const bool gravador = recorderSelected();
-    m_c.USCheck[1]->setEnabled(gravador && m_dispositivo && m_dispositivo->Media().IsRewritable);
+    m_janela.setOpcaoHabilitada(1, gravador && m_dispositivo && m_dispositivo->Media().IsRewritable);
     for (int i = 2; i <= 5; ++i)
-        m_c.USCheck[size_t(i)]->setEnabled(gravador);
-    m_c.USCheck[6]->setEnabled(true);
-    m_c.UTexto[0]->setEnabled(!audioCd());
-    m_c.txtDispositivo->setEnabled(true);
-    m_c.txtVelocidadeEscrita->setEnabled(true);
+        m_janela.setOpcaoHabilitada(i, gravador);
+    m_janela.setOpcaoHabilitada(6, true);
+    m_janela.setHabilitado(ControleGravador::NomeDisco, !audioCd());
+    m_janela.setHabilitado(ControleGravador::Destino, true);
+    m_janela.setHabilitado(ControleGravador::Velocidade, true);
     // After a failure the user has seen why; the computer is not shut down.
-    if (m_c.USCheck[7]->Value() != 0 && !m_falhou)
-        m_c.TimerUnload->setEnabled(true);
+    if (m_janela.Opcao(7) != 0 && !m_falhou)
+        m_janela.setTimerDescarregar(true);
 }
 
 void GravadorCDDVD::TimerUnload_Timer()
 {
-    m_c.TimerUnload->setEnabled(false);
+    m_janela.setTimerDescarregar(false);
     LimparArquivosTemporarios();
     if (m_services.host)
         m_services.host->VerificarDesligamento();
@@ -390,13 +328,12 @@ void GravadorCDDVD::LimparArquivosTemporarios()
     const int32_t type = projeto();
     if (!m_pastas.existing(type).isEmpty())
         m_pastas.remove(type);
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    for (int32_t row = 0; row < grid.ListCount(); ++row) {
-        const QString tag = grid.RowTag(row);
+    for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
+        const QString tag = m_janela.Marca(row);
         // Only files the burner made itself, never a path by pattern.
         if (m_pastas.owns(tag))
             QFile::remove(tag);
-        grid.setRowTag(row, QString());
+        m_janela.setMarca(row, QString());
     }
     m_projetoCriado = false;
 }

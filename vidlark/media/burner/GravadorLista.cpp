@@ -9,18 +9,11 @@
 #include <QFileInfo>
 
 #include "platform/forms/DataObject.h"
-#include "platform/forms/Form.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -50,7 +43,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             if (Ocupado())
                 Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
             else
-                m_form.Unload();
+                m_janela.Descarregar();
             break;
         case 2:
             EscolherImagem();
@@ -69,22 +62,8 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             break;
         }
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }
-}
-
-// The grid does not paint while rows change; one repaint at the end.
-void GravadorCDDVD::freezeList()
-{
-    m_c.GridArquivos->setRedraw(false);
-}
-
-void GravadorCDDVD::refreshList()
-{
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    AtualizarLista(grid);
-    grid.setRedraw(true);
-    grid.ColumnsForceFit();
 }
 
 void GravadorCDDVD::EscolherImagem()
@@ -92,7 +71,7 @@ void GravadorCDDVD::EscolherImagem()
     if (listaRecusada(false))
         return;
     vellumark::VL_COMMONDIALOGS dialog;
-    dialog.sethWnd(m_form.hWnd());
+    dialog.sethWnd(m_janela.Janela());
     dialog.setPath(CarregarPropriedade(ajustes::PastaGravados));
     dialog.setFileFlags(kSaveFlags);
     dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
@@ -101,7 +80,7 @@ void GravadorCDDVD::EscolherImagem()
     if (!dialog.Cancel() && !caminho.isEmpty()) {
         SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         pumpOnce();
-        m_c.UTexto[1]->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
+        m_janela.setArquivoImagem(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
     }
     pumpOnce();
 }
@@ -112,7 +91,7 @@ void GravadorCDDVD::IncluirArquivos()
         return;
     const int32_t tipo = projeto();
     vellumark::VL_COMMONDIALOGS dialog;
-    dialog.sethWnd(m_form.hWnd());
+    dialog.sethWnd(m_janela.Janela());
     dialog.setPath(CarregarPropriedade(ajustes::UltimaPastaAudioVideo));
     dialog.setFileFlags(kOpenFlags);
     dialog.setFilter(openFilter(tipo));
@@ -124,11 +103,10 @@ void GravadorCDDVD::IncluirArquivos()
     SalvarPropriedade(ajustes::UltimaPastaAudioVideo, dialog.Path().trimmed());
     pumpOnce();
     m_projetoCriado = false;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    freezeList();
+    m_janela.CongelarLista();
     const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
-        if (grid.FindItem(caminho, 0) < 0) {
-            IncluirArquivoNaLista(grid, caminho);
+        if (!m_janela.Contem(caminho)) {
+            m_janela.IncluirArquivo(caminho);
         } else {
             // A file name may hold markup of its own: it is shown as typed.
             Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
@@ -145,13 +123,13 @@ void GravadorCDDVD::IncluirArquivos()
     } else if (TipoArquivoSuportado(dialog.FullPath(), tipo)) {
         incluir(dialog.FullPath(), dialog.FileName());
     }
-    refreshList();
+    m_janela.LiberarLista(true, true);
     pumpOnce();
 }
 
 void GravadorCDDVD::removeListRow(int32_t row)
 {
-    m_c.GridArquivos->RemoveRow(row);
+    m_janela.RemoverLinha(row);
     m_projetoCriado = false;
 }
 
@@ -162,7 +140,7 @@ bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
         Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
         return true;
     }
-    if (precisaLinhas && m_c.GridArquivos->ListCount() == 0) {
+    if (precisaLinhas && m_janela.Linhas() == 0) {
         Mensagem(kListaVazia, caixas::Aviso, 0);
         return true;
     }
@@ -173,31 +151,28 @@ void GravadorCDDVD::ExcluirSelecionados()
 {
     if (listaRecusada(true))
         return;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    if (grid.CheckedCount() == 0) {
+    if (m_janela.Marcadas() == 0) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), caixas::Aviso, 0);
         return;
     }
     if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
-    freezeList();
-    for (int32_t row = grid.ListCount() - 1; row >= 0; --row) {
-        if (grid.RowChecked(row))
+    m_janela.CongelarLista();
+    for (int32_t row = m_janela.Linhas() - 1; row >= 0; --row) {
+        if (m_janela.Marcada(row))
             removeListRow(row);
     }
-    grid.setRedraw(true);
-    grid.ColumnsForceFit();
+    m_janela.LiberarLista(false, true);
 }
 
 void GravadorCDDVD::SelecionarTodos(bool marcar)
 {
     if (listaRecusada(true))
         return;
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-    grid.setRedraw(false);
-    for (int32_t row = 0; row < grid.ListCount(); ++row)
-        grid.setRowChecked(row, marcar);
-    grid.setRedraw(true);
+    m_janela.CongelarLista();
+    for (int32_t row = 0; row < m_janela.Linhas(); ++row)
+        m_janela.setMarcada(row, marcar);
+    m_janela.LiberarLista(false, false);
 }
 
 void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
@@ -207,23 +182,21 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     try {
         if (listaRecusada(true))
             return;
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
-        const int32_t row = grid.Row();
+        const int32_t row = m_janela.LinhaAtual();
         if (row < 0) {
             Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
             return;
         }
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid.CellText(row, 0)
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + m_janela.Arquivo(row)
                          + QStringLiteral("</b> da lista de arquivos?"),
                      caixas::PerguntaNaoPadrao, 0)
             != caixas::Sim)
             return;
-        freezeList();
-        removeListRow(grid.Row());
-        grid.setRedraw(true);
-        grid.ColumnsForceFit();
+        m_janela.CongelarLista();
+        removeListRow(m_janela.LinhaAtual());
+        m_janela.LiberarLista(false, true);
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
 }
 
@@ -235,26 +208,25 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
         if (listaRecusada(false))
             return;
         m_projetoCriado = false;
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
         const int32_t tipo = projeto();
-        freezeList();
+        m_janela.CongelarLista();
         for (int i = 1; i <= Data.Files().Count(); ++i) {
             const QString caminho = Data.Files().Item(i);
             if (TipoArquivoSuportado(caminho, tipo))
-                IncluirArquivoNaLista(grid, caminho);
+                m_janela.IncluirArquivo(caminho);
         }
-        refreshList();
+        m_janela.LiberarLista(true, true);
     } catch (const std::exception& e) {
-        TratarErro(m_form.Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
     }
 }
 
 void GravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (Index == 3)
-        SalvarPropriedade(ajustes::EjetarMidia, m_c.USCheck[3]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::EjetarMidia, m_janela.Opcao(3) != 0 ? 1 : 0);
     else if (Index == 6)
-        SalvarPropriedade(ajustes::VerificarDados, m_c.USCheck[6]->Value() != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::VerificarDados, m_janela.Opcao(6) != 0 ? 1 : 0);
 }
 
 } // namespace vidlark::burner

@@ -7,13 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/forms/Form.h"
-#include "platform/forms/Timer.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
-#include "vellumark/controls/combobox/USComboBox.h"
-#include "vellumark/controls/flexgrid/USFlexGrid.h"
-#include "vellumark/controls/progressbar/USProgressBar.h"
-#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
@@ -32,7 +25,7 @@ bool arquivoExiste(const QString& caminho)
 
 void GravadorCDDVD::falhaGravar(const QString& status, const QString& mensagem)
 {
-    Status(status);
+    m_janela.Status(status);
     Mensagem(mensagem, caixas::Aviso, EsperaMensagem);
     terminarSemGravar();
 }
@@ -49,12 +42,11 @@ ResultadoAutoria GravadorCDDVD::autorarDvd()
     ProjetoDVD dvd;
     dvd.tipo = projeto();
     dvd.pasta = m_pastas.folder(dvd.tipo);
-    vellumark::USFlexGrid& grid = *m_c.GridArquivos;
     // One entry a row: a row without its converted file is left out by the
     // authoring, and still counted in its texts.
-    for (int32_t row = 0; row < grid.ListCount(); ++row)
-        dvd.arquivos << grid.RowTag(row);
-    return m_services.authoring->author(dvd, [this](const QString& texto) { Status(texto); });
+    for (int32_t row = 0; row < m_janela.Linhas(); ++row)
+        dvd.arquivos << m_janela.Marca(row);
+    return m_services.authoring->author(dvd, [this](const QString& texto) { m_janela.Status(texto); });
 }
 
 void GravadorCDDVD::Gravar()
@@ -66,14 +58,13 @@ void GravadorCDDVD::Gravar()
         const int32_t tipo = projeto();
         const bool cd = audioCd();
         const QString pasta = m_pastas.folder(tipo);
-        vellumark::USFlexGrid& grid = *m_c.GridArquivos;
         plat::disc::DataDiscProject& dados = m_engine->DataProject();
         plat::disc::AudioDiscProject& audio = m_engine->AudioProject();
 
         if (cd) {
             audio.ClearTracks();
-            for (int32_t row = 0; row < grid.ListCount(); ++row) {
-                const QString tag = grid.RowTag(row);
+            for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
+                const QString tag = m_janela.Marca(row);
                 if (!arquivoExiste(tag) || audio.AddTrack(tag, row + 1) == 0) {
                     const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível incluir a faixa <b>") + tag + QStringLiteral("</b>.");
                     return falhaGravar(texto, texto);
@@ -100,15 +91,15 @@ void GravadorCDDVD::Gravar()
                                            QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + nome + QStringLiteral("/*.*</b> ao projeto."));
                 }
             } else {
-                for (int32_t row = 0; row < grid.ListCount(); ++row) {
-                    const QString tag = grid.RowTag(row);
+                for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
+                    const QString tag = m_janela.Marca(row);
                     if (!arquivoExiste(tag) || !dados.RootFolder().AddFile(tag, QLatin1Char('/') + QFileInfo(tag).fileName()))
                         return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo ao projeto."),
-                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo <b>") + grid.CellText(row, 0)
+                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo <b>") + m_janela.Arquivo(row)
                                                + QStringLiteral("</b> ao projeto."));
                 }
             }
-            dados.VolumeLabel = m_c.UTexto[0]->TextTrim();
+            dados.VolumeLabel = m_janela.NomeDisco();
             if (!dados.RootFolder().Build()) {
                 const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível criar o projeto. Os arquivos não foram convertidos corretamente.");
                 return falhaGravar(texto, texto);
@@ -121,7 +112,7 @@ void GravadorCDDVD::Gravar()
                 terminarSemGravar();
             return;
         }
-        if (m_c.USCheck[1]->Value() != 0) {
+        if (m_janela.Opcao(1) != 0) {
             // An erase that was asked for and did not happen stops the burn:
             // nothing is written over the old contents.
             if (!ApagarDisco()) {
@@ -137,17 +128,17 @@ void GravadorCDDVD::Gravar()
             }
         }
 
-        const bool imagem = m_c.txtDispositivo->ListIndex() <= 0;
+        const bool imagem = m_janela.Destino() <= 0;
         int32_t resultado = 0;
         m_fechadoPelaMidia = false;
         if (!cd) {
             plat::disc::DataWriteOptions& o = dados.Options;
             if (!imagem)
-                o.WriteSpeedIndex = m_c.txtVelocidadeEscrita->ListIndex();
+                o.WriteSpeedIndex = m_janela.Velocidade();
             o.WriteToImage = imagem;
-            o.BufferProtection = imagem || m_c.USCheck[2]->Value() == 1;
-            o.CloseDisc = imagem || m_c.USCheck[4]->Value() == 1;
-            o.WriteMode = imagem || m_c.USCheck[5]->Value() != 0 ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
+            o.BufferProtection = imagem || m_janela.Opcao(2) == 1;
+            o.CloseDisc = imagem || m_janela.Opcao(4) == 1;
+            o.WriteMode = imagem || m_janela.Opcao(5) != 0 ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
             // A disc the medium or the mode cannot leave open is closed.
             m_fechadoPelaMidia = !o.CloseDisc && m_dispositivo && !m_dispositivo->CanLeaveOpen(o.WriteMode);
             o.CloseDisc = o.CloseDisc || m_fechadoPelaMidia;
@@ -158,14 +149,14 @@ void GravadorCDDVD::Gravar()
                 o.DVDVideo = false;
                 o.FileSystemKind = plat::disc::FileSystemKind::IsoJolietRockRidge;
             }
-            dados.VolumeLabel = m_c.UTexto[0]->TextTrim();
-            o.Verify = m_c.USCheck[6]->Value() == 1;
+            dados.VolumeLabel = m_janela.NomeDisco();
+            o.Verify = m_janela.Opcao(6) == 1;
             o.FixedOption = 1;
             m_criandoProjeto = false;
             m_falhasVerificacao = 0;
             m_verificacaoConcluida = false;
             if (imagem) {
-                resultado = dados.WriteImage(m_c.UTexto[1]->Text());
+                resultado = dados.WriteImage(m_janela.ArquivoImagem());
                 if (resultado != -1) {
                     const QString texto = QStringLiteral("<b>Atenção</b>: A imagem não pôde ser criada.");
                     return falhaGravar(texto, texto);
@@ -176,10 +167,10 @@ void GravadorCDDVD::Gravar()
         } else {
             plat::disc::AudioWriteOptions& o = audio.Options;
             o.FixedOption = 1;
-            o.WriteSpeedIndex = m_c.txtVelocidadeEscrita->ListIndex();
-            o.WriteToImage = m_c.txtDispositivo->ListIndex() == 0;
-            o.BufferProtection = m_c.USCheck[2]->Value() == 1;
-            o.WriteMode = m_c.USCheck[5]->Value() != 0 ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
+            o.WriteSpeedIndex = m_janela.Velocidade();
+            o.WriteToImage = m_janela.Destino() == 0;
+            o.BufferProtection = m_janela.Opcao(2) == 1;
+            o.WriteMode = m_janela.Opcao(5) != 0 ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
             m_criandoProjeto = false;
             resultado = m_dispositivo ? audio.Burn(*m_dispositivo) : 0;
         }
@@ -190,12 +181,12 @@ void GravadorCDDVD::Gravar()
         // Busy from here: the engine's first report follows on the next pass
         // of the loop, and nothing may close the window or shut down before it.
         m_gravando = true;
-        m_c.prgTotalProgress->setMax(100);
+        m_janela.setProgressoMaximo(100);
     } catch (const std::exception& e) {
         if (alive.expired())
             return;
         m_criandoProjeto = false;
-        TratarErro(m_form.Name(), QStringLiteral("Gravar()"), e);
+        TratarErro(m_janela.Nome(), QStringLiteral("Gravar()"), e);
     }
 }
 

@@ -13,9 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "vidlark/engines/IMotorConversao.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/media/ConversaoLote.h"
 #include "vidlark/media/IMediaHost.h"
-#include "vidlark/media/IMotorConversao.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
 using vidlark::ConversaoLote;
@@ -47,7 +48,7 @@ struct Outcome {
     QString error;
 };
 
-class ScriptedEngine final : public vidlark::IMotorConversao {
+class ScriptedEngine final : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     explicit ScriptedEngine(QString folder) : m_folder(std::move(folder)) {}
 
@@ -61,7 +62,6 @@ public:
         m_cancelado = false;
         m_erro.clear();
     }
-    void setDiretorioFFMPEG(const QString&) override {}
     void setArquivoConfiguracao(const QString& v) override { m_run.configuracao = v; }
     void setFormato(const QString& v) override { m_run.formato = v; }
     QString ArquivoEntrada() const override { return m_entrada; }
@@ -217,7 +217,6 @@ class BatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vidlark::setMediaHost(&main);
         window.destino = dir.path() + QStringLiteral("/saída/");
         QDir().mkpath(window.destino);
         for (const char* name : {"um.mp4", "dois.avi", "tres.flv"})
@@ -225,7 +224,6 @@ protected:
         // Confirming the batch is the first question.
         window.answers.push_back(Yes);
     }
-    void TearDown() override { vidlark::setMediaHost(nullptr); }
 
     QStringList boxTexts() const
     {
@@ -239,7 +237,7 @@ protected:
     RecordingWindow window;
     ScriptedEngine engine{dir.path()};
     MainWindow main;
-    ConversaoLote batch{window, engine, QStringLiteral("/opt/vidlark")};
+    ConversaoLote batch{window, engine, QStringLiteral("/opt/vidlark"), &main};
 };
 
 TEST_F(BatchTest, ThreeFilesEachIntoTheDestinationUnderItsOwnName)

@@ -94,8 +94,8 @@ protected:
 
     QString destination;
     QStringList clips;
-    vidlark::FrmConversorAudio audio;
-    vidlark::FrmConversorAudioVideo audioVideo;
+    vidlark::FrmConversorAudio audio{&principal};
+    vidlark::FrmConversorAudioVideo audioVideo{&principal};
 };
 
 TEST_F(RealBatchTest, ThreeFilesToMp3EachReadBack)

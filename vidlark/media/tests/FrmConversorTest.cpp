@@ -65,8 +65,8 @@ protected:
         plat::DoEvents();
     }
 
-    vidlark::FrmConversorAudioVideo audioVideo;
-    vidlark::FrmConversorAudio audio;
+    vidlark::FrmConversorAudioVideo audioVideo{&principal};
+    vidlark::FrmConversorAudio audio{&principal};
 };
 
 TEST_F(ConverterWindowTest, EachKindOpensWithItsPresetsAndTheStoredChoices)
@@ -238,15 +238,16 @@ TEST_F(ConverterWindowTest, TheChosenFolderEndsWithASlashAndIsRemembered)
 
 TEST_F(ConverterWindowTest, TheRibbonOpensOneWindowOfEachKind)
 {
-    vidlark::FrmConversorAudio& w = vidlark::ConversorAudio();
-    vidlark::ExibirConversorAudio(nullptr);
+    vidlark::JanelasConversor janelas(&principal);
+    vidlark::FrmConversorAudio& w = janelas.ConversorAudio();
+    janelas.ExibirConversorAudio(nullptr);
     ASSERT_TRUE(w.Carregado());
     const plat::HWND first = w.hWnd();
-    vidlark::ExibirConversorAudio(nullptr);
+    janelas.ExibirConversorAudio(nullptr);
     EXPECT_EQ(w.hWnd(), first);
-    EXPECT_EQ(&vidlark::ConversorAudio(), &w);
-    EXPECT_FALSE(vidlark::ConversorAudioVideo().Carregado());
-    vidlark::ConversorAudioVideo().MarcarDesligamento();
+    EXPECT_EQ(&janelas.ConversorAudio(), &w);
+    EXPECT_FALSE(janelas.ConversorAudioVideo().Carregado());
+    janelas.ConversorAudioVideo().MarcarDesligamento();
     w.MarcarDesligamento();
     EXPECT_EQ(w.USCheck(1)->Value(), 1);
     EXPECT_TRUE(w.Unload());

@@ -71,12 +71,10 @@ protected:
         plat::clearRecordedDesktopOpens();
         m_previousHandler = plat::setUnansweredModalHandler(
             [](const plat::ModalRequest& r) { ADD_FAILURE() << "unanswered box or dialog: " << r.text.toStdString(); });
-        vidlark::setMediaHost(&principal);
     }
 
     void TearDown() override
     {
-        vidlark::setMediaHost(nullptr);
         plat::setUnansweredModalHandler(m_previousHandler);
         plat::DoEvents();
         WindowLayerFixture::TearDown();

@@ -64,7 +64,7 @@ TEST(DialogsQt, TheDialogsAndTheHintPanel)
     const QStringList& errors = setUp.errors;
 
     {
-        vidlark::FrmAdicionarVariosArquivos form;
+        vidlark::FrmAdicionarVariosArquivos form(nullptr);
         form.Show();
         ASSERT_TRUE(form.isLoaded());
         form.txtLinks()->setText(QStringLiteral("http://www.youtube.com/watch?v=aBcD3fGh1jK\r\nhttp://vimeo.com/1234\r\nhttp://www.dailymotion.com/video/x1"));
@@ -111,7 +111,7 @@ TEST(DialogsQt, TheDialogsAndTheHintPanel)
         for (const auto& r : rows)
             ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO tblUrls (Url, NomeArquivo, DataInclusao, HoraInclusao) VALUES (?, ?, ?, '10:00:00')"),
                                     {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])}));
-        vidlark::FrmHistoricoDownloads form;
+        vidlark::FrmHistoricoDownloads form(nullptr);
         form.Show();
         ASSERT_TRUE(form.isLoaded());
         form.USBtn_Click(6);

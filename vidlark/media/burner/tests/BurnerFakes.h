@@ -18,6 +18,7 @@
 
 #include "platform/disc/DiscEngine.h"
 #include "platform/win/MessageLoop.h"
+#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/media/burner/BurnerServices.h"
 
 namespace burner_test {
@@ -353,7 +354,7 @@ inline void FakeAudioProject::Cancel()
 
 // Converts by copying the source under the preset's extension; its
 // progress goes to the sinks a test connects (the window's handlers).
-class FakeConverter : public vidlark::IMotorConversao {
+class FakeConverter : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     void Limpar() override
     {
@@ -362,17 +363,10 @@ public:
         m_erro.clear();
         m_cancelado = false;
     }
-    void setDiretorioFFMPEG(const QString&) override {}
-    void setArquivoConfiguracao(const QString&) override {}
     void setFormato(const QString& value) override { m_formato = value; }
     QString ArquivoEntrada() const override { return m_entrada; }
     void setArquivoEntrada(const QString& value) override { m_entrada = value; }
     void setArquivoSaida(const QString& value) override { m_saida = value; }
-    void setArquivosJuncao(const QStringList&) override {}
-    void setDesabilitarAudio(bool) override {}
-    void setCriarArquivoIntermediario(bool) override {}
-    void setJuntarArquivos(bool) override {}
-    void setTranscrever(bool) override {}
     bool Converter(const QString&) override
     {
         const int index = runs++;
@@ -453,11 +447,12 @@ public:
     std::function<void()> onStatus; // while the authoring runs
 };
 
-class FakeHost : public vidlark::burner::BurnerHost {
+class FakeHost : public vidlark::IMediaHost {
 public:
     void VerificarDesligamento() override { ++shutdownChecks; }
-    bool minimisedToTray() const override { return inTray; }
+    bool NaBandeja() const override { return inTray; }
     void BalloonTipShow(const QString&, const QString& message, int32_t style, int32_t) override { balloons << QStringLiteral("%1 %2").arg(style).arg(message); }
+    plat::forms::Form* Formulario() override { return nullptr; }
     int shutdownChecks = 0;
     bool inTray = false;
     QStringList balloons;

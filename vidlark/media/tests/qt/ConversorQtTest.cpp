@@ -120,7 +120,7 @@ TEST(ConversorQt, BothWindowsWithAListAndABatchRunning)
     });
 
     {
-        vidlark::FrmConversorAudioVideo window;
+        vidlark::FrmConversorAudioVideo window(nullptr);
         QImage idle;
         const QImage shot = shotOfRunningBatch(screen, window, QStringLiteral("[AVI] Avi Fullscreen 4:3"), clips, &idle);
         ASSERT_FALSE(shot.isNull());
@@ -133,7 +133,7 @@ TEST(ConversorQt, BothWindowsWithAListAndABatchRunning)
         EXPECT_TRUE(window.Unload());
     }
     {
-        vidlark::FrmConversorAudio window;
+        vidlark::FrmConversorAudio window(nullptr);
         window.Show();
         window.USCheck(0)->setValue(1);
         const QImage shot = shotOfRunningBatch(screen, window, QStringLiteral("[Audio] MP3 192Kbps"), clips);

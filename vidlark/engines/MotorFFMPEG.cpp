@@ -1,15 +1,15 @@
-#include "vidlark/media/MotorFFMPEG.h"
+#include "vidlark/engines/MotorFFMPEG.h"
 
 #include "platform/forms/Form.h"
 #include "vidlark/engines/FFMPEG.h"
 
 namespace vidlark {
 
-MotorFFMPEG::MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle) : m_janela(janela), m_nome(std::move(nomeControle)) {}
+MotorFFMPEG::MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle) : m_janela(&janela), m_nome(std::move(nomeControle)) {}
 
 FFMPEG* MotorFFMPEG::Controle() const
 {
-    return m_janela.isLoaded() ? m_janela.control<FFMPEG>(m_nome) : nullptr;
+    return m_janela && m_janela->isLoaded() ? m_janela->control<FFMPEG>(m_nome) : nullptr;
 }
 
 void MotorFFMPEG::Limpar()
@@ -118,6 +118,12 @@ bool MotorFFMPEG::Convertendo() const
 {
     const FFMPEG* f = Controle();
     return f && f->Convertendo();
+}
+
+bool MotorFFMPEG::VerificaFormato(const QString& Formato, const QString& Arquivo)
+{
+    FFMPEG* f = Controle();
+    return f && f->VerificaFormato(Formato, Arquivo);
 }
 
 } // namespace vidlark

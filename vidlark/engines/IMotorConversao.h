@@ -1,7 +1,10 @@
 #pragma once
-// The members of the conversion engine (FFMPEG) that a batch uses, so that
-// a batch runs against the window's engine control or a scripted one.
-// MotorFFMPEG is the real engine's.
+// The conversion engine (FFMPEG) as everything above it uses it: the main
+// window's queue converting a finished download, the converter windows'
+// batch and the burner. MotorFFMPEG serves it from a window's engine
+// control; tests give scripted engines. The engine's events
+// (ProgressoConversao, ErroConversao) reach the user through the window
+// that holds the control.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +35,8 @@ public:
     virtual QString UltimaMensagemErro() const = 0;
     virtual void Cancelar() = 0;
     virtual bool Convertendo() const = 0;
+    // The presets file exists and holds a preset of that display label.
+    virtual bool VerificaFormato(const QString& Formato, const QString& Arquivo) = 0;
 };
 
 } // namespace vidlark

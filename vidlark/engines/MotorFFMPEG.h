@@ -1,11 +1,13 @@
 #pragma once
-// The engine control of a window (its FFMPEG control, found by name on
-// every call) as a batch's engine. The control goes with its window's
-// controls: once it has, every member does nothing and reads empty or false.
+// The one adapter of the conversion engine: a window's FFMPEG control,
+// found by name on every call, as IMotorConversao. The control goes with
+// its window's controls: once it has (or the adapter was detached, for a
+// window that goes while its logic lives on), every member does nothing
+// and reads empty or false.
 
 #include <QString>
 
-#include "vidlark/media/IMotorConversao.h"
+#include "vidlark/engines/IMotorConversao.h"
 
 namespace plat::forms {
 class Form;
@@ -21,6 +23,8 @@ public:
 
     // The control now, or null.
     FFMPEG* Controle() const;
+    // The window is going: the adapter lets go of it.
+    void detach() { m_janela = nullptr; }
 
     void Limpar() override;
     void setDiretorioFFMPEG(const QString& valor) override;
@@ -40,9 +44,10 @@ public:
     QString UltimaMensagemErro() const override;
     void Cancelar() override;
     bool Convertendo() const override;
+    bool VerificaFormato(const QString& Formato, const QString& Arquivo) override;
 
 private:
-    const plat::forms::Form& m_janela;
+    const plat::forms::Form* m_janela;
     QString m_nome;
 };
 

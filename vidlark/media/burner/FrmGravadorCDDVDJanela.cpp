@@ -1,0 +1,382 @@
+// The burner window's controls as its logic sees them (IJanelaGravador).
+// Each control is looked up by name on every call: once the window has
+// unloaded its controls, the calls do nothing and read empty.
+
+#include "vidlark/media/burner/FrmGravadorCDDVD.h"
+
+#include "platform/forms/Shape.h"
+#include "platform/forms/Timer.h"
+#include "vellumark/controls/button/USButton.h"
+#include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vellumark/controls/combobox/USComboBox.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/form/USForm.h"
+#include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/progressbar/USProgressBar.h"
+#include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/media/ListaArquivos.h"
+#include "vidlark/media/burner/BurnerProjects.h"
+
+namespace vidlark::burner {
+
+namespace {
+
+constexpr int32_t kVermelho = 255;
+
+} // namespace
+
+vellumark::USComboBox* FrmGravadorCDDVD::Lista(ControleGravador qual) const
+{
+    switch (qual) {
+    case ControleGravador::Projeto:
+        return control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
+    case ControleGravador::Destino:
+        return control<vellumark::USComboBox>(QStringLiteral("txtDispositivo"));
+    case ControleGravador::Velocidade:
+        return control<vellumark::USComboBox>(QStringLiteral("txtVelocidadeEscrita"));
+    case ControleGravador::NomeDisco:
+        break;
+    }
+    return nullptr;
+}
+
+vellumark::USCheckBox* FrmGravadorCDDVD::USCheck(int index) const
+{
+    return control<vellumark::USCheckBox>(QStringLiteral("USCheck"), index);
+}
+
+vellumark::USTextBox* FrmGravadorCDDVD::UTexto(int index) const
+{
+    return control<vellumark::USTextBox>(QStringLiteral("UTexto"), index);
+}
+
+vellumark::USFlexGrid* FrmGravadorCDDVD::GridArquivos() const
+{
+    return control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
+}
+
+vellumark::USProgressBar* FrmGravadorCDDVD::prgTotalProgress() const
+{
+    return control<vellumark::USProgressBar>(QStringLiteral("prgTotalProgress"));
+}
+
+// ---- the window ----
+
+QString FrmGravadorCDDVD::Nome() const
+{
+    return Name();
+}
+
+uint64_t FrmGravadorCDDVD::Janela() const
+{
+    return hWnd();
+}
+
+void FrmGravadorCDDVD::Centralizar()
+{
+    if (auto* moldura = control<vellumark::USForm>(QStringLiteral("USForm1")))
+        moldura->CenterOnScreenEx();
+}
+
+void FrmGravadorCDDVD::Descarregar()
+{
+    Unload();
+}
+
+void FrmGravadorCDDVD::Status(const QString& texto)
+{
+    auto* rotulo = control<vellumark::USLabel>(QStringLiteral("lblLog"));
+    const auto* moldura = control<plat::forms::Shape>(QStringLiteral("Shapelbl"));
+    if (!rotulo || !moldura)
+        return;
+    CentralizarTexto(rotulo->asLabel(), float(moldura->Left() + moldura->Width()) / 15.0f, texto);
+}
+
+void FrmGravadorCDDVD::setProgressoMaximo(int32_t valor)
+{
+    if (auto* barra = prgTotalProgress())
+        barra->setMax(valor);
+}
+
+void FrmGravadorCDDVD::setProgresso(int32_t valor)
+{
+    if (auto* barra = prgTotalProgress())
+        barra->setValue(valor);
+}
+
+int32_t FrmGravadorCDDVD::ProgressoPorcento() const
+{
+    const auto* barra = prgTotalProgress();
+    return barra ? barra->Percent() : 0;
+}
+
+void FrmGravadorCDDVD::setTaskbar(int32_t estado)
+{
+    if (auto* barra = prgTotalProgress())
+        barra->TaskBar_SetProgressState(intptr_t(hWnd()), vellumark::ENUM_TASKBAR(estado));
+}
+
+void FrmGravadorCDDVD::BotaoGravar(bool ocupado)
+{
+    auto* botao = control<vellumark::USButton>(QStringLiteral("USBtn"), 0);
+    if (!botao)
+        return;
+    const QString media = m_services.programFolder + QStringLiteral("/Media/");
+    botao->setCaption(ocupado ? QStringLiteral("&Cancelar") : QStringLiteral("&Gravar"));
+    botao->LoadImage_FromFile(media + (ocupado ? QStringLiteral("Cancel.png") : QStringLiteral("Burn.png")));
+    botao->setToolTipTitle(ocupado ? QStringLiteral("Cancelar") : QStringLiteral("Gravar"));
+    botao->setToolTipDescription(ocupado ? QStringLiteral("Clique neste botão para cancelar a conversão dos arquivos")
+                                         : QStringLiteral("Clique neste botão para iniciar a gravação"));
+}
+
+void FrmGravadorCDDVD::setTimerDescarregar(bool ativo)
+{
+    if (auto* relogio = control<plat::forms::Timer>(QStringLiteral("TimerUnload")))
+        relogio->setEnabled(ativo);
+}
+
+void FrmGravadorCDDVD::setHabilitado(ControleGravador controle, bool habilitado)
+{
+    if (controle == ControleGravador::NomeDisco) {
+        if (auto* caixa = UTexto(0))
+            caixa->setEnabled(habilitado);
+    } else if (auto* lista = Lista(controle)) {
+        lista->setEnabled(habilitado);
+    }
+}
+
+// ---- the project types ----
+
+void FrmGravadorCDDVD::ListarProjetos(std::span<const ProjectType> tipos)
+{
+    auto* lista = Lista(ControleGravador::Projeto);
+    if (!lista)
+        return;
+    lista->Clear();
+    for (const ProjectType& tipo : tipos) {
+        lista->AddItem(QVariant(QString::fromUtf8(tipo.text)), tipo.number, -1, -1, tipo.dvd ? DvdItemColour : OtherItemColour, true, QString(),
+                       nullptr, false, false, QString::fromUtf8(tipo.preset));
+    }
+    lista->setListIndex(0);
+}
+
+int32_t FrmGravadorCDDVD::Projeto() const
+{
+    const auto* lista = Lista(ControleGravador::Projeto);
+    return lista ? lista->CurrentItemData() : 0;
+}
+
+QString FrmGravadorCDDVD::Preset() const
+{
+    const auto* lista = Lista(ControleGravador::Projeto);
+    return lista ? lista->CurrentItemTag() : QString();
+}
+
+// ---- the targets and the speeds ----
+
+namespace {
+
+void listar(vellumark::USComboBox* lista, const QStringList& itens)
+{
+    if (!lista)
+        return;
+    lista->Clear();
+    for (const QString& item : itens)
+        lista->AddItem(QVariant(item));
+}
+
+int32_t indice(const vellumark::USComboBox* lista)
+{
+    return lista ? lista->ListIndex() : -1;
+}
+
+void escolher(vellumark::USComboBox* lista, int32_t item)
+{
+    if (lista)
+        lista->setListIndex(item);
+}
+
+} // namespace
+
+void FrmGravadorCDDVD::ListarDestinos(const QStringList& itens)
+{
+    listar(Lista(ControleGravador::Destino), itens);
+}
+
+int32_t FrmGravadorCDDVD::Destino() const
+{
+    return indice(Lista(ControleGravador::Destino));
+}
+
+void FrmGravadorCDDVD::setDestino(int32_t item)
+{
+    escolher(Lista(ControleGravador::Destino), item);
+}
+
+void FrmGravadorCDDVD::ListarVelocidades(const QStringList& itens)
+{
+    listar(Lista(ControleGravador::Velocidade), itens);
+}
+
+int32_t FrmGravadorCDDVD::Velocidade() const
+{
+    return indice(Lista(ControleGravador::Velocidade));
+}
+
+QString FrmGravadorCDDVD::TextoVelocidade() const
+{
+    const auto* lista = Lista(ControleGravador::Velocidade);
+    return lista ? lista->Text() : QString();
+}
+
+void FrmGravadorCDDVD::setVelocidade(int32_t item)
+{
+    escolher(Lista(ControleGravador::Velocidade), item);
+}
+
+// ---- the options and the text boxes ----
+
+int32_t FrmGravadorCDDVD::Opcao(int indice) const
+{
+    const auto* opcao = USCheck(indice);
+    return opcao ? opcao->Value() : 0;
+}
+
+void FrmGravadorCDDVD::setOpcao(int indice, int32_t valor)
+{
+    if (auto* opcao = USCheck(indice))
+        opcao->setValue(valor);
+}
+
+void FrmGravadorCDDVD::setOpcaoHabilitada(int indice, bool habilitada)
+{
+    if (auto* opcao = USCheck(indice))
+        opcao->setEnabled(habilitada);
+}
+
+QString FrmGravadorCDDVD::NomeDisco() const
+{
+    const auto* caixa = UTexto(0);
+    return caixa ? caixa->TextTrim() : QString();
+}
+
+QString FrmGravadorCDDVD::ArquivoImagem() const
+{
+    const auto* caixa = UTexto(1);
+    return caixa ? caixa->Text() : QString();
+}
+
+bool FrmGravadorCDDVD::SemArquivoImagem() const
+{
+    const auto* caixa = UTexto(1);
+    return !caixa || caixa->TextTrim().isEmpty();
+}
+
+void FrmGravadorCDDVD::setArquivoImagem(const QString& caminho)
+{
+    if (auto* caixa = UTexto(1))
+        caixa->setText(caminho);
+}
+
+// ---- the file list ----
+
+int32_t FrmGravadorCDDVD::Linhas() const
+{
+    const auto* grid = GridArquivos();
+    return grid ? grid->ListCount() : 0;
+}
+
+QString FrmGravadorCDDVD::Arquivo(int32_t linha) const
+{
+    const auto* grid = GridArquivos();
+    return grid ? grid->CellText(linha, 0) : QString();
+}
+
+QString FrmGravadorCDDVD::Marca(int32_t linha) const
+{
+    const auto* grid = GridArquivos();
+    return grid ? grid->RowTag(linha) : QString();
+}
+
+void FrmGravadorCDDVD::setMarca(int32_t linha, const QString& valor)
+{
+    if (auto* grid = GridArquivos())
+        grid->setRowTag(linha, valor);
+}
+
+void FrmGravadorCDDVD::setFalha(int32_t linha, bool falha)
+{
+    if (auto* grid = GridArquivos()) {
+        grid->setCellFontStrikethrough(linha, 0, falha);
+        grid->setRowForeColor(linha, falha ? kVermelho : 0);
+    }
+}
+
+int32_t FrmGravadorCDDVD::LinhaAtual() const
+{
+    const auto* grid = GridArquivos();
+    return grid ? grid->Row() : -1;
+}
+
+void FrmGravadorCDDVD::setLinhaAtual(int32_t linha)
+{
+    if (auto* grid = GridArquivos())
+        grid->setRow(linha);
+}
+
+bool FrmGravadorCDDVD::Contem(const QString& caminho) const
+{
+    const auto* grid = GridArquivos();
+    return grid && grid->FindItem(caminho, 0) >= 0;
+}
+
+void FrmGravadorCDDVD::IncluirArquivo(const QString& caminho)
+{
+    if (auto* grid = GridArquivos())
+        IncluirArquivoNaLista(*grid, caminho);
+}
+
+void FrmGravadorCDDVD::RemoverLinha(int32_t linha)
+{
+    if (auto* grid = GridArquivos())
+        grid->RemoveRow(linha);
+}
+
+int32_t FrmGravadorCDDVD::Marcadas() const
+{
+    const auto* grid = GridArquivos();
+    return grid ? grid->CheckedCount() : 0;
+}
+
+bool FrmGravadorCDDVD::Marcada(int32_t linha) const
+{
+    const auto* grid = GridArquivos();
+    return grid && grid->RowChecked(linha);
+}
+
+void FrmGravadorCDDVD::setMarcada(int32_t linha, bool marcada)
+{
+    if (auto* grid = GridArquivos())
+        grid->setRowChecked(linha, marcada);
+}
+
+void FrmGravadorCDDVD::CongelarLista()
+{
+    if (auto* grid = GridArquivos())
+        grid->setRedraw(false);
+}
+
+void FrmGravadorCDDVD::LiberarLista(bool lerMidia, bool ajustar)
+{
+    auto* grid = GridArquivos();
+    if (!grid)
+        return;
+    if (lerMidia)
+        AtualizarLista(*grid);
+    grid->setRedraw(true);
+    if (ajustar)
+        grid->ColumnsForceFit();
+}
+
+} // namespace vidlark::burner

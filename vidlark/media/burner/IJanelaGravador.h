@@ -1,0 +1,106 @@
+#pragma once
+// What the burner's logic (GravadorCDDVD) uses of its window, so that the
+// logic holds no control of its own: the lists (projects, targets, speeds,
+// files), the options and the two text boxes, the burn button's look, the
+// status line, the progress bar with the taskbar button, and the window
+// itself. FrmGravadorCDDVD serves it from its controls, as the converter
+// windows serve their batch (IJanelaConversor).
+//
+// Numbers are the window's: an option is its USCheck index (1 to 7), a row
+// and a list item count from 0.
+
+#include <cstdint>
+#include <span>
+
+#include <QString>
+#include <QStringList>
+
+namespace vidlark::burner {
+
+struct ProjectType;
+
+// The lists and boxes whose enabled state the logic switches.
+enum class ControleGravador {
+    Projeto,    // txtProjeto
+    Destino,    // txtDispositivo
+    Velocidade, // txtVelocidadeEscrita
+    NomeDisco,  // UTexto(0)
+};
+
+class IJanelaGravador {
+public:
+    virtual ~IJanelaGravador() = default;
+
+    // ---- the window ----
+    // The form's name, for the error handler.
+    virtual QString Nome() const = 0;
+    // The window's handle: the owner of the file dialogs.
+    virtual uint64_t Janela() const = 0;
+    virtual void Centralizar() = 0;
+    virtual void Descarregar() = 0;
+    // The status line, centred under its frame.
+    virtual void Status(const QString& texto) = 0;
+    // The progress bar and the taskbar button's state (ENUM_TASKBAR).
+    virtual void setProgressoMaximo(int32_t valor) = 0;
+    virtual void setProgresso(int32_t valor) = 0;
+    virtual int32_t ProgressoPorcento() const = 0;
+    virtual void setTaskbar(int32_t estado) = 0;
+    // The burn button as "Gravar" (idle) or "Cancelar" (busy).
+    virtual void BotaoGravar(bool ocupado) = 0;
+    // The clock that hands over to the shut-down check after a burn.
+    virtual void setTimerDescarregar(bool ativo) = 0;
+    virtual void setHabilitado(ControleGravador controle, bool habilitado) = 0;
+
+    // ---- the project types (txtProjeto) ----
+    virtual void ListarProjetos(std::span<const ProjectType> tipos) = 0;
+    // The selected type's number (ItemData) and preset (ItemTag).
+    virtual int32_t Projeto() const = 0;
+    virtual QString Preset() const = 0;
+
+    // ---- the targets (txtDispositivo) and the speeds (txtVelocidadeEscrita) ----
+    // Selecting an item raises the list's Change, as the user's choice does.
+    virtual void ListarDestinos(const QStringList& itens) = 0;
+    virtual int32_t Destino() const = 0;
+    virtual void setDestino(int32_t item) = 0;
+    virtual void ListarVelocidades(const QStringList& itens) = 0;
+    // The selected speed's index (-1: none) and text.
+    virtual int32_t Velocidade() const = 0;
+    virtual QString TextoVelocidade() const = 0;
+    virtual void setVelocidade(int32_t item) = 0;
+
+    // ---- the options (USCheck) and the text boxes (UTexto) ----
+    virtual int32_t Opcao(int indice) const = 0;
+    virtual void setOpcao(int indice, int32_t valor) = 0;
+    virtual void setOpcaoHabilitada(int indice, bool habilitada) = 0;
+    // The disc name, trimmed.
+    virtual QString NomeDisco() const = 0;
+    // The image file's path as typed; whether it is blank.
+    virtual QString ArquivoImagem() const = 0;
+    virtual bool SemArquivoImagem() const = 0;
+    virtual void setArquivoImagem(const QString& caminho) = 0;
+
+    // ---- the file list (GridArquivos) ----
+    virtual int32_t Linhas() const = 0;
+    // The source path of a row (column 0).
+    virtual QString Arquivo(int32_t linha) const = 0;
+    // The row tag: the file the burner converted for the row.
+    virtual QString Marca(int32_t linha) const = 0;
+    virtual void setMarca(int32_t linha, const QString& valor) = 0;
+    // A failed row: its path struck through, in red.
+    virtual void setFalha(int32_t linha, bool falha) = 0;
+    virtual int32_t LinhaAtual() const = 0;
+    virtual void setLinhaAtual(int32_t linha) = 0;
+    virtual bool Contem(const QString& caminho) const = 0;
+    virtual void IncluirArquivo(const QString& caminho) = 0;
+    virtual void RemoverLinha(int32_t linha) = 0;
+    // The ticks of the rows.
+    virtual int32_t Marcadas() const = 0;
+    virtual bool Marcada(int32_t linha) const = 0;
+    virtual void setMarcada(int32_t linha, bool marcada) = 0;
+    // Painting off for a bulk change / on again; `lerMidia`: the new rows'
+    // media read (size, duration), `ajustar`: the columns fitted.
+    virtual void CongelarLista() = 0;
+    virtual void LiberarLista(bool lerMidia, bool ajustar) = 0;
+};
+
+} // namespace vidlark::burner
