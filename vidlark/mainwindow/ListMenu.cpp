@@ -13,6 +13,7 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/modMenu.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -165,7 +166,7 @@ void MainWindowCommands::GerenciadorExterno()
         return;
     // Only a web address goes to the browser (the plug-in's answer comes from pages).
     if (!EnderecoWeb(link)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(link.trimmed());
@@ -176,7 +177,7 @@ void MainWindowCommands::AbrirArquivo()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     // A list names its files from anywhere: only a media file is opened, and
@@ -192,7 +193,7 @@ void MainWindowCommands::AbrirLocal()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     plat::showFileInFileManager(arquivo);
@@ -206,7 +207,7 @@ void MainWindowCommands::CopiarLink()
     if (!plat::setClipboardText(endereco))
         mensagem(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para resolver este "
                                 "problema."),
-                 48);
+                 caixas::Aviso);
 }
 
 void MainWindowCommands::AbrirLink()
@@ -214,7 +215,7 @@ void MainWindowCommands::AbrirLink()
     const auto c = core();
     const QString endereco = c->grid().RowTag(c->grid().Row()).trimmed();
     if (!EnderecoWeb(endereco)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(endereco);
