@@ -81,15 +81,21 @@ function(vidlark_add_test name)
   endforeach()
 endfunction()
 
-# vidlark_add_qt_test(<name> SOURCES <files...> LIBS <targets...> [SHOTS <macro>] [SCREEN <w>x<h>])
+# vidlark_add_qt_test(<name> SOURCES <files...> LIBS <targets...> [SHOTS <macro>] [SCREEN <w>x<h>] [TIMEOUT <s>])
 #
 # A test program on the qt display (testing/QtScreen.h), run under a private
-# X server (1280x1024 unless SCREEN says otherwise). With SHOTS, the macro
-# names the folder for its screenshots (shots/ in the build folder).
+# X server (1280x1024 unless SCREEN says otherwise), twice: on the bare
+# server (<name>) and under a window manager (<name>_wm, label `wm`;
+# testing/run-openbox.sh), as a desktop user has one. With SHOTS, the macro
+# names the folder for its screenshots (shots/ in the build folder). Each
+# run may take TIMEOUT seconds (120 unless given).
 function(vidlark_add_qt_test name)
-  cmake_parse_arguments(ARG "" "SHOTS;SCREEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHOTS;SCREEN;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SCREEN)
     set(ARG_SCREEN 1280x1024)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Gui Test)
   add_executable(${name} ${ARG_SOURCES})
@@ -100,9 +106,12 @@ function(vidlark_add_qt_test name)
     target_compile_definitions(${name} PRIVATE ${ARG_SHOTS}="${CMAKE_CURRENT_BINARY_DIR}/shots")
   endif()
   add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-xvfb.sh ${ARG_SCREEN} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "unit;xvfb"
-    TIMEOUT 120
+  add_test(NAME ${name}_wm COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-xvfb.sh ${ARG_SCREEN}
+    sh ${PROJECT_SOURCE_DIR}/testing/run-openbox.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS "unit;xvfb")
+  set_tests_properties(${name}_wm PROPERTIES LABELS "unit;xvfb;wm")
+  set_tests_properties(${name} ${name}_wm PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VIDLARK_DISPLAY=qt")
 endfunction()
 

@@ -13,6 +13,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/DisplayKind.h"
 #include "platform/forms/App.h"
+#include "platform/shell/QtTranslations.h"
 #include "platform/win/MessageLoop.h"
 
 int main(int argc, char** argv)
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         application = std::make_unique<QGuiApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
+    plat::installQtTranslations();
     plat::installDisplay(kind);
     plat::forms::App().setTitle(QStringLiteral("Glimra"));
 

@@ -37,7 +37,12 @@ namespace testing_support {
 // there is no X server.
 class QtScreen {
 public:
-    explicit QtScreen(const char* programName) : m_name(programName)
+    // `makeApplication` makes the application object from argc and argv
+    // (a QApplication, for a test that shows Qt's own dialogs); by default a
+    // QGuiApplication.
+    using ApplicationMaker = std::unique_ptr<QGuiApplication> (*)(int& argc, char** argv);
+    explicit QtScreen(const char* programName, ApplicationMaker makeApplication = nullptr)
+        : m_name(programName), m_app(makeApplication ? makeApplication(m_argc, m_argv) : std::make_unique<QGuiApplication>(m_argc, m_argv))
     {
         plat::testing::resetWindowLayer();
         m_display = std::dynamic_pointer_cast<plat::QtDisplay>(plat::installDisplay(plat::DisplayKind::Qt));
@@ -46,7 +51,7 @@ public:
     QtScreen(const QtScreen&) = delete;
     QtScreen& operator=(const QtScreen&) = delete;
 
-    QGuiApplication& app() { return m_app; }
+    QGuiApplication& app() { return *m_app; }
     plat::QtDisplay* display() const { return m_display.get(); }
     // The Qt window showing a top-level window; null when it has none.
     plat::QtSurfaceWindow* window(plat::HWND topLevel) const { return m_display ? m_display->qtWindow(topLevel) : nullptr; }
@@ -56,7 +61,7 @@ private:
     QByteArray m_name;
     int m_argc = 1;
     char* m_argv[2] = {m_name.data(), nullptr};
-    QGuiApplication m_app{m_argc, m_argv};
+    std::unique_ptr<QGuiApplication> m_app;
     std::shared_ptr<plat::QtDisplay> m_display;
 };
 
@@ -69,13 +74,14 @@ inline void pumpQt(int times = 10)
     }
 }
 
-// Pumps until `done` holds, ten seconds at most; the last answer. The limit
-// is a clock's: processEvents returns at once when nothing is queued, so a
-// count of rounds would give a busy X server a fraction of a second.
+// Pumps until `done` holds, ten seconds (or `milliseconds`) at most; the
+// last answer. The limit is a clock's: processEvents returns at once when
+// nothing is queued, so a count of rounds would give a busy X server a
+// fraction of a second.
 template <typename F>
-bool settleQt(F&& done)
+bool settleQt(F&& done, int milliseconds = 10000)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(milliseconds);
     while (!done() && !deadline.hasExpired()) {
         pumpQt(1);
         QThread::msleep(2);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/runtime/OptionsFile.h"
+
 namespace testing_support {
 
 TempHome::TempHome()
@@ -29,6 +31,8 @@ void TempHome::writeOptions(const QString& iniText) const
     QFile file(filePath(QStringLiteral("options.ini")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(iniText.toUtf8());
+    file.close();
+    plat::forgetOptionsFile();
 }
 
 } // namespace testing_support

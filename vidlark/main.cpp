@@ -9,6 +9,7 @@
 #include "platform/display/Display.h"
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
+#include "platform/shell/QtTranslations.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Widgets for the common dialogs (the folder pickers).
     QApplication application(argc, argv);
+    // The system dialogs speak the program's language.
+    plat::installQtTranslations();
     plat::forms::App().setVersion(VIDLARK_VERSION_MAJOR, VIDLARK_VERSION_MINOR, VIDLARK_VERSION_PATCH);
     plat::forms::App().setTitle(QStringLiteral("Vidlark"));
     plat::installDisplay();

@@ -60,6 +60,8 @@ QCursor qtCursor(HCURSOR cursor)
 }
 
 constexpr int FlashMilliseconds = 1000;
+// A Qt window's largest size when nothing limits it.
+constexpr int UnlimitedSide = (1 << 24) - 1;
 
 QIcon qtIcon(const Surface& picture)
 {
@@ -210,8 +212,12 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
     GetWindowRect(topLevel, &r);
     window->m_syncing = true;
 
-    if (what == WindowChange::Created || what == WindowChange::Style || what == WindowChange::Visibility || what == WindowChange::Activation) {
-        Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    const HWND owner = GetWindow(topLevel, GW_OWNER);
+    if (what == WindowChange::Created || what == WindowChange::Style || what == WindowChange::Visibility || what == WindowChange::Activation
+        || what == WindowChange::Owner) {
+        // The window system names an owned window's owner only for the
+        // kinds of window that have one (a dialog, a tool window).
+        Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : owner ? Qt::Dialog : Qt::Window;
         if ((style & WS_CAPTION) != WS_CAPTION)
             flags |= Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOPMOST)
@@ -235,13 +241,24 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         }
     }
     if (what == WindowChange::Created || what == WindowChange::Style) {
-        // A window with a taskbar button of its own (WS_EX_APPWINDOW) stands
-        // alone; owned windows without it ride on their owner's button.
-        const HWND owner = GetWindow(topLevel, GW_OWNER);
-        QtSurfaceWindow* parent = owner && !(exStyle & WS_EX_APPWINDOW) ? qtWindow(owner) : nullptr;
-        window->setTransientParent(parent);
         window->setTitle(GetWindowText(topLevel));
         window->setCursor(qtCursor(EffectiveCursor()));
+    }
+    // An owned window (a dialog, a box, a drop-down list, a tip) is the
+    // desktop's transient window of its owner: kept above it, gone from view
+    // with it. The window system reads it when the window is shown, so it is
+    // set again before every showing (the owner's Qt window may have come later).
+    if (what == WindowChange::Created || what == WindowChange::Style || what == WindowChange::Owner
+        || (what == WindowChange::Visibility && (style & WS_VISIBLE) && !window->isVisible()))
+        window->setTransientParent(owner ? qtWindow(owner) : nullptr);
+    if (what == WindowChange::Created || what == WindowChange::Style || what == WindowChange::Geometry || what == WindowChange::State) {
+        // A window the user cannot resize or maximise tells the window
+        // manager so (equal smallest and largest sizes): a tiling or
+        // resizing manager would otherwise leave blank bands or cut controls.
+        const bool fixed = !(style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MAXIMIZE));
+        const QSize size = qtGeometry(r).size();
+        window->setMinimumSize(fixed ? size : QSize(0, 0));
+        window->setMaximumSize(fixed ? size : QSize(UnlimitedSide, UnlimitedSide));
     }
     if (what == WindowChange::Created || what == WindowChange::Geometry)
         window->setGeometry(qtGeometry(r));

@@ -1,11 +1,13 @@
 #pragma once
 // The qt display: every visible top-level window is a Qt window that shows
 // the window's surface. Qt's pointer, key, focus, move, resize, close and
-// file-drop events become the layer's input; the window's styles map to Qt: frameless
-// without WS_CAPTION, tool windows (no taskbar button) for
-// WS_EX_TOOLWINDOW, a taskbar button of its own for WS_EX_APPWINDOW (no
-// transient parent even when owned), stay-on-top for WS_EX_TOPMOST, opacity of layered
-// windows, masks from window regions, the owner as transient parent, and the
+// file-drop events become the layer's input, and so do the window manager's
+// own changes (minimise, restore, maximise, activation); the window's styles
+// map to Qt: frameless without WS_CAPTION, tool windows (no taskbar button)
+// for WS_EX_TOOLWINDOW, stay-on-top for WS_EX_TOPMOST, opacity of layered
+// windows, masks from window regions, the owner as transient parent (an
+// owned window is a dialog or tool window of the desktop's), equal smallest
+// and largest sizes for a window the user cannot resize or maximise, and the
 // desktop's own move and resize where the window system offers them.
 // Needs a QGuiApplication; used by the programs when a display is present.
 // When the application object ends first (a program returns from main with

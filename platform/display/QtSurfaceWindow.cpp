@@ -49,6 +49,17 @@ QString draggedText(const QMimeData* data)
     return links.join(QStringLiteral("\r\n"));
 }
 
+// The modifier keys an event saw down: the layer forgets releases it missed.
+void followModifiers(Qt::KeyboardModifiers held)
+{
+    DeliverModifiers(held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier));
+}
+
+bool isModifierKey(int qtKey)
+{
+    return qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta || qtKey == Qt::Key_AltGr;
+}
+
 bool buttonOf(Qt::MouseButton qt, MouseButton* out)
 {
     switch (qt) {
@@ -177,10 +188,15 @@ void QtSurfaceWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, image);
 }
 
-void QtSurfaceWindow::mouseMoveEvent(QMouseEvent* event) { DeliverMouseMove(screenPoint(event->position())); }
+void QtSurfaceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    followModifiers(event->modifiers());
+    DeliverMouseMove(screenPoint(event->position()));
+}
 
 void QtSurfaceWindow::mousePressEvent(QMouseEvent* event)
 {
+    followModifiers(event->modifiers());
     MouseButton b;
     if (buttonOf(event->button(), &b))
         DeliverMouseButton(b, true, screenPoint(event->position()));
@@ -188,6 +204,7 @@ void QtSurfaceWindow::mousePressEvent(QMouseEvent* event)
 
 void QtSurfaceWindow::mouseReleaseEvent(QMouseEvent* event)
 {
+    followModifiers(event->modifiers());
     MouseButton b;
     if (buttonOf(event->button(), &b))
         DeliverMouseButton(b, false, screenPoint(event->position()));
@@ -207,6 +224,8 @@ void QtSurfaceWindow::wheelEvent(QWheelEvent* event)
 
 void QtSurfaceWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (!isModifierKey(event->key()))
+        followModifiers(event->modifiers());
     // A dead key types nothing yet: it marks the next character, as a
     // keyboard layout does ("~" then "a" types "ã").
     if (const QChar mark = deadKeyMark(event->key()); !mark.isNull()) {
@@ -260,6 +279,28 @@ void QtSurfaceWindow::moveEvent(QMoveEvent* event)
     RECT r;
     if (GetWindowRect(m_hwnd, &r) && (r.left != x() || r.top != y()))
         DeliverWindowRect(m_hwnd, {x(), y(), x() + r.width(), y() + r.height()});
+}
+
+void QtSurfaceWindow::followDesktopState()
+{
+    // The layer's own changes echo back here later; they find the state
+    // already the same.
+    if (m_syncing || !IsWindow(m_hwnd) || !IsWindowVisible(m_hwnd))
+        return;
+    const Qt::WindowStates shown = windowStates();
+    if (shown & Qt::WindowMinimized) {
+        if (!IsIconic(m_hwnd))
+            DeliverWindowState(m_hwnd, SC_MINIMIZE);
+        return;
+    }
+    if (IsIconic(m_hwnd))
+        DeliverWindowState(m_hwnd, SC_RESTORE);
+    if (!IsWindow(m_hwnd))
+        return;
+    if ((shown & Qt::WindowMaximized) && !IsZoomed(m_hwnd))
+        DeliverWindowState(m_hwnd, SC_MAXIMIZE);
+    else if (!(shown & Qt::WindowMaximized) && IsZoomed(m_hwnd))
+        DeliverWindowState(m_hwnd, SC_RESTORE);
 }
 
 bool QtSurfaceWindow::event(QEvent* event)
@@ -323,10 +364,27 @@ bool QtSurfaceWindow::event(QEvent* event)
     case QEvent::Leave:
         DeliverPointerLeft();
         break;
+    case QEvent::WindowStateChange:
+        followDesktopState();
+        break;
+    case QEvent::Expose:
+        if (!isExposed()) {
+            m_unmapped = true;
+        } else if (m_unmapped) {
+            m_unmapped = false;
+            if (!m_syncing && IsWindow(m_hwnd) && IsIconic(m_hwnd))
+                DeliverWindowState(m_hwnd, SC_RESTORE);
+        }
+        break;
     case QEvent::FocusIn:
+        // Keys let go while another window had the keyboard are up now.
+        followModifiers(QGuiApplication::queryKeyboardModifiers());
+        // A window the desktop brought back from its taskbar may take the
+        // focus before its state is reported.
+        followDesktopState();
         // A window shown without activation stays inactive even where the
         // platform hands it the focus anyway.
-        if (GetActiveWindow() != m_hwnd && !(flags() & Qt::WindowDoesNotAcceptFocus))
+        if (IsWindow(m_hwnd) && GetActiveWindow() != m_hwnd && !(flags() & Qt::WindowDoesNotAcceptFocus))
             DeliverActivation(m_hwnd);
         break;
     default:

@@ -34,6 +34,14 @@ protected:
 
 private:
     POINT screenPoint(const QPointF& local) const;
+    // Brings the layer's window state (minimised, maximised, restored) to
+    // what the desktop shows, as the system command that does it.
+    void followDesktopState();
+    // The window system unmapped the window since it was last shown (a
+    // window starts unmapped; a minimise unmaps it): mapped again while the
+    // layer holds it minimised, it was restored, whether or not Qt heard of
+    // the state.
+    bool m_unmapped = true;
     HWND m_hwnd;
     int m_deadKey = 0; // the Qt dead key waiting for the next character
 };

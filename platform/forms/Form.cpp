@@ -257,6 +257,13 @@ void Form::Show(int modal, Form* owner)
     // that had it, as closing the active window does on the desktop: a box
     // opened over another box leaves the older one ready for its keys.
     const HWND activeBefore = GetActiveWindow();
+    // An owned form stays above its owner on the desktop; a modal form shown
+    // without one belongs to the window it holds off, the active one.
+    HWND ownerWindow = m_owner && m_owner->isLoaded() ? m_owner->hWnd() : 0;
+    if (!ownerWindow && modal == vbModal && activeBefore != self)
+        ownerWindow = activeBefore;
+    if (ownerWindow)
+        SetWindowLongPtr(self, GWL_HWNDPARENT, static_cast<LONG_PTR>(ownerWindow));
     ShowWindow(self, m_windowState == 1 ? SW_MINIMIZE : m_windowState == 2 ? SW_MAXIMIZE : SW_SHOW);
     if (!IsWindow(self))
         return;
@@ -313,6 +320,16 @@ bool Form::Unload(int16_t unloadMode)
     Form_Unload(cancel);
     if (cancel != 0 || !m_loaded)
         return cancel == 0;
+    const HWND h = forgetWindow();
+    if (h && IsWindow(h))
+        DestroyWindow(h);
+    if (m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
+        SetActiveWindow(m_owner->hWnd());
+    return true;
+}
+
+uint64_t Form::forgetWindow()
+{
     m_loaded = false;
     auto& forms = loadedForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -324,13 +341,10 @@ bool Form::Unload(int16_t unloadMode)
     m_activeControl = nullptr;
     m_shownAsDefault = nullptr;
     m_shownOnce = false;
-    if (h && IsWindow(h)) {
+    // What the window still hears goes to the default handling.
+    if (h && IsWindow(h))
         SetWindowProc(h, makeWindowProc([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }));
-        DestroyWindow(h);
-    }
-    if (m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
-        SetActiveWindow(m_owner->hWnd());
-    return true;
+    return h;
 }
 
 void Form::destroyControls()
@@ -918,6 +932,17 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
         return 0;
     case WM_CLOSE:
         Unload(vbFormControlMenu);
+        return 0;
+    case WM_DESTROY:
+        // The window goes without the form unloading it: its owner went and
+        // took it along. The form unloads with it and has no say.
+        if (m_loaded) {
+            int16_t cancel = 0;
+            Form_Unload(cancel);
+            if (m_loaded)
+                forgetWindow();
+            m_owner = nullptr;
+        }
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:

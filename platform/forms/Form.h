@@ -233,6 +233,9 @@ private:
     std::vector<Control*> focusable(bool withTabStopOnly) const;
     void placeOnFirstShow();
     void destroyControls();
+    // Ends the form's hold of its window (unloaded, controls gone, the
+    // window left to the default handling) and returns the window.
+    uint64_t forgetWindow();
     void focusFirst();
     // The focus is on this form or one of its windows.
     bool holdsFocus() const;

@@ -291,6 +291,7 @@ void UserControl::applyMask()
     if (!hWnd())
         return;
     if (m_backStyle != 0 || !m_maskPicture || m_maskPicture->Type() == PictureType::None) {
+        SetWindowHitRgn(hWnd(), nullptr);
         SetWindowRgn(hWnd(), nullptr, true);
         return;
     }
@@ -305,6 +306,11 @@ void UserControl::applyMask()
     for (int y = 0; y < mask.height(); ++y)
         shape.addRow(y, inkRuns(mask.row(y), width, keyPixel, ink));
     const Region region = shape.finish();
+    // The container shows through between the strokes, but a press there
+    // (inside a check box's square, between two letters of its caption) is
+    // the control's: the user sees one piece.
+    const Region hit = Region::fromRect(region.bounds());
+    SetWindowHitRgn(hWnd(), &hit);
     SetWindowRgn(hWnd(), &region, true);
 }
 

@@ -1,9 +1,8 @@
 #include "Options.h"
 
 #include <QDir>
-#include <QStringTokenizer>
 
-#include "platform/runtime/RegularFile.h"
+#include "platform/runtime/OptionsFile.h"
 
 namespace plat {
 
@@ -35,21 +34,10 @@ std::optional<QString> option(const QString& name)
 
     // Only a regular file of sensible size: a FIFO there would block every
     // lookup, a link to a device would never end.
-    const auto bytes = readRegularFile(optionsFilePath(), kMaxOptionsFileBytes);
-    if (!bytes)
-        return std::nullopt;
     std::optional<QString> found;
-    const QByteArray utf8BOM("\xEF\xBB\xBF");
-    const QString text = QString::fromUtf8(bytes->startsWith(utf8BOM) ? bytes->mid(utf8BOM.size()) : *bytes);
-    for (const QStringView line : QStringTokenizer(text, u'\n')) {
-        const QString trimmed = line.trimmed().toString();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';') || trimmed.startsWith(u'['))
-            continue;
-        const qsizetype eq = trimmed.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        if (trimmed.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            found = trimmed.mid(eq + 1).trimmed();
+    for (const OptionLine& line : *optionsFileLines(optionsFilePath(), kMaxOptionsFileBytes)) {
+        if (line.name.compare(name, Qt::CaseInsensitive) == 0)
+            found = line.value;
     }
     return found;
 }

@@ -8,9 +8,10 @@
 // options.ini holds lines `NAME=value`; blanks around both are trimmed,
 // lines starting with "#" or ";" and section headers "[...]" are ignored,
 // names compare without regard to case, and the last line of a name wins.
-// The file is read on every lookup, so tests may change it at any time. It
-// is read only when it is a regular file (or a link to one) of at most 1 MiB;
-// anything else there counts as no file.
+// The file is read once and again only when it changed (OptionsFile.h), so
+// tests may still change it at any time. It is read only when it is a
+// regular file (or a link to one) of at most 1 MiB; anything else there
+// counts as no file.
 //
 // Names in use: VIDLARK_HOME, VIDLARK_DISPLAY, VIDLARK_CONNECT_TO,
 // VIDLARK_GDIPLUS, VIDLARK_ZLIB, VIDLARK_WEBSERVICE_HOST,

@@ -92,12 +92,16 @@ int validFilterIndex(const FileDialogOptions& options)
     return options.filterIndex >= 1 && options.filterIndex <= count ? options.filterIndex : 1;
 }
 
-// "Description (*.a *.b)", the form Qt reads its patterns from.
+// "Description (*.a *.b)", the form Qt reads its patterns from. A
+// description that ends with its patterns already ("Listas (*.Tb)") is
+// taken as it is: the patterns show once.
 QString qtFilter(const FileFilter& filter)
 {
     QString patterns = filter.patterns;
     patterns.replace(u';', u' ');
-    return QStringLiteral("%1 (%2)").arg(filter.description, patterns.simplified());
+    const QString named = QStringLiteral("(%1)").arg(patterns.simplified());
+    const QString description = filter.description.trimmed();
+    return description.endsWith(named) ? description : QStringLiteral("%1 %2").arg(filter.description, named);
 }
 
 FileDialogResult showFileDialog(ModalKind kind, const FileDialogOptions& options)

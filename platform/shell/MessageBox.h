@@ -23,6 +23,14 @@ enum class MessageBoxButtons : int {
     RetryCancel = 5,
 };
 
+// Which button has the focus when the box opens.
+enum class MessageBoxDefaultButton : int {
+    First = 0,
+    Second = 256,
+    Third = 512,
+    Fourth = 768,
+};
+
 enum class MessageBoxResult : int {
     None = 0,
     Ok = 1,

@@ -28,6 +28,7 @@ enum class WindowChange {
     Text,
     Activation, // the layer activated the window
     Icon,
+    Owner,      // the owner (GWL_HWNDPARENT) changed
 };
 
 class DisplayBackend {

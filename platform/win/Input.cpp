@@ -51,6 +51,7 @@ struct InputState {
     std::map<int, OutsideWatch> outsideWatches;
     int lastOutsideWatch = 0;
     std::uint64_t keyGroups = 0; // the last key whose messages were queued
+    std::uint64_t activations = 0; // the activations so far (WindowData::activatedAt)
 };
 
 InputState& state()
@@ -101,6 +102,8 @@ bool enabledChain(HWND hwnd)
 
 bool regionAllows(const WindowData& w, POINT windowPoint)
 {
+    if (w.hasHitRegion)
+        return w.hitRegion.contains(windowPoint.x, windowPoint.y);
     return !w.hasRegion || w.region.contains(windowPoint.x, windowPoint.y);
 }
 
@@ -125,37 +128,36 @@ HWND deepestAt(HWND hwnd, POINT clientPoint)
     return hwnd;
 }
 
-HWND topLevelAt(POINT screenPoint)
+// The visible top-level window shows at the point.
+bool topLevelCovers(const WindowData& w, POINT screenPoint)
 {
-    for (HWND top : table().topLevels) {
-        WindowData* w = find(top);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->rect.contains(screenPoint))
-            continue;
-        if (!regionAllows(*w, {screenPoint.x - w->rect.left, screenPoint.y - w->rect.top}))
-            continue;
-        return top;
-    }
-    return 0;
+    return (w.style & WS_VISIBLE) && !(w.style & WS_MINIMIZE) && w.rect.contains(screenPoint)
+        && regionAllows(w, {screenPoint.x - w.rect.left, screenPoint.y - w.rect.top});
 }
 
 // Hit testing with WM_NCHITTEST: a window answering HTTRANSPARENT passes the
-// point to its parent.
+// point to its parent, and a top-level one to the window under it (a tip
+// lying over a button lets its click through).
 HWND hitTest(POINT screenPoint, LRESULT* code)
 {
     *code = HTNOWHERE;
-    const HWND top = topLevelAt(screenPoint);
-    if (!top)
-        return 0;
-    const POINT origin = clientOrigin(top);
-    HWND h = deepestAt(top, {screenPoint.x - origin.x, screenPoint.y - origin.y});
-    while (h) {
-        const LRESULT ht = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
-        if (ht != HTTRANSPARENT || !IsWindow(h)) {
-            *code = ht;
-            return IsWindow(h) ? h : 0;
+    // A copy: a window's answer may create or destroy windows.
+    const std::vector<HWND> tops = table().topLevels;
+    for (HWND top : tops) {
+        const WindowData* t = find(top);
+        if (!t || !topLevelCovers(*t, screenPoint))
+            continue;
+        const POINT origin = clientOrigin(top);
+        HWND h = deepestAt(top, {screenPoint.x - origin.x, screenPoint.y - origin.y});
+        while (h) {
+            const LRESULT ht = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
+            if (ht != HTTRANSPARENT || !IsWindow(h)) {
+                *code = ht;
+                return IsWindow(h) ? h : 0;
+            }
+            WindowData* w = find(h);
+            h = (w && !isTopLevel(*w)) ? w->parent : 0;
         }
-        WindowData* w = find(h);
-        h = (w && !isTopLevel(*w)) ? w->parent : 0;
     }
     return 0;
 }
@@ -193,8 +195,9 @@ void setKey(int vk, bool down)
     k = static_cast<std::uint8_t>(down ? (k | 0x80) : (k & ~0x80));
 }
 
-// Moves the focus and activation off a window that goes away or hides.
-void leaveWindow(HWND hwnd)
+// Moves the focus and activation off a window that goes away or hides (or
+// is minimised).
+void leaveWindow(HWND hwnd, bool destroyed)
 {
     InputState& s = state();
     if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture)))
@@ -216,8 +219,14 @@ void leaveWindow(HWND hwnd)
             s.active = 0;
         }
     }
-    if (s.trackLeave == hwnd || IsChild(hwnd, s.trackLeave))
+    if (s.trackLeave == hwnd || IsChild(hwnd, s.trackLeave)) {
+        // The pointer is no longer over a window that hides: a window that
+        // stays is told so (a button drawn hot looks normal again).
+        const HWND tracked = s.trackLeave;
         s.trackLeave = 0;
+        if (!destroyed)
+            PostMessage(tracked, WM_MOUSELEAVE, 0, 0);
+    }
     if (s.hover == hwnd || IsChild(hwnd, s.hover))
         s.hover = 0;
     if (s.lastClickWindow == hwnd)
@@ -228,9 +237,9 @@ void leaveWindow(HWND hwnd)
 
 namespace detail {
 
-void inputWindowDestroyed(HWND hwnd) { leaveWindow(hwnd); }
+void inputWindowDestroyed(HWND hwnd) { leaveWindow(hwnd, true); }
 
-void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd); }
+void inputWindowHidden(HWND hwnd) { leaveWindow(hwnd, false); }
 
 void resetInputForTesting()
 {
@@ -241,7 +250,8 @@ HWND keyboardTarget()
 {
     const InputState& s = state();
     const HWND target = s.focus ? s.focus : s.active;
-    return target && IsWindow(target) ? target : 0;
+    // A disabled window takes no keys (a window a modal box holds off).
+    return target && IsWindow(target) && enabledChain(target) ? target : 0;
 }
 
 } // namespace detail
@@ -282,7 +292,35 @@ HWND GetFocus() { return state().focus; }
 
 namespace {
 
-HWND activate(HWND hwnd, WPARAM how)
+// The window that takes an activation meant for the disabled top-level
+// window `top`, as the desktop passes it on: of the windows it owns (at any
+// depth), the visible, enabled one that was active last (the box that holds
+// it off); else the active window, when it can keep the activation; else none.
+HWND activationHeir(HWND top)
+{
+    HWND heir = 0;
+    std::uint64_t latest = 0;
+    for (HWND other : table().topLevels) {
+        const WindowData* o = find(other);
+        if (!o || o->activatedAt <= latest || !(o->style & WS_VISIBLE) || (o->style & (WS_DISABLED | WS_MINIMIZE)))
+            continue;
+        for (const WindowData* up = find(o->owner); up; up = find(up->owner))
+            if (up->handle == top) {
+                heir = other;
+                latest = o->activatedAt;
+                break;
+            }
+    }
+    if (heir)
+        return heir;
+    const HWND active = state().active;
+    return active != top && IsWindowVisible(active) && IsWindowEnabled(active) ? active : 0;
+}
+
+// Activates the top-level window of `hwnd` (0: none of the application's).
+// `tellDisplay` false: the display itself reported the activation, and is
+// not asked for it again (it would answer with a report of its own).
+HWND activate(HWND hwnd, WPARAM how, bool tellDisplay = true)
 {
     InputState& s = state();
     if (hwnd)
@@ -290,6 +328,18 @@ HWND activate(HWND hwnd, WPARAM how)
     if (hwnd && (!find(hwnd) || find(hwnd)->destroying))
         return 0;
     const HWND old = s.active;
+    if (hwnd && (find(hwnd)->style & WS_DISABLED)) {
+        hwnd = activationHeir(hwnd);
+        if (!hwnd)
+            return old;
+        // The display may show the disabled window in front: it hears again
+        // which window is active, even when that one is already.
+        tellDisplay = true;
+        if (hwnd == old) {
+            notifyDisplay(hwnd, WindowChange::Activation);
+            return old;
+        }
+    }
     if (hwnd == old)
         return old;
     s.active = hwnd;
@@ -318,7 +368,10 @@ HWND activate(HWND hwnd, WPARAM how)
             SendMessage(f, WM_KILLFOCUS, 0, 0);
     }
     if (hwnd && IsWindow(hwnd) && s.active == hwnd) {
-        notifyDisplay(hwnd, WindowChange::Activation);
+        find(hwnd)->activatedAt = ++s.activations;
+        raiseTopLevel(hwnd);
+        if (tellDisplay)
+            notifyDisplay(hwnd, WindowChange::Activation);
         SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
         SendMessage(hwnd, WM_ACTIVATE, how, static_cast<LPARAM>(old));
     }
@@ -621,9 +674,13 @@ void DeliverMouseButton(MouseButton button, bool down, POINT screenPoint)
             SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(static_cast<int>(ht), static_cast<int>(ht == HTCLIENT ? clientDown : ncDown)));
             if (!IsWindow(target))
                 return;
-            if (!enabledChain(target))
-                return;
             const HWND top = rootOf(target);
+            if (!enabledChain(target)) {
+                // A press on a window a modal box holds off brings the box forward.
+                if (!IsWindowEnabled(top))
+                    activate(top, WA_CLICKACTIVE);
+                return;
+            }
             if (top != s.active && !(find(top)->exStyle & WS_EX_NOACTIVATE)) {
                 const LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELPARAM(static_cast<int>(ht), static_cast<int>(clientDown)));
                 if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
@@ -723,13 +780,30 @@ void DeliverText(const QString& text)
         detail::postToKeyboardFocus(alt ? WM_SYSCHAR : WM_CHAR, c.unicode(), flags, key);
 }
 
+void DeliverModifiers(bool shift, bool control, bool alt)
+{
+    const struct {
+        bool down;
+        int keys[3];
+    } modifiers[] = {{shift, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}}, {control, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}}, {alt, {VK_MENU, VK_LMENU, VK_RMENU}}};
+    auto& keys = state().keys;
+    for (const auto& m : modifiers) {
+        if (m.down) {
+            keys[m.keys[0]] |= 0x80;
+            continue;
+        }
+        for (const int vk : m.keys)
+            keys[static_cast<std::size_t>(vk)] &= static_cast<std::uint8_t>(~0x80);
+    }
+}
+
 void DeliverActivation(HWND topLevel)
 {
     if (topLevel && !IsWindow(topLevel))
         return;
     if (!topLevel)
         reportOutsidePress(0);
-    activate(topLevel, WA_ACTIVE);
+    activate(topLevel, WA_ACTIVE, false);
 }
 
 void DeliverPointerLeft()

@@ -112,8 +112,14 @@ void DeliverKey(int virtualKey, bool down, const QString& text = QString());
 // keyboards): WM_CHAR per UTF-16 unit (WM_SYSCHAR with Alt held) to the same
 // window as DeliverKey, with no key-down or key-up.
 void DeliverText(const QString& text);
+// Which modifier keys (Shift, Ctrl, Alt) the display says are down now. A
+// release the application never saw (let go while the keyboard was with
+// another window, or with a window that was just destroyed) is forgotten,
+// so later keys do not type as if the key were held. No message is sent.
+void DeliverModifiers(bool shift, bool control, bool alt);
 // The display activated or deactivated one of the application's top-level
-// windows (0: the application lost activation).
+// windows (0: the application lost activation). A disabled window passes
+// the activation on to the window that holds it off.
 void DeliverActivation(HWND topLevel);
 // The pointer left every window of the application.
 void DeliverPointerLeft();

@@ -486,6 +486,16 @@ bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw)
     return true;
 }
 
+bool SetWindowHitRgn(HWND hwnd, const Region* region)
+{
+    WindowData* w = find(hwnd);
+    if (!w)
+        return false;
+    w->hasHitRegion = region != nullptr;
+    w->hitRegion = region ? *region : Region();
+    return true;
+}
+
 bool GetWindowRgn(HWND hwnd, Region* region)
 {
     WindowData* w = find(hwnd);

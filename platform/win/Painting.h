@@ -105,5 +105,9 @@ bool LockWindowUpdate(HWND hwnd);
 bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw);
 // False when the window has no region.
 bool GetWindowRgn(HWND hwnd, Region* region);
+// The part of the window that takes the pointer where it differs from its
+// shape (window coordinates; null: the shape): a window shaped to let its
+// container show through between its strokes may still take a press there.
+bool SetWindowHitRgn(HWND hwnd, const Region* region);
 
 } // namespace plat

@@ -93,10 +93,13 @@ void restore(HWND hwnd)
             w->restoreToMaximized = false;
             notifyDisplay(hwnd, WindowChange::State);
             maximize(hwnd, true);
-            return;
+        } else {
+            notifyDisplay(hwnd, WindowChange::State);
+            placeWithState(hwnd, w->restoreRect, SIZE_RESTORED);
         }
-        notifyDisplay(hwnd, WindowChange::State);
-        placeWithState(hwnd, w->restoreRect, SIZE_RESTORED);
+        // A window brought back from the taskbar is the one the user works in.
+        if (IsWindow(hwnd) && IsWindowVisible(hwnd))
+            SetActiveWindow(hwnd);
         return;
     }
     if (w->style & WS_MAXIMIZE) {
@@ -145,8 +148,14 @@ void DeliverWindowRect(HWND topLevel, const RECT& rect)
 
 void DeliverCloseRequest(HWND topLevel)
 {
-    if (IsWindow(topLevel))
-        SendMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!IsWindow(topLevel))
+        return;
+    // A window a modal box holds off does not close under it: the box comes forward.
+    if (!IsWindowEnabled(topLevel)) {
+        SetActiveWindow(topLevel);
+        return;
+    }
+    SendMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DeliverWindowState(HWND topLevel, WPARAM systemCommand)

@@ -139,7 +139,8 @@ void unlinkFromSiblings(WindowData& w)
     list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
 }
 
-// Places the window in its sibling list: topmost windows stay above the rest.
+// Places the window in its sibling list: topmost windows stay above the
+// rest, and a top-level window's owned windows above it.
 void linkAtTop(WindowData& w)
 {
     std::vector<HWND>& list = siblingList(w);
@@ -149,6 +150,16 @@ void linkAtTop(WindowData& w)
         while (pos != list.end() && find(*pos) && (find(*pos)->exStyle & WS_EX_TOPMOST))
             ++pos;
     list.insert(pos, w.handle);
+    if (!isTopLevel(w))
+        return;
+    // Bottom first, so the owned windows keep their order among themselves.
+    std::vector<HWND> owned;
+    for (HWND other : list)
+        if (const WindowData* o = find(other); o && o->owner == w.handle)
+            owned.push_back(other);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        if (WindowData* o = find(*it))
+            linkAtTop(*o);
 }
 
 void linkAtBottom(WindowData& w)
@@ -427,6 +438,17 @@ HWND SetParent(HWND hwnd, HWND newParent)
     return wasTop ? desktopHandle() : previous;
 }
 
+namespace detail {
+
+void raiseTopLevel(HWND hwnd)
+{
+    WindowData* w = find(hwnd);
+    if (w && isTopLevel(*w))
+        linkAtTop(*w);
+}
+
+} // namespace detail
+
 HWND GetAncestor(HWND hwnd, UINT flags)
 {
     WindowData* w = find(hwnd);
@@ -539,6 +561,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
                 return 0;
         const HWND old = w->owner;
         w->owner = owner;
+        if (old != owner)
+            notifyDisplay(hwnd, WindowChange::Owner);
         return static_cast<LONG_PTR>(old);
     }
     case GWL_ID: {

@@ -63,6 +63,8 @@ struct WindowData {
     DWORD colorKey = 0;
     bool hasRegion = false;
     Region region;         // window coordinates
+    bool hasHitRegion = false;
+    Region hitRegion;      // where the pointer hits it, when not `region`
 
     // Painting: the part that needs WM_PAINT, client coordinates.
     Region updateRegion;
@@ -84,6 +86,9 @@ struct WindowData {
 
     bool destroying = false;
     bool created = false;        // WM_CREATE has returned
+    // When the window was last activated (a count; 0: never): of a disabled
+    // window's owned windows, the last one active takes its activation.
+    std::uint64_t activatedAt = 0;
 };
 
 struct WindowTable {
@@ -157,5 +162,9 @@ DisplayBackend& display();
 // Keeps the display alive across a call that may run for long (its events).
 std::shared_ptr<DisplayBackend> displayRef();
 void notifyDisplay(HWND hwnd, WindowChange what);
+// Puts a top-level window at the top of the z-order (below topmost windows
+// when it is not one; its owned windows above it), telling nobody: the
+// activation does so, as the desktop raises the window it activates.
+void raiseTopLevel(HWND hwnd);
 
 } // namespace plat::detail

@@ -40,6 +40,8 @@ void CTooltip::Create(HWND ownerWindow)
     o.className = TOOLTIPS_CLASS;
     o.style = WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | (m_Style == 1 ? TTS_BALLOON : 0);
     o.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    // Owned by the window it tips: the desktop keeps it with that window.
+    o.parent = IsWindow(ownerWindow) ? ownerWindow : 0;
     m_tip = CreateWindowEx(o);
     if (!m_tip)
         return;

@@ -14,6 +14,7 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SitesFile.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -93,7 +94,7 @@ int readFile(const QString& path, QByteArray& bytes)
 void warnUnreadable(const QString& path, int number)
 {
     vellumark::USMsgBoxOptions options;
-    options.Buttons = 48;
+    options.Buttons = caixas::Aviso;
     options.Title = TituloJanela(false);
     options.WaitTimes = 15000;
     vellumark::VL vl;

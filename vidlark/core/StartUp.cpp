@@ -15,6 +15,7 @@
 #include "platform/shell/RegistryStore.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_REGISTRY.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
@@ -103,12 +104,12 @@ void avisarConfiguracoes()
                           + QStringLiteral("</u>) estava danificado. Ele foi guardado como <u>")
                           + vellumark::VL::MarkupLiteral(notice->keptAs)
                           + QStringLiteral("</u> e o Vidlark começou com as configurações padrão."),
-                      48);
+                      caixas::Aviso);
     else
         CaixaMensagem(QStringLiteral("<b>Atenção</b>: O arquivo de configurações do Vidlark (<u>") + arquivo
                           + QStringLiteral("</u>) não pôde ser aberto. As configurações não serão lidas nem salvas até "
                                            "que o Vidlark seja aberto novamente."),
-                      48);
+                      caixas::Aviso);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "vellumark/controls/textbox/ITextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/ProgramTitle.h"
 
 namespace vidlark {
 
@@ -164,7 +165,8 @@ QString TituloJanela(bool SomenteNome)
 {
     return plat::guard(QString(), [&] {
         const auto& app = plat::forms::App();
-        QString title = QStringLiteral("Vidlark 2013 %1.%2.%3 - Downloader de áudio e vídeo")
+        QString title = QStringLiteral("%1 %2.%3.%4 - Downloader de áudio e vídeo")
+                            .arg(kTituloAplicacao)
                             .arg(app.Major())
                             .arg(app.Minor())
                             .arg(app.Revision(), 2, 10, QLatin1Char('0'));

@@ -11,7 +11,7 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
 #include "vidlark/core/IBanner.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 
@@ -78,8 +78,8 @@ QString enderecoRequisicaoServidor(int rnd)
     // Values are percent-encoded: an e-mail holding "&" or "+" must not
     // rewrite the query.
     auto value = [](const QString& text) { return plat::HttpClient::urlEncode(text); };
-    return base + QStringLiteral("/app/?id=") + value(leadingNumberText(CarregarPropriedade(2).toString()))
-        + QStringLiteral("&email=") + value(CarregarPropriedade(1).toString())
+    return base + QStringLiteral("/app/?id=") + value(leadingNumberText(CarregarPropriedade(ajustes::Id)))
+        + QStringLiteral("&email=") + value(CarregarPropriedade(ajustes::Email))
         + QStringLiteral("&instalacao=") + value(IdentificadorInstalacao())
         + QStringLiteral("&versao=") + value(version)
         + QStringLiteral("&mediainfo=") + value(VersaoMediaInfo())

@@ -21,7 +21,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/PresetsFile.h"
@@ -391,7 +391,7 @@ void FFMPEG::preencher(vellumark::IComboBox& controle, const QString& arquivo, b
                     controle.AddItem(preset.displayLabel());
         }
         controle.Order();
-        const QString standard = CarregarPropriedade(audio ? 10 : 9).toString();
+        const QString standard = CarregarPropriedade(audio ? ajustes::FormatoAudio : ajustes::FormatoAudioVideo);
         controle.setListIndex(controle.FindFirst(standard));
     } catch (const std::exception& e) {
         TratarErro(kModule, procedure + QLatin1Char('(') + controle.Name() + QLatin1Char(',') + arquivo + QLatin1Char(')'), e);

@@ -21,6 +21,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 
@@ -268,7 +269,7 @@ bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, ve
                                + QStringLiteral("</b> não pôde ser copiado.<br><br>") + QString::number(error->number)
                                + TextoErroArquivo(error->number);
         vellumark::USMsgBoxOptions options;
-        options.Buttons = 48;
+        options.Buttons = caixas::Aviso;
         options.Title = TituloJanela(false);
         options.WaitTimes = 15000;
         vellumark::VL().USMsgBoxEx(prompt, options);

@@ -7,6 +7,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
@@ -30,7 +31,7 @@ clsDOS::~clsDOS()
 void clsDOS::aviso(const QString& mensagem)
 {
     vellumark::USMsgBoxOptions options;
-    options.Buttons = 48;
+    options.Buttons = caixas::Aviso;
     options.Title = TituloJanela(false);
     options.Theme = 2;
     options.WaitTimes = 20000;

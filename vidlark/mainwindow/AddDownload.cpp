@@ -9,7 +9,8 @@
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/LocalDatabases.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/ListaTb.h"
 
@@ -117,8 +118,8 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
     if (!vl.VL_ValidarURL(url)
         && view.Mensagem(QStringLiteral("<b>Atenção</b>: A url que você informou não parece ser uma url válida. Você deseja adicionar esta "
                                         "url mesmo assim?"),
-                         36)
-               == 7)
+                         caixas::Pergunta)
+               == caixas::Nao)
         return false;
     const QString titulo = campos.titulo.trimmed();
     if (titulo.isEmpty()) {
@@ -145,8 +146,8 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
     }
     if (!vl.VL_ArquivoExiste(pasta, true)) {
         if (view.Mensagem(QStringLiteral("<b>Atenção</b>: O local informado não existe. Deseja que o Vidlark tente criar a pasta para você?"),
-                          36)
-            == 6)
+                          caixas::Pergunta)
+            == caixas::Sim)
             vl.VL_CriarDiretorio(pasta);
         if (!vl.VL_ArquivoExiste(pasta, true)) {
             view.Dica(Campo::Local, QStringLiteral("O local informado não existe. Por favor selecione outro local."), 3,
@@ -159,7 +160,7 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         view.Dica(Campo::Formato, QStringLiteral("Escolha um formato para este arquivo."), 2);
         return false;
     }
-    SalvarPropriedade(4, pasta);
+    SalvarPropriedade(ajustes::PastaDownloads, pasta);
 
     // "Keep a copy of the original" converts all the same: the original
     // goes beside the converted file (Copia "S").
@@ -171,7 +172,7 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         if (campos.indiceFormato > 0)
             view.Mensagem(QStringLiteral("<b>Atenção</b>: Os vídeos do site <b>Animatunes</b> não pôdem ser convertidos pois estão o formato "
                                          "<b>SWF Compactado</b>.<br><br>O Vidlark irá manter o arquivo no seu formato de origem."),
-                          48, 10000);
+                          caixas::Aviso, 10000);
         formato = kNaoConverterAdd;
     }
     if (ports.addLink)
@@ -180,7 +181,7 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
     if (campos.historico) {
         const QString erro = GravarHistorico(endereco, titulo);
         if (!erro.isEmpty())
-            view.MensagemSimples(erro + QStringLiteral("\r\n\r\nO link não foi incluído no histórico."), 48);
+            view.MensagemSimples(erro + QStringLiteral("\r\n\r\nO link não foi incluído no histórico."), caixas::Aviso);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
@@ -48,7 +49,7 @@ bool motoresOuFinalizando(const EstadoMenuLista& e)
 void exibirLocal(const AlvoComando& a)
 {
     IDownloadGrid& g = a.core.grid();
-    a.core.host().MsgBox(vellumark::VL::MarkupLiteral(g.CellText(g.Row(), coluna::Pasta)), 64);
+    a.core.host().MsgBox(vellumark::VL::MarkupLiteral(g.CellText(g.Row(), coluna::Pasta)), caixas::Informacao);
 }
 
 void alterarLocal(const AlvoComando& a)

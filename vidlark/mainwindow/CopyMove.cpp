@@ -6,7 +6,8 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -15,7 +16,6 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kPastaDownloads = 4;
 constexpr int32_t kPausado = 8;
 constexpr int32_t kSemProgresso = 0;
 constexpr int32_t kAvisoFechando = 5000;
@@ -33,7 +33,7 @@ QString literal(const QString& text)
 QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const QString& titulo)
 {
     if (!QFileInfo(arquivo).isFile()) {
-        host.MsgBox(kNaoBaixado, 48);
+        host.MsgBox(kNaoBaixado, caixas::Aviso);
         return QString();
     }
     const QString proprio = ArquivoDaLinha(arquivo, pasta, titulo);
@@ -41,7 +41,7 @@ QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QStr
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(arquivo)
                         + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista e por isso não pode ser copiado nem "
                                          "movido."),
-                    48);
+                    caixas::Aviso);
     return proprio;
 }
 
@@ -62,12 +62,12 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         return;
     QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
                                                 : QStringLiteral("Para onde você deseja mover este arquivo?"),
-                                         CarregarPropriedade(kPastaDownloads).toString());
+                                         CarregarPropriedade(ajustes::PastaDownloads));
     if (!core.attached() || pasta.isEmpty())
         return;
     // A moved file's folder goes to the list file, and the add dialog proposes it.
     if (!PastaCabeNaListaTb(pasta)) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), 48);
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
         return;
     }
     pasta = pasta.trimmed();
@@ -79,22 +79,22 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     const QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
     if (MesmoArquivo(origem, destino)) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), 16);
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), caixas::Erro);
         return;
     }
     // The volume of the folder itself; a move needs the room too, as it copies first.
     if (core.copier().EspacoLivre(pasta) < static_cast<double>(TamanhoArquivo(origem))) {
         host.MsgBox(QStringLiteral("Não há espaço suficiente em <b>") + literal(pasta)
                         + (copiar ? QStringLiteral("</b> para copiar este arquivo.") : QStringLiteral("</b> para mover este arquivo.")),
-                    16);
+                    caixas::Erro);
         return;
     }
     if (NomeOcupado(destino)) {
-        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), 292) != 6
+        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), caixas::PerguntaNaoPadrao) != caixas::Sim
             || !core.attached())
             return;
         if (!ApagarArquivoExato(destino)) {
-            host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), 16);
+            host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), caixas::Erro);
             return;
         }
     }
@@ -112,7 +112,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     host.MostrarBarra(BarraProgresso::CopiaMovida, false);
     if (!core.AlgumOcupado())
         host.TaskbarEstado(kSemProgresso);
-    SalvarPropriedade(kPastaDownloads, pasta);
+    SalvarPropriedade(ajustes::PastaDownloads, pasta);
 
     if (!copiou) {
         // What a failed copy wrote goes; the source and the row stay as they were.
@@ -121,7 +121,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
                                             "aplicativo.")
                            : QStringLiteral("<b>Atenção</b>: Erro ao mover o arquivo. Verifique se ele não está sendo utilizado por algum "
                                             "aplicativo."),
-                    16);
+                    caixas::Erro);
         return;
     }
     if (!copiar) {
@@ -141,7 +141,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     }
     host.MsgBox((copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(destino)
                     + QStringLiteral("</b>."),
-                64, kAvisoFechando);
+                caixas::Informacao, kAvisoFechando);
     if (core.attached())
         plat::showFileInFileManager(destino);
 }

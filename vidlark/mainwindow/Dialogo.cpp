@@ -5,7 +5,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/ProgramWindows.h"
 
@@ -37,14 +37,14 @@ void Dialogo::Form_KeyDown(int16_t& KeyCode, int16_t&)
 
 void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const QString& caixa)
 {
-    QString pasta = vellumark::VL().VL_SelecionarPasta(form.hWnd(), titulo, CarregarPropriedade(4).toString(), true).toString();
+    QString pasta = vellumark::VL().VL_SelecionarPasta(form.hWnd(), titulo, CarregarPropriedade(ajustes::PastaDownloads), true).toString();
     if (pasta.isEmpty() || !form.isLoaded())
         return;
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     if (auto* local = form.control<vellumark::USTextBox>(caixa)) {
         local->setText(pasta);
-        SalvarPropriedade(4, local->TextTrim());
+        SalvarPropriedade(ajustes::PastaDownloads, local->TextTrim());
     }
 }
 

@@ -9,7 +9,9 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
@@ -18,7 +20,6 @@ namespace vidlark {
 namespace {
 
 // The program's application title, as the conversion error box shows it.
-const QString kTituloAplicacao = QStringLiteral("Vidlark 2013");
 
 // The row's folder and a name in it; empty when the name would lead out of
 // the folder (the folder must be absolute, the name a plain file name).
@@ -84,7 +85,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             if (host().NaBandeja())
                 host().Balloon(balao, 3, 8000);
             else
-                host().MsgBox(caixa, 16, 15000);
+                host().MsgBox(caixa, caixas::Erro, 15000);
             if (!reencontrar()) {
                 if (!gone())
                     LimparEstadoDownload();
@@ -123,7 +124,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     conv.setFormato(g.CellText(Linha, coluna::Formato));
                     conv.setArquivoEntrada(Arquivo);
                     conv.setArquivoSaida(saida);
-                    convertido = conv.Converter(CarregarPropriedade(6).toString());
+                    convertido = conv.Converter(CarregarPropriedade(ajustes::PastaConvertidos));
                     if (gone())
                         return;
                 }
@@ -133,7 +134,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                         g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
                         const QString erro = conv.UltimaMensagemErro();
                         if (!erro.isEmpty())
-                            host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, 48, 0, kTituloAplicacao);
+                            host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, caixas::Aviso, 0, kTituloAplicacao.toString());
                         if (gone())
                             return;
                     } else {
@@ -165,7 +166,7 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
     if (copier().EspacoLivre(pasta) < static_cast<double>(baixado.tamanho)) {
         host().MsgBox(QStringLiteral("<b>Atenção</b>: Não há espaço suficiente em <b>") + vellumark::VL::MarkupLiteral(pasta)
                           + QStringLiteral("</b> para copiar o arquivo."),
-                      16);
+                      caixas::Erro);
         if (!gone())
             linha = LocalizarLinha(chave);
         return QString();

@@ -5,6 +5,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
@@ -114,32 +115,32 @@ void MainWindowCore::RemoverUrl()
     const auto self = shared_from_this();
     IDownloadGrid& g = grid();
     if (g.ListCount() == 0) {
-        host().MsgBox(kListaVazia, 48);
+        host().MsgBox(kListaVazia, caixas::Aviso);
         return;
     }
     int32_t row = g.Row();
     if (row < 0) {
-        host().MsgBox(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48);
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso);
         return;
     }
     const QString refused = QStringLiteral("<b>Atenção</b>: Você não pôde excluir esta url agora. Por favor aguarde o término do processo.");
     if (LinhaEmProcesso(row)) {
-        host().MsgBox(refused, 48);
+        host().MsgBox(refused, caixas::Aviso);
         return;
     }
     const int32_t chave = g.RowData(row);
     const int32_t answer = host().MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>")
                                              + vellumark::VL::MarkupLiteral(g.CellText(row, coluna::Titulo))
                                              + QStringLiteral("</b> da lista de arquivos?"),
-                                         292);
-    if (gone() || answer != 6)
+                                         caixas::PerguntaNaoPadrao);
+    if (gone() || answer != caixas::Sim)
         return;
     // The question let the loop run: the row may have moved, gone or started.
     row = LocalizarLinha(chave);
     if (row < 0)
         return;
     if (LinhaEmProcesso(row)) {
-        host().MsgBox(refused, 48);
+        host().MsgBox(refused, caixas::Aviso);
         return;
     }
     g.RemoveRow(row);

@@ -12,6 +12,7 @@
 
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
@@ -88,11 +89,11 @@ void MainWindowCore::ExportarTb(const QString& Caminho)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
                           + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(path)
                           + (onde.isEmpty() ? QString() : QStringLiteral("<br><br>Não tinha sido lido por inteiro: ") + onde),
-                      48, 15000);
+                      caixas::Aviso, 15000);
     else if (!onde.isEmpty())
         host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
                           + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
-                      48, 15000);
+                      caixas::Aviso, 15000);
 }
 
 int32_t MainWindowCore::GravarLista(const QString& Caminho)
@@ -194,7 +195,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
                           + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(Caminho),
-                      48, 15000);
+                      caixas::Aviso, 15000);
     if (gone())
         return false;
 
@@ -220,7 +221,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
                           + QString::number(kFormatoDesconhecido) + textoErro(kFormatoDesconhecido)
                           + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "
                                            "nome."),
-                      48, 15000);
+                      caixas::Aviso, 15000);
         if (gone())
             return result;
     }

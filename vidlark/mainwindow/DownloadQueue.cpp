@@ -8,6 +8,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/AddDownload.h"
@@ -26,7 +27,7 @@ void MainWindowCore::mostrarErroArquivo(const QString& caminho, const QString& a
 {
     host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(caminho) + QStringLiteral("</b> não pôde ser ") + acao
                       + QStringLiteral(".<br><br>") + QString::number(numero) + TextoErroArquivo(numero),
-                  48, 15000);
+                  caixas::Aviso, 15000);
 }
 
 void MainWindowCore::BaixarArquivos()
@@ -53,7 +54,7 @@ void MainWindowCore::BaixarArquivos()
                       u"o botão direito do mouse sobre a lista e selecione a opção <b>Reiniciar o download do arquivo selecionado</b>.";
     }
     if (refusal) {
-        host().MsgBox(QString::fromUtf16(refusal), 48);
+        host().MsgBox(QString::fromUtf16(refusal), caixas::Aviso);
         return;
     }
 
@@ -121,11 +122,11 @@ void MainWindowCore::fimDaExecucao(bool relatar)
             host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(erros)
                               + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
                                                "arquivos que não contém erros."),
-                          48, 15000);
+                          caixas::Aviso, 15000);
         } else {
             host().MsgBox(QStringLiteral("<b>Parabéns</b>, todos os downloads foram concluídos com êxito.<br><br>Dê duplo-clique no "
                                          "arquivo para executar, ou clique no local do arquivo baixado para abrir a pasta."),
-                          64, 15000);
+                          caixas::Informacao, 15000);
         }
         if (gone())
             return;
@@ -202,7 +203,7 @@ void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
         host().Balloon(texto, 3, 25000);
     } else {
         texto.replace(kCrLf, QStringLiteral("<br>"));
-        host().MsgBox(texto, 48, 25000);
+        host().MsgBox(texto, caixas::Aviso, 25000);
     }
     if (gone())
         return;

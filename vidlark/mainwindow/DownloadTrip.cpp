@@ -5,7 +5,8 @@
 
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/WorkFiles.h"
@@ -103,7 +104,7 @@ DownloadTrip::Leg DownloadTrip::cancelQuestion()
     if (m_core.AllDownloadsFinished())
         return Leg::EndRun;
     // A window gone while it asks ends the run as well.
-    if (m_core.host().MsgBox(kCancelarTodos, 36) != 7)
+    if (m_core.host().MsgBox(kCancelarTodos, caixas::Pergunta) != caixas::Nao)
         return Leg::EndRun;
     m_core.DownloadCancelado = false;
     return goOn();
@@ -118,7 +119,7 @@ DownloadTrip::Leg DownloadTrip::destinationFolder()
     const QString pasta = g.CellText(m_core.LinhaAtual, coluna::Pasta);
     if (vl.VL_ArquivoExiste(pasta, true) || vl.VL_CriarDiretorio(pasta))
         return Leg::NextStep;
-    QString escolhida = m_core.host().SelecionarPasta(kOutraPasta, CarregarPropriedade(4).toString());
+    QString escolhida = m_core.host().SelecionarPasta(kOutraPasta, CarregarPropriedade(ajustes::PastaDownloads));
     if (!rowStillThere())
         return Leg::NextRow;
     const int32_t row = m_core.LinhaAtual;

@@ -6,6 +6,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/ListaTb.h"
@@ -113,7 +114,7 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
     IDownloadGrid& g = c->grid();
     const int32_t chave = g.RowData(g.Row());
     if (QFileInfo(g.CellText(g.Row(), coluna::Arquivo).trimmed()).isFile()) {
-        mensagem(mensagemBaixado, 48);
+        mensagem(mensagemBaixado, caixas::Aviso);
         return;
     }
     QString pasta = c->host().SelecionarPasta(QStringLiteral("Selecione o local de destino do arquivo. O download será descarregado neste local!"),
@@ -121,7 +122,7 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
     if (!c->attached() || pasta.isEmpty())
         return;
     if (!PastaCabeNaListaTb(pasta)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
         return;
     }
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))

@@ -11,9 +11,9 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -26,7 +26,8 @@ namespace vidlark {
 namespace {
 
 // The settings of the four option boxes, by index.
-constexpr int32_t kConfiguracaoOpcao[] = {15, 11, 16, 17};
+constexpr Ajuste<int32_t> kConfiguracaoOpcao[] = {ajustes::BaixarHD, ajustes::Baixar3D, ajustes::ManterCopiaOriginal,
+                                                  ajustes::GravarHistorico};
 
 } // namespace
 
@@ -114,14 +115,14 @@ void FrmAdicionarArquivo::Form_Load()
         presets->AddItem(QStringLiteral("Não Converter"));
         presets->Order();
         // The default preset when the list has it; none otherwise.
-        presets->setListIndex(presets->FindFirst(CarregarPropriedade(9).toString(), 0, true));
+        presets->setListIndex(presets->FindFirst(CarregarPropriedade(ajustes::FormatoAudioVideo), 0, true));
     }
     if (vellumark::USTextBox* local = txtLocal())
-        local->setText(CarregarPropriedade(4).toString());
+        local->setText(CarregarPropriedade(ajustes::PastaDownloads));
     if (vellumark::USCheckBox* hd = USCheck(0))
-        hd->setValue(CarregarPropriedade(15).toInt());
+        hd->setValue(CarregarPropriedade(ajustes::BaixarHD));
     if (vellumark::USCheckBox* historico = USCheck(3))
-        historico->setValue(CarregarPropriedade(17).toInt());
+        historico->setValue(CarregarPropriedade(ajustes::GravarHistorico));
     if (auto* frame = control<vellumark::USForm>(QStringLiteral("USForm1"))) {
         frame->setCaption(QStringLiteral("Adicionar arquivo"));
         frame->CenterOnScreenEx();

@@ -11,7 +11,8 @@
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/LocalDatabases.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
@@ -68,7 +69,7 @@ void FrmHistoricoDownloads::connectEvents()
     if (vellumark::USCheckBox* copia = USCheck())
         copia->Click.connect([this] {
             if (vellumark::USCheckBox* box = USCheck())
-                SalvarPropriedade(16, box->Value());
+                SalvarPropriedade(ajustes::ManterCopiaOriginal, box->Value());
         });
     if (vellumark::USFlexGrid* grid = GridHistorico())
         grid->CellButtonClick.connect([this](int32_t row, int32_t) {
@@ -92,9 +93,9 @@ void FrmHistoricoDownloads::Form_Load()
             engine.PreencherFormatosAudioVideo(*presets, plat::programFolder() + QStringLiteral("/Config/mwrapper.xml"));
         }
         if (vellumark::USTextBox* local = campo(QStringLiteral("txtLocal")))
-            local->setText(CarregarPropriedade(4).toString());
+            local->setText(CarregarPropriedade(ajustes::PastaDownloads));
         if (vellumark::USCheckBox* copia = USCheck())
-            copia->setValue(CarregarPropriedade(16).toInt());
+            copia->setValue(CarregarPropriedade(ajustes::ManterCopiaOriginal));
         return true;
     });
 }
@@ -176,18 +177,18 @@ void FrmHistoricoDownloads::Pesquisar()
     grid->setRedraw(true);
     grid->ColumnsForceFit();
     if (grid->ListCount() == 0)
-        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum registro encontrado."), 48);
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum registro encontrado."), caixas::Aviso);
 }
 
 bool FrmHistoricoDownloads::haSelecionados()
 {
     vellumark::USFlexGrid* grid = GridHistorico();
     if (!grid || grid->ListCount() == 0) {
-        CaixaMensagem(kListaVazia, 48);
+        CaixaMensagem(kListaVazia, caixas::Aviso);
         return false;
     }
     if (grid->CheckedCount() == 0) {
-        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum item foi selecionado."), 48);
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: Nenhum item foi selecionado."), caixas::Aviso);
         return false;
     }
     return true;
@@ -207,7 +208,7 @@ void FrmHistoricoDownloads::criarPlaylist()
     vellumark::VL vl;
     const QString pasta = local->TextTrim();
     if (!vl.VL_ArquivoExiste(pasta, true)) {
-        if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: O local informado não existe. Deseja que o Vidlark tente criar a pasta para você?"), 36) == 6)
+        if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: O local informado não existe. Deseja que o Vidlark tente criar a pasta para você?"), caixas::Pergunta) == caixas::Sim)
             vl.VL_CriarDiretorio(pasta + QLatin1Char('/'));
         if (!isLoaded())
             return;
@@ -244,14 +245,14 @@ void FrmHistoricoDownloads::criarPlaylist()
     }
     grid->setRedraw(true);
     principal->AtualizaEstatisticas();
-    CaixaMensagem(QStringLiteral("A playlist foi criada com sucesso."), 64, 5000);
+    CaixaMensagem(QStringLiteral("A playlist foi criada com sucesso."), caixas::Informacao, 5000);
 }
 
 void FrmHistoricoDownloads::marcarTodos(bool marcado)
 {
     vellumark::USFlexGrid* grid = GridHistorico();
     if (!grid || grid->ListCount() == 0) {
-        CaixaMensagem(kListaVazia, 48);
+        CaixaMensagem(kListaVazia, caixas::Aviso);
         return;
     }
     grid->setRedraw(false);
@@ -264,7 +265,7 @@ void FrmHistoricoDownloads::excluirSelecionados()
 {
     if (!haSelecionados() || !bancoAberto())
         return;
-    if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: Deseja remover permanentemente os itens selecionados do histórico?"), 292) != 6)
+    if (CaixaMensagem(QStringLiteral("<b>Atenção</b>: Deseja remover permanentemente os itens selecionados do histórico?"), caixas::PerguntaNaoPadrao) != caixas::Sim)
         return;
     vellumark::USFlexGrid* grid = GridHistorico();
     plat::data::SqliteConnection* db = bancoAberto();

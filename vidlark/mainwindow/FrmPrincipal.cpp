@@ -22,11 +22,12 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/ProgramIcon.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/core/ProgramIcon.h"
 #include "vidlark/core/modIcon.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/engines/FFMPEG.h"
@@ -255,7 +256,7 @@ void FrmPrincipal::Form_Load()
         }
     // 9. The tray option (no click: nothing is saved).
     if (vellumark::USCheckBox* box = chkMinimizar())
-        box->setValue(CarregarPropriedade(14).toInt());
+        box->setValue(CarregarPropriedade(ajustes::MinimizarBandeja));
     // 10. The grid's editors.
     if (vellumark::USFlexGrid* grid = GridDownloads()) {
         grid->BindControl(0, control(QStringLiteral("txtTitulo")));
@@ -351,7 +352,7 @@ void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
         return;
     const QString motivo = MotivoParaNaoFechar(*core);
     if (!motivo.isEmpty()) {
-        m_host->MsgBox(motivo, 48, 0, QString());
+        m_host->MsgBox(motivo, caixas::Aviso, 0, QString());
         Cancel = 1;
         return;
     }

@@ -6,6 +6,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
@@ -96,7 +97,7 @@ void FrmSitesSuportados::GridSites_DblClick()
         const QString pergunta = QStringLiteral("<b>Atenção</b>: O site que você está tentando abrir possui conteúdo inadequado para <u>menores de 18 "
                                                 "anos</u>. Para continuar, você deve confirmar que possui <u>mais de 18 anos</u>.<br><br>")
             + grid->CellText(row, 0) + QStringLiteral("<br><br>Você deseja continuar?");
-        if (CaixaMensagem(pergunta, 292) != 6)
+        if (CaixaMensagem(pergunta, caixas::PerguntaNaoPadrao) != caixas::Sim)
             return;
     }
     vl.VL_AbrirUrl(endereco);

@@ -6,7 +6,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/Sobre.h"
 
@@ -55,8 +55,8 @@ void FrmSobre::Form_Load()
     Dialogo::Form_Load();
     // Every step on its own: a value that cannot be read leaves its label as it was.
     plat::guard(false, [&] {
-        const ContaSobre conta = ContaParaSobre(CarregarPropriedade(2).toString(), CarregarPropriedade(3).toString(),
-                                                CarregarPropriedade(1).toString(), NomeUsuarioWindows());
+        const ContaSobre conta = ContaParaSobre(CarregarPropriedade(ajustes::Id), CarregarPropriedade(ajustes::Nome),
+                                                CarregarPropriedade(ajustes::Email), NomeUsuarioWindows());
         mostrar(QStringLiteral("lblReg"), conta.id, 0);
         mostrar(QStringLiteral("lblReg"), conta.nome, 1);
         mostrar(QStringLiteral("lblReg"), conta.email, 2);

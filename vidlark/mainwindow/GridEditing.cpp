@@ -11,6 +11,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -47,11 +48,11 @@ bool baixandoALinha(MainWindowCore& core, int32_t linha)
 bool edicaoRecusada(MainWindowCore& core, int32_t linha)
 {
     if (core.converter().Convertendo()) {
-        core.host().MsgBox(kAguardeConversaoEdicao, 48);
+        core.host().MsgBox(kAguardeConversaoEdicao, caixas::Aviso);
         return true;
     }
     if (baixandoALinha(core, linha)) {
-        core.host().MsgBox(kEditandoBaixando, 48);
+        core.host().MsgBox(kEditandoBaixando, caixas::Aviso);
         return true;
     }
     return false;
@@ -73,7 +74,7 @@ void MainWindowCommands::GridDownloads_BeforeEdit(int32_t Row, int32_t Col, bool
         Cancel = true;
         const QString arquivo = g.CellText(Row, coluna::Arquivo).trimmed();
         if (!QFileInfo(arquivo).isFile())
-            mensagem(QStringLiteral("<b>Atenção</b>: O arquivo foi removido do diretório de origem."), 48);
+            mensagem(QStringLiteral("<b>Atenção</b>: O arquivo foi removido do diretório de origem."), caixas::Aviso);
         else if (ExtensaoMidiaValida(arquivo))
             plat::openFileWithDesktop(arquivo);
         else
@@ -166,15 +167,15 @@ void MainWindowCommands::GridDownloads_KeyDown(int16_t& KeyCode, int16_t&)
     switch (KeyCode) {
     case 45: // Insert
         if (c->converter().Convertendo())
-            mensagem(kAguardeConversaoEdicao, 48);
+            mensagem(kAguardeConversaoEdicao, caixas::Aviso);
         else
             m_form.CarregarNovo();
         break;
     case 46: // Delete
         if (c->converter().Convertendo())
-            mensagem(kAguardeConversaoEdicao, 48);
+            mensagem(kAguardeConversaoEdicao, caixas::Aviso);
         else if (baixandoALinha(*c, c->grid().Row()))
-            mensagem(QStringLiteral("<b>Atenção</b>: O Vidlark está efetuando o download deste arquivo."), 48);
+            mensagem(QStringLiteral("<b>Atenção</b>: O Vidlark está efetuando o download deste arquivo."), caixas::Aviso);
         else
             c->RemoverUrl();
         break;

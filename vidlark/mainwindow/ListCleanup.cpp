@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -10,13 +11,12 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kRespostaSim = 6;
 constexpr int32_t kLarguraFormatoLimpa = 4380;
 constexpr int32_t kLarguraFormatoLimpaComBarra = 4110;
 
 bool confirmar(MainWindowCore& core, const QString& pergunta)
 {
-    return core.host().MsgBox(pergunta, 36) == kRespostaSim && core.attached();
+    return core.host().MsgBox(pergunta, caixas::Pergunta) == caixas::Sim && core.attached();
 }
 
 // Refuses (with its message) while a conversion runs.
@@ -24,7 +24,7 @@ bool convertendo(MainWindowCore& core, const QString& mensagem)
 {
     if (!core.converter().Convertendo())
         return false;
-    core.host().MsgBox(mensagem, 48);
+    core.host().MsgBox(mensagem, caixas::Aviso);
     return true;
 }
 
@@ -111,7 +111,7 @@ void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
     core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O Vidlark apaga somente os arquivos que ele mesmo baixou para a lista. Estes "
                                       "arquivos não foram apagados:")
                            + nomes,
-                       48);
+                       caixas::Aviso);
 }
 
 } // namespace

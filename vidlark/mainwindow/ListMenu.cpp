@@ -10,8 +10,10 @@
 #include "linkwell/SiteTable.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/DesktopOpen.h"
+#include "platform/shell/Folders.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/modMenu.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -41,6 +43,16 @@ const QString kMenuNaoBaixado =
 const QString kFiltroLista = QStringLiteral("PlayList do Vidlark (*.Tb)|*.Tb");
 constexpr int32_t kAbrirExistente = 0x281000;
 constexpr int32_t kSalvarPerguntando = 0x281002;
+
+// The import and export dialogs of the list: its filter, opened in the
+// user's documents (the library's own folder is read-only once installed).
+void prepararDialogoLista(vellumark::VL_COMMONDIALOGS& dialogo, plat::HWND dono, int32_t flags)
+{
+    dialogo.sethWnd(dono);
+    dialogo.setFileFlags(flags);
+    dialogo.setFilter(kFiltroLista);
+    dialogo.setPath(plat::documentsFolder());
+}
 
 } // namespace
 
@@ -154,7 +166,7 @@ void MainWindowCommands::GerenciadorExterno()
         return;
     // Only a web address goes to the browser (the plug-in's answer comes from pages).
     if (!EnderecoWeb(link)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: O download deste arquivo não está diponível porque o servidor não retornou um link válido."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(link.trimmed());
@@ -165,7 +177,7 @@ void MainWindowCommands::AbrirArquivo()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     // A list names its files from anywhere: only a media file is opened, and
@@ -181,7 +193,7 @@ void MainWindowCommands::AbrirLocal()
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
     if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, 48);
+        mensagem(kMenuNaoBaixado, caixas::Aviso);
         return;
     }
     plat::showFileInFileManager(arquivo);
@@ -195,7 +207,7 @@ void MainWindowCommands::CopiarLink()
     if (!plat::setClipboardText(endereco))
         mensagem(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para resolver este "
                                 "problema."),
-                 48);
+                 caixas::Aviso);
 }
 
 void MainWindowCommands::AbrirLink()
@@ -203,7 +215,7 @@ void MainWindowCommands::AbrirLink()
     const auto c = core();
     const QString endereco = c->grid().RowTag(c->grid().Row()).trimmed();
     if (!EnderecoWeb(endereco)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), 48);
+        mensagem(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser abertos no navegador."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(endereco);
@@ -213,9 +225,7 @@ void MainWindowCommands::ImportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
-    dialogo.sethWnd(m_form.hWnd());
-    dialogo.setFileFlags(kAbrirExistente);
-    dialogo.setFilter(kFiltroLista);
+    prepararDialogoLista(dialogo, m_form.hWnd(), kAbrirExistente);
     dialogo.DialogFile(1, QStringLiteral("::. Importar PlayList do Vidlark"));
     if (!c->attached() || dialogo.Cancel() || !QFileInfo(dialogo.FullPath()).isFile())
         return;
@@ -228,9 +238,7 @@ void MainWindowCommands::ExportarLista()
 {
     const auto c = core();
     vellumark::VL_COMMONDIALOGS dialogo;
-    dialogo.sethWnd(m_form.hWnd());
-    dialogo.setFileFlags(kSalvarPerguntando);
-    dialogo.setFilter(kFiltroLista);
+    prepararDialogoLista(dialogo, m_form.hWnd(), kSalvarPerguntando);
     dialogo.DialogFile(2, QStringLiteral("::. Exportar PlayList do Vidlark"));
     if (!c->attached() || dialogo.Cancel())
         return;

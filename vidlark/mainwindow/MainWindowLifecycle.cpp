@@ -2,6 +2,7 @@
 
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -37,7 +38,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
                 core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Você está abrindo um arquivo de dados externo do Vidlark. Todas as "
                                                   "informações referente a sua lista de downloads serão salvas em:")
                                        + kCrLf + QLatin1Char('-') + kCrLf + vellumark::VL::MarkupLiteral(caminho),
-                                   64);
+                                   caixas::Informacao);
             return;
         }
     }
@@ -70,7 +71,7 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
                         + kCrLf + kCrLf
                         + QStringLiteral("É possível que o nosso servidor esteja passando por uma manutenção provisória. Recomendamos que "
                                          "você verifique o status da sua conexão com à Internet."),
-                    16);
+                    caixas::Erro);
         return;
     }
     const RespostaInicio lida = LerRespostaInicio(resposta);

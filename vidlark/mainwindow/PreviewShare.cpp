@@ -9,6 +9,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/ListFiles.h"
@@ -70,14 +71,14 @@ void PreviewArquivo(MainWindowCore& core, const QString& pastaPrograma, const st
     IDownloadGrid& g = core.grid();
     const QString endereco = g.RowTag(g.Row());
     if (!EnderecoDoSitePrincipal(endereco)) {
-        core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O preview desse vídeo não está disponível."), 48);
+        core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O preview desse vídeo não está disponível."), caixas::Aviso);
         return;
     }
     const QString programa = ProgramaPreview(pastaPrograma);
     if (programa.isEmpty()) {
         core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O visualizador de arquivos não foi instalado corretamente. Por favor reinstale o "
                                           "Vidlark para corrigir este problema."),
-                           48);
+                           caixas::Aviso);
         return;
     }
     const QString id = IdentificadorPreview(endereco, obterPagina);
@@ -95,7 +96,7 @@ void Compartilhar(MainWindowCore& core, RedeSocial rede)
     IDownloadGrid& g = core.grid();
     const QString endereco = g.RowTag(g.Row()).trimmed();
     if (!endereco.isEmpty() && !EnderecoWeb(endereco)) {
-        core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser compartilhados."), 48);
+        core.host().MsgBox(QStringLiteral("<b>Atenção</b>: Somente endereços http ou https podem ser compartilhados."), caixas::Aviso);
         return;
     }
     plat::openUrlWithDesktop(EnderecoCompartilhamento(rede, endereco, g.CellText(g.Row(), coluna::Titulo)));

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -49,7 +51,7 @@ void RibbonCommands::CarregarNovo()
         core->host().setPonteiro(0);
         core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para "
                                            "resolver este problema."),
-                            48);
+                            caixas::Aviso);
         if (core->attached())
             m_window.AbrirAdicionar(QString(), 0);
         return;
@@ -66,20 +68,20 @@ void RibbonCommands::CancelarAtual()
     if (core->grid().ListCount() == 0) {
         host.MsgBox(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão "
                                    "<b>Adicionar</b> antes de iniciar o download."),
-                    48);
+                    caixas::Aviso);
         return;
     }
     if (core->converter().Convertendo()) {
-        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper a conversão do download atual?"), 36) == 6
+        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper a conversão do download atual?"), caixas::Pergunta) == caixas::Sim
             && core->attached())
             core->converter().Cancelar();
         return;
     }
     if (!core->download().Baixando()) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: O download dos arquivos não foi iniciado."), 48);
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O download dos arquivos não foi iniciado."), caixas::Aviso);
         return;
     }
-    if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper o download atual?"), 36) == 6 && core->attached()) {
+    if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper o download atual?"), caixas::Pergunta) == caixas::Sim && core->attached()) {
         core->download().Cancelar();
         core->DownloadCancelado = true;
     }
@@ -98,8 +100,8 @@ void RibbonCommands::AbrirJanela(const QString& nome)
     if (janela->FerramentasInstaladas && !janela->FerramentasInstaladas()) {
         if (core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Para utilizar esta função é necessário baixar arquivos adionais da "
                                                "instalação.<br><br>Deseja efetuar o download agora?"),
-                                36, 0, QStringLiteral("Vidlark 2013"))
-            != 6)
+                                caixas::Pergunta, 0, kTituloAplicacao.toString())
+            != caixas::Sim)
             return;
         if (!core->attached() || !janela->InstalarFerramentas || !janela->InstalarFerramentas())
             return;
@@ -119,7 +121,7 @@ void RibbonCommands::AbrirMenuDaLista()
 
 void RibbonCommands::naoDisponivel()
 {
-    m_core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Esta função ainda não está disponível nesta versão do Vidlark."), 64);
+    m_core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Esta função ainda não está disponível nesta versão do Vidlark."), caixas::Informacao);
 }
 
 } // namespace vidlark

@@ -8,8 +8,8 @@
 #include "platform/forms/StdPicture.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/systray/USSysTray.h"
-#include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/ProgramIcon.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/modMenu.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -20,7 +20,6 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kMinimizarBandeja = 14;
 constexpr int kIconeBandeja = 16;
 constexpr int16_t kNormal = 0;
 constexpr int16_t kMinimizado = 1;
@@ -50,7 +49,7 @@ bool MainWindowCommands::ocupadoParaEncerrar() const
 void MainWindowCommands::chkMinimizar_Click()
 {
     if (const vellumark::USCheckBox* caixa = m_form.chkMinimizar())
-        SalvarPropriedade(kMinimizarBandeja, caixa->Value());
+        SalvarPropriedade(ajustes::MinimizarBandeja, caixa->Value());
 }
 
 void MainWindowCommands::Form_Resize()

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/ProgramTitle.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/IMediaHost.h"
@@ -20,7 +21,7 @@ constexpr int32_t kBalaoErro = 3;
 // The destination folder of setting 6, where the engine's folder picker starts.
 QString pastaConvertidos()
 {
-    return CarregarPropriedade(6).toString();
+    return CarregarPropriedade(ajustes::PastaConvertidos);
 }
 
 // Clears the busy mark however the batch ends.
@@ -40,11 +41,6 @@ private:
 ConversaoLote::ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma, IMediaHost* principal)
     : m_janela(janela), m_motor(motor), m_pastaPrograma(std::move(pastaPrograma)), m_principal(principal)
 {
-}
-
-QString ConversaoLote::Titulo()
-{
-    return QStringLiteral("Vidlark 2013");
 }
 
 QString ConversaoLote::NomeSaida(const QString& pasta, const QString& origem)
@@ -254,7 +250,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
     if (principal && principal->NaBandeja()) {
         QString simples = texto;
         simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-        principal->BalloonTipShow(Titulo(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
+        principal->BalloonTipShow(kTituloAplicacao.toString(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
     } else {
         m_janela.Mensagem(texto, falhas > 0 ? Aviso : Informacao, kEsperaResumo);
     }

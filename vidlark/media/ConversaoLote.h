@@ -94,8 +94,6 @@ public:
     // `pasta` + the source's file name without its extension: where a
     // row's result goes, the engine adding the preset's extension.
     static QString NomeSaida(const QString& pasta, const QString& origem);
-    // "Vidlark 2013": the title of the converters' message boxes and balloons.
-    static QString Titulo();
 
 private:
     void ConfigurarFFMPEG();

@@ -19,7 +19,8 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/ProgramTitle.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
@@ -142,7 +143,7 @@ int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera
 {
     vellumark::USMsgBoxOptions opcoes;
     opcoes.Buttons = botoes;
-    opcoes.Title = ConversaoLote::Titulo();
+    opcoes.Title = kTituloAplicacao.toString();
     opcoes.WaitTimes = espera;
     opcoes.Modeless = semEspera;
     return vellumark::VL().USMsgBoxEx(texto, opcoes);
@@ -196,10 +197,10 @@ void FrmConversor::Form_Load()
                 motor->PreencherFormatosAudio(*formatos, presets);
             else
                 motor->PreencherFormatosAudioVideo(*formatos, presets);
-            formatos->setText(CarregarPropriedade(m_familia.ajusteFormato).toString());
+            formatos->setText(CarregarPropriedade(m_familia.ajusteFormato));
         }
         if (vellumark::USTextBox* destino = txtDestino())
-            destino->setText(CarregarPropriedade(6).toString());
+            destino->setText(CarregarPropriedade(ajustes::PastaConvertidos));
         if (vellumark::USFlexGrid* grid = GridArquivos()) {
             grid->setRowCheckBoxes(true);
             grid->ColumnsForceFit();
@@ -284,7 +285,7 @@ void FrmConversor::EscolherDestino()
         vellumark::VL().VL_SelecionarPasta(hWnd(),
                                            QStringLiteral("Selecione o local de destino do arquivo. O arquivo convertido "
                                                           "será salvo neste local!"),
-                                           CarregarPropriedade(6).toString(), true);
+                                           CarregarPropriedade(ajustes::PastaConvertidos), true);
     QString pasta = escolhida.toString().trimmed();
     if (pasta.isEmpty() || !isLoaded())
         return;
@@ -292,7 +293,7 @@ void FrmConversor::EscolherDestino()
         pasta += QLatin1Char('/');
     if (vellumark::USTextBox* destino = txtDestino())
         destino->setText(pasta);
-    SalvarPropriedade(6, pasta);
+    SalvarPropriedade(ajustes::PastaConvertidos, pasta);
 }
 
 void FrmConversor::AdicionarLinha(const QString& caminho)
@@ -322,7 +323,7 @@ void FrmConversor::IncluirPorDialogo()
 {
     auto dialogo = std::make_unique<vellumark::VL_COMMONDIALOGS>();
     dialogo->sethWnd(hWnd());
-    dialogo->setPath(CarregarPropriedade(m_familia.ajustePastaAbrir).toString());
+    dialogo->setPath(CarregarPropriedade(m_familia.ajustePastaAbrir));
     dialogo->setFileFlags(kOpenFileFlags);
     dialogo->setFilter(QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
                                       "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"));

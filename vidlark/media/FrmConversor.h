@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "platform/forms/Form.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/ConversaoLote.h"
 
@@ -46,8 +47,8 @@ class PanelX;
 struct FamiliaConversor {
     QString formulario;           // the form file's name
     bool somenteAudio = false;    // the preset list offers the "Audio" presets only
-    int32_t ajusteFormato = 9;    // the setting that remembers the preset
-    int32_t ajustePastaAbrir = 7; // the setting of the open dialog's start folder
+    Ajuste<QString> ajusteFormato = ajustes::FormatoAudioVideo;        // the setting that remembers the preset
+    Ajuste<QString> ajustePastaAbrir = ajustes::UltimaPastaAudioVideo; // the open dialog's start folder
     int opcaoAudio = -1;          // USCheck index of "Remover o áudio dos arquivos" (-1: none)
     int opcaoJuntar = 0;          // USCheck index of "Juntar arquivos"
     int opcaoDesligar = 1;        // USCheck index of the shut-down option

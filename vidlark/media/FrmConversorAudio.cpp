@@ -5,8 +5,8 @@ namespace vidlark {
 FrmConversorAudio::FrmConversorAudio(IMediaHost* principal)
     : FrmConversor({.formulario = QStringLiteral("FrmConversorAudio"),
                     .somenteAudio = true,
-                    .ajusteFormato = 10,
-                    .ajustePastaAbrir = 8,
+                    .ajusteFormato = ajustes::FormatoAudio,
+                    .ajustePastaAbrir = ajustes::UltimaPastaAudio,
                     .opcaoAudio = -1,
                     .opcaoJuntar = 0,
                     .opcaoDesligar = 1},

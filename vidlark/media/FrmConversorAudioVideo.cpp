@@ -5,8 +5,8 @@ namespace vidlark {
 FrmConversorAudioVideo::FrmConversorAudioVideo(IMediaHost* principal)
     : FrmConversor({.formulario = QStringLiteral("FrmConversorAudioVideo"),
                     .somenteAudio = false,
-                    .ajusteFormato = 9,
-                    .ajustePastaAbrir = 7,
+                    .ajusteFormato = ajustes::FormatoAudioVideo,
+                    .ajustePastaAbrir = ajustes::UltimaPastaAudioVideo,
                     .opcaoAudio = 0,
                     .opcaoJuntar = 1,
                     .opcaoDesligar = 2},

@@ -6,7 +6,8 @@
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/HouseMessage.h"
@@ -17,12 +18,6 @@
 #include "vidlark/services/modUpdates.h"
 
 namespace vidlark {
-
-namespace {
-
-constexpr int kReportSettingLastWebQuery = 13;
-
-} // namespace
 
 FRelatorioErros::FRelatorioErros() : Form(programFormFile(QStringLiteral("FRelatorioErros"))) {}
 
@@ -70,7 +65,7 @@ void FRelatorioErros::Form_Load()
         return true;
     });
     plat::guard(false, [&] {
-        SalvarPropriedade(kReportSettingLastWebQuery, QString());
+        SalvarPropriedade(ajustes::DataUltimaConsultaWeb, QString());
         return true;
     });
     plat::guard(false, [&] {
@@ -148,7 +143,7 @@ void FRelatorioErros::enviar()
                      + TextoLiteral(m_sender.ErrorDescription())
                      + QStringLiteral("<br><br>Tente enviar o relatório novamente ou entre em contato com <u>")
                      + TextoLiteral(account.usuario) + QStringLiteral("</u>."),
-                 48);
+                 caixas::Aviso);
     habilitarBotoes(true);
 }
 
@@ -157,8 +152,8 @@ bool FRelatorioErros::salvarEmArquivo(const QString& relatorio)
     const int32_t answer = MensagemCasa(
         QStringLiteral("<b>Atenção</b>: O envio de relatórios não está configurado neste computador.<br><br>"
                        "Deseja salvar o relatório e a imagem das janelas em arquivos para enviá-los depois?"),
-        36);
-    if (answer != 6)
+        caixas::Pergunta);
+    if (answer != caixas::Sim)
         return false;
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.setFilter(QStringLiteral("Relatório de erros (*.txt)|*.txt"));
@@ -172,7 +167,7 @@ bool FRelatorioErros::salvarEmArquivo(const QString& relatorio)
         return true;
     MensagemCasa(QStringLiteral("<b>Atenção</b>: O relatório não pôde ser salvo em <u>") + TextoLiteral(dialog.FullPath())
                      + QStringLiteral("</u>."),
-                 48);
+                 caixas::Aviso);
     return false;
 }
 

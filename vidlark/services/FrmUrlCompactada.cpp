@@ -8,6 +8,7 @@
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
@@ -143,7 +144,7 @@ void FrmUrlCompactada::dica(const QString& controle, int tipo, const QString& ti
 
 void FrmUrlCompactada::mensagem(const QString& prompt)
 {
-    MensagemCasa(prompt, 48, TituloJanela(false));
+    MensagemCasa(prompt, caixas::Aviso, TituloJanela(false));
 }
 
 void FrmUrlCompactada::USBtn_Click(int Index)

@@ -10,9 +10,6 @@
 
 namespace vidlark {
 
-// The title of the program's message boxes.
-QString TituloAplicacao();
-
 // Buttons: 36 question (Yes, No), 48 exclamation (OK), 64 information (OK).
 // The code of the button pressed (1 OK, 6 Yes, 7 No); 0 when none was.
 int32_t MensagemCasa(const QString& Prompt, int32_t Buttons, const QString& Titulo = QString());

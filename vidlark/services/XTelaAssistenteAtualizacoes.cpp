@@ -15,6 +15,7 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/services/HouseMessage.h"
@@ -140,8 +141,8 @@ bool XTelaAssistenteAtualizacoes::perguntar()
     return plat::guard(false, [&] {
         return MensagemCasa(QStringLiteral("A versão <b>") + TextoLiteral(VersaoWeb())
                                 + QStringLiteral("</b> do Vidlark está disponível.<br><br>Deseja baixar o instalador agora?"),
-                            36)
-               == 6;
+                            caixas::Pergunta)
+               == caixas::Sim;
     });
 }
 
@@ -231,7 +232,7 @@ void XTelaAssistenteAtualizacoes::concluido()
                          + QStringLiteral("</b> foi baixado.<br><br>O arquivo está em: <u>") + TextoLiteral(m_arquivoInstalador)
                          + QStringLiteral("</u><br><br>Instale a nova versão quando quiser: o instalador não é "
                                           "executado pelo Vidlark."),
-                     64);
+                     caixas::Informacao);
         vellumark::VL().VL_AbrirPasta(folder);
     });
     abrirPrincipal();
@@ -246,7 +247,7 @@ void XTelaAssistenteAtualizacoes::falhou(const QString& Mensagem, int32_t Codigo
         // have, or one too large to take, no browser.
         if (Codigo == DownloadCls::CodigoCancelado)
             return;
-        MensagemCasa(Mensagem, 48);
+        MensagemCasa(Mensagem, caixas::Aviso);
         if (Codigo != 204 && Codigo != 404 && Codigo != 500 && Codigo != DownloadCls::CodigoGrandeDemais)
             vellumark::VL().VL_AbrirUrl(UrlInstalador());
     });

@@ -16,7 +16,8 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/services/FRelatorioErros.h"
 #include "vidlark/services/HouseMessage.h"
@@ -43,7 +44,6 @@ ReportValues& report()
 
 const QString kGuardSentence = QStringLiteral("Esta variável tem que conter dados para que o sistema finalize sem perguntar");
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int kSettingLastWebQuery = 13;
 
 // The house word for a Boolean in the report.
 QString booleanWord(bool value)
@@ -110,7 +110,7 @@ public:
     bool ReportWindowLoaded() override { return FRelatorioErros::instance().Carregado(); }
     bool UpdateAssistantLoaded() override { return XTelaAssistenteAtualizacoes::instance().Carregado(); }
     QString CaptureScreen() override { return XScreen::CapturarTela(); }
-    void ShowMessage(const QString& prompt) override { MensagemCasa(prompt, 48); }
+    void ShowMessage(const QString& prompt) override { MensagemCasa(prompt, caixas::Aviso); }
     bool SaveListFile() override { return m_principal && m_principal->SaveListFile(); }
     void UnloadWindows() override { DescarregarFormularios(nullptr); }
     void ShowReportWindow() override { FRelatorioErros::instance().Show(plat::forms::vbModal); }
@@ -233,7 +233,7 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
         step([&] { host.UnloadWindows(); });
         step([&] { host.ShowReportWindow(); });
     }
-    step([&] { SalvarPropriedade(kSettingLastWebQuery, QString()); });
+    step([&] { SalvarPropriedade(ajustes::DataUltimaConsultaWeb, QString()); });
     // An update the report window found downloads before the end.
     step([&] { host.WaitForUpdateAssistant(); });
     step([&] { host.StopChildProcesses(); });

@@ -8,7 +8,7 @@
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL_AJAX.h"
 #include "vellumark/util/VL_REGISTRY.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/WebService.h"
 
 namespace vidlark {
@@ -30,7 +30,6 @@ UpdateInformation& information()
 }
 
 constexpr int16_t kCheckWaitSeconds = 10;
-constexpr int kSettingInstallDate = 12;
 
 const QString kUninstallKey = QStringLiteral(
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{F75367EA-D807-42AC-9EF2-B51F2026F50D}_is1");
@@ -39,11 +38,11 @@ const QString kUninstallKey = QStringLiteral(
 // written there first.
 QString installDate()
 {
-    const QString kept = CarregarPropriedade(kSettingInstallDate).toString();
+    const QString kept = CarregarPropriedade(ajustes::DataInstalacao);
     if (kept.size() == 8)
         return kept;
     const QString today = vellumark::Now().date().toString(QStringLiteral("yyyyMMdd"));
-    SalvarPropriedade(kSettingInstallDate, today);
+    SalvarPropriedade(ajustes::DataInstalacao, today);
     return today;
 }
 

@@ -18,6 +18,7 @@
 
 #include "../VideoSite.h"
 #include "platform/shell/ChildProcess.h"
+#include "testing/DesktopTools.h"
 #include "testing/GuiApp.h"
 #include "testing/MediaClips.h"
 #include "testing/XDoTool.h"
@@ -98,6 +99,10 @@ protected:
         ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra.standardError().toStdString();
         frame = testing_support::windowGeometry(window);
         ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
+        // A window of one size tells the window manager so.
+        const testing_support::SizeHints hints = testing_support::sizeHints(window.toULongLong());
+        EXPECT_EQ(hints.minimum, frame.size());
+        EXPECT_EQ(hints.maximum, frame.size());
         // The player area: 45, 420 twips; 9630 x 5430.
         area = QRect(frame.left() + 3, frame.top() + 28, 642, 362);
     }

@@ -64,6 +64,7 @@ class FrmAguarde : public Form {
 public:
     bool ownerWasDisabled = false;
     plat::HWND ownerWindow = 0;
+    plat::HWND ownedBy = 0; // the window's owner while it was shown
     int ticks = 0;
 
 protected:
@@ -74,6 +75,7 @@ protected:
         timer->Timer_.connect([this] {
             ++ticks;
             ownerWasDisabled = !plat::IsWindowEnabled(ownerWindow);
+            ownedBy = plat::GetWindow(hWnd(), plat::GW_OWNER);
             Unload();
         });
         timer->setInterval(30);
@@ -190,6 +192,7 @@ TEST_F(SampleForm, TabOrderAccessKeysEditingMenusModalChildAndUnload)
     EXPECT_FALSE(child.isLoaded());
     EXPECT_EQ(child.ticks, 1);
     EXPECT_TRUE(child.ownerWasDisabled);
+    EXPECT_EQ(child.ownedBy, frm.hWnd());
     EXPECT_TRUE(plat::IsWindowEnabled(frm.hWnd()));
 
     // Query-unload refuses, from code and from the window's close.
@@ -252,4 +255,28 @@ TEST_F(SampleForm, AFormShownOverAnotherFocusesItsFirstControl)
     EXPECT_NE(below.txtNome->Text(), QStringLiteral("ok"));
     above.Unload();
     below.Unload();
+}
+
+// A form shown with an owner belongs to it on the desktop (and a modal form
+// shown without one to the window it holds off); it goes when its owner goes.
+TEST_F(SampleForm, OwnedFormsBelongToTheirOwner)
+{
+    FrmExemplo below(sampleForm());
+    below.Show();
+    ASSERT_TRUE(below.isLoaded());
+    FrmAguarde box;
+    box.ownerWindow = below.hWnd();
+    box.Show(vbModal);
+    EXPECT_EQ(box.ownedBy, below.hWnd());
+
+    FrmExemplo above(sampleForm());
+    above.Show(vbModeless, &below);
+    ASSERT_TRUE(above.isLoaded());
+    EXPECT_EQ(plat::GetWindow(above.hWnd(), plat::GW_OWNER), below.hWnd());
+    const plat::HWND aboveWindow = above.hWnd();
+    EXPECT_TRUE(below.Unload());
+    EXPECT_FALSE(plat::IsWindow(aboveWindow));
+    EXPECT_FALSE(above.isLoaded()) << "the owned form went with its window";
+    EXPECT_TRUE(above.log.contains(QStringLiteral("Unload")));
+    EXPECT_TRUE(Forms().empty());
 }

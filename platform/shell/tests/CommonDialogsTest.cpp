@@ -26,7 +26,8 @@ FileDialogOptions mediaOptions()
 {
     FileDialogOptions options;
     options.title = QStringLiteral("Abrir Arquivo");
-    options.filters = {{QStringLiteral("Áudio"), QStringLiteral("*.mp3;*.wav")}, {QStringLiteral("Todos"), QStringLiteral("*.*")}};
+    // The second names its patterns itself, as the program's own filters do.
+    options.filters = {{QStringLiteral("Áudio"), QStringLiteral("*.mp3;*.wav")}, {QStringLiteral("Todos (*.*)"), QStringLiteral("*.*")}};
     options.filterIndex = 2;
     return options;
 }

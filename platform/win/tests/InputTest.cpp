@@ -1,7 +1,11 @@
 #include "WindowFixture.h"
 
+#include "platform/gdi/Region.h"
+#include "platform/win/DisplayBackend.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+#include "platform/win/SystemMoveSize.h"
 
 using namespace plat;
 
@@ -465,4 +469,136 @@ TEST_F(InputTest, FilesDraggedOverWindowsHearEnterOverAndLeaveAndAnswerTheEffect
     EXPECT_TRUE(heard.empty());
     // The handles of a drag are gone once it was heard.
     EXPECT_EQ(DragQueryState(0x30000), -1);
+}
+
+// A window held off by its modal pop-up (owned by it, enabled, shown last)
+// passes every activation on to the pop-up, whoever asks (the display, a
+// click, code, the desktop's close button), and takes no key or click.
+TEST_F(InputTest, AWindowHeldOffByItsPopUpPassesActivationOnAndTakesNoInput)
+{
+    auto recording = std::make_shared<RecordingDisplay>();
+    SetDisplayBackend(recording);
+    CreateWindowOptions o;
+    o.style = WS_VISIBLE | WS_POPUP;
+    o.parent = top;
+    o.x = 500;
+    o.y = 100;
+    o.width = 100;
+    o.height = 100;
+    const HWND popup = makeWindow(o);
+    ASSERT_EQ(GetWindow(popup, GW_OWNER), top);
+    ASSERT_EQ(GetActiveWindow(), popup);
+    EnableWindow(top, false);
+    const HWND elsewhere = makeTopLevel(700, 100, 50, 50);
+
+    const struct {
+        const char* who;
+        std::function<void()> asks;
+    } ways[] = {
+        {"the display", [&] { DeliverActivation(top); }},
+        {"a click", [&] { click({150, 250}); }},
+        {"code", [&] { SetActiveWindow(top); }},
+        {"the desktop's close button", [&] { DeliverCloseRequest(top); }},
+    };
+    for (const bool fromPopup : {false, true})
+        for (const auto& way : ways) {
+            SetActiveWindow(fromPopup ? popup : elsewhere);
+            log.clear();
+            recording->changes.clear();
+            way.asks();
+            DoEvents();
+            EXPECT_EQ(GetActiveWindow(), popup) << way.who;
+            ASSERT_TRUE(IsWindow(top)) << way.who;
+            // The display may show the held-off window in front: it hears again which one is active.
+            EXPECT_TRUE(recording->told(popup, WindowChange::Activation)) << way.who;
+            for (const Recorded& r : only({WM_ACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CLOSE}))
+                EXPECT_NE(GetAncestor(r.hwnd, GA_ROOT), top) << way.who << " reached the window: " << r.message;
+        }
+
+    // Disabled while it was the active window, it takes no key either.
+    EnableWindow(top, true);
+    SetActiveWindow(top);
+    SetFocus(left);
+    EnableWindow(top, false);
+    ASSERT_EQ(GetActiveWindow(), top);
+    log.clear();
+    DeliverKey(VK_RETURN, true, QStringLiteral("\r"));
+    DeliverKey(VK_RETURN, false);
+    DoEvents();
+    EXPECT_TRUE(only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}).empty());
+}
+
+// An activation the display reports is not asked of it again (it would
+// answer with a report of its own, and two windows would trade the
+// activation for ever); the layer's own activations are asked.
+TEST_F(InputTest, AnActivationTheDisplayReportsIsNotAskedOfItAgain)
+{
+    auto recording = std::make_shared<RecordingDisplay>();
+    SetDisplayBackend(recording);
+    const HWND other = makeTopLevel(500, 100, 100, 100);
+    ASSERT_EQ(GetActiveWindow(), other);
+    recording->changes.clear();
+    DeliverActivation(top);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_FALSE(recording->told(top, WindowChange::Activation));
+    SetActiveWindow(other);
+    EXPECT_TRUE(recording->told(other, WindowChange::Activation));
+}
+
+// A modifier let go while another window had the keyboard: the display's
+// word that it is up keeps the next key from typing as if it were held.
+TEST_F(InputTest, AModifierReleaseTheApplicationMissedIsForgotten)
+{
+    SetFocus(left);
+    DeliverKey(VK_MENU, true);
+    DoEvents();
+    DeliverModifiers(false, false, false);
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    log.clear();
+    DeliverKey('A', true, QStringLiteral("a"));
+    DoEvents();
+    EXPECT_EQ(numbers({WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    DeliverModifiers(true, false, false);
+    EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+}
+
+// A shaped window takes the pointer where its hit region says, which may
+// cover the holes of its shape.
+TEST_F(InputTest, AShapedWindowTakesThePointerWhereItsHitRegionSays)
+{
+    const Region ring = Region::combine(Region::fromRect(0, 0, 100, 100), Region::fromRect(30, 30, 70, 70), RegionOp::Diff);
+    SetWindowRgn(left, &ring, false);
+    const POINT hole{160, 160}, onRing{115, 115};
+    EXPECT_EQ(WindowFromPoint(hole), top);
+    EXPECT_EQ(WindowFromPoint(onRing), left);
+    const Region whole = Region::fromRect(0, 0, 100, 100);
+    SetWindowHitRgn(left, &whole);
+    EXPECT_EQ(WindowFromPoint(hole), left);
+    SetWindowHitRgn(left, nullptr);
+    EXPECT_EQ(WindowFromPoint(hole), top);
+}
+
+// A top-level window that answers HTTRANSPARENT (a tip) lets the pointer
+// through to the window under it: a click on a tip lying over a button is
+// the button's.
+TEST_F(InputTest, ATransparentTopLevelWindowLetsTheClickThrough)
+{
+    CreateWindowOptions o;
+    o.style = WS_VISIBLE | WS_POPUP;
+    o.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    o.x = 100;
+    o.y = 100;
+    o.width = 150;
+    o.height = 60;
+    const HWND tip = makeWindow(o);
+    handler = [tip](HWND h, UINT m, WPARAM, LPARAM, LRESULT& result) {
+        if (h != tip || m != WM_NCHITTEST)
+            return false;
+        result = HTTRANSPARENT;
+        return true;
+    };
+    EXPECT_EQ(WindowFromPoint({130, 130}), left);
+    log.clear();
+    click({130, 130});
+    EXPECT_EQ(sequence({WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<std::pair<HWND, UINT>>{{left, WM_LBUTTONDOWN}, {left, WM_LBUTTONUP}}));
 }

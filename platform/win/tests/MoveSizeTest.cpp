@@ -83,6 +83,41 @@ TEST_F(MoveSizeTest, SystemCommandsChangeTheWindowState)
     EXPECT_FALSE(IsWindow(top));
 }
 
+// The desktop minimises the window and brings it back (its taskbar): the
+// window hears it as its own commands; minimised, it takes no pointer and
+// the child under the pointer hears that it left; restored, it is active,
+// hit again, and its focus is back.
+TEST_F(MoveSizeTest, TheDesktopsMinimiseAndRestoreAreTheWindowsOwn)
+{
+    const HWND child = makeChild(top, 10, 10, 50, 50);
+    const HWND other = makeTopLevel(600, 100, 100, 100);
+    SetFocus(child);
+    DeliverMouseMove({120, 120});
+    DoEvents();
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = child;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    log.clear();
+
+    DeliverWindowState(top, SC_MINIMIZE);
+    DoEvents();
+    EXPECT_TRUE(IsIconic(top));
+    EXPECT_EQ(only({WM_SIZE}).back().wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(only({WM_MOUSELEAVE}).size(), 1u) << "the child under the pointer hears it left";
+    EXPECT_NE(GetActiveWindow(), top);
+    EXPECT_EQ(WindowFromPoint({120, 120}), 0u);
+
+    SetActiveWindow(other);
+    DeliverWindowState(top, SC_RESTORE);
+    DoEvents();
+    EXPECT_FALSE(IsIconic(top));
+    EXPECT_EQ(only({WM_SIZE}).back().wParam, SIZE_RESTORED);
+    EXPECT_EQ(GetActiveWindow(), top) << "a window brought back is the active one";
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(WindowFromPoint({120, 120}), child);
+}
+
 TEST_F(MoveSizeTest, CaptionDragRunsTheModalMoveLoop)
 {
     // As a frameless form does it: on a press in its caption band it

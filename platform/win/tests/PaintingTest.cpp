@@ -9,12 +9,6 @@ using namespace plat;
 
 namespace {
 
-class RecordingDisplay : public DisplayBackend {
-public:
-    void present(HWND topLevel, const RECT& dirty) override { presented.emplace_back(topLevel, dirty); }
-    std::vector<std::pair<HWND, RECT>> presented;
-};
-
 class PaintingTest : public WindowFixture {
 protected:
     void SetUp() override

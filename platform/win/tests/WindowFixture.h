@@ -3,18 +3,34 @@
 // and windows whose procedure records every message before passing it to
 // DefWindowProc (or to a per-test handler).
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/win/DisplayBackend.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "testing/WindowLayerFixture.h"
+
+// A display that notes what the layer tells it: the windows changed and the
+// parts of surfaces presented.
+class RecordingDisplay : public plat::DisplayBackend {
+public:
+    void windowChanged(plat::HWND topLevel, plat::WindowChange what) override { changes.emplace_back(topLevel, what); }
+    void present(plat::HWND topLevel, const plat::RECT& dirty) override { presented.emplace_back(topLevel, dirty); }
+    bool told(plat::HWND topLevel, plat::WindowChange what) const
+    {
+        return std::find(changes.begin(), changes.end(), std::make_pair(topLevel, what)) != changes.end();
+    }
+    std::vector<std::pair<plat::HWND, plat::WindowChange>> changes;
+    std::vector<std::pair<plat::HWND, plat::RECT>> presented;
+};
 
 struct Recorded {
     plat::HWND hwnd;

@@ -152,7 +152,18 @@ void USForm::UserControl_ReadProperties(const PropertyBag& b)
         const plat::LONG_PTR ex = plat::GetWindowLongPtr(m_hWnd, plat::GWL_EXSTYLE);
         plat::SetWindowLongPtr(m_hWnd, plat::GWL_EXSTYLE, ex | plat::WS_EX_APPWINDOW);
     }
+    styleHostSizing();
     SubscribeHostMessages();
+}
+
+void USForm::styleHostSizing()
+{
+    if (!m_inRunMode || !plat::IsWindow(m_hWnd))
+        return;
+    const plat::LONG_PTR style = plat::GetWindowLongPtr(m_hWnd, plat::GWL_STYLE);
+    const plat::LONG_PTR wanted = m_allowResize ? style | plat::WS_THICKFRAME : style & ~plat::LONG_PTR(plat::WS_THICKFRAME);
+    if (wanted != style)
+        plat::SetWindowLongPtr(m_hWnd, plat::GWL_STYLE, wanted);
 }
 
 void USForm::UserControl_WriteProperties(PropertyBag& b) const
@@ -508,6 +519,7 @@ void USForm::setAllowResize(bool on)
 {
     m_allowResize = on;
     markChanged("AllowResize");
+    styleHostSizing();
 }
 
 void USForm::setShowControlBox(bool on)

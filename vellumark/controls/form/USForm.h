@@ -202,6 +202,10 @@ private:
     void markChanged(const char* property) { PropertyChanged(QString::fromLatin1(property)); }
     void redrawAfterChange();
     void captionRepaint();
+    // Tells the host's window whether the user can resize it (AllowResize:
+    // the sizing frame style), so the desktop knows which windows keep
+    // their size.
+    void styleHostSizing();
     void loadIconDib(const QByteArray& bytes);
     void applyHeightForIcon();
 

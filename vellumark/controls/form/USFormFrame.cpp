@@ -94,6 +94,7 @@ void USForm::RestyleHostWindow(Form* Host, bool Force)
     if (Force || plat::GetMenu(window) != 0 || Host->BorderStyle() != 0) {
         const plat::LONG_PTR style = plat::GetWindowLongPtr(window, plat::GWL_STYLE);
         plat::SetWindowLongPtr(window, plat::GWL_STYLE, style & ~plat::LONG_PTR(0x00C70000));
+        styleHostSizing();
         if (m_autoRedraw && !Force && Host->WindowState() == 0 && m_picT)
             Host->Move(Host->Left(), Host->Top(), Host->Width(), Host->Height() - m_picT->Height());
         if (!pump() || !*alive)

@@ -20,5 +20,7 @@ constexpr int32_t LimparConcluidos = 5;
 constexpr int32_t ReiniciarTodos = 7;
 constexpr int32_t ReiniciarSelecionado = 8;
 constexpr int32_t Importar = 21;
+constexpr int32_t Exportar = 22;
 constexpr int32_t ExcluirLista = 25;
+constexpr int32_t UrlCompactada = 27;
 } // namespace entrada

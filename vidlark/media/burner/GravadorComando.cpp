@@ -9,7 +9,9 @@
 
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -20,7 +22,7 @@ void GravadorCDDVD::ComandoGravar()
 {
     // A conversion runs (or the list is between two files): cancel it.
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), 36, 0) == 6) {
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0) == caixas::Sim) {
             m_cancelarLista = true;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
@@ -31,7 +33,7 @@ void GravadorCDDVD::ComandoGravar()
         const bool gravador = m_janela.Destino() != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        if (Mensagem(pergunta, 36, 0) != 6)
+        if (Mensagem(pergunta, caixas::Pergunta, 0) != caixas::Sim)
             return;
         if (projeto() == 6)
             m_engine->AudioProject().Cancel();
@@ -43,21 +45,21 @@ void GravadorCDDVD::ComandoGravar()
     if (imagemDeCdRecusada())
         return;
     if (m_janela.Destino() <= 0 && m_janela.SemArquivoImagem()) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), 48, 0);
+        Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), caixas::Aviso, 0);
         EscolherImagem();
         return;
     }
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
     if (m_janela.Linhas() == 0) {
-        Mensagem(vazia, 48, 0);
+        Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
     if (!audioCd() && nomeDoDiscoRecusado())
         return;
-    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), 36, 0) != 6)
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
     if (m_janela.Linhas() == 0) {
-        Mensagem(vazia, 48, 0);
+        Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
@@ -83,7 +85,7 @@ bool GravadorCDDVD::nomeDoDiscoRecusado()
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
     m_janela.Status(texto);
-    Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), 48, EsperaMensagem);
+    Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), caixas::Aviso, EsperaMensagem);
     return true;
 }
 
@@ -122,7 +124,7 @@ int32_t GravadorCDDVD::ConverterLista()
             m_conversor->setFormato(preset());
             m_conversor->setArquivoEntrada(origem);
             m_conversor->setArquivoSaida(isDvdProject(tipo) ? pasta + QStringLiteral("movie_%1").arg(row) : pasta + nome);
-            convertido = m_conversor->Converter(CarregarPropriedade(6).toString());
+            convertido = m_conversor->Converter(CarregarPropriedade(ajustes::PastaConvertidos));
             if (alive.expired())
                 return 0;
         }
@@ -133,7 +135,7 @@ int32_t GravadorCDDVD::ConverterLista()
         marcarFalha(row);
         const bool cancelado = m_cancelarLista || m_conversor->Cancelado() || pasta.isEmpty();
         if (!cancelado && !m_conversor->UltimaMensagemErro().isEmpty()) {
-            Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), 48, 0);
+            Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), caixas::Aviso, 0);
             if (alive.expired())
                 return 0;
         }
@@ -153,11 +155,11 @@ void GravadorCDDVD::relatarFalhas(int32_t n)
 {
     const QString texto = QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo de conversão dos arquivos.").arg(n);
     if (m_services.host && m_services.host->NaBandeja()) {
-        m_services.host->BalloonTipShow(QStringLiteral("Vidlark 2013"),
+        m_services.host->BalloonTipShow(kTituloAplicacao.toString(),
                                         QStringLiteral("Atenção: %1 erros foram encontrados durante o processo de conversão dos arquivos.").arg(n), 3, 25000);
         return;
     }
-    Mensagem(texto, 48, 25000);
+    Mensagem(texto, caixas::Aviso, 25000);
 }
 
 void GravadorCDDVD::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)

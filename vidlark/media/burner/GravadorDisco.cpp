@@ -14,6 +14,7 @@
 #include "platform/win/Timers.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -57,7 +58,7 @@ QString perguntaMidia(const QString& texto)
 
 bool GravadorCDDVD::confirmarNovamente(const QString& Pergunta)
 {
-    return Mensagem(Pergunta, 36, EsperaMensagem) == 6;
+    return Mensagem(Pergunta, caixas::Pergunta, EsperaMensagem) == caixas::Sim;
 }
 
 bool GravadorCDDVD::imagemDeCdRecusada()
@@ -66,7 +67,7 @@ bool GravadorCDDVD::imagemDeCdRecusada()
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
     m_janela.Status(texto);
-    Mensagem(texto, 48, EsperaMensagem);
+    Mensagem(texto, caixas::Aviso, EsperaMensagem);
     return true;
 }
 
@@ -159,7 +160,7 @@ bool GravadorCDDVD::ApagarDisco()
 {
     const auto falha = [this](const QString& texto) {
         m_janela.Status(texto);
-        Mensagem(texto, 48, EsperaMensagem);
+        Mensagem(texto, caixas::Aviso, EsperaMensagem);
         return false;
     };
     if (!m_dispositivo) {

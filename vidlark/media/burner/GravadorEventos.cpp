@@ -10,6 +10,7 @@
 
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -97,7 +98,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         LimparArquivosTemporarios();
         const QString texto = QStringLiteral("<b>Atenção</b>: Gravação cancelada.");
         m_janela.Status(texto);
-        Mensagem(texto, 48, EsperaMensagem);
+        Mensagem(texto, caixas::Aviso, EsperaMensagem);
         if (alive.expired())
             return;
         HabilitarOpcoes(false);
@@ -136,7 +137,7 @@ void GravadorCDDVD::DVDEngineX1_ErroGravacao(const BurnError& Erro)
 {
     const std::weak_ptr<bool> alive = m_alive;
     m_falhou = true;
-    Mensagem(QStringLiteral("<b>Atenção</b>: ") + DescricaoErroGravacao(Erro), 48, EsperaMensagem);
+    Mensagem(QStringLiteral("<b>Atenção</b>: ") + DescricaoErroGravacao(Erro), caixas::Aviso, EsperaMensagem);
     if (alive.expired())
         return;
     HabilitarOpcoes(false);
@@ -151,7 +152,7 @@ void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
     }
     Mensagem(QStringLiteral("<b>Atenção</b>: Erro de dispositivo: (%1)   ").arg(Erro.Code) + Erro.Text + kCrLf + QLatin1Char('(') + Erro.DetailCode
                  + QStringLiteral(") ") + Erro.Detail,
-             48, EsperaMensagem);
+             caixas::Aviso, EsperaMensagem);
 }
 
 void GravadorCDDVD::DVDEngineX1_InicioVerificacao(int32_t Arquivos)
@@ -181,7 +182,7 @@ void GravadorCDDVD::DVDEngineX1_ComparacaoVerificacao(const VerifyEntry& Entrada
     }
     if (!linha.isEmpty()) {
         ++m_falhasVerificacao;
-        Mensagem(linha + kCrLf + Entrada.DiscPath + QStringLiteral(" (disco)") + kCrLf + Entrada.SourcePath + QStringLiteral(" (origem)"), 48, EsperaMensagem);
+        Mensagem(linha + kCrLf + Entrada.DiscPath + QStringLiteral(" (disco)") + kCrLf + Entrada.SourcePath + QStringLiteral(" (origem)"), caixas::Aviso, EsperaMensagem);
         if (alive.expired())
             return;
     }

@@ -12,7 +12,9 @@
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramTitle.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -103,7 +105,7 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
         return m_services.messageBox(Texto, Botoes, Espera);
     vellumark::USMsgBoxOptions options;
     options.Buttons = Botoes;
-    options.Title = QStringLiteral("Vidlark 2013");
+    options.Title = kTituloAplicacao.toString();
     options.WaitTimes = Espera;
     return vellumark::VL().USMsgBoxEx(Texto, options);
 }
@@ -124,8 +126,8 @@ void GravadorCDDVD::Form_Load()
 {
     m_janela.ListarProjetos(ProjectTypes());
 
-    m_janela.setOpcao(3, CarregarPropriedade(20).toDouble() != 0 ? 1 : 0);
-    m_janela.setOpcao(6, leadingNumberText(CarregarPropriedade(21).toString()).toLongLong() != 0 ? 1 : 0);
+    m_janela.setOpcao(3, CarregarPropriedade(ajustes::EjetarMidia) != 0 ? 1 : 0);
+    m_janela.setOpcao(6, leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0 ? 1 : 0);
 
     if (m_engine && m_engine->Initialize(false))
         CarregarDispositivos();
@@ -343,7 +345,7 @@ void GravadorCDDVD::Form_QueryUnload(int16_t& Cancel)
     // Converting, writing, building the project or erasing: the job runs
     // inside this window's handlers and cannot be left without it.
     if (Ocupado() || m_criandoProjeto || m_apagando) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."), 48, 10000);
+        Mensagem(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."), caixas::Aviso, 10000);
         Cancel = 1;
     }
 }

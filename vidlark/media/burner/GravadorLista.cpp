@@ -11,7 +11,8 @@
 #include "platform/forms/DataObject.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
-#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -40,7 +41,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             break;
         case 1:
             if (Ocupado())
-                Mensagem(kOcupado, 48, kOcupadoEspera);
+                Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
             else
                 m_janela.Descarregar();
             break;
@@ -71,13 +72,13 @@ void GravadorCDDVD::EscolherImagem()
         return;
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_janela.Janela());
-    dialog.setPath(CarregarPropriedade(5).toString());
+    dialog.setPath(CarregarPropriedade(ajustes::PastaGravados));
     dialog.setFileFlags(kSaveFlags);
     dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
     dialog.DialogFile(2, QStringLiteral("::. Salvar arquivo de imagem (ISO)"));
     const QString caminho = dialog.FullPath().trimmed();
     if (!dialog.Cancel() && !caminho.isEmpty()) {
-        SalvarPropriedade(5, dialog.Path().trimmed());
+        SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         pumpOnce();
         m_janela.setArquivoImagem(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
     }
@@ -91,7 +92,7 @@ void GravadorCDDVD::IncluirArquivos()
     const int32_t tipo = projeto();
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(m_janela.Janela());
-    dialog.setPath(CarregarPropriedade(7).toString());
+    dialog.setPath(CarregarPropriedade(ajustes::UltimaPastaAudioVideo));
     dialog.setFileFlags(kOpenFlags);
     dialog.setFilter(openFilter(tipo));
     dialog.DialogFile(1, openTitle(tipo));
@@ -99,7 +100,7 @@ void GravadorCDDVD::IncluirArquivos()
         pumpOnce();
         return;
     }
-    SalvarPropriedade(7, dialog.Path().trimmed());
+    SalvarPropriedade(ajustes::UltimaPastaAudioVideo, dialog.Path().trimmed());
     pumpOnce();
     m_projetoCriado = false;
     m_janela.CongelarLista();
@@ -109,7 +110,7 @@ void GravadorCDDVD::IncluirArquivos()
         } else {
             // A file name may hold markup of its own: it is shown as typed.
             Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
-                     48, 0);
+                     caixas::Aviso, 0);
         }
     };
     if (dialog.MultipleFiles()) {
@@ -136,11 +137,11 @@ bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
     if (Ocupado() || m_criandoProjeto) {
-        Mensagem(kOcupado, 48, kOcupadoEspera);
+        Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
         return true;
     }
     if (precisaLinhas && m_janela.Linhas() == 0) {
-        Mensagem(kListaVazia, 48, 0);
+        Mensagem(kListaVazia, caixas::Aviso, 0);
         return true;
     }
     return false;
@@ -151,10 +152,10 @@ void GravadorCDDVD::ExcluirSelecionados()
     if (listaRecusada(true))
         return;
     if (m_janela.Marcadas() == 0) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), 48, 0);
+        Mensagem(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), caixas::Aviso, 0);
         return;
     }
-    if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), 36, 0) != 6)
+    if (Mensagem(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
     m_janela.CongelarLista();
     for (int32_t row = m_janela.Linhas() - 1; row >= 0; --row) {
@@ -183,13 +184,13 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
             return;
         const int32_t row = m_janela.LinhaAtual();
         if (row < 0) {
-            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), 48, 0);
+            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
             return;
         }
         if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + m_janela.Arquivo(row)
                          + QStringLiteral("</b> da lista de arquivos?"),
-                     292, 0)
-            != 6)
+                     caixas::PerguntaNaoPadrao, 0)
+            != caixas::Sim)
             return;
         m_janela.CongelarLista();
         removeListRow(m_janela.LinhaAtual());
@@ -223,9 +224,9 @@ void GravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
 void GravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (Index == 3)
-        SalvarPropriedade(20, m_janela.Opcao(3) != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::EjetarMidia, m_janela.Opcao(3) != 0 ? 1 : 0);
     else if (Index == 6)
-        SalvarPropriedade(21, m_janela.Opcao(6) != 0 ? 1 : 0);
+        SalvarPropriedade(ajustes::VerificarDados, m_janela.Opcao(6) != 0 ? 1 : 0);
 }
 
 } // namespace vidlark::burner

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -25,7 +26,7 @@ bool arquivoExiste(const QString& caminho)
 void GravadorCDDVD::falhaGravar(const QString& status, const QString& mensagem)
 {
     m_janela.Status(status);
-    Mensagem(mensagem, 48, EsperaMensagem);
+    Mensagem(mensagem, caixas::Aviso, EsperaMensagem);
     terminarSemGravar();
 }
 

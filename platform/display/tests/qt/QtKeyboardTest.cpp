@@ -18,6 +18,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "PumpUntil.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ bool run(const QString& program, const QStringList& arguments)
 bool xdotool(const QStringList& arguments)
 {
     return run(QStringLiteral("xdotool"), arguments);
-}
-
-template <typename F>
-bool pumpUntil(F&& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        plat::DoEvents();
-        QThread::msleep(2);
-    }
-    return done();
 }
 
 } // namespace

@@ -233,3 +233,37 @@ TEST_F(CheckBoxes, EveryStateOnScreen)
     }
     states.Unload();
 }
+
+// A transparent box (the container shows through wherever it draws its
+// back colour: inside the square, between the letters) still takes every
+// press on its square and along its caption.
+TEST_F(CheckBoxes, APressAnywhereOnATransparentBoxIsItsOwn)
+{
+    ControlDefinition c = checkBox("chkTransparente", 900, 0);
+    c.properties.WriteProperty(QStringLiteral("Caption"), QStringLiteral("Gravar arquivo no histórico"));
+    c.properties.WriteProperty(QStringLiteral("BackStyle"), int16_t(0));
+    c.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmTransparente");
+    d.properties.WriteProperty(QStringLiteral("BackColor"), int32_t(0xFFFFFF));
+    d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
+    d.properties.WriteProperty(QStringLiteral("Height"), int32_t(3600));
+    d.controls.push_back(c);
+    plat::forms::Form white(d);
+    ASSERT_TRUE(white.Load());
+    white.Show();
+    plat::DoEvents();
+    USCheckBox* box = white.control<USCheckBox>(QStringLiteral("chkTransparente"));
+    ASSERT_TRUE(box);
+    // The middle of the square, then along the caption (letters and the gaps between them).
+    QStringList missed;
+    for (int x = 6; x < 120; x += 3) {
+        const int16_t before = box->Value();
+        display->click(box->hWnd(), {x, 8});
+        plat::DoEvents();
+        if (box->Value() == before)
+            missed << QString::number(x);
+    }
+    EXPECT_TRUE(missed.isEmpty()) << "presses lost at x " << missed.join(u' ').toStdString();
+    white.Unload();
+}

@@ -133,6 +133,12 @@ TEST_F(FrameInput, DragMovesAndEdgesSizeWithTheirPointers)
     auto form = framedForm(500, 300, QStringLiteral(R"({ "AllowResize": true })"));
     show(*form);
     USForm* f = form->frame();
+    // A host the user may resize has the sizing frame's style, which tells
+    // the desktop so; without AllowResize it keeps its size.
+    EXPECT_TRUE(plat::GetWindowLongPtr(form->hWnd(), plat::GWL_STYLE) & plat::WS_THICKFRAME);
+    f->setAllowResize(false);
+    EXPECT_FALSE(plat::GetWindowLongPtr(form->hWnd(), plat::GWL_STYLE) & plat::WS_THICKFRAME);
+    f->setAllowResize(true);
     plat::RECT before;
     plat::GetWindowRect(form->hWnd(), &before);
 

@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
-#include <QProcess>
 #include <QTimer>
 
 #include "platform/forms/Form.h"
@@ -23,6 +22,7 @@
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "Shots.h"
+#include "testing/DesktopTools.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
@@ -42,6 +42,7 @@
 
 using namespace testing_support;
 using mainwindowshots::darkPixels;
+using mainwindowshots::openShown;
 using mainwindowshots::save;
 
 namespace {
@@ -50,28 +51,6 @@ namespace {
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess child;
-    child.start(program, arguments);
-    return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-}
-
-// Opens the main window as the program does (with a reply of the maker's
-// service: no notice about it) and waits until the X server shows it.
-plat::QtSurfaceWindow* openShown(vidlark::FrmPrincipal& form, QtScreen& screen)
-{
-    form.Abrir(QString());
-    plat::QtSurfaceWindow* window = form.isLoaded() ? screen.window(form.hWnd()) : nullptr;
-    return window && settleQt([&] { return window->isExposed(); }) ? window : nullptr;
-}
-
-// A click of the X server's mouse at a point of the screen.
-bool clickAt(plat::POINT p)
-{
-    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x), QString::number(p.y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -286,19 +265,14 @@ TEST(MainWindowQt, TheListsMenuADroppedLinkAndTheCountdown)
 // address into the dialog on a Brazilian keyboard ("ã": a dead "~", then "a").
 TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
 {
-    ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
+    ASSERT_TRUE(runTool(QStringLiteral("setxkbmap"), {QStringLiteral("br")}));
     mainwindowshots::ScreenSetUp setUp;
     QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     vidlark::FrmPrincipal form(QStringLiteral("S"));
     ASSERT_NE(openShown(form, screen), nullptr);
 
-    // The middle of the first button's picture, on the screen.
-    const plat::forms::Control* picture = form.control(QStringLiteral("img"), 0);
-    ASSERT_TRUE(picture && picture->Visible());
-    plat::POINT onPicture{(picture->Left() + picture->Width() / 2) / 15, (picture->Top() + picture->Height() / 2) / 15};
-    plat::ClientToScreen(static_cast<plat::HWND>(form.USRibbonEx()->hWnd()), &onPicture);
-    ASSERT_TRUE(clickAt(onPicture));
+    ASSERT_TRUE(clickAt(mainwindowshots::ribbonButton(form, 0)));
     ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 1; })) << "the click did not reach the button";
     vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
     ASSERT_TRUE(settleQt([&] { return screen.window(dialog->hWnd()) && screen.window(dialog->hWnd())->isExposed(); }));
@@ -310,10 +284,10 @@ TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
     // where the click put the focus.
     ASSERT_TRUE(clickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
     // No window manager here to give the X focus to the active window.
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(screen.window(dialog->hWnd())->winId())}));
+    ASSERT_TRUE(runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(screen.window(dialog->hWnd())->winId())}));
     const QString text = QStringLiteral("https://www.site.test/watch?v=a_b-c&x=1 ção");
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("--"), text.left(text.size() - 2)}));
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("dead_tilde"), QStringLiteral("a"), QStringLiteral("o")}));
+    ASSERT_TRUE(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("--"), text.left(text.size() - 2)}));
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("dead_tilde"), QStringLiteral("a"), QStringLiteral("o")}));
     EXPECT_TRUE(settleQt([&] { return address->Text().size() >= text.size(); }));
     EXPECT_EQ(address->Text().toStdString(), text.toStdString());
     save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "add-dialog-typed.png");

@@ -12,6 +12,7 @@
 #include "platform/win/DropFiles.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/DesktopTools.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
 #include "testing/TempHome.h"
@@ -130,6 +131,12 @@ TEST(ConversorQt, BothWindowsWithAListAndABatchRunning)
         keepScreenshot(shot, QStringLiteral("qt-conversor-audio-video.png"));
         EXPECT_EQ(window.GridArquivos()->CellText(2, 3), QStringLiteral("Concluído"));
         EXPECT_EQ(QDir(destination).entryList(QDir::Files).size(), 3);
+        // The window keeps the size of its design: the window manager is told so.
+        const plat::QtSurfaceWindow* qt = screen.window(window.hWnd());
+        ASSERT_NE(qt, nullptr);
+        const SizeHints hints = sizeHints(qt->winId());
+        EXPECT_EQ(hints.minimum, qt->size());
+        EXPECT_EQ(hints.maximum, qt->size());
         EXPECT_TRUE(window.Unload());
     }
     {

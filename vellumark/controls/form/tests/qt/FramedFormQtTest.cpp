@@ -1,7 +1,8 @@
-// Runs under Xvfb with the qt display (no window manager): a framed form
-// with a menu bar as a real window — without the desktop's frame, shaped by
-// its region in a bitmap theme, moved by a drag of its caption — and a menu
-// of the bar popped as a real popup window. Screenshots go to FRAME_SHOTS.
+// Runs under Xvfb with the qt display (bare, and under a window manager): a
+// framed form with a menu bar as a real window — without the desktop's
+// frame, shaped by its region in a bitmap theme, moved by a drag of its
+// caption — and a menu of the bar popped as a real popup window.
+// Screenshots go to FRAME_SHOTS.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "testing/DesktopTools.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/menu/USMenu.h"
@@ -76,29 +78,45 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         EXPECT_EQ(shot.pixel(450, 28) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_EQ(shot.pixel(450, 51) & 0xFFFFFF, 0xE5E5E5u);
 
-        // A drag of the caption moves the window (the layer's own loop: there is no window manager).
+        // A drag of the caption moves the window.
         plat::RECT before;
         plat::GetWindowRect(form.hWnd(), &before);
         const QPoint grip(200, 12);
-        // Once the move loop runs, the pointer moves and lets go.
-        const plat::HWND host = form.hWnd();
-        const plat::WNDPROC previous = plat::GetWindowProc(host);
-        plat::SetWindowProc(host, plat::makeWindowProc([&](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            if (m == plat::WM_ENTERSIZEMOVE)
-                plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-                    plat::KillTimer(0, id);
-                    QTest::mouseMove(window, grip + QPoint(40, 25));
-                    plat::DoEvents();
-                    QTest::mouseRelease(window, Qt::LeftButton, {}, grip);
-                });
-            return plat::CallWindowProc(previous, h, m, w, l);
-        }));
-        QTest::mouseMove(window, grip);
-        pumpQt(2);
-        QTest::mousePress(window, Qt::LeftButton, {}, grip);
-        pumpQt(10);
-        plat::SetWindowProc(host, previous);
         plat::RECT after;
+        if (windowManagerRuns()) {
+            // The window manager moves it, following the X server's pointer.
+            const QPoint from(before.left + grip.x(), before.top + grip.y());
+            ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                                 QStringLiteral("1")}));
+            // The manager takes the pointer once the window asked it to move;
+            // the pointer moves in steps, as a hand moves it, then lets go.
+            pumpQt(20);
+            for (const int step : {1, 2, 3, 4}) {
+                ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(from.x() + 10 * step), QString::number(from.y() + 25 * step / 4)}));
+                pumpQt(5);
+            }
+            ASSERT_TRUE(runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+            settleQt([&] { return plat::GetWindowRect(form.hWnd(), &after) && after.left != before.left; });
+        } else {
+            // The layer's own loop: once it runs, the pointer moves and lets go.
+            const plat::HWND host = form.hWnd();
+            const plat::WNDPROC previous = plat::GetWindowProc(host);
+            plat::SetWindowProc(host, plat::makeWindowProc([&](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+                if (m == plat::WM_ENTERSIZEMOVE)
+                    plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+                        plat::KillTimer(0, id);
+                        QTest::mouseMove(window, grip + QPoint(40, 25));
+                        plat::DoEvents();
+                        QTest::mouseRelease(window, Qt::LeftButton, {}, grip);
+                    });
+                return plat::CallWindowProc(previous, h, m, w, l);
+            }));
+            QTest::mouseMove(window, grip);
+            pumpQt(2);
+            QTest::mousePress(window, Qt::LeftButton, {}, grip);
+            pumpQt(10);
+            plat::SetWindowProc(host, previous);
+        }
         plat::GetWindowRect(form.hWnd(), &after);
         EXPECT_EQ(after.left - before.left, 40);
         EXPECT_EQ(after.top - before.top, 25);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "platform/win/Input.h"
@@ -124,17 +126,20 @@ TEST(ListComboQt, AComboAddedAtRunTimeOpensUnderItself)
             plat::GetWindowRect(listWindow, &l);
             EXPECT_EQ(l.left, c.left);
             EXPECT_EQ(l.top, c.bottom + 1);
-            // Each row shows ink on the list's face.
-            const QImage shot = grabWindowWhen(drop, [](const QImage& s) { return s.width() > 1; });
+            // Each row shows ink on the list's face (once the server shows the
+            // list: a window manager takes its time to map it).
+            auto inkOfRow = [](const QImage& s, int row) {
+                int ink = 0;
+                for (int y = row * 24 + 4; y < std::min(row * 24 + 20, s.height()); ++y)
+                    for (int x = 4; x < std::min(80, s.width()); ++x)
+                        ink += qGray(s.pixel(x, y)) < 128;
+                return ink;
+            };
+            const QImage shot = grabWindowWhen(drop, [&](const QImage& s) { return inkOfRow(s, 2) > 10; });
             keepScreenshot(shot, QStringLiteral("combo-added-at-run-time.png"));
             ASSERT_EQ(shot.width(), l.right - l.left);
-            for (int row = 0; row < 3; ++row) {
-                int ink = 0;
-                for (int y = row * 24 + 4; y < row * 24 + 20; ++y)
-                    for (int x = 4; x < 80; ++x)
-                        ink += qGray(shot.pixel(x, y)) < 128;
-                EXPECT_GT(ink, 10) << "row " << row;
-            }
+            for (int row = 0; row < 3; ++row)
+                EXPECT_GT(inkOfRow(shot, row), 10) << "row " << row;
             QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(40, 150));
             ASSERT_TRUE(settleQt([&] { return !combo->isListOpen(); }));
         }

@@ -1,16 +1,24 @@
 // The burner window on the qt display under Xvfb, with a DVD project being
-// written (its engines are stand-ins): the screenshot goes to BURNER_SHOTS.
+// written (its engines are stand-ins): the screenshot goes to BURNER_SHOTS;
+// and its question before a burn, which holds the window off.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "platform/forms/Form.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Window.h"
+#include "testing/DesktopTools.h"
 #include "testing/QtScreen.h"
 #include "testing/TempHome.h"
+#include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
@@ -20,48 +28,93 @@
 
 using namespace burner_test;
 
+namespace {
+
+// The burner window with a DVD recorder of the stand-in engine and three
+// files in its list, shown. The message boxes are the program's own
+// unless `boxes` answers them.
+struct BurnerOnScreen {
+    explicit BurnerOnScreen(MessageBoxes* boxes)
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        made = std::make_unique<FakeEngine>();
+        engine = made.get();
+        FakeDevice& drive = engine->addDevice(QStringLiteral("/dev/sr0"));
+        drive.model = QStringLiteral("HL-DT-ST DVDRAM GH24NSD1");
+        drive.speeds = {1385 * 16, 1385 * 8, 1385 * 4};
+        drive.media = {MediaType::DvdR, true, false, true, false, MediaStatus::Blank, QStringLiteral("DVD-R")};
+        services.engine = [this] { return std::unique_ptr<DiscEngine>(std::move(made)); };
+        services.converter = [](const plat::forms::Form&) { return std::make_unique<FakeConverter>(); };
+        services.authoring = std::make_shared<FakeAuthoring>();
+        if (boxes)
+            services.messageBox = [boxes](const QString& p, int32_t b, int32_t w) { return (*boxes)(p, b, w); };
+        services.programFolder = QStringLiteral(VIDLARK_PROGRAM_FOLDER);
+        services.watchDevices = false;
+        form = std::make_unique<vidlark::burner::FrmGravadorCDDVD>(services);
+    }
+
+    // Loads and shows the window and drops three files on its list.
+    bool open()
+    {
+        if (!form->Load())
+            return false;
+        form->Show();
+        form->control<vellumark::USComboBox>(QStringLiteral("txtProjeto"))->setListIndex(3);
+        auto* grid = form->control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
+        QStringList paths;
+        for (const char* name : {"Férias na praia.mp4", "Aniversário da vovó.mp4", "Formatura 2013.mp4"}) {
+            const QString path = files.filePath(QString::fromUtf8(name));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(QByteArray(700000, 'x'));
+            paths << path;
+        }
+        plat::RECT r{};
+        plat::GetWindowRect(grid->hWnd(), &r);
+        return plat::DeliverFileDrop(plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, paths)
+            && testing_support::settleQt([&] { return grid->ListCount() == 3; });
+    }
+
+    testing_support::TempHome home;
+    QTemporaryDir files;
+    std::unique_ptr<FakeEngine> made; // until the window takes it
+    FakeEngine* engine = nullptr;
+    vidlark::burner::BurnerServices services;
+    std::unique_ptr<vidlark::burner::FrmGravadorCDDVD> form;
+};
+
+// The message boxes shown now.
+std::vector<plat::forms::Form*> openBoxes()
+{
+    std::vector<plat::forms::Form*> open;
+    for (plat::forms::Form* f : plat::forms::Forms())
+        if (f->Name().startsWith(QStringLiteral("frmMsg")) && f->Visible())
+            open.push_back(f);
+    return open;
+}
+
+} // namespace
+
 TEST(BurnerQt, AProjectBeingWritten)
 {
     testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    testing_support::TempHome home;
-    QTemporaryDir files;
-
-    auto engine = std::make_unique<FakeEngine>();
-    FakeEngine* fake = engine.get();
-    FakeDevice& drive = fake->addDevice(QStringLiteral("/dev/sr0"));
-    drive.model = QStringLiteral("HL-DT-ST DVDRAM GH24NSD1");
-    drive.speeds = {1385 * 16, 1385 * 8, 1385 * 4};
-    drive.media = {MediaType::DvdR, true, false, true, false, MediaStatus::Blank, QStringLiteral("DVD-R")};
     MessageBoxes boxes;
-    vidlark::burner::BurnerServices services;
-    services.engine = [&] { return std::unique_ptr<DiscEngine>(std::move(engine)); };
-    services.converter = [](const plat::forms::Form&) { return std::make_unique<FakeConverter>(); };
-    services.authoring = std::make_shared<FakeAuthoring>();
-    services.messageBox = [&](const QString& p, int32_t b, int32_t w) { return boxes(p, b, w); };
-    services.programFolder = QStringLiteral(VIDLARK_PROGRAM_FOLDER);
-    services.watchDevices = false;
-    vidlark::burner::FrmGravadorCDDVD form(services);
-    ASSERT_TRUE(form.Load());
-    form.Show();
+    BurnerOnScreen burner(&boxes);
+    ASSERT_TRUE(burner.open());
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+    FakeEngine* fake = burner.engine;
     auto* g = form.gravador();
     ASSERT_NE(g, nullptr);
-    form.control<vellumark::USComboBox>(QStringLiteral("txtProjeto"))->setListIndex(3);
 
-    auto* grid = form.control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
-    QStringList paths;
-    for (const char* name : {"Férias na praia.mp4", "Aniversário da vovó.mp4", "Formatura 2013.mp4"}) {
-        const QString path = files.filePath(QString::fromUtf8(name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(700000, 'x'));
-        paths << path;
-    }
-    plat::RECT r{};
-    plat::GetWindowRect(grid->hWnd(), &r);
-    ASSERT_TRUE(plat::DeliverFileDrop(plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, paths));
-    ASSERT_TRUE(testing_support::settleQt([&] { return grid->ListCount() == 3; }));
+    // The window keeps the size of its design: the window manager is told so.
+    plat::QtSurfaceWindow* shown = screen.window(form.hWnd());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(testing_support::settleQt([&] { return shown->isExposed(); }));
+    const testing_support::SizeHints hints = testing_support::sizeHints(shown->winId());
+    EXPECT_EQ(hints.minimum, shown->size());
+    EXPECT_EQ(hints.maximum, shown->size());
 
     // The screenshot while the engine reports the write at half way.
     QImage shot;
@@ -84,5 +137,59 @@ TEST(BurnerQt, AProjectBeingWritten)
     const QDir shots(QStringLiteral(BURNER_SHOTS));
     shot.save(shots.filePath(QStringLiteral("burner-writing.png")));
     testing_support::keepScreenshot(shot, QStringLiteral("burner-writing.png"));
+    form.Unload();
+}
+
+// The question before a burn holds the window off: a click on the greyed
+// "Gravar" under it and Enter answer the question (its default "Sim"), and
+// only one burn runs.
+TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
+{
+    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    BurnerOnScreen burner(nullptr);
+    ASSERT_TRUE(burner.open());
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
+    plat::RECT gravar{};
+    plat::GetWindowRect(form.control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->hWnd(), &gravar);
+    const plat::POINT onGravar{(gravar.left + gravar.right) / 2, (gravar.top + gravar.bottom) / 2};
+
+    size_t mostOpen = 0;
+    plat::HWND question = 0;
+    QDeadlineTimer giveUp;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const std::vector<plat::forms::Form*> open = openBoxes();
+        mostOpen = std::max(mostOpen, open.size());
+        if (open.empty())
+            return;
+        if (question) {
+            // Any other box (a second question, the burn's end) goes, answered
+            // with nothing; so does the question once the keys had their time.
+            for (plat::forms::Form* box : open)
+                if (box->hWnd() != question || giveUp.hasExpired())
+                    box->Unload();
+            return;
+        }
+        plat::QtSurfaceWindow* box = screen.window(open.front()->hWnd());
+        if (!box || !box->isExposed())
+            return;
+        question = open.front()->hWnd();
+        giveUp.setRemainingTime(10000);
+        EXPECT_EQ(testing_support::transientFor(box->winId()), screen.window(form.hWnd())->winId()) << "the question is not transient for the burner";
+        ASSERT_TRUE(testing_support::clickAt(onGravar));
+        ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("Return")}));
+    });
+    watch.start(20);
+    ASSERT_TRUE(testing_support::clickAt(onGravar));
+    const QStringList& burns = burner.engine->data.written;
+    const bool done = testing_support::settleQt([&] { return question && !burns.isEmpty() && !burner.engine->script.running() && !form.gravador()->Ocupado(); });
+    watch.stop();
+    while (!openBoxes().empty())
+        openBoxes().front()->Unload();
+    EXPECT_TRUE(done) << "Enter did not answer the question";
+    EXPECT_EQ(mostOpen, 1u) << "a second question opened over the first";
+    EXPECT_EQ(burns.size(), 1) << "one burn";
     form.Unload();
 }
