@@ -1,6 +1,8 @@
 // Vidlark: the start-up steps (Main), then the splash, which opens the main
 // window; the program runs until its last window has closed. Every error
 // the program does not handle goes to its error handler.
+#include <memory>
+
 #include <QApplication>
 #include <QStringList>
 
@@ -12,6 +14,7 @@
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
 #include "vidlark/services/FrmSplash.h"
+#include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/modErros.h"
 
 int main(int argc, char** argv)
@@ -28,17 +31,20 @@ int main(int argc, char** argv)
     plat::forms::App().setVersion(VIDLARK_VERSION_MAJOR, VIDLARK_VERSION_MINOR, VIDLARK_VERSION_PATCH);
     plat::forms::App().setTitle(QStringLiteral("Vidlark"));
     plat::installDisplay();
-    vidlark::InstalarTratadorErros();
-    // The main window needs a screen: nobody could use or close it without one.
+    // The main window needs a screen: nobody could use or close it without
+    // one. Made before anything runs, it is handed to the error handler and
+    // to the splash, which open or save it.
+    std::shared_ptr<vidlark::IMainWindow> principal;
     if (screen) {
         // The command line's text as one text (a list file's path may hold blanks).
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        vidlark::RegistrarJanelaPrincipal(arguments.join(QLatin1Char(' ')));
+        principal = vidlark::RegistrarJanelaPrincipal(arguments.join(QLatin1Char(' ')));
     }
+    vidlark::InstalarTratadorErros(vidlark::hostDoPrograma(principal));
     vidlark::Main();
-    vidlark::FrmSplash::instance().Show();
+    vidlark::FrmSplash::instance().Exibir(principal);
     plat::ModalLoopOptions loop;
     loop.done = [] { return plat::forms::Forms().empty(); };
     plat::RunModalLoop(loop);

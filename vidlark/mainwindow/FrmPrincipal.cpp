@@ -46,7 +46,6 @@
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/FrmSplash.h"
-#include "vidlark/services/FrmUrlCompactada.h"
 #include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
@@ -69,10 +68,6 @@ FrmPrincipal::FrmPrincipal(QString respostaLoginServidor, MainWindowServices ser
     : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor)), m_services(std::move(services))
 {
     instance() = this;
-    if (!m_services.urlCompactadaCarregada)
-        m_services.urlCompactadaCarregada = [] { return FrmUrlCompactada::instance().Carregado(); };
-    if (!m_services.exibirUrlCompactada)
-        m_services.exibirUrlCompactada = [](const QString& url) { FrmUrlCompactada::instance().ExibirComUrl(url); };
 }
 
 FrmPrincipal::~FrmPrincipal()

@@ -25,7 +25,8 @@ struct MainWindowServices {
     std::shared_ptr<IMotorConversao> converter;
     std::shared_ptr<IFileCopier> copier;
     std::shared_ptr<linkwell::IPlugin> plugin;
-    // The short-address window (FrmUrlCompactada): loaded, and shown with an address.
+    // The short-address window (FrmUrlCompactada): loaded, and shown with an
+    // address; the start-up hands them (unset, the command does nothing).
     std::function<bool()> urlCompactadaCarregada;
     std::function<void(const QString&)> exibirUrlCompactada;
     // Where "Exe/glimra" is looked for first; empty: the program folder.

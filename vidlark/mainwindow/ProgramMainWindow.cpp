@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/ProgramMainWindow.h"
 
+#include <functional>
 #include <memory>
 
 #include "vellumark/controls/checkbox/USCheckBox.h"
@@ -14,13 +15,40 @@
 #include "vidlark/media/modArquivosAdicionais.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/services/FrmSplash.h"
+#include "vidlark/services/FrmUrlCompactada.h"
 #include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
 
 namespace {
 
+// The shared add dialog, which adds to the program's main window.
+class SharedAddDialog final : public IAddDownloadDialog {
+public:
+    explicit SharedAddDialog(std::function<FrmPrincipal*()> principal) : m_principal(std::move(principal)) {}
+
+    bool Carregado() const override { return m_dialog && m_dialog->Carregado(); }
+
+    void ExibirComUrl(const QString& Url, plat::forms::Form* owner) override
+    {
+        if (!m_dialog)
+            m_dialog = std::make_unique<FrmAdicionarArquivo>(
+                [principal = m_principal](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
+                    if (FrmPrincipal* janela = principal())
+                        janela->AddLink(u, t, f, l, c, k, i);
+                });
+        m_dialog->ExibirComUrl(Url, owner);
+    }
+
+private:
+    std::function<FrmPrincipal*()> m_principal;
+    std::unique_ptr<FrmAdicionarArquivo> m_dialog;
+};
+
+// The main window, made at its first Show, with the shared add dialog and
+// the short-address window, which hands its address to that dialog.
 class ProgramMainWindow final : public IMainWindow {
 public:
     explicit ProgramMainWindow(QString linhaComando) : m_linhaComando(std::move(linhaComando)) {}
@@ -28,7 +56,7 @@ public:
     void Show() override
     {
         if (!m_form)
-            m_form = std::make_unique<FrmPrincipal>(RespostaLoginServidor());
+            m_form = std::make_unique<FrmPrincipal>(RespostaLoginServidor(), servicos());
         if (m_form->isLoaded())
             m_form->Show();
         else
@@ -47,30 +75,25 @@ public:
     FrmPrincipal* Carregada() const { return m_form && m_form->isLoaded() ? m_form.get() : nullptr; }
 
 private:
-    QString m_linhaComando;
-    std::unique_ptr<FrmPrincipal> m_form;
-};
-
-class SharedAddDialog final : public IAddDownloadDialog {
-public:
-    explicit SharedAddDialog(std::shared_ptr<const ProgramMainWindow> main) : m_main(std::move(main)) {}
-
-    bool Carregado() const override { return m_dialog && m_dialog->Carregado(); }
-
-    void ExibirComUrl(const QString& Url, plat::forms::Form* owner) override
+    MainWindowServices servicos()
     {
-        if (!m_dialog)
-            m_dialog = std::make_unique<FrmAdicionarArquivo>(
-                [main = m_main](const QString& u, const QString& t, const QString& f, const QString& l, const QString& c, const QString& k, bool i) {
-                    if (FrmPrincipal* principal = main->Janela())
-                        principal->AddLink(u, t, f, l, c, k, i);
-                });
-        m_dialog->ExibirComUrl(Url, owner);
+        MainWindowServices s;
+        s.urlCompactadaCarregada = [this] { return urlCompactada().Carregado(); };
+        s.exibirUrlCompactada = [this](const QString& url) { urlCompactada().ExibirComUrl(url); };
+        return s;
     }
 
-private:
-    std::shared_ptr<const ProgramMainWindow> m_main;
-    std::unique_ptr<FrmAdicionarArquivo> m_dialog;
+    FrmUrlCompactada& urlCompactada()
+    {
+        if (!m_urlCompactada)
+            m_urlCompactada = std::make_unique<FrmUrlCompactada>(&m_adicionar);
+        return *m_urlCompactada;
+    }
+
+    QString m_linhaComando;
+    SharedAddDialog m_adicionar{[this] { return Janela(); }};
+    std::unique_ptr<FrmPrincipal> m_form;
+    std::unique_ptr<FrmUrlCompactada> m_urlCompactada;
 };
 
 // The main window as the media windows reach it: the program's one
@@ -149,13 +172,12 @@ void RegistrarJanelasMidia(MediaWindows& m)
 
 } // namespace
 
-void RegistrarJanelaPrincipal(const QString& linhaComando)
+std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando)
 {
     const auto principal = std::make_shared<ProgramMainWindow>(linhaComando);
-    setMainWindow(principal);
-    setAddDownloadDialog(std::make_shared<SharedAddDialog>(principal));
     RegistrarDialogos([principal] { return principal->Janela(); });
     RegistrarJanelasMidia(*new MediaWindows(principal));
+    return principal;
 }
 
 } // namespace vidlark

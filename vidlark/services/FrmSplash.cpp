@@ -66,6 +66,12 @@ FrmSplash& FrmSplash::instance()
     return sharedWindow<FrmSplash>();
 }
 
+void FrmSplash::Exibir(std::shared_ptr<IMainWindow> principal)
+{
+    m_principal = std::move(principal);
+    Show();
+}
+
 void FrmSplash::connectEvents()
 {
     if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TI")))
@@ -106,7 +112,7 @@ void FrmSplash::Form_Activate()
     });
     if (update) {
         plat::guard(false, [&] {
-            XTelaAssistenteAtualizacoes::instance().ExibirNoInicio();
+            XTelaAssistenteAtualizacoes::instance().ExibirNoInicio(m_principal);
             return true;
         });
         Unload();
@@ -124,8 +130,8 @@ void FrmSplash::TI_Timer()
         return true;
     });
     plat::guard(false, [&] {
-        if (IMainWindow* window = mainWindow())
-            window->Show();
+        if (m_principal)
+            m_principal->Show();
         return true;
     });
     Unload();

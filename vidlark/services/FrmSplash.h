@@ -14,6 +14,8 @@
 
 namespace vidlark {
 
+class IMainWindow;
+
 // The reply of the start-up request (empty when there was none): written
 // once by the splash, read by the main window.
 QString RespostaLoginServidor();
@@ -35,6 +37,10 @@ public:
     // The program's one splash.
     static FrmSplash& instance();
 
+    // Shows the splash, which opens `principal` when it is done (itself or
+    // through the update assistant); null: no main window follows.
+    void Exibir(std::shared_ptr<IMainWindow> principal);
+
     // True from the first activation until the window unloads.
     bool Carregado() const { return m_carregado; }
 
@@ -48,6 +54,7 @@ private:
     void TI_Timer();
 
     bool m_carregado = false;
+    std::shared_ptr<IMainWindow> m_principal;
 };
 
 // For the main window's load: unloads the splash when it is still loaded

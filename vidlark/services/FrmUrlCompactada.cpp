@@ -43,17 +43,12 @@ private:
 
 } // namespace
 
-FrmUrlCompactada::FrmUrlCompactada() : Form(programFormFile(kShortName)) {}
+FrmUrlCompactada::FrmUrlCompactada(IAddDownloadDialog* adicionar) : Form(programFormFile(kShortName)), m_adicionar(adicionar) {}
 
 FrmUrlCompactada::~FrmUrlCompactada()
 {
     if (isLoaded())
         Unload(plat::forms::vbAppWindows);
-}
-
-FrmUrlCompactada& FrmUrlCompactada::instance()
-{
-    return sharedWindow<FrmUrlCompactada>();
 }
 
 void FrmUrlCompactada::setPluginFactory(PluginFactory factory)
@@ -290,12 +285,11 @@ void FrmUrlCompactada::adicionar()
         dica(QStringLiteral("txtId"), 2, QStringLiteral("Ops!!!"), QStringLiteral("Informe a ID da url compactada."));
         return;
     }
-    IAddDownloadDialog* dialog = addDownloadDialog();
-    if (!dialog || dialog->Carregado())
+    if (!m_adicionar || m_adicionar->Carregado())
         return;
     plat::forms::Screen().setMousePointer(13);
     // The address goes to the dialog as an argument: the clipboard is left alone.
-    dialog->ExibirComUrl(found->Text(), this);
+    m_adicionar->ExibirComUrl(found->Text(), this);
 }
 
 void FrmUrlCompactada::colar()

@@ -22,12 +22,14 @@ class IPlugin;
 
 namespace vidlark {
 
+class IAddDownloadDialog;
+
 class FrmUrlCompactada : public plat::forms::Form {
 public:
-    FrmUrlCompactada();
+    // `adicionar` is the add-download dialog the found address goes to
+    // (null: none); it outlives the window.
+    explicit FrmUrlCompactada(IAddDownloadDialog* adicionar);
     ~FrmUrlCompactada() override;
-
-    static FrmUrlCompactada& instance();
 
     // True from the window's load until it unloads.
     bool Carregado() const { return m_carregado; }
@@ -76,6 +78,7 @@ private:
     void apagarDica();
     void mensagem(const QString& prompt);
 
+    IAddDownloadDialog* m_adicionar;
     bool m_carregado = false;
     bool m_criarAoAtivar = false;
     bool m_ocupado = false;

@@ -1,8 +1,8 @@
 #pragma once
 // What the windows of this folder need of the main window and of its
 // add-download dialog, which live in another folder: small interfaces that
-// the program registers at start-up (tests register recording stand-ins),
-// and where the program's form files are.
+// the program's start-up hands to the windows that use them (tests hand
+// recording stand-ins), and where the program's form files are.
 
 #include <memory>
 
@@ -35,12 +35,6 @@ public:
     // in its address box.
     virtual void ExibirComUrl(const QString& Url, plat::forms::Form* owner) = 0;
 };
-
-// The registered windows (null until registered).
-void setMainWindow(std::shared_ptr<IMainWindow> window);
-IMainWindow* mainWindow();
-void setAddDownloadDialog(std::shared_ptr<IAddDownloadDialog> dialog);
-IAddDownloadDialog* addDownloadDialog();
 
 // The program's one instance of a window of this folder, made on first
 // use; it lives for the rest of the run (unloaded, it is a fresh window

@@ -78,13 +78,13 @@ XTelaAssistenteAtualizacoes& XTelaAssistenteAtualizacoes::instance()
 
 void XTelaAssistenteAtualizacoes::Exibir()
 {
-    m_abrirPrincipal = false;
+    m_principal.reset();
     Show();
 }
 
-void XTelaAssistenteAtualizacoes::ExibirNoInicio()
+void XTelaAssistenteAtualizacoes::ExibirNoInicio(std::shared_ptr<IMainWindow> principal)
 {
-    m_abrirPrincipal = true;
+    m_principal = std::move(principal);
     Show();
 }
 
@@ -257,11 +257,10 @@ void XTelaAssistenteAtualizacoes::falhou(const QString& Mensagem, int32_t Codigo
 
 void XTelaAssistenteAtualizacoes::abrirPrincipal()
 {
-    if (!m_abrirPrincipal)
+    if (!m_principal)
         return;
     plat::guard(false, [&] {
-        if (IMainWindow* window = mainWindow())
-            window->Show();
+        m_principal->Show();
         return true;
     });
 }

@@ -23,6 +23,8 @@
 
 namespace vidlark {
 
+class IMainWindow;
+
 // The largest installer the assistant downloads: many times the program's
 // own, far below what would fill a disk.
 constexpr int64_t kMaiorInstalador = 256 * 1024 * 1024;
@@ -37,8 +39,9 @@ public:
     // Shows the window without modality: the error-report road (the
     // program ends once the window closes, so no main window follows).
     void Exibir();
-    // The start-up road: the main window opens once the assistant is done.
-    void ExibirNoInicio();
+    // The start-up road: `principal`, the main window, opens once the
+    // assistant is done (null: none).
+    void ExibirNoInicio(std::shared_ptr<IMainWindow> principal);
 
     // True from the first activation until the window unloads.
     bool Carregado() const { return m_carregado; }
@@ -67,7 +70,8 @@ private:
     void abrirPrincipal();
 
     bool m_carregado = false;
-    bool m_abrirPrincipal = false;
+    // The main window to open when done; null on the error-report road.
+    std::shared_ptr<IMainWindow> m_principal;
     bool m_baixando = false;
     QString m_arquivoInstalador;
     enum class Desfecho { Nenhum, Concluido, Erro } m_desfecho = Desfecho::Nenhum;

@@ -105,15 +105,13 @@ void step(F&& body)
 // The running program's host: the real windows, this process.
 class ProgramHost : public IErrorHandlerHost {
 public:
+    explicit ProgramHost(std::shared_ptr<IMainWindow> principal) : m_principal(std::move(principal)) {}
+
     bool ReportWindowLoaded() override { return FRelatorioErros::instance().Carregado(); }
     bool UpdateAssistantLoaded() override { return XTelaAssistenteAtualizacoes::instance().Carregado(); }
     QString CaptureScreen() override { return XScreen::CapturarTela(); }
     void ShowMessage(const QString& prompt) override { MensagemCasa(prompt, caixas::Aviso); }
-    bool SaveListFile() override
-    {
-        IMainWindow* window = mainWindow();
-        return window && window->SaveListFile();
-    }
+    bool SaveListFile() override { return m_principal && m_principal->SaveListFile(); }
     void UnloadWindows() override { DescarregarFormularios(nullptr); }
     void ShowReportWindow() override { FRelatorioErros::instance().Show(plat::forms::vbModal); }
     void WaitForUpdateAssistant() override
@@ -129,6 +127,9 @@ public:
     {
         endNow(exitCode);
     }
+
+private:
+    std::shared_ptr<IMainWindow> m_principal;
 };
 
 // The form whose handler failed, as near as the layer can tell.
@@ -242,16 +243,15 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
     host.EndProcess(kCodigoSaidaErro);
 }
 
-std::shared_ptr<IErrorHandlerHost> hostDoPrograma()
+std::shared_ptr<IErrorHandlerHost> hostDoPrograma(std::shared_ptr<IMainWindow> principal)
 {
-    static const std::shared_ptr<IErrorHandlerHost> host = std::make_shared<ProgramHost>();
-    return host;
+    return std::make_shared<ProgramHost>(std::move(principal));
 }
 
 void InstalarTratadorErros(std::shared_ptr<IErrorHandlerHost> host)
 {
     if (!host)
-        host = hostDoPrograma();
+        host = hostDoPrograma(nullptr);
     setErrorHandler([host](const QString& m, const QString& f, int32_t n, const QString& d, int32_t l) {
         TratarErroCom(*host, m, f, n, d, l);
     });

@@ -19,6 +19,8 @@
 
 namespace vidlark {
 
+class IMainWindow;
+
 // The exit status of a program that the error handler ended (EX_SOFTWARE).
 constexpr int kCodigoSaidaErro = 70;
 
@@ -71,14 +73,15 @@ public:
 void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString& Funcao, int32_t Numero,
                    const QString& Descricao, int32_t Linha);
 
-// The host of the running program.
-std::shared_ptr<IErrorHandlerHost> hostDoPrograma();
+// The host of the running program, which saves the list file of
+// `principal`, the main window (null: there is none).
+std::shared_ptr<IErrorHandlerHost> hostDoPrograma(std::shared_ptr<IMainWindow> principal);
 
-// Makes the handler the one TratarErro calls (on `host`, the program's
-// when null), and sends it the failures nothing else caught: exceptions
-// leaving an event handler, a window procedure, a timer or a task (the
-// window layer's failure hook) and std::terminate.
-void InstalarTratadorErros(std::shared_ptr<IErrorHandlerHost> host = nullptr);
+// Makes the handler the one TratarErro calls (on `host`; when null, the
+// program's without a main window), and sends it the failures nothing else
+// caught: exceptions leaving an event handler, a window procedure, a timer
+// or a task (the window layer's failure hook) and std::terminate.
+void InstalarTratadorErros(std::shared_ptr<IErrorHandlerHost> host);
 
 // For tests: the report's values back to their start.
 void reiniciarRelatorioErros();

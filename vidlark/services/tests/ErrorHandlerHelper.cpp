@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         vidlark::setVersaoWeb(QStringLiteral("6.0.00"));
         vidlark::setUrlInstalador(QString::fromLocal8Bit(argv[2]));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
-        vidlark::XTelaAssistenteAtualizacoes::instance().ExibirNoInicio();
+        vidlark::XTelaAssistenteAtualizacoes::instance().ExibirNoInicio(nullptr);
         plat::ModalLoopOptions loop;
         loop.done = [] { return plat::forms::Forms().empty(); };
         plat::RunModalLoop(loop);
@@ -88,8 +88,7 @@ int main(int argc, char** argv)
     }
     if (argc < 4)
         return 2;
-    vidlark::setMainWindow(std::make_shared<ListSavingWindow>(QString::fromLocal8Bit(argv[2])));
-    vidlark::InstalarTratadorErros();
+    vidlark::InstalarTratadorErros(vidlark::hostDoPrograma(std::make_shared<ListSavingWindow>(QString::fromLocal8Bit(argv[2]))));
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
 
     // A converter that runs when the error comes: the handler stops it.

@@ -2,7 +2,8 @@
 // Set-up shared by the services' tests: a private home, the headless
 // display with a fresh window layer and the Qt application, the form files
 // from the source folder, the program's version 5.1.4, recording stand-ins
-// for the main window and the add dialog, a recorder in place of the
+// for the main window and the add dialog (for the windows to be handed), a
+// recorder in place of the
 // error handler, and everything the windows keep program-wide back to its
 // start afterwards.
 
@@ -72,8 +73,6 @@ protected:
         plat::clearModalAnswers();
         plat::clearModalRequests();
         plat::clearRecordedDesktopOpens();
-        vidlark::setMainWindow(mainWindow);
-        vidlark::setAddDownloadDialog(addDialog);
         m_previousHandler = vidlark::setErrorHandler(
             [this](const QString& m, const QString& p, int32_t n, const QString& d, int32_t) {
                 errors << (m + QLatin1Char('|') + p + QLatin1Char('|') + QString::number(n) + QLatin1Char('|') + d);
@@ -86,8 +85,6 @@ protected:
             form->Unload(plat::forms::vbAppWindows);
         plat::DoEvents();
         vidlark::setErrorHandler(m_previousHandler);
-        vidlark::setMainWindow(nullptr);
-        vidlark::setAddDownloadDialog(nullptr);
         vidlark::reiniciarRelatorioErros();
         vidlark::setRespostaLoginServidor(QString());
         for (auto setter : {&vidlark::setParametrosInstalador, &vidlark::setDataAtualizacao, &vidlark::setUrlInstalador,

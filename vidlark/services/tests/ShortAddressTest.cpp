@@ -47,7 +47,12 @@ protected:
         ServicesTest::TearDown();
     }
 
-    FrmUrlCompactada& window() { return FrmUrlCompactada::instance(); }
+    FrmUrlCompactada& window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<FrmUrlCompactada>(addDialog.get());
+        return *m_window;
+    }
     vellumark::USTextBox* box(const char* name) { return window().control<vellumark::USTextBox>(QString::fromLatin1(name)); }
     void press(int index)
     {
@@ -56,11 +61,14 @@ protected:
     }
     QString tip() const
     {
-        const auto& d = FrmUrlCompactada::instance().ultimaDica();
+        const auto& d = m_window->ultimaDica();
         return d.controle + QLatin1Char('|') + QString::number(d.tipo) + QLatin1Char('|') + d.titulo + QLatin1Char('|') + d.texto;
     }
 
     FakeWebService service;
+
+private:
+    std::unique_ptr<FrmUrlCompactada> m_window;
 };
 
 } // namespace

@@ -22,7 +22,7 @@ protected:
     // Shows the splash and lets `ms` pass on the layer's clock.
     void showAndWait(int ms)
     {
-        FrmSplash::instance().Show();
+        FrmSplash::instance().Exibir(mainWindow);
         plat::DoEvents();
         clock->advance(ms);
         plat::DoEvents();
@@ -66,7 +66,7 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         }
 
-        FrmSplash::instance().Show();
+        FrmSplash::instance().Exibir(mainWindow);
         plat::DoEvents();
         EXPECT_EQ(RespostaLoginServidor(), QString::fromStdString(c.reply));
         EXPECT_EQ(service.requestsFor(FakeWebService::kStartUp).size(), before + 1);
@@ -102,7 +102,7 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
 TEST_F(SplashTest, ALaterActivationSendsNoSecondRequestAndTheMainWindowsLoadUnloadsIt)
 {
     service.setReply(FakeWebService::kStartUp, "N·x");
-    FrmSplash::instance().Show();
+    FrmSplash::instance().Exibir(mainWindow);
     plat::DoEvents();
     ASSERT_TRUE(FrmSplash::instance().Carregado());
     // Another window takes the focus and the splash gets it back.

@@ -45,7 +45,7 @@ protected:
         setUrlInstalador(QString::fromStdString(url));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(answer));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-        assistant().ExibirNoInicio();
+        assistant().ExibirNoInicio(mainWindow);
         return testing_support::runLoopUntil([&] { return !assistant().isLoaded(); });
     }
 
@@ -102,7 +102,7 @@ TEST_F(UpdateAssistantTest, NothingIsDownloadedUnlessTheUserSaysYes)
         plat::clearModalRequests();
         setUrlInstalador(QString::fromStdString(service.url("/Vidlark-6.0.00.deb")));
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(answer));
-        assistant().ExibirNoInicio();
+        assistant().ExibirNoInicio(mainWindow);
         ASSERT_TRUE(testing_support::runLoopUntil([&] { return !assistant().isLoaded(); }));
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages()[0].contains(QStringLiteral("A versão <b>6.0.00</b> do Vidlark está disponível"))

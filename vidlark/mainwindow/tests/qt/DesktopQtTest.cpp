@@ -44,6 +44,7 @@
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
+#include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/mainwindow/tests/CommandNumbers.h"
 #include "vidlark/services/FrmUrlCompactada.h"
 
@@ -345,7 +346,12 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
     ScopedEnv forms("VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms"));
     const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
     QDir().mkpath(folder);
-    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    // The short-address window as the start-up hands it to the main window.
+    vidlark::FrmUrlCompactada shortAddress(nullptr);
+    vidlark::MainWindowServices services;
+    services.urlCompactadaCarregada = [&] { return shortAddress.Carregado(); };
+    services.exibirUrlCompactada = [&](const QString& url) { shortAddress.ExibirComUrl(url); };
+    vidlark::FrmPrincipal form(QStringLiteral("S"), services);
     ASSERT_NE(openShown(form, screen), nullptr);
     form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
     form.GridDownloads()->setRow(0);
@@ -370,7 +376,7 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
     ASSERT_TRUE(settleQt([&] { return boxShown && !openBox(); })) << "no error box";
     expectSettled(seen);
     EXPECT_TRUE(closedByEnter) << "Enter did not close the box";
-    vidlark::FrmUrlCompactada::instance().Unload();
+    shortAddress.Unload();
     EXPECT_TRUE(form.Unload());
 }
 

@@ -111,11 +111,10 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
     testing_support::FakeWebService service;
     plat::forms::App().setVersion(5, 1, 4);
     auto main = std::make_shared<PhotographingMainWindow>(qt);
-    setMainWindow(main);
 
     // The splash, on the normal road.
     service.setReply(testing_support::FakeWebService::kStartUp, "N·x");
-    FrmSplash::instance().Show();
+    FrmSplash::instance().Exibir(main);
     ASSERT_TRUE(testing_support::settleQt([&] { return main->shown == 1; }));
     ASSERT_FALSE(main->splash.isNull());
     main->splash.save(shots.filePath(QStringLiteral("splash.png")));
@@ -123,7 +122,7 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
 
     // The short-address window after a resolved id.
     service.setReply(testing_support::FakeWebService::kShortAddress, "S|http://www.youtube.com/watch?v=aBcD3fGh1jK");
-    FrmUrlCompactada& shortAddress = FrmUrlCompactada::instance();
+    FrmUrlCompactada shortAddress(nullptr);
     shortAddress.Show();
     shortAddress.control<vellumark::USTextBox>(QStringLiteral("txtId"))->setText(QStringLiteral("1234"));
     shortAddress.control<vellumark::USTextBox>(QStringLiteral("txtUrl"))->setText(QStringLiteral("http://www.youtube.com/watch?v=aBcD3fGh1jK"));
@@ -165,7 +164,7 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
     });
     ASSERT_NE(timer, 0u);
     const plat::UINT_PTR boxes = answerYesThenCloseBoxes();
-    assistant.ExibirNoInicio();
+    assistant.ExibirNoInicio(main);
     const bool closed = testing_support::settleQt([&] { return !assistant.isLoaded(); });
     plat::KillTimer(0, boxes);
     ASSERT_TRUE(closed);
@@ -173,7 +172,6 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
     assistantShot.save(shots.filePath(QStringLiteral("update-assistant.png")));
     EXPECT_EQ(assistantShot.size(), QSize(496, 316));
     EXPECT_GT(assistant.progressoMostrado().size(), 3u);
-    setMainWindow(nullptr);
     plat::forms::App().setVersion(1, 0, 0);
 }
 
