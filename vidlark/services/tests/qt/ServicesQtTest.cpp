@@ -177,6 +177,10 @@ TEST(ServicesQt, TheWindowsOnTheScreen)
 
 TEST(ServicesQt, ThePictureHoldsOurWindowAndNothingOfAnotherClientsWindow)
 {
+    // The other client's window must stand where it asks to; a window
+    // manager places and frames it as it sees fit.
+    if (qEnvironmentVariableIsSet("VIDLARK_WINDOW_MANAGER"))
+        GTEST_SKIP() << "the other client's place is the window manager's choice";
     testing_support::QtScreen qt("vidlark_services_qt_tests");
     ASSERT_TRUE(qt.display()) << "no Qt display (run under xvfb-run)";
     testing_support::TempHome home;
