@@ -70,7 +70,6 @@ QString attemptText(int number)
     return QStringLiteral("Obtendo informações do arquivo (%1ª tentativa), por favor aguarde...").arg(number + 1);
 }
 
-const QString kNoSizeText = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
 const QString kCancelledText = QStringLiteral("<b>Atenção</b>: O download foi cancelado pelo usuário.");
 
 QString tooLargeText(int64_t limit)
@@ -109,6 +108,11 @@ bool isRedirect(int status)
 }
 
 } // namespace
+
+QString TextoSemTamanho()
+{
+    return QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
+}
 
 ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double segundos)
 {
@@ -213,7 +217,7 @@ DownloadCls::SizeAnswer DownloadCls::sizeRequest(const QString& url, bool ignore
     } else if (const std::optional<QString> text = statusText(status)) {
         report(*text, status);
     } else {
-        report(kNoSizeText, kNoSize);
+        report(TextoSemTamanho(), kNoSize);
     }
     return answer;
 }
@@ -312,7 +316,7 @@ DownloadCls::Attempt DownloadCls::attempt(int number, const QString& url, const 
         if (!size.reported && m_cancelado)
             Erros.raise(kCancelledText, kCancelled);
         else if (!size.reported)
-            Erros.raise(kNoSizeText, kNoSize);
+            Erros.raise(TextoSemTamanho(), kNoSize);
         return Attempt::Stopped;
     }
     if (m_tamanhoMaximo > 0 && m_tamanho > m_tamanhoMaximo) {

@@ -44,6 +44,10 @@ struct ProgressoDownload {
 };
 ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double segundos);
 
+// The warning of a server that names no size, error 99; the queue gives it
+// too when a cached link's size request finds none.
+QString TextoSemTamanho();
+
 class DownloadCls : public plat::forms::Control {
 public:
     static constexpr const char* ClassName = "Vidlark.DownloadCls";

@@ -8,6 +8,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/WebService.h"
+#include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
@@ -15,7 +16,6 @@ namespace vidlark {
 
 namespace {
 
-const QString kSemTamanho = QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo.");
 const QString kSemLink = QStringLiteral("O servidor não retornou um link válido para o download do arquivo: ");
 const QString kOutraPasta = QStringLiteral("Por favor selecione outro local de destino para este arquivo. O Vidlark não conseguiu "
                                            "acessar o diretório que você selecionou anteriormente.");
@@ -223,7 +223,7 @@ DownloadTrip::Leg DownloadTrip::transfer()
         return Leg::NextStep;
     // The engine stopped without saying why: a failed row all the same.
     if (!m_core.m_erroNaLinha && !m_core.DownloadCancelado)
-        m_core.DownFile_Erros(kSemTamanho, 99);
+        m_core.DownFile_Erros(TextoSemTamanho(), 99);
     return Leg::NextRow;
 }
 
