@@ -5,6 +5,7 @@
 // A second row without conversion ends as a copy under the container's
 // extension.
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -18,7 +19,9 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
+#include "platform/shell/Folders.h"
 #include "testing/FakeWebService.h"
+#include "testing/FileSizeWatch.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vellumark/controls/button/USButton.h"
@@ -307,6 +310,48 @@ TEST_F(MainWindowRoad, TheCancelQuestionHoldsTheDownload)
         EXPECT_TRUE(form.Unload());
         QFile::remove(list);
     }
+}
+
+// A media host that states a length and then sends far more: the queue's
+// transfer stops at that length, the row fails with that cause, and nothing
+// of the transfer stays in the work folder.
+TEST_F(MainWindowRoad, ATransferPastItsStatedLengthFailsTheRowAndLeavesNothing)
+{
+    constexpr int64_t kStated = 1 << 20;
+    testing_support::VideoSite site{QString()};
+    const std::string longBody(32 << 20, 'v');
+    site.web.onRequest(
+        "/videos/clip.flv",
+        [&](const testing_support::HttpRecord& r) {
+            return r.method == "HEAD" ? testing_support::HttpReply{.contentType = "video/x-flv", .announcedLength = kStated}
+                                      : testing_support::HttpReply{.contentType = "video/x-flv", .body = longBody, .chunked = true};
+        },
+        "media.test");
+    folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("download"));
+    ASSERT_TRUE(work);
+
+    vidlark::FrmPrincipal form;
+    open(form);
+    form.AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+    for (int box = 0; box < 2; ++box) // the failure, the report
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    {
+        testing_support::FileSizeWatch watch(work.value());
+        form.core()->BaixarArquivos();
+        EXPECT_LE(watch.largest(), kStated);
+    }
+    EXPECT_EQ(form.GridDownloads()->CellText(0, Erro), QStringLiteral("S"));
+    const auto shown = plat::modalRequests();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const plat::ModalRequest& r) {
+        return r.text.contains(QStringLiteral("O servidor enviou mais do que o tamanho informado"));
+    }));
+    EXPECT_TRUE(QDir(work.value()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(errors.empty());
+    plat::clearModalAnswers();
+    EXPECT_TRUE(form.Unload());
 }
 
 } // namespace

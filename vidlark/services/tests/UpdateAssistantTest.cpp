@@ -126,13 +126,21 @@ TEST_F(UpdateAssistantTest, TheDownloadIsBoundedAndLeavesNothingBehind)
     });
     // More than the bound stated: refused before the transfer.
     service.http().on("/huge.deb", HttpReply{.announcedLength = std::uint64_t(kMaiorInstalador) + 1});
-    for (const char* path : {"/endless.deb", "/lies.deb", "/huge.deb"}) {
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"/endless.deb", "maior do que o permitido"},
+        {"/lies.deb", "enviou mais do que o tamanho informado"},
+        {"/huge.deb", "maior do que o permitido"},
+    };
+    for (const auto& [path, text] : cases) {
         SCOPED_TRACE(path);
         mainWindow->shown = 0;
         plat::clearModalRequests();
         ASSERT_TRUE(runFromStartUp(service.url(path)));
         ASSERT_EQ(messages().size(), 2);
-        EXPECT_TRUE(messages()[1].contains(QStringLiteral("maior do que o permitido"))) << messages()[1].toStdString();
+        EXPECT_TRUE(messages()[1].contains(QString::fromUtf8(text))) << messages()[1].toStdString();
         EXPECT_TRUE(plat::recordedDesktopOpens().empty()) << "no browser for a file too large";
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
         EXPECT_EQ(mainWindow->shown, 1);
