@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <mutex>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "platform/shell/Folders.h"
 #include "testing/FakeWebService.h"
 #include "testing/FileSizeWatch.h"
+#include "testing/UserPermissions.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vellumark/controls/button/USButton.h"
@@ -352,6 +354,63 @@ TEST_F(MainWindowRoad, ATransferPastItsStatedLengthFailsTheRowAndLeavesNothing)
     EXPECT_TRUE(errors.empty());
     plat::clearModalAnswers();
     EXPECT_TRUE(form.Unload());
+}
+
+// A row whose file cannot go to its folder is failed with the folder's own
+// cause, whether it is copied or converted: a folder of the system that holds
+// no files, and a folder the user may not write to (never "no room", never
+// the work file's name).
+TEST_F(MainWindowRoad, AFolderThatTakesNoFileIsNamedWithItsCause)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    testing_support::VideoSite site(clip);
+    const QString readOnly = home.filePath(QStringLiteral("Somente leitura")) + QLatin1Char('/');
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("download"));
+    ASSERT_TRUE(work);
+    const QString permissionDenied = QStringLiteral("70 - Permissão negada ao acessar o diretório/arquivo especificado.");
+    const struct {
+        QString folder;
+        QString format;
+    } cases[] = {
+        {QStringLiteral("/proc/"), QStringLiteral("Não Converter")},
+        {readOnly, QStringLiteral("Não Converter")},
+        {readOnly, QStringLiteral("[Audio] MP3 192Kbps")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.folder + c.format).toStdString());
+        // Root writes anywhere: the read-only folder is met as a user meets it.
+        std::optional<testing_support::UserPermissions> asAUser;
+        if (c.folder == readOnly)
+            asAUser.emplace();
+        plat::clearModalRequests();
+        vidlark::FrmPrincipal form;
+        open(form);
+        form.AddLink(testing_support::VideoSite::page(20 + ++n), QStringLiteral("Clipe"), c.format, c.folder, QStringLiteral("N"), QString(),
+                     false);
+        for (int box = 0; box < 2; ++box) // the cause, the report
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        form.core()->BaixarArquivos();
+        EXPECT_EQ(form.GridDownloads()->CellText(0, Erro), QStringLiteral("S"));
+        QStringList texts;
+        for (const plat::ModalRequest& r : plat::modalRequests())
+            texts << r.text;
+        const QString all = texts.join(u'|');
+        EXPECT_TRUE(all.contains(QStringLiteral("O arquivo não pôde ser gravado em ") + c.folder) && all.contains(permissionDenied))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("espaço suficiente"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(work.value())) << all.toStdString();
+        EXPECT_TRUE(errors.empty());
+        plat::clearModalAnswers();
+        const QString list = form.core()->CaminhoLista;
+        EXPECT_TRUE(form.Unload());
+        QFile::remove(list);
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(readOnly).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
