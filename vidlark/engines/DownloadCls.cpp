@@ -151,8 +151,11 @@ ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double
     }
     const double left = double(tamanho - bytes);
     const double remaining = bytesPerSecond > 0 ? left / bytesPerSecond : left;
+    // 100 is the success report's: a transfer that reached the stated
+    // length and then failed (more bytes, a broken end) reads as unfinished,
+    // and the queue takes a row at 100 as done.
     const double percent = std::clamp(double(bytes) / double(tamanho) * 100.0, 0.0, 100.0);
-    report.Porcentagem = plat::roundToInt16(percent).value_or(0);
+    report.Porcentagem = std::min<int16_t>(plat::roundToInt16(percent).value_or(0), 99);
     report.Mensagem = QStringLiteral("Baixando: (<b>") + vl.VL_FormatarBytes(double(bytes)) + QStringLiteral("</b> / <b>")
                       + vl.VL_FormatarBytes(double(tamanho)) + QStringLiteral("</b>) - <b>") + rate
                       + QStringLiteral(" Kbps</b> - <b>") + FormatarTempo(remaining) + QStringLiteral("</b>");

@@ -46,7 +46,9 @@ class HttpClient;
 namespace vidlark {
 
 // The percentage and text of one progress report while `bytes` of
-// `tamanho` (0: unknown) have arrived after `segundos` seconds.
+// `tamanho` (0: unknown) have arrived after `segundos` seconds. The
+// percentage stays under 100 whatever arrived: only a finished download
+// reports 100.
 struct ProgressoDownload {
     int16_t Porcentagem = 0;
     QString Mensagem;

@@ -475,6 +475,9 @@ TEST_F(DownloadClsTest, ProgressText)
     EXPECT_EQ(unknown.Porcentagem, 0);
     EXPECT_EQ(unknown.Mensagem, QStringLiteral("Baixando: (<b>1,50 Mb</b>) - <b>393,22 Kbps</b>"));
     EXPECT_TRUE(vidlark::MontarProgressoDownload(100, 1000, 0).Mensagem.isEmpty());
+    // All the stated bytes in, or more, is not yet a finished download.
+    EXPECT_EQ(vidlark::MontarProgressoDownload(1000, 1000, 1.0).Porcentagem, 99);
+    EXPECT_EQ(vidlark::MontarProgressoDownload(1010, 1000, 1.0).Porcentagem, 99);
 }
 
 TEST_F(DownloadClsTest, AnInvisibleControlOfFixedSize)
