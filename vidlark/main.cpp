@@ -1,6 +1,7 @@
 // Vidlark: the start-up steps (Main), then the splash, which opens the main
 // window; the program runs until its last window has closed. Every error
-// the program does not handle goes to its error handler.
+// the program does not handle goes to its error handler. SIGTERM, SIGINT
+// and SIGHUP close it as a close does.
 #include <memory>
 
 #include <QApplication>
@@ -10,12 +11,20 @@
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/shell/QtTranslations.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/modErros.h"
+
+namespace {
+
+// How long a close on a signal may take before the process ends anyway.
+constexpr int kGraceOnSignalMs = 10000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,6 +44,7 @@ int main(int argc, char** argv)
     // one. Made before anything runs, it is handed to the error handler and
     // to the splash, which open or save it.
     std::shared_ptr<vidlark::IMainWindow> principal;
+    plat::closeOnEndSignals([&principal](int) { vidlark::EncerrarPorSinal(principal.get()); }, kGraceOnSignalMs);
     if (screen) {
         // The command line's text as one text (a list file's path may hold blanks).
         QStringList arguments;

@@ -3,6 +3,7 @@
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -87,6 +88,14 @@ void MainWindowCore::avisarGravacao(const QString& path, int32_t erro)
     if (erro == kListaNaoGravada)
         return;
     const QString guardada = std::exchange(m_listaGuardada, QString());
+    if (FimDaSessao) {
+        // Nobody is there to answer a box.
+        if (erro != 0)
+            std::fprintf(stderr, "Vidlark: o arquivo %s não pôde ser salvo: %d%s\n", qPrintable(path), erro, qPrintable(textoErro(erro)));
+        if (!guardada.isEmpty())
+            std::fprintf(stderr, "Vidlark: o arquivo %s foi guardado como %s\n", qPrintable(path), qPrintable(guardada));
+        return;
+    }
     const QString onde = guardada.isEmpty() ? QString()
                                             : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
                                                   + QStringLiteral("</b>.");

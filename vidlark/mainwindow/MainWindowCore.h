@@ -116,6 +116,9 @@ public:
     // The list open has not been read yet (the window's start, until
     // AbrirListaInicial ends): its file is not written, whoever asks.
     bool ListaPorLer = false;
+    // The session is ending (EncerrarSessao): the close is not refused, and
+    // what fails on the way is not asked about in a box.
+    bool FimDaSessao = false;
 
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;
@@ -210,7 +213,7 @@ private:
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
     // The box of a list file that could not be written (or was kept under a
-    // new name first).
+    // new name first); while the session ends, a line on standard error.
     void avisarGravacao(const QString& caminho, int32_t erro);
     void gravarEstadoAgora();
 

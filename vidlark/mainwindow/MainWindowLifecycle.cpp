@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
+#include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -48,6 +49,24 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
     core.ListaPorLer = false;
 }
 
+void EncerrarSessao(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    core.FimDaSessao = true;
+    // The work stops as on the ribbon's cancel: the transfer's partial file
+    // and the converter's output go, the converter ends.
+    if (core.converter().Convertendo())
+        core.converter().Cancelar();
+    if (core.download().Baixando()) {
+        core.download().Cancelar();
+        core.DownloadCancelado = true;
+    }
+    if (const std::shared_ptr<linkwell::IPlugin> plugin = core.plugin(); plugin && plugin->IsBusy())
+        plugin->CancelSearch();
+    if (core.attached())
+        core.ExportarTb(core.CaminhoLista);
+}
+
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
                      IMainWindowHost& host)
 {
@@ -90,6 +109,8 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 
 QString MotivoParaNaoFechar(const MainWindowCore& core)
 {
+    if (core.FimDaSessao)
+        return QString();
     if (ToolWindows::carregado(janela::ConversorAudioVideo))
         return QStringLiteral("<b>Atenção</b>: O conversor de vídeos está aberto. Feche-o antes de finalizar o Vidlark.");
     if (ToolWindows::carregado(janela::ConversorAudio))

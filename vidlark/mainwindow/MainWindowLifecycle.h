@@ -20,6 +20,11 @@ class MainWindowCore;
 // counts as not read (ListaPorLer), so nothing writes over its file.
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
+// The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
+// not refused and asks nothing (FimDaSessao); the conversion, the transfer
+// and the link search stop as on a cancel; the list is written.
+void EncerrarSessao(MainWindowCore& core);
+
 // Load step 12: the banners from fields 3 to 5 of the start-up reply
 // ("·"-separated), each kept ("address|referrer" whole) for the next start;
 // stored ones when the reply lacks them. An empty reply shows the notice
@@ -33,7 +38,8 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 
 // The first reason the window may not close now (the converter, audio
 // converter or burner window open; converting; copying; downloading;
-// resolving a link), as its message; empty when it may close.
+// resolving a link), as its message; empty when it may close, and always
+// while the session ends.
 QString MotivoParaNaoFechar(const MainWindowCore& core);
 
 } // namespace vidlark

@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/shell/ChildProcess.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -15,6 +17,7 @@
 #include "vidlark/media/modArquivosAdicionais.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/FrmUrlCompactada.h"
@@ -55,6 +58,9 @@ public:
 
     void Show() override
     {
+        // The session is ending: nothing opens any more.
+        if (m_encerrando)
+            return;
         if (!m_form)
             m_form = std::make_unique<FrmPrincipal>(RespostaLoginServidor(), servicos());
         if (m_form->isLoaded())
@@ -67,6 +73,20 @@ public:
     {
         const std::shared_ptr<MainWindowCore> core = m_form ? m_form->core() : nullptr;
         return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
+    }
+
+    // The session ends: the work stops and the list is written, then the
+    // window closes, refusing nothing.
+    void Encerrar()
+    {
+        m_encerrando = true;
+        FrmPrincipal* form = Carregada();
+        if (!form)
+            return;
+        if (const std::shared_ptr<MainWindowCore> core = form->core())
+            EncerrarSessao(*core);
+        if (form->isLoaded())
+            form->Unload();
     }
 
     // The window (null before its first Show).
@@ -91,6 +111,7 @@ private:
     }
 
     QString m_linhaComando;
+    bool m_encerrando = false;
     SharedAddDialog m_adicionar{[this] { return Janela(); }};
     std::unique_ptr<FrmPrincipal> m_form;
     std::unique_ptr<FrmUrlCompactada> m_urlCompactada;
@@ -171,6 +192,16 @@ void RegistrarJanelasMidia(MediaWindows& m)
 }
 
 } // namespace
+
+void EncerrarPorSinal(IMainWindow* principal)
+{
+    if (auto* janela = dynamic_cast<ProgramMainWindow*>(principal))
+        janela->Encerrar();
+    // Whatever else runs a child (the converters' windows, the burner)
+    // ends it now; then every window is unloaded, and the loop ends.
+    plat::ChildProcess::endAll();
+    DescarregarFormularios(nullptr);
+}
 
 std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando)
 {

@@ -19,4 +19,10 @@ class IMainWindow;
 // its constructor. Returns the main window for the services' windows.
 std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando);
 
+// The session ends (SIGTERM, SIGINT, SIGHUP): the main window's work stops,
+// its list is written and it closes, refusing nothing (EncerrarSessao); the
+// program's children end and every window closes; the main window does
+// not open any more. `principal` may be null (no screen).
+void EncerrarPorSinal(IMainWindow* principal);
+
 } // namespace vidlark

@@ -262,6 +262,19 @@ TEST_F(Ribbon, TheClosingCheckRefusesInItsOrder)
     core->setPlugin(nullptr);
     burnerOpen = download->baixando = false;
     EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty()) << "no plug-in object: not busy";
+
+    // The session ending: the transfer stops, the list is written, and
+    // nothing refuses the close any more.
+    const QString list = core->ports().defaultListPath;
+    QFile::remove(list);
+    burnerOpen = download->baixando = true;
+    download->cancels = 0;
+    vidlark::EncerrarSessao(*core);
+    EXPECT_EQ(download->cancels, 1);
+    EXPECT_TRUE(core->DownloadCancelado);
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty());
+    EXPECT_TRUE(host->boxes.empty());
 }
 
 TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
