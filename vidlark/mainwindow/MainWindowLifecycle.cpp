@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
+#include <QFileInfo>
+
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
@@ -25,13 +27,20 @@ QString nomeBanner(size_t i)
 
 } // namespace
 
+QString ListaDaLinhaComando(const QString& linhaComando)
+{
+    if (!linhaComando.contains(QStringLiteral(".Tb")))
+        return QString();
+    QString caminho = linhaComando;
+    caminho.remove(QLatin1Char('"'));
+    return caminho;
+}
+
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
     core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
-    if (linhaComando.contains(QStringLiteral(".Tb"))) {
-        QString caminho = linhaComando;
-        caminho.remove(QLatin1Char('"'));
+    if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty()) {
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
             core.ListaPorLer = false;
@@ -47,6 +56,22 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
     if (NomeOcupado(padrao))
         core.ImportarTb(padrao);
     core.ListaPorLer = false;
+}
+
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
+{
+    if (lista.isEmpty() || core.FimDaSessao)
+        return;
+    // The list already open is not read in a second time.
+    const QFileInfo dada(lista);
+    const QFileInfo aberta(core.CaminhoLista);
+    if (dada.absoluteFilePath() == aberta.absoluteFilePath()
+        || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath()))
+        return;
+    const auto self = core.shared_from_this();
+    core.ImportarTb(lista);
+    if (core.attached())
+        core.ExportarTb(QString());
 }
 
 void EncerrarSessao(MainWindowCore& core)

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/shell/ChildProcess.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
@@ -16,6 +18,7 @@
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 #include "vidlark/media/modArquivosAdicionais.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
@@ -73,6 +76,26 @@ public:
     {
         const std::shared_ptr<MainWindowCore> core = m_form ? m_form->core() : nullptr;
         return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
+    }
+
+    // A later copy's list: taken once the window is up with its list read;
+    // the window comes forward and takes the rows after the answer.
+    bool AtenderOutraCopia(const QString& lista)
+    {
+        const FrmPrincipal* form = Carregada();
+        if (m_encerrando || !form || !form->core() || form->core()->ListaPorLer)
+            return false;
+        plat::PostTask([this, lista] {
+            FrmPrincipal* janela = Carregada();
+            if (m_encerrando || !janela)
+                return;
+            if (MainWindowCommands* comandos = janela->comandos())
+                comandos->RestaurarJanela();
+            plat::SetForegroundWindow(janela->hWnd());
+            if (const std::shared_ptr<MainWindowCore> core = janela->core())
+                ImportarListaDeOutraCopia(*core, lista);
+        });
+        return true;
     }
 
     // The session ends: the work stops and the list is written, then the
@@ -192,6 +215,12 @@ void RegistrarJanelasMidia(MediaWindows& m)
 }
 
 } // namespace
+
+bool AtenderOutraCopia(IMainWindow* principal, const QString& lista)
+{
+    auto* janela = dynamic_cast<ProgramMainWindow*>(principal);
+    return janela && janela->AtenderOutraCopia(lista);
+}
 
 void EncerrarPorSinal(IMainWindow* principal)
 {

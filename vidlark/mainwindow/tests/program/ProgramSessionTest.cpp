@@ -1,9 +1,11 @@
 // Runs under Xvfb: the program itself, with a private home and a loopback
-// video site, at the end of the user's session.
+// video site, at the end of the user's session and beside a second copy.
 // A row that finished outlives SIGTERM (recorded as finished in the list
 // file, not downloaded again by the next start); SIGINT and SIGHUP during a
 // transfer close the program as a close does (it ends by itself, the list
-// written, no partial file left).
+// written, no partial file left); a second start hands its list to the
+// running copy and ends, and says the list is in use when that copy does
+// not answer, writing nothing.
 
 #include <csignal>
 
@@ -150,6 +152,48 @@ TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
         EXPECT_NE(bytesOf(list), bytesOf(list + QStringLiteral(".antes"))) << "the close wrote the list";
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
+}
+
+TEST_F(ProgramSession, OneListHasOneWriter)
+{
+    writeList(row("Um") + row("Dois", 2));
+    RunningProgram first;
+    ASSERT_TRUE(first.start(home.path())) << first.process->standardError().toStdString();
+
+    // A second start with a list of its own: the first copy takes the list's
+    // rows and writes its own list; the second ends by itself, at once.
+    const QString other = home.filePath(QStringLiteral("outra.Tb"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row("Tres", 3));
+    }
+    RunningProgram second;
+    ASSERT_TRUE(second.launch(home.path(), {other}));
+    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
+    EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, 10000)) << bytesOf(list).constData();
+    const QByteArray taken = bytesOf(list);
+
+    // The first copy hung: a third start says the list is in use and ends
+    // without writing it.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), SIGSTOP), 0);
+    RunningProgram third;
+    ASSERT_TRUE(third.launch(home.path(), {other}));
+    ASSERT_TRUE(waitUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, 20000));
+    third.endsWithin(15000);
+    ::kill(static_cast<pid_t>(first.process->processId()), SIGCONT);
+    EXPECT_FALSE(third.process->isRunning());
+    EXPECT_EQ(third.process->exitKind(), plat::ExitKind::Exited);
+    EXPECT_EQ(third.process->exitCode(), 1);
+    EXPECT_EQ(third.boxesClosed, 1) << "the list is in use";
+    EXPECT_TRUE(third.process->standardError().contains("em uso")) << third.process->standardError().constData();
+    EXPECT_EQ(bytesOf(list), taken);
+
+    // The first copy, closed last, keeps every row.
+    ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
+    for (const QByteArray title : {"Um", "Dois", "Tres"})
+        EXPECT_FALSE(fieldsOf(list, title).isEmpty()) << title.constData() << "\n" << bytesOf(list).constData();
 }
 
 } // namespace
