@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -58,6 +59,43 @@ struct FaceFile {
     bool syntheticItalic = false;
 };
 
+// The file of a pattern fontconfig gave for a weight and slant, and what
+// FreeType must add to it when the file lacks them.
+FaceFile faceFileOf(FcPattern* font, bool bold, bool italic)
+{
+    FaceFile out;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file)
+        out.path = reinterpret_cast<const char*>(file);
+    int index = 0, weight = 0, slant = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch)
+        out.index = index;
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch)
+        out.syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+    if (FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch)
+        out.syntheticItalic = italic && slant == FC_SLANT_ROMAN;
+    return out;
+}
+
+// A pattern asking for a scalable face of that weight and slant, with the
+// configuration's and the defaults' substitutions made.
+FcPattern* facePattern(const QString& family, bool bold, bool italic, FcCharSet* chars = nullptr)
+{
+    FcPattern* pat = FcPatternCreate();
+    if (!family.isEmpty()) {
+        const QByteArray name = family.toUtf8();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    }
+    if (chars)
+        FcPatternAddCharSet(pat, FC_CHARSET, chars);
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(fontConfig(), pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    return pat;
+}
+
 // The file fontconfig picks for a family, weight and slant.
 FaceFile matchFile(const QString& family, bool bold, bool italic)
 {
@@ -66,33 +104,29 @@ FaceFile matchFile(const QString& family, bool bold, bool italic)
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     FaceFile out;
-    FcPattern* pat = FcPatternCreate();
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(fontConfig(), pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    FcPattern* pat = facePattern(family, bold, italic);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(fontConfig(), pat, &result);
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            out.path = reinterpret_cast<const char*>(file);
-        int index = 0, weight = 0, slant = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-            out.index = index;
-        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
-            out.syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-        if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch)
-            out.syntheticItalic = italic && slant == FC_SLANT_ROMAN;
+    if (FcPattern* match = FcFontMatch(fontConfig(), pat, &result)) {
+        out = faceFileOf(match, bold, italic);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
     cache[key] = out;
     return out;
 }
+
+// An installed file that has characters the named faces lack, with the
+// characters it has.
+struct CoveringFile {
+    FaceFile file;
+    FcCharSet* chars = nullptr;
+    bool bold = false, italic = false;
+
+    CoveringFile(FaceFile f, FcCharSet* c, bool b, bool i) : file(std::move(f)), chars(FcCharSetCopy(c)), bold(b), italic(i) {}
+    CoveringFile(const CoveringFile&) = delete;
+    CoveringFile& operator=(const CoveringFile&) = delete;
+    ~CoveringFile() { FcCharSetDestroy(chars); }
+};
 
 } // namespace
 
@@ -104,6 +138,12 @@ public:
     };
 
     static std::shared_ptr<FontFace> open(const LOGFONT& lf);
+    // An installed face of that weight, slant and em that has `c`, as the
+    // system's font matching finds it for characters the named faces lack;
+    // null when no installed font has it. The files found are kept with
+    // the characters they have, so fontconfig is asked once for each
+    // character that none of them has, and each face opens once per size.
+    static FontFace* installedFaceWith(char32_t c, bool bold, bool italic, int em);
     ~FontFace()
     {
         if (m_face)
@@ -127,7 +167,11 @@ private:
     FT_Face m_face = nullptr;
     FaceFile m_file;
     std::unordered_map<char32_t, Glyph> m_glyphs;
+    // The next face of the chain (the family fallback), for characters this
+    // one lacks; at the chain's end the installed fonts are asked.
     std::shared_ptr<FontFace> m_fallback;
+    bool m_bold = false, m_italic = false; // as asked, for the installed fonts
+    bool m_installedFallback = false;      // found for a character: the chain's very end
 };
 
 bool FontFace::load(const FaceFile& file, int size, bool cellHeight)
@@ -183,6 +227,8 @@ std::shared_ptr<FontFace> FontFace::open(const LOGFONT& lf)
         base = it->second;
     } else {
         base = std::make_shared<FontFace>();
+        base->m_bold = bold;
+        base->m_italic = italic;
         if (!base->load(matchFile(family, bold, italic), std::abs(height), height > 0)) {
             // No such file: the fallback family, then built-in guesses.
             base->load(matchFile(QStringLiteral("DejaVu Sans"), bold, italic), std::abs(height), height > 0);
@@ -232,9 +278,12 @@ const FontFace::Glyph& FontFace::glyph(char32_t c)
     if (c < 0x20 || c == 0x7F)
         return m_glyphs.emplace(c, std::move(g)).first->second;
     FT_UInt index = FT_Get_Char_Index(m_face, c);
-    if (index == 0 && m_fallback) {
-        g = m_fallback->glyph(c);
-        return m_glyphs.emplace(c, std::move(g)).first->second;
+    if (index == 0 && !m_installedFallback) {
+        // Drawn and measured by the face that has it, at this em.
+        if (FontFace* other = m_fallback ? m_fallback.get() : installedFaceWith(c, m_bold, m_italic, emPixels)) {
+            g = other->glyph(c);
+            return m_glyphs.emplace(c, std::move(g)).first->second;
+        }
     }
     if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT) == 0) {
         FT_GlyphSlot slot = m_face->glyph;
@@ -263,6 +312,61 @@ const FontFace::Glyph& FontFace::glyph(char32_t c)
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     }
     return m_glyphs.emplace(c, std::move(g)).first->second;
+}
+
+FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em)
+{
+    std::lock_guard lock(textMutex());
+    static std::vector<std::unique_ptr<CoveringFile>> files;
+    static std::unordered_set<char32_t> uncovered;
+    static std::map<std::tuple<std::string, int, bool, bool, int>, std::shared_ptr<FontFace>> faces;
+    if (uncovered.contains(c))
+        return nullptr;
+    const CoveringFile* found = nullptr;
+    for (const auto& f : files)
+        if (f->bold == bold && f->italic == italic && FcCharSetHasChar(f->chars, c)) {
+            found = f.get();
+            break;
+        }
+    if (!found && fontConfig()) {
+        // The fonts in the configuration's order of preference for a face
+        // of this weight and slant that has the character.
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, c);
+        FcPattern* pat = facePattern(QString(), bold, italic, wanted);
+        FcResult result = FcResultNoMatch;
+        if (FcFontSet* sorted = FcFontSort(fontConfig(), pat, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < sorted->nfont && !found; ++i) {
+                FcCharSet* chars = nullptr;
+                if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, c))
+                    continue;
+                FaceFile file = faceFileOf(sorted->fonts[i], bold, italic);
+                if (file.path.empty())
+                    continue;
+                files.push_back(std::make_unique<CoveringFile>(std::move(file), chars, bold, italic));
+                found = files.back().get();
+            }
+            FcFontSetDestroy(sorted);
+        }
+        FcPatternDestroy(pat);
+        FcCharSetDestroy(wanted);
+    }
+    if (!found) {
+        uncovered.insert(c);
+        return nullptr;
+    }
+    const auto key = std::make_tuple(found->file.path, found->file.index, bold, italic, em);
+    std::shared_ptr<FontFace>& face = faces[key];
+    if (!face) {
+        face = std::make_shared<FontFace>();
+        face->m_installedFallback = true;
+        if (!face->load(found->file, em, false)) {
+            face.reset();
+            faces.erase(key);
+            return nullptr;
+        }
+    }
+    return face.get();
 }
 
 FontFace& faceOf(FontObject& font)

@@ -293,3 +293,43 @@ TEST(Text, ExtTextOutOptionsAndBottomAlignment)
     EXPECT_LE(inkOf(c).right, 41);
     EXPECT_GE(inkOf(c).left, 40 - c.textWidth(QStringLiteral("ab")));
 }
+
+// Characters the named face and its family fallback lack come from an
+// installed font that has them: each its own shape, not the box of a
+// missing glyph, measured as it is drawn; for every face, size and weight.
+TEST(Text, CharactersNoNamedFaceHasComeFromAnInstalledFontThatHasThem)
+{
+    const QString disc = QStringLiteral("ディスク");
+    const struct {
+        const char* face;
+        int height, weight;
+    } cases[] = {{"Tahoma", -11, FW_NORMAL}, {"Verdana", -16, FW_BOLD}, {"Courier New", -13, FW_NORMAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        FontCanvas canvas(200, 40, QString::fromLatin1(c.face), c.height, c.weight);
+        std::vector<std::vector<uint32_t>> shapes;
+        int advances = 0;
+        for (const QChar ch : disc) {
+            canvas.fillAll(kWhite);
+            TextOut(canvas.dc, 0, 0, QString(ch));
+            const Ink ink = inkOf(canvas);
+            ASSERT_GT(ink.count, 0) << int(ch.unicode());
+            const int advance = canvas.textWidth(QString(ch));
+            EXPECT_LE(ink.right, advance + 1) << int(ch.unicode());
+            advances += advance;
+            // The shape within its ink box, where it stands on the line.
+            std::vector<uint32_t> shape{uint32_t(ink.top), uint32_t(ink.bottom - ink.top), uint32_t(ink.right - ink.left)};
+            for (int y = ink.top; y < ink.bottom; ++y)
+                for (int x = ink.left; x < ink.right; ++x)
+                    shape.push_back(canvas.px(x, y));
+            EXPECT_EQ(std::find(shapes.begin(), shapes.end(), shape), shapes.end()) << "two characters, one shape: " << int(ch.unicode());
+            shapes.push_back(std::move(shape));
+        }
+        // The word measures as its characters and draws within that.
+        EXPECT_EQ(canvas.textWidth(disc), advances);
+        canvas.fillAll(kWhite);
+        TextOut(canvas.dc, 0, 0, disc);
+        EXPECT_LE(inkOf(canvas).right, advances + 1);
+        EXPECT_GT(inkOf(canvas).count, 0);
+    }
+}
