@@ -157,9 +157,10 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
         if (!m_janela.Ativa())
             return false;
         if (juntar) {
-            // Nothing will be joined: no row has a result, the converted
-            // ones included.
-            EsvaziarMarcas(0);
+            // Nothing will be joined. The rows converted before keep their
+            // intermediate files, so the final check counts only this row
+            // and the ones after it.
+            EsvaziarMarcas(linha + 1);
             return false;
         }
         if (linha < linhas - 1

@@ -11,9 +11,11 @@
 //
 // The batch is busy from the moment it switches the window to its
 // converting mode until it has switched it back, also between two engine
-// runs. In join mode it produces the joined file or counts every row as
-// failed; every failed run that was not cancelled tells the engine's
-// reason. It runs on the user-interface thread inside the button's click;
+// runs. In join mode a row that fails ends the pass: the rows converted
+// before it keep "Aguarde..." and their intermediate files, and only the
+// failed row and those after it count as failures; a failed join or final
+// run counts every row. Every failed run that was not cancelled tells the
+// engine's reason. It runs on the user-interface thread inside the button's click;
 // the engine pumps the message loop during each run, so a second click
 // (the cancel command), the engine's events and a close request arrive
 // nested. The window may go away meanwhile: the batch then stops at once.

@@ -337,16 +337,21 @@ TEST_F(BatchTest, JoinMakesOneResultNamedAfterTheFirstRow)
     EXPECT_EQ(window.opened.size(), 1u);
 }
 
-TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
+TEST_F(BatchTest, AFailedJoinCountsOnlyTheRowsWithoutTheirFile)
 {
+    // A row that fails ends the pass: the rows converted before it keep
+    // their intermediate files ("Aguarde...") and are no failures. A failed
+    // join or final run leaves no row a file.
     const struct {
         const char* name;
         std::vector<Outcome> outcomes;
         size_t runs;
+        std::vector<E> states;
+        int32_t failures;
     } cases[] = {
-        {"second file fails", {{}, {false, false, "o motivo"}}, 2},
-        {"joining fails", {{}, {}, {}, {false, false, "o motivo"}}, 4},
-        {"final run fails", {{}, {}, {}, {}, {false, false, "o motivo"}}, 5},
+        {"second file fails", {{}, {false, false, "o motivo"}}, 2, {E::Aguarde, E::Falha, E::Falha}, 2},
+        {"joining fails", {{}, {}, {}, {false, false, "o motivo"}}, 4, {E::Falha, E::Falha, E::Falha}, 3},
+        {"final run fails", {{}, {}, {}, {}, {false, false, "o motivo"}}, 5, {E::Falha, E::Falha, E::Falha}, 3},
     };
     window.juntar = true;
     for (const auto& c : cases) {
@@ -359,9 +364,14 @@ TEST_F(BatchTest, JoinWithoutItsResultCountsEveryRowAsFailedAndOpensNothing)
         batch.Comando();
 
         EXPECT_EQ(engine.runs.size(), c.runs);
-        EXPECT_EQ(window.states(), (std::vector<E>{E::Falha, E::Falha, E::Falha}));
-        EXPECT_EQ(batch.Falhas(), 3);
-        EXPECT_TRUE(window.opened.isEmpty());
+        EXPECT_EQ(window.states(), c.states);
+        EXPECT_EQ(batch.Falhas(), c.failures);
+        EXPECT_EQ(boxTexts().count(QStringLiteral("<b>Atenção</b>: <b>%1</b> erros foram encontrados durante o processo "
+                                                  "de conversão dos arquivos.")
+                                       .arg(c.failures)),
+                  1);
+        // The folder opens while some row is no failure.
+        EXPECT_EQ(window.opened.size(), c.failures < 3 ? 1 : 0);
         // Every failed run tells the engine's reason.
         EXPECT_EQ(boxTexts().count(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>o motivo")), 1);
         // No question about the other files in join mode.
