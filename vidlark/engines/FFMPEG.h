@@ -52,6 +52,21 @@ namespace vidlark {
 class clsDOS;
 struct Preset;
 
+// The streams of a media file, as the media reader tells them.
+struct MediaStreams {
+    bool video = false;
+    bool audio = false;
+    QSize picture;
+    double aspect = 0; // the shown width over the height; 0 when not told
+    double seconds = 0;
+};
+MediaStreams streamsOf(const QString& path);
+
+// The converter's input of endless stereo silence at `sampleRate`: sound
+// for a picture that has none. The output that takes it is cut to the
+// picture's length.
+QStringList silenceInput(int sampleRate);
+
 class FFMPEG : public plat::forms::Control {
 public:
     static constexpr const char* ClassName = "Vidlark.FFMPEG";
@@ -101,6 +116,10 @@ public:
     // Resets the engine before a new conversion.
     void Limpar();
 
+    // The converter's last words about its failure in its output, as markup
+    // for the host's message.
+    static QString ultimoProblema(const QString& saida);
+
     // Writes, for every preset of the presets file, a shell script
     // "<label>.sh" in Diretorio that converts a file named "video" in its
     // folder to "output.<extension>", waits for Enter, and removes the
@@ -144,8 +163,6 @@ private:
     // A join's result, or its conversion, far shorter than its sources; the
     // reason goes to UltimaMensagemErro.
     bool resultadoIncompleto();
-    // The converter's last words about its failure, for the host's message.
-    static QString ultimoProblema(const QString& saida);
     // The arguments that make the input an intermediate file of a join
     // (after its "-i"): one picture, frame rate and sample rate for all,
     // black or silence for a stream the input lacks; sound alone for a join

@@ -235,18 +235,16 @@ constexpr int kJoinSampleRate = 48000;
 const QSize kJoinDefaultPicture(640, 480);
 const QSize kJoinLargestPicture(1920, 1080);
 
-// The streams of a media file, as the media reader tells them.
-struct Streams {
-    bool video = false;
-    bool audio = false;
-    QSize picture;
-    double aspect = 0; // the shown width over the height; 0 when not told
-    double seconds = 0;
-};
-
-Streams streamsOf(const QString& path)
+int evenPixels(double value)
 {
-    Streams s;
+    return std::max(16, int(std::lround(value / 2)) * 2);
+}
+
+} // namespace
+
+MediaStreams streamsOf(const QString& path)
+{
+    MediaStreams s;
     clsMediaInfoFile media;
     media.OpenFile(path);
     s.video = !media.Video_Format().isEmpty();
@@ -260,18 +258,16 @@ Streams streamsOf(const QString& path)
     return s;
 }
 
-int evenPixels(double value)
+QStringList silenceInput(int sampleRate)
 {
-    return std::max(16, int(std::lround(value / 2)) * 2);
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=%1:cl=stereo").arg(sampleRate)};
 }
-
-} // namespace
 
 QSize FFMPEG::tamanhoJuncao() const
 {
     const QStringList sources = m_arquivosJuncao.isEmpty() ? QStringList{m_arquivoEntrada} : m_arquivosJuncao;
     for (const QString& source : sources) {
-        const Streams s = streamsOf(source);
+        const MediaStreams s = streamsOf(source);
         if (!s.video || s.picture.width() <= 0 || s.picture.height() <= 0)
             continue;
         // As the picture is shown (its aspect, square pixels), no larger
@@ -290,7 +286,7 @@ QSize FFMPEG::tamanhoJuncao() const
 
 QStringList FFMPEG::argumentosIntermediario(bool somenteAudio) const
 {
-    const Streams source = streamsOf(m_arquivoEntrada);
+    const MediaStreams source = streamsOf(m_arquivoEntrada);
     const QSize picture = somenteAudio ? QSize() : tamanhoJuncao();
     QStringList args;
     if (!source.video && !source.audio) {
@@ -309,8 +305,7 @@ QStringList FFMPEG::argumentosIntermediario(bool somenteAudio) const
             filled = true;
         }
         if (!source.audio) {
-            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                 << QStringLiteral("anullsrc=r=%1:cl=stereo").arg(kJoinSampleRate);
+            args << silenceInput(kJoinSampleRate);
             audioMap = QStringLiteral("%1:a:0").arg(next++);
             filled = true;
         }

@@ -10,6 +10,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/Caixas.h"
 
 namespace vidlark {
@@ -24,8 +25,14 @@ QString argumentoArquivo(const QString& path)
     return QStringLiteral("file:") + path;
 }
 
+// DVD-video sound is sampled at 48 kHz.
+constexpr int kAmostragemDVD = 48000;
+
 struct Execucao {
     bool ok = false;
+    // The program's last words about its failure, as markup for the box.
+    QString causa;
+    // The whole story for a log: the program, how it ended, its output's end.
     QString motivo;
 };
 
@@ -38,15 +45,18 @@ Execucao executar(const QString& programa, const QStringList& argumentos, const 
     opcoes.environment = ambiente;
     const auto run = plat::runChildProcess(opcoes);
     const QString nome = QFileInfo(programa).fileName();
-    if (!run)
-        return {false, nome + QStringLiteral(": ") + run.error().description};
+    if (!run) {
+        const QString motivo = nome + QStringLiteral(": ") + run.error().description;
+        return {false, vellumark::VL::MarkupLiteral(run.error().description), motivo};
+    }
     const plat::ChildProcessResult& r = run.value();
     if (r.exitKind == plat::ExitKind::Exited && r.exitCode == 0)
-        return {true, {}};
+        return {true, {}, {}};
     const QString saida = QString::fromUtf8(r.standardOutput).right(kFimDaSaida).trimmed();
     const QString fim = r.exitKind == plat::ExitKind::Exited ? QStringLiteral("saiu com %1").arg(r.exitCode)
                                                              : QStringLiteral("terminou pelo sinal %1").arg(r.exitSignal);
-    return {false, nome + QLatin1Char(' ') + fim + QStringLiteral(":\n") + saida};
+    const QString palavras = FFMPEG::ultimoProblema(saida);
+    return {false, palavras.isEmpty() ? fim : palavras, nome + QLatin1Char(' ') + fim + QStringLiteral(":\n") + saida};
 }
 
 // The regular files of a folder of ours go, one by one by name: the names
@@ -68,6 +78,28 @@ ResultadoAutoria falhaPasta(const QString& w, const QString& pasta, const QStrin
                       + QStringLiteral("/*.*</b> ao projeto.");
     r.motivo = motivo;
     return r;
+}
+
+// A step that failed: the user is told which and why (`explicacao`, markup).
+ResultadoAutoria falhaEtapa(const QString& explicacao, const QString& motivo)
+{
+    ResultadoAutoria r;
+    r.pasta = QStringLiteral("VIDEO_TS");
+    r.textoStatus = QStringLiteral("<b>Atenção</b>: Não foi possível criar a imagem de DVD.");
+    r.textoMensagem = r.textoStatus + QStringLiteral("<br><br>") + explicacao;
+    r.motivo = motivo;
+    return r;
+}
+
+// A program's run that failed, in its own last words.
+ResultadoAutoria falhaPrograma(const QString& etapa, const Execucao& run)
+{
+    return falhaEtapa(etapa + QStringLiteral(":<br>") + run.causa, run.motivo);
+}
+
+QString nomeMarcado(const QString& arquivo)
+{
+    return QStringLiteral("<b>") + vellumark::VL::MarkupLiteral(QFileInfo(arquivo).fileName()) + QStringLiteral("</b>");
 }
 
 } // namespace
@@ -128,8 +160,10 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
     if (!w.endsWith(QLatin1Char('/')))
         w += QLatin1Char('/');
     const std::optional<FormatoDVD> formato = FormatoProjetoDVD(projeto.tipo);
-    if (!formato)
-        return falhaPasta(w, QStringLiteral("VIDEO_TS"), QStringLiteral("O tipo de projeto %1 não é um DVD de vídeo.").arg(projeto.tipo));
+    if (!formato) {
+        const QString motivo = QStringLiteral("O tipo de projeto %1 não é um DVD de vídeo.").arg(projeto.tipo);
+        return falhaEtapa(motivo, motivo);
+    }
 
     Status.raise(QStringLiteral("Criando imagem de DVD. Por favor aguarde..."));
     if (!*viva)
@@ -137,9 +171,11 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
     QDir().mkpath(w);
     const QString ffmpeg = plat::findHelperProgram(QStringLiteral("ffmpeg"));
     const QString dvdauthor = plat::findHelperProgram(QStringLiteral("dvdauthor"));
-    if (ffmpeg.isEmpty() || dvdauthor.isEmpty())
-        return falhaPasta(w, QStringLiteral("VIDEO_TS"),
-                          QStringLiteral("Programa não encontrado: %1.").arg(ffmpeg.isEmpty() ? QStringLiteral("ffmpeg") : QStringLiteral("dvdauthor")));
+    if (ffmpeg.isEmpty() || dvdauthor.isEmpty()) {
+        const QString motivo =
+            QStringLiteral("O programa %1 não foi encontrado.").arg(ffmpeg.isEmpty() ? QStringLiteral("ffmpeg") : QStringLiteral("dvdauthor"));
+        return falhaEtapa(motivo, motivo);
+    }
 
     const qsizetype linhas = projeto.arquivos.size();
     QStringList celulas;
@@ -152,28 +188,45 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
             return {};
         const QString video = w + QStringLiteral("movie_%1.m2v").arg(i);
         const QString audio = w + QStringLiteral("movie_%1.mp2").arg(i);
-        Execucao run = executar(ffmpeg, {QStringLiteral("-i"), argumentoArquivo(arquivo), QStringLiteral("-vcodec"), QStringLiteral("copy"),
-                                         QStringLiteral("-f"), QStringLiteral("mpeg2video"), QStringLiteral("-y"), argumentoArquivo(video),
-                                         QStringLiteral("-acodec"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mp2"),
-                                         QStringLiteral("-y"), argumentoArquivo(audio)});
-        if (!*viva)
-            return {};
-        if (run.ok)
-            run = executar(ffmpeg, {QStringLiteral("-i"), argumentoArquivo(video), QStringLiteral("-i"), argumentoArquivo(audio),
-                                    QStringLiteral("-f"), QStringLiteral("dvd"), QStringLiteral("-vcodec"), QStringLiteral("copy"),
-                                    QStringLiteral("-acodec"), QStringLiteral("copy"), QStringLiteral("-y"), argumentoArquivo(arquivo)});
+        // The picture and the sound apart. A picture without sound gets a
+        // silent track as long as it: a DVD title has sound. What is not
+        // read as a picture goes to ffmpeg as it is, which tells why.
+        QStringList separar{QStringLiteral("-i"), argumentoArquivo(arquivo)};
+        QStringList som{QStringLiteral("-acodec"), QStringLiteral("copy")};
+        const MediaStreams fluxos = streamsOf(arquivo);
+        if (fluxos.video && !fluxos.audio) {
+            if (fluxos.seconds <= 0)
+                return falhaEtapa(QStringLiteral("O arquivo ") + nomeMarcado(arquivo) + QStringLiteral(" não tem som e sua duração não é conhecida."),
+                                  arquivo + QStringLiteral(": sem som, de duração desconhecida"));
+            separar << silenceInput(kAmostragemDVD) << QStringLiteral("-map") << QStringLiteral("0:v:0");
+            som = QStringList{QStringLiteral("-map"), QStringLiteral("1:a:0"), QStringLiteral("-t"), QString::number(fluxos.seconds, 'f', 3),
+                              QStringLiteral("-acodec"), QStringLiteral("mp2"), QStringLiteral("-b:a"), QStringLiteral("192k"),
+                              QStringLiteral("-ar"), QString::number(kAmostragemDVD), QStringLiteral("-ac"), QStringLiteral("2")};
+        }
+        separar << QStringLiteral("-vcodec") << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("mpeg2video") << QStringLiteral("-y")
+                << argumentoArquivo(video) << som << QStringLiteral("-f") << QStringLiteral("mp2") << QStringLiteral("-y") << argumentoArquivo(audio);
+        Execucao run = executar(ffmpeg, separar);
         if (!*viva)
             return {};
         if (!run.ok)
-            return falhaPasta(w, QStringLiteral("VIDEO_TS"), run.motivo);
+            return falhaPrograma(QStringLiteral("O ffmpeg não separou a imagem e o som do arquivo ") + nomeMarcado(arquivo), run);
+        run = executar(ffmpeg, {QStringLiteral("-i"), argumentoArquivo(video), QStringLiteral("-i"), argumentoArquivo(audio), QStringLiteral("-f"),
+                                QStringLiteral("dvd"), QStringLiteral("-vcodec"), QStringLiteral("copy"), QStringLiteral("-acodec"), QStringLiteral("copy"),
+                                QStringLiteral("-y"), argumentoArquivo(arquivo)});
+        if (!*viva)
+            return {};
+        if (!run.ok)
+            return falhaPrograma(QStringLiteral("O ffmpeg não juntou a imagem e o som do arquivo ") + nomeMarcado(arquivo), run);
         celulas << arquivo;
         plat::DoEvents();
         if (!*viva)
             return {};
     }
 
-    if (!EscreverDescricao(w + QStringLiteral("dvdauthor.xml"), *formato, celulas))
-        return falhaPasta(w, QStringLiteral("VIDEO_TS"), QStringLiteral("Não foi possível gravar %1dvdauthor.xml.").arg(w));
+    if (!EscreverDescricao(w + QStringLiteral("dvdauthor.xml"), *formato, celulas)) {
+        const QString motivo = QStringLiteral("Não foi possível gravar %1dvdauthor.xml.").arg(w);
+        return falhaEtapa(vellumark::VL::MarkupLiteral(motivo), motivo);
+    }
     Status.raise(QStringLiteral("Criando imagem de DVD. Por favor aguarde..."));
     if (!*viva)
         return {};
@@ -190,7 +243,7 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
     if (!*viva)
         return {};
     if (!autoria.ok)
-        return falhaPasta(w, QStringLiteral("VIDEO_TS"), autoria.motivo);
+        return falhaPrograma(QStringLiteral("O dvdauthor não criou as pastas do DVD"), autoria);
     if (!QFileInfo(w + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).isFile())
         return falhaPasta(w, QStringLiteral("VIDEO_TS"), QStringLiteral("dvdauthor não criou VIDEO_TS/VIDEO_TS.IFO."));
     if (!QFileInfo(w + QStringLiteral("AUDIO_TS")).isDir())

@@ -5,16 +5,18 @@
 //
 //   1. every existing file is split by ffmpeg into its video and audio
 //      streams (W/movie_<i>.m2v, W/movie_<i>.mp2) and joined again over
-//      itself as a DVD program stream;
+//      itself as a DVD program stream; a file without sound (a screen
+//      recording) gets a silent track as long as its picture;
 //   2. W/dvdauthor.xml describes one title with one program chain whose
 //      cells are the files in list order (UTF-8, written by an XML writer);
 //   3. the files of an earlier build in W/AUDIO_TS and W/VIDEO_TS go, and
 //      dvdauthor builds both folders, told the project's video format
 //      (VIDEO_FORMAT PAL or NTSC in its environment).
 //
-// Every run must end with status 0, and VIDEO_TS/VIDEO_TS.IFO and AUDIO_TS
-// must exist afterwards; otherwise the build has failed, with the folder
-// failure's texts for the status line and the message box. The programs
+// Every run must end with status 0; a run that did not has failed the
+// build, and the message box tells which step and the program's own last
+// words. VIDEO_TS/VIDEO_TS.IFO and AUDIO_TS must exist afterwards; when
+// one is missing the build has failed with the folder failure. The programs
 // are found in the program folder's Bin, then on PATH, and get argument
 // vectors (paths as "file:" arguments for ffmpeg). Nothing is deleted by a
 // name pattern. The runs pump the message loop; there is no cancel.
@@ -55,7 +57,7 @@ struct ResultadoAutoria {
     bool sucesso = false;
     // The folder that is missing or incomplete: "AUDIO_TS" or "VIDEO_TS".
     QString pasta;
-    // The folder failure, as the status line and the message box show it.
+    // The failure, as the status line and the message box show it.
     QString textoStatus;
     QString textoMensagem;
     // What went wrong, in plain words with the program's last output (for

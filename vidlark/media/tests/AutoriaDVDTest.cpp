@@ -1,8 +1,8 @@
 // DVD-video authoring with the real ffmpeg and dvdauthor: clips converted to
 // the DVD presets as the burner converts them, authored into a work folder
 // whose path holds "ç" and a blank (and files whose names hold `&` and `"`),
-// read back by lsdvd; a file ffmpeg cannot read fails the build with the
-// folder failure.
+// read back by lsdvd; a file ffmpeg cannot read fails the build with
+// ffmpeg's own reason.
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ TEST_F(DvdAuthoringTest, ThreeClipsMakeOneTitleOfThreeProgramsInPalAndNtsc)
     }
 }
 
-TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithTheFolderFailure)
+TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithFfmpegsOwnReason)
 {
     const QString good = converted(clip(QStringLiteral("um.mp4")), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"), QStringLiteral("movie_0"));
     const QString broken = work + QStringLiteral("movie_1.mpg");
@@ -125,10 +125,12 @@ TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithTheFolderFailure)
     vidlark::AutoriaDVD authoring;
     const vidlark::ResultadoAutoria result = authoring.Criar({work, 3, {good, broken}});
     EXPECT_FALSE(result.sucesso);
-    EXPECT_EQ(result.pasta, QStringLiteral("VIDEO_TS"));
-    EXPECT_EQ(result.textoMensagem,
-              QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>%1VIDEO_TS/*.*</b> ao projeto.").arg(work));
-    EXPECT_EQ(result.textoStatus, QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>%1VIDEO_TS/</b> ao projeto.").arg(work));
+    EXPECT_EQ(result.textoStatus, QStringLiteral("<b>Atenção</b>: Não foi possível criar a imagem de DVD."));
+    // The step, the file and what ffmpeg said of it; not a folder's name.
+    EXPECT_EQ(result.textoMensagem, QStringLiteral("<b>Atenção</b>: Não foi possível criar a imagem de DVD.<br><br>O ffmpeg não separou a imagem e o "
+                                                   "som do arquivo <b>movie_1.mpg</b>:<br>")
+                                        + vidlark::FFMPEG::ultimoProblema(result.motivo));
+    EXPECT_TRUE(result.textoMensagem.contains(QStringLiteral("Invalid data"))) << result.textoMensagem.toStdString();
     EXPECT_TRUE(result.motivo.startsWith(QStringLiteral("ffmpeg saiu com"))) << result.motivo.toStdString();
     EXPECT_FALSE(QFileInfo(work + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).exists());
 }

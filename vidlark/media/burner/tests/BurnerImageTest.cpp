@@ -98,21 +98,25 @@ TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
 // pseudo-drive, a medium that cannot stay open: the disc is closed, the user
 // is told so, and the drive file holds a disc an independent tool reads. A
 // disc name of eleven three-byte characters fills the box but not the
-// label: it is cut to the 32 bytes the label holds.
+// label: it is cut to the 32 bytes the label holds. Clips without sound (a
+// screen recording) make a DVD title with a sound track all the same.
 TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
 {
     const QString euros = QString(11, QChar(0x20AC));
     const struct {
         int project;
         const char* name;
-    } cases[] = {{2, "dvd"}, {5, "vcd"}};
+        bool sound;
+    } cases[] = {{2, "dvd", true}, {5, "vcd", true}, {2, "dvd-mudo", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString drive = folder() + QStringLiteral("/unidade-%1.img").arg(QLatin1String(c.name));
         testing_support::ScopedEnv drives("VIDLARK_DISC_DRIVES", QStringLiteral("stdio:") + drive);
         QStringList clips;
+        testing_support::ClipShape shape{1, 160, 120};
+        shape.sound = c.sound;
         for (const char* name : {"a.mp4", "b.mp4"})
-            clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QStringLiteral("%1-%2").arg(QLatin1String(c.name), QLatin1String(name)), {1, 160, 120});
+            clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QStringLiteral("%1-%2").arg(QLatin1String(c.name), QLatin1String(name)), shape);
         ASSERT_FALSE(clips.contains(QString()));
         form.reset();
         ended = false;
@@ -129,7 +133,9 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
         ASSERT_GT(QFileInfo(drive).size(), 0);
         if (c.project == 2) {
             const QString titles = runTool(QStringLiteral("lsdvd"), {drive});
-            EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && titles.contains(QStringLiteral("Chapters: 02"))) << titles.toStdString();
+            EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
+            EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 02"))) << titles.toStdString();
+            EXPECT_TRUE(titles.contains(QStringLiteral("Audio streams: 01"))) << titles.toStdString();
             EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros.left(10) + QLatin1Char('\n')));
         } else {
             const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
