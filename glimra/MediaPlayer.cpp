@@ -123,7 +123,16 @@ void MediaPlayer::stop()
     ++m_generation;
     m_engine.reset();
     m_firstFrameShown = false;
+    m_restarted = false;
     m_readyState = 0;
+}
+
+QString MediaPlayer::noPicture(const QString& why) const
+{
+    QString text = QStringLiteral("the file shows no picture (") + why + QLatin1Char(')');
+    if (m_engine && !m_engine->lastError.isEmpty())
+        text += QStringLiteral(": ") + m_engine->lastError;
+    return text;
 }
 
 void MediaPlayer::setMovie(const QString& movie)
@@ -235,6 +244,9 @@ bool MediaPlayer::createEngine(bool autostart, bool repeat)
         return false;
     mpv_request_log_messages(handle, "error");
     mpv_observe_property(handle, 0, "paused-for-cache", MPV_FORMAT_FLAG);
+    // The output is configured with the first decoded frame: the picture shows.
+    mpv_observe_property(handle, 0, "vo-configured", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, 0, "eof-reached", MPV_FORMAT_FLAG);
     engine->waker->onWake = [this] { takeEvents(); };
     mpv_set_wakeup_callback(handle, &Waker::wakeUp, engine->waker.get());
     m_engine = std::move(engine);
@@ -256,11 +268,14 @@ void MediaPlayer::takeEvents()
             engine->lastError = QString::fromUtf8(static_cast<const mpv_event_log_message*>(event->data)->text).trimmed();
             break;
         case MPV_EVENT_FILE_LOADED:
+            m_restarted = false;
             raiseState(3);
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            m_firstFrameShown = true;
-            raiseState(4);
+            // Playing, yet shown only once a frame is.
+            m_restarted = true;
+            if (m_firstFrameShown)
+                raiseState(4);
             break;
         case MPV_EVENT_SEEK:
             // The loop back to the start.
@@ -269,13 +284,26 @@ void MediaPlayer::takeEvents()
             break;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event->data);
-            if (property->format != MPV_FORMAT_FLAG || qstrcmp(property->name, "paused-for-cache") != 0)
+            if (property->format != MPV_FORMAT_FLAG)
                 break;
-            const bool stalled = *static_cast<const int*>(property->data) != 0;
-            if (stalled && m_readyState >= 4)
-                raiseState(3);
-            else if (!stalled && m_firstFrameShown && m_readyState < 4)
-                raiseState(4);
+            const bool on = *static_cast<const int*>(property->data) != 0;
+            if (qstrcmp(property->name, "paused-for-cache") == 0) {
+                if (on && m_readyState >= 4)
+                    raiseState(3);
+                else if (!on && m_firstFrameShown && m_readyState < 4)
+                    raiseState(4);
+            } else if (qstrcmp(property->name, "vo-configured") == 0) {
+                if (on && !m_firstFrameShown) {
+                    m_firstFrameShown = true;
+                    if (m_restarted)
+                        raiseState(4);
+                }
+            } else if (qstrcmp(property->name, "eof-reached") == 0) {
+                // The whole file went by and no frame came (a file whose
+                // index lies behind a stream that cannot go back to it).
+                if (on && !m_firstFrameShown && m_readyState >= 3)
+                    fail(noPicture(QStringLiteral("its end came first")));
+            }
             break;
         }
         case MPV_EVENT_END_FILE: {

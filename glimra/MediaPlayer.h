@@ -11,11 +11,13 @@
 // so any movie name loads it; an empty one loads nothing.
 //
 // ReadyStateChange reports the ready state: 0 when the player starts, 1 while
-// the link is resolved, 3 when the file is loaded, 4 when the first frame
-// is shown; after 4, a loop back to the start or a stall for data reports 3
+// the link is resolved, 3 when the file is loaded, 4 once playback has begun
+// and the first frame is shown (mpv's output configured with a decoded
+// frame); after 4, a loop back to the start or a stall for data reports 3
 // until the picture moves again. PlaybackFailed reports what kept the file
 // from playing (no link found, an address refused, a file mpv cannot play,
-// a network error); no state follows it.
+// a network error, a loaded file that reached its end without showing a
+// frame); no state follows it.
 //
 // Where the display has native windows (the qt display), mpv draws into a
 // native window kept over the control's area; elsewhere (the headless
@@ -75,6 +77,7 @@ private:
     void takeEvents();
     void raiseState(int32_t state);
     void fail(const QString& why);
+    QString noPicture(const QString& why) const;
     void followArea();
     void stop();
 
@@ -89,6 +92,7 @@ private:
     uint64_t m_generation = 0;
     int32_t m_readyState = 0;
     bool m_firstFrameShown = false;
+    bool m_restarted = false; // playback has begun since the file loaded
     bool m_resolving = false; // the resolver searches for this control
     // Checked by the tasks posted to the loop: false once the control ends.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

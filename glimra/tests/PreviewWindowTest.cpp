@@ -36,6 +36,10 @@ protected:
     {
         s_clips = new QTemporaryDir;
         s_clip = testing_support::makeClip(s_clips->path(), testing_support::ClipKind::ShortMp4);
+        // Its index behind its pictures, and larger than the pieces a
+        // player keeps: played from a stream that cannot go back, it shows
+        // no frame.
+        s_lateIndex = testing_support::makeClip(s_clips->path(), testing_support::ClipKind::Mp4, QStringLiteral("late-index.mp4"), {8, 640, 480});
         QFile notMedia(s_clips->filePath(QStringLiteral("not-media.mp4")));
         if (notMedia.open(QIODevice::WriteOnly))
             notMedia.write("<html><body>Este vídeo não existe.</body></html>\n");
@@ -49,6 +53,11 @@ protected:
     {
         WindowLayerFixture::SetUp();
         ASSERT_FALSE(s_clip.isEmpty());
+        QFile late(s_lateIndex);
+        ASSERT_TRUE(late.open(QIODevice::ReadOnly));
+        const QByteArray bytes = late.readAll();
+        ASSERT_GT(bytes.indexOf("moov"), bytes.indexOf("mdat"));
+        ASSERT_GT(bytes.size(), 200 * 1024);
     }
     void TearDown() override
     {
@@ -75,6 +84,7 @@ protected:
 public:
     static QString clip() { return s_clip; }
     static QString notMediaFile() { return s_clips->filePath(QStringLiteral("not-media.mp4")); }
+    static QString lateIndexClip() { return s_lateIndex; }
 
     testing_support::TempHome home;
     VideoSite site;
@@ -85,6 +95,7 @@ public:
 private:
     static inline QTemporaryDir* s_clips = nullptr;
     static inline QString s_clip;
+    static inline QString s_lateIndex;
 };
 
 } // namespace
@@ -163,6 +174,13 @@ TEST_F(PreviewWindow, WhatCannotBePlayedEndsInTheFailureCaptionWithTheWindowOpen
          },
          false, true},
         {"the empty command line", [](PreviewWindow&) { return QString(); }, false, false},
+        {"a clip whose index is at its end, from a server without ranges",
+         [](PreviewWindow& t) {
+             // Chunked, of no stated length: the stream cannot seek.
+             t.site.web.on("/late-index.mp4", {.contentType = "video/mp4", .bodyFile = PreviewWindow::lateIndexClip().toStdString(), .chunked = true});
+             return QString::fromStdString(t.site.web.url("/late-index.mp4"));
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
@@ -81,7 +83,8 @@ protected:
         options.environment = testing_support::programOnScreenEnvironment(home.path())
                               << QStringLiteral("VIDLARK_CONNECT_TO=") + site.connectTo();
         options.timeLimitMs = 60000;
-        const auto started = glimra.start(options);
+        glimra = std::make_unique<plat::ChildProcess>();
+        const auto started = glimra->start(options);
         ASSERT_TRUE(started) << started.error().description.toStdString();
     }
     // Waits for the window whose title (the caption) matches `title`, and
@@ -90,13 +93,13 @@ protected:
     {
         QString window;
         const QDeadlineTimer deadline(15000);
-        while (window.isEmpty() && !deadline.hasExpired() && glimra.isRunning()) {
+        while (window.isEmpty() && !deadline.hasExpired() && glimra->isRunning()) {
             window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
             if (window.isEmpty())
                 QThread::msleep(50);
         }
-        glimra.deliverOutput();
-        ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra.standardError().toStdString();
+        glimra->deliverOutput();
+        ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra->standardError().toStdString();
         frame = testing_support::windowGeometry(window);
         ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
         // A window of one size tells the window manager so.
@@ -128,15 +131,15 @@ protected:
         xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 28), QString::number(frame.top() + 10)});
         QThread::msleep(100);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(glimra.waitForFinished(10000)) << "the program did not end";
-        EXPECT_EQ(glimra.exitKind(), plat::ExitKind::Exited);
-        EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(glimra.processId())).exists());
+        ASSERT_TRUE(glimra->waitForFinished(10000)) << "the program did not end";
+        EXPECT_EQ(glimra->exitKind(), plat::ExitKind::Exited);
+        EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(glimra->processId())).exists());
     }
 
     QTemporaryDir home;
     QString clip;
     glimratest::VideoSite site;
-    plat::ChildProcess glimra;
+    std::unique_ptr<plat::ChildProcess> glimra;
     QRect frame, area;
 };
 
@@ -170,22 +173,34 @@ TEST_F(GlimraOnScreen, ThePictureShowsInTheWindowAndClosingEndsTheProgram)
     EXPECT_LT(look(shot, QRect(frame.left() + 80, frame.top() + 4, 300, 18)).colours, 6);
 
     // The player runs inside the program: no process of its own.
-    EXPECT_TRUE(childrenOf(glimra.processId()).isEmpty()) << childrenOf(glimra.processId()).join(u' ').toStdString();
+    EXPECT_TRUE(childrenOf(glimra->processId()).isEmpty()) << childrenOf(glimra->processId()).join(u' ').toStdString();
     closeWindow();
-    EXPECT_EQ(glimra.exitCode(), 0) << glimra.standardError().toStdString(); // a picture was shown
+    EXPECT_EQ(glimra->exitCode(), 0) << glimra->standardError().toStdString(); // a picture was shown
 }
 
 TEST_F(GlimraOnScreen, WhatCannotBePlayedShowsTheFailureAndEndsWithAStatusThatSaysSo)
 {
-    start(QStringLiteral("file://") + clip);
-    waitForWindow(QStringLiteral("^YouTube: N.+o foi poss.+vel reproduzir o v.+deo$"));
-    if (HasFatalFailure())
-        return;
-    // Nothing was drawn in the area; the window stays until it is closed.
-    const QImage shot = shotWhen([&](const QImage& s) { return look(s, area.adjusted(4, 4, -4, -4)).blackShare > 0.99; },
-                                 QStringLiteral("glimra-failed.png"));
-    EXPECT_GT(look(shot, area.adjusted(4, 4, -4, -4)).blackShare, 0.99);
-    EXPECT_TRUE(glimra.isRunning());
-    closeWindow();
-    EXPECT_EQ(glimra.exitCode(), 1);
+    // A local file; and a clip whose index lies behind its pictures, from a
+    // server without ranges: mpv loads it and never shows a frame.
+    const QString lateIndex = testing_support::makeClip(home.path(), testing_support::ClipKind::Mp4, QStringLiteral("late-index.mp4"), {8, 640, 480});
+    ASSERT_FALSE(lateIndex.isEmpty());
+    site.web.on("/late-index.mp4", {.contentType = "video/mp4", .bodyFile = lateIndex.toStdString(), .chunked = true});
+    const std::pair<QString, const char*> addresses[] = {
+        {QStringLiteral("file://") + clip, "glimra-failed.png"},
+        {QString::fromStdString(site.web.url("/late-index.mp4")), "glimra-no-frame.png"},
+    };
+    for (const auto& [address, shotName] : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        start(address);
+        waitForWindow(QStringLiteral("^YouTube: N.+o foi poss.+vel reproduzir o v.+deo$"));
+        if (HasFatalFailure())
+            return;
+        // Nothing was drawn in the area; the window stays until it is closed.
+        const QImage shot = shotWhen([&](const QImage& s) { return look(s, area.adjusted(4, 4, -4, -4)).blackShare > 0.99; },
+                                     QString::fromLatin1(shotName));
+        EXPECT_GT(look(shot, area.adjusted(4, 4, -4, -4)).blackShare, 0.99);
+        EXPECT_TRUE(glimra->isRunning());
+        closeWindow();
+        EXPECT_EQ(glimra->exitCode(), 1);
+    }
 }
