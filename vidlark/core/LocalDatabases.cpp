@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/data/DatabaseFileOpener.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
@@ -104,6 +105,21 @@ void warnUnreadable(const QString& path, int number)
 }
 
 } // namespace
+
+void AvisarArquivoLocal(const plat::data::DatabaseFileNotice& notice, const ArquivoLocal& arquivo)
+{
+    using Kind = plat::data::DatabaseFileNotice::Kind;
+    QString texto = QStringLiteral("<b>Atenção</b>: ") + arquivo.nome + QStringLiteral(" (<u>")
+                    + vellumark::VL::MarkupLiteral(notice.path) + QStringLiteral("</u>) ");
+    if (notice.kind == Kind::MovedAside)
+        texto += QStringLiteral("estava danificado. Ele foi guardado como <u>") + vellumark::VL::MarkupLiteral(notice.keptAs)
+                 + QStringLiteral("</u> e ") + arquivo.depoisDeGuardado + QLatin1Char('.');
+    else
+        texto += (notice.kind == Kind::InUse ? QStringLiteral("está em uso por outro programa. ")
+                                             : QStringLiteral("não pôde ser aberto. "))
+                 + arquivo.semEle + QStringLiteral(" até que o Vidlark seja aberto novamente.");
+    CaixaMensagem(texto, caixas::Aviso);
+}
 
 QString caminhoBancoPrincipal()
 {
