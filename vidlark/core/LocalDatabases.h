@@ -17,7 +17,10 @@ namespace vidlark {
 // The program-wide connections; null when not open (or opening failed).
 plat::data::SqliteConnection* ConexaoPrincipal();
 plat::data::SqliteConnection* ConexaoInfo();
-// Open the connections (a failure leaves the connection null, quietly).
+// Open the connections. A damaged file (or something else in its place: a
+// folder, a FIFO) is kept aside under a new name and a fresh database
+// made; one held by another process, or that cannot be used, leaves the
+// connection null for the rest of the run. Each is told once.
 void AbrirConexaoPrincipal();
 void AbrirConexaoInfo();
 // Closes both (the main window does, when it closes).
