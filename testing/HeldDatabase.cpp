@@ -49,10 +49,13 @@ HeldDatabase::HeldDatabase(const QString& path)
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The shell waits for the probe below, which may hold the file for a
+    // moment as the shell begins.
     char program[] = "sqlite3";
     char command[] = "-cmd";
+    char timeout[] = ".timeout 10000";
     char begin[] = "BEGIN EXCLUSIVE;";
-    char* argv[] = {program, command, begin, const_cast<char*>(file.constData()), nullptr};
+    char* argv[] = {program, command, timeout, command, begin, const_cast<char*>(file.constData()), nullptr};
     const int rc = posix_spawnp(&m_pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);

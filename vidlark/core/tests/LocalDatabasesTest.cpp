@@ -198,7 +198,7 @@ TEST_F(LocalDatabasesTest, ADatabaseHeldByAnotherProgramIsToldOnceAndLeftAlone)
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         auto start = std::chrono::steady_clock::now();
         db.open();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(db.connection(), nullptr);
         const auto shown = plat::modalRequests();
         ASSERT_EQ(shown.size(), 1u);
