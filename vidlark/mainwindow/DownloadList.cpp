@@ -5,6 +5,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 
@@ -69,6 +70,8 @@ bool MainWindowCore::AlgumOcupado() const
 void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local,
                              const QString& Copia, const QString& Codigo, bool Iniciar)
 {
+    if (PastaRecusada(Local))
+        return;
     IDownloadGrid& g = grid();
     int32_t row = -1;
     {
@@ -108,6 +111,14 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         return;
     AtualizaEstatisticas();
     ListaAlterada = true;
+}
+
+bool MainWindowCore::PastaRecusada(const QString& Pasta)
+{
+    if (PastaCabeNaListaTb(Pasta))
+        return false;
+    host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+    return true;
 }
 
 void MainWindowCore::RemoverUrl()

@@ -127,6 +127,9 @@ public:
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
                  const QString& Codigo, bool Iniciar);
+    // A folder the list file could not keep is refused with its message:
+    // true then. Every folder a row is given passes here first.
+    bool PastaRecusada(const QString& Pasta);
     void RemoverUrl();
     void AtualizaEstatisticas();
     int32_t ErrosDownload() const;
