@@ -94,7 +94,11 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             MarcarFalha(Linha);
         } else {
             const QString pasta = g.CellText(Linha, coluna::Pasta);
-            const QString titulo = g.CellText(Linha, coluna::Titulo);
+            // The file is named after the title; one no file can be named
+            // after gives way to the program's own, which the row shows.
+            const QString titulo = TituloDaLinha(g.CellText(Linha, coluna::Titulo));
+            if (titulo != g.CellText(Linha, coluna::Titulo))
+                g.setCellText(Linha, coluna::Titulo, titulo);
             const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
             if (copiar) {
                 bool falhou = false;

@@ -57,6 +57,12 @@ double ValorStatus(const QString& status)
     return negative ? -(whole + fraction) : whole + fraction;
 }
 
+QString TituloDaLinha(const QString& titulo)
+{
+    const QString nome = RemoverCaracteresInvalidos(titulo);
+    return nome.isEmpty() ? kTituloSemNome : nome;
+}
+
 bool MainWindowCore::PluginOcupado() const
 {
     return m_plugin && m_plugin->IsBusy();
@@ -79,7 +85,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         row = g.AddItem(QString());
         if (row < 0)
             return;
-        g.setCellText(row, coluna::Titulo, Titulo.isEmpty() ? kTituloSemNome : RemoverCaracteresInvalidos(Titulo));
+        g.setCellText(row, coluna::Titulo, TituloDaLinha(Titulo));
         g.setCellText(row, coluna::Formato, Formato);
         g.setCellText(row, coluna::Servidor, ServidorUrl(Url, true));
         g.setCellText(row, coluna::Status, QStringLiteral("0%"));

@@ -60,6 +60,10 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kNaoConverter = QStringLiteral("Não Converter");
 // The title of a row added without one.
 inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique aqui para editar)");
+// The title a row keeps, which names its file: the text as a file name may
+// hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
+// shows, when that leaves nothing ("", ".", "..", "-", blanks).
+QString TituloDaLinha(const QString& titulo);
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
