@@ -106,7 +106,11 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
             MarcarFalha(Linha);
             g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
         } else {
-            const QString titulo = g.CellText(Linha, coluna::Titulo);
+            // The file is named after the title; one no file can be named
+            // after gives way to the program's own, which the row shows.
+            const QString titulo = TituloDaLinha(g.CellText(Linha, coluna::Titulo));
+            if (titulo != g.CellText(Linha, coluna::Titulo))
+                g.setCellText(Linha, coluna::Titulo, titulo);
             const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
             if (copiar) {
                 bool falhou = false;
