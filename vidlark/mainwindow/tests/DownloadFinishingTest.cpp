@@ -133,13 +133,16 @@ const FinishCase kFinishCases[] = {
          t.converter->falhar = true;
          t.finish(t.downloaded(QStringLiteral("Ruim"), QStringLiteral("[Audio] MP3 192Kbps"), 20));
          ASSERT_EQ(t.host->boxes.size(), 1u);
-         // No file in a folder that is no absolute path: the converter is never started.
+         // No file in a folder that is no absolute path: the converter is
+         // never started, and the box names the folder, not the earlier row.
          const int32_t row = t.downloaded(QStringLiteral("y"), QStringLiteral("[Audio] MP3 192Kbps"), 20);
          t.flex->setCellText(row, Pasta, QStringLiteral("relativa/"));
          t.finish(row);
          EXPECT_TRUE(t.failed(row));
          EXPECT_EQ(t.converter->conversions.size(), 1);
-         EXPECT_EQ(t.host->boxes.size(), 1u) << t.host->prompts().join(u'\n').toStdString();
+         ASSERT_EQ(t.host->boxes.size(), 2u) << t.host->prompts().join(u'\n').toStdString();
+         EXPECT_TRUE(t.host->boxes[1].prompt.contains(QStringLiteral("relativa/"))) << t.host->boxes[1].prompt.toStdString();
+         EXPECT_FALSE(t.host->boxes[1].prompt.contains(QStringLiteral("Formato desconhecido")));
      }},
     {"a title no file can be named after, as the cell holds it: a name in the folder, which the row shows",
      [](Finishing& t) {
