@@ -132,6 +132,9 @@ private:
     Tag readTag(qsizetype at) const
     {
         Tag tag;
+        // No ">" ahead at all: nothing can end the tag (told by the fast search).
+        if (m_text.indexOf(u'>', at) < 0)
+            return tag;
         bool hasSrc = false;
         const qsizetype size = m_text.size();
         while (at < size) {
