@@ -32,24 +32,6 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
         {"<script>never closed <img src=/i.png>", "", ""},
         {"<img src=\"", "", ""},
         {"", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.html);
-        const auto found = PrimeiraImagem(QString::fromUtf8(c.html), page);
-        EXPECT_EQ(found.image, QString::fromUtf8(c.image));
-        EXPECT_EQ(found.link, QString::fromUtf8(c.link));
-    }
-}
-
-TEST(BannerPage, TextElementsQuotedBracketsAndTheBase)
-{
-    const QString page = QStringLiteral("http://ads.test/banners/page.html");
-    struct Case {
-        const char* html;
-        const char* image;
-        const char* link;
-    };
-    const Case cases[] = {
         // The content of a title or a text area is text, whatever it holds.
         {"<title>Oferta <img src=/t.png></title><img src=/real.png>", "http://ads.test/real.png", ""},
         {"<TEXTAREA rows=2><a href=/x><img src=/t.png></a></textarea ><img src=r.png>", "http://ads.test/banners/r.png", ""},
