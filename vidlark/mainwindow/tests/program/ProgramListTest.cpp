@@ -7,31 +7,22 @@
 // Afterwards the files are checked on disk: the link's victim untouched,
 // the file the program did not read whole kept under a new name.
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRect>
-#include <QThread>
 
-#include "platform/shell/ChildProcess.h"
+#include "ProgramOnScreen.h"
 #include "testing/GuiApp.h"
 #include "testing/TempHome.h"
-#include "testing/XDoTool.h"
 
 namespace {
 
-using testing_support::windowGeometry;
-using testing_support::xdotool;
+using programtest::RunningProgram;
 
-// The main window's size: 14310 x 9900 twips.
-constexpr int kMainWidth = 954, kMainHeight = 660;
 // The program with an empty list stays far below this (kB).
 constexpr qint64 kMostMemoryKb = 600 * 1024;
 
@@ -71,63 +62,8 @@ protected:
         return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
     }
 
-    // Starts the program on the list; true once its main window shows,
-    // every other window it shows meanwhile closed by Enter.
-    bool start(const QString& list)
-    {
-        plat::ChildProcessOptions options;
-        options.program = QStringLiteral(VIDLARK_PROGRAM);
-        options.arguments = {list};
-        options.environment = testing_support::programOnScreenEnvironment(home.path());
-        options.timeLimitMs = 90000;
-        boxesClosed = 0;
-        program = std::make_unique<plat::ChildProcess>();
-        if (!program->start(options))
-            return false;
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && program->isRunning()) {
-            if (!closeBoxes().isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-    // Closes the windows of the program other than the main window (boxes,
-    // the splash); the main window's place, or an empty rectangle.
-    QRect closeBoxes()
-    {
-        QRect main;
-        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(program->processId())});
-        for (const QString& window : windows.split(u'\n', Qt::SkipEmptyParts)) {
-            const QRect place = windowGeometry(window);
-            if (place.size() == QSize(kMainWidth, kMainHeight)) {
-                main = place;
-                continue;
-            }
-            ++boxesClosed;
-            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
-        }
-        return main;
-    }
-    // Clicks the close button of the main window's caption bar; true once the
-    // program ended by itself (boxes it shows on the way closed).
-    bool close()
-    {
-        const QRect main = closeBoxes();
-        if (main.isEmpty())
-            return false;
-        xdotool({QStringLiteral("mousemove"), QString::number(main.right() - 28), QString::number(main.top() + 10), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && !program->waitForFinished(100))
-            closeBoxes();
-        return !program->isRunning() && program->exitCode() == 0;
-    }
-
     testing_support::TempHome home;
-    std::unique_ptr<plat::ChildProcess> program;
-    int boxesClosed = 0;
+    RunningProgram program;
 };
 
 TEST_F(ProgramOnAList, WhatIsNoListIsRefusedAndTheDefaultListOpens)
@@ -145,10 +81,10 @@ TEST_F(ProgramOnAList, WhatIsNoListIsRefusedAndTheDefaultListOpens)
     for (const QString& list : {fifo, zero, tabs}) {
         SCOPED_TRACE(list.toStdString());
         const QByteArray defaultList = bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb")));
-        ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
-        EXPECT_LT(peakMemoryKb(program->processId()), kMostMemoryKb);
-        EXPECT_GE(boxesClosed, 1) << "the refusal was said";
-        ASSERT_TRUE(close()) << program->standardError().toStdString();
+        ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+        EXPECT_LT(peakMemoryKb(program.process->processId()), kMostMemoryKb);
+        EXPECT_GE(program.boxesClosed, 1) << "the refusal was said";
+        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
         // The default list was the one open, and written as it was read.
         EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb"))), defaultList);
     }
@@ -175,8 +111,8 @@ TEST_F(ProgramOnAList, ALinkPlantedBesideAListReachesNothing)
     const QString victim = home.filePath(QStringLiteral("bashrc"));
     ASSERT_TRUE(QFile::link(victim, list + QStringLiteral(".bak")));
 
-    ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
-    ASSERT_TRUE(close()) << program->standardError().toStdString();
+    ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(victim), QByteArray("echo seguro\n"));
     EXPECT_EQ(QFileInfo(list + QStringLiteral(".bak")).symLinkTarget(), victim);
     // The list as it was, under a name nothing held; the list open written anew.
