@@ -1,6 +1,7 @@
 #include "vidlark/services/BannerPictureHeader.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace vidlark {
 
@@ -125,6 +126,8 @@ std::optional<BannerPictureHeader> bmpHeader(const Bytes& b)
         return std::nullopt;
     const auto width = int64_t(int32_t(b.littleEndian32(18)));
     const auto height = int64_t(int32_t(b.littleEndian32(22)));
+    if (height == INT32_MIN)
+        return std::nullopt; // no row count: its negation is none
     return sized(BannerPictureFormat::Bmp, width, height < 0 ? -height : height);
 }
 

@@ -51,6 +51,7 @@ TEST(BannerPicture, TheHeaderStatesFormatAndSize)
          BannerPictureFormat::Bmp, 5, 6},
         {"BMP of rows from the top", QByteArray("BM") + hex("000000000000000000000000 28000000 01000000 f9ffffff"),
          BannerPictureFormat::Bmp, 1, 7},
+        {"BMP of height -2^31", QByteArray("BM") + hex("000000000000000000000000 28000000 01000000 00000080"), std::nullopt, 0, 0},
         {"WebP", QByteArray("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), std::nullopt, 0, 0},
         {"nothing", QByteArray(), std::nullopt, 0, 0},
     };
