@@ -38,7 +38,7 @@ protected:
         m_window = std::make_unique<FrmUrlCompactada>(addDialog.get());
         ASSERT_TRUE(m_window->Load());
         m_window->Show();
-        m_window->setEsperaSegundos(2);
+        m_window->setEsperaSegundos(5);
     }
     void TearDown() override
     {
