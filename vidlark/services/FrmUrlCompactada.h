@@ -72,7 +72,8 @@ private:
     void adicionar();
     void colar();
     // The reply of a request to the short-address service, cut at "|";
-    // false when the request failed.
+    // false when the request failed or the reply was none of the service's
+    // (another status, another shape).
     bool pedir(const QString& consulta, RespostaUrlCompactada& resposta);
     void dica(const QString& controle, int tipo, const QString& titulo, const QString& texto);
     void apagarDica();

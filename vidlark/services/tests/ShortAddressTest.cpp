@@ -4,7 +4,6 @@
 // and the window that stays while its request runs.
 
 #include "ServicesFixture.h"
-#include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/FakeWebService.h"
@@ -17,26 +16,12 @@ using testing_support::FakeWebService;
 
 namespace {
 
-// A link resolver that knows one site.
-class OneSitePlugin : public linkwell::IPlugin {
-public:
-    bool IsServerSupported(const QString& Url) override { return Url.contains(QStringLiteral("youtube.com")); }
-    void SuppertedServers(QStringList&) override {}
-    void PornoSuppertedServers(QStringList&) override {}
-    QString GetDownloadLink(const QString&) override { return {}; }
-    QString Version() const override { return QStringLiteral("1"); }
-    bool IsBusy() const override { return false; }
-    QString Server() const override { return {}; }
-    void CancelSearch() override {}
-    void setHTTPLoadingHandler(std::function<void(const QString&)>) override {}
-};
-
 class ShortAddressTest : public servicestest::ServicesTest {
 protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        FrmUrlCompactada::setPluginFactory([] { return std::make_shared<OneSitePlugin>(); });
+        FrmUrlCompactada::setPluginFactory([] { return std::make_shared<servicestest::OneSitePlugin>(); });
         ASSERT_TRUE(window().Load());
         window().Show();
         window().setEsperaSegundos(1);
@@ -87,7 +72,7 @@ TEST_F(ShortAddressTest, VerificarAnswersEachReplyAsThePartSays)
         {"N", {}, "", "", "antes"},
         {"N|x", {}, "txtId|3|Id inexistente|A Id informada não existe.", "", ""},
         {"S|", {}, "txtUrlRetorno|1|Url compactada|Sucesso ao verificar a Url. Clique no botão \"+\" para adicionar um novo download.", "", ""},
-        {"n|x", {}, "", "Erro ao verificar a Id informada", "antes"},
+        {"n|x", {}, "", "Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente novamente.", "antes"},
         {"S|late", std::chrono::milliseconds(2500), "", "Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente novamente.", "antes"},
     };
     for (const Case& c : cases) {
