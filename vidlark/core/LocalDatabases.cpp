@@ -35,6 +35,12 @@ std::unique_ptr<plat::data::SqliteConnection>& info()
     return connection;
 }
 
+std::unique_ptr<plat::data::SqliteConnection>& finishedFiles()
+{
+    static std::unique_ptr<plat::data::SqliteConnection> connection;
+    return connection;
+}
+
 const char* const kHistoryTable =
     "CREATE TABLE IF NOT EXISTS tblUrls ("
     "Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -44,6 +50,11 @@ const char* const kHistoryTable =
 const char* const kTipsTable =
     "CREATE TABLE IF NOT EXISTS tbl_dicas ("
     "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
+
+const char* const kFinishedFilesTable =
+    "CREATE TABLE IF NOT EXISTS FinishedFiles ("
+    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL)";
 
 std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, const char* table)
 {
@@ -115,6 +126,11 @@ QString caminhoBancoInfo()
     return plat::userDataFolder() + QStringLiteral("/Db/dbInfo.sqlite");
 }
 
+QString caminhoBancoArquivos()
+{
+    return plat::userDataFolder() + QStringLiteral("/Db/dbArquivos.sqlite");
+}
+
 QString caminhoSitesSuportados()
 {
     return plat::userDataFolder() + QStringLiteral("/sitessuportados.txt");
@@ -144,10 +160,19 @@ void AbrirConexaoInfo()
                          [] { return openDatabase(caminhoBancoInfo(), kTipsTable); });
 }
 
+plat::data::SqliteConnection* ConexaoArquivosConcluidos()
+{
+    if (!finishedFiles())
+        finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
+                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTable); });
+    return finishedFiles().get();
+}
+
 void FecharConexoes()
 {
     principal().reset();
     info().reset();
+    finishedFiles().reset();
 }
 
 void AtualizarSitesSuportados(const QString& path)
