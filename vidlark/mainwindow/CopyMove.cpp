@@ -10,7 +10,6 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/ListFiles.h"
-#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
@@ -66,10 +65,8 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     if (!core.attached() || pasta.isEmpty())
         return;
     // A moved file's folder goes to the list file, and the add dialog proposes it.
-    if (!PastaCabeNaListaTb(pasta)) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+    if (core.PastaRecusada(pasta))
         return;
-    }
     pasta = pasta.trimmed();
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');

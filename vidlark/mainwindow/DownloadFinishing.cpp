@@ -9,6 +9,7 @@
 
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -59,14 +60,19 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
         return;
     // False when the window or the row went (the step then stops quietly).
     auto reencontrar = [&]() { return rowStillThere(chave, Linha); };
+    // The same, the queue's state cleared when only the row went.
+    auto linhaPerdida = [&]() {
+        if (reencontrar())
+            return false;
+        if (!gone())
+            LimparEstadoDownload();
+        return true;
+    };
     {
         Finalizando hold(m_finishingKey, chave);
         host().FinalizarEdicao();
-        if (!reencontrar()) {
-            if (!gone())
-                LimparEstadoDownload();
+        if (linhaPerdida())
             return;
-        }
         const WorkFileSize baixado = tamanhoArquivoTrabalho(Arquivo);
         if (!baixado.existe || baixado.erro || baixado.tamanho == 0) {
             const QString titulo = vellumark::VL::MarkupLiteral(g.CellText(Linha, coluna::Titulo));
@@ -88,15 +94,25 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 host().Balloon(balao, 3, 8000);
             else
                 host().MsgBox(caixa, caixas::Erro, 15000);
-            if (!reencontrar()) {
-                if (!gone())
-                    LimparEstadoDownload();
+            if (linhaPerdida())
                 return;
-            }
             MarcarFalha(Linha);
+        } else if (const QString pasta = g.CellText(Linha, coluna::Pasta); const int erro = ErroPastaDestino(pasta)) {
+            // The folder's own cause, before a copy or a conversion would
+            // give another (no room, the work file's name).
+            host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo não pôde ser gravado em <b>") + vellumark::VL::MarkupLiteral(pasta)
+                              + QStringLiteral("</b>.<br><br>") + QString::number(erro) + TextoErroArquivo(erro),
+                          caixas::Erro);
+            if (linhaPerdida())
+                return;
+            MarcarFalha(Linha);
+            g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
         } else {
-            const QString pasta = g.CellText(Linha, coluna::Pasta);
-            const QString titulo = g.CellText(Linha, coluna::Titulo);
+            // The file is named after the title; one no file can be named
+            // after gives way to the program's own, which the row shows.
+            const QString titulo = TituloDaLinha(g.CellText(Linha, coluna::Titulo));
+            if (titulo != g.CellText(Linha, coluna::Titulo))
+                g.setCellText(Linha, coluna::Titulo, titulo);
             const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
             if (copiar) {
                 bool falhou = false;
