@@ -321,9 +321,15 @@ bool Form::Unload(int16_t unloadMode)
     if (cancel != 0 || !m_loaded)
         return cancel == 0;
     const HWND h = forgetWindow();
+    // Closing the active window (or one of its own boxes being active)
+    // activates the owner; a form closed while another window is active
+    // leaves that one active (the last of several dialogs it opened).
+    bool wasActive = false;
+    for (HWND a = GetActiveWindow(); a && !wasActive; a = GetWindow(a, GW_OWNER))
+        wasActive = a == h;
     if (h && IsWindow(h))
         DestroyWindow(h);
-    if (m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
+    if (wasActive && m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
         SetActiveWindow(m_owner->hWnd());
     return true;
 }

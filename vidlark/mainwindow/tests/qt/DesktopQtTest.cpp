@@ -1,9 +1,10 @@
 // The main window on a desktop, driven as a user drives it (the X server's
 // mouse and keyboard): restored by the window manager after a minimise, its
 // dialogs kept above it, held off by a modal question, settling after a
-// window opened a box from its own activation and after five dialogs opened
-// at once, every click on a check box counted, and the list's file dialogs
-// in Portuguese. Runs bare and under a window manager (the parts that need
+// window opened a box from its own activation, the short-address window
+// brought forward again, the last of several add dialogs opened at once
+// active, the focus shown on its check boxes, every click on a check box
+// counted, and the list's file dialogs in Portuguese. Runs bare and under a window manager (the parts that need
 // one are left out without it). The pictures go to MAINWINDOW_SHOTS.
 
 #include <gtest/gtest.h>
@@ -380,10 +381,12 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
     EXPECT_TRUE(form.Unload());
 }
 
-// "Adicionar Vários" with five addresses opens five add dialogs: the
+// "Adicionar Vários" opens one add dialog for each address and closes: the
+// last dialog opened is the active one, for the layer and for the window
+// manager, and takes the typed text and Alt+S ("Sair"); with five, the
 // activation settles and the program goes idle. The dialogs closed one by
 // one with Alt+S, a new add dialog takes clicks and typed text.
-TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
+TEST(DesktopQt, AfterAddingSeveralTheLastDialogIsActive)
 {
     mainwindowshots::ScreenSetUp setUp;
     QtScreen& screen = setUp.screen;
@@ -392,29 +395,50 @@ TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
     vidlark::FrmPrincipal form(QStringLiteral("S"));
     vidlark::RegistrarDialogos([&form] { return &form; });
     ASSERT_NE(openShown(form, screen), nullptr);
-    ASSERT_TRUE(clickAt(ribbonButton(form, 1)));
-    ASSERT_TRUE(settleQt([] { return visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")) != nullptr; }));
-    auto* several = dynamic_cast<vidlark::FrmAdicionarVariosArquivos*>(visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")));
-    ASSERT_NE(several, nullptr);
-    ASSERT_NE(exposed(screen, *several), nullptr);
-    QStringList addresses;
-    for (int i = 1; i <= 5; ++i)
-        addresses << QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXc%1").arg(i);
-    several->txtLinks()->setText(addresses.join(QStringLiteral("\r\n")));
-    ASSERT_TRUE(clickAt(centreOf(static_cast<plat::HWND>(several->control(QStringLiteral("USBtn"), 0)->hWnd()))));
-    ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 5; }));
+    for (const int count : {2, 5}) {
+        SCOPED_TRACE(count);
+        plat::POINT onButton = ribbonButton(form, 1);
+        onButton.x += count;
+        ASSERT_TRUE(clickAt(onButton));
+        ASSERT_TRUE(settleQt([] { return visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")) != nullptr; }));
+        auto* several = dynamic_cast<vidlark::FrmAdicionarVariosArquivos*>(visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")));
+        ASSERT_NE(several, nullptr);
+        ASSERT_NE(exposed(screen, *several), nullptr);
+        QStringList addresses;
+        for (int i = 1; i <= count; ++i)
+            addresses << QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXc%1").arg(i);
+        several->txtLinks()->setText(addresses.join(QStringLiteral("\r\n")));
+        ASSERT_TRUE(clickAt(centreOf(static_cast<plat::HWND>(several->control(QStringLiteral("USBtn"), 0)->hWnd()))));
+        ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == size_t(count) && !several->isLoaded(); }));
 
-    // "Adicionar Vários" closed itself after opening them: its owner has the activation, and keeps it.
-    EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == form.hWnd(); }));
-    expectSettled(watchActivity(10000));
+        vidlark::FrmAdicionarArquivo* last = form.dialogosAdicionar().back();
+        ASSERT_NE(exposed(screen, *last), nullptr);
+        const WId lastOnScreen = screen.window(last->hWnd())->winId();
+        EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == last->hWnd(); })) << "the last dialog opened is not the active one";
+        if (windowManagerRuns()) {
+            EXPECT_TRUE(settleQt([&] { return activeXWindow() == lastOnScreen; })) << "the window manager activated another window";
+        }
+        if (count == 5)
+            expectSettled(watchActivity(10000));
+        EXPECT_EQ(plat::GetActiveWindow(), last->hWnd()) << "the activation moved on";
 
-    // Each in turn, the top one clicked and closed with Alt+S ("Sair").
-    while (!form.dialogosAdicionar().empty()) {
-        vidlark::FrmAdicionarArquivo* top = form.dialogosAdicionar().back();
-        const size_t open = form.dialogosAdicionar().size();
-        ASSERT_TRUE(clickAt(pointIn(top->hWnd(), 250, 40)));
+        auto* box = dynamic_cast<vellumark::USTextBox*>(last->ActiveControl());
+        ASSERT_NE(box, nullptr) << "no box of the last dialog has the focus";
+        ASSERT_TRUE(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("abc")}));
+        EXPECT_TRUE(settleQt([&] { return box->Text().contains(QStringLiteral("abc")); })) << "the typed text was lost";
+        save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), count == 2 ? "added-two.png" : "added-five.png");
         ASSERT_TRUE(pressKeys({QStringLiteral("alt+s")}));
-        ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == open - 1; })) << "Alt+S did not close the dialog";
+        EXPECT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == size_t(count - 1); })) << "Alt+S did not close the last dialog";
+        EXPECT_TRUE(form.isLoaded());
+
+        // The others in turn, the top one clicked and closed with Alt+S.
+        while (!form.dialogosAdicionar().empty()) {
+            vidlark::FrmAdicionarArquivo* top = form.dialogosAdicionar().back();
+            const size_t open = form.dialogosAdicionar().size();
+            ASSERT_TRUE(clickAt(pointIn(top->hWnd(), 250, 40)));
+            ASSERT_TRUE(pressKeys({QStringLiteral("alt+s")}));
+            ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == open - 1; })) << "Alt+S did not close the dialog";
+        }
     }
     vidlark::FrmAdicionarArquivo* fresh = openAddDialog(form, screen);
     ASSERT_NE(fresh, nullptr);
