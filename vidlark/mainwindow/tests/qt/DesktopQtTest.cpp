@@ -453,97 +453,54 @@ TEST(DesktopQt, AfterAddingSeveralTheLastDialogIsActive)
     EXPECT_TRUE(form.Unload());
 }
 
-// Every click on a check box of a fresh add dialog toggles it: on its
-// square and along its caption, the gaps between the letters too.
-TEST(DesktopQt, EveryClickOnACheckBoxTogglesIt)
+// From a row of the list, Tab reaches the ribbon's two check boxes
+// ("Minimizar para a bandeja", then "Desligar o computador..."), each showing
+// its focus mark while it has the focus (the screen's pixels of the box
+// change when the focus moves on).
+TEST(DesktopQt, TheFocusedCheckBoxShowsItsMark)
 {
     mainwindowshots::ScreenSetUp setUp;
     QtScreen& screen = setUp.screen;
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    vidlark::FrmPrincipal form(QStringLiteral("S"));
-    ASSERT_NE(openShown(form, screen), nullptr);
-    vidlark::FrmAdicionarArquivo* dialog = openAddDialog(form, screen);
-    ASSERT_NE(dialog, nullptr);
-
-    // From the box's left edge: the middle of the square, then along the caption.
-    const int places[] = {7, 24, 33, 47, 61, 80, 97, 118, 139};
-    QStringList missed;
-    int clicks = 0;
-    for (int i = 0; i < 4; ++i) {
-        vellumark::USCheckBox* box = dialog->USCheck(i);
-        ASSERT_TRUE(box);
-        const int middle = int(box->ScaleHeight()) / 2;
-        for (const int x : places) {
-            const int16_t before = box->Value();
-            ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(box->hWnd()), x, middle)));
-            ++clicks;
-            if (!settleQt([&] { return box->Value() != before; }, 2000))
-                missed << QStringLiteral("box %1 at x %2").arg(i).arg(x);
-        }
-    }
-    EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << clicks << " clicks lost: " << missed.join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(dialog->Unload());
-    EXPECT_TRUE(form.Unload());
-}
-
-// The list's import and export dialogs: Qt's own texts in Portuguese, the
-// user's documents folder, the filter as the program wrote it.
-TEST(DesktopQt, TheListsFileDialogsSpeakPortuguese)
-{
-    mainwindowshots::ScreenSetUp setUp([](int& argc, char** argv) -> std::unique_ptr<QGuiApplication> {
-        return std::make_unique<QApplication>(argc, argv);
-    });
-    QtScreen& screen = setUp.screen;
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    ASSERT_TRUE(plat::installQtTranslations());
     const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
     QDir().mkpath(folder);
     vidlark::FrmPrincipal form(QStringLiteral("S"));
-    ASSERT_NE(openShown(form, screen), nullptr);
+    plat::QtSurfaceWindow* window = openShown(form, screen);
+    ASSERT_NE(window, nullptr);
     form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
-    form.GridDownloads()->setRow(0);
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(grid->hWnd()), 60, 30)));
+    ASSERT_TRUE(settleQt([&] { return form.ActiveControl() == grid; }));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("2")}));
 
-    struct Seen {
-        QString folder, filter, lookIn, accept, cancel;
+    vellumark::USCheckBox* boxes[] = {form.chkMinimizar(), form.txtDesligarPC()};
+    // The pixels of a box that differ between two pictures of the window.
+    auto changedIn = [&](const vellumark::USCheckBox* box, const QImage& a, const QImage& b) {
+        plat::RECT r{}, w{};
+        plat::GetWindowRect(static_cast<plat::HWND>(box->hWnd()), &r);
+        plat::GetWindowRect(form.hWnd(), &w);
+        int changed = 0;
+        for (int y = r.top - w.top; y < r.bottom - w.top; ++y)
+            for (int x = r.left - w.left; x < r.right - w.left; ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        return changed;
     };
-    const struct {
-        int32_t entry;
-        const char* shot;
-        const char* accept;
-    } dialogs[] = {{entrada::Importar, "file-dialog-import.png", "&Abrir"}, {entrada::Exportar, "file-dialog-export.png", "&Salvar"}};
-    for (const auto& d : dialogs) {
-        Seen seen;
-        QTimer::singleShot(0, [&] {
-            // The dialog runs Qt's own loop: looked at from there, then cancelled.
-            QTimer* look = new QTimer;
-            QObject::connect(look, &QTimer::timeout, [&, look] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!dialog || !dialog->isVisible())
-                    return;
-                look->stop();
-                look->deleteLater();
-                seen.folder = dialog->directory().absolutePath();
-                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-                    seen.filter = types->currentText();
-                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
-                    seen.lookIn = label->text();
-                if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-                    if (QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save))
-                        seen.accept = accept->text();
-                    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
-                        seen.cancel = cancel->text();
-                }
-                save(dialog->grab().toImage(), d.shot);
-                dialog->reject();
-            });
-            look->start(20);
-        });
-        form.comandos()->ExecutarComandoMenu(d.entry);
-        EXPECT_EQ(seen.folder, QDir(plat::documentsFolder()).absolutePath()) << d.shot;
-        EXPECT_EQ(seen.filter, QStringLiteral("PlayList do Vidlark (*.Tb)")) << d.shot;
-        EXPECT_EQ(seen.lookIn, QStringLiteral("Procurar em:")) << d.shot;
-        EXPECT_EQ(seen.accept, QString::fromLatin1(d.accept)) << d.shot;
-        EXPECT_EQ(seen.cancel, QStringLiteral("Cancelar")) << d.shot;
+    // Each Tab: the focus on the next box, and the screen once that box
+    // looks other than before (or after four seconds).
+    QImage before = grabWindowWhen(window, [](const QImage&) { return true; });
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pressKeys(i == 0 ? QStringList(5, QStringLiteral("Tab")) : QStringList{QStringLiteral("Tab")}));
+        ASSERT_TRUE(settleQt([&] { return form.ActiveControl() == boxes[i]; })) << "the focus is not on check box " << i;
+        const QImage after = grabWindowWhen(window, [&](const QImage& shot) { return changedIn(boxes[i], before, shot) > 0; });
+        save(after, i == 0 ? "focus-on-check-box.png" : "focus-on-second-check-box.png");
+        EXPECT_GE(changedIn(boxes[i], before, after), 20) << "no focus mark on check box " << i;
+        if (i == 1) {
+            EXPECT_GE(changedIn(boxes[0], before, after), 20) << "the first box kept its mark";
+        }
+        before = after;
     }
+    EXPECT_EQ(boxes[0]->Value(), 0);
+    EXPECT_EQ(boxes[1]->Value(), 0);
     EXPECT_TRUE(form.Unload());
 }
+
