@@ -381,6 +381,66 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
     EXPECT_TRUE(form.Unload());
 }
 
+// The short-address window put behind the main window by a click on it is
+// brought forward by its menu entry, as it stands (no second request).
+TEST(DesktopQt, TheShortAddressEntryBringsTheOpenWindowForward)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    FakeWebService service;
+    service.setReply(FakeWebService::kShortAddress, "S|123");
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms"));
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmUrlCompactada shortAddress(nullptr);
+    vidlark::MainWindowServices services;
+    services.urlCompactadaCarregada = [&] { return shortAddress.Carregado(); };
+    services.exibirUrlCompactada = [&](const QString& url) { shortAddress.ExibirComUrl(url); };
+    vidlark::FrmPrincipal form(QStringLiteral("S"), services);
+    plat::QtSurfaceWindow* window = openShown(form, screen);
+    ASSERT_NE(window, nullptr);
+    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    form.GridDownloads()->setRow(0);
+
+    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
+    ASSERT_TRUE(shortAddress.isLoaded());
+    plat::QtSurfaceWindow* shortWindow = exposed(screen, shortAddress);
+    ASSERT_NE(shortWindow, nullptr);
+    auto* id = shortAddress.control<vellumark::USTextBox>(QStringLiteral("txtIdRetorno"));
+    ASSERT_TRUE(settleQt([&] { return id->Text() == QStringLiteral("123"); })) << "no id for the row's address";
+    const size_t requests = service.requestsFor(FakeWebService::kShortAddress).size();
+    const WId mainId = window->winId(), shortId = shortWindow->winId();
+    auto above = [&](WId top, WId below) {
+        const QList<WId> stack = stackingOrder();
+        return stack.indexOf(top) > stack.indexOf(below) && stack.contains(below);
+    };
+
+    // A click on the list where the window does not cover it.
+    plat::RECT list{}, over{};
+    plat::GetWindowRect(static_cast<plat::HWND>(form.GridDownloads()->hWnd()), &list);
+    plat::GetWindowRect(shortAddress.hWnd(), &over);
+    const plat::POINT onList{list.left + 12, list.bottom - 12};
+    ASSERT_FALSE(onList.x >= over.left && onList.x < over.right && onList.y >= over.top && onList.y < over.bottom);
+    ASSERT_TRUE(clickAt(onList));
+    ASSERT_TRUE(settleQt([&] { return plat::GetActiveWindow() == form.hWnd(); }));
+    if (windowManagerRuns()) {
+        ASSERT_TRUE(settleQt([&] { return above(mainId, shortId); })) << "the click did not put the window behind";
+    }
+
+    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
+    EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == shortAddress.hWnd(); })) << "the entry did not activate the window";
+    if (windowManagerRuns()) {
+        EXPECT_TRUE(settleQt([&] { return above(shortId, mainId) && activeXWindow() == shortId; })) << "the window stayed behind";
+    }
+    settleQt([] { return false; }, 300);
+    save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "short-address-brought-forward.png");
+    EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), requests) << "the window asked again";
+    EXPECT_EQ(id->Text(), QStringLiteral("123"));
+    shortAddress.Unload();
+    EXPECT_TRUE(form.Unload());
+}
+
 // "Adicionar Vários" opens one add dialog for each address and closes: the
 // last dialog opened is the active one, for the layer and for the window
 // manager, and takes the typed text and Alt+S ("Sair"); with five, the
@@ -504,3 +564,97 @@ TEST(DesktopQt, TheFocusedCheckBoxShowsItsMark)
     EXPECT_TRUE(form.Unload());
 }
 
+// Every click on a check box of a fresh add dialog toggles it: on its
+// square and along its caption, the gaps between the letters too.
+TEST(DesktopQt, EveryClickOnACheckBoxTogglesIt)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    ASSERT_NE(openShown(form, screen), nullptr);
+    vidlark::FrmAdicionarArquivo* dialog = openAddDialog(form, screen);
+    ASSERT_NE(dialog, nullptr);
+
+    // From the box's left edge: the middle of the square, then along the caption.
+    const int places[] = {7, 24, 33, 47, 61, 80, 97, 118, 139};
+    QStringList missed;
+    int clicks = 0;
+    for (int i = 0; i < 4; ++i) {
+        vellumark::USCheckBox* box = dialog->USCheck(i);
+        ASSERT_TRUE(box);
+        const int middle = int(box->ScaleHeight()) / 2;
+        for (const int x : places) {
+            const int16_t before = box->Value();
+            ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(box->hWnd()), x, middle)));
+            ++clicks;
+            if (!settleQt([&] { return box->Value() != before; }, 2000))
+                missed << QStringLiteral("box %1 at x %2").arg(i).arg(x);
+        }
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << clicks << " clicks lost: " << missed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(dialog->Unload());
+    EXPECT_TRUE(form.Unload());
+}
+
+// The list's import and export dialogs: Qt's own texts in Portuguese, the
+// user's documents folder, the filter as the program wrote it.
+TEST(DesktopQt, TheListsFileDialogsSpeakPortuguese)
+{
+    mainwindowshots::ScreenSetUp setUp([](int& argc, char** argv) -> std::unique_ptr<QGuiApplication> {
+        return std::make_unique<QApplication>(argc, argv);
+    });
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    ASSERT_TRUE(plat::installQtTranslations());
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    ASSERT_NE(openShown(form, screen), nullptr);
+    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    form.GridDownloads()->setRow(0);
+
+    struct Seen {
+        QString folder, filter, lookIn, accept, cancel;
+    };
+    const struct {
+        int32_t entry;
+        const char* shot;
+        const char* accept;
+    } dialogs[] = {{entrada::Importar, "file-dialog-import.png", "&Abrir"}, {entrada::Exportar, "file-dialog-export.png", "&Salvar"}};
+    for (const auto& d : dialogs) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            // The dialog runs Qt's own loop: looked at from there, then cancelled.
+            QTimer* look = new QTimer;
+            QObject::connect(look, &QTimer::timeout, [&, look] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                look->stop();
+                look->deleteLater();
+                seen.folder = dialog->directory().absolutePath();
+                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    seen.filter = types->currentText();
+                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+                    seen.lookIn = label->text();
+                if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+                    if (QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save))
+                        seen.accept = accept->text();
+                    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                        seen.cancel = cancel->text();
+                }
+                save(dialog->grab().toImage(), d.shot);
+                dialog->reject();
+            });
+            look->start(20);
+        });
+        form.comandos()->ExecutarComandoMenu(d.entry);
+        EXPECT_EQ(seen.folder, QDir(plat::documentsFolder()).absolutePath()) << d.shot;
+        EXPECT_EQ(seen.filter, QStringLiteral("PlayList do Vidlark (*.Tb)")) << d.shot;
+        EXPECT_EQ(seen.lookIn, QStringLiteral("Procurar em:")) << d.shot;
+        EXPECT_EQ(seen.accept, QString::fromLatin1(d.accept)) << d.shot;
+        EXPECT_EQ(seen.cancel, QStringLiteral("Cancelar")) << d.shot;
+    }
+    EXPECT_TRUE(form.Unload());
+}
