@@ -60,6 +60,10 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kNaoConverter = QStringLiteral("Não Converter");
 // The title of a row added without one.
 inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique aqui para editar)");
+// The title a row keeps, which names its file: the text as a file name may
+// hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
+// shows, when that leaves nothing ("", ".", "..", "-", blanks).
+QString TituloDaLinha(const QString& titulo);
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
@@ -130,6 +134,9 @@ public:
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
                  const QString& Codigo, bool Iniciar);
+    // A folder the list file could not keep is refused with its message:
+    // true then. Every folder a row is given passes here first.
+    bool PastaRecusada(const QString& Pasta);
     void RemoverUrl();
     void AtualizaEstatisticas();
     int32_t ErrosDownload() const;

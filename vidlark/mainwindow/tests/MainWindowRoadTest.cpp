@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
@@ -192,6 +193,55 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
     clickRibbon(again, 4);
     EXPECT_TRUE(plat::modalRequests().back().text.contains(QStringLiteral("Todos os downloads estão completos")));
     EXPECT_TRUE(again.Unload());
+}
+
+// Titles no file can be named after, as a dropped page or an old history
+// row gives them: converted by ffmpeg or copied as it came, the file gets the
+// program's own name (or the title without its leading dots), visible, in
+// the row's folder; the row finishes and shows that name.
+TEST_F(MainWindowRoad, ATitleNoFileCanBeNamedAfterGivesWayToTheProgramsName)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);
+    ASSERT_FALSE(clip.isEmpty());
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form;
+    open(form);
+    const std::shared_ptr<vidlark::MainWindowCore> core = form.core();
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    const struct {
+        const char* titulo;
+        QString nome;
+    } casos[] = {
+        {"", vidlark::kTituloSemNome},   {".", vidlark::kTituloSemNome},   {"..", vidlark::kTituloSemNome},
+        {"-", vidlark::kTituloSemNome},  {"...", vidlark::kTituloSemNome}, {" ", vidlark::kTituloSemNome},
+        {".hidden", QStringLiteral("hidden")},
+    };
+    int n = 0;
+    for (const char* preset : {"[Audio] MP3 192Kbps", "Não Converter"}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(preset) + " '" + c.titulo + "'");
+            const QString page = QStringLiteral("http://vimeo.com/%1").arg(++n);
+            form.AddLink(page, QString::fromUtf8(c.titulo), QString::fromUtf8(preset), folder, QStringLiteral("N"), QString(), false);
+            const int32_t row = grid->ListCount() - 1;
+            const QString baixado = core->ArquivoTemporario(page);
+            ASSERT_TRUE(QFile::copy(clip, baixado));
+            plat::clearModalRequests();
+            core->ProcessarDownloadConcluido(row, baixado);
+            EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("100%"));
+            EXPECT_FALSE(grid->CellFontStrikethrough(row, Titulo));
+            EXPECT_EQ(grid->CellText(row, Titulo), c.nome) << "the row shows the name the file got";
+            const QFileInfo arquivo(grid->CellText(row, Arquivo));
+            EXPECT_TRUE(arquivo.isFile()) << arquivo.filePath().toStdString();
+            EXPECT_EQ(arquivo.absolutePath() + QLatin1Char('/'), folder);
+            EXPECT_TRUE(arquivo.fileName().startsWith(c.nome)) << arquivo.fileName().toStdString();
+            EXPECT_TRUE(plat::modalRequests().empty());
+        }
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^[.-]"))).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2 * int(std::size(casos)));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(form.Unload());
 }
 
 TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
