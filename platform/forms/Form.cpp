@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/forms/ControlLoader.h"
 #include "platform/forms/FormFile.h"
@@ -17,6 +18,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Window.h"
+#include "platform/win/WorkStack.h"
 
 namespace plat::forms {
 
@@ -36,6 +38,41 @@ std::vector<Form*>& loadedForms()
 {
     static std::vector<Form*> forms;
     return forms;
+}
+
+// The windows that modal forms hold off, each with the number of forms
+// that hold it: a window is enabled again when the last of them ends,
+// whichever ends first, and only when it was enabled before the first.
+struct ModalHold {
+    int count = 0;
+    bool enableAfter = false;
+};
+
+std::unordered_map<HWND, ModalHold>& modalHolds()
+{
+    static std::unordered_map<HWND, ModalHold> holds;
+    return holds;
+}
+
+void holdOff(HWND window)
+{
+    ModalHold& hold = modalHolds()[window];
+    if (hold.count++ == 0) {
+        hold.enableAfter = IsWindowEnabled(window);
+        if (hold.enableAfter)
+            EnableWindow(window, false);
+    }
+}
+
+void letGo(HWND window)
+{
+    const auto it = modalHolds().find(window);
+    if (it == modalHolds().end() || --it->second.count > 0)
+        return;
+    const bool enable = it->second.enableAfter;
+    modalHolds().erase(it);
+    if (enable && IsWindow(window))
+        EnableWindow(window, true);
 }
 
 void registerFormClass()
@@ -245,6 +282,12 @@ void Form::placeOnFirstShow()
                r.height(), true);
 }
 
+void Form::setOwnerWindow(uint64_t owner)
+{
+    m_ownerWindow = owner;
+    m_ownerWindowChosen = true;
+}
+
 void Form::Show(int modal, Form* owner)
 {
     if (!Load())
@@ -258,9 +301,12 @@ void Form::Show(int modal, Form* owner)
     // opened over another box leaves the older one ready for its keys.
     const HWND activeBefore = GetActiveWindow();
     // An owned form stays above its owner on the desktop; a modal form shown
-    // without one belongs to the window it holds off, the active one.
+    // without one belongs to the window it holds off, the active one,
+    // unless its owner was chosen by handle.
     HWND ownerWindow = m_owner && m_owner->isLoaded() ? m_owner->hWnd() : 0;
-    if (!ownerWindow && modal == vbModal && activeBefore != self)
+    if (!ownerWindow && m_ownerWindowChosen && m_ownerWindow != self && IsWindow(m_ownerWindow))
+        ownerWindow = m_ownerWindow;
+    if (!ownerWindow && !m_ownerWindowChosen && modal == vbModal && activeBefore != self)
         ownerWindow = activeBefore;
     if (ownerWindow)
         SetWindowLongPtr(self, GWL_HWNDPARENT, static_cast<LONG_PTR>(ownerWindow));
@@ -279,19 +325,24 @@ void Form::Show(int modal, Form* owner)
     if (modal != vbModal || !m_loaded)
         return;
 
-    // The other forms wait while this one is shown.
-    std::vector<HWND> disabled;
+    // The other forms wait while this one is shown; a modal form that other
+    // work (WorkStack.h) shows meanwhile waits for its own answer, and
+    // neither holds the other off.
+    m_shownModal = true;
+    m_modalWork = CurrentWork();
+    std::vector<HWND> held;
     for (Form* f : loadedForms())
-        if (f != this && f->hWnd() && IsWindowEnabled(f->hWnd())) {
-            EnableWindow(f->hWnd(), false);
-            disabled.push_back(f->hWnd());
+        if (f != this && f->hWnd() && !(f->m_shownModal && f->m_modalWork != m_modalWork)) {
+            holdOff(f->hWnd());
+            held.push_back(f->hWnd());
         }
     ModalLoopOptions options;
     options.window = self;
-    options.done = [self] { return !IsWindow(self) || !IsWindowVisible(self); };
+    options.done = [this, self] { return !IsWindow(self) || !IsWindowVisible(self) || (m_hwnd == self && modalShowEnds()); };
     RunModalLoop(options);
-    for (HWND h : disabled)
-        EnableWindow(h, true);
+    m_shownModal = false;
+    for (HWND h : held)
+        letGo(h);
     if (m_owner && m_owner->isLoaded() && m_owner->hWnd())
         SetActiveWindow(m_owner->hWnd());
     else if (activeBefore && activeBefore != self && (GetActiveWindow() == 0 || GetActiveWindow() == self)
@@ -347,6 +398,7 @@ uint64_t Form::forgetWindow()
     m_activeControl = nullptr;
     m_shownAsDefault = nullptr;
     m_shownOnce = false;
+    m_shownModal = false;
     // What the window still hears goes to the default handling.
     if (h && IsWindow(h))
         SetWindowProc(h, makeWindowProc([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }));

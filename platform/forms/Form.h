@@ -60,8 +60,13 @@ public:
     bool isLoaded() const { return m_loaded; }
     // Why the last Load failed, or the last control it had to leave out.
     const plat::Error& loadError() const { return m_loadError; }
-    // vbModal returns after the form was hidden or unloaded.
+    // vbModal returns after the form was hidden or unloaded, or once
+    // modalShowEnds says its wait is over (the form still loaded).
     void Show(int modal = vbModeless, Form* owner = nullptr);
+    // The window this form belongs to when it is shown, by its handle (0:
+    // none): a form shown modally then takes no other owner in its place.
+    // An owner form given to Show comes first.
+    void setOwnerWindow(uint64_t owner);
     void Hide();
     // False when QueryUnload or Unload cancelled.
     bool Unload(int16_t unloadMode = vbFormCode);
@@ -220,6 +225,9 @@ protected:
     }
     virtual void Form_QueryUnload(int16_t& Cancel, int16_t& UnloadMode) { (void)Cancel, (void)UnloadMode; }
     virtual void Form_Unload(int16_t& Cancel) { (void)Cancel; }
+    // Asked as the loop runs while the form is shown modally: true ends the
+    // wait with the form still loaded.
+    virtual bool modalShowEnds() const { return false; }
 
 private:
     // Drops the form's references to a control being unloaded.
@@ -266,6 +274,11 @@ private:
     WindowlessUserControl* m_windowlessFocus = nullptr;
     std::weak_ptr<void> m_windowlessFocusLife;
     Form* m_owner = nullptr;
+    uint64_t m_ownerWindow = 0;
+    bool m_ownerWindowChosen = false;
+    // Shown modally now, and on the stack of which work (WorkStack.h).
+    bool m_shownModal = false;
+    uint64_t m_modalWork = 0;
     PictureRef m_icon;
     int32_t m_left = 0, m_top = 0, m_width = 4800, m_height = 3600; // twips, before the window exists
     int16_t m_borderStyle = 2;

@@ -13,6 +13,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowTable.h"
+#include "platform/win/WorkStack.h"
 
 namespace plat {
 
@@ -49,11 +50,11 @@ Queue& queue()
 std::mutex g_backendMutex;
 std::shared_ptr<DisplayBackend> g_backend;
 DisplayBackend g_noDisplay;
-int g_depth = 0;
 
+// The depth of the stack that runs now: a work's stack has its own.
 struct DepthGuard {
-    DepthGuard() { ++g_depth; }
-    ~DepthGuard() { --g_depth; }
+    DepthGuard() { ++detail::loopDepth(); }
+    ~DepthGuard() { --detail::loopDepth(); }
 };
 
 bool matches(const MSG& msg, HWND hwnd, UINT first, UINT last)
@@ -78,6 +79,7 @@ void enqueue(const MSG& msg, std::uint64_t keyGroup = 0)
         q.posted.push_back({msg, q.nextSequence++, keyGroup});
         q.woken = true;
     }
+    detail::noteWake();
     q.wake.notify_all();
     std::lock_guard lock(g_backendMutex);
     if (g_backend)
@@ -198,6 +200,7 @@ void resetQueueForTesting()
     q.posted.clear();
     q.tasks.clear();
     q.woken = false;
+    detail::abandonWorksForTesting();
 }
 
 } // namespace detail
@@ -254,7 +257,9 @@ bool PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlag)
 {
     if (!msg || !detail::isOnUiThread())
         return false;
-    detail::displayRef()->processEvents();
+    // The display's events are taken on the thread's own stack only.
+    if (CurrentWork() == 0)
+        detail::displayRef()->processEvents();
     const bool remove = (removeFlag & PM_REMOVE) != 0;
     if (takePosted(msg, hwnd, first, last, remove, UINT64_MAX, false) == Take::Message)
         return true;
@@ -273,6 +278,8 @@ bool GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
     for (;;) {
         if (PeekMessage(msg, hwnd, first, last, PM_REMOVE))
             return msg->message != WM_QUIT;
+        if (CurrentWork() == 0)
+            detail::resumeWaitingWorks();
         detail::presentDirtySurfaces();
         WaitMessageTimeout(1000);
     }
@@ -316,6 +323,11 @@ void DoEvents()
 {
     if (!detail::isOnUiThread())
         return;
+    // On a work's stack the loop that runs below it takes the pass.
+    if (CurrentWork() != 0) {
+        detail::waitInWork(-1);
+        return;
+    }
     DepthGuard depth;
     detail::displayRef()->processEvents();
 
@@ -327,11 +339,13 @@ void DoEvents()
         q.woken = false;
     }
     MSG msg;
+    bool dispatched = false;
     for (;;) {
         const Take taken = takePosted(&msg, 0, 0, 0, true, last, true);
         if (taken != Take::Message)
             break;
         DispatchMessage(&msg);
+        dispatched = true;
     }
 
     // Each timer due now fires once.
@@ -346,7 +360,13 @@ void DoEvents()
             detail::dispatchTimer(timer);
         else if (IsWindow(timer.hwnd))
             SendMessage(timer.hwnd, WM_TIMER, timer.wParam, 0);
+        dispatched = true;
     }
+    // What ran may be what a waiting work waits for; each work whose wait
+    // is over goes on now, before the windows are painted.
+    if (dispatched)
+        detail::noteWake();
+    detail::resumeWaitingWorks();
 
     // Each window with an update region is painted once.
     std::unordered_set<HWND> painted;
@@ -369,15 +389,19 @@ void WaitMessageTimeout(int milliseconds)
 {
     if (milliseconds < 0)
         milliseconds = 0;
+    if (detail::isOnUiThread() && CurrentWork() != 0) {
+        detail::waitInWork(milliseconds);
+        return;
+    }
     if (detail::isOnUiThread()) {
-        if (anythingPending()) {
+        if (anythingPending() || detail::workReady()) {
             std::lock_guard lock(queue().mutex);
             queue().woken = false;
             return;
         }
-        const std::int64_t toTimer = MillisecondsToNextTimer();
-        if (toTimer >= 0 && toTimer < milliseconds)
-            milliseconds = static_cast<int>(toTimer);
+        for (const std::int64_t next : {MillisecondsToNextTimer(), detail::millisecondsToNextWork()})
+            if (next >= 0 && next < milliseconds)
+                milliseconds = static_cast<int>(next);
         if (detail::displayRef()->waitForEvents(milliseconds)) {
             std::lock_guard lock(queue().mutex);
             queue().woken = false;
@@ -397,6 +421,7 @@ void WakeMessageLoop()
         std::lock_guard lock(q.mutex);
         q.woken = true;
     }
+    detail::noteWake();
     q.wake.notify_all();
     std::lock_guard lock(g_backendMutex);
     if (g_backend)
@@ -430,6 +455,6 @@ bool RunModalLoop(const ModalLoopOptions& options)
     }
 }
 
-int MessageLoopDepth() { return g_depth; }
+int MessageLoopDepth() { return detail::loopDepth(); }
 
 } // namespace plat

@@ -12,17 +12,20 @@
 
 namespace plat {
 
-// Processes every message, timer and display event that is pending, then
-// returns. Nestable: a handler may call it again. Messages posted while it
-// runs wait for the next call, so a handler that keeps posting to itself
-// cannot keep DoEvents from returning.
+// Processes every message, timer and display event that is pending, lets
+// the waiting works whose wait is over go on (WorkStack.h), then returns.
+// Nestable: a handler may call it again. Messages posted while it runs wait
+// for the next call, so a handler that keeps posting to itself cannot keep
+// DoEvents from returning. On a work's stack it hands the pass to the loop
+// below instead and returns after it.
 void DoEvents();
 
 // Blocks until a message is posted (from any thread), a timer falls due or
 // `milliseconds` pass, whichever comes first, without processing anything.
 // Returns at once when something is pending already. Code that waits for
 // work done elsewhere loops on `DoEvents(); WaitMessageTimeout(n);` so the
-// wait neither spins a core nor freezes the windows.
+// wait neither spins a core nor freezes the windows. On a work's stack the
+// loop below runs meanwhile.
 void WaitMessageTimeout(int milliseconds);
 
 // Wakes a thread blocked in WaitMessageTimeout. Safe from any thread.

@@ -92,8 +92,10 @@ public:
     virtual plat::HWND hWnd() const = 0;
     // trmUnload's Enabled; its Timer event is MsgBoxLife's UnloadTimer.
     virtual void setUnloadTimerEnabled(bool enabled) = 0;
-    // Shows the window modally, with no owner, centred on the screen;
-    // returns once it has been unloaded.
+    // The window the box belongs to (0: none): it stays above it.
+    virtual void setOwner(plat::HWND owner) = 0;
+    // Shows the window modally, centred on the screen; returns once it has
+    // been unloaded.
     virtual void showModal() = 0;
     // Shows the window the same way without waiting for it.
     virtual void showModeless() = 0;

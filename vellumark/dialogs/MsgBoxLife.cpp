@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "platform/display/DisplayKind.h"
+#include "platform/forms/Form.h"
 #include "platform/shell/ModalAnswers.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "vellumark/dialogs/MsgBoxSteps.h"
 #include "vellumark/dialogs/frmMsgHTML.h"
 
@@ -52,6 +56,25 @@ void keepUntilClosed(MsgBoxWindowInstance box)
         });
     };
     modelessBoxes().push_back(std::move(box));
+}
+
+bool isBoxWindow(plat::HWND window)
+{
+    for (plat::forms::Form* f : plat::forms::Forms())
+        if (f->hWnd() == window)
+            return dynamic_cast<frmMsg*>(f) != nullptr;
+    return false;
+}
+
+// The window a box belongs to: the one the call names, else the active
+// one; never another box, which could take it along when it closes, but
+// the window that box belongs to.
+plat::HWND askingWindow(plat::HWND named)
+{
+    plat::HWND window = named && plat::IsWindow(named) ? plat::GetAncestor(named, plat::GA_ROOT) : plat::GetActiveWindow();
+    while (window && isBoxWindow(window))
+        window = plat::GetWindow(window, plat::GW_OWNER);
+    return window;
 }
 
 // The answer given in advance for a headless box, applied once the box is
@@ -134,7 +157,11 @@ std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const 
     const std::shared_ptr<MsgBoxState> state = box.state;
     state->AllowEscClose = options.EscToClose;
     state->SoundEnabled = options.PlaySound;
+    if (!options.Modeless)
+        state->Relevant = options.Relevant;
     DressMessageBox(window, markup, Prompt, options);
+    const plat::HWND owner = askingWindow(options.Owner);
+    window.setOwner(owner);
 
     plat::ModalRequest request;
     request.kind = plat::ModalKind::MessageBox;
@@ -143,6 +170,7 @@ std::optional<int32_t> ShowMessageBox(bool markup, const QString& Prompt, const 
     request.text = markup ? PromptAsText(Prompt) : Prompt;
     request.style = options.Buttons;
     request.timeoutMs = options.WaitTimes > 0 ? options.WaitTimes : 0;
+    request.owner = owner;
     // Whether this call still waits on its window.
     const auto waiting = std::make_shared<bool>(true);
     if (plat::currentDisplayKind() == plat::DisplayKind::Qt) {

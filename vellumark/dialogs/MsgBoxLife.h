@@ -8,7 +8,13 @@
 // on top (the older one disabled beneath, as under any newer modal window)
 // and returns the code of its own box; the older call returns its own code
 // after the newer one has returned; a box whose wait time passes under a
-// newer box closes then, and its call returns 0.
+// newer box closes then, and its call returns 0. A box asked by work that
+// runs on a stack of its own (WorkStack.h) waits there: boxes of different
+// works neither hold each other off nor wait for each other.
+//
+// A box belongs to the window that asks for it (USMsgBoxOptions::Owner, or
+// the active window), never to another box: it ends only by its own answer,
+// its own wait time, or the end of what it asks about (Relevant).
 //
 // A modeless box (USMsgBoxOptions::Modeless) lives the same life without
 // its caller waiting on it.
@@ -35,6 +41,8 @@ struct MsgBoxState {
     int32_t ResultCode = 0;
     // Called once the window has unloaded.
     std::function<void()> Closed;
+    // USMsgBoxOptions::Relevant of the call.
+    std::function<bool()> Relevant;
 };
 
 namespace MsgBoxLife {

@@ -415,10 +415,24 @@ void frmMsg::setUnloadTimerEnabled(bool enabled)
         timer->setEnabled(enabled);
 }
 
+void frmMsg::setOwner(plat::HWND owner)
+{
+    setOwnerWindow(owner);
+}
+
 void frmMsg::showModal()
 {
+    if (!isLoaded())
+        return;
+    Show(plat::forms::vbModal);
+    // Still up: what it asked about has ended; it closes as its timer would.
     if (isLoaded())
-        Show(plat::forms::vbModal);
+        MsgBoxLife::UnloadTimer(*this);
+}
+
+bool frmMsg::modalShowEnds() const
+{
+    return m_state->Relevant && !m_state->Relevant();
 }
 
 void frmMsg::showModeless()

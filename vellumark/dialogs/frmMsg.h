@@ -87,6 +87,7 @@ public:
 
     plat::HWND hWnd() const override { return Form::hWnd(); }
     void setUnloadTimerEnabled(bool enabled) override;
+    void setOwner(plat::HWND owner) override;
     void showModal() override;
     void showModeless() override;
     void unload() override;
@@ -100,6 +101,7 @@ protected:
     void Form_Activate() override;
     void Form_KeyDown(int16_t& KeyCode, int16_t& Shift) override;
     void Form_Unload(int16_t& Cancel) override;
+    bool modalShowEnds() const override;
 
 private:
     plat::forms::Control* promptLabel(PromptLabel label) const;

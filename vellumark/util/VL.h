@@ -16,6 +16,7 @@
 #include "platform/win/Types.h"
 
 #include <cstdint>
+#include <functional>
 
 #include <QDate>
 #include <QString>
@@ -85,6 +86,16 @@ struct USMsgBoxOptions {
     // or its WaitTimes closes it: a note that must not hold the caller's
     // work, as a modal box's own loop would.
     bool Modeless = false;
+    // The window that asks: the box belongs to it and stays above it. 0:
+    // the active window, or the window a box that is active belongs to (a
+    // box never belongs to another box, which could take it along when it
+    // closes).
+    VLWindowHandle Owner = 0;
+    // Whether the question still stands (empty: it always does), asked as
+    // the loop runs while a waited-for box is up: once it returns false, the
+    // work the box asks about has ended and the box closes by itself with
+    // 0, as its WaitTimes would close it.
+    std::function<bool()> Relevant;
 };
 
 class VL {

@@ -352,7 +352,14 @@ void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
         return;
     const QString motivo = MotivoParaNaoFechar(*core);
     if (!motivo.isEmpty()) {
-        m_host->MsgBox(motivo, caixas::Aviso, 0, QString());
+        // A note of this window that holds nothing: the work that keeps it
+        // open goes on under it (its wait is below this handler).
+        vellumark::USMsgBoxOptions aviso;
+        aviso.Buttons = caixas::Aviso;
+        aviso.Title = TituloJanela(false);
+        aviso.Modeless = true;
+        aviso.Owner = hWnd();
+        vellumark::VL().USMsgBoxEx(motivo, aviso);
         Cancel = 1;
         return;
     }

@@ -54,15 +54,18 @@ QString ConversaoLote::NomeSaida(const QString& pasta, const QString& origem)
     return pasta + nome;
 }
 
-bool ConversaoLote::Perguntar(const QString& texto)
+bool ConversaoLote::Perguntar(const QString& texto, const std::function<bool()>& pertinente)
 {
-    return m_janela.Mensagem(texto, Pergunta, 0) == Sim;
+    return m_janela.Mensagem(texto, Pergunta, 0, pertinente) == Sim;
 }
 
 void ConversaoLote::Comando()
 {
     if (m_motor.Convertendo()) {
-        if (Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?")))
+        // The batch goes on while the question is up; ended meanwhile, it
+        // has nothing left to cancel and the question goes.
+        if (Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), [this] { return m_emAndamento; })
+            && m_motor.Convertendo())
             m_motor.Cancelar();
         return;
     }
@@ -70,7 +73,7 @@ void ConversaoLote::Comando()
     if (m_emAndamento)
         return;
     if (m_janela.Linhas() <= 0) {
-        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia."), Aviso, 0);
+        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia."), Aviso, 0, {});
         return;
     }
     if (!Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente converter o(s) arquivo(s) selecionados?")))
@@ -113,7 +116,7 @@ void ConversaoLote::AvisarErro()
 {
     const QString erro = m_motor.UltimaMensagemErro();
     if (!m_motor.Cancelado() && !erro.isEmpty())
-        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0);
+        m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, Aviso, 0, {});
 }
 
 void ConversaoLote::EsvaziarMarcas(int32_t desde)
@@ -253,7 +256,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
         simples.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
         principal->BalloonTipShow(kTituloAplicacao.toString(), simples, falhas > 0 ? kBalaoErro : kBalaoInformacao, kEsperaResumo);
     } else {
-        m_janela.Mensagem(texto, falhas > 0 ? Aviso : Informacao, kEsperaResumo);
+        m_janela.Mensagem(texto, falhas > 0 ? Aviso : Informacao, kEsperaResumo, {});
     }
     // The folder holds a result only when some row succeeded.
     if (m_janela.Ativa() && falhas < linhas)

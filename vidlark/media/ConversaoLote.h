@@ -21,6 +21,7 @@
 // nested. The window may go away meanwhile: the batch then stops at once.
 
 #include <cstdint>
+#include <functional>
 
 #include <QString>
 
@@ -67,7 +68,9 @@ public:
     virtual void Status(const QString& texto) = 0;
     virtual void Progresso(int16_t porcentagem) = 0;
     // A house message box: the code of the button pressed (6 Yes, 7 No).
-    virtual int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera) = 0;
+    // `pertinente` (when given) tells whether a question still stands: once
+    // it returns false the box closes by itself with 0.
+    virtual int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera, const std::function<bool()>& pertinente) = 0;
     virtual void AbrirPasta(const QString& pasta) = 0;
     // Unloads the window (after the shut-down hand-off).
     virtual void Descarregar() = 0;
@@ -107,7 +110,7 @@ private:
     void EsvaziarMarcas(int32_t desde);
     int32_t VerificacaoFinal();
     void Encerrar(int32_t falhas, int32_t linhas);
-    bool Perguntar(const QString& texto);
+    bool Perguntar(const QString& texto, const std::function<bool()>& pertinente = {});
 
     IJanelaConversor& m_janela;
     IMotorConversao& m_motor;

@@ -6,6 +6,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/WorkStack.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -139,13 +140,15 @@ bool FrmConversor::Marcada(int index) const
     return caixa && caixa->Value() != 0;
 }
 
-int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera)
+int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera, const std::function<bool()>& pertinente)
 {
     vellumark::USMsgBoxOptions opcoes;
     opcoes.Buttons = botoes;
     opcoes.Title = kTituloAplicacao.toString();
     opcoes.WaitTimes = espera;
     opcoes.Modeless = semEspera;
+    opcoes.Owner = hWnd();
+    opcoes.Relevant = pertinente;
     return vellumark::VL().USMsgBoxEx(texto, opcoes);
 }
 
@@ -245,7 +248,15 @@ void FrmConversor::USBtn_Click(int Index)
 {
     try {
         if (Index == 0) {
-            m_lote.Comando();
+            // On a stack of its own: its waits (the engine's runs, its
+            // boxes) neither hold nor are held by another window's.
+            plat::RunAsWork([this] {
+                try {
+                    m_lote.Comando();
+                } catch (const std::exception& e) {
+                    TratarErro(Name(), QStringLiteral("USBtn_Click(0)"), e);
+                }
+            });
             return;
         }
         if (Ocupado()) {
@@ -618,9 +629,9 @@ void FrmConversor::Progresso(int16_t porcentagem)
     }
 }
 
-int32_t FrmConversor::Mensagem(const QString& texto, int32_t botoes, int32_t espera)
+int32_t FrmConversor::Mensagem(const QString& texto, int32_t botoes, int32_t espera, const std::function<bool()>& pertinente)
 {
-    return Caixa(texto, botoes, espera);
+    return Caixa(texto, botoes, espera, false, pertinente);
 }
 
 void FrmConversor::AbrirPasta(const QString& pasta)

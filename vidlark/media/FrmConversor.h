@@ -113,8 +113,10 @@ private:
     // The busy note: it closes by itself and holds nothing meanwhile.
     void AvisoOcupado(const QString& texto = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
     bool ListaVazia();
-    // A house box; `semEspera`: shown without waiting for it.
-    int32_t Caixa(const QString& texto, int32_t botoes, int32_t espera = 0, bool semEspera = false);
+    // A house box of this window; `semEspera`: shown without waiting for
+    // it; `pertinente`: see IJanelaConversor::Mensagem.
+    int32_t Caixa(const QString& texto, int32_t botoes, int32_t espera = 0, bool semEspera = false,
+                  const std::function<bool()>& pertinente = {});
     bool Marcada(int index) const;
 
     // ---- IJanelaConversor ----
@@ -134,7 +136,7 @@ private:
     void ModoConversao(bool convertendo) override;
     void Status(const QString& texto) override;
     void Progresso(int16_t porcentagem) override;
-    int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera) override;
+    int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera, const std::function<bool()>& pertinente) override;
     void AbrirPasta(const QString& pasta) override;
     void Descarregar() override;
 

@@ -205,6 +205,41 @@ TEST_F(MsgBoxWindowTest, StackedWindowsEachAnswerTheirOwnCall)
     EXPECT_TRUE(unanswered.empty());
 }
 
+// A busy window's note is up (and active) when its batch asks a question:
+// the question is not the note's, and the note's time ending does not end
+// it. The question waits for its own answer.
+TEST_F(MsgBoxWindowTest, AQuestionAskedOverANoteOutlivesTheNotesTime)
+{
+    USMsgBoxOptions note = buttons(48);
+    note.WaitTimes = 10000;
+    note.Modeless = true;
+    EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."), note), 0);
+    ASSERT_TRUE(last && last->isLoaded());
+    const plat::HWND noteWindow = last->hWnd();
+    ASSERT_EQ(plat::GetActiveWindow(), noteWindow);
+
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+    plat::HWND questionWindow = 0, questionOwner = 0;
+    bool noteGone = false, questionUp = false;
+    plat::PostTask([&] {
+        questionWindow = last->hWnd();
+        questionOwner = plat::GetWindow(questionWindow, plat::GW_OWNER);
+        clock->advance(10000); // the note's time passes while the question waits
+        plat::PostTask([&] {
+            noteGone = !plat::IsWindow(noteWindow);
+            questionUp = plat::IsWindow(questionWindow) && plat::IsWindowVisible(questionWindow);
+            display->typeKey('N');
+        });
+    });
+    const int32_t answer =
+        vl.USMsgBoxEx(QStringLiteral("<b>Atenção</b>: Deseja cancelar a conversão dos demais arquivos da lista?"), buttons(36));
+    EXPECT_EQ(answer, 7);
+    EXPECT_TRUE(noteGone);
+    EXPECT_TRUE(questionUp);
+    EXPECT_NE(questionOwner, noteWindow);
+    EXPECT_TRUE(unanswered.empty());
+}
+
 TEST_F(MsgBoxWindowTest, TheWindowIsSizedFromThePromptInTheLayersMetrics)
 {
     const auto verdana = plat::forms::StdFont::create(QStringLiteral("Verdana"), 8.25f);

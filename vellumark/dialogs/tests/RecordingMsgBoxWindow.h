@@ -32,6 +32,7 @@ public:
     QStringList calls;
     int icon = 0;
     int sound = 0;
+    plat::HWND owner = 0;
 
     RecordingMsgBoxWindow()
     {
@@ -166,6 +167,7 @@ public:
     void setUnloadInterval(int32_t ms) override { calls << QStringLiteral("interval %1").arg(ms); }
     plat::HWND hWnd() const override { return 0; }
     void setUnloadTimerEnabled(bool on) override { calls << QStringLiteral("timer %1").arg(on); }
+    void setOwner(plat::HWND h) override { owner = h; }
     void showModal() override { calls << QStringLiteral("show modal"); }
     void showModeless() override { calls << QStringLiteral("show modeless"); }
     void unload() override { calls << QStringLiteral("unload"); }

@@ -3,6 +3,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
+#include "platform/win/WorkStack.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -99,7 +100,10 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
     GravadorCDDVD* g = &gravador;
     Lista(ControleGravador::Projeto)->Change.connect([g] { g->txtProjeto_Change(); });
     Lista(ControleGravador::Destino)->Change.connect([g] { g->txtDispositivo_Change(); });
-    for (int i = 0; i < 7; ++i)
+    // The burn runs on a stack of its own: its waits (conversions, the
+    // authoring, its boxes) neither hold nor are held by another window's.
+    control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.connect([g] { plat::RunAsWork([g] { g->USBtn_Click(0); }); });
+    for (int i = 1; i < 7; ++i)
         control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([g, i] { g->USBtn_Click(int16_t(i)); });
     for (int i = 1; i < 8; ++i)
         USCheck(i)->Click.connect([g, i] { g->USCheck_Click(int16_t(i)); });

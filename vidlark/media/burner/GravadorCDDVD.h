@@ -12,6 +12,7 @@
 // engine's events, and the burn command.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,7 +110,13 @@ private:
     QString preset() const;
     bool audioCd() const;
     bool recorderSelected() const;
-    int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera);
+    // A house box of the window. `pertinente` (when given) tells whether a
+    // question still stands: once it returns false the box closes by itself
+    // with 0.
+    int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente = {});
+    // The busy note: it closes by itself after ten seconds and holds
+    // nothing of the job meanwhile.
+    void AvisoOcupado(const QString& Texto);
     void pumpOnce();
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
@@ -151,6 +158,8 @@ private:
     bool m_apagouBem = false;
     bool m_projetoCriado = false;
     bool m_gravando = false;
+    // The engine's write runs: from its start to its end event.
+    bool m_escrevendo = false;
     bool m_criandoProjeto = false;
     bool m_convertendoLista = false;
     bool m_cancelarLista = false;

@@ -21,8 +21,12 @@ using vellumark::ENUM_TASKBAR;
 void GravadorCDDVD::ComandoGravar()
 {
     // A conversion runs (or the list is between two files): cancel it.
+    // Each question stands while the work it asks about runs: ended
+    // meanwhile, it goes by itself and cancels nothing.
+    const std::weak_ptr<bool> vivo = m_alive;
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0) == caixas::Sim) {
+        const auto convertendo = [this, vivo] { return !vivo.expired() && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista); };
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim) {
             m_cancelarLista = true;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
@@ -33,7 +37,7 @@ void GravadorCDDVD::ComandoGravar()
         const bool gravador = m_janela.Destino() != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        if (Mensagem(pergunta, caixas::Pergunta, 0) != caixas::Sim)
+        if (Mensagem(pergunta, caixas::Pergunta, 0, [this, vivo] { return !vivo.expired() && m_escrevendo; }) != caixas::Sim || vivo.expired())
             return;
         if (projeto() == 6)
             m_engine->AudioProject().Cancel();

@@ -58,6 +58,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     case BurnStage::UpdatingVolume:
         return m_janela.Status(QStringLiteral("Atualizando Volume..."));
     case BurnStage::Finished: {
+        m_escrevendo = false;
         const bool imagem = m_janela.Destino() == 0;
         if (m_dispositivo) {
             if (m_janela.Opcao(3) != 0 && !imagem)
@@ -95,6 +96,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         return;
     }
     case BurnStage::Cancelled: {
+        m_escrevendo = false;
         LimparArquivosTemporarios();
         const QString texto = QStringLiteral("<b>Atenção</b>: Gravação cancelada.");
         m_janela.Status(texto);
@@ -105,6 +107,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         return;
     }
     case BurnStage::Failed:
+        m_escrevendo = false;
         m_falhou = true;
         LimparArquivosTemporarios();
         m_janela.Status(QStringLiteral("<b>Atenção</b>: Erro na gravação."));

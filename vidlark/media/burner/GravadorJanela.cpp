@@ -99,7 +99,7 @@ bool GravadorCDDVD::Ocupado() const
     return (m_conversor && m_conversor->Convertendo()) || m_convertendoLista || m_gravando;
 }
 
-int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera)
+int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente)
 {
     if (m_services.messageBox)
         return m_services.messageBox(Texto, Botoes, Espera);
@@ -107,7 +107,26 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
     options.Buttons = Botoes;
     options.Title = kTituloAplicacao.toString();
     options.WaitTimes = Espera;
+    options.Owner = m_janela.Janela();
+    options.Relevant = pertinente;
     return vellumark::VL().USMsgBoxEx(Texto, options);
+}
+
+void GravadorCDDVD::AvisoOcupado(const QString& Texto)
+{
+    constexpr int32_t espera = 10000;
+    if (m_services.messageBox) {
+        m_services.messageBox(Texto, caixas::Aviso, espera);
+        return;
+    }
+    // Shown while the job runs below: a box of its own loop would hold it.
+    vellumark::USMsgBoxOptions options;
+    options.Buttons = caixas::Aviso;
+    options.Title = kTituloAplicacao.toString();
+    options.WaitTimes = espera;
+    options.Modeless = true;
+    options.Owner = m_janela.Janela();
+    vellumark::VL().USMsgBoxEx(Texto, options);
 }
 
 void GravadorCDDVD::pumpOnce()
@@ -298,6 +317,7 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
         return;
     }
     m_gravando = false;
+    m_escrevendo = false;
     const std::weak_ptr<bool> alive = m_alive;
     ModoGravacao(false);
     if (alive.expired())
@@ -345,7 +365,7 @@ void GravadorCDDVD::Form_QueryUnload(int16_t& Cancel)
     // Converting, writing, building the project or erasing: the job runs
     // inside this window's handlers and cannot be left without it.
     if (Ocupado() || m_criandoProjeto || m_apagando) {
-        Mensagem(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."), caixas::Aviso, 10000);
+        AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."));
         Cancel = 1;
     }
 }

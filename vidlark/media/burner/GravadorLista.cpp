@@ -22,7 +22,6 @@ namespace {
 
 const QString kOcupado = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado.");
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
-constexpr int32_t kOcupadoEspera = 10000;
 constexpr int16_t kKeyDelete = 46;
 constexpr int32_t kOpenFlags = 2626048;
 constexpr int32_t kSaveFlags = 2625538;
@@ -41,7 +40,7 @@ void GravadorCDDVD::USBtn_Click(int16_t Index)
             break;
         case 1:
             if (Ocupado())
-                Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
+                AvisoOcupado(kOcupado);
             else
                 m_janela.Descarregar();
             break;
@@ -137,7 +136,7 @@ bool GravadorCDDVD::listaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
     if (Ocupado() || m_criandoProjeto) {
-        Mensagem(kOcupado, caixas::Aviso, kOcupadoEspera);
+        AvisoOcupado(kOcupado);
         return true;
     }
     if (precisaLinhas && m_janela.Linhas() == 0) {

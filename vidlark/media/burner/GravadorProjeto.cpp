@@ -181,6 +181,7 @@ void GravadorCDDVD::Gravar()
         // Busy from here: the engine's first report follows on the next pass
         // of the loop, and nothing may close the window or shut down before it.
         m_gravando = true;
+        m_escrevendo = true;
         m_janela.setProgressoMaximo(100);
     } catch (const std::exception& e) {
         if (alive.expired())

@@ -154,7 +154,7 @@ public:
     }
     void Status(const QString& t) override { status.push_back(t); }
     void Progresso(int16_t p) override { progress.push_back(p); }
-    int32_t Mensagem(const QString& t, int32_t b, int32_t w) override
+    int32_t Mensagem(const QString& t, int32_t b, int32_t w, const std::function<bool()>&) override
     {
         boxes.push_back({t, b, w});
         if (answers.empty())

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include "platform/shell/ChildProcess.h"
@@ -349,6 +350,60 @@ TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
     plat::DoEvents();
     plat::DoEvents();
     EXPECT_FALSE(boxUp());
+}
+
+} // namespace
+
+namespace {
+
+// Both windows convert at once, started as clicks are, from the loop: the
+// video window's one file ends first and its summary waits for the user,
+// while the audio window's batch goes on through its three files to its own
+// summary. Each summary belongs to the window that asks for it.
+TEST_F(RealBatchTest, AnotherWindowsBoxHoldsNothingOfThisBatch)
+{
+    open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
+    open(audioVideo, {clips[0]}, QStringLiteral("[Audio] MP3 192Kbps"));
+    answer(Yes);                                                   // audio: convert?
+    answer(Yes);                                                   // video: convert?
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput()); // video: its summary waits
+    answer(1);                                                     // audio: its summary
+    bool videoStarted = false;
+    audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
+        if (videoStarted || audio.Lote().ArquivoAtual() != 0)
+            return;
+        videoStarted = true;
+        plat::PostTask([&] { audioVideo.USBtn(0)->Click.raise(); });
+    });
+    const auto audioDone = [&] { return !audio.Ocupado() && states(audio) == QStringList(3, QStringLiteral("Concluído")); };
+    QDeadlineTimer held(QDeadlineTimer::Forever);
+    plat::PostTask([&] { audio.USBtn(0)->Click.raise(); });
+    plat::ModalLoopOptions loop;
+    loop.done = [&] {
+        if (held.isForever() && videoStarted && !audioVideo.Ocupado() && boxUp())
+            held.setRemainingTime(20000); // the video's summary is up from here
+        return audioDone() || held.hasExpired();
+    };
+    plat::RunModalLoop(loop);
+
+    EXPECT_TRUE(audioDone()) << "the audio batch was held";
+    EXPECT_TRUE(boxUp()) << "the video window's summary waits for its own answer";
+    const std::vector<plat::ModalRequest> shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].text, QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
+    EXPECT_EQ(shown[2].owner, audioVideo.hWnd());
+    EXPECT_EQ(shown[3].owner, audio.hWnd());
+
+    // The user answers the video window's summary at last.
+    const std::vector<plat::forms::Form*> up = plat::forms::Forms();
+    for (plat::forms::Form* f : up)
+        if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded())
+            box->unload();
+    QDeadlineTimer end(20000);
+    loop.done = [&] { return (!audio.Ocupado() && !audioVideo.Ocupado()) || end.hasExpired(); };
+    plat::RunModalLoop(loop);
+    EXPECT_FALSE(audioVideo.Ocupado());
+    EXPECT_EQ(audioVideo.GridArquivos()->CellText(0, 3), QStringLiteral("Concluído"));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/ModalAnswers.h"
 #include "platform/shell/QtTranslations.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -33,18 +34,23 @@
 #include "Shots.h"
 #include "testing/DesktopTools.h"
 #include "testing/FakeWebService.h"
+#include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
+#include "testing/UserMoves.h"
+#include "testing/VideoSite.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmAdicionarVariosArquivos.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/mainwindow/tests/CommandNumbers.h"
 #include "vidlark/services/FrmUrlCompactada.h"
@@ -70,13 +76,6 @@ plat::forms::Form* visibleForm(const QString& namePrefix)
 
 // The message box shown now (null when none).
 plat::forms::Form* openBox() { return visibleForm(QStringLiteral("frmMsg")); }
-
-plat::POINT centreOf(plat::HWND window)
-{
-    plat::RECT r{};
-    plat::GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
 
 // The visible top-level windows of the layer that `owner` owns.
 std::vector<plat::HWND> ownedBy(plat::HWND owner)
@@ -562,6 +561,77 @@ TEST(DesktopQt, TheFocusedCheckBoxShowsItsMark)
     EXPECT_EQ(boxes[0]->Value(), 0);
     EXPECT_EQ(boxes[1]->Value(), 0);
     EXPECT_TRUE(form.Unload());
+}
+
+// A download runs when the user closes the window: the close is refused
+// with its box, and the transfer goes on under the box (as it does under
+// "Sobre") until the user answers it.
+TEST(DesktopQt, TheTransferGoesOnUnderTheCloseRefusal)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    const QString clip = makeClip(setUp.home.path(), ClipKind::Flv, QString(), {.seconds = 8});
+    ASSERT_FALSE(clip.isEmpty());
+    VideoSite site(clip, std::chrono::milliseconds(150));
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    ASSERT_NE(openShown(form, screen), nullptr);
+    form.AddLink(VideoSite::page(1), QStringLiteral("Clipe"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+    int reports = 0;
+    int16_t percent = 0;
+    form.DownFile()->Progresso.connect([&](int16_t p, const QString&) {
+        ++reports;
+        percent = p;
+    });
+    const QString refusal = QStringLiteral("Existe(m) download(s) em andamento");
+    const auto lastBoxSays = [](const QString& part) {
+        const std::vector<plat::ModalRequest> shown = plat::modalRequests();
+        return !shown.empty() && shown.back().text.contains(part);
+    };
+    plat::HWND box = 0;
+    int reportsAtRefusal = 0;
+    int16_t percentAtRefusal = 0;
+    bool movedUnderTheBox = false;
+    UserMoves moves(QStringLiteral("desktop-recusa-tempo-esgotado.png"), [] {
+        for (plat::forms::Form* f : plat::forms::Forms())
+            if (f->Name().startsWith(QStringLiteral("frmMsg")) && f->isLoaded())
+                f->Unload();
+    });
+    moves.then("the download clicked", [&] { return clickAt(ribbonButton(form, 3)); })
+        .then("the transfer under way", [&] { return form.DownFile()->Baixando() && percent > 0 && percent < 50; })
+        .then("the window's close clicked", [&] { return clickAt(captionCloseButton(form.hWnd())); })
+        .then("the refusal shown",
+              [&] {
+                  plat::forms::Form* up = openBox();
+                  if (!up || !lastBoxSays(refusal) || !screen.window(up->hWnd()) || !screen.window(up->hWnd())->isExposed())
+                      return false;
+                  box = up->hWnd();
+                  reportsAtRefusal = reports;
+                  percentAtRefusal = percent;
+                  return true;
+              })
+        .then("the transfer moved under the box",
+              [&] {
+                  movedUnderTheBox = plat::IsWindow(box) && reports > reportsAtRefusal + 3 && percent > percentAtRefusal;
+                  if (movedUnderTheBox)
+                      save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "desktop-baixando-sob-recusa.png");
+                  return movedUnderTheBox;
+              },
+              10000)
+        .then("the refusal answered", [&] { return plat::GetActiveWindow() == box && pressKeys({QStringLiteral("o")}); })
+        .then("the download's report answered",
+              [&] { return openBox() && lastBoxSays(QStringLiteral("todos os downloads foram concluídos")) && pressKeys({QStringLiteral("o")}); },
+              60000)
+        .then("the window idle", [&] { return !openBox() && !form.DownFile()->Baixando(); });
+    moves.run();
+
+    EXPECT_TRUE(movedUnderTheBox);
+    EXPECT_EQ(form.GridDownloads()->CellText(0, vidlark::coluna::Status), QStringLiteral("100%"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Clipe.flv")));
+    EXPECT_TRUE(form.Unload());
+    pumpQt();
 }
 
 // Every click on a check box of a fresh add dialog toggles it: on its

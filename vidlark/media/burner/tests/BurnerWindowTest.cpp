@@ -12,6 +12,8 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "testing/MediaClips.h"
+#include "vellumark/dialogs/frmMsg.h"
+#include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
@@ -523,6 +525,111 @@ TEST_F(BurnerWindowTest, DriveNoticesConcernTheSelectedRecorder)
         EXPECT_EQ(fake().rescans - rescans, n.readAgain ? 1 : 0) << n.device;
     }
     EXPECT_EQ(targets().ListIndex(), 1) << "the first recorder once read again";
+}
+
+} // namespace
+} // namespace burner_test
+
+namespace burner_test {
+namespace {
+
+// The house box that shows a text holding `part`, when one is up.
+vellumark::dialogs::frmMsg* boxShowing(const QString& part)
+{
+    for (plat::forms::Form* f : plat::forms::Forms())
+        if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded() && box->markupLabel()
+            && box->markupLabel()->Caption().contains(part))
+            return box;
+    return nullptr;
+}
+
+// With the house box: the note of a refused close holds nothing of the burn
+// (the next file converts while it is up, and it lives its ten seconds), and
+// a question to cancel the write that is still open when the write ends
+// closes by itself, cancelling nothing.
+TEST_F(BurnerWindowTest, TheBusyNoteHoldsNothingAndAQuestionOverAnEndedWriteCloses)
+{
+    recorder();
+    vidlark::burner::BurnerServices services = standInServices();
+    services.messageBox = nullptr;
+    openWith(services);
+    projects().setListIndex(6);
+    drop({source(QStringLiteral("faixa 1.mp3")), source(QStringLiteral("faixa 2.mp3"))});
+    const QString busy = QStringLiteral("O aplicativo está ocupado");
+    bool closed = true, returned = false, held = false, upDuringTheNextFile = false;
+    converter->during = [&](int index) {
+        if (index == 0) {
+            // A box that held the burn here would still be up when this runs.
+            plat::PostTask([&] {
+                if (returned)
+                    return;
+                held = true;
+                if (vellumark::dialogs::frmMsg* note = boxShowing(busy))
+                    note->unload();
+            });
+            closed = form->Unload();
+            returned = true;
+        } else if (index == 1) {
+            upDuringTheNextFile = boxShowing(busy) != nullptr;
+        }
+    };
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));        // burn?
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput()); // the note
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));        // burned
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(upDuringTheNextFile);
+    EXPECT_EQ(fake().audio.written, QStringList{QStringLiteral("/dev/sr1")});
+    EXPECT_NE(boxShowing(busy), nullptr);
+    clock->advance(10000);
+    plat::DoEvents();
+    plat::DoEvents();
+    EXPECT_EQ(boxShowing(busy), nullptr);
+
+    // A write to an image file; the question to cancel it comes as it writes.
+    projects().setListIndex(7);
+    targets().setListIndex(0);
+    text(1).setText(folder() + QStringLiteral("/disco.iso"));
+    const QString question = QStringLiteral("Deseja realmente cancelar a gravação?");
+    bool asked = false, stayedOpen = false;
+    int idlePasses = 0;
+    std::function<void()> watch = [&] {
+        if (fake().script.running() || ++idlePasses < 5) {
+            plat::PostTask(watch);
+            return;
+        }
+        if (vellumark::dialogs::frmMsg* box = boxShowing(question)) {
+            stayedOpen = true;
+            box->unload();
+        }
+    };
+    fake().data.outcome.onStage = [&](int32_t stage) {
+        if (stage != BurnStage::Writing || asked)
+            return;
+        asked = true;
+        // Clicked as the user clicks: from the loop, while the write goes on.
+        plat::PostTask([&] {
+            plat::PostTask(watch);
+            g->USBtn_Click(0);
+        });
+    };
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));        // burn?
+    plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput()); // cancel it?
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));        // written
+    g->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(stayedOpen);
+    QStringList texts;
+    for (const plat::ModalRequest& r : plat::modalRequests())
+        texts << r.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Atenção: Deseja realmente gravar o(s) arquivo(s) selecionados?"), QStringLiteral("Atenção: ") + question,
+                                  QStringLiteral("Parabéns, arquivo de imagem (*.ISO) gravado com sucesso.")}));
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+    EXPECT_TRUE(idleLook());
 }
 
 } // namespace

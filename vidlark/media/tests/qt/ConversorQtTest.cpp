@@ -1,25 +1,36 @@
 // Runs under Xvfb with the qt display: both converter windows as real
 // windows with a list of three clips, photographed while a batch converts
-// the second one. The message boxes are answered by a real key press.
+// the second one. The message boxes are answered by a real key press. Then
+// the boxes' lives, driven through the X server: a batch's question outlives
+// the busy note that a close put up, and while both windows convert, one
+// window's box holds nothing of the other's batch, each box transient for
+// the window that asked for it.
 // Screenshots go to MEDIA_SHOTS (and VIDLARK_KEEP_SCREENSHOTS when set).
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
+#include "platform/forms/Label.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/Input.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "testing/DesktopTools.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
+#include "testing/UserMoves.h"
 #include "testing/TempHome.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/label/USLabel.h"
 #include "vellumark/dialogs/MsgBoxLife.h"
 #include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
@@ -77,6 +88,85 @@ QImage shotOfRunningBatch(QtScreen& screen, vidlark::FrmConversor& window, const
     window.USBtn(0)->Click.raise();
     return shot;
 }
+
+// The message box up now whose prompt holds `part` (null: none).
+vellumark::dialogs::frmMsg* boxShowing(const QString& part)
+{
+    for (plat::forms::Form* f : plat::forms::Forms()) {
+        auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f);
+        if (!box || !box->isLoaded() || !box->Visible())
+            continue;
+        const QString plain = box->plainLabel() ? box->plainLabel()->Caption() : QString();
+        const QString markup = box->markupLabel() ? box->markupLabel()->Caption() : QString();
+        if (plain.contains(part) || markup.contains(part))
+            return box;
+    }
+    return nullptr;
+}
+
+// Every message box still up goes, answered with nothing.
+void closeBoxes()
+{
+    const std::vector<plat::forms::Form*> forms = plat::forms::Forms();
+    for (plat::forms::Form* f : forms)
+        if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded())
+            box->unload();
+}
+
+// The box with that text once the X server shows it and it is active (null
+// until then).
+vellumark::dialogs::frmMsg* shownBox(QtScreen& screen, const QString& part)
+{
+    vellumark::dialogs::frmMsg* box = boxShowing(part);
+    const plat::QtSurfaceWindow* w = box ? screen.window(box->hWnd()) : nullptr;
+    return w && w->isExposed() && plat::GetActiveWindow() == box->hWnd() ? box : nullptr;
+}
+
+// The moves that start the window's batch: a click on its convert button,
+// then "Sim" on the keyboard.
+void startBatch(UserMoves& moves, QtScreen& screen, vidlark::FrmConversor& window)
+{
+    moves.then("the convert button clicked", [&window] { return clickAt(centreOf(window.USBtn(0)->hWnd())); })
+        .then("the batch confirmed", [&screen] {
+            return shownBox(screen, QStringLiteral("Deseja realmente converter")) && pressKeys({QStringLiteral("s")});
+        })
+        .then("the batch started", [&window] { return window.Ocupado() && !boxShowing(QStringLiteral("Deseja realmente converter")); });
+}
+
+// Opens the window with its files listed and the MP3 preset chosen.
+void openWithFiles(QtScreen& screen, vidlark::FrmConversor& window, const QStringList& files)
+{
+    window.Show();
+    vellumark::USComboBox* presets = window.txtFormato();
+    presets->setListIndex(presets->FindFirst(QStringLiteral("[Audio] MP3 192Kbps")));
+    for (const QString& f : files)
+        window.GridArquivos()->AddItem(f);
+    ASSERT_TRUE(settleQt([&] { return screen.window(window.hWnd()) && screen.window(window.hWnd())->isExposed(); }));
+}
+
+// What every box test starts with: the screen, a home with a destination
+// folder, and no folder opened for anyone at a batch's end.
+struct BoxesScreen {
+    BoxesScreen() : screen("vidlark_media_qt_tests")
+    {
+        destination = home.filePath(QStringLiteral("Convertidos/"));
+        QDir().mkpath(destination);
+        vidlark::SalvarPropriedade(6, destination);
+        launcher = plat::setDesktopLauncher([](const plat::ChildProcessOptions&) { return plat::Result<qint64>(qint64(0)); });
+    }
+    ~BoxesScreen() { plat::setDesktopLauncher(launcher); }
+    BoxesScreen(const BoxesScreen&) = delete;
+    BoxesScreen& operator=(const BoxesScreen&) = delete;
+    QString clip(const char* name, int seconds)
+    {
+        return makeClip(home.path(), ClipKind::Mp4, QString::fromUtf8(name), {.seconds = seconds, .width = 160, .height = 120});
+    }
+
+    QtScreen screen;
+    TempHome home;
+    QString destination;
+    plat::DesktopLauncher launcher;
+};
 
 } // namespace
 
@@ -153,5 +243,195 @@ TEST(ConversorQt, BothWindowsWithAListAndABatchRunning)
     EXPECT_GE(boxes, 4);
     setMsgBoxWindowFactory(library);
     plat::setDesktopLauncher(launcher);
+    pumpQt();
+}
+
+// The caption's close during a conversion puts up the busy note; the broken
+// file's error and then the question whether to stop come while it is up.
+// The question outlives the note's ten seconds and ends by its own answer.
+TEST(ConversorQt, TheBatchsQuestionOutlivesTheBusyNote)
+{
+    BoxesScreen setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    const QString good = setUp.clip("Longo.mp4", 4);
+    const QString broken = setUp.home.filePath(QStringLiteral("Quebrado.mp4"));
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("isto não é um vídeo");
+    junk.close();
+    const QString last = setUp.clip("Curto.mp4", 1);
+    vidlark::FrmConversorAudio window(nullptr);
+    openWithFiles(screen, window, {good, broken, last});
+
+    plat::HWND noteWindow = 0, questionWindow = 0, questionOwner = 0;
+    QDeadlineTimer noteEnds, aMoment;
+    bool noteUpAtTheError = false, askedWhileTheNoteWasUp = false, questionOutlivedTheNote = false;
+    QString thirdRowMeanwhile;
+    UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
+    startBatch(moves, screen, window);
+    moves
+        .then("the caption's close clicked",
+              [&] {
+                  return clickAt(captionCloseButton(window.hWnd()));
+              })
+        .then("the busy note shown",
+              [&] {
+                  vellumark::dialogs::frmMsg* note = boxShowing(QStringLiteral("O aplicativo está ocupado"));
+                  if (!note || !screen.window(note->hWnd()) || !screen.window(note->hWnd())->isExposed())
+                      return false;
+                  noteWindow = note->hWnd();
+                  noteEnds.setRemainingTime(10000);
+                  return true;
+              })
+        .then("the error answered",
+              [&] {
+                  if (!shownBox(screen, QStringLiteral("Erro ao converter o arquivo")))
+                      return false;
+                  noteUpAtTheError = plat::IsWindow(noteWindow);
+                  return pressKeys({QStringLiteral("o")});
+              })
+        .then("the question shown",
+              [&] {
+                  vellumark::dialogs::frmMsg* question = shownBox(screen, QStringLiteral("Deseja cancelar a conversão dos demais arquivos"));
+                  if (!question)
+                      return false;
+                  questionWindow = question->hWnd();
+                  questionOwner = plat::GetWindow(questionWindow, plat::GW_OWNER);
+                  askedWhileTheNoteWasUp = plat::IsWindow(noteWindow) && !noteEnds.hasExpired();
+                  keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("qt-conversor-pergunta-sob-aviso.png"));
+                  return true;
+              })
+        .then("the note's ten seconds over",
+              [&] {
+                  if (plat::IsWindow(noteWindow))
+                      return false;
+                  aMoment.setRemainingTime(500);
+                  return true;
+              },
+              15000)
+        .then("the question still up a moment later",
+              [&] {
+                  if (!aMoment.hasExpired())
+                      return false;
+                  questionOutlivedTheNote = plat::IsWindow(questionWindow) && plat::IsWindowVisible(questionWindow);
+                  thirdRowMeanwhile = window.GridArquivos()->CellText(2, 3);
+                  return !questionOutlivedTheNote || clickAt(centreOf(questionWindow));
+              })
+        .then("the question answered",
+              [&] { return !plat::IsWindow(questionWindow) || (plat::GetActiveWindow() == questionWindow && pressKeys({QStringLiteral("n")})); })
+        .then("the summary answered",
+              [&] { return shownBox(screen, QStringLiteral("erros foram encontrados")) && pressKeys({QStringLiteral("o")}); }, 30000)
+        .then("the batch over", [&] { return !window.Ocupado() && !boxShowing(QStringLiteral("erros")); });
+    moves.run();
+
+    EXPECT_TRUE(noteUpAtTheError);
+    EXPECT_TRUE(askedWhileTheNoteWasUp);
+    EXPECT_EQ(questionOwner, window.hWnd()) << "the question belongs to the window that asks it";
+    EXPECT_TRUE(questionOutlivedTheNote) << "the question went with the note";
+    EXPECT_EQ(thirdRowMeanwhile, QStringLiteral("Aguardando...")) << "the batch went on without an answer";
+    EXPECT_EQ(window.GridArquivos()->CellText(2, 3), QStringLiteral("Concluído"));
+    EXPECT_TRUE(window.Unload());
+    pumpQt();
+}
+
+// Both converters convert at once. The video window's one file ends first;
+// its summary waits, and the audio window's batch goes on under it through
+// its three files to its own summary. Each summary is transient for the
+// window that asked for it, not for the window that happened to be active.
+TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
+{
+    BoxesScreen setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    const QStringList three{setUp.clip("Um.mp4", 2), setUp.clip("Dois.mp4", 2), setUp.clip("Três.mp4", 2)};
+    const QString one = setUp.clip("Só.mp4", 1);
+    vidlark::FrmConversorAudio audio(nullptr);
+    vidlark::FrmConversorAudioVideo video(nullptr);
+    openWithFiles(screen, audio, three);
+    plat::RECT a{};
+    plat::GetWindowRect(audio.hWnd(), &a);
+    plat::MoveWindow(audio.hWnd(), 0, 0, a.right - a.left, a.bottom - a.top, true);
+    pumpQt();
+
+    const QString success = QStringLiteral("A conversão dos arquivos foi efetuada com sucesso.");
+    const auto summaryOf = [&](plat::HWND other) -> plat::HWND {
+        for (plat::forms::Form* f : plat::forms::Forms())
+            if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded() && box->hWnd() != other
+                && box->plainLabel() && box->plainLabel()->Caption() == success && screen.window(box->hWnd())
+                && screen.window(box->hWnd())->isExposed())
+                return box->hWnd();
+        return 0;
+    };
+    plat::HWND videoBox = 0, audioBox = 0;
+    bool videoFirst = false, videoBoxWaited = false;
+    UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
+    startBatch(moves, screen, audio);
+    // The other window opened while the first converts, and put apart.
+    moves.then("the video window open", [&] {
+        video.Show();
+        vellumark::USComboBox* presets = video.txtFormato();
+        presets->setListIndex(presets->FindFirst(QStringLiteral("[Audio] MP3 192Kbps")));
+        video.GridArquivos()->AddItem(one);
+        plat::RECT v{};
+        plat::GetWindowRect(video.hWnd(), &v);
+        plat::MoveWindow(video.hWnd(), 1280 - (v.right - v.left), 1024 - (v.bottom - v.top), v.right - v.left, v.bottom - v.top, true);
+        return true;
+    });
+    moves.then("the video window shown", [&] {
+        const plat::QtSurfaceWindow* w = screen.window(video.hWnd());
+        return w && w->isExposed() && plat::GetActiveWindow() == video.hWnd();
+    });
+    startBatch(moves, screen, video);
+    moves
+        .then("the video window's summary shown",
+              [&] {
+                  videoBox = summaryOf(0);
+                  videoFirst = videoBox && !video.Ocupado();
+                  return videoBox != 0;
+              },
+              30000)
+        .then("the audio batch ended under it", [&] { return !audio.Ocupado(); }, 25000)
+        .then("the audio window's summary shown",
+              [&] {
+                  audioBox = summaryOf(videoBox);
+                  videoBoxWaited = plat::IsWindow(videoBox);
+                  if (audioBox)
+                      keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("qt-conversores-duas-caixas.png"));
+                  return audioBox != 0;
+              })
+        .then("the audio window's summary clicked", [&] { return clickAt(centreOf(audioBox)); })
+        .then("the audio window's summary answered", [&] { return plat::GetActiveWindow() == audioBox && pressKeys({QStringLiteral("o")}); })
+        .then("the video window's summary clicked", [&] { return !plat::IsWindow(audioBox) && (!plat::IsWindow(videoBox) || clickAt(centreOf(videoBox))); })
+        .then("the video window's summary answered",
+              [&] { return !plat::IsWindow(videoBox) || (plat::GetActiveWindow() == videoBox && pressKeys({QStringLiteral("o")})); })
+        .then("both idle", [&] { return !audio.Ocupado() && !video.Ocupado() && !boxShowing(success); });
+    // Owners, read while the boxes are up.
+    plat::HWND videoOwner = 0, audioOwner = 0;
+    WId videoTransient = 0, audioTransient = 0;
+    QTimer read;
+    QObject::connect(&read, &QTimer::timeout, [&] {
+        if (videoBox && plat::IsWindow(videoBox) && !videoOwner) {
+            videoOwner = plat::GetWindow(videoBox, plat::GW_OWNER);
+            videoTransient = transientFor(screen.window(videoBox)->winId());
+        }
+        if (audioBox && plat::IsWindow(audioBox) && !audioOwner) {
+            audioOwner = plat::GetWindow(audioBox, plat::GW_OWNER);
+            audioTransient = transientFor(screen.window(audioBox)->winId());
+        }
+    });
+    read.start(40);
+    moves.run();
+    read.stop();
+
+    EXPECT_TRUE(videoFirst) << "the first summary is the video window's";
+    EXPECT_TRUE(videoBoxWaited) << "the video window's summary did not wait for its answer";
+    EXPECT_EQ(audio.GridArquivos()->CellText(2, 3), QStringLiteral("Concluído"));
+    EXPECT_EQ(videoOwner, video.hWnd());
+    EXPECT_EQ(audioOwner, audio.hWnd());
+    EXPECT_EQ(videoTransient, screen.window(video.hWnd())->winId());
+    EXPECT_EQ(audioTransient, screen.window(audio.hWnd())->winId());
+    EXPECT_TRUE(audio.Unload());
+    EXPECT_TRUE(video.Unload());
     pumpQt();
 }
