@@ -57,20 +57,6 @@ bool isAudioCd(const QString& preset)
     return preset == QLatin1String(AudioCdPreset);
 }
 
-QString dvdVideoFormat(int32_t number)
-{
-    if (!isDvdProject(number))
-        return {};
-    return number < 2 ? QStringLiteral("ntsc") : QStringLiteral("pal");
-}
-
-QString dvdAspect(int32_t number)
-{
-    if (!isDvdProject(number))
-        return {};
-    return number % 2 == 0 ? QStringLiteral("4:3") : QStringLiteral("16:9");
-}
-
 bool TipoArquivoSuportado(const QString& path, int32_t project)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -1,8 +1,8 @@
 #pragma once
 // The burner's nine project types and the rules that hang on them: the item
 // of the project list (text, project number, conversion preset, colour),
-// which types are DVD video, audio or the audio CD, the DVD video format,
-// and the file types each type takes.
+// which types are DVD video, audio or the audio CD, and the file types
+// each type takes.
 
 #include <array>
 #include <cstdint>
@@ -30,9 +30,6 @@ inline constexpr int32_t OtherItemColour = 0xC000C0;
 bool isDvdProject(int32_t number);
 bool isAudioProject(int32_t number);
 bool isAudioCd(const QString& preset);
-// "pal" or "ntsc", and "4:3" or "16:9", of a DVD project; empty otherwise.
-QString dvdVideoFormat(int32_t number);
-QString dvdAspect(int32_t number);
 
 // Whether a file of that path may go into a project of that number (by its
 // extension, any case; a path without "." never).

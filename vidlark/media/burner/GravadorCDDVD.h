@@ -93,12 +93,9 @@ public:
     plat::disc::DiscEngine* engine() const { return m_engine.get(); }
     plat::disc::DiscDevice* DispositivoGravacao() const { return m_dispositivo; }
     IMotorConversao* FFMPEGEx() const { return m_conversor.get(); }
-    BurnerWorkFolders& PastaTrabalho() { return m_pastas; }
     bool Apagando() const { return m_apagando; }
-    bool ProjetoCriado() const { return m_projetoCriado; }
     bool Gravando() const { return m_gravando; }
     bool CriandoProjeto() const { return m_criandoProjeto; }
-    int32_t ArquivoAtual() const { return m_arquivoAtual; }
     // The longest wait for an erase to end.
     static constexpr int64_t EraseWaitLimitMs = 4LL * 60 * 60 * 1000 + 5 * 60 * 1000;
 
