@@ -37,10 +37,10 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace {
 
