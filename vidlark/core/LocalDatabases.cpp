@@ -36,6 +36,18 @@ std::unique_ptr<plat::data::SqliteConnection>& info()
     return connection;
 }
 
+std::unique_ptr<plat::data::SqliteConnection>& finishedFiles()
+{
+    static std::unique_ptr<plat::data::SqliteConnection> connection;
+    return connection;
+}
+
+bool& finishedFilesTried()
+{
+    static bool tried = false;
+    return tried;
+}
+
 const char* const kHistoryTable =
     "CREATE TABLE IF NOT EXISTS tblUrls ("
     "Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -51,6 +63,16 @@ const ArquivoLocal kDicas{QStringLiteral("O banco de dados das dicas"), QStringL
 const char* const kTipsTable =
     "CREATE TABLE IF NOT EXISTS tbl_dicas ("
     "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
+
+const char* const kFinishedFilesTable =
+    "CREATE TABLE IF NOT EXISTS FinishedFiles ("
+    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL)";
+// Without it no file a list names is deleted, copied or moved.
+const ArquivoLocal kArquivosConcluidos{
+    QStringLiteral("O registro dos arquivos baixados"),
+    QStringLiteral("um novo foi criado; os arquivos baixados antes não serão apagados, copiados nem movidos pelos comandos da lista"),
+    QStringLiteral("Os arquivos baixados não serão apagados, copiados nem movidos pelos comandos da lista")};
 
 // Opens a database with its table; a file that was damaged, is held by
 // another process or cannot be used is told once (AvisarArquivoLocal).
@@ -135,6 +157,11 @@ QString caminhoBancoInfo()
     return plat::userDataFolder() + QStringLiteral("/Db/dbInfo.sqlite");
 }
 
+QString caminhoBancoArquivos()
+{
+    return plat::userDataFolder() + QStringLiteral("/Db/dbArquivos.sqlite");
+}
+
 QString caminhoSitesSuportados()
 {
     return plat::userDataFolder() + QStringLiteral("/sitessuportados.txt");
@@ -164,10 +191,23 @@ void AbrirConexaoInfo()
                          [] { return openDatabase(caminhoBancoInfo(), kTipsTable, kDicas); });
 }
 
+plat::data::SqliteConnection* ConexaoArquivosConcluidos()
+{
+    // Opened once a run: one that cannot be opened is told once, and left alone.
+    if (!finishedFilesTried()) {
+        finishedFilesTried() = true;
+        finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
+                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTable, kArquivosConcluidos); });
+    }
+    return finishedFiles().get();
+}
+
 void FecharConexoes()
 {
     principal().reset();
     info().reset();
+    finishedFiles().reset();
+    finishedFilesTried() = false;
 }
 
 void AtualizarSitesSuportados(const QString& path)

@@ -1,7 +1,8 @@
 #pragma once
-// The two local databases of the main program, in the user data folder's
-// "Db": the main one (download history, table tblUrls) and the tips one
-// (table tbl_dicas), made with their tables on first use; and the
+// The local databases of the main program, in the user data folder's
+// "Db": the main one (download history, table tblUrls), the tips one
+// (table tbl_dicas) and the record of the files the program finished
+// (FinishedFiles.h), made with their tables on first use; and the
 // supported-sites file, a one-shot file of statements from outside that is
 // run once against the main database and deleted.
 
@@ -23,7 +24,12 @@ plat::data::SqliteConnection* ConexaoInfo();
 // connection null for the rest of the run. Each is told once.
 void AbrirConexaoPrincipal();
 void AbrirConexaoInfo();
-// Closes both (the main window does, when it closes).
+// The record of finished files, opened on first use as the others are
+// (null when that fails, and not tried again until the connections close).
+// A database of its own: the supported-sites file's statements may change
+// every table of the main one, and no outside text may vouch for a file.
+plat::data::SqliteConnection* ConexaoArquivosConcluidos();
+// Closes them all (the main window does, when it closes).
 void FecharConexoes();
 
 // Runs the statements of the supported-sites file, one per line, against
@@ -46,10 +52,11 @@ struct ArquivoLocal {
 // it was: kept aside, in use by another program, or not usable.
 void AvisarArquivoLocal(const plat::data::DatabaseFileNotice& notice, const ArquivoLocal& arquivo);
 
-// The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite"
-// and "/sitessuportados.txt".
+// The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite",
+// "/Db/dbArquivos.sqlite" and "/sitessuportados.txt".
 QString caminhoBancoPrincipal();
 QString caminhoBancoInfo();
+QString caminhoBancoArquivos();
 QString caminhoSitesSuportados();
 
 } // namespace vidlark

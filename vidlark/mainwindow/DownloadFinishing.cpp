@@ -1,6 +1,7 @@
 // Finishing a download: the downloaded file is converted to the row's
 // preset or copied as it came into the row's folder, and only then is the
-// row marked finished; a failure marks it failed.
+// row marked finished (and the file recorded as the program's); a failure
+// marks it failed.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
@@ -156,6 +158,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     } else {
                         MarcarConcluida(Linha);
                         g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
+                        FinishedFiles::record(conv.ArquivoConvertido());
                         // "Keep a copy of the original": the download goes beside the converted file too.
                         if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
                             bool falhou = false;
@@ -201,6 +204,8 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
         if (gone())
             return QString();
     }
+    if (copiou)
+        FinishedFiles::record(destino);
     if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
     host().MostrarBarra(BarraProgresso::CopiaMovida, false);

@@ -58,9 +58,14 @@ void FrmUrlCompactada::setPluginFactory(PluginFactory factory)
 
 void FrmUrlCompactada::ExibirComUrl(const QString& Url)
 {
+    if (isLoaded()) {
+        // Behind another window it is easily lost: the command finds it again.
+        Show();
+        return;
+    }
     plat::guard(false, [&] {
         m_criarAoAtivar = true;
-        if (!isLoaded() && !Load())
+        if (!Load())
             return false;
         if (auto* box = control<vellumark::USTextBox>(QStringLiteral("txtUrl")))
             box->setText(Url);

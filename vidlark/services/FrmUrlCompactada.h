@@ -34,7 +34,8 @@ public:
     // True from the window's load until it unloads.
     bool Carregado() const { return m_carregado; }
     // Puts the address into the address box and shows the window; its next
-    // activation asks for the address's id at once.
+    // activation asks for the address's id at once. A window already open
+    // is brought forward as it stands (what the user has in it stays).
     void ExibirComUrl(const QString& Url);
 
     // A request of the window is under way.

@@ -102,6 +102,9 @@ const LocalDatabase kDatabases[] = {
      "INSERT INTO tblUrls (Url, NomeArquivo) VALUES ('http://x/v', 'Clipe')", "SELECT NomeArquivo FROM tblUrls"},
     {"tips", caminhoBancoInfo, AbrirConexaoInfo, ConexaoInfo,
      "INSERT INTO tbl_dicas (c_codigo, c_texto) VALUES (1, 'Clipe')", "SELECT c_texto FROM tbl_dicas"},
+    // Opened on first use.
+    {"finished files", caminhoBancoArquivos, [] { ConexaoArquivosConcluidos(); }, ConexaoArquivosConcluidos,
+     "INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES ('Clipe', 1, 2, 3, 4)", "SELECT Path FROM FinishedFiles"},
 };
 
 // What is kept aside beside a database, by name.

@@ -1,10 +1,12 @@
 // The short-address window against the loopback service: a table of
 // replies to "Verificar" and "Criar url" and the tip or message each gives,
 // the site check before any request, the address handed to the add dialog,
-// and the window that stays while its request runs.
+// the open window brought forward, and the window that stays while its
+// request runs.
 
 #include "ServicesFixture.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/FakeWebService.h"
 #include "vellumark/controls/button/USButton.h"
@@ -166,6 +168,17 @@ TEST_F(ShortAddressTest, ExibirComUrlCreatesAtOnceAndTheAddressGoesToTheAddDialo
     plat::DoEvents();
     EXPECT_EQ(box("txtIdRetorno")->Text(), QStringLiteral("99"));
     EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), 1u);
+
+    // Open behind another window: brought forward as it stands.
+    plat::forms::Form other;
+    other.Show();
+    ASSERT_EQ(plat::GetActiveWindow(), other.hWnd());
+    window().ExibirComUrl(QStringLiteral("http://www.youtube.com/watch?v=outro"));
+    plat::DoEvents();
+    EXPECT_EQ(plat::GetActiveWindow(), window().hWnd());
+    EXPECT_EQ(box("txtUrl")->Text(), QStringLiteral("http://www.youtube.com/watch?v=xyz"));
+    EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), 1u);
+    other.Unload();
 
     press(3);
     EXPECT_EQ(tip(), QStringLiteral("txtId|2|Ops!!!|Informe a ID da url compactada."));

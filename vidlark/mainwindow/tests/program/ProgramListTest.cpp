@@ -1,17 +1,20 @@
 // Runs under Xvfb: the program itself, started on a list file that is no
-// list (a FIFO, a link to a device, one line of 60 MB of TABs) or that sits
-// in a folder where someone planted a link at the name of its backup. Each
-// time the main window is up within seconds, the program's memory stays
-// near what an empty list needs, the boxes it shows are closed as a user
-// closes them (Enter), and the window is closed by its caption's button.
-// Afterwards the files are checked on disk: the link's victim untouched,
-// the file the program did not read whole kept under a new name.
+// list (a FIFO, a link to a device, one line of 60 MB of TABs), that sits
+// in a folder where someone planted a link at the name of its backup, or
+// whose rows name the user's own files, on which the list's menu is then
+// used. Each time the main window is up within seconds, the program's
+// memory stays near what an empty list needs, the boxes it shows are closed
+// as a user closes them (Enter), and the window is closed by its caption's
+// button. Afterwards the files are checked on disk: the link's victim
+// untouched, the file the program did not read whole kept under a new name,
+// the user's files unchanged and in place.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +63,46 @@ protected:
     static QByteArray row(const char* title)
     {
         return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    }
+
+    // Closes the boxes the program shows until none has come for two seconds.
+    void closeBoxesUntilQuiet()
+    {
+        const QDeadlineTimer deadline(30000);
+        int quiet = 0;
+        while (!deadline.hasExpired() && quiet < 20) {
+            const int before = program.boxesClosed;
+            program.closeBoxes();
+            quiet = program.boxesClosed == before ? quiet + 1 : 0;
+            QThread::msleep(100);
+        }
+    }
+    // Right-clicks the grid's row (the window's own layout: rows of 19
+    // pixels from 213 down) and clicks the entry of the list's menu at that
+    // place among its 24 entries and 8 separators (7 pixels each), read
+    // from the menu window's height.
+    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
+    {
+        const QRect main = program.closeBoxes();
+        if (main.isEmpty())
+            return false;
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
+                                  QStringLiteral("click"), QStringLiteral("3")});
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            for (const QString& window : program.windows()) {
+                const QRect menu = testing_support::windowGeometry(window);
+                if (menu.isEmpty() || menu.size() == QSize(programtest::kMainWidth, programtest::kMainHeight))
+                    continue;
+                const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
+                const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
+                testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     testing_support::TempHome home;
@@ -120,6 +163,50 @@ TEST_F(ProgramOnAList, ALinkPlantedBesideAListReachesNothing)
     const QByteArray written = bytesOf(list);
     EXPECT_TRUE(written.contains("\tUm\t") && written.contains("\tDois\t") && !written.contains("curta")) << written.constData();
     EXPECT_FALSE(QFileInfo(list).isSymLink());
+}
+
+TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
+{
+    // A shared list whose rows name the user's files in their folders,
+    // after the rows' titles, as the program names what it downloads.
+    const QString documents = home.filePath(QStringLiteral("Documentos")), videos = home.filePath(QStringLiteral("Videos"));
+    ASSERT_TRUE(QDir().mkpath(documents) && QDir().mkpath(videos));
+    const QString report = documents + QStringLiteral("/Relatorio.flv"), wedding = videos + QStringLiteral("/Casamento.mp4");
+    for (const QString& file : {report, wedding}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do usuário\n");
+    }
+    const QString list = home.filePath(QStringLiteral("compartilhada.Tb"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& line : {QStringLiteral("N\thttp://vimeo.com/1\tRelatorio\tNão Converter\tvimeo.com\t100\t%1/\t%2\t\tN\t\t\r\n").arg(documents, report),
+                                    QStringLiteral("N\thttp://vimeo.com/2\tCasamento\tNão Converter\tvimeo.com\t100\t%1/\t%2\t\tN\t\t\r\n").arg(videos, wedding)})
+            f.write(line.toUtf8());
+    }
+    // Nothing leaves the machine: every connection goes to a closed port.
+    program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
+    ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+    closeBoxesUntilQuiet();
+    // "Mover para pasta..." on the second row: refused, so no folder is asked for.
+    ASSERT_TRUE(chooseFromListMenu(1, 12, 3));
+    closeBoxesUntilQuiet();
+    // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
+    ASSERT_TRUE(chooseFromListMenu(0, 4, 2));
+    closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));
+    EXPECT_EQ(bytesOf(wedding), QByteArray("do usuário\n"));
+    // Nothing of theirs was copied anywhere else either.
+    int copies = 0;
+    for (QDirIterator it(home.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        copies += it.nextFileInfo().fileName().contains(QStringLiteral("Casamento")) ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    // The restart did run: both rows were written back as not finished.
+    const QByteArray written = bytesOf(list);
+    EXPECT_TRUE(written.contains("\tRelatorio\tNão Converter\tvimeo.com\t0\t") && written.contains("\tCasamento\tNão Converter\tvimeo.com\t0\t"))
+        << written.constData();
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
         plat::ChildProcessOptions options;
         options.program = QStringLiteral(VIDLARK_PROGRAM);
         options.arguments = arguments;
-        options.environment = testing_support::programOnScreenEnvironment(home);
+        options.environment = testing_support::programOnScreenEnvironment(home) << environment;
         options.timeLimitMs = 120000;
         boxesClosed = 0;
         process = std::make_unique<plat::ChildProcess>();
@@ -104,6 +104,8 @@ public:
     // the program ended by itself with 0.
     bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
 
+    // More of the program's environment ("NAME=value").
+    QStringList environment;
     std::unique_ptr<plat::ChildProcess> process;
     int boxesClosed = 0;
 };
