@@ -21,7 +21,7 @@
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

@@ -202,7 +202,7 @@ DownloadTrip::Leg DownloadTrip::earlierFile()
     const WorkFileSize earlier = tamanhoArquivoTrabalho(m_file);
     if (earlier.erro)
         return fileError(m_file, earlier.erro);
-    m_whole = earlier.existe && m_core.download().PegarTamanhoDownload(m_link, false) == earlier.tamanho;
+    m_whole = m_core.ArquivoJaBaixado(m_file, m_link);
     if (!rowStillThere())
         return Leg::NextRow;
     if (!m_whole)

@@ -52,12 +52,6 @@ namespace vidlark {
 
 namespace {
 
-FrmPrincipal*& instance()
-{
-    static FrmPrincipal* form = nullptr;
-    return form;
-}
-
 constexpr int kIconeRibbon = 32; // pixels: the 480-twip pictures
 constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
 
@@ -67,7 +61,6 @@ constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
 FrmPrincipal::FrmPrincipal(QString respostaLoginServidor, MainWindowServices services)
     : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor)), m_services(std::move(services))
 {
-    instance() = this;
 }
 
 FrmPrincipal::~FrmPrincipal()
@@ -77,13 +70,6 @@ FrmPrincipal::~FrmPrincipal()
     soltar();
     m_dialogos.clear();
     m_unload.reset();
-    if (instance() == this)
-        instance() = nullptr;
-}
-
-FrmPrincipal* FrmPrincipal::instancia()
-{
-    return instance();
 }
 
 // ---- Controls ----

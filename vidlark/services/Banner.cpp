@@ -285,8 +285,8 @@ void Banner::fetch(int navigation, const QString& address, const QString& refere
 {
     const std::shared_ptr<bool> alive = m_alive;
     plat::HttpClient::Options options;
-    options.requestTimeoutMs = m_fetchTimeoutMs;
-    options.connectTimeoutMs = std::min(m_fetchTimeoutMs, options.connectTimeoutMs);
+    options.requestTimeoutMs = kFetchTimeoutMs;
+    options.connectTimeoutMs = std::min(kFetchTimeoutMs, options.connectTimeoutMs);
     options.maxTextBytes = kLargestBannerReply;
     plat::HttpClient client(options);
     auto stale = [&] { return !*alive || navigation != m_navigation; };
