@@ -6,7 +6,6 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
-#include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
@@ -208,10 +207,7 @@ void RegistrarJanelasMidia(MediaWindows& m)
                                                    [] { return DVDAuthorInstalado(); }, [] { return InstalarDVDAuthor(); }});
     ToolWindows::registrarDesligamento(janela::ConversorAudioVideo, [&c] { c.ConversorAudioVideo().MarcarDesligamento(); });
     ToolWindows::registrarDesligamento(janela::ConversorAudio, [&c] { c.ConversorAudio().MarcarDesligamento(); });
-    ToolWindows::registrarDesligamento(janela::GravadorCDDVD, [&m] {
-        if (auto* opcao = m.gravador().control<vellumark::USCheckBox>(QStringLiteral("USCheck"), 7))
-            opcao->setValue(1);
-    });
+    ToolWindows::registrarDesligamento(janela::GravadorCDDVD, [&m] { m.gravador().MarcarDesligamento(); });
 }
 
 } // namespace

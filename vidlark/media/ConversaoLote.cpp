@@ -59,7 +59,7 @@ bool ConversaoLote::Perguntar(const QString& texto, const std::function<bool()>&
     return m_janela.Mensagem(texto, Pergunta, 0, pertinente) == Sim;
 }
 
-void ConversaoLote::Comando()
+void ConversaoLote::Comando(const PedidoConversao& pedido)
 {
     if (m_motor.Convertendo()) {
         // The batch goes on while the question is up; ended meanwhile, it
@@ -83,10 +83,10 @@ void ConversaoLote::Comando()
 
     FimDoLote fim(m_emAndamento);
     m_emAndamento = true;
+    m_pedido = pedido;
     m_janela.ModoConversao(true);
     const int32_t linhas = m_janela.Linhas();
-    // The join option is locked while the batch runs: read once.
-    const bool juntar = m_janela.Juntar();
+    const bool juntar = m_pedido.juntar;
     const bool completa = PassagemPorArquivo(juntar);
     if (!m_janela.Ativa())
         return;
@@ -109,7 +109,7 @@ void ConversaoLote::ConfigurarFFMPEG()
     m_motor.Limpar();
     m_motor.setDiretorioFFMPEG(m_pastaPrograma + QStringLiteral("/Bin"));
     m_motor.setArquivoConfiguracao(m_pastaPrograma + QStringLiteral("/Config/mwrapper.xml"));
-    m_motor.setFormato(m_janela.Formato());
+    m_motor.setFormato(m_pedido.formato);
 }
 
 void ConversaoLote::AvisarErro()
@@ -138,9 +138,9 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
         const QString origem = m_janela.Arquivo(linha);
         ConfigurarFFMPEG();
         m_motor.setArquivoEntrada(origem);
-        m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), origem));
-        if (m_janela.TemOpcaoAudio())
-            m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
+        m_motor.setArquivoSaida(NomeSaida(m_pedido.destino, origem));
+        if (m_pedido.removerAudio)
+            m_motor.setDesabilitarAudio(*m_pedido.removerAudio);
         if (juntar) {
             m_motor.setCriarArquivoIntermediario(true);
             m_motor.setArquivosJuncao(arquivos);
@@ -201,10 +201,10 @@ void ConversaoLote::JuntarArquivos()
 
         ConfigurarFFMPEG();
         m_motor.setArquivoEntrada(m_janela.Marca(0));
-        m_motor.setArquivoSaida(NomeSaida(m_janela.Destino(), m_janela.Arquivo(0)));
+        m_motor.setArquivoSaida(NomeSaida(m_pedido.destino, m_janela.Arquivo(0)));
         m_motor.setTranscrever(true);
-        if (m_janela.TemOpcaoAudio())
-            m_motor.setDesabilitarAudio(m_janela.RemoverAudio());
+        if (m_pedido.removerAudio)
+            m_motor.setDesabilitarAudio(*m_pedido.removerAudio);
         const bool convertido = m_motor.Converter(pastaConvertidos());
         if (!m_janela.Ativa())
             return;
@@ -260,7 +260,7 @@ void ConversaoLote::Encerrar(int32_t falhas, int32_t linhas)
     }
     // The folder holds a result only when some row succeeded.
     if (m_janela.Ativa() && falhas < linhas)
-        m_janela.AbrirPasta(m_janela.Destino());
+        m_janela.AbrirPasta(m_pedido.destino);
 }
 
 void ConversaoLote::ProgressoConversao(int16_t Porcentagem, const QString& Mensagem)

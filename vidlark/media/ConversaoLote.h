@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -39,7 +40,19 @@ enum class EstadoLinha {
     Falha,       // "Falha!", red, the path struck through
 };
 
-// What the batch uses of its window.
+// What the user asks of a batch, as the window's convert button reads it
+// from its controls; they are locked while the batch runs.
+struct PedidoConversao {
+    // The destination folder (txtDestino), ending with "/".
+    QString destino;
+    // The chosen preset's label (txtFormato).
+    QString formato;
+    bool juntar = false;
+    // "Remover o áudio dos arquivos"; none where the window has no such option.
+    std::optional<bool> removerAudio;
+};
+
+// What the batch tells its window and reads of its rows.
 class IJanelaConversor {
 public:
     virtual ~IJanelaConversor() = default;
@@ -54,14 +67,8 @@ public:
     virtual void setMarca(int32_t linha, const QString& valor) = 0;
     virtual void setEstado(int32_t linha, EstadoLinha estado) = 0;
     virtual void setLinhaAtual(int32_t linha) = 0;
-    // The destination folder (txtDestino), ending with "/".
-    virtual QString Destino() const = 0;
-    // The chosen preset's label (txtFormato).
-    virtual QString Formato() const = 0;
-    virtual bool Juntar() const = 0;
-    // Whether the window has the option to leave the audio out, and its value.
-    virtual bool TemOpcaoAudio() const = 0;
-    virtual bool RemoverAudio() const = 0;
+    // The shut-down option: ticked by the user or the main window while the
+    // batch runs, it is read as the batch ends.
     virtual bool Desligar() const = 0;
     // Switches the window between idle (false) and converting (true).
     virtual void ModoConversao(bool convertendo) = 0;
@@ -83,8 +90,8 @@ public:
     ConversaoLote(IJanelaConversor& janela, IMotorConversao& motor, QString pastaPrograma, IMediaHost* principal);
 
     // The convert button: cancels the running file (after asking), or asks
-    // and runs a batch over the whole list.
-    void Comando();
+    // and runs a batch over the whole list as the request says.
+    void Comando(const PedidoConversao& pedido);
     // From the switch to the converting mode to the switch back.
     bool EmAndamento() const { return m_emAndamento; }
     // The row being converted; the number of rows during the join runs.
@@ -116,6 +123,8 @@ private:
     IMotorConversao& m_motor;
     QString m_pastaPrograma;
     IMediaHost* m_principal;
+    // The request of the running batch.
+    PedidoConversao m_pedido;
     bool m_emAndamento = false;
     int32_t m_arquivoAtual = 0;
     int32_t m_falhas = 0;

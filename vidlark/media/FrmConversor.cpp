@@ -38,8 +38,6 @@ namespace {
 constexpr int32_t kEsperaOcupado = 10000;
 constexpr int16_t kTeclaDelete = 46;
 constexpr int32_t kVermelho = 255;
-constexpr int32_t kOpenFileFlags = 2626048;
-constexpr int kBotoes = 7;
 
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
 
@@ -172,9 +170,9 @@ bool FrmConversor::ListaVazia()
 
 void FrmConversor::connectEvents()
 {
-    for (int i = 0; i < kBotoes; ++i)
-        if (vellumark::USButton* botao = USBtn(i))
-            botao->Click.connect([this, i] { USBtn_Click(i); });
+    // Every button of the form file's array, numbered from 0.
+    for (int i = 0; USBtn(i); ++i)
+        USBtn(i)->Click.connect([this, i] { USBtn_Click(i); });
     if (vellumark::USFlexGrid* grid = GridArquivos()) {
         grid->KeyDown.connect([this](int16_t& KeyCode, int16_t& Shift) { GridArquivos_KeyDown(KeyCode, Shift); });
         grid->OLEDragDrop.connect([this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) {
@@ -250,9 +248,9 @@ void FrmConversor::USBtn_Click(int Index)
         if (Index == 0) {
             // On a stack of its own: its waits (the engine's runs, its
             // boxes) neither hold nor are held by another window's.
-            plat::RunAsWork([this] {
+            plat::RunAsWork([this, pedido = Pedido()] {
                 try {
-                    m_lote.Comando();
+                    m_lote.Comando(pedido);
                 } catch (const std::exception& e) {
                     TratarErro(Name(), QStringLiteral("USBtn_Click(0)"), e);
                 }
@@ -271,16 +269,17 @@ void FrmConversor::USBtn_Click(int Index)
             EscolherDestino();
             break;
         case 3:
-            IncluirPorDialogo();
+            IncluirPorDialogo(Lista(), {hWnd(), m_familia.ajustePastaAbrir,
+                                        QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
+                                                       "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"),
+                                        QStringLiteral("::. Abrir arquivo de áudio ou vídeo")});
             break;
         case 4:
-            RemoverMarcados();
+            RemoverMarcados(Lista());
             break;
         case 5:
-            MarcarTodos(true);
-            break;
         case 6:
-            MarcarTodos(false);
+            MarcarTodos(Lista(), Index == 5);
             break;
         default:
             break;
@@ -307,100 +306,26 @@ void FrmConversor::EscolherDestino()
     SalvarPropriedade(ajustes::PastaConvertidos, pasta);
 }
 
-void FrmConversor::AdicionarLinha(const QString& caminho)
+ListaArquivos FrmConversor::Lista()
 {
-    if (vellumark::USFlexGrid* grid = GridArquivos())
-        IncluirArquivoNaLista(*grid, caminho);
-}
-
-void FrmConversor::CongelarLista()
-{
-    if (vellumark::USFlexGrid* grid = GridArquivos())
-        grid->setRedraw(false);
-}
-
-void FrmConversor::LiberarLista(int32_t lerDesde)
-{
-    vellumark::USFlexGrid* grid = GridArquivos();
-    if (!grid)
-        return;
-    if (lerDesde >= 0)
-        AtualizarLista(*grid, lerDesde);
-    grid->setRedraw(true);
-    grid->ColumnsForceFit();
-}
-
-void FrmConversor::IncluirPorDialogo()
-{
-    auto dialogo = std::make_unique<vellumark::VL_COMMONDIALOGS>();
-    dialogo->sethWnd(hWnd());
-    dialogo->setPath(CarregarPropriedade(m_familia.ajustePastaAbrir));
-    dialogo->setFileFlags(kOpenFileFlags);
-    dialogo->setFilter(QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
-                                      "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"));
-    dialogo->DialogFile(1, QStringLiteral("::. Abrir arquivo de áudio ou vídeo"));
-    if (!isLoaded() || dialogo->Cancel() || dialogo->FullPath().trimmed().isEmpty())
-        return;
-    SalvarPropriedade(m_familia.ajustePastaAbrir, dialogo->Path().trimmed());
-    plat::DoEvents();
-    vellumark::USFlexGrid* grid = GridArquivos();
-    if (!isLoaded() || !grid)
-        return;
-
-    const int32_t primeiraNova = grid->ListCount();
-    CongelarLista();
-    const auto duplicado = [&](const QString& nome) {
-        Caixa(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nome)),
-              Aviso);
-    };
-    if (dialogo->MultipleFiles()) {
-        // Each path as the dialog gave it: a blank at the end of a name is
-        // part of it.
-        for (const QString& caminho : dialogo->FullPath().split(QStringLiteral("\r\n"))) {
-            if (!ExtensaoMidiaValida(caminho) || !ArquivoExiste(caminho))
-                continue;
-            if (grid->FindItem(caminho, 0) < 0)
-                AdicionarLinha(caminho);
-            else
-                duplicado(caminho);
-            if (!isLoaded())
-                return;
-        }
-    } else {
-        const QString caminho = dialogo->FullPath();
-        if (ExtensaoMidiaValida(caminho)) {
-            if (grid->FindItem(caminho, 0) < 0)
-                AdicionarLinha(caminho);
-            else
-                duplicado(dialogo->FileName());
-        }
-    }
-    if (!isLoaded())
-        return;
-    LiberarLista(grid->ListCount() > primeiraNova ? primeiraNova : -1);
-    plat::DoEvents();
+    return {[this]() -> vellumark::USFlexGrid* { return isLoaded() ? GridArquivos() : nullptr; },
+            ExtensaoMidiaValida,
+            caixas::ArquivoExiste,
+            [this](bool precisaLinhas) {
+                if (Ocupado()) {
+                    AvisoOcupado();
+                    return true;
+                }
+                return precisaLinhas && ListaVazia();
+            },
+            [this](const QString& texto, int32_t botoes) { return Caixa(texto, botoes); },
+            {}};
 }
 
 void FrmConversor::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
 {
     try {
-        if (!Data.GetFormat(plat::forms::vbCFFiles))
-            return;
-        if (Ocupado()) {
-            AvisoOcupado();
-            return;
-        }
-        vellumark::USFlexGrid* grid = GridArquivos();
-        if (!grid)
-            return;
-        const int32_t primeiraNova = grid->ListCount();
-        CongelarLista();
-        for (int i = 1; i <= Data.Files().Count(); ++i) {
-            const QString caminho = Data.Files().Item(i);
-            if (ExtensaoMidiaValida(caminho))
-                AdicionarLinha(caminho);
-        }
-        LiberarLista(grid->ListCount() > primeiraNova ? primeiraNova : -1);
+        IncluirSoltos(Lista(), Data);
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
     }
@@ -438,42 +363,10 @@ void FrmConversor::RemoverAtual()
     grid = GridArquivos();
     if (!grid || linha >= grid->ListCount())
         return;
-    CongelarLista();
-    grid->RemoveRow(linha);
-    LiberarLista(-1);
-}
-
-void FrmConversor::RemoverMarcados()
-{
-    if (ListaVazia())
-        return;
-    vellumark::USFlexGrid* grid = GridArquivos();
-    if (grid->CheckedCount() == 0) {
-        Caixa(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), Aviso);
-        return;
-    }
-    if (Caixa(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), Pergunta) != Sim || !isLoaded())
-        return;
-    grid = GridArquivos();
-    if (!grid)
-        return;
-    CongelarLista();
-    // From the bottom: the rows above keep their indexes.
-    for (int32_t linha = grid->ListCount() - 1; linha >= 0; --linha)
-        if (grid->RowChecked(linha))
-            grid->RemoveRow(linha);
-    LiberarLista(-1);
-}
-
-void FrmConversor::MarcarTodos(bool marcado)
-{
-    if (ListaVazia())
-        return;
-    vellumark::USFlexGrid* grid = GridArquivos();
     grid->setRedraw(false);
-    for (int32_t linha = 0; linha < grid->ListCount(); ++linha)
-        grid->setRowChecked(linha, marcado);
+    grid->RemoveRow(linha);
     grid->setRedraw(true);
+    grid->ColumnsForceFit();
 }
 
 // ---- engine events ----
@@ -543,31 +436,17 @@ void FrmConversor::setLinhaAtual(int32_t linha)
         grid->setRow(linha);
 }
 
-QString FrmConversor::Destino() const
+PedidoConversao FrmConversor::Pedido() const
 {
-    const vellumark::USTextBox* destino = txtDestino();
-    return destino ? destino->Text() : QString();
-}
-
-QString FrmConversor::Formato() const
-{
-    const vellumark::USComboBox* formatos = txtFormato();
-    return formatos ? formatos->Text() : QString();
-}
-
-bool FrmConversor::Juntar() const
-{
-    return Marcada(m_familia.opcaoJuntar);
-}
-
-bool FrmConversor::TemOpcaoAudio() const
-{
-    return m_familia.opcaoAudio >= 0;
-}
-
-bool FrmConversor::RemoverAudio() const
-{
-    return Marcada(m_familia.opcaoAudio);
+    PedidoConversao pedido;
+    if (const vellumark::USTextBox* destino = txtDestino())
+        pedido.destino = destino->Text();
+    if (const vellumark::USComboBox* formatos = txtFormato())
+        pedido.formato = formatos->Text();
+    pedido.juntar = Marcada(m_familia.opcaoJuntar);
+    if (m_familia.opcaoAudio >= 0)
+        pedido.removerAudio = Marcada(m_familia.opcaoAudio);
+    return pedido;
 }
 
 bool FrmConversor::Desligar() const
@@ -607,7 +486,7 @@ void FrmConversor::ModoConversao(bool convertendo)
         }
         grid->setRedraw(true);
     }
-    SalvarPropriedade(m_familia.ajusteFormato, Formato());
+    SalvarPropriedade(m_familia.ajusteFormato, Pedido().formato);
 }
 
 void FrmConversor::Status(const QString& texto)

@@ -23,6 +23,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/ConversaoLote.h"
+#include "vidlark/media/ListaArquivos.h"
 
 namespace plat::forms {
 class DataObject;
@@ -98,18 +99,12 @@ private:
     void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
     void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
 
-    void IncluirPorDialogo();
-    void RemoverMarcados();
+    // The file list's commands as this window gives them.
+    ListaArquivos Lista();
+    // The request of the convert button, from the controls.
+    PedidoConversao Pedido() const;
     void RemoverAtual();
-    void MarcarTodos(bool marcado);
     void EscolherDestino();
-    // Adds the path as a new row (its media read with the other new rows
-    // when the adding ends).
-    void AdicionarLinha(const QString& caminho);
-    // Painting off for a bulk change of the list / on again with the
-    // columns fitted; `lerDesde` is the first row added (-1: none).
-    void CongelarLista();
-    void LiberarLista(int32_t lerDesde);
     // The busy note: it closes by itself and holds nothing meanwhile.
     void AvisoOcupado(const QString& texto = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
     bool ListaVazia();
@@ -127,11 +122,6 @@ private:
     void setMarca(int32_t linha, const QString& valor) override;
     void setEstado(int32_t linha, EstadoLinha estado) override;
     void setLinhaAtual(int32_t linha) override;
-    QString Destino() const override;
-    QString Formato() const override;
-    bool Juntar() const override;
-    bool TemOpcaoAudio() const override;
-    bool RemoverAudio() const override;
     bool Desligar() const override;
     void ModoConversao(bool convertendo) override;
     void Status(const QString& texto) override;

@@ -1,12 +1,35 @@
 #include "vidlark/media/ListaArquivos.h"
 
+#include "platform/forms/DataObject.h"
+#include "platform/win/MessageLoop.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 
 namespace vidlark {
 
 namespace {
 
 constexpr int32_t kAlignToLeftCenter = 4;
+constexpr int32_t kOpenFileFlags = 2626048;
+
+// Painting back on after a bulk change, the columns fitted; the media of
+// the rows from `primeiraNova` on are read when rows were added.
+void liberar(vellumark::USFlexGrid& grid, int32_t primeiraNova)
+{
+    if (grid.ListCount() > primeiraNova)
+        AtualizarLista(grid, primeiraNova);
+    grid.setRedraw(true);
+    grid.ColumnsForceFit();
+}
+
+void avisarAlterada(const ListaArquivos& lista)
+{
+    if (lista.alterada)
+        lista.alterada();
+}
 
 } // namespace
 
@@ -18,6 +41,113 @@ int32_t IncluirArquivoNaLista(vellumark::USFlexGrid& grid, const QString& caminh
     grid.setCellText(linha, 0, caminho);
     grid.setCellAlignment(linha, 0, kAlignToLeftCenter);
     return linha;
+}
+
+void IncluirPorDialogo(const ListaArquivos& lista, const DialogoAbrir& dialogo)
+{
+    if (lista.recusada(false))
+        return;
+    auto escolha = std::make_unique<vellumark::VL_COMMONDIALOGS>();
+    escolha->sethWnd(dialogo.dono);
+    escolha->setPath(CarregarPropriedade(dialogo.pasta));
+    escolha->setFileFlags(kOpenFileFlags);
+    escolha->setFilter(dialogo.filtro);
+    escolha->DialogFile(1, dialogo.titulo);
+    if (!lista.grade() || escolha->Cancel() || escolha->FullPath().trimmed().isEmpty())
+        return;
+    SalvarPropriedade(dialogo.pasta, escolha->Path().trimmed());
+    plat::DoEvents();
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return;
+    avisarAlterada(lista);
+
+    const int32_t primeiraNova = grid->ListCount();
+    grid->setRedraw(false);
+    // Each box may outlive the window: the grid is looked up again after it.
+    const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
+        if (grid->FindItem(caminho, 0) < 0) {
+            IncluirArquivoNaLista(*grid, caminho);
+            return true;
+        }
+        // A file name may hold markup of its own: it is shown as typed.
+        lista.caixa(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
+                    caixas::Aviso);
+        grid = lista.grade();
+        return grid != nullptr;
+    };
+    if (escolha->MultipleFiles()) {
+        // Each path as the dialog gave it: a blank at the end of a name is
+        // part of it.
+        for (const QString& caminho : escolha->FullPath().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (lista.aceita(caminho) && lista.existe(caminho) && !incluir(caminho, caminho))
+                return;
+        }
+    } else if (lista.aceita(escolha->FullPath()) && !incluir(escolha->FullPath(), escolha->FileName())) {
+        return;
+    }
+    liberar(*grid, primeiraNova);
+    plat::DoEvents();
+}
+
+void IncluirSoltos(const ListaArquivos& lista, plat::forms::DataObject& Data)
+{
+    if (!Data.GetFormat(plat::forms::vbCFFiles))
+        return;
+    if (lista.recusada(false))
+        return;
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return;
+    avisarAlterada(lista);
+    const int32_t primeiraNova = grid->ListCount();
+    grid->setRedraw(false);
+    for (int i = 1; i <= Data.Files().Count(); ++i) {
+        const QString caminho = Data.Files().Item(i);
+        if (lista.aceita(caminho))
+            IncluirArquivoNaLista(*grid, caminho);
+    }
+    liberar(*grid, primeiraNova);
+}
+
+void RemoverMarcados(const ListaArquivos& lista)
+{
+    if (lista.recusada(true))
+        return;
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return;
+    if (grid->CheckedCount() == 0) {
+        lista.caixa(QStringLiteral("<b>Atenção</b>: Nenhum item selecionado para exclusão."), caixas::Aviso);
+        return;
+    }
+    if (lista.caixa(QStringLiteral("<b>Atençao</b>: Deseja remover os arquivos selecionados?"), caixas::Pergunta) != caixas::Sim)
+        return;
+    grid = lista.grade();
+    if (!grid)
+        return;
+    grid->setRedraw(false);
+    // From the bottom: the rows above keep their indexes.
+    for (int32_t linha = grid->ListCount() - 1; linha >= 0; --linha) {
+        if (grid->RowChecked(linha)) {
+            grid->RemoveRow(linha);
+            avisarAlterada(lista);
+        }
+    }
+    liberar(*grid, grid->ListCount());
+}
+
+void MarcarTodos(const ListaArquivos& lista, bool marcado)
+{
+    if (lista.recusada(true))
+        return;
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return;
+    grid->setRedraw(false);
+    for (int32_t linha = 0; linha < grid->ListCount(); ++linha)
+        grid->setRowChecked(linha, marcado);
+    grid->setRedraw(true);
 }
 
 } // namespace vidlark

@@ -3,6 +3,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/WorkStack.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
@@ -12,16 +13,23 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vellumark/util/VL.h"
+#include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
+#include "vidlark/media/burner/BurnerProjects.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 namespace vidlark::burner {
 
 namespace {
+
+constexpr int32_t kSaveFlags = 2625538;
 
 QString folderOf(const BurnerServices& services)
 {
@@ -76,7 +84,7 @@ bool FrmGravadorCDDVD::ControlesCompletos() const
         if (!control<vellumark::USButton>(QStringLiteral("USBtn"), i))
             return false;
     }
-    for (int i = 1; i < 8; ++i) {
+    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i) {
         if (!USCheck(i))
             return false;
     }
@@ -102,18 +110,132 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
     Lista(ControleGravador::Destino)->Change.connect([g] { g->txtDispositivo_Change(); });
     // The burn runs on a stack of its own: its waits (conversions, the
     // authoring, its boxes) neither hold nor are held by another window's.
-    control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.connect([g] { plat::RunAsWork([g] { g->USBtn_Click(0); }); });
+    control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.connect([this] { plat::RunAsWork([this] { USBtn_Click(0); }); });
     for (int i = 1; i < 7; ++i)
-        control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([g, i] { g->USBtn_Click(int16_t(i)); });
-    for (int i = 1; i < 8; ++i)
-        USCheck(i)->Click.connect([g, i] { g->USCheck_Click(int16_t(i)); });
+        control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([this, i] { USBtn_Click(int16_t(i)); });
+    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i)
+        USCheck(i)->Click.connect([this, i] { USCheck_Click(int16_t(i)); });
     GridArquivos()->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
-    GridArquivos()->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
+    GridArquivos()->OLEDragDrop.connect([this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) {
+        try {
+            IncluirSoltos(Lista(), Data);
+        } catch (const std::exception& e) {
+            TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+        }
+    });
     control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
     if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
         conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
         conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });
     }
+}
+
+// ---- the buttons and options ----
+
+void FrmGravadorCDDVD::USBtn_Click(int16_t Index)
+{
+    // While the burn builds its project every button is held off.
+    if (!m_gravador || m_gravador->CriandoProjeto())
+        return;
+    try {
+        switch (Index) {
+        case 0:
+            Gravar_Click();
+            break;
+        case 1:
+            m_gravador->ComandoSair();
+            break;
+        case 2:
+            Imagem_Click();
+            break;
+        case 3:
+            IncluirPorDialogo(Lista(), {hWnd(), ajustes::UltimaPastaAudioVideo, openFilter(Projeto()), openTitle(Projeto())});
+            break;
+        case 4:
+            RemoverMarcados(Lista());
+            break;
+        case 5:
+        case 6:
+            MarcarTodos(Lista(), Index == 5);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
+    }
+}
+
+PedidoGravacao FrmGravadorCDDVD::Pedido() const
+{
+    PedidoGravacao pedido;
+    pedido.destino = Destino();
+    if (const auto* velocidades = Lista(ControleGravador::Velocidade))
+        pedido.velocidade = velocidades->ListIndex();
+    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i) {
+        if (const auto* caixa = USCheck(i))
+            pedido.opcoes.set(OpcaoGravador(i), caixa->Value());
+    }
+    if (const auto* nome = UTexto(0))
+        pedido.nomeDisco = nome->TextTrim();
+    if (const auto* imagem = UTexto(1))
+        pedido.arquivoImagem = imagem->Text();
+    return pedido;
+}
+
+void FrmGravadorCDDVD::Gravar_Click()
+{
+    m_gravador->ComandoGravar(Pedido());
+}
+
+void FrmGravadorCDDVD::Imagem_Click()
+{
+    if (!m_gravador->ListaRecusada(false))
+        EscolherArquivoImagem();
+}
+
+void FrmGravadorCDDVD::EscolherArquivoImagem()
+{
+    vellumark::VL_COMMONDIALOGS dialog;
+    dialog.sethWnd(hWnd());
+    dialog.setPath(CarregarPropriedade(ajustes::PastaGravados));
+    dialog.setFileFlags(kSaveFlags);
+    dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
+    dialog.DialogFile(2, QStringLiteral("::. Salvar arquivo de imagem (ISO)"));
+    const QString caminho = dialog.FullPath().trimmed();
+    if (!dialog.Cancel() && !caminho.isEmpty()) {
+        SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
+        plat::DoEvents();
+        if (auto* caixa = UTexto(1))
+            caixa->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
+    }
+    plat::DoEvents();
+}
+
+void FrmGravadorCDDVD::USCheck_Click(int16_t Index)
+{
+    if (m_gravador && Index >= int(PrimeiraOpcao) && Index <= int(UltimaOpcao))
+        if (const auto* caixa = USCheck(Index))
+            m_gravador->OpcaoMarcada(OpcaoGravador(Index), caixa->Value() != 0);
+}
+
+void FrmGravadorCDDVD::MarcarDesligamento()
+{
+    if (auto* desligar = Opcao(OpcaoGravador::Desligar)) {
+        desligar->setValue(1);
+        if (m_gravador)
+            m_gravador->OpcaoMarcada(OpcaoGravador::Desligar, true);
+    }
+}
+
+ListaArquivos FrmGravadorCDDVD::Lista()
+{
+    return {[this]() -> vellumark::USFlexGrid* { return m_gravador ? GridArquivos() : nullptr; },
+            [this](const QString& caminho) { return TipoArquivoSuportado(caminho, Projeto()); },
+            [](const QString& caminho) { return vellumark::VL().VL_ArquivoExiste(caminho, false); },
+            [this](bool precisaLinhas) { return m_gravador->ListaRecusada(precisaLinhas); },
+            [this](const QString& texto, int32_t botoes) { return m_gravador->Mensagem(texto, botoes, 0); },
+            [this] { m_gravador->ListaAlterada(); }};
 }
 
 void FrmGravadorCDDVD::Form_Load()

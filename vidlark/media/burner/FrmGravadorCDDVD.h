@@ -1,13 +1,15 @@
 #pragma once
 // FrmGravadorCDDVD, the CD/DVD burner window (FrmGravadorCDDVD.json in the
-// program folder's Forms): its handlers hand every event of the window and
-// its controls to the window's logic (GravadorCDDVD), and it serves the
-// logic what the logic asks of its window (IJanelaGravador) from its
-// controls.
+// program folder's Forms): its handlers, one per button by name, hand the
+// window's events to its logic (GravadorCDDVD) — the burn button as a
+// request built from the controls (PedidoGravacao) — and it shows what the
+// logic tells it (IJanelaGravador). The dialogs and the file list's
+// commands (ListaArquivos) are the window's own.
 
 #include <memory>
 
 #include "platform/forms/Form.h"
+#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerServices.h"
 #include "vidlark/media/burner/IJanelaGravador.h"
 
@@ -40,6 +42,11 @@ public:
     GravadorCDDVD* gravador() const { return m_gravador.get(); }
     // The hint panel below the list.
     PanelX* PanelX1() const;
+    // Ticks "Desligar o computador após a gravação": the job then hands
+    // over to the main window's shut-down check when it ends.
+    void MarcarDesligamento();
+    // A click of the button of that index (USBtn), as the form wires it.
+    void USBtn_Click(int16_t Index);
 
     // The form file of the window in a program folder.
     static QString formFile(const QString& programFolder);
@@ -56,6 +63,15 @@ private:
     // Every control the logic works on is in the form file.
     bool ControlesCompletos() const;
     void LigarEventos(GravadorCDDVD& g);
+
+    // ---- the buttons and options ----
+    void Gravar_Click();
+    void Imagem_Click();
+    void USCheck_Click(int16_t Index);
+    // The request of the burn button, from the controls.
+    PedidoGravacao Pedido() const;
+    // The file list's commands as this window gives them.
+    ListaArquivos Lista();
 
     // ---- IJanelaGravador ----
     QString Nome() const override;
@@ -77,16 +93,11 @@ private:
     int32_t Destino() const override;
     void setDestino(int32_t item) override;
     void ListarVelocidades(const QStringList& itens) override;
-    int32_t Velocidade() const override;
     QString TextoVelocidade() const override;
     void setVelocidade(int32_t item) override;
-    int32_t Opcao(int indice) const override;
-    void setOpcao(int indice, int32_t valor) override;
-    void setOpcaoHabilitada(int indice, bool habilitada) override;
-    QString NomeDisco() const override;
-    QString ArquivoImagem() const override;
-    bool SemArquivoImagem() const override;
-    void setArquivoImagem(const QString& caminho) override;
+    void setOpcao(OpcaoGravador opcao, bool marcada) override;
+    void setOpcaoHabilitada(OpcaoGravador opcao, bool habilitada) override;
+    void EscolherArquivoImagem() override;
     int32_t Linhas() const override;
     QString Arquivo(int32_t linha) const override;
     QString Marca(int32_t linha) const override;
@@ -94,18 +105,14 @@ private:
     void setFalha(int32_t linha, bool falha) override;
     int32_t LinhaAtual() const override;
     void setLinhaAtual(int32_t linha) override;
-    bool Contem(const QString& caminho) const override;
-    void IncluirArquivo(const QString& caminho) override;
     void RemoverLinha(int32_t linha) override;
-    int32_t Marcadas() const override;
-    bool Marcada(int32_t linha) const override;
-    void setMarcada(int32_t linha, bool marcada) override;
     void CongelarLista() override;
     void LiberarLista(bool lerMidia, bool ajustar) override;
 
     // The controls by the form's names (null before the load).
     vellumark::USComboBox* Lista(ControleGravador qual) const;
     vellumark::USCheckBox* USCheck(int index) const;
+    vellumark::USCheckBox* Opcao(OpcaoGravador opcao) const { return USCheck(int(opcao)); }
     vellumark::USTextBox* UTexto(int index) const;
     vellumark::USFlexGrid* GridArquivos() const;
     vellumark::USProgressBar* prgTotalProgress() const;

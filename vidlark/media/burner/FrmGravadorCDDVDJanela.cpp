@@ -15,7 +15,6 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/FileListHelpers.h"
-#include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {
@@ -219,15 +218,10 @@ void FrmGravadorCDDVD::ListarVelocidades(const QStringList& itens)
     listar(Lista(ControleGravador::Velocidade), itens);
 }
 
-int32_t FrmGravadorCDDVD::Velocidade() const
-{
-    return indice(Lista(ControleGravador::Velocidade));
-}
-
 QString FrmGravadorCDDVD::TextoVelocidade() const
 {
     const auto* lista = Lista(ControleGravador::Velocidade);
-    return lista ? lista->Text() : QString();
+    return lista && indice(lista) >= 0 ? lista->Text() : QString();
 }
 
 void FrmGravadorCDDVD::setVelocidade(int32_t item)
@@ -235,48 +229,18 @@ void FrmGravadorCDDVD::setVelocidade(int32_t item)
     escolher(Lista(ControleGravador::Velocidade), item);
 }
 
-// ---- the options and the text boxes ----
+// ---- the options ----
 
-int32_t FrmGravadorCDDVD::Opcao(int indice) const
+void FrmGravadorCDDVD::setOpcao(OpcaoGravador opcao, bool marcada)
 {
-    const auto* opcao = USCheck(indice);
-    return opcao ? opcao->Value() : 0;
+    if (auto* caixa = Opcao(opcao))
+        caixa->setValue(marcada ? 1 : 0);
 }
 
-void FrmGravadorCDDVD::setOpcao(int indice, int32_t valor)
+void FrmGravadorCDDVD::setOpcaoHabilitada(OpcaoGravador opcao, bool habilitada)
 {
-    if (auto* opcao = USCheck(indice))
-        opcao->setValue(valor);
-}
-
-void FrmGravadorCDDVD::setOpcaoHabilitada(int indice, bool habilitada)
-{
-    if (auto* opcao = USCheck(indice))
-        opcao->setEnabled(habilitada);
-}
-
-QString FrmGravadorCDDVD::NomeDisco() const
-{
-    const auto* caixa = UTexto(0);
-    return caixa ? caixa->TextTrim() : QString();
-}
-
-QString FrmGravadorCDDVD::ArquivoImagem() const
-{
-    const auto* caixa = UTexto(1);
-    return caixa ? caixa->Text() : QString();
-}
-
-bool FrmGravadorCDDVD::SemArquivoImagem() const
-{
-    const auto* caixa = UTexto(1);
-    return !caixa || caixa->TextTrim().isEmpty();
-}
-
-void FrmGravadorCDDVD::setArquivoImagem(const QString& caminho)
-{
-    if (auto* caixa = UTexto(1))
-        caixa->setText(caminho);
+    if (auto* caixa = Opcao(opcao))
+        caixa->setEnabled(habilitada);
 }
 
 // ---- the file list ----
@@ -325,40 +289,10 @@ void FrmGravadorCDDVD::setLinhaAtual(int32_t linha)
         grid->setRow(linha);
 }
 
-bool FrmGravadorCDDVD::Contem(const QString& caminho) const
-{
-    const auto* grid = GridArquivos();
-    return grid && grid->FindItem(caminho, 0) >= 0;
-}
-
-void FrmGravadorCDDVD::IncluirArquivo(const QString& caminho)
-{
-    if (auto* grid = GridArquivos())
-        IncluirArquivoNaLista(*grid, caminho);
-}
-
 void FrmGravadorCDDVD::RemoverLinha(int32_t linha)
 {
     if (auto* grid = GridArquivos())
         grid->RemoveRow(linha);
-}
-
-int32_t FrmGravadorCDDVD::Marcadas() const
-{
-    const auto* grid = GridArquivos();
-    return grid ? grid->CheckedCount() : 0;
-}
-
-bool FrmGravadorCDDVD::Marcada(int32_t linha) const
-{
-    const auto* grid = GridArquivos();
-    return grid && grid->RowChecked(linha);
-}
-
-void FrmGravadorCDDVD::setMarcada(int32_t linha, bool marcada)
-{
-    if (auto* grid = GridArquivos())
-        grid->setRowChecked(linha, marcada);
 }
 
 void FrmGravadorCDDVD::CongelarLista()

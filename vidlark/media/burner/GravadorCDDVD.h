@@ -1,15 +1,16 @@
 #pragma once
-// The burner window's logic (FrmGravadorCDDVD): its form state, the
-// procedures its commands share and the handlers of its controls, its
-// conversion engine, its disc engine and the drive notices. It holds no
-// control: what it reads and shows goes through the window's interface
-// (IJanelaGravador), which the form class serves from its controls while it
-// hands the logic the events.
+// The burner window's logic (FrmGravadorCDDVD): its job state, the
+// procedures its commands share, its conversion engine, its disc engine and
+// the drive notices. It holds no control: the burn button hands it a
+// request (PedidoGravacao), and it tells the window what changes (the look
+// of a job, status and progress, the failed rows) through the window's
+// interface (IJanelaGravador). The window keeps its dialogs and the file
+// list's commands.
 //
 // Its code is spread over one file per concern: the window (loading,
-// targets, speeds, idle and busy looks, work files), the file list and its
-// commands, the disc check and erase, building and starting the write, the
-// engine's events, and the burn command.
+// targets, speeds, idle and busy looks, work files), the list's rules and
+// small commands, the disc check and erase, building and starting the
+// write, the engine's events, and the burn command.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "vidlark/media/burner/BurnerServices.h"
 #include "vidlark/media/burner/BurnerWorkFolders.h"
 #include "vidlark/media/burner/IJanelaGravador.h"
+#include "vidlark/media/burner/PedidoGravacao.h"
 
 namespace plat::disc {
 class DeviceWatcher;
@@ -60,11 +62,24 @@ public:
     void FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QString& Mensagem);
     void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
 
-    // ---- the file list and the buttons ----
-    void USBtn_Click(int16_t Index);
+    // ---- the commands ----
+    // The burn button: it cancels the running conversion or write, or
+    // converts the list and writes it as the request asks.
+    void ComandoGravar(const PedidoGravacao& pedido);
+    // "Sair": the window closes unless a job runs.
+    void ComandoSair();
+    // An option ticked or unticked by the user: the remembered ones are saved.
+    void OpcaoMarcada(OpcaoGravador opcao, bool marcada);
+    // The list's commands are refused (busy, or no rows when they need
+    // some), with the message: true.
+    bool ListaRecusada(bool precisaLinhas);
+    // Rows were added or removed: the project is built anew.
+    void ListaAlterada() { m_projetoCriado = false; }
     void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
-    void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
-    void USCheck_Click(int16_t Index);
+    // A house box of the window. `pertinente` (when given) tells whether a
+    // question still stands: once it returns false the box closes by itself
+    // with 0.
+    int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente = {});
 
     // ---- the engine's events ----
     void DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t Faixa, int32_t Estagio);
@@ -107,23 +122,12 @@ private:
     QString preset() const;
     bool audioCd() const;
     bool recorderSelected() const;
-    // A house box of the window. `pertinente` (when given) tells whether a
-    // question still stands: once it returns false the box closes by itself
-    // with 0.
-    int32_t Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente = {});
     // The busy note: it closes by itself after ten seconds and holds
     // nothing of the job meanwhile.
     void AvisoOcupado(const QString& Texto);
-    void pumpOnce();
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
     void connectEngine();
-    // The list command is refused (busy, or no rows when it needs some), with its message.
-    bool listaRecusada(bool precisaLinhas);
-    void ExcluirSelecionados();
-    void SelecionarTodos(bool marcar);
-    void IncluirArquivos();
-    void EscolherImagem();
     void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
     // An audio CD has no image: refused with its message while no recorder
@@ -134,7 +138,6 @@ private:
     ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
-    void ComandoGravar();
     int32_t ConverterLista();
     void marcarFalha(int32_t row);
     void relatarFalhas(int32_t n);
@@ -149,6 +152,11 @@ private:
     // For each item of the target list, the engine's device index (-1: the image).
     std::vector<int32_t> m_itensDispositivo;
     QStringList m_avisosPendentes;
+    // The request of the running job (the last one once it has ended).
+    PedidoGravacao m_pedido;
+    // "Desligar o computador após a gravação": the user may tick it while
+    // the job runs.
+    bool m_desligar = false;
 
     bool m_carregado = false;
     bool m_apagando = false;

@@ -1,5 +1,5 @@
-// The burn command (button 0): it cancels a running conversion or write,
-// or checks the request, converts every row of the list into the project
+// The burn command: it cancels a running conversion or write, or checks
+// the request, converts every row of the list into the project
 // type's work folder and hands the converted files to Gravar. The
 // conversion progress is shown on the status line.
 
@@ -18,7 +18,7 @@ namespace vidlark::burner {
 
 using vellumark::ENUM_TASKBAR;
 
-void GravadorCDDVD::ComandoGravar()
+void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
 {
     // A conversion runs (or the list is between two files): cancel it.
     // Each question stands while the work it asks about runs: ended
@@ -34,7 +34,8 @@ void GravadorCDDVD::ComandoGravar()
         return;
     }
     if (m_gravando) {
-        const bool gravador = m_janela.Destino() != 0;
+        // The running job's target: the window holds its lists meanwhile.
+        const bool gravador = m_pedido.destino != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
         if (Mensagem(pergunta, caixas::Pergunta, 0, [this, vivo] { return !vivo.expired() && m_escrevendo; }) != caixas::Sim || vivo.expired())
@@ -45,12 +46,15 @@ void GravadorCDDVD::ComandoGravar()
             m_engine->DataProject().Cancel();
         return;
     }
+    // The request of the job from here on; `m_desligar` follows the box.
+    m_pedido = pedido;
+    m_desligar = pedido.opcoes.marcada(OpcaoGravador::Desligar);
     // Refusals that need no conversion come before it.
     if (imagemDeCdRecusada())
         return;
-    if (m_janela.Destino() <= 0 && m_janela.SemArquivoImagem()) {
+    if (m_pedido.destino <= 0 && m_pedido.arquivoImagem.trimmed().isEmpty()) {
         Mensagem(QStringLiteral("<b>Atenção</b>: Selecione o local do arquivo de imagem ISO."), caixas::Aviso, 0);
-        EscolherImagem();
+        m_janela.EscolherArquivoImagem();
         return;
     }
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
@@ -83,7 +87,7 @@ void GravadorCDDVD::ComandoGravar()
 
 bool GravadorCDDVD::nomeDoDiscoRecusado()
 {
-    const QString nome = m_janela.NomeDisco();
+    const QString nome = m_pedido.nomeDisco;
     const QString recusa = m_engine->DataProject().LabelRefusal(nome, isDvdProject(projeto()));
     if (recusa.isEmpty())
         return false;

@@ -63,7 +63,7 @@ bool GravadorCDDVD::confirmarNovamente(const QString& Pergunta)
 
 bool GravadorCDDVD::imagemDeCdRecusada()
 {
-    if (!audioCd() || (m_janela.Destino() > 0 && m_dispositivo))
+    if (!audioCd() || (m_pedido.destino > 0 && m_dispositivo))
         return false;
     const QString texto = QStringLiteral("<b>Atenção</b>: Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.");
     m_janela.Status(texto);
@@ -77,7 +77,7 @@ bool GravadorCDDVD::VerificarDisco()
     while (true) {
         if (alive.expired())
             return false;
-        if (m_janela.Destino() == 0 || !m_dispositivo)
+        if (m_pedido.destino == 0 || !m_dispositivo)
             return !imagemDeCdRecusada();
         m_dispositivo->RefreshMedia(true);
         const MediaInfo midia = m_dispositivo->Media();
@@ -115,7 +115,7 @@ bool GravadorCDDVD::VerificarDisco()
 
         // A used rewritable disc that is to be erased first: its space is
         // told again once it is blank.
-        const bool apagarAntes = m_janela.Opcao(1) != 0 && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
+        const bool apagarAntes = m_pedido.opcoes.marcada(OpcaoGravador::Apagar) && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
 
         // Space.
         const auto espaco = [](const QString& livre, const QString& preciso, bool pergunta) {
@@ -164,7 +164,7 @@ bool GravadorCDDVD::ApagarDisco()
         return false;
     };
     if (!m_dispositivo) {
-        if (m_janela.Destino() > 0)
+        if (m_pedido.destino > 0)
             return falha(QStringLiteral("<b>Atenção</b>: Não foi possível apagar o disco."));
         return true;
     }

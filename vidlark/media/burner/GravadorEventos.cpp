@@ -59,9 +59,9 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         return m_janela.Status(QStringLiteral("Atualizando Volume..."));
     case BurnStage::Finished: {
         m_escrevendo = false;
-        const bool imagem = m_janela.Destino() == 0;
+        const bool imagem = m_pedido.destino == 0;
         if (m_dispositivo) {
-            if (m_janela.Opcao(3) != 0 && !imagem)
+            if (m_pedido.opcoes.marcada(OpcaoGravador::Ejetar) && !imagem)
                 m_dispositivo->Eject();
             else
                 m_dispositivo->RefreshMedia(true);
@@ -91,7 +91,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         if (alive.expired())
             return;
         if (imagem)
-            plat::showFileInFileManager(m_janela.ArquivoImagem());
+            plat::showFileInFileManager(m_pedido.arquivoImagem);
         HabilitarOpcoes(false);
         return;
     }

@@ -9,7 +9,6 @@
 #include <QLocale>
 
 #include "platform/disc/DeviceWatcher.h"
-#include "platform/win/MessageLoop.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -129,11 +128,6 @@ void GravadorCDDVD::AvisoOcupado(const QString& Texto)
     vellumark::VL().USMsgBoxEx(Texto, options);
 }
 
-void GravadorCDDVD::pumpOnce()
-{
-    plat::DoEvents();
-}
-
 QString GravadorCDDVD::programa(const QString& relativo) const
 {
     return m_services.programFolder + QLatin1Char('/') + relativo;
@@ -145,8 +139,8 @@ void GravadorCDDVD::Form_Load()
 {
     m_janela.ListarProjetos(ProjectTypes());
 
-    m_janela.setOpcao(3, CarregarPropriedade(ajustes::EjetarMidia) != 0 ? 1 : 0);
-    m_janela.setOpcao(6, leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0 ? 1 : 0);
+    m_janela.setOpcao(OpcaoGravador::Ejetar, CarregarPropriedade(ajustes::EjetarMidia) != 0);
+    m_janela.setOpcao(OpcaoGravador::Verificar, leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0);
 
     if (m_engine && m_engine->Initialize(false))
         CarregarDispositivos();
@@ -195,7 +189,7 @@ void GravadorCDDVD::txtDispositivo_Change()
 
 void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
 {
-    const QString lembrada = m_janela.Velocidade() >= 0 ? m_janela.TextoVelocidade() : QString();
+    const QString lembrada = m_janela.TextoVelocidade();
     QStringList speeds{QStringLiteral("MAX")};
     const int32_t item = m_janela.Destino();
     if (!Imagem && item > 0 && size_t(item) < m_itensDispositivo.size() && m_engine) {
@@ -209,20 +203,20 @@ void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
         const qsizetype igual = lembrada.isEmpty() ? -1 : speeds.indexOf(lembrada);
         m_janela.setVelocidade(int32_t(igual >= 0 ? igual : speeds.size() - 1));
         const bool regravavel = m_dispositivo && m_dispositivo->Media().IsRewritable;
-        m_janela.setOpcaoHabilitada(1, regravavel);
+        m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, regravavel);
         const bool protecao = m_dispositivo && m_dispositivo->SupportsFeature(plat::disc::Feature::BufferUnderrunProtection);
-        m_janela.setOpcaoHabilitada(2, protecao);
-        m_janela.setOpcao(2, protecao ? 1 : 0);
+        m_janela.setOpcaoHabilitada(OpcaoGravador::ProtecaoBuffer, protecao);
+        m_janela.setOpcao(OpcaoGravador::ProtecaoBuffer, protecao);
     } else {
         m_dispositivo = nullptr;
         m_janela.ListarVelocidades(speeds);
         m_janela.setVelocidade(0);
-        m_janela.setOpcaoHabilitada(1, false);
-        m_janela.setOpcaoHabilitada(2, false);
-        m_janela.setOpcao(2, 0);
+        m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, false);
+        m_janela.setOpcaoHabilitada(OpcaoGravador::ProtecaoBuffer, false);
+        m_janela.setOpcao(OpcaoGravador::ProtecaoBuffer, false);
     }
-    for (int i = 3; i <= 5; ++i)
-        m_janela.setOpcaoHabilitada(i, !Imagem);
+    for (const OpcaoGravador opcao : {OpcaoGravador::Ejetar, OpcaoGravador::Finalizar, OpcaoGravador::DiscoDeUmaVez})
+        m_janela.setOpcaoHabilitada(opcao, !Imagem);
 }
 
 void GravadorCDDVD::VerificarMidia(const QString& dispositivo)
@@ -275,7 +269,7 @@ void GravadorCDDVD::txtProjeto_Change()
     if (!m_carregado)
         return;
     const bool cd = audioCd();
-    m_janela.setOpcaoHabilitada(4, !cd);
+    m_janela.setOpcaoHabilitada(OpcaoGravador::Finalizar, !cd);
     m_janela.setHabilitado(ControleGravador::NomeDisco, !cd);
     LimparArquivosTemporarios();
     CalculaEspaco();
@@ -310,8 +304,8 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
     if (Ocupado) {
         m_gravando = true;
         m_janela.setHabilitado(ControleGravador::NomeDisco, false);
-        for (int i = 1; i <= 6; ++i)
-            m_janela.setOpcaoHabilitada(i, false);
+        for (int i = int(OpcaoGravador::Apagar); i <= int(OpcaoGravador::Verificar); ++i)
+            m_janela.setOpcaoHabilitada(OpcaoGravador(i), false);
         m_janela.setHabilitado(ControleGravador::Destino, false);
         m_janela.setHabilitado(ControleGravador::Velocidade, false);
         return;
@@ -323,15 +317,15 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
     if (alive.expired())
         return;
     const bool gravador = recorderSelected();
-    m_janela.setOpcaoHabilitada(1, gravador && m_dispositivo && m_dispositivo->Media().IsRewritable);
-    for (int i = 2; i <= 5; ++i)
-        m_janela.setOpcaoHabilitada(i, gravador);
-    m_janela.setOpcaoHabilitada(6, true);
+    m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, gravador && m_dispositivo && m_dispositivo->Media().IsRewritable);
+    for (int i = int(OpcaoGravador::ProtecaoBuffer); i <= int(OpcaoGravador::DiscoDeUmaVez); ++i)
+        m_janela.setOpcaoHabilitada(OpcaoGravador(i), gravador);
+    m_janela.setOpcaoHabilitada(OpcaoGravador::Verificar, true);
     m_janela.setHabilitado(ControleGravador::NomeDisco, !audioCd());
     m_janela.setHabilitado(ControleGravador::Destino, true);
     m_janela.setHabilitado(ControleGravador::Velocidade, true);
     // After a failure the user has seen why; the computer is not shut down.
-    if (m_janela.Opcao(7) != 0 && !m_falhou)
+    if (m_desligar && !m_falhou)
         m_janela.setTimerDescarregar(true);
 }
 

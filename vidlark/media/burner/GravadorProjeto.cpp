@@ -99,7 +99,7 @@ void GravadorCDDVD::Gravar()
                                                + QStringLiteral("</b> ao projeto."));
                 }
             }
-            dados.VolumeLabel = m_janela.NomeDisco();
+            dados.VolumeLabel = m_pedido.nomeDisco;
             if (!dados.RootFolder().Build()) {
                 const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível criar o projeto. Os arquivos não foram convertidos corretamente.");
                 return falhaGravar(texto, texto);
@@ -112,7 +112,7 @@ void GravadorCDDVD::Gravar()
                 terminarSemGravar();
             return;
         }
-        if (m_janela.Opcao(1) != 0) {
+        if (m_pedido.opcoes.marcada(OpcaoGravador::Apagar)) {
             // An erase that was asked for and did not happen stops the burn:
             // nothing is written over the old contents.
             if (!ApagarDisco()) {
@@ -128,17 +128,17 @@ void GravadorCDDVD::Gravar()
             }
         }
 
-        const bool imagem = m_janela.Destino() <= 0;
+        const bool imagem = m_pedido.destino <= 0;
         int32_t resultado = 0;
         m_fechadoPelaMidia = false;
         if (!cd) {
             plat::disc::DataWriteOptions& o = dados.Options;
             if (!imagem)
-                o.WriteSpeedIndex = m_janela.Velocidade();
+                o.WriteSpeedIndex = m_pedido.velocidade;
             o.WriteToImage = imagem;
-            o.BufferProtection = imagem || m_janela.Opcao(2) == 1;
-            o.CloseDisc = imagem || m_janela.Opcao(4) == 1;
-            o.WriteMode = imagem || m_janela.Opcao(5) != 0 ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
+            o.BufferProtection = imagem || m_pedido.opcoes.ticada(OpcaoGravador::ProtecaoBuffer);
+            o.CloseDisc = imagem || m_pedido.opcoes.ticada(OpcaoGravador::Finalizar);
+            o.WriteMode = imagem || m_pedido.opcoes.marcada(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
             // A disc the medium or the mode cannot leave open is closed.
             m_fechadoPelaMidia = !o.CloseDisc && m_dispositivo && !m_dispositivo->CanLeaveOpen(o.WriteMode);
             o.CloseDisc = o.CloseDisc || m_fechadoPelaMidia;
@@ -149,14 +149,14 @@ void GravadorCDDVD::Gravar()
                 o.DVDVideo = false;
                 o.FileSystemKind = plat::disc::FileSystemKind::IsoJolietRockRidge;
             }
-            dados.VolumeLabel = m_janela.NomeDisco();
-            o.Verify = m_janela.Opcao(6) == 1;
+            dados.VolumeLabel = m_pedido.nomeDisco;
+            o.Verify = m_pedido.opcoes.ticada(OpcaoGravador::Verificar);
             o.FixedOption = 1;
             m_criandoProjeto = false;
             m_falhasVerificacao = 0;
             m_verificacaoConcluida = false;
             if (imagem) {
-                resultado = dados.WriteImage(m_janela.ArquivoImagem());
+                resultado = dados.WriteImage(m_pedido.arquivoImagem);
                 if (resultado != -1) {
                     const QString texto = QStringLiteral("<b>Atenção</b>: A imagem não pôde ser criada.");
                     return falhaGravar(texto, texto);
@@ -167,10 +167,10 @@ void GravadorCDDVD::Gravar()
         } else {
             plat::disc::AudioWriteOptions& o = audio.Options;
             o.FixedOption = 1;
-            o.WriteSpeedIndex = m_janela.Velocidade();
-            o.WriteToImage = m_janela.Destino() == 0;
-            o.BufferProtection = m_janela.Opcao(2) == 1;
-            o.WriteMode = m_janela.Opcao(5) != 0 ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
+            o.WriteSpeedIndex = m_pedido.velocidade;
+            o.WriteToImage = m_pedido.destino == 0;
+            o.BufferProtection = m_pedido.opcoes.ticada(OpcaoGravador::ProtecaoBuffer);
+            o.WriteMode = m_pedido.opcoes.marcada(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
             m_criandoProjeto = false;
             resultado = m_dispositivo ? audio.Burn(*m_dispositivo) : 0;
         }

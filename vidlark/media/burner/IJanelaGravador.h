@@ -6,14 +6,17 @@
 // itself. FrmGravadorCDDVD serves it from its controls, as the converter
 // windows serve their batch (IJanelaConversor).
 //
-// Numbers are the window's: an option is its USCheck index (1 to 7), a row
-// and a list item count from 0.
+// Options go by name (OpcaoGravador); rows and list items count from 0.
+// What the user asks of a burn comes in its request (PedidoGravacao), and
+// the window keeps its dialogs: the logic only asks for the image file's.
 
 #include <cstdint>
 #include <span>
 
 #include <QString>
 #include <QStringList>
+
+#include "vidlark/media/burner/PedidoGravacao.h"
 
 namespace vidlark::burner {
 
@@ -63,21 +66,15 @@ public:
     virtual int32_t Destino() const = 0;
     virtual void setDestino(int32_t item) = 0;
     virtual void ListarVelocidades(const QStringList& itens) = 0;
-    // The selected speed's index (-1: none) and text.
-    virtual int32_t Velocidade() const = 0;
+    // The selected speed's text (empty: none).
     virtual QString TextoVelocidade() const = 0;
     virtual void setVelocidade(int32_t item) = 0;
 
-    // ---- the options (USCheck) and the text boxes (UTexto) ----
-    virtual int32_t Opcao(int indice) const = 0;
-    virtual void setOpcao(int indice, int32_t valor) = 0;
-    virtual void setOpcaoHabilitada(int indice, bool habilitada) = 0;
-    // The disc name, trimmed.
-    virtual QString NomeDisco() const = 0;
-    // The image file's path as typed; whether it is blank.
-    virtual QString ArquivoImagem() const = 0;
-    virtual bool SemArquivoImagem() const = 0;
-    virtual void setArquivoImagem(const QString& caminho) = 0;
+    // ---- the options ----
+    virtual void setOpcao(OpcaoGravador opcao, bool marcada) = 0;
+    virtual void setOpcaoHabilitada(OpcaoGravador opcao, bool habilitada) = 0;
+    // The image file is asked for: the window shows its save dialog.
+    virtual void EscolherArquivoImagem() = 0;
 
     // ---- the file list (GridArquivos) ----
     virtual int32_t Linhas() const = 0;
@@ -90,13 +87,7 @@ public:
     virtual void setFalha(int32_t linha, bool falha) = 0;
     virtual int32_t LinhaAtual() const = 0;
     virtual void setLinhaAtual(int32_t linha) = 0;
-    virtual bool Contem(const QString& caminho) const = 0;
-    virtual void IncluirArquivo(const QString& caminho) = 0;
     virtual void RemoverLinha(int32_t linha) = 0;
-    // The ticks of the rows.
-    virtual int32_t Marcadas() const = 0;
-    virtual bool Marcada(int32_t linha) const = 0;
-    virtual void setMarcada(int32_t linha, bool marcada) = 0;
     // Painting off for a bulk change / on again; `lerMidia`: the new rows'
     // media read (size, duration), `ajustar`: the columns fitted.
     virtual void CongelarLista() = 0;

@@ -139,11 +139,11 @@ public:
     void setMarca(int32_t l, const QString& v) override { rows.at(size_t(l)).marca = v; }
     void setEstado(int32_t l, EstadoLinha e) override { rows.at(size_t(l)).estado = e; }
     void setLinhaAtual(int32_t l) override { current = l; }
-    QString Destino() const override { return destino; }
-    QString Formato() const override { return QStringLiteral("[Audio] MP3 192Kbps"); }
-    bool Juntar() const override { return juntar; }
-    bool TemOpcaoAudio() const override { return temAudio; }
-    bool RemoverAudio() const override { return removerAudio; }
+    // The request the window's convert button would hand over.
+    vidlark::PedidoConversao pedido() const
+    {
+        return {destino, QStringLiteral("[Audio] MP3 192Kbps"), juntar, temAudio ? std::optional<bool>(removerAudio) : std::nullopt};
+    }
     bool Desligar() const override { return desligar; }
     void ModoConversao(bool c) override
     {
@@ -247,7 +247,7 @@ TEST_F(BatchTest, ThreeFilesEachIntoTheDestinationUnderItsOwnName)
         if (!engine.runs.empty())
             busyBetweenRuns = batch.EmAndamento() && !engine.Convertendo();
     };
-    batch.Comando();
+    batch.Comando(window.pedido());
 
     ASSERT_EQ(engine.runs.size(), 3u);
     EXPECT_EQ(engine.runs[0].saida, window.destino + QStringLiteral("um"));
@@ -291,7 +291,7 @@ TEST_F(BatchTest, AFailedFileAsksWhetherToGoOnUnlessItIsTheLast)
         window.answers.insert(window.answers.end(), c.answers.begin(), c.answers.end());
         engine.runs.clear();
         engine.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
-        batch.Comando();
+        batch.Comando(window.pedido());
 
         EXPECT_EQ(window.states(), c.states);
         EXPECT_EQ(batch.Falhas(), c.falhas);
@@ -311,7 +311,7 @@ TEST_F(BatchTest, JoinMakesOneResultNamedAfterTheFirstRow)
     window.juntar = true;
     window.temAudio = true;
     window.removerAudio = true;
-    batch.Comando();
+    batch.Comando(window.pedido());
 
     ASSERT_EQ(engine.runs.size(), 5u);
     QStringList sources;
@@ -361,7 +361,7 @@ TEST_F(BatchTest, AFailedJoinCountsOnlyTheRowsWithoutTheirFile)
         window.boxes.clear();
         engine.runs.clear();
         engine.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
-        batch.Comando();
+        batch.Comando(window.pedido());
 
         EXPECT_EQ(engine.runs.size(), c.runs);
         EXPECT_EQ(window.states(), c.states);
@@ -384,7 +384,7 @@ TEST_F(BatchTest, ShutDownOptionHandsOverOnceWhenIdleAndUnloads)
     window.desligar = true;
     bool busyAtHandOff = true;
     main.onHandOff = [&] { busyAtHandOff = batch.EmAndamento(); };
-    batch.Comando();
+    batch.Comando(window.pedido());
 
     EXPECT_EQ(main.handOffs, 1);
     EXPECT_FALSE(busyAtHandOff);
@@ -397,7 +397,7 @@ TEST_F(BatchTest, SummaryGoesToTheTrayWhileTheMainWindowIsMinimisedThere)
 {
     main.inTray = true;
     engine.outcomes = {{}, {}, {false, false, ""}};
-    batch.Comando();
+    batch.Comando(window.pedido());
 
     ASSERT_EQ(main.balloons.size(), 1u);
     EXPECT_EQ(main.balloons[0].text,
@@ -413,16 +413,16 @@ TEST_F(BatchTest, TheButtonDuringARunCancelsItAndBetweenRunsStartsNothing)
         if (run != 1)
             return;
         window.answers.push_front(Yes); // cancel? yes
-        batch.Comando();
+        batch.Comando(window.pedido());
     };
     engine.onLimpar = [&] {
         // Between two runs a second click is no second batch.
         if (engine.runs.size() == 1)
-            batch.Comando();
+            batch.Comando(window.pedido());
     };
     engine.outcomes = {{}, {false, true, ""}};
     window.answers.push_back(No); // go on with the other files
-    batch.Comando();
+    batch.Comando(window.pedido());
 
     EXPECT_EQ(engine.cancels, 1);
     EXPECT_EQ(engine.runs.size(), 3u);
@@ -433,12 +433,12 @@ TEST_F(BatchTest, TheButtonDuringARunCancelsItAndBetweenRunsStartsNothing)
 TEST_F(BatchTest, AnEmptyListOrANoStartsNothing)
 {
     window.answers = {No};
-    batch.Comando();
+    batch.Comando(window.pedido());
     EXPECT_TRUE(engine.runs.empty());
     EXPECT_TRUE(window.modes.empty());
 
     window.rows.clear();
-    batch.Comando();
+    batch.Comando(window.pedido());
     EXPECT_EQ(window.boxes.back().text, QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia."));
     EXPECT_TRUE(engine.runs.empty());
 }
@@ -446,7 +446,7 @@ TEST_F(BatchTest, AnEmptyListOrANoStartsNothing)
 TEST_F(BatchTest, AWindowThatGoesAwayIsNotTouchedAgain)
 {
     engine.during = [&](int) { window.ativa = false; };
-    batch.Comando();
+    batch.Comando(window.pedido());
     EXPECT_EQ(engine.runs.size(), 1u);
     EXPECT_EQ(window.rows[0].estado, E::Convertendo);
     EXPECT_EQ(window.modes, (std::vector<bool>{true}));
@@ -464,7 +464,7 @@ TEST_F(BatchTest, ProgressNamesTheFileUntilTheJoinRuns)
 {
     engine.during = [&](int run) { batch.ProgressoConversao(40, QStringLiteral("Restam <b>00:00:01</b>")); (void)run; };
     window.juntar = true;
-    batch.Comando();
+    batch.Comando(window.pedido());
     EXPECT_TRUE(window.status.contains(QStringLiteral("Convertendo o arquivo <b>2</b> de <b>3</b>. Restam <b>00:00:01</b>")));
     // The join runs show the engine's text alone.
     EXPECT_EQ(window.status.count(QStringLiteral("Restam <b>00:00:01</b>")), 2);

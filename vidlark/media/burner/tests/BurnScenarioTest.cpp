@@ -84,17 +84,17 @@ TEST_P(BurnScenarioTest, EndsWithItsMessageAndTheIdleWindow)
     if (s.click == Click::DuringConversion)
         converter->during = [&](int index) {
             if (index == 1)
-                g->USBtn_Click(0);
+                form->USBtn_Click(0);
         };
     if (s.click == Click::DuringWrite)
         fake().data.outcome.onStage = [&](int32_t stage) {
             if (stage == BurnStage::Writing && !clicked) {
                 clicked = true;
-                g->USBtn_Click(0);
+                form->USBtn_Click(0);
             }
         };
 
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
 
     EXPECT_TRUE(boxes.saw(QString::fromUtf8(s.message))) << boxes.prompts().join(QStringLiteral("\n")).toStdString();

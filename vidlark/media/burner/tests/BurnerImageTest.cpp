@@ -54,7 +54,7 @@ protected:
             if (stage == BurnStage::Preparing)
                 statusAtStart = status();
         });
-        g->USBtn_Click(0);
+        form->USBtn_Click(0);
         if (!g->Gravando())
             return false; // nothing went to the engine: the boxes tell why
         const QDeadlineTimer deadline(60000);
@@ -85,7 +85,7 @@ TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
     drop({gone});
     ASSERT_EQ(grid().ListCount(), 1);
     ASSERT_TRUE(QFile::remove(gone));
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(boxes.saw(QStringLiteral("Erro ao converter o arquivo:<br><br>O arquivo <b>") + gone + QStringLiteral("</b> não foi encontrado: foi apagado ou movido.")))
         << boxes.prompts().join(QLatin1Char('\n')).toStdString();

@@ -189,7 +189,7 @@ TEST_F(BurnerWindowTest, ARowKeepsItsPathWhateverItHolds)
     ASSERT_EQ(grid().ListCount(), 1);
     EXPECT_EQ(grid().CellText(0, 0), tab);
     EXPECT_EQ(grid().CellText(0, 1), QStringLiteral("700 Bytes"));
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     ASSERT_EQ(fake().data.root.files.size(), 1u);
     EXPECT_EQ(fake().data.root.files[0].second, QStringLiteral("/a\tb.mp3"));
@@ -206,7 +206,7 @@ TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
     drop({source(QStringLiteral("a.mp4"))});
     text(0).setText(QStringLiteral(" FERIAS "));
     fake().data.labelRefusal = QStringLiteral("genisoimage: Volume ID string too long");
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(fake().data.labelsChecked, QStringList{QStringLiteral("FERIAS dvd")});
     EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: O nome do disco <b>FERIAS</b> não pode ser usado.<br><br>genisoimage: Volume ID string too long")});
@@ -218,7 +218,7 @@ TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
     fake().data.labelRefusal.clear();
     projects().setListIndex(5);
     drop({source(QStringLiteral("a.mp4"))});
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(fake().data.labelsChecked.last(), QStringLiteral("FERIAS dados"));
     EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
@@ -300,7 +300,7 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     text(1).setText(QDir::temp().filePath(QStringLiteral("vidlark-burner-test.iso")));
     drop({a});
     option(6).setValue(1);
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
     EXPECT_TRUE(o.WriteToImage && o.BufferProtection && o.CloseDisc);
@@ -324,7 +324,7 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     option(4).setValue(1);
     option(5).setValue(0);
     text(0).setText(QStringLiteral("  FERIAS  "));
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(fake().data.written.last(), QStringLiteral("/dev/sr1"));
     EXPECT_FALSE(o.WriteToImage || o.BufferProtection);
@@ -350,7 +350,7 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
             if (stage == BurnStage::Preparing)
                 started = status();
         };
-        g->USBtn_Click(0);
+        form->USBtn_Click(0);
         ASSERT_TRUE(settle());
         EXPECT_EQ(o.CloseDisc, !leavesOpen);
         EXPECT_EQ(started.contains(QStringLiteral("O disco será finalizado")), !leavesOpen) << started.toStdString();
@@ -362,7 +362,7 @@ TEST_F(BurnerWindowTest, WriteOptionsFollowTheTarget)
     targets().setListIndex(0);
     drop({source(QStringLiteral("c.mp3"))});
     const int runs = converter->runs;
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(boxes.saw(QStringLiteral("Não é possível criar imagem de cd para o projeto selecionado <b>[Audio] Wav for CD</b>.")));
     EXPECT_TRUE(fake().audio.written.isEmpty());
@@ -388,7 +388,7 @@ TEST_F(BurnerWindowTest, ClosingAndDriveNoticesWaitWhileBusy)
     // Nothing in the burn may pass: the drive is full.
     drive.freeBlocks = 1;
     boxes.answers = {6, 7};
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde...")));
@@ -438,7 +438,7 @@ TEST_F(BurnerWindowTest, EngineEventTexts)
     };
     text(1).setText(QStringLiteral("/nao/existe/x.iso"));
     targets().setListIndex(0);
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(seen, QStringLiteral("Convertendo o arquivo <b>3</b> de <b>5</b>. faltam 3 segundos"));
 }
@@ -457,7 +457,7 @@ TEST_F(BurnerWindowTest, MessagesAreTheHouseBox)
     openWith(services);
     plat::clearModalRequests();
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     const auto shown = plat::modalRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("Atenção: A lista de arquivos está vazia.")) << "the box records its text without the markup";
@@ -488,7 +488,7 @@ TEST_F(BurnerWindowTest, ClosingIsRefusedWhileBuildingOrErasing)
         if (stage == EraseStage::Running && form->Unload())
             refused << QStringLiteral("closed while erasing");
     });
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& s) { return s.prompt.contains(QStringLiteral("Por favor aguarde...")); }), 2);
@@ -576,7 +576,7 @@ TEST_F(BurnerWindowTest, TheBusyNoteHoldsNothingAndAQuestionOverAnEndedWriteClos
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));        // burn?
     plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput()); // the note
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));        // burned
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_FALSE(closed);
     EXPECT_FALSE(held);
@@ -612,14 +612,14 @@ TEST_F(BurnerWindowTest, TheBusyNoteHoldsNothingAndAQuestionOverAnEndedWriteClos
         // Clicked as the user clicks: from the loop, while the write goes on.
         plat::PostTask([&] {
             plat::PostTask(watch);
-            g->USBtn_Click(0);
+            form->USBtn_Click(0);
         });
     };
     plat::clearModalRequests();
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));        // burn?
     plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput()); // cancel it?
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));        // written
-    g->USBtn_Click(0);
+    form->USBtn_Click(0);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(asked);
     EXPECT_FALSE(stayedOpen);

@@ -1,0 +1,55 @@
+#pragma once
+// What the user asks the burner to do, as the window's burn button hands it
+// to the logic (GravadorCDDVD::ComandoGravar): the project type, the target
+// and speed, the options by name, the disc name and the image file. The
+// rows of the list stay the window's: they may change while the request is
+// being confirmed, and the logic writes each row's converted file back.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include <QString>
+
+namespace vidlark::burner {
+
+// The window's options ("Outras opções"), numbered as its check boxes.
+enum class OpcaoGravador {
+    Apagar = 1,        // "Apagar o disco antes da gravação"
+    ProtecaoBuffer,    // "Usar proteção de buffer"
+    Ejetar,            // "Ejetar mídia após a gravação"
+    Finalizar,         // "Finalizar o disco"
+    DiscoDeUmaVez,     // "Disc-At-Once (Disco de uma vez)"
+    Verificar,         // "Verificar dados após a gravação"
+    Desligar,          // "Desligar o computador após a gravação"
+};
+
+inline constexpr OpcaoGravador PrimeiraOpcao = OpcaoGravador::Apagar;
+inline constexpr OpcaoGravador UltimaOpcao = OpcaoGravador::Desligar;
+
+// The options as the boxes stood: 0 unticked, 1 ticked, 2 grey.
+class OpcoesGravacao {
+public:
+    void set(OpcaoGravador opcao, int32_t valor) { m_valores[size_t(opcao)] = valor; }
+    // Ticked or grey.
+    bool marcada(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] != 0; }
+    // Ticked, not grey.
+    bool ticada(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] == 1; }
+
+private:
+    std::array<int32_t, size_t(UltimaOpcao) + 1> m_valores{};
+};
+
+struct PedidoGravacao {
+    // The target's item: 0 the image file, from 1 the recorders (-1: none).
+    int32_t destino = -1;
+    // The selected write speed's item (-1: none).
+    int32_t velocidade = -1;
+    OpcoesGravacao opcoes;
+    // Trimmed.
+    QString nomeDisco;
+    // As typed.
+    QString arquivoImagem;
+};
+
+} // namespace vidlark::burner
