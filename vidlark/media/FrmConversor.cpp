@@ -261,29 +261,16 @@ void FrmConversor::USBtn_Click(int Index)
             AvisoOcupado();
             return;
         }
-        switch (Index) {
-        case 1:
+        if (Index == 1)
             Unload(plat::forms::vbFormCode);
-            break;
-        case 2:
+        else if (Index == 2)
             EscolherDestino();
-            break;
-        case 3:
-            IncluirPorDialogo(Lista(), {hWnd(), m_familia.ajustePastaAbrir,
-                                        QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
-                                                       "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"),
-                                        QStringLiteral("::. Abrir arquivo de áudio ou vídeo")});
-            break;
-        case 4:
-            RemoverMarcados(Lista());
-            break;
-        case 5:
-        case 6:
-            MarcarTodos(Lista(), Index == 5);
-            break;
-        default:
-            break;
-        }
+        else
+            CliqueBotaoLista(int16_t(Index), Lista(),
+                             {hWnd(), m_familia.ajustePastaAbrir,
+                              QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
+                                             "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"),
+                              QStringLiteral("::. Abrir arquivo de áudio ou vídeo")});
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }

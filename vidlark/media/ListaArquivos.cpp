@@ -25,10 +25,17 @@ void liberar(vellumark::USFlexGrid& grid, int32_t primeiraNova)
     grid.ColumnsForceFit();
 }
 
-void avisarAlterada(const ListaArquivos& lista)
+// The grid, painting off for new rows, the change told; null once the
+// window has gone.
+vellumark::USFlexGrid* abrirParaNovas(const ListaArquivos& lista)
 {
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return nullptr;
     if (lista.alterada)
         lista.alterada();
+    grid->setRedraw(false);
+    return grid;
 }
 
 } // namespace
@@ -57,13 +64,10 @@ void IncluirPorDialogo(const ListaArquivos& lista, const DialogoAbrir& dialogo)
         return;
     SalvarPropriedade(dialogo.pasta, escolha->Path().trimmed());
     plat::DoEvents();
-    vellumark::USFlexGrid* grid = lista.grade();
+    vellumark::USFlexGrid* grid = abrirParaNovas(lista);
     if (!grid)
         return;
-    avisarAlterada(lista);
-
     const int32_t primeiraNova = grid->ListCount();
-    grid->setRedraw(false);
     // Each box may outlive the window: the grid is looked up again after it.
     const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
         if (grid->FindItem(caminho, 0) < 0) {
@@ -96,12 +100,10 @@ void IncluirSoltos(const ListaArquivos& lista, plat::forms::DataObject& Data)
         return;
     if (lista.recusada(false))
         return;
-    vellumark::USFlexGrid* grid = lista.grade();
+    vellumark::USFlexGrid* grid = abrirParaNovas(lista);
     if (!grid)
         return;
-    avisarAlterada(lista);
     const int32_t primeiraNova = grid->ListCount();
-    grid->setRedraw(false);
     for (int i = 1; i <= Data.Files().Count(); ++i) {
         const QString caminho = Data.Files().Item(i);
         if (lista.aceita(caminho))
@@ -131,7 +133,8 @@ void RemoverMarcados(const ListaArquivos& lista)
     for (int32_t linha = grid->ListCount() - 1; linha >= 0; --linha) {
         if (grid->RowChecked(linha)) {
             grid->RemoveRow(linha);
-            avisarAlterada(lista);
+            if (lista.alterada)
+                lista.alterada();
         }
     }
     liberar(*grid, grid->ListCount());
@@ -148,6 +151,23 @@ void MarcarTodos(const ListaArquivos& lista, bool marcado)
     for (int32_t linha = 0; linha < grid->ListCount(); ++linha)
         grid->setRowChecked(linha, marcado);
     grid->setRedraw(true);
+}
+
+bool CliqueBotaoLista(int16_t Index, const ListaArquivos& lista, const DialogoAbrir& dialogo)
+{
+    switch (BotaoLista(Index)) {
+    case BotaoLista::Incluir:
+        IncluirPorDialogo(lista, dialogo);
+        return true;
+    case BotaoLista::Remover:
+        RemoverMarcados(lista);
+        return true;
+    case BotaoLista::MarcarTodos:
+    case BotaoLista::DesmarcarTodos:
+        MarcarTodos(lista, BotaoLista(Index) == BotaoLista::MarcarTodos);
+        return true;
+    }
+    return false;
 }
 
 } // namespace vidlark

@@ -62,4 +62,10 @@ void RemoverMarcados(const ListaArquivos& lista);
 // Every row ticked or unticked.
 void MarcarTodos(const ListaArquivos& lista, bool marcado);
 
+// The list's buttons, numbered alike in the converter and burner forms
+// (USBtn): add, remove the ticked rows, tick all, untick all.
+enum class BotaoLista : int16_t { Incluir = 3, Remover = 4, MarcarTodos = 5, DesmarcarTodos = 6 };
+// Runs the command of a list button; false for any other button.
+bool CliqueBotaoLista(int16_t Index, const ListaArquivos& lista, const DialogoAbrir& dialogo);
+
 } // namespace vidlark

@@ -138,29 +138,14 @@ void FrmGravadorCDDVD::USBtn_Click(int16_t Index)
     if (!m_gravador || m_gravador->CriandoProjeto())
         return;
     try {
-        switch (Index) {
-        case 0:
+        if (Index == 0)
             Gravar_Click();
-            break;
-        case 1:
+        else if (Index == 1)
             m_gravador->ComandoSair();
-            break;
-        case 2:
+        else if (Index == 2)
             Imagem_Click();
-            break;
-        case 3:
-            IncluirPorDialogo(Lista(), {hWnd(), ajustes::UltimaPastaAudioVideo, openFilter(Projeto()), openTitle(Projeto())});
-            break;
-        case 4:
-            RemoverMarcados(Lista());
-            break;
-        case 5:
-        case 6:
-            MarcarTodos(Lista(), Index == 5);
-            break;
-        default:
-            break;
-        }
+        else
+            CliqueBotaoLista(Index, Lista(), {hWnd(), ajustes::UltimaPastaAudioVideo, openFilter(Projeto()), openTitle(Projeto())});
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }

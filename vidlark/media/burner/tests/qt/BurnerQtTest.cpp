@@ -138,7 +138,7 @@ TEST(BurnerQt, AProjectBeingWritten)
         // Once the screen shows the bar at half way: its start filled, its last quarter not.
         shot = testing_support::grabWindowWhen(window, [](const QImage& image) { return image.pixel(100, 632) != image.pixel(430, 632); });
     };
-    form->USBtn_Click(0);
+    form.USBtn_Click(0);
     ASSERT_TRUE(testing_support::settleQt([&] { return !shot.isNull() && !g->Ocupado() && !fake->script.running(); }));
 
     EXPECT_EQ(status, QStringLiteral("Gravando disco... Faixa# <b>01</b>"));
