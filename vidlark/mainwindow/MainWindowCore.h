@@ -173,7 +173,10 @@ public:
 
     // ---- List file ----
     // Appends the file's rows; true when the list holds rows afterwards.
+    // The message loop runs while they come in.
     bool ImportarTb(const QString& Caminho);
+    // A list file is being read into the list (the queue waits for it).
+    bool ImportandoLista() const { return m_importacoes > 0; }
     // Writes the list; an empty path means the list open (CaminhoLista).
     void ExportarTb(const QString& Caminho);
     // The same without a word: 0 when written, kListaNaoGravada when the
@@ -217,6 +220,8 @@ private:
     // List files (their absolute paths) being read, and those this run did
     // not read whole (refused, or lines skipped): never written over as they are.
     std::multiset<QString> m_listasLendo;
+    // Imports under way (one may start inside another's loop).
+    int m_importacoes = 0;
     std::set<QString> m_listasIncompletas;
     // Where the last write kept the file it replaced (the user is told).
     QString m_listaGuardada;
