@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
+#include <cstring>
+
 #include "platform/runtime/Windows1252.h"
 
 namespace vidlark {
@@ -36,6 +38,18 @@ QStringList campos(const QString& linha)
     return out;
 }
 
+// Drops the first `n` bytes of `bytes` and appends `bloco`, in the memory
+// it holds already: a new block of memory for every block read would be
+// faulted in anew, and that costs more than the reading.
+void deslizar(QByteArray& bytes, qsizetype n, QByteArrayView bloco)
+{
+    const qsizetype resto = bytes.size() - n;
+    if (n > 0 && resto > 0)
+        std::memmove(bytes.data(), bytes.constData() + n, static_cast<size_t>(resto));
+    bytes.resize(resto);
+    bytes.append(bloco);
+}
+
 } // namespace
 
 QString AparaBrancos(const QString& text)
@@ -52,10 +66,10 @@ void Utf8EmBlocos::alimentar(QByteArrayView bloco)
 {
     if (!m_valido)
         return;
-    QByteArray junto = m_resto;
-    junto.append(bloco);
+    deslizar(m_bytes, m_corte, bloco);
     // Cut before the last byte that starts a sequence: a sequence takes at
     // most four bytes, so four bytes that start none are no UTF-8 anyway.
+    const QByteArrayView junto(m_bytes);
     qsizetype corte = junto.size();
     for (qsizetype i = junto.size() - 1; i >= 0 && i >= junto.size() - 4; --i) {
         if ((static_cast<uchar>(junto[i]) & 0xC0) != 0x80) {
@@ -63,22 +77,21 @@ void Utf8EmBlocos::alimentar(QByteArrayView bloco)
             break;
         }
     }
-    m_valido = QByteArrayView(junto).first(corte).isValidUtf8();
-    m_resto = junto.mid(corte);
+    m_valido = junto.first(corte).isValidUtf8();
+    m_corte = corte;
 }
 
 bool Utf8EmBlocos::valido() const
 {
-    return m_valido && QByteArrayView(m_resto).isValidUtf8();
+    return m_valido && QByteArrayView(m_bytes).sliced(m_corte).isValidUtf8();
 }
 
 LinhasListaTb::LinhasListaTb(bool utf8) : m_utf8(utf8), m_maiorLinha(utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3) {}
 
 void LinhasListaTb::alimentar(QByteArrayView bloco)
 {
-    m_bytes.remove(0, m_inicio);
+    deslizar(m_bytes, m_inicio, bloco);
     m_inicio = 0;
-    m_bytes.append(bloco);
 }
 
 void LinhasListaTb::terminar()

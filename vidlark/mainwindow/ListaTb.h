@@ -48,7 +48,8 @@ public:
     bool valido() const;
 
 private:
-    QByteArray m_resto; // the start of a sequence the next block ends
+    QByteArray m_bytes;    // the last block, after the start of a sequence it cut
+    qsizetype m_corte = 0; // where that sequence starts: the next block ends it
     bool m_valido = true;
 };
 

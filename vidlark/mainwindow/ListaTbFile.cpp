@@ -118,17 +118,18 @@ bool LeitorListaTb::ler()
         return false;
     // The second reading stops where the first one did.
     const int64_t ate = m_linhas ? m_tamanho : kMaiorListaTb + 1;
-    QByteArray bloco(static_cast<qsizetype>(std::min<int64_t>(kBlocoLeitura, std::max<int64_t>(ate - m_lidos, 0))), Qt::Uninitialized);
+    // The same memory for every block (new memory is faulted in anew).
+    m_bloco.resize(static_cast<qsizetype>(std::min<int64_t>(kBlocoLeitura, std::max<int64_t>(ate - m_lidos, 0))));
     ssize_t n = 0;
     do {
-        n = bloco.isEmpty() ? 0 : ::read(m_fd, bloco.data(), static_cast<size_t>(bloco.size()));
+        n = m_bloco.isEmpty() ? 0 : ::read(m_fd, m_bloco.data(), static_cast<size_t>(m_bloco.size()));
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         m_erro = NumeroErroArquivo(errno, m_caminho);
         return false;
     }
     m_lidos += n;
-    const QByteArrayView lido = QByteArrayView(bloco).first(n);
+    const QByteArrayView lido = QByteArrayView(m_bloco).first(n);
     if (m_linhas) {
         if (n == 0) {
             m_linhas->terminar();

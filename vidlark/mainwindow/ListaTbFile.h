@@ -60,6 +60,7 @@ private:
     int32_t m_erro = 0;
     int64_t m_lidos = 0;       // bytes read in this reading
     int64_t m_tamanho = -1;    // bytes the first reading found
+    QByteArray m_bloco; // the block read last
     Utf8EmBlocos m_utf8;
     std::optional<LinhasListaTb> m_linhas; // the second reading
     bool m_fim = false;
