@@ -155,29 +155,37 @@ void MainWindowCore::RemoverUrl()
     LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
 }
 
-void MainWindowCore::AtualizaEstatisticas()
+void MainWindowCore::ContagemDownloads::contar(const IDownloadGrid& g, int32_t row)
+{
+    if (g.CellFontStrikethrough(row, coluna::Titulo))
+        return;
+    if (ValorStatus(g.CellText(row, coluna::Status)) > 99)
+        ++completos;
+    else
+        ++incompletos;
+}
+
+void MainWindowCore::AtualizaEstatisticas(const std::optional<ContagemDownloads>& contados)
 {
     IDownloadGrid& g = grid();
     const int32_t rows = g.ListCount();
-    int32_t completos = 0, incompletos = 0;
+    ++m_totaisMostrados;
+    ContagemDownloads contagem;
     QString local = QStringLiteral("-");
     if (rows > 0) {
-        for (int32_t row = 0; row < rows; ++row) {
-            if (g.CellFontStrikethrough(row, coluna::Titulo))
-                continue;
-            if (ValorStatus(g.CellText(row, coluna::Status)) > 99)
-                ++completos;
-            else
-                ++incompletos;
-        }
+        if (contados)
+            contagem = *contados;
+        else
+            for (int32_t row = 0; row < rows; ++row)
+                contagem.contar(g, row);
         {
             PinturaSuspensa pintura(g);
             g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoComBarra : kLarguraFormato);
         }
         local = g.CellText(g.Row(), coluna::Pasta);
     }
-    host().MostrarTotais(QStringLiteral("Total de downloads: ") + QString::number(completos + incompletos), QString::number(completos),
-                         QString::number(incompletos), local);
+    host().MostrarTotais(QStringLiteral("Total de downloads: ") + QString::number(contagem.completos + contagem.incompletos),
+                         QString::number(contagem.completos), QString::number(contagem.incompletos), local);
 }
 
 int32_t MainWindowCore::ErrosDownload() const

@@ -281,11 +281,21 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         if (gone())
             return result;
     }
-    // The totals walk every row: a slice of their own.
-    fatias.pausa();
-    if (gone())
-        return result;
-    CarregarInformacoesArquivo();
+    // The totals walk every row: counted in slices, and counted again when
+    // the rows changed meanwhile (whatever changed them showed totals).
+    std::optional<ContagemDownloads> contagem;
+    while (!contagem) {
+        const uint64_t totaisAntes = m_totaisMostrados;
+        ContagemDownloads contados;
+        for (int32_t row = 0; row < g.ListCount(); ++row) {
+            contados.contar(g, row);
+            if (fatias.passo() && gone())
+                return result;
+        }
+        if (totaisAntes == m_totaisMostrados)
+            contagem = contados;
+    }
+    CarregarInformacoesArquivo(contagem);
     return result;
 }
 

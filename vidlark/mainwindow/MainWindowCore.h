@@ -128,7 +128,13 @@ public:
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
                  const QString& Codigo, bool Iniciar);
     void RemoverUrl();
-    void AtualizaEstatisticas();
+    // The rows the totals count: finished, and not (a struck-out row is neither).
+    struct ContagemDownloads {
+        int32_t completos = 0, incompletos = 0;
+        void contar(const IDownloadGrid& g, int32_t row);
+    };
+    // `contados`: the rows counted already (a long list counts them in slices).
+    void AtualizaEstatisticas(const std::optional<ContagemDownloads>& contados = std::nullopt);
     int32_t ErrosDownload() const;
     bool AllDownloadsFinished() const;
     bool ExistemUrlsInvalidas() const;
@@ -169,7 +175,7 @@ public:
     int32_t ChaveLinhaFinalizando() const { return m_finishingKey; }
 
     // ---- Media panel ----
-    void CarregarInformacoesArquivo();
+    void CarregarInformacoesArquivo(const std::optional<ContagemDownloads>& contados = std::nullopt);
 
     // ---- List file ----
     // Appends the file's rows; true when the list holds rows afterwards.
@@ -222,6 +228,8 @@ private:
     std::multiset<QString> m_listasLendo;
     // Imports under way (one may start inside another's loop).
     int m_importacoes = 0;
+    // Times the totals were shown: they are shown after every change of the rows.
+    uint64_t m_totaisMostrados = 0;
     std::set<QString> m_listasIncompletas;
     // Where the last write kept the file it replaced (the user is told).
     QString m_listaGuardada;

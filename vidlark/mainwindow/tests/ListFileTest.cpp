@@ -428,6 +428,7 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
         }
     }
     EXPECT_EQ(mismatches, 0) << first;
+    EXPECT_EQ(host->totals.value(0), QStringLiteral("Total de downloads: 99901")) << "every row counted but the failed ones";
 
     // The window goes while the rows come in: the reading ends there.
     flex->Clear();
@@ -439,6 +440,44 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
     EXPECT_FALSE(core->ImportarTb(file));
     EXPECT_LT(flex->ListCount(), kRows);
     EXPECT_TRUE(host->boxes.empty());
+}
+
+// A figure of this process's /proc/self/status, in bytes ("VmRSS:", "VmHWM:").
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Reading a list costs a few times the file's size, not tens of times: the
+// rise of this process's peak resident memory while it is read.
+TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsRead)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory would count";
+#endif
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
+        bytes += "N\thttp://v.tv/" + n + "\tV\xC3\xAD" "deo " + n + "\tN\xC3\xA3o Converter\t0\t0\t/tmp/\t\t" + (i % 100 == 0 ? "S" : "")
+                 + "\tN\t\t\r\n";
+    }
+    const QString file = path("grande.Tb");
+    write(file, bytes);
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(reset.open(QIODevice::WriteOnly) && reset.write("5") == 1) << "the peak starts again from here";
+    }
+    const qint64 before = statusBytes("VmRSS:");
+    EXPECT_TRUE(core->ImportarTb(file));
+    const qint64 growth = statusBytes("VmHWM:") - before;
+    ASSERT_EQ(flex->ListCount(), 200000);
+    EXPECT_LT(growth, 4 * bytes.size()) << growth / 1024 << " kB for a file of " << bytes.size() / 1024 << " kB";
 }
 
 TEST(ListaTbBytes, LinesAndFields)
