@@ -33,8 +33,6 @@
 #include "bench/PeakMemory.h"
 #include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/FormFile.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
@@ -149,16 +147,10 @@ std::vector<int64_t> ours()
     qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
     bench_support::widgetsApplication();
     plat::installDisplay(plat::DisplayKind::Headless);
-    plat::forms::FormDefinition d;
-    d.name = QStringLiteral("FrmLista");
-    if (auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json")))
-        for (const plat::forms::ControlDefinition& c : read.value().controls)
-            if (c.name == QLatin1String("GridDownloads"))
-                d.controls.push_back(c);
-    plat::forms::Form form(d);
-    if (!form.Load())
+    const std::unique_ptr<plat::forms::Form> form = bench::listGridForm(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
+    vellumark::USFlexGrid* flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
+    if (!flex)
         return {};
-    vellumark::USFlexGrid* flex = form.control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
     const auto grid = std::make_shared<vidlark::FlexDownloadGrid>(flex);
     const auto core = vidlark::MainWindowCore::create({grid, std::make_shared<bench::QuietHost>(true), std::make_shared<bench::IdleDownload>(),
                                                        std::make_shared<bench::KnownPresets>(), std::make_shared<bench::NoCopies>(),

@@ -42,7 +42,6 @@
 #include "platform/display/QtDisplay.h"
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/FormFile.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
@@ -105,14 +104,7 @@ struct ListScene {
     {
         app();
         plat::installDisplay(plat::DisplayKind::Headless);
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmLista");
-        if (auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json")))
-            for (const plat::forms::ControlDefinition& c : read.value().controls)
-                if (c.name == QLatin1String("GridDownloads"))
-                    d.controls.push_back(c);
-        form = std::make_unique<plat::forms::Form>(d);
-        form->Load();
+        form = bench::listGridForm(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
         flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
         core = vidlark::MainWindowCore::create({std::make_shared<vidlark::FlexDownloadGrid>(flex), std::make_shared<bench::QuietHost>(),
                                                 std::make_shared<bench::IdleDownload>(), std::make_shared<bench::KnownPresets>(), std::make_shared<bench::NoCopies>(),

@@ -3,11 +3,16 @@
 // that answers every question Yes and shows nothing, a download engine that
 // is never busy, a converter that knows every preset and a copier that
 // copies nothing. The window lets the message loop run when asked only
-// where the benchmark says so (its loop is the one being measured).
+// where the benchmark says so (its loop is the one being measured). And
+// the main window's list grid on a form of its own.
+
+#include <memory>
 
 #include <QString>
 #include <QStringList>
 
+#include "platform/forms/Form.h"
+#include "platform/forms/FormFile.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
@@ -65,5 +70,19 @@ public:
     double EspacoLivre(const QString&) override { return 0; }
     QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
 };
+
+// A form holding the list grid of the main window's form file alone, loaded.
+inline std::unique_ptr<plat::forms::Form> listGridForm(const QString& mainFormFile)
+{
+    plat::forms::FormDefinition d;
+    d.name = QStringLiteral("FrmLista");
+    if (auto read = plat::forms::FormFile::read(mainFormFile))
+        for (const plat::forms::ControlDefinition& c : read.value().controls)
+            if (c.name == QLatin1String("GridDownloads"))
+                d.controls.push_back(c);
+    auto form = std::make_unique<plat::forms::Form>(d);
+    form->Load();
+    return form;
+}
 
 } // namespace bench
