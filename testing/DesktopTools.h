@@ -57,12 +57,15 @@ inline QString xprop(WId window, const char* property)
     return out && !out->contains(QStringLiteral("not found")) ? out->trimmed() : QString();
 }
 
-// The window an X window is transient for (WM_TRANSIENT_FOR), 0 for none.
-inline WId transientFor(WId window)
+// The X window a property names as xprop prints it ("window id # 0x..."), 0 for none.
+inline WId windowIdIn(const QString& printed)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(xprop(window, "WM_TRANSIENT_FOR"));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(printed);
     return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
 }
+
+// The window an X window is transient for (WM_TRANSIENT_FOR), 0 for none.
+inline WId transientFor(WId window) { return windowIdIn(xprop(window, "WM_TRANSIENT_FOR")); }
 
 // The smallest and largest sizes an X window tells the window manager
 // (WM_NORMAL_HINTS); invalid sizes where it names none.
@@ -91,6 +94,13 @@ inline QList<WId> stackingOrder()
     while (it.hasNext())
         ids << it.next().captured(0).toULongLong(nullptr, 16);
     return ids;
+}
+
+// The window the window manager holds active (_NET_ACTIVE_WINDOW); 0 for
+// none or without a window manager.
+inline WId activeXWindow()
+{
+    return windowIdIn(runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}).value_or(QString()));
 }
 
 // Processor time (user and system) this process has used, in milliseconds.

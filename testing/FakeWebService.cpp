@@ -2,9 +2,16 @@
 
 namespace testing_support {
 
+struct FakeWebService::Page {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::chrono::milliseconds delay{};
+};
+
 struct FakeWebService::Table {
     std::mutex mutex;
-    std::map<std::string, std::pair<std::string, std::chrono::milliseconds>> replies;
+    std::map<std::string, Page> replies;
     bool online = true;
 };
 
@@ -36,17 +43,28 @@ void FakeWebService::serve(const std::string& path)
         const auto it = table->replies.find(path);
         if (it == table->replies.end())
             return HttpReply{.body = ""};
-        return HttpReply{.contentType = "text/plain; charset=utf-8", .body = it->second.first, .pieceDelay = it->second.second};
+        const Page& page = it->second;
+        return HttpReply{.status = page.status, .contentType = page.contentType, .body = page.body, .pieceDelay = page.delay};
     });
 }
 
 void FakeWebService::setReply(const std::string& path, const std::string& body, std::chrono::milliseconds delay)
 {
+    setPage(path, {.body = body, .delay = delay});
+}
+
+void FakeWebService::setReply(const std::string& path, int status, const std::string& body, const std::string& contentType)
+{
+    setPage(path, {.status = status, .contentType = contentType, .body = body});
+}
+
+void FakeWebService::setPage(const std::string& path, Page page)
+{
     bool known = false;
     {
         std::lock_guard lock(m_table->mutex);
         known = m_table->replies.count(path) > 0 || path == kStartUp || path == kVersionCheck || path == kShortAddress;
-        m_table->replies[path] = {body, delay};
+        m_table->replies[path] = std::move(page);
     }
     if (!known)
         serve(path);

@@ -40,6 +40,9 @@ public:
     // The reply of one of the service's pages (any path), sent after
     // `delay` (a delay past the caller's wait makes it time out).
     void setReply(const std::string& path, const std::string& body, std::chrono::milliseconds delay = {});
+    // A reply with a status of its own (an error page, say).
+    void setReply(const std::string& path, int status, const std::string& body,
+                  const std::string& contentType = "text/html; charset=utf-8");
     // While offline the "/online" page answers with an empty text.
     void setOnline(bool online);
 
@@ -50,7 +53,9 @@ public:
 
 private:
     struct Table;
+    struct Page;
     void serve(const std::string& path);
+    void setPage(const std::string& path, Page page);
 
     HttpFixture m_http;
     std::shared_ptr<Table> m_table;

@@ -28,6 +28,7 @@ inline constexpr HostilePage kHostilePages[] = {
     {"BareBrackets", "", "<", "", "", true},
     {"ManyTagsPictureLast", "", "<a href=/l><b>x</b></a>", "<img src=/end.png>", "http://ads.test/end.png", true},
     {"PicturesOfOtherSchemes", "", "<img src=\"javascript:x\">", "", "", true},
+    {"QuotedBrackets", "", "<a title=\"a>b\" href='/l>'>x</a>", "<img src=/end.png>", "http://ads.test/end.png", true},
     // A banner's picture comes early: past a few hundred unusable ones the
     // page is given up (a parser reads on and finds the last).
     {"PicturesWithoutAHost", "", "<img src=http:///>", "<img src=/late.png>", "", false},

@@ -1,21 +1,40 @@
 // Vidlark: the start-up steps (Main), then the splash, which opens the main
 // window; the program runs until its last window has closed. Every error
-// the program does not handle goes to its error handler.
+// the program does not handle goes to its error handler. SIGTERM, SIGINT
+// and SIGHUP close it as a close does. One list has one writer: a second
+// start with the same user data hands its list file to the running copy,
+// which comes forward, and ends; when that copy does not answer in time it
+// says the list is in use and ends without writing.
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/display/Display.h"
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
+#include "platform/shell/Folders.h"
 #include "platform/shell/QtTranslations.h"
+#include "platform/shell/SingleInstance.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/StartUp.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
 #include "vidlark/services/FrmSplash.h"
+#include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/modErros.h"
+
+namespace {
+
+// How long a close on a signal may take before the process ends anyway.
+constexpr int kGraceOnSignalMs = 10000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,12 +54,33 @@ int main(int argc, char** argv)
     // one. Made before anything runs, it is handed to the error handler and
     // to the splash, which open or save it.
     std::shared_ptr<vidlark::IMainWindow> principal;
+    plat::closeOnEndSignals([&principal](int) { vidlark::EncerrarPorSinal(principal.get()); }, kGraceOnSignalMs);
     if (screen) {
         // The command line's text as one text (a list file's path may hold blanks).
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        principal = vidlark::RegistrarJanelaPrincipal(arguments.join(QLatin1Char(' ')));
+        const QString linhaComando = arguments.join(QLatin1Char(' '));
+        QString lista = vidlark::ListaDaLinhaComando(linhaComando);
+        if (!lista.isEmpty())
+            lista = QFileInfo(lista).absoluteFilePath();
+        plat::SingleInstanceOptions instance;
+        instance.folder = plat::userDataFolder();
+        instance.name = QStringLiteral("vidlark");
+        const auto role = plat::claimSingleInstance(instance, lista.toUtf8(), [&principal](const QByteArray& message) {
+            return vidlark::AtenderOutraCopia(principal.get(), QString::fromUtf8(message));
+        });
+        if (role == plat::SingleInstanceRole::HandedOver)
+            return 0;
+        if (role == plat::SingleInstanceRole::NoAnswer) {
+            const QString aviso = QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que não "
+                                                 "respondeu. Esta cópia será fechada sem alterar a lista.<br><br>Feche a outra cópia, ou "
+                                                 "aguarde alguns instantes e abra o Vidlark novamente.");
+            std::fprintf(stderr, "Vidlark: a lista de downloads está em uso por outra cópia do Vidlark, que não respondeu.\n");
+            vidlark::MensagemCasa(aviso, vidlark::caixas::Aviso);
+            return 1;
+        }
+        principal = vidlark::RegistrarJanelaPrincipal(linhaComando);
     }
     vidlark::InstalarTratadorErros(vidlark::hostDoPrograma(principal));
     vidlark::Main();

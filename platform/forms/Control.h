@@ -157,6 +157,13 @@ public:
     // Lower-case characters of the control's access keys ("&Nome" -> "n").
     virtual QString accessKeys() const { return {}; }
     virtual void accessKeyPressed(QChar key) { (void)key; }
+    // Where the access key moves the focus when another control shares the
+    // key: nothing is pressed, the control (a label: the one after it) takes
+    // the focus if it can.
+    virtual void focusByAccessKey() { SetFocus(); }
+    // A list of the control's own is dropped down: the keys that close it are
+    // the control's before the form sees them.
+    virtual bool dropDownOpen() const { return false; }
     // Keys the control handles itself (a multi-line text box takes Enter).
     virtual bool wantsKey(int virtualKey) const { (void)virtualKey; return false; }
     // The focus went from this control to one that causes validation; Cancel

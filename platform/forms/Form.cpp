@@ -321,9 +321,15 @@ bool Form::Unload(int16_t unloadMode)
     if (cancel != 0 || !m_loaded)
         return cancel == 0;
     const HWND h = forgetWindow();
+    // Closing the active window (or one of its own boxes being active)
+    // activates the owner; a form closed while another window is active
+    // leaves that one active (the last of several dialogs it opened).
+    bool wasActive = false;
+    for (HWND a = GetActiveWindow(); a && !wasActive; a = GetWindow(a, GW_OWNER))
+        wasActive = a == h;
     if (h && IsWindow(h))
         DestroyWindow(h);
-    if (m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
+    if (wasActive && m_owner && m_owner->isLoaded() && m_owner->hWnd() && IsWindowVisible(m_owner->hWnd()))
         SetActiveWindow(m_owner->hWnd());
     return true;
 }
@@ -741,6 +747,33 @@ void Form::updateDisplayAsDefault()
         next->ambientChanged(QStringLiteral("DisplayAsDefault"));
 }
 
+void Form::focusNextNamed(std::vector<Control*> named)
+{
+    // Several controls share the key: it moves the focus to the next of
+    // them in tab order after the focused control, round, and presses none.
+    std::stable_sort(named.begin(), named.end(), [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+    const int32_t from = m_activeControl ? m_activeControl->TabIndex() : -1;
+    const auto after = std::find_if(named.begin(), named.end(), [from](const Control* c) { return c->TabIndex() > from; });
+    std::rotate(named.begin(), after, named.end());
+    const HWND self = m_hwnd;
+    for (Control* c : named) {
+        // One that cannot take the focus passes it on to the next; a handler
+        // of the focus change may unload the form.
+        const Control* before = m_activeControl;
+        c->focusByAccessKey();
+        if (!IsWindow(self) || !m_loaded || m_activeControl != before)
+            return;
+    }
+}
+
+bool Form::dropDownOpenAt(const Control* source) const
+{
+    for (const Control* c = source; c; c = c->Host())
+        if (c->dropDownOpen())
+            return true;
+    return false;
+}
+
 bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t lParam)
 {
     (void)lParam;
@@ -757,6 +790,12 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
     switch (message) {
     case WM_KEYDOWN: {
         int16_t code = static_cast<int16_t>(wParam);
+        // An open drop-down closes on Esc and nothing else happens: neither
+        // the form's preview nor its Cancel control hears the key.
+        if (code == VK_ESCAPE && dropDownOpenAt(source)) {
+            m_eatChar = false;
+            return false;
+        }
         if (m_keyPreview) {
             Form_KeyDown(code, shift);
             if (gone())
@@ -818,14 +857,18 @@ bool Form::routeKey(Control* source, uint32_t message, uint64_t wParam, int64_t 
         const QChar key = QChar(static_cast<char16_t>(wParam)).toLower();
         if (!key.isLetterOrNumber())
             return false;
-        for (Control* c : m_controls.all()) {
-            if (c->isEffectivelyVisible() && c->isEffectivelyEnabled() && c->accessKeys().contains(key)) {
-                m_eatChar = true;
-                c->accessKeyPressed(key);
-                return true;
-            }
-        }
-        return false;
+        std::vector<Control*> named;
+        for (Control* c : m_controls.all())
+            if (c->isEffectivelyVisible() && c->isEffectivelyEnabled() && c->accessKeys().contains(key))
+                named.push_back(c);
+        if (named.empty())
+            return false;
+        m_eatChar = true;
+        if (named.size() == 1)
+            named.front()->accessKeyPressed(key);
+        else
+            focusNextNamed(named);
+        return true;
     }
     case WM_SYSCHAR:
         if (m_eatChar) {

@@ -15,8 +15,10 @@
 //
 // Keys: with KeyPreview the form sees every key before its controls; Tab and
 // Shift+Tab move the focus in TabIndex order; Alt with an access key goes to
-// the control that has it (a label hands the focus to the next control);
-// Enter and Esc go to the Default and Cancel controls.
+// the control that has it (a label hands the focus to the next control), or,
+// when several share it, moves the focus from one to the next of them; Enter
+// and Esc go to the Default and Cancel controls (Esc on an open drop-down
+// only closes it).
 
 #include <memory>
 #include <vector>
@@ -239,6 +241,10 @@ private:
     void focusFirst();
     // The focus is on this form or one of its windows.
     bool holdsFocus() const;
+    // The access key that `named` (two or more controls) share was pressed.
+    void focusNextNamed(std::vector<Control*> named);
+    // The control that has the key, or a user control around it, has its drop-down open.
+    bool dropDownOpenAt(const Control* source) const;
 
     QString m_file;
     const ControlRegistry& m_registry;

@@ -32,6 +32,7 @@ public:
     bool isContainer() const override { return true; }
     QString accessKeys() const override;
     void accessKeyPressed(QChar key) override;
+    void focusByAccessKey() override { accessKeyPressed(QChar()); }
 
     Event<> Click;
 

@@ -38,6 +38,7 @@ public:
     void paintWindowless(paint::Dc dc) override;
     QString accessKeys() const override;
     void accessKeyPressed(QChar key) override;
+    void focusByAccessKey() override { accessKeyPressed(QChar()); }
 
     Event<> Change;
 

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,21 @@ QString charsetOf(const QString& contentType)
                                        QRegularExpression::CaseInsensitiveOption);
     const auto match = re.match(contentType);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// How often a download looks at the free space of its disk: after this
+// many bytes, and before the first.
+constexpr std::int64_t kSpaceCheckStep = std::int64_t(2) << 20;
+
+// The reserve a download keeps free: the caller's, else the option's, else
+// the program's own.
+std::int64_t freeSpaceReserve(std::int64_t configured)
+{
+    if (configured >= 0)
+        return configured;
+    bool ok = false;
+    const qint64 bytes = option(QStringLiteral("VIDLARK_FREE_SPACE_RESERVE"), QString()).trimmed().toLongLong(&ok);
+    return ok && bytes >= 0 ? bytes : HttpClient::kFreeSpaceReserve;
 }
 
 int hexValue(char16_t c)
@@ -103,6 +119,11 @@ struct HttpClient::Transfer {
     std::int64_t written = 0;
     // The body passed its bound.
     bool tooLarge = false;
+    // Free space kept on the file's disk (0: none), where it is looked at
+    // next, and whether the body met it (or a full disk).
+    std::int64_t reserve = 0;
+    std::int64_t nextSpaceCheck = 0;
+    bool noSpace = false;
 
     std::int64_t lastReported = -1;
 
@@ -194,6 +215,14 @@ struct HttpClient::Transfer {
             }
             if (t->fd < 0 && !t->openFile())
                 return 0;
+            if (t->reserve > 0 && t->written + static_cast<std::int64_t>(n) >= t->nextSpaceCheck) {
+                if (!t->roomFor(n)) {
+                    t->noSpace = true;
+                    t->writeFailed = true;
+                    return 0;
+                }
+                t->nextSpaceCheck = t->written + static_cast<std::int64_t>(n) + kSpaceCheckStep;
+            }
             t->written += static_cast<std::int64_t>(n);
             size_t done = 0;
             while (done < n) {
@@ -201,6 +230,7 @@ struct HttpClient::Transfer {
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w <= 0) {
+                    t->noSpace = w < 0 && (errno == ENOSPC || errno == EDQUOT);
                     t->writeFailed = true;
                     return 0;
                 }
@@ -244,6 +274,18 @@ struct HttpClient::Transfer {
         if (fd < 0)
             writeFailed = true;
         return fd >= 0;
+    }
+
+    // Whether `n` more bytes, and those up to the next look, leave the
+    // reserve free on the file's disk. A disk that tells nothing passes: a
+    // full one still ends the writes.
+    bool roomFor(size_t n) const
+    {
+        struct statvfs disk {};
+        if (::fstatvfs(fd, &disk) != 0)
+            return true;
+        const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        return free >= static_cast<unsigned long long>(reserve) + n + static_cast<unsigned long long>(kSpaceCheckStep);
     }
 
     // Closes the temporary file and puts it in the target's place.
@@ -328,24 +370,41 @@ void HttpClient::closeAllConnections()
     m_multi = curl_multi_init();
 }
 
-QString HttpClient::hostOf(const QString& url)
+namespace {
+
+// A part of an address as libcurl reads it (a missing scheme guessed from
+// the host, as requests guess it); empty when there is none.
+QString urlPart(const QString& url, CURLUPart which)
 {
     initCurlOnce();
     CURLU* handle = curl_url();
     if (!handle)
         return {};
-    QString host;
+    QString text;
     const QByteArray bytes = url.trimmed().toUtf8();
     if (curl_url_set(handle, CURLUPART_URL, bytes.constData(),
                      CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) == CURLUE_OK) {
         char* part = nullptr;
-        if (curl_url_get(handle, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
-            host = QString::fromUtf8(part);
+        if (curl_url_get(handle, which, &part, 0) == CURLUE_OK && part) {
+            text = QString::fromUtf8(part);
             curl_free(part);
         }
     }
     curl_url_cleanup(handle);
-    return host;
+    return text;
+}
+
+} // namespace
+
+QString HttpClient::hostOf(const QString& url)
+{
+    return urlPart(url, CURLUPART_HOST);
+}
+
+bool HttpClient::isFetchable(const QString& url)
+{
+    const QString scheme = urlPart(url, CURLUPART_SCHEME).toLower();
+    return scheme == u"http" || scheme == u"https";
 }
 
 QString HttpClient::urlEncode(const QString& text)
@@ -414,6 +473,8 @@ bool HttpClient::prepare(Transfer& t, const QString& url)
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64)");
     if (t.kind != Transfer::Kind::File)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.requestTimeoutMs));
+    if (t.kind == Transfer::Kind::File)
+        t.reserve = freeSpaceReserve(m_options.freeSpaceReserve);
     if (t.kind == Transfer::Kind::File && m_options.maxFileBytes > 0) {
         // A stated length beyond the bound is refused before any byte.
         t.fileLimit = m_options.maxFileBytes;
@@ -646,6 +707,7 @@ std::optional<HttpResponse> HttpClient::sendBody(const QString& url, const QByte
 bool HttpClient::downloadToFile(const QString& url, const QString& path)
 {
     m_lastTooLarge = false;
+    m_lastNoSpace = false;
     Transfer t;
     t.kind = Transfer::Kind::File;
     t.path = QFile::encodeName(path);
@@ -656,6 +718,7 @@ bool HttpClient::downloadToFile(const QString& url, const QString& path)
     if (!*alive)
         return false;
     m_lastTooLarge = t.tooLarge;
+    m_lastNoSpace = t.noSpace;
     if (outcome != Outcome::Done || t.writeFailed)
         return false;
     const long code = t.status();

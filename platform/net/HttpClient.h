@@ -76,7 +76,17 @@ public:
         std::int64_t maxTextBytes = 64 * 1024 * 1024;
         // Downloads into a file larger than this fail (0: no bound).
         std::int64_t maxFileBytes = 0;
+        // Downloads into a file stop before the free space of its disk
+        // falls under this many bytes; -1: kFreeSpaceReserve, or the option
+        // VIDLARK_FREE_SPACE_RESERVE (bytes) when set; 0: no reserve.
+        std::int64_t freeSpaceReserve = -1;
     };
+
+    // The room a download leaves free on its disk, so that the session and
+    // the other programs of the user can still write: a file without a
+    // stated length (or a length larger than the disk) is stopped here
+    // rather than at a full disk.
+    static constexpr std::int64_t kFreeSpaceReserve = std::int64_t(256) << 20;
 
     HttpClient();
     explicit HttpClient(Options options);
@@ -107,6 +117,8 @@ public:
 
     // Address helpers.
     static QString hostOf(const QString& url);      // host part, empty when none; case kept
+    // An address requests take: http or https, or no scheme (http is guessed).
+    static bool isFetchable(const QString& url);
     static QString urlEncode(const QString& text);  // UTF-8, percent-encoded for a query value
     // "+" becomes a blank, each valid "%XY" a byte, an invalid "%" stays as
     // written; the bytes are read as UTF-8 (Windows-1252 when not valid).
@@ -131,9 +143,11 @@ public:
     // file at `path` only when the whole body of a 2xx answer is in, so a
     // failed or cancelled download leaves an earlier file as it was and no
     // partial file; a link at the path is refused. True when the file was
-    // written; lastTooLarge() tells a body beyond Options::maxFileBytes.
+    // written; lastTooLarge() tells a body beyond Options::maxFileBytes,
+    // lastNoSpace() one stopped at the disk's reserve (or by a full disk).
     bool downloadToFile(const QString& url, const QString& path);
     bool lastTooLarge() const { return m_lastTooLarge; }
+    bool lastNoSpace() const { return m_lastNoSpace; }
 
     // Closes the connections kept open for reuse.
     void closeAllConnections();
@@ -164,6 +178,7 @@ private:
     int m_lastStatus = 0;
     QString m_lastError;
     bool m_lastTooLarge = false;
+    bool m_lastNoSpace = false;
 };
 
 } // namespace plat

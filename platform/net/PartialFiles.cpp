@@ -1,13 +1,14 @@
 #include "platform/net/PartialFiles.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include <limits.h>
 #include <unistd.h>
+
+#include "platform/win/EndSignals.h"
 
 namespace plat {
 
@@ -25,31 +26,16 @@ struct Slot {
 constexpr int kSlots = 32;
 Slot g_slots[kSlots];
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-void onSignal(int signal)
-{
-    removePartialFiles();
-    // Then the end the signal would have made.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Hooks the process's end, once, the first time a file is registered.
+// Hooks the process's end, once, the first time a file is registered: an
+// orderly exit, and the end signals (whether they end the process at once
+// or close the program first, the files go when it ends).
 void hookTheEnd()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         std::atexit([] { removePartialFiles(); });
-        for (const int signal : kSignals) {
-            struct sigaction current {};
-            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-                continue; // the program handles it: its handler stays
-            struct sigaction action {};
-            action.sa_handler = onSignal;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(signal, &action, nullptr);
-        }
+        addEndSignalCleanup(removePartialFiles);
+        hookEndSignals();
     });
 }
 

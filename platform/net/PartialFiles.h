@@ -1,10 +1,11 @@
 #pragma once
 // The files downloads are writing and have not finished. Each is removed
 // when its transfer ends; those still there when the process ends are
-// removed then: at an orderly exit, on SIGTERM, SIGINT and SIGHUP (unless
-// the program handles those itself), and where the program ends itself
-// without an orderly exit (it calls removePartialFiles first). Only a
-// process killed outright leaves one behind.
+// removed then: at an orderly exit, when SIGTERM, SIGINT or SIGHUP ends it
+// (platform/win/EndSignals.h: at once, or after a close that did not end
+// in time), and where the program ends itself without an orderly exit (it
+// calls removePartialFiles first). Only a process killed outright leaves
+// one behind.
 
 namespace plat {
 

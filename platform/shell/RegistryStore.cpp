@@ -1,17 +1,13 @@
 #include "RegistryStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
 
-#include <cerrno>
-#include <cstdio>
-
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,27 +184,13 @@ QString RegistryStore::defaultPath()
 
 std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options)
 {
-    OpenFailure failure = OpenFailure::None;
-    return open(options, failure);
+    int result = SQLITE_OK;
+    return open(options, result);
 }
 
-RegistryStore::OpenFailure RegistryStore::failureOf(int sqliteResult)
+std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options, int& sqliteResult)
 {
-    switch (sqliteResult & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return OpenFailure::Busy;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return OpenFailure::Damaged;
-    default:
-        return OpenFailure::Other;
-    }
-}
-
-std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& options, OpenFailure& failure)
-{
-    failure = OpenFailure::Other;
+    sqliteResult = SQLITE_CANTOPEN;
     return guard(std::shared_ptr<RegistryStore>(), [&]() -> std::shared_ptr<RegistryStore> {
         std::shared_ptr<RegistryStore> store(new RegistryStore());
         store->m_path = options.path.isEmpty() ? defaultPath() : options.path;
@@ -232,13 +214,15 @@ std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& o
             | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(name.constData(), &store->m_db, flags, nullptr) != SQLITE_OK)
             return nullptr;
-        sqlite3_busy_timeout(store->m_db, options.busyTimeoutMs);
-        int result = SQLITE_OK;
-        if (!store->setUp(result)) {
-            failure = failureOf(result);
+        const int openWaitMs = options.openBriefly ? std::min(options.busyTimeoutMs, data::kOpenWaitMs) : options.busyTimeoutMs;
+        sqlite3_busy_timeout(store->m_db, openWaitMs);
+        if (!store->setUp(openWaitMs, sqliteResult)) {
+            if (sqliteResult == SQLITE_OK)
+                sqliteResult = SQLITE_ERROR;
             return nullptr;
         }
-        failure = OpenFailure::None;
+        sqlite3_busy_timeout(store->m_db, options.busyTimeoutMs);
+        sqliteResult = SQLITE_OK;
         return store;
     });
 }
@@ -257,66 +241,29 @@ std::optional<RegistryStoreNotice>& pendingNotice()
     return notice;
 }
 
-// Moves the file at `path` (and its write-ahead log) to a name of its own
-// beside it that nothing holds yet; the new name, empty when it could not
-// be moved. The shared-memory index is only a cache of the log: it goes.
-QString moveAside(const QString& path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QByteArray from = QFile::encodeName(path);
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const QString candidate = path + QStringLiteral(".danificado-") + stamp
-                                  + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
-        const QByteArray to = QFile::encodeName(candidate);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
-        }
-        ::renameat2(AT_FDCWD, (from + "-wal").constData(), AT_FDCWD, (to + "-wal").constData(), RENAME_NOREPLACE);
-        ::unlink((from + "-shm").constData());
-        return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 std::shared_ptr<RegistryStore> RegistryStore::userStore()
 {
-    struct Entry {
-        std::weak_ptr<RegistryStore> store;
-        // A failure other than a busy database: not tried again this run.
-        bool failed = false;
-    };
-    static std::map<QString, Entry> opened;
+    static std::map<QString, std::weak_ptr<RegistryStore>> opened;
     const QString path = defaultPath();
     std::lock_guard lock(userStoreMutex());
-    std::erase_if(opened, [](const auto& entry) { return !entry.second.failed && entry.second.store.expired(); });
-    Entry& entry = opened[path];
-    if (auto existing = entry.store.lock())
+    std::erase_if(opened, [](const auto& entry) { return entry.second.expired(); });
+    if (auto existing = opened[path].lock())
         return existing;
-    if (entry.failed)
+    std::shared_ptr<RegistryStore> store;
+    const data::DatabaseFileOpening opening = data::openDatabaseFile(path, [&](data::OpenWait wait) {
+        RegistryStoreOptions options{path, false, 10000};
+        options.openBriefly = wait == data::OpenWait::Brief;
+        int result = SQLITE_OK;
+        store = RegistryStore::open(options, result);
+        return result;
+    });
+    if (opening.notice)
+        pendingNotice() = opening.notice;
+    if (!opening.opened)
         return nullptr;
-    const RegistryStoreOptions options{path, false, 10000};
-    OpenFailure failure = OpenFailure::None;
-    auto store = RegistryStore::open(options, failure);
-    if (!store && failure == OpenFailure::Damaged) {
-        // Opened again even when nothing was moved: another copy of the
-        // program may have moved it first.
-        const QString keptAs = moveAside(path);
-        store = RegistryStore::open(options, failure);
-        if (store && !keptAs.isEmpty())
-            pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::MovedAside, path, keptAs};
-    }
-    if (!store) {
-        if (failure != OpenFailure::Busy) {
-            entry.failed = true;
-            pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::Unusable, path, QString()};
-        }
-        return nullptr;
-    }
-    entry.store = store;
+    opened[path] = store;
     return store;
 }
 
@@ -332,7 +279,7 @@ RegistryStore::~RegistryStore()
         sqlite3_close_v2(m_db);
 }
 
-bool RegistryStore::setUp(int& sqliteResult)
+bool RegistryStore::setUp(int waitMs, int& sqliteResult)
 {
     auto failed = [&] {
         sqliteResult = sqlite3_errcode(m_db);
@@ -344,12 +291,13 @@ bool RegistryStore::setUp(int& sqliteResult)
     // Switching to the write-ahead log needs the database to itself for a
     // moment; another process may be setting it up at the same time. Only
     // that is waited for: a file that is no database fails at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         Statement wal(m_db, "PRAGMA journal_mode=WAL");
         if (wal.ok() && wal.step() == SQLITE_ROW)
             break;
-        if (failureOf(sqlite3_errcode(m_db)) != OpenFailure::Busy || std::chrono::steady_clock::now() > deadline)
+        const int busy = sqlite3_errcode(m_db) & 0xFF;
+        if ((busy != SQLITE_BUSY && busy != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
             return failed();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -9,11 +9,13 @@
 // processes working on the same keys never lose each other's writes. Only
 // a busy database is waited for: any other failure fails at once.
 //
-// The user's store (userStore) that is not a database, or a damaged one, is
-// moved aside under a new name (kept, never deleted) and a fresh store on
-// defaults takes its place; a store that cannot be used even so is not
-// tried again during the run. Either case leaves one notice for the
-// program to tell the user (takeUserStoreNotice).
+// The user's store (userStore) opens through data::openDatabaseFile: one
+// that is not a database, or a damaged one, is moved aside under a new
+// name (kept, never deleted) and a fresh store on defaults takes its
+// place; one that another process holds when it is first opened, or that
+// cannot be used even so, is neither read nor written during the run (the
+// settings are their defaults) and not tried again. Each case leaves one
+// notice for the program to tell the user (takeUserStoreNotice).
 //
 // Key paths are the sub-key names below a hive joined by "\" ("Software\X");
 // the empty path is the hive itself. A key name is 1 to 255 characters and
@@ -28,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/data/DatabaseFileOpener.h"
 #include "platform/shell/RegistryKey.h"
 #include "platform/shell/RegistryValue.h"
 
@@ -47,20 +50,13 @@ struct RegistryStoreOptions {
     bool readOnly = false;
     // How long a change waits for another process's transaction.
     int busyTimeoutMs = 10000;
+    // Opening waits for one at most data::kOpenWaitMs: a store held for
+    // good must not hold the program with it.
+    bool openBriefly = true;
 };
 
 // What happened to the user's store when it was opened.
-struct RegistryStoreNotice {
-    enum class Kind {
-        // It was damaged: kept as `keptAs`; a fresh store is in use.
-        MovedAside,
-        // It cannot be used this run: settings are neither read nor kept.
-        Unusable,
-    };
-    Kind kind = Kind::MovedAside;
-    QString path;
-    QString keptAs;
-};
+using RegistryStoreNotice = data::DatabaseFileNotice;
 
 class RegistryStore : public std::enable_shared_from_this<RegistryStore> {
 public:
@@ -99,12 +95,10 @@ private:
     friend class RegistryKey;
     RegistryStore() = default;
 
-    enum class OpenFailure { None, Busy, Damaged, Other };
-    static std::shared_ptr<RegistryStore> open(const RegistryStoreOptions& options, OpenFailure& failure);
-    // The SQLite result of a failed setUp, kept as a failure.
-    static OpenFailure failureOf(int sqliteResult);
+    // `sqliteResult`: SQLITE_OK when opened, else why it was not.
+    static std::shared_ptr<RegistryStore> open(const RegistryStoreOptions& options, int& sqliteResult);
 
-    bool setUp(int& sqliteResult);
+    bool setUp(int waitMs, int& sqliteResult);
     std::optional<qint64> findKey(RegistryHive hive, const QStringList& names);
     bool keyAlive(qint64 id);
     bool deleteKeyImpl(RegistryHive hive, const QString& path, bool tree);

@@ -171,7 +171,10 @@ bool VL_AJAX::request(const QString& url, const QByteArray* body, const QString&
     }
     plat::SetOverrideCursor(previous);
 
-    if (!*alive || !response)
+    if (!*alive)
+        return false;
+    m_status = response ? response->statusCode() : 0;
+    if (m_status < 200 || m_status > 299)
         return false;
     m_responseText = response->bodyText();
     return !m_responseText.isEmpty();

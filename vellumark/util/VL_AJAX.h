@@ -4,9 +4,12 @@
 // message loop keeps running (with the busy pointer), on the platform's HTTP
 // component. No member throws.
 //
-// A request that runs past AjaxReadyStateWait seconds is aborted and fails;
-// AjaxResponseText then keeps its earlier value. The object may be destroyed
-// by a handler that runs during the wait: the request then ends as failed.
+// A request succeeds only when its answer has a 2xx status and a text: an
+// answer of another status (an error page, say) fails as a request that
+// got no answer does. A request that runs past AjaxReadyStateWait seconds
+// is aborted and fails. A failed request leaves AjaxResponseText as it was.
+// The object may be destroyed by a handler that runs during the wait: the
+// request then ends as failed.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +40,8 @@ public:
     bool AjaxGET(const QString& Url, const QString& Charset = {});
     bool AjaxPOST(const QString& Url, const QString& Charset = {}, bool EncodeValue = false);
     QString AjaxResponseText() const { return m_responseText; }
+    // The HTTP status of the last request's answer; 0 when none came.
+    int AjaxStatus() const { return m_status; }
     // Every character as "%XX" bytes: the character's byte when `Charset`
     // names a Latin-1 or Windows-1252 set, its UTF-8 bytes otherwise; a
     // character the set cannot hold gives "%3F".
@@ -52,6 +57,7 @@ private:
 
     std::vector<std::pair<QString, QString>> m_fields;
     QString m_responseText;
+    int m_status = 0;
     int16_t m_readyStateWait = 30;
     int64_t m_maxResponseBytes = 64 * 1024 * 1024;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

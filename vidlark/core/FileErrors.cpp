@@ -2,12 +2,27 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vidlark {
+
+namespace {
+
+// The kernel's own file systems: their folders take no files of the user's,
+// and report no free space.
+constexpr unsigned long kKernelFileSystems[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC, DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
+    TRACEFS_MAGIC, SECURITYFS_MAGIC, BPF_FS_MAGIC, PSTOREFS_MAGIC, EFIVARFS_MAGIC,
+};
+
+} // namespace
 
 QString TextoErroArquivo(int numero)
 {
@@ -57,6 +72,21 @@ int NumeroErroArquivo(int systemError, const QString& path)
     default:
         return 75;
     }
+}
+
+int ErroPastaDestino(const QString& pasta)
+{
+    const QByteArray path = QFile::encodeName(pasta);
+    struct statfs disk {};
+    if (path.isEmpty() || ::statfs(path.constData(), &disk) != 0)
+        return NumeroErroArquivo(path.isEmpty() ? ENOENT : errno, pasta);
+    for (const unsigned long kind : kKernelFileSystems)
+        if (static_cast<unsigned long>(disk.f_type) == kind)
+            return NumeroErroArquivo(EACCES, pasta);
+    // With the rights the process writes with: its effective ones.
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return NumeroErroArquivo(errno, pasta);
+    return 0;
 }
 
 std::optional<int> writeAll(int fd, const char* data, int64_t length)

@@ -18,6 +18,12 @@ QString TextoErroArquivo(int numero);
 // input/output error 71, a missing folder on the way 76, anything else 75.
 int NumeroErroArquivo(int systemError, const QString& path);
 
+// The file-error number that keeps a new file out of the folder, 0 when
+// none does: a folder the process may not write to (70), on a read-only
+// disk (70) or on one of the kernel's own file systems, which hold no files
+// (/proc, /sys: 70), a folder that is not there (76), and so on.
+int ErroPastaDestino(const QString& pasta);
+
 // Writes every byte to the descriptor, going on after interrupted and short
 // writes. The system error of a failed write (ENOSPC for one that wrote
 // nothing); none when all was written.

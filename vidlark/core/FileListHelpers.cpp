@@ -206,4 +206,15 @@ QString NomeProdutoSemEspacos()
     return vl.VL_RemoverAcentos(QStringLiteral("Vidlark")).remove(QLatin1Char(' '));
 }
 
+bool PastaCabeNaListaTb(const QString& pasta)
+{
+    return !pasta.contains(QLatin1Char('\t')) && !pasta.contains(QLatin1Char('\r')) && !pasta.contains(QLatin1Char('\n'));
+}
+
+QString MotivoPastaForaDaListaTb()
+{
+    return QStringLiteral("O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. "
+                          "Por favor escolha outra pasta.");
+}
+
 } // namespace vidlark

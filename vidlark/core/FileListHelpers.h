@@ -3,7 +3,8 @@
 // size and duration, media files by extension, the usual extension of a
 // download, a file name not yet taken, sizes, durations as clock text,
 // centring a status line, closing every window, a download row by its key,
-// database values as text, and the product name as one word.
+// database values as text, the product name as one word, and the folders a
+// download row can keep.
 
 #include <cstdint>
 
@@ -51,5 +52,11 @@ int32_t LocalizarLinha(int32_t Chave, const vellumark::IFlexGrid& Grid);
 QString NuloParaTexto(const QVariant& Valor);
 // "Vidlark" without accents and blanks.
 QString NomeProdutoSemEspacos();
+// A folder the download list's file can keep: one without TAB, CR or LF,
+// which the file cannot hold (it has no escaping: the row would come back
+// pointing elsewhere, without its cached link).
+bool PastaCabeNaListaTb(const QString& pasta);
+// Why such a folder is refused, as the dialogs and boxes say it.
+QString MotivoPastaForaDaListaTb();
 
 } // namespace vidlark

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/data/DatabaseFileOpener.h"
 #include "platform/data/SqliteConnection.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
@@ -35,27 +36,53 @@ std::unique_ptr<plat::data::SqliteConnection>& info()
     return connection;
 }
 
+std::unique_ptr<plat::data::SqliteConnection>& finishedFiles()
+{
+    static std::unique_ptr<plat::data::SqliteConnection> connection;
+    return connection;
+}
+
+bool& finishedFilesTried()
+{
+    static bool tried = false;
+    return tried;
+}
+
 const char* const kHistoryTable =
     "CREATE TABLE IF NOT EXISTS tblUrls ("
     "Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
     "Url TEXT, Servidor TEXT, NomeArquivo TEXT, ValorMD5 TEXT, "
     "DataInclusao TEXT, HoraInclusao TEXT)";
 
+const ArquivoLocal kHistorico{QStringLiteral("O banco de dados do histórico de downloads"),
+                              QStringLiteral("um histórico novo, vazio, foi criado"),
+                              QStringLiteral("O histórico de downloads não será lido nem gravado")};
+const ArquivoLocal kDicas{QStringLiteral("O banco de dados das dicas"), QStringLiteral("um novo foi criado"),
+                          QStringLiteral("As dicas não serão mostradas")};
+
 const char* const kTipsTable =
     "CREATE TABLE IF NOT EXISTS tbl_dicas ("
     "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
 
-std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, const char* table)
+const char* const kFinishedFilesTable =
+    "CREATE TABLE IF NOT EXISTS FinishedFiles ("
+    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL)";
+// Without it no file a list names is deleted, copied or moved.
+const ArquivoLocal kArquivosConcluidos{
+    QStringLiteral("O registro dos arquivos baixados"),
+    QStringLiteral("um novo foi criado; os arquivos baixados antes não serão apagados, copiados nem movidos pelos comandos da lista"),
+    QStringLiteral("Os arquivos baixados não serão apagados, copiados nem movidos pelos comandos da lista")};
+
+// Opens a database with its table; a file that was damaged, is held by
+// another process or cannot be used is told once (AvisarArquivoLocal).
+std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, const char* table,
+                                                           const ArquivoLocal& arquivo)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return nullptr;
-    auto opened = plat::data::SqliteConnection::open(path);
-    if (!opened)
-        return nullptr;
-    std::unique_ptr<plat::data::SqliteConnection> connection = std::move(opened).value();
-    if (!connection->execute(QString::fromLatin1(table)))
-        return nullptr;
-    return connection;
+    plat::data::LocalDatabase opened = plat::data::openLocalDatabase(path, {QString::fromLatin1(table)});
+    if (opened.notice)
+        AvisarArquivoLocal(*opened.notice, arquivo);
+    return std::move(opened.connection);
 }
 
 // The supported-sites file is a list of short statements: a larger file is
@@ -105,6 +132,21 @@ void warnUnreadable(const QString& path, int number)
 
 } // namespace
 
+void AvisarArquivoLocal(const plat::data::DatabaseFileNotice& notice, const ArquivoLocal& arquivo)
+{
+    using Kind = plat::data::DatabaseFileNotice::Kind;
+    QString texto = QStringLiteral("<b>Atenção</b>: ") + arquivo.nome + QStringLiteral(" (<u>")
+                    + vellumark::VL::MarkupLiteral(notice.path) + QStringLiteral("</u>) ");
+    if (notice.kind == Kind::MovedAside)
+        texto += QStringLiteral("estava danificado. Ele foi guardado como <u>") + vellumark::VL::MarkupLiteral(notice.keptAs)
+                 + QStringLiteral("</u> e ") + arquivo.depoisDeGuardado + QLatin1Char('.');
+    else
+        texto += (notice.kind == Kind::InUse ? QStringLiteral("está em uso por outro programa. ")
+                                             : QStringLiteral("não pôde ser aberto. "))
+                 + arquivo.semEle + QStringLiteral(" até que o Vidlark seja aberto novamente.");
+    CaixaMensagem(texto, caixas::Aviso);
+}
+
 QString caminhoBancoPrincipal()
 {
     return plat::userDataFolder() + QStringLiteral("/Db/dbVidlark.sqlite");
@@ -113,6 +155,11 @@ QString caminhoBancoPrincipal()
 QString caminhoBancoInfo()
 {
     return plat::userDataFolder() + QStringLiteral("/Db/dbInfo.sqlite");
+}
+
+QString caminhoBancoArquivos()
+{
+    return plat::userDataFolder() + QStringLiteral("/Db/dbArquivos.sqlite");
 }
 
 QString caminhoSitesSuportados()
@@ -134,20 +181,33 @@ void AbrirConexaoPrincipal()
 {
     principal().reset();
     principal() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                              [] { return openDatabase(caminhoBancoPrincipal(), kHistoryTable); });
+                              [] { return openDatabase(caminhoBancoPrincipal(), kHistoryTable, kHistorico); });
 }
 
 void AbrirConexaoInfo()
 {
     info().reset();
     info() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                         [] { return openDatabase(caminhoBancoInfo(), kTipsTable); });
+                         [] { return openDatabase(caminhoBancoInfo(), kTipsTable, kDicas); });
+}
+
+plat::data::SqliteConnection* ConexaoArquivosConcluidos()
+{
+    // Opened once a run: one that cannot be opened is told once, and left alone.
+    if (!finishedFilesTried()) {
+        finishedFilesTried() = true;
+        finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
+                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTable, kArquivosConcluidos); });
+    }
+    return finishedFiles().get();
 }
 
 void FecharConexoes()
 {
     principal().reset();
     info().reset();
+    finishedFiles().reset();
+    finishedFilesTried() = false;
 }
 
 void AtualizarSitesSuportados(const QString& path)

@@ -1,7 +1,8 @@
 #pragma once
-// The two local databases of the main program, in the user data folder's
-// "Db": the main one (download history, table tblUrls) and the tips one
-// (table tbl_dicas), made with their tables on first use; and the
+// The local databases of the main program, in the user data folder's
+// "Db": the main one (download history, table tblUrls), the tips one
+// (table tbl_dicas) and the record of the files the program finished
+// (FinishedFiles.h), made with their tables on first use; and the
 // supported-sites file, a one-shot file of statements from outside that is
 // run once against the main database and deleted.
 
@@ -9,6 +10,7 @@
 
 namespace plat::data {
 class SqliteConnection;
+struct DatabaseFileNotice;
 } // namespace plat::data
 
 namespace vidlark {
@@ -16,10 +18,18 @@ namespace vidlark {
 // The program-wide connections; null when not open (or opening failed).
 plat::data::SqliteConnection* ConexaoPrincipal();
 plat::data::SqliteConnection* ConexaoInfo();
-// Open the connections (a failure leaves the connection null, quietly).
+// Open the connections. A damaged file (or something else in its place: a
+// folder, a FIFO) is kept aside under a new name and a fresh database
+// made; one held by another process, or that cannot be used, leaves the
+// connection null for the rest of the run. Each is told once.
 void AbrirConexaoPrincipal();
 void AbrirConexaoInfo();
-// Closes both (the main window does, when it closes).
+// The record of finished files, opened on first use as the others are
+// (null when that fails, and not tried again until the connections close).
+// A database of its own: the supported-sites file's statements may change
+// every table of the main one, and no outside text may vouch for a file.
+plat::data::SqliteConnection* ConexaoArquivosConcluidos();
+// Closes them all (the main window does, when it closes).
 void FecharConexoes();
 
 // Runs the statements of the supported-sites file, one per line, against
@@ -29,10 +39,24 @@ void FecharConexoes();
 // than 4 MiB, gives a warning and stays.
 void AtualizarSitesSuportados(const QString& path);
 
-// The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite"
-// and "/sitessuportados.txt".
+// A file of the program's own, as the user is told about it: what it is
+// ("O banco de dados das dicas"), what took the place of a damaged one
+// ("um novo foi criado") and what goes without it ("As dicas não serão
+// mostradas").
+struct ArquivoLocal {
+    QString nome;
+    QString depoisDeGuardado;
+    QString semEle;
+};
+// Tells the user what became of such a file that could not be opened as
+// it was: kept aside, in use by another program, or not usable.
+void AvisarArquivoLocal(const plat::data::DatabaseFileNotice& notice, const ArquivoLocal& arquivo);
+
+// The files: user data folder + "/Db/dbVidlark.sqlite", "/Db/dbInfo.sqlite",
+// "/Db/dbArquivos.sqlite" and "/sitessuportados.txt".
 QString caminhoBancoPrincipal();
 QString caminhoBancoInfo();
+QString caminhoBancoArquivos();
 QString caminhoSitesSuportados();
 
 } // namespace vidlark

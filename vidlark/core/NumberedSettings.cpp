@@ -9,6 +9,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/core/modRegistry.h"
 
@@ -19,6 +20,9 @@ namespace {
 enum class Kind {
     Text,
     Folder,
+    // The folder of the downloads, which rows take as theirs: also one the
+    // list file can keep.
+    RowFolder,
     Format,
     Number,
     NumberWrittenTextRead,
@@ -36,7 +40,7 @@ const std::array<Setting, 22> kSettings{{
     {u"Cadastro", u"E-mail", Kind::Text, nullptr},
     {u"Cadastro", u"Id", Kind::Text, nullptr},
     {u"Cadastro", u"Nome", Kind::Text, nullptr},
-    {u"Principal", u"Local dos arquivos baixados", Kind::Folder, nullptr},
+    {u"Principal", u"Local dos arquivos baixados", Kind::RowFolder, nullptr},
     {u"Principal", u"Local dos arquivos gravados", Kind::Folder, nullptr},
     {u"Principal", u"Local dos arquivos convertidos", Kind::Folder, nullptr},
     {u"Principal", u"Último local de arquivos de aúdio e/ou vídeo aberto", Kind::Folder, nullptr},
@@ -74,6 +78,22 @@ bool isFolder(const QString& path)
     return vl.VL_ArquivoExiste(path, true);
 }
 
+// A folder setting's value that can be handed out: an existing folder, and
+// for the rows' folder one the list file can keep (an older version stored
+// any).
+bool usableFolder(Kind kind, const QString& path)
+{
+    return isFolder(path) && (kind != Kind::RowFolder || PastaCabeNaListaTb(path));
+}
+
+Kind folderKind(const QString& valueName)
+{
+    for (const Setting& s : kSettings)
+        if (s.kind == Kind::RowFolder && QStringView(s.name) == valueName)
+            return Kind::RowFolder;
+    return Kind::Folder;
+}
+
 } // namespace
 
 QString settingsKeyPath(const QString& key)
@@ -93,7 +113,7 @@ void PastaPadrao(const QString& valueName)
 {
     plat::guard(false, [&] {
         const QString key = settingsKeyPath(QStringLiteral("Principal"));
-        if (isFolder(LerValor(HKEY_CURRENT_USER, key, valueName)))
+        if (usableFolder(folderKind(valueName), LerValor(HKEY_CURRENT_USER, key, valueName)))
             return true;
         const QString documents = plat::documentsFolder();
         if (documents.isEmpty())
@@ -114,7 +134,7 @@ QVariant CarregarPropriedade(int32_t n)
         if (!s)
             return {};
         const QString name = text(s->name);
-        if (s->kind == Kind::Folder)
+        if (s->kind == Kind::Folder || s->kind == Kind::RowFolder)
             PastaPadrao(name);
         const QString value = LerValor(HKEY_CURRENT_USER, settingsKeyPath(text(s->key)), name);
         switch (s->kind) {
@@ -122,7 +142,8 @@ QVariant CarregarPropriedade(int32_t n)
         case Kind::NumberWrittenTextRead:
             return value;
         case Kind::Folder:
-            return isFolder(value) ? QVariant(value) : QVariant();
+        case Kind::RowFolder:
+            return usableFolder(s->kind, value) ? QVariant(value) : QVariant();
         case Kind::Format:
             return value.isEmpty() ? text(s->defaultText) : value;
         case Kind::Number:
@@ -146,6 +167,12 @@ void SalvarPropriedade(int32_t n, const QVariant& value)
                                                                 : value.toString();
         QString stored;
         switch (s->kind) {
+        case Kind::RowFolder:
+            // Checked as given: trimming would drop a line break at an end
+            // and store another folder. Refused, the setting keeps its value.
+            if (!PastaCabeNaListaTb(given))
+                return;
+            [[fallthrough]];
         case Kind::Text:
         case Kind::Folder:
         case Kind::Format:

@@ -17,8 +17,9 @@ namespace vidlark {
 QVariant CarregarPropriedade(int32_t n);
 // Writes the value (a text or a number) to setting n.
 void SalvarPropriedade(int32_t n, const QVariant& value);
-// Makes sure that the Principal value of that name holds an existing folder:
-// when it does not, the documents folder's "Meus vídeos/" is made and stored.
+// Makes sure that the Principal value of that name holds an existing folder
+// (the downloads folder, one the list file can keep too): when it does not,
+// the documents folder's "Meus vídeos/" is made and stored.
 void PastaPadrao(const QString& valueName);
 
 // "SOFTWARE\Vidlark\" + the key of the settings.

@@ -15,7 +15,7 @@
 #include "platform/shell/RegistryStore.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_REGISTRY.h"
-#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
@@ -90,26 +90,17 @@ void deleteKeyAndSubkeys(const QString& path)
 }
 
 // Tells the user, once, what became of a settings store that could not be
-// opened: kept aside (damaged) with the program on defaults, or not usable
-// in this run.
+// opened: kept aside (damaged) with the program on defaults, or in use by
+// another program or not usable, with the defaults for this run.
 void avisarConfiguracoes()
 {
     plat::RegistryStore::userStore(); // opening it is what finds out
     const std::optional<plat::RegistryStoreNotice> notice = plat::RegistryStore::takeUserStoreNotice();
     if (!notice)
         return;
-    const QString arquivo = vellumark::VL::MarkupLiteral(notice->path);
-    if (notice->kind == plat::RegistryStoreNotice::Kind::MovedAside)
-        CaixaMensagem(QStringLiteral("<b>Atenção</b>: O arquivo de configurações do Vidlark (<u>") + arquivo
-                          + QStringLiteral("</u>) estava danificado. Ele foi guardado como <u>")
-                          + vellumark::VL::MarkupLiteral(notice->keptAs)
-                          + QStringLiteral("</u> e o Vidlark começou com as configurações padrão."),
-                      caixas::Aviso);
-    else
-        CaixaMensagem(QStringLiteral("<b>Atenção</b>: O arquivo de configurações do Vidlark (<u>") + arquivo
-                          + QStringLiteral("</u>) não pôde ser aberto. As configurações não serão lidas nem salvas até "
-                                           "que o Vidlark seja aberto novamente."),
-                      caixas::Aviso);
+    AvisarArquivoLocal(*notice, {QStringLiteral("O arquivo de configurações do Vidlark"),
+                                 QStringLiteral("o Vidlark começou com as configurações padrão"),
+                                 QStringLiteral("As configurações padrão serão usadas e nada será salvo")});
 }
 
 } // namespace

@@ -85,12 +85,12 @@ QString TratarAspas(const QString& Texto)
 namespace {
 
 // A title that the cleaning leaves as it is (most are): every character
-// kept, no blanks at its ends, no leading "-", not "." or "..", and within
-// the length limits.
+// kept, no blanks at its ends, no leading "-" or ".", and within the length
+// limits.
 bool nomeJaLimpo(const QString& t)
 {
     if (t.isEmpty() || t.size() > kNameCharacters || t.front().isSpace() || t.back().isSpace() || t.front() == QLatin1Char('-')
-        || t == QLatin1String(".") || t == QLatin1String(".."))
+        || t.front() == QLatin1Char('.'))
         return false;
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -128,12 +128,13 @@ QString RemoverCaracteresInvalidos(const QString& Texto)
             }
         }
         kept = kept.trimmed();
-        // "." and ".." name folders, and a leading "-" reads as an option to
-        // the programs a file name is handed to.
-        while (kept.startsWith(QLatin1Char('-')))
-            kept = kept.mid(1).trimmed();
-        if (kept == QLatin1String(".") || kept == QLatin1String(".."))
-            return QString();
+        // A leading "-" reads as an option to the programs a file name is
+        // handed to, and a leading "." hides the file ("." and ".." name
+        // folders): both go, with the blanks after them.
+        qsizetype lead = 0;
+        while (lead < kept.size() && (kept[lead] == QLatin1Char('-') || kept[lead] == QLatin1Char('.') || kept[lead].isSpace()))
+            ++lead;
+        kept = kept.mid(lead);
         // At most 200 units and 240 bytes of UTF-8, cut between characters.
         qsizetype units = 0, bytes = 0;
         while (units < kept.size()) {

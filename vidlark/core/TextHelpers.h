@@ -22,7 +22,8 @@ int32_t NumeroAleatorio();
 QString TratarAspas(const QString& Texto);
 // A title made usable as a file name: without the characters no file name
 // may hold (\ / : * ? " < > |) and control characters, without a leading
-// "-", never "." or ".."; at most 200 characters and 240 bytes of UTF-8.
+// "-" or "." (so never hidden, "." or ".."); at most 200 characters and 240
+// bytes of UTF-8. Empty when nothing is left.
 QString RemoverCaracteresInvalidos(const QString& Texto);
 QString DecodificarEntidadesHTML(const QString& Texto);
 // Every UTF-8 byte of the text as "%XX".

@@ -25,6 +25,7 @@ const QString kResponseCode = QStringLiteral("ResponseCode");
 const QString kLastUpdate = QStringLiteral("LastUpdate");
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 constexpr int16_t kWaitSeconds = 15;
+constexpr QChar kSeparadorPartes = QChar(0x00B7); // "·"
 // The enciphered form of a reply within the bound is never longer than this.
 constexpr qsizetype kLongestKeptReply = 8 * kMaiorRespostaServidor;
 
@@ -88,6 +89,32 @@ QString enderecoRequisicaoServidor(int rnd)
         + QStringLiteral("&act=loginservidor&rnd=") + QString::number(rnd);
 }
 
+std::optional<QString> PedirServico(const QString& endereco, int16_t esperaSegundos,
+                                    const std::function<bool(const QString&)>& forma, qsizetype maiorResposta)
+{
+    return plat::guard(std::optional<QString>(), [&]() -> std::optional<QString> {
+        if (endereco.isEmpty())
+            return std::nullopt;
+        vellumark::VL_AJAX ajax;
+        ajax.setAjaxReadyStateWait(esperaSegundos);
+        ajax.setAjaxMaxResponseBytes(maiorResposta);
+        // Fails on an answer of any status but 2xx, and on a longer one.
+        if (!ajax.AjaxGET(endereco, QString()))
+            return std::nullopt;
+        const QString reply = ajax.AjaxResponseURLDecoded();
+        if (reply.isEmpty() || (forma && !forma(reply)))
+            return std::nullopt;
+        return reply;
+    });
+}
+
+bool FormaRespostaInicio(const QString& resposta)
+{
+    if (resposta.isEmpty() || (resposta[0] != QLatin1Char('S') && resposta[0] != QLatin1Char('N')))
+        return false;
+    return resposta.size() == 1 || resposta.contains(kSeparadorPartes);
+}
+
 QString RequisicaoServidor()
 {
     return plat::guard(QString(), [&]() -> QString {
@@ -102,25 +129,25 @@ QString RequisicaoServidor()
         if (kept.size() > kLongestKeptReply) {
             LimparRespostaServidor(); // kept before replies were bounded
         } else if (!kept.isEmpty() && vl.VL_InternetOnline()) {
-            return vl.VL_Decriptografar(kept, cipherKey());
+            const QString reply = vl.VL_Decriptografar(kept, cipherKey());
+            if (FormaRespostaInicio(reply))
+                return reply;
+            LimparRespostaServidor(); // an error page kept before replies were judged
         }
 
-        vellumark::VL_AJAX ajax;
-        ajax.setAjaxReadyStateWait(kWaitSeconds);
-        // A longer reply fails: it is neither kept nor read.
-        ajax.setAjaxMaxResponseBytes(kMaiorRespostaServidor);
-        if (!ajax.AjaxGET(address, QString()))
+        // A reply refused is neither kept nor read, and the kept one stays.
+        const std::optional<QString> reply = PedirServico(address, kWaitSeconds, FormaRespostaInicio);
+        if (!reply)
             return {};
-        const QString reply = ajax.AjaxResponseURLDecoded();
-        if (reply.isEmpty() || !vl.VL_InternetOnline()) {
+        if (!vl.VL_InternetOnline()) {
             LimparRespostaServidor();
             return {};
         }
-        if (reply.contains(QStringLiteral("Active Server Pages error")))
+        if (reply->contains(QStringLiteral("Active Server Pages error")))
             return {};
-        plat::SaveSetting(kApplication, kSection, kResponseCode, vl.VL_Criptografar(reply, cipherKey()));
+        plat::SaveSetting(kApplication, kSection, kResponseCode, vl.VL_Criptografar(*reply, cipherKey()));
         plat::SaveSetting(kApplication, kSection, kLastUpdate, today().toString(kDateFormat));
-        return reply;
+        return *reply;
     });
 }
 

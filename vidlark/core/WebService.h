@@ -9,6 +9,10 @@
 // keys "ResponseCode", enciphered, and "LastUpdate", "DD/MM/YYYY"); its
 // cipher key is the option VIDLARK_WEBSERVICE_REPLY_KEY (empty by default).
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 #include <QString>
 
 namespace vidlark {
@@ -19,10 +23,25 @@ class IBanner;
 // three banners need a small fraction of it.
 constexpr qsizetype kMaiorRespostaServidor = 64 * 1024;
 
+// One request to the maker's services, the one judge of what is a reply:
+// the text (HTML character references decoded) when the service answered
+// within `esperaSegundos` with a 2xx status and a text of at most
+// `maiorResposta` bytes that `forma` takes for the shape its reader
+// expects. None on any other outcome (an error page, another status, a
+// text of another shape), which every caller treats as a service that
+// could not be reached.
+std::optional<QString> PedirServico(const QString& endereco, int16_t esperaSegundos,
+                                    const std::function<bool(const QString&)>& forma,
+                                    qsizetype maiorResposta = kMaiorRespostaServidor);
+
+// The shape of a start-up reply: the service's flag ("S" or "N") first,
+// alone or followed by the reply's parts (cut at "·").
+bool FormaRespostaInicio(const QString& resposta);
+
 // The reply of the service (HTML character references decoded), the reply
 // kept today when the connection is up, or an empty text on any failure (a
-// reply larger than kMaiorRespostaServidor is one). Without a service
-// configured nothing is sent and nothing asked.
+// reply PedirServico refuses is one). Without a service configured nothing
+// is sent and nothing asked.
 QString RequisicaoServidor();
 // Forgets the kept reply.
 void LimparRespostaServidor();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include "platform/forms/ControlRegistry.h"
@@ -78,6 +79,27 @@ QString tooLargeText(int64_t limit)
            + QStringLiteral("</b>). O download foi interrompido.");
 }
 
+QString pastStatedText(int64_t stated)
+{
+    return QStringLiteral("<b>Atenção</b>: O servidor enviou mais do que o tamanho informado (<b>")
+           + vellumark::VL().VL_FormatarBytes(double(stated)) + QStringLiteral("</b>). O download foi interrompido.");
+}
+
+QString noSpaceText(const QString& destino)
+{
+    return QStringLiteral("<b>Atenção</b>: Não há espaço suficiente no disco de <b>")
+           + vellumark::VL::MarkupLiteral(QFileInfo(destino).absolutePath())
+           + QStringLiteral("</b> para continuar o download. O download foi interrompido.");
+}
+
+QString notDownloadAddressText(const QString& url)
+{
+    if (url.trimmed().isEmpty())
+        return QStringLiteral("<b>Atenção</b>: Nenhum endereço foi informado para o download.");
+    return QStringLiteral("<b>Atenção</b>: O endereço <b>") + vellumark::VL::MarkupLiteral(url.trimmed())
+           + QStringLiteral("</b> não pode ser baixado: o Vidlark só baixa arquivos de endereços http e https.");
+}
+
 std::optional<QString> statusText(int status)
 {
     for (const StatusText& entry : kStatusTexts)
@@ -129,8 +151,11 @@ ProgressoDownload MontarProgressoDownload(int64_t bytes, int64_t tamanho, double
     }
     const double left = double(tamanho - bytes);
     const double remaining = bytesPerSecond > 0 ? left / bytesPerSecond : left;
+    // 100 is the success report's: a transfer that reached the stated
+    // length and then failed (more bytes, a broken end) reads as unfinished,
+    // and the queue takes a row at 100 as done.
     const double percent = std::clamp(double(bytes) / double(tamanho) * 100.0, 0.0, 100.0);
-    report.Porcentagem = plat::roundToInt16(percent).value_or(0);
+    report.Porcentagem = std::min<int16_t>(plat::roundToInt16(percent).value_or(0), 99);
     report.Mensagem = QStringLiteral("Baixando: (<b>") + vl.VL_FormatarBytes(double(bytes)) + QStringLiteral("</b> / <b>")
                       + vl.VL_FormatarBytes(double(tamanho)) + QStringLiteral("</b>) - <b>") + rate
                       + QStringLiteral(" Kbps</b> - <b>") + FormatarTempo(remaining) + QStringLiteral("</b>");
@@ -306,6 +331,10 @@ DownloadCls::Attempt DownloadCls::attempt(int number, const QString& url, const 
         return Attempt::Stopped;
     }
     m_horaInicio = clockSeconds();
+    if (!plat::HttpClient::isFetchable(url)) {
+        Erros.raise(notDownloadAddressText(url), CodigoEnderecoInvalido);
+        return Attempt::Stopped;
+    }
 
     const SizeAnswer size = sizeRequest(url, false);
     if (!*alive)
@@ -324,7 +353,18 @@ DownloadCls::Attempt DownloadCls::attempt(int number, const QString& url, const 
         return Attempt::Stopped;
     }
     // Bounded by the size stated, else by the largest taken.
-    return transfer(url, destino, m_tamanhoMaximo <= 0 ? 0 : m_tamanho > 0 ? m_tamanho : m_tamanhoMaximo);
+    return transfer(url, destino, m_tamanho > 0 ? m_tamanho : m_tamanhoMaximo);
+}
+
+bool DownloadCls::reportStop(const QString& destino, int64_t bound)
+{
+    if (m_objHTTP->lastNoSpace())
+        Erros.raise(noSpaceText(destino), CodigoSemEspaco);
+    else if (m_objHTTP->lastTooLarge())
+        Erros.raise(m_tamanho > 0 ? pastStatedText(m_tamanho) : tooLargeText(bound), CodigoGrandeDemais);
+    else
+        return false;
+    return true;
 }
 
 DownloadCls::Attempt DownloadCls::transfer(const QString& url, const QString& destino, int64_t bound)
@@ -336,17 +376,16 @@ DownloadCls::Attempt DownloadCls::transfer(const QString& url, const QString& de
     bool done = m_objHTTP->downloadToFile(url, destino);
     if (!*alive)
         return Attempt::Stopped;
-    // A transfer that breaks off is taken up once more within the attempt.
-    if (!done && !m_objHTTP->lastTooLarge()) {
+    // A transfer that breaks off is taken up once more within the attempt;
+    // one stopped at its bound or at the disk's reserve is not.
+    if (!done && !m_objHTTP->lastTooLarge() && !m_objHTTP->lastNoSpace()) {
         m_bodyCounts = false;
         done = m_objHTTP->downloadToFile(url, destino);
         if (!*alive)
             return Attempt::Stopped;
     }
-    if (!done && m_objHTTP->lastTooLarge()) {
-        Erros.raise(tooLargeText(bound), CodigoGrandeDemais);
+    if (!done && reportStop(destino, bound))
         return Attempt::Stopped;
-    }
     if (done) {
         Progresso.raise(100, QStringLiteral("<b>Parabéns</b>, o download foi concluído com sucesso."));
         if (!*alive)

@@ -17,7 +17,16 @@
 // Content-Length, or a size request ending on a further redirect) still gets
 // its file downloaded, with the byte count in the progress text and 0 as its
 // percentage. A transfer writes to a temporary file beside Destino that
-// takes its name only when the whole body is in.
+// takes its name only when the whole body is in, and is removed when the
+// transfer fails.
+//
+// A transfer never writes past the length its server stated (in the size
+// request or in the answer itself), nor past TamanhoMaximo when it stated
+// none, and stops before the free space of Destino's disk falls under the
+// reserve of the HTTP client (HttpClient::kFreeSpaceReserve). Either stop
+// fails the download at once, with no further attempt, and Erros says why.
+// Only http and https addresses are downloaded; any other is refused before
+// a request, with Erros saying so.
 //
 // The control may be destroyed from one of its own events or from a message
 // pumped during Baixar: the transfer then stops and Baixar returns false.
@@ -37,7 +46,9 @@ class HttpClient;
 namespace vidlark {
 
 // The percentage and text of one progress report while `bytes` of
-// `tamanho` (0: unknown) have arrived after `segundos` seconds.
+// `tamanho` (0: unknown) have arrived after `segundos` seconds. The
+// percentage stays under 100 whatever arrived: only a finished download
+// reports 100.
 struct ProgressoDownload {
     int16_t Porcentagem = 0;
     QString Mensagem;
@@ -53,6 +64,8 @@ public:
     static constexpr const char* ClassName = "Vidlark.DownloadCls";
     // The engine's own codes of Erros (the others are HTTP statuses).
     static constexpr int32_t CodigoCancelado = -1;
+    static constexpr int32_t CodigoEnderecoInvalido = 96;
+    static constexpr int32_t CodigoSemEspaco = 97;
     static constexpr int32_t CodigoGrandeDemais = 98;
     static constexpr int32_t CodigoSemTamanho = 99;
 
@@ -75,11 +88,11 @@ public:
     // The running transfer stops at its next abort check.
     void Cancelar() { m_cancelado = true; }
 
-    // The largest file Baixar takes, in bytes (0, the default: no bound). A
-    // size the server states beyond it is refused before the transfer, and
-    // a transfer is stopped once it passes the size the server stated, or
-    // this bound when it stated none; Erros then says so with
-    // CodigoGrandeDemais, and nothing of the file stays.
+    // The largest file Baixar takes, in bytes (0, the default: no bound but
+    // the stated length). A size the server states beyond it is refused
+    // before the transfer, and a transfer without a stated length is stopped
+    // once it passes it; Erros then says so with CodigoGrandeDemais, and
+    // nothing of the file stays.
     int64_t TamanhoMaximo() const { return m_tamanhoMaximo; }
     void setTamanhoMaximo(int64_t bytes) { m_tamanhoMaximo = bytes; }
     // The time limit of a size request, in milliseconds (30 seconds unless set).
@@ -101,6 +114,9 @@ private:
     Attempt attempt(int number, const QString& url, const QString& destino);
     // The transfer of an attempt, bounded to `bound` bytes (0: no bound).
     Attempt transfer(const QString& url, const QString& destino, int64_t bound);
+    // Erros for a transfer the client stopped at its bound or at the disk's
+    // reserve; false when it stopped for another reason.
+    bool reportStop(const QString& destino, int64_t bound);
 
     struct SizeAnswer {
         int64_t size = 0;

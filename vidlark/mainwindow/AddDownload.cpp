@@ -8,11 +8,11 @@
 #include "platform/data/SqliteConnection.h"
 #include "vellumark/foundation/Now.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/mainwindow/ListaTb.h"
 
 namespace vidlark {
 

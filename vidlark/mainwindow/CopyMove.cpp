@@ -6,10 +6,10 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/ListFiles.h"
-#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
@@ -28,19 +28,19 @@ QString literal(const QString& text)
     return vellumark::VL::MarkupLiteral(text);
 }
 
-// The row's finished file when the program made it for the row; else
+// The row's finished file when the program's record says it made it; else
 // empty, after the message that says why.
-QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const QString& titulo)
+QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta)
 {
     if (!QFileInfo(arquivo).isFile()) {
         host.MsgBox(kNaoBaixado, caixas::Aviso);
         return QString();
     }
-    const QString proprio = ArquivoDaLinha(arquivo, pasta, titulo);
+    const QString proprio = ArquivoDaLinha(arquivo, pasta);
     if (proprio.isEmpty())
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(arquivo)
-                        + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista e por isso não pode ser copiado nem "
-                                         "movido."),
+                        + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista ou foi alterado depois do download, e "
+                                         "por isso não pode ser copiado nem movido."),
                     caixas::Aviso);
     return proprio;
 }
@@ -56,8 +56,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     const int32_t chave = g.RowData(g.Row());
     const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
     const QString pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
-    const QString titulo = g.CellText(g.Row(), coluna::Titulo);
-    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha, titulo);
+    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha);
     if (origem.isEmpty())
         return;
     QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
@@ -66,15 +65,13 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     if (!core.attached() || pasta.isEmpty())
         return;
     // A moved file's folder goes to the list file, and the add dialog proposes it.
-    if (!PastaCabeNaListaTb(pasta)) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+    if (core.PastaRecusada(pasta))
         return;
-    }
     pasta = pasta.trimmed();
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     // The picker let the loop run: the file may have gone or changed meanwhile.
-    if (arquivoDaLinha(host, origem, pastaDaLinha, titulo).isEmpty())
+    if (arquivoDaLinha(host, origem, pastaDaLinha).isEmpty())
         return;
     const QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
@@ -125,7 +122,10 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         return;
     }
     if (!copiar) {
-        ApagarArquivoExato(origem);
+        // The record follows the file: the new one is the program's, the old path no more.
+        FinishedFiles::record(destino);
+        if (ApagarArquivoExato(origem))
+            FinishedFiles::forget(origem);
         // The copy let the loop run: the row is found again by its key.
         const int32_t linha = core.LocalizarLinha(chave);
         if (linha >= 0) {

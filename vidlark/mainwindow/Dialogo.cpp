@@ -5,6 +5,8 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/ProgramWindows.h"
@@ -40,6 +42,11 @@ void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const 
     QString pasta = vellumark::VL().VL_SelecionarPasta(form.hWnd(), titulo, CarregarPropriedade(ajustes::PastaDownloads), true).toString();
     if (pasta.isEmpty() || !form.isLoaded())
         return;
+    // The rows the dialog adds, and a dropped link, take the folder.
+    if (!PastaCabeNaListaTb(pasta)) {
+        CaixaMensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+        return;
+    }
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     if (auto* local = form.control<vellumark::USTextBox>(caixa)) {

@@ -38,7 +38,8 @@ private:
 // The destination folder picked with the folder dialog (titled `titulo`,
 // starting at setting 4) into the form's text box `caixa`, ending in "/",
 // and kept as setting 4; a cancelled dialog (or a form gone meanwhile)
-// changes nothing.
+// changes nothing, nor does a folder the list file could not keep (refused
+// with its message).
 void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const QString& caixa);
 
 // A balloon tip goes with the user's next action in the field: a change, a

@@ -1,6 +1,7 @@
 // Finishing a download: the downloaded file is converted to the row's
 // preset or copied as it came into the row's folder, and only then is the
-// row marked finished; a failure marks it failed.
+// row marked finished (and the file recorded as the program's); a failure
+// marks it failed.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <QDir>
@@ -8,7 +9,9 @@
 
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
@@ -57,14 +60,19 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
         return;
     // False when the window or the row went (the step then stops quietly).
     auto reencontrar = [&]() { return rowStillThere(chave, Linha); };
+    // The same, the queue's state cleared when only the row went.
+    auto linhaPerdida = [&]() {
+        if (reencontrar())
+            return false;
+        if (!gone())
+            LimparEstadoDownload();
+        return true;
+    };
     {
         Finalizando hold(m_finishingKey, chave);
         host().FinalizarEdicao();
-        if (!reencontrar()) {
-            if (!gone())
-                LimparEstadoDownload();
+        if (linhaPerdida())
             return;
-        }
         const WorkFileSize baixado = tamanhoArquivoTrabalho(Arquivo);
         if (!baixado.existe || baixado.erro || baixado.tamanho == 0) {
             const QString titulo = vellumark::VL::MarkupLiteral(g.CellText(Linha, coluna::Titulo));
@@ -86,15 +94,25 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 host().Balloon(balao, 3, 8000);
             else
                 host().MsgBox(caixa, caixas::Erro, 15000);
-            if (!reencontrar()) {
-                if (!gone())
-                    LimparEstadoDownload();
+            if (linhaPerdida())
                 return;
-            }
             MarcarFalha(Linha);
+        } else if (const QString pasta = g.CellText(Linha, coluna::Pasta); const int erro = ErroPastaDestino(pasta)) {
+            // The folder's own cause, before a copy or a conversion would
+            // give another (no room, the work file's name).
+            host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo não pôde ser gravado em <b>") + vellumark::VL::MarkupLiteral(pasta)
+                              + QStringLiteral("</b>.<br><br>") + QString::number(erro) + TextoErroArquivo(erro),
+                          caixas::Erro);
+            if (linhaPerdida())
+                return;
+            MarcarFalha(Linha);
+            g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
         } else {
-            const QString pasta = g.CellText(Linha, coluna::Pasta);
-            const QString titulo = g.CellText(Linha, coluna::Titulo);
+            // The file is named after the title; one no file can be named
+            // after gives way to the program's own, which the row shows.
+            const QString titulo = TituloDaLinha(g.CellText(Linha, coluna::Titulo));
+            if (titulo != g.CellText(Linha, coluna::Titulo))
+                g.setCellText(Linha, coluna::Titulo, titulo);
             const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
             if (copiar) {
                 bool falhou = false;
@@ -140,6 +158,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     } else {
                         MarcarConcluida(Linha);
                         g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
+                        FinishedFiles::record(conv.ArquivoConvertido());
                         // "Keep a copy of the original": the download goes beside the converted file too.
                         if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
                             bool falhou = false;
@@ -185,6 +204,8 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
         if (gone())
             return QString();
     }
+    if (copiou)
+        FinishedFiles::record(destino);
     if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
     host().MostrarBarra(BarraProgresso::CopiaMovida, false);

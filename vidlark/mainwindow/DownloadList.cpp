@@ -5,6 +5,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 
@@ -59,6 +60,12 @@ double ValorStatus(const QString& status)
     return negative ? -(whole + fraction) : whole + fraction;
 }
 
+QString TituloDaLinha(const QString& titulo)
+{
+    const QString nome = RemoverCaracteresInvalidos(titulo);
+    return nome.isEmpty() ? kTituloSemNome : nome;
+}
+
 bool MainWindowCore::PluginOcupado() const
 {
     return m_plugin && m_plugin->IsBusy();
@@ -72,6 +79,8 @@ bool MainWindowCore::AlgumOcupado() const
 void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local,
                              const QString& Copia, const QString& Codigo, bool Iniciar)
 {
+    if (PastaRecusada(Local))
+        return;
     IDownloadGrid& g = grid();
     int32_t row = -1;
     {
@@ -79,7 +88,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         row = g.AddItem(QString());
         if (row < 0)
             return;
-        g.setCellText(row, coluna::Titulo, Titulo.isEmpty() ? kTituloSemNome : RemoverCaracteresInvalidos(Titulo));
+        g.setCellText(row, coluna::Titulo, TituloDaLinha(Titulo));
         g.setCellText(row, coluna::Formato, Formato);
         g.setCellText(row, coluna::Servidor, ServidorUrl(Url, true));
         g.setCellText(row, coluna::Status, QStringLiteral("0%"));
@@ -111,6 +120,14 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         return;
     AtualizaEstatisticas();
     ListaAlterada = true;
+}
+
+bool MainWindowCore::PastaRecusada(const QString& Pasta)
+{
+    if (PastaCabeNaListaTb(Pasta))
+        return false;
+    host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+    return true;
 }
 
 void MainWindowCore::RemoverUrl()

@@ -3,6 +3,7 @@
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -117,10 +119,22 @@ QString numeroComoTexto(double value)
 void MainWindowCore::ExportarTb(const QString& Caminho)
 {
     const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
-    const int32_t erro = GravarLista(path);
+    avisarGravacao(path, GravarLista(path));
+}
+
+void MainWindowCore::avisarGravacao(const QString& path, int32_t erro)
+{
     if (erro == kListaNaoGravada)
         return;
     const QString guardada = std::exchange(m_listaGuardada, QString());
+    if (FimDaSessao) {
+        // Nobody is there to answer a box.
+        if (erro != 0)
+            std::fprintf(stderr, "Vidlark: o arquivo %s não pôde ser salvo: %d%s\n", qPrintable(path), erro, qPrintable(textoErro(erro)));
+        if (!guardada.isEmpty())
+            std::fprintf(stderr, "Vidlark: o arquivo %s foi guardado como %s\n", qPrintable(path), qPrintable(guardada));
+        return;
+    }
     const QString onde = guardada.isEmpty() ? QString()
                                             : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
                                                   + QStringLiteral("</b>.");
@@ -133,6 +147,42 @@ void MainWindowCore::ExportarTb(const QString& Caminho)
         host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
                           + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
                       caixas::Aviso, 15000);
+}
+
+void MainWindowCore::GravarEstadoDasLinhas()
+{
+    if (gone() || m_timerGravacao != 0)
+        return;
+    const int64_t espera = m_ultimaGravacaoEstado ? *m_ultimaGravacaoEstado + kIntervaloGravacaoMs - plat::ClockMilliseconds() : 0;
+    if (espera <= 0) {
+        gravarEstadoAgora();
+        return;
+    }
+    // A timer of the loop: the run goes on meanwhile.
+    const std::weak_ptr<MainWindowCore> weak = weak_from_this();
+    m_timerGravacao = plat::SetTimer(0, 0, static_cast<plat::UINT>(espera), [weak](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+        plat::KillTimer(0, id);
+        const auto self = weak.lock();
+        if (!self || self->m_timerGravacao != id)
+            return;
+        self->m_timerGravacao = 0;
+        if (!self->gone())
+            self->gravarEstadoAgora();
+    });
+    if (m_timerGravacao == 0)
+        gravarEstadoAgora();
+}
+
+void MainWindowCore::gravarEstadoAgora()
+{
+    const auto self = shared_from_this();
+    m_ultimaGravacaoEstado = plat::ClockMilliseconds();
+    const int32_t erro = GravarLista(CaminhoLista);
+    if (erro == 0)
+        m_falhaGravacaoDita = false;
+    if (erro > 0 && std::exchange(m_falhaGravacaoDita, true))
+        return;
+    avisarGravacao(CaminhoLista, erro);
 }
 
 int32_t MainWindowCore::GravarLista(const QString& Caminho)

@@ -110,8 +110,9 @@ DownloadTrip::Leg DownloadTrip::cancelQuestion()
     return goOn();
 }
 
-// The row's folder, made when missing, or another one the user picks. A row
-// left without one is struck through but not failed: the next run asks again.
+// The row's folder, made when missing, or another one the user picks (and
+// the list file can keep). A row left without one is struck through but not
+// failed: the next run asks again.
 DownloadTrip::Leg DownloadTrip::destinationFolder()
 {
     IDownloadGrid& g = m_core.grid();
@@ -122,6 +123,12 @@ DownloadTrip::Leg DownloadTrip::destinationFolder()
     QString escolhida = m_core.host().SelecionarPasta(kOutraPasta, CarregarPropriedade(ajustes::PastaDownloads));
     if (!rowStillThere())
         return Leg::NextRow;
+    // One the list file cannot keep counts as no choice, once its refusal is said.
+    if (!escolhida.isEmpty() && m_core.PastaRecusada(escolhida)) {
+        if (!rowStillThere())
+            return Leg::NextRow;
+        escolhida.clear();
+    }
     const int32_t row = m_core.LinhaAtual;
     if (escolhida.isEmpty()) {
         PinturaSuspensa pintura(g);

@@ -9,7 +9,6 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -121,10 +120,8 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
                                               g.CellText(g.Row(), coluna::Pasta));
     if (!c->attached() || pasta.isEmpty())
         return;
-    if (!PastaCabeNaListaTb(pasta)) {
-        mensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
+    if (c->PastaRecusada(pasta))
         return;
-    }
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     const int32_t linha = c->LocalizarLinha(chave);

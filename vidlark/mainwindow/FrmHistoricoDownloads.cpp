@@ -10,6 +10,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
@@ -203,6 +204,11 @@ void FrmHistoricoDownloads::criarPlaylist()
         return;
     if (local->TextLenEx() == 0) {
         dica(local, QStringLiteral("Ops!!!"), QStringLiteral("Onde você deseja salvar os arquivos?"), vellumark::TTIconWarning);
+        return;
+    }
+    // The rows take the folder as it was typed.
+    if (!PastaCabeNaListaTb(local->Text())) {
+        dica(local, QStringLiteral("Ops!!!"), MotivoPastaForaDaListaTb(), vellumark::TTIconError);
         return;
     }
     vellumark::VL vl;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -80,8 +81,8 @@ void reiniciarLinha(IDownloadGrid& g, int32_t linha)
 }
 
 // The row's work file in the engine's folder, and its finished file when
-// the program made it for the row; column 5 keeps its text. A file there
-// that is not the row's own is left alone and joins `mantidos`.
+// the program's record says it made it (its record goes with it); column 5
+// keeps its text. Any other file there is left alone and joins `mantidos`.
 void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& mantidos)
 {
     IDownloadGrid& g = core.grid();
@@ -90,10 +91,11 @@ void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& man
     if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
         ApagarArquivoExato(temporario);
     const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
-    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), g.CellText(linha, coluna::Titulo));
-    if (!proprio.isEmpty())
-        ApagarArquivoExato(proprio);
-    else if (NomeOcupado(arquivo))
+    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta));
+    if (!proprio.isEmpty()) {
+        if (ApagarArquivoExato(proprio))
+            FinishedFiles::forget(proprio);
+    } else if (NomeOcupado(arquivo))
         mantidos << arquivo;
 }
 
@@ -108,8 +110,8 @@ void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
         nomes += QStringLiteral("<br>") + vellumark::VL::MarkupLiteral(m);
     if (mantidos.size() > kNomesMostrados)
         nomes += QStringLiteral("<br>e mais ") + QString::number(mantidos.size() - kNomesMostrados) + QLatin1Char('.');
-    core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O Vidlark apaga somente os arquivos que ele mesmo baixou para a lista. Estes "
-                                      "arquivos não foram apagados:")
+    core.host().MsgBox(QStringLiteral("<b>Atenção</b>: O Vidlark apaga somente os arquivos que ele mesmo baixou para a lista e que não "
+                                      "foram alterados depois do download. Estes arquivos não foram apagados:")
                            + nomes,
                        caixas::Aviso);
 }

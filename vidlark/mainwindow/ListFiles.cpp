@@ -1,15 +1,13 @@
 #include "vidlark/mainwindow/ListFiles.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
-#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FinishedFiles.h"
 
 namespace vidlark {
 
@@ -58,25 +56,13 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)
     return pai == dentro || pai.startsWith(dentro.endsWith(u'/') ? dentro : dentro + u'/');
 }
 
-QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const QString& titulo)
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta)
 {
     const QString texto = arquivo.trimmed(), dentro = pasta.trimmed();
-    if (texto.isEmpty() || titulo.isEmpty() || !QDir::isAbsolutePath(texto) || !QDir::isAbsolutePath(dentro))
+    if (texto.isEmpty() || !QDir::isAbsolutePath(texto) || !QDir::isAbsolutePath(dentro))
         return QString();
     const QString limpo = QDir::cleanPath(texto);
-    const QFileInfo info(limpo);
-    if (info.absolutePath() != QDir::cleanPath(dentro))
-        return QString();
-    // The title, then "(n)" or nothing, then one extension.
-    static const QRegularExpression resto(QStringLiteral("^(\\(\\d+\\))?\\.([^.]+)$"));
-    const QString nome = info.fileName();
-    if (!nome.startsWith(titulo) || !resto.match(nome.mid(titulo.size())).hasMatch())
-        return QString();
-    if (!ExtensaoMidiaValida(nome) && !nome.endsWith(QStringLiteral(".webm"), Qt::CaseInsensitive))
-        return QString();
-    struct stat st {};
-    const QByteArray bytes = QFile::encodeName(limpo);
-    if (::lstat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro) || !FinishedFiles::holds(limpo))
         return QString();
     return limpo;
 }

@@ -3,7 +3,7 @@
 // A list file can come from anywhere, so its paths and addresses are
 // outside input: a file is deleted by its exact name only ("*" and "?" are
 // plain characters); a row's finished file is deleted, copied or moved only
-// when it is the one the program made for the row, and a work file only
+// when the program's own record says it made it, and a work file only
 // inside the engine's work folder; one file reached by two paths is
 // recognised by its device and inode; only http and https addresses go to
 // the browser.
@@ -22,12 +22,12 @@ bool ApagarArquivoExato(const QString& caminho);
 // "..", and links among the folders on the way, resolved. False for a path
 // that is not absolute, a folder that does not exist, or the folder itself.
 bool ArquivoNaPasta(const QString& arquivo, const QString& pasta);
-// The finished file a row names, when it is the one the program made for
-// the row: directly inside the row's folder, a regular file of this user
-// (not a link), named after the row's title, with the "(n)" a taken name
-// gets, and a media extension. The path to act on ("." and ".." steps
-// resolved as text, so a link among them leads nowhere else), or empty.
-QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const QString& titulo);
+// The finished file a row names, when the program made it: directly inside
+// the row's folder, a regular file of this user (not a link), and the very
+// file the program recorded when it finished it, unchanged since
+// (FinishedFiles.h). The path to act on ("." and ".." steps resolved as
+// text, so a link among them leads nowhere else), or empty.
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta);
 // Both paths exist and name one file (the same device and inode).
 bool MesmoArquivo(const QString& a, const QString& b);
 // An http or https address with a host.

@@ -248,10 +248,12 @@ void MainWindowCommands::ExportarLista()
 
 void MainWindowCommands::UrlCompactada()
 {
-    if (!m_services.urlCompactadaCarregada || !m_services.exibirUrlCompactada || m_services.urlCompactadaCarregada())
+    if (!m_services.urlCompactadaCarregada || !m_services.exibirUrlCompactada)
         return;
     const auto c = core();
-    c->host().setPonteiro(13);
+    // An open window comes forward as it stands; only a new one waits for its first request.
+    if (!m_services.urlCompactadaCarregada())
+        c->host().setPonteiro(13);
     m_services.exibirUrlCompactada(c->grid().RowTag(c->grid().Row()));
 }
 

@@ -186,17 +186,6 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes)
     return leitura;
 }
 
-bool PastaCabeNaListaTb(const QString& pasta)
-{
-    return !pasta.contains(QLatin1Char('\t')) && !pasta.contains(QLatin1Char('\r')) && !pasta.contains(QLatin1Char('\n'));
-}
-
-QString MotivoPastaForaDaListaTb()
-{
-    return QStringLiteral("O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. "
-                          "Por favor escolha outra pasta.");
-}
-
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
 {
     QString text;

@@ -93,12 +93,6 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes);
 // at both ends, then a TAB and the link (empty when none).
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
 
-// A folder the list can keep: one without TAB, CR or LF, which the file
-// cannot hold (it has no escaping: the row would come back broken).
-bool PastaCabeNaListaTb(const QString& pasta);
-// Why such a folder is refused, as the dialogs and boxes say it.
-QString MotivoPastaForaDaListaTb();
-
 // Blanks (spaces only) removed at both ends, as the format trims.
 QString AparaBrancos(const QString& text);
 

@@ -1,6 +1,9 @@
 #include "vidlark/mainwindow/MainWindowCore.h"
 
+#include <utility>
+
 #include "linkwell/LinkwellPlugin.h"
+#include "platform/win/Timers.h"
 
 namespace vidlark {
 
@@ -14,7 +17,11 @@ MainWindowCore::MainWindowCore(MainWindowCorePorts ports) : m_ports(std::move(po
     CaminhoLista = m_ports.defaultListPath;
 }
 
-MainWindowCore::~MainWindowCore() = default;
+MainWindowCore::~MainWindowCore()
+{
+    if (m_timerGravacao != 0)
+        plat::KillTimer(0, m_timerGravacao);
+}
 
 void MainWindowCore::setPlugin(std::shared_ptr<linkwell::IPlugin> plugin)
 {
@@ -24,6 +31,9 @@ void MainWindowCore::setPlugin(std::shared_ptr<linkwell::IPlugin> plugin)
 void MainWindowCore::detach()
 {
     *m_attached = false;
+    // The close writes the list: a write of row states still due is dropped.
+    if (m_timerGravacao != 0)
+        plat::KillTimer(0, std::exchange(m_timerGravacao, 0));
 }
 
 } // namespace vidlark

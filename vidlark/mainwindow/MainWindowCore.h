@@ -60,6 +60,10 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kNaoConverter = QStringLiteral("Não Converter");
 // The title of a row added without one.
 inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique aqui para editar)");
+// The title a row keeps, which names its file: the text as a file name may
+// hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
+// shows, when that leaves nothing ("", ".", "..", "-", blanks).
+QString TituloDaLinha(const QString& titulo);
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
@@ -116,6 +120,9 @@ public:
     // The list open has not been read yet (the window's start, until
     // AbrirListaInicial ends): its file is not written, whoever asks.
     bool ListaPorLer = false;
+    // The session is ending (EncerrarSessao): the close is not refused, and
+    // what fails on the way is not asked about in a box.
+    bool FimDaSessao = false;
 
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;
@@ -127,6 +134,9 @@ public:
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
                  const QString& Codigo, bool Iniciar);
+    // A folder the list file could not keep is refused with its message:
+    // true then. Every folder a row is given passes here first.
+    bool PastaRecusada(const QString& Pasta);
     void RemoverUrl();
     // The rows the totals count: finished, and not (a struck-out row is neither).
     struct ContagemDownloads {
@@ -194,6 +204,12 @@ public:
     // Removes a list file the user deleted the list of; one this run did
     // not read whole is kept under a new name instead.
     void DescartarArquivoLista(const QString& Caminho);
+    // A row's state changed (finished, failed, cancelled): the list is
+    // written to its file at once when the last such write is a second old,
+    // else once that second is over, one write for every change meanwhile.
+    // A failing write is told once, until one succeeds again.
+    void GravarEstadoDasLinhas();
+    static constexpr int kIntervaloGravacaoMs = 1000;
 
 private:
     friend class DownloadTrip;
@@ -212,6 +228,10 @@ private:
     bool rowStillThere(int32_t key, int32_t& row) const;
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
+    // The box of a list file that could not be written (or was kept under a
+    // new name first); while the session ends, a line on standard error.
+    void avisarGravacao(const QString& caminho, int32_t erro);
+    void gravarEstadoAgora();
 
     MainWindowCorePorts m_ports;
     std::shared_ptr<linkwell::IPlugin> m_plugin;
@@ -233,6 +253,11 @@ private:
     std::set<QString> m_listasIncompletas;
     // Where the last write kept the file it replaced (the user is told).
     QString m_listaGuardada;
+    // The writes of row states: the clock at the last one, the timer of the
+    // one due (0: none), and whether its failure was told.
+    std::optional<int64_t> m_ultimaGravacaoEstado;
+    uint64_t m_timerGravacao = 0;
+    bool m_falhaGravacaoDita = false;
     // Download row keys to rows, read from the grid when a search misses.
     mutable std::unordered_map<int32_t, int32_t> m_rowsByKey;
     mutable int32_t m_rowsByKeyCount = -1;

@@ -1,5 +1,8 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
+#include <QFileInfo>
+
+#include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -24,13 +27,20 @@ QString nomeBanner(size_t i)
 
 } // namespace
 
+QString ListaDaLinhaComando(const QString& linhaComando)
+{
+    if (!linhaComando.contains(QStringLiteral(".Tb")))
+        return QString();
+    QString caminho = linhaComando;
+    caminho.remove(QLatin1Char('"'));
+    return caminho;
+}
+
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
     core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
-    if (linhaComando.contains(QStringLiteral(".Tb"))) {
-        QString caminho = linhaComando;
-        caminho.remove(QLatin1Char('"'));
+    if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty()) {
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
             core.ListaPorLer = false;
@@ -46,6 +56,40 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
     if (NomeOcupado(padrao))
         core.ImportarTb(padrao);
     core.ListaPorLer = false;
+}
+
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
+{
+    if (lista.isEmpty() || core.FimDaSessao)
+        return;
+    // The list already open is not read in a second time.
+    const QFileInfo dada(lista);
+    const QFileInfo aberta(core.CaminhoLista);
+    if (dada.absoluteFilePath() == aberta.absoluteFilePath()
+        || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath()))
+        return;
+    const auto self = core.shared_from_this();
+    core.ImportarTb(lista);
+    if (core.attached())
+        core.ExportarTb(QString());
+}
+
+void EncerrarSessao(MainWindowCore& core)
+{
+    const auto self = core.shared_from_this();
+    core.FimDaSessao = true;
+    // The work stops as on the ribbon's cancel: the transfer's partial file
+    // and the converter's output go, the converter ends.
+    if (core.converter().Convertendo())
+        core.converter().Cancelar();
+    if (core.download().Baixando()) {
+        core.download().Cancelar();
+        core.DownloadCancelado = true;
+    }
+    if (const std::shared_ptr<linkwell::IPlugin> plugin = core.plugin(); plugin && plugin->IsBusy())
+        plugin->CancelSearch();
+    if (core.attached())
+        core.ExportarTb(core.CaminhoLista);
 }
 
 void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& banners, const std::function<bool()>& online,
@@ -90,6 +134,8 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 
 QString MotivoParaNaoFechar(const MainWindowCore& core)
 {
+    if (core.FimDaSessao)
+        return QString();
     if (ToolWindows::carregado(janela::ConversorAudioVideo))
         return QStringLiteral("<b>Atenção</b>: O conversor de vídeos está aberto. Feche-o antes de finalizar o Vidlark.");
     if (ToolWindows::carregado(janela::ConversorAudio))

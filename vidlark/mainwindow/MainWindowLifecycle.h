@@ -14,11 +14,25 @@ class IBanner;
 class IMainWindowHost;
 class MainWindowCore;
 
+// The list file a command line names: the whole text, quotes removed,
+// when it holds ".Tb"; else empty.
+QString ListaDaLinhaComando(const QString& linhaComando);
+
 // Creation: the ".Tb" file the command line names (quotes removed) when it
 // imports rows, else the default list when it exists. Sets CaminhoLista;
 // a list other than the default one is announced. Until it ends the list
 // counts as not read (ListaPorLer), so nothing writes over its file.
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
+
+// A later start handed this copy its list file (ListaDaLinhaComando): its
+// rows are added to the list open and the list written, as the list menu's
+// import does. The list already open, or none, adds nothing.
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
+
+// The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
+// not refused and asks nothing (FimDaSessao); the conversion, the transfer
+// and the link search stop as on a cancel; the list is written.
+void EncerrarSessao(MainWindowCore& core);
 
 // Load step 12: the banners from fields 3 to 5 of the start-up reply
 // ("·"-separated), each kept ("address|referrer" whole) for the next start;
@@ -33,7 +47,8 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 
 // The first reason the window may not close now (the converter, audio
 // converter or burner window open; converting; copying; downloading;
-// resolving a link), as its message; empty when it may close.
+// resolving a link), as its message; empty when it may close, and always
+// while the session ends.
 QString MotivoParaNaoFechar(const MainWindowCore& core);
 
 } // namespace vidlark

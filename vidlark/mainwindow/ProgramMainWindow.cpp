@@ -3,7 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/shell/ChildProcess.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
+#include "vidlark/core/FileListHelpers.h"
 #include "vidlark/mainwindow/DialogosPrincipal.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -14,7 +18,9 @@
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 #include "vidlark/media/modArquivosAdicionais.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/MainWindowServices.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/FrmUrlCompactada.h"
@@ -55,6 +61,9 @@ public:
 
     void Show() override
     {
+        // The session is ending: nothing opens any more.
+        if (m_encerrando)
+            return;
         if (!m_form)
             m_form = std::make_unique<FrmPrincipal>(RespostaLoginServidor(), servicos());
         if (m_form->isLoaded())
@@ -67,6 +76,40 @@ public:
     {
         const std::shared_ptr<MainWindowCore> core = m_form ? m_form->core() : nullptr;
         return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
+    }
+
+    // A later copy's list: taken once the window is up with its list read;
+    // the window comes forward and takes the rows after the answer.
+    bool AtenderOutraCopia(const QString& lista)
+    {
+        const FrmPrincipal* form = Carregada();
+        if (m_encerrando || !form || !form->core() || form->core()->ListaPorLer)
+            return false;
+        plat::PostTask([this, lista] {
+            FrmPrincipal* janela = Carregada();
+            if (m_encerrando || !janela)
+                return;
+            if (MainWindowCommands* comandos = janela->comandos())
+                comandos->RestaurarJanela();
+            plat::SetForegroundWindow(janela->hWnd());
+            if (const std::shared_ptr<MainWindowCore> core = janela->core())
+                ImportarListaDeOutraCopia(*core, lista);
+        });
+        return true;
+    }
+
+    // The session ends: the work stops and the list is written, then the
+    // window closes, refusing nothing.
+    void Encerrar()
+    {
+        m_encerrando = true;
+        FrmPrincipal* form = Carregada();
+        if (!form)
+            return;
+        if (const std::shared_ptr<MainWindowCore> core = form->core())
+            EncerrarSessao(*core);
+        if (form->isLoaded())
+            form->Unload();
     }
 
     // The window (null before its first Show).
@@ -91,6 +134,7 @@ private:
     }
 
     QString m_linhaComando;
+    bool m_encerrando = false;
     SharedAddDialog m_adicionar{[this] { return Janela(); }};
     std::unique_ptr<FrmPrincipal> m_form;
     std::unique_ptr<FrmUrlCompactada> m_urlCompactada;
@@ -171,6 +215,22 @@ void RegistrarJanelasMidia(MediaWindows& m)
 }
 
 } // namespace
+
+bool AtenderOutraCopia(IMainWindow* principal, const QString& lista)
+{
+    auto* janela = dynamic_cast<ProgramMainWindow*>(principal);
+    return janela && janela->AtenderOutraCopia(lista);
+}
+
+void EncerrarPorSinal(IMainWindow* principal)
+{
+    if (auto* janela = dynamic_cast<ProgramMainWindow*>(principal))
+        janela->Encerrar();
+    // Whatever else runs a child (the converters' windows, the burner)
+    // ends it now; then every window is unloaded, and the loop ends.
+    plat::ChildProcess::endAll();
+    DescarregarFormularios(nullptr);
+}
 
 std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando)
 {

@@ -19,4 +19,17 @@ class IMainWindow;
 // its constructor. Returns the main window for the services' windows.
 std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando);
 
+// A later start of the program handed over its list file (an absolute path;
+// empty: none): false while the main window is not up or its list not read
+// yet (that start asks again). Else the window comes forward and adds the
+// list's rows (ImportarListaDeOutraCopia), after the answer, through the
+// message loop.
+bool AtenderOutraCopia(IMainWindow* principal, const QString& lista);
+
+// The session ends (SIGTERM, SIGINT, SIGHUP): the main window's work stops,
+// its list is written and it closes, refusing nothing (EncerrarSessao); the
+// program's children end and every window closes; the main window does
+// not open any more. `principal` may be null (no screen).
+void EncerrarPorSinal(IMainWindow* principal);
+
 } // namespace vidlark

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -13,9 +14,10 @@
 #include "platform/runtime/Errors.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/button/HandCursor.h"
-#include "vellumark/imaging/c32bppDIB.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/services/BannerPage.h"
+#include "vidlark/services/BannerPicture.h"
+#include "vidlark/services/BannerPictureHeader.h"
 
 namespace vidlark {
 
@@ -28,38 +30,30 @@ constexpr plat::forms::OleColor kWhite = 0xFFFFFF;
 // A banner's page, or its picture, is never larger than this: a larger
 // reply is refused whole.
 constexpr std::int64_t kLargestBannerReply = 2 * 1024 * 1024;
+// A picture may have up to this many times the pixels of the panel it is
+// fitted into (four times its width and height), and never fewer than
+// kSmallestPictureBound.
+constexpr std::int64_t kPanelsInAPicture = 16;
+constexpr std::int64_t kSmallestPictureBound = 256 * 256;
 
-// The page's picture and link, read on a thread of its own while the loop
-// goes on; nothing once `stale` (the banner gone or sent elsewhere).
-BannerPageImage readApart(const plat::HttpResponse& reply, const QString& base, const std::function<bool()>& stale)
+// `work` run on a thread of its own while the loop goes on; none once
+// `stale` (the banner gone or sent elsewhere). The future then waits for
+// the work, which the bounds of pages and pictures keep short.
+template <class Work>
+auto runApart(Work work, const std::function<bool()>& stale) -> std::optional<decltype(work())>
 {
-    std::future<BannerPageImage> reading =
-        std::async(std::launch::async, [page = reply, base] { return PrimeiraImagem(page.bodyText(), base); });
-    while (reading.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    std::future<decltype(work())> running = std::async(std::launch::async, std::move(work));
+    while (running.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
         plat::DoEvents();
         if (stale())
-            return {}; // the future waits for the reading, which the page's bound keeps short
+            return std::nullopt;
     }
-    return reading.get();
+    return running.get();
 }
 
-// A picture's bytes decoded, or none.
-std::shared_ptr<const plat::Surface> decodedPicture(const QByteArray& bytes)
+std::span<const uint8_t> bytesOf(const QByteArray& bytes)
 {
-    vellumark::c32bppDIB dib;
-    if (bytes.isEmpty() || !dib.LoadPicture_Stream(bytes) || dib.Width() <= 0 || dib.Height() <= 0)
-        return nullptr;
-    auto picture = std::make_shared<plat::Surface>(dib.Width(), dib.Height());
-    const uint8_t* bits = dib.BitsPointer();
-    const int32_t stride = dib.scanWidth();
-    for (int y = 0; y < dib.Height(); ++y) {
-        // Bottom-up rows of premultiplied blue, green, red, alpha.
-        const uint8_t* in = bits + size_t(dib.Height() - 1 - y) * size_t(stride);
-        uint32_t* out = picture->row(y);
-        for (int x = 0; x < dib.Width(); ++x, in += 4)
-            out[x] = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-    }
-    return picture;
+    return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
 }
 
 // Premultiplied `over` on an opaque `under`.
@@ -306,29 +300,49 @@ void Banner::fetch(int navigation, const QString& address, const QString& refere
     if (stale())
         return;
     if (reply && reply->statusCode() >= 200 && reply->statusCode() < 300) {
-        page.picture = decodedPicture(reply->body());
-        if (!page.picture) {
+        if (readBannerPictureHeader(bytesOf(reply->body()))) {
+            page.picture = pictureOf(reply->body(), stale);
+        } else {
             const QString base = client.finalRedirectUrl().isEmpty() ? address : client.finalRedirectUrl();
-            const BannerPageImage found = readApart(*reply, base, stale);
-            if (stale())
+            const std::optional<BannerPageImage> found =
+                runApart([answer = *reply, base] { return PrimeiraImagem(answer.bodyText(), base); }, stale);
+            if (!found)
                 return;
-            page.link = found.link;
-            if (!found.image.isEmpty()) {
+            page.link = found->link;
+            if (!found->image.isEmpty()) {
                 plat::HttpForm imageHeaders;
                 imageHeaders.addHeader(QStringLiteral("Referer"), base);
-                const auto image = client.sendBody(found.image, QByteArray(), imageHeaders, false);
+                const auto image = client.sendBody(found->image, QByteArray(), imageHeaders, false);
                 if (stale())
                     return;
                 if (image && image->statusCode() >= 200 && image->statusCode() < 300)
-                    page.picture = decodedPicture(image->body());
+                    page.picture = pictureOf(image->body(), stale);
             }
         }
+        if (stale())
+            return;
     }
     m_navigating = false;
     if (keepHistory && !m_page.address.isEmpty())
         m_history.push_back(m_page);
     m_page = page;
     redraw();
+}
+
+std::int64_t Banner::largestPicture() const
+{
+    const std::int64_t w = std::max(0, int(ScaleWidth()) - 2), h = std::max(0, int(ScaleHeight()) - 2);
+    return std::max(kSmallestPictureBound, kPanelsInAPicture * w * h);
+}
+
+std::shared_ptr<const plat::Surface> Banner::pictureOf(const QByteArray& bytes, const std::function<bool()>& stale)
+{
+    const std::int64_t bound = largestPicture();
+    const std::optional<BannerPictureHeader> header = readBannerPictureHeader(bytesOf(bytes));
+    if (!header || header->pixels() > bound)
+        return nullptr; // refused before anything is decoded
+    const PictureDecoder decode = m_decoder ? m_decoder : PictureDecoder(decodeBannerPicture);
+    return runApart([decode, bytes, bound] { return decode(bytesOf(bytes), bound); }, stale).value_or(nullptr);
 }
 
 void Banner::redraw()

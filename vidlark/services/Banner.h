@@ -11,11 +11,15 @@
 // its picture (or the page's address) in the user's browser; a click on the
 // hidden panel opens UrlPadrao. Fetching does not block its caller: Ativar
 // returns at once and the page shows when it has come. A page or picture of
-// more than 2 MiB is refused whole, and a page is read on a thread of its
-// own while the loop goes on.
+// more than 2 MiB is refused whole; a picture (PNG, GIF, JPEG or BMP) whose
+// header states more pixels than sixteen times the panel's is refused
+// before it is decoded. Pages are read and pictures decoded on a thread of
+// their own while the loop goes on.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -68,6 +72,11 @@ public:
     QString pageLink() const { return m_page.link; }
     // The fetch's time limit (15 seconds unless set).
     void setFetchTimeoutMs(int milliseconds) { m_fetchTimeoutMs = milliseconds; }
+    // What decodes a picture whose header passed, on a thread of its own
+    // (decodeBannerPicture unless set): its bytes and the most pixels it
+    // may have.
+    using PictureDecoder = std::function<std::shared_ptr<const plat::Surface>(std::span<const uint8_t> bytes, std::int64_t maxPixels)>;
+    void setPictureDecoder(PictureDecoder decoder) { m_decoder = std::move(decoder); }
 
 protected:
     void UserControl_Initialize() override;
@@ -91,6 +100,11 @@ private:
     void navigate(const QString& address, const QString& referer, bool keepHistory);
     void fetch(int navigation, const QString& address, const QString& referer, bool keepHistory);
     void redraw();
+    // The most pixels a picture may have: fitted to the panel's size.
+    std::int64_t largestPicture() const;
+    // The picture of `bytes`, decoded apart; null when refused, undecodable
+    // or stale.
+    std::shared_ptr<const plat::Surface> pictureOf(const QByteArray& bytes, const std::function<bool()>& stale);
 
     plat::forms::PictureBox* m_panel = nullptr;
     QString m_url;
@@ -103,6 +117,7 @@ private:
     Page m_page;
     std::vector<Page> m_history;
     plat::forms::PictureRef m_selo;
+    PictureDecoder m_decoder;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -38,12 +38,22 @@ bool sameName(QStringView name, QStringView lower)
     return true;
 }
 
+// The lower-case name of an element whose content is text, not markup
+// (nothing inside it is a tag); null for any other element.
+const char16_t* textElement(QStringView name)
+{
+    for (const char16_t* text : {u"script", u"style", u"noscript", u"textarea", u"title", u"xmp", u"iframe", u"noembed", u"noframes"})
+        if (sameName(name, text))
+            return text;
+    return nullptr;
+}
+
 // One pass over the page, each character looked at a bounded number of
 // times whatever the markup: no search starts again where another gave up.
 class Reader {
 public:
     Reader(const QString& html, const QString& pageUrl)
-        : m_text(QStringView(html).left(kLongestPage)), m_pageUrl(pageUrl)
+        : m_text(QStringView(html).left(kLongestPage)), m_base(pageUrl)
     {
     }
 
@@ -74,26 +84,31 @@ public:
                 at = open + 1; // "<" that opens no tag
                 continue;
             }
-            const qsizetype end = m_text.indexOf(u'>', nameEnd);
-            if (end < 0)
+            const Tag tag = readTag(nameEnd);
+            if (tag.end < 0)
                 break; // a tag never closed: nothing after it is markup
             const QStringView name = m_text.mid(nameStart, nameEnd - nameStart);
-            const QStringView inside = m_text.mid(nameEnd, end - nameEnd);
-            at = end + 1;
+            at = tag.end + 1;
             if (closing) {
                 if (sameName(name, u"a"))
                     m_link = {};
                 continue;
             }
-            if (sameName(name, u"script") || sameName(name, u"style") || sameName(name, u"noscript")) {
+            if (const char16_t* text = textElement(name)) {
                 // What the element holds shows nothing, tags included.
-                at = endOfElement(name, at);
+                at = endOfElement(text, at);
                 if (at < 0)
                     break;
             } else if (sameName(name, u"a")) {
-                m_link = attribute(inside, u"href");
+                m_link = tag.href;
+            } else if (sameName(name, u"base")) {
+                // The first base with an address is the page's base from here on.
+                if (tag.hasHref && !m_baseSet) {
+                    m_base = m_base.resolved(QUrl(decoded(tag.href)));
+                    m_baseSet = true;
+                }
             } else if (sameName(name, u"img")) {
-                const QString image = resolved(decoded(attribute(inside, u"src")));
+                const QString image = resolved(decoded(tag.src));
                 if (!image.isEmpty())
                     return {image, resolved(decoded(m_link))};
                 if (++m_pictures >= kMostPictures)
@@ -104,7 +119,72 @@ public:
     }
 
 private:
-    // Just past the "</name>" that ends the element, -1 when none does.
+    struct Tag {
+        qsizetype end = -1; // the ">" that ends it; -1 when none does
+        QStringView href;   // the first of each, empty when the tag has none
+        bool hasHref = false;
+        QStringView src;
+    };
+
+    // The attributes of the tag whose name ends at `at`, up to the ">"
+    // that ends it: a ">" inside a quoted value is the value's; a quote
+    // left open holds the rest of the page.
+    Tag readTag(qsizetype at) const
+    {
+        Tag tag;
+        // No ">" ahead at all: nothing can end the tag (told by the fast search).
+        if (m_text.indexOf(u'>', at) < 0)
+            return tag;
+        bool hasSrc = false;
+        const qsizetype size = m_text.size();
+        while (at < size) {
+            while (at < size && (isBlank(m_text[at]) || m_text[at] == u'/'))
+                ++at;
+            if (at >= size)
+                break;
+            if (m_text[at] == u'>') {
+                tag.end = at;
+                break;
+            }
+            // A name runs to a blank, "/", ">" or "=" (one in its first
+            // place is its own).
+            const qsizetype nameStart = at++;
+            while (at < size && !isBlank(m_text[at]) && m_text[at] != u'/' && m_text[at] != u'>' && m_text[at] != u'=')
+                ++at;
+            const QStringView name = m_text.mid(nameStart, at - nameStart);
+            while (at < size && isBlank(m_text[at]))
+                ++at;
+            if (at >= size || m_text[at] != u'=')
+                continue;
+            ++at;
+            while (at < size && isBlank(m_text[at]))
+                ++at;
+            QStringView value;
+            if (at < size && (m_text[at] == u'"' || m_text[at] == u'\'')) {
+                const qsizetype close = m_text.indexOf(m_text[at], at + 1);
+                if (close < 0)
+                    break;
+                value = m_text.mid(at + 1, close - at - 1);
+                at = close + 1;
+            } else {
+                const qsizetype valueStart = at;
+                while (at < size && !isBlank(m_text[at]) && m_text[at] != u'>')
+                    ++at;
+                value = m_text.mid(valueStart, at - valueStart);
+            }
+            if (!tag.hasHref && sameName(name, u"href")) {
+                tag.href = value;
+                tag.hasHref = true;
+            } else if (!hasSrc && sameName(name, u"src")) {
+                tag.src = value;
+                hasSrc = true;
+            }
+        }
+        return tag;
+    }
+
+    // Just past the "</name>" (any case) that ends the element, -1 when
+    // none does; `name` is in lower case.
     qsizetype endOfElement(QStringView name, qsizetype from) const
     {
         for (qsizetype at = from;;) {
@@ -125,62 +205,18 @@ private:
         }
     }
 
-    // The value of the attribute `wanted` among the attributes of a tag
-    // (the text between its name and its ">"), empty when it has none.
-    static QStringView attribute(QStringView inside, QStringView wanted)
-    {
-        qsizetype at = 0;
-        const qsizetype size = inside.size();
-        while (at < size) {
-            while (at < size && (isBlank(inside[at]) || inside[at] == u'/'))
-                ++at;
-            const qsizetype nameStart = at;
-            while (at < size && !isBlank(inside[at]) && inside[at] != u'=' && inside[at] != u'/')
-                ++at;
-            const QStringView name = inside.mid(nameStart, at - nameStart);
-            while (at < size && isBlank(inside[at]))
-                ++at;
-            if (at >= size || inside[at] != u'=') {
-                if (name.isEmpty() && at < size)
-                    ++at; // a stray "=" or "/"
-                continue;
-            }
-            ++at;
-            while (at < size && isBlank(inside[at]))
-                ++at;
-            qsizetype valueStart = at;
-            qsizetype valueEnd = at;
-            if (at < size && (inside[at] == u'"' || inside[at] == u'\'')) {
-                const QChar quote = inside[at];
-                const qsizetype close = inside.indexOf(quote, at + 1);
-                if (close < 0)
-                    return {}; // a quote left open: the tag has no usable value after it
-                valueStart = at + 1;
-                valueEnd = close;
-                at = close + 1;
-            } else {
-                while (at < size && !isBlank(inside[at]))
-                    ++at;
-                valueEnd = at;
-            }
-            if (sameName(name, wanted))
-                return inside.mid(valueStart, valueEnd - valueStart);
-        }
-        return {};
-    }
-
     static QString decoded(QStringView value)
     {
         return plat::DecodificarEntidadesHTML(value.toString()).trimmed();
     }
 
-    // The address made absolute against the page's; empty unless it is an
-    // http or https address with a host.
+    // The address made absolute against the page's base; empty unless it
+    // is an http or https address with a host.
     QString resolved(const QString& address) const
     {
         if (address.isEmpty() || foreignScheme(address))
             return {};
-        const QUrl url = QUrl(m_pageUrl).resolved(QUrl(address));
+        const QUrl url = m_base.resolved(QUrl(address));
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
             return {};
@@ -201,7 +237,8 @@ private:
     }
 
     QStringView m_text;
-    const QString& m_pageUrl;
+    QUrl m_base;
+    bool m_baseSet = false;
     QStringView m_link;
     int m_pictures = 0;
 };

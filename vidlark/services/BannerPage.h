@@ -1,9 +1,10 @@
 #pragma once
 // What the banner takes from an HTML page, in place of a web engine: the
-// first picture of the page and the link that picture sits in. Scripts,
-// styles and comments are passed over as text that shows nothing; no
-// script ever runs. Addresses are resolved against the page's address;
-// only http and https addresses are taken.
+// first picture of the page and the link that picture sits in. Comments,
+// and elements whose content is text (scripts, styles, titles, text areas
+// and the like), are passed over; no script ever runs. Addresses are
+// resolved against the page's base (its first <base href>, else its own
+// address); only http and https addresses are taken.
 
 #include <QString>
 

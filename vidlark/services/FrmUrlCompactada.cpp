@@ -7,7 +7,6 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
-#include "vellumark/util/VL_AJAX.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
@@ -16,6 +15,7 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
+#include "vidlark/services/ServiceReplies.h"
 
 namespace vidlark {
 
@@ -58,9 +58,14 @@ void FrmUrlCompactada::setPluginFactory(PluginFactory factory)
 
 void FrmUrlCompactada::ExibirComUrl(const QString& Url)
 {
+    if (isLoaded()) {
+        // Behind another window it is easily lost: the command finds it again.
+        Show();
+        return;
+    }
     plat::guard(false, [&] {
         m_criarAoAtivar = true;
-        if (!isLoaded() && !Load())
+        if (!Load())
             return false;
         if (auto* box = control<vellumark::USTextBox>(QStringLiteral("txtUrl")))
             box->setText(Url);
@@ -182,13 +187,13 @@ bool FrmUrlCompactada::pedir(const QString& consulta, RespostaUrlCompactada& res
     const QString base = enderecoServicoWeb();
     if (base.isEmpty())
         return false;
-    vellumark::VL_AJAX ajax;
-    ajax.setAjaxReadyStateWait(m_esperaSegundos);
     const QString address = base + QStringLiteral("/url/url.asp?") + consulta + QStringLiteral("&rnd=")
                             + QString::number(NumeroAleatorio());
-    if (!ajax.AjaxGET(address, QString()))
+    // An error page or a reply of another shape is a failed request.
+    const std::optional<QString> reply = PedirServico(address, m_esperaSegundos, FormaRespostaUrlCompactada);
+    if (!reply)
         return false;
-    resposta = LerRespostaUrlCompactada(ajax.AjaxResponseURLDecoded());
+    resposta = LerRespostaUrlCompactada(*reply);
     return true;
 }
 
@@ -226,14 +231,13 @@ void FrmUrlCompactada::verificar()
     }
     if (!reply.valor)
         return;
+    // The reply's shape leaves "S" and "N" only.
     if (reply.situacao == u"S") {
         found->setText(*reply.valor);
         dica(QStringLiteral("txtUrlRetorno"), 1, QStringLiteral("Url compactada"),
              QStringLiteral("Sucesso ao verificar a Url. Clique no botão \"+\" para adicionar um novo download."));
-    } else if (reply.situacao == u"N") {
-        inexistente();
     } else {
-        mensagem(QStringLiteral("<b>Atenção</b>: Erro ao verificar a Id informada. Por favor aguarde alguns instantes e tente novamente."));
+        inexistente();
     }
 }
 

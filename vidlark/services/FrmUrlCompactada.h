@@ -34,7 +34,8 @@ public:
     // True from the window's load until it unloads.
     bool Carregado() const { return m_carregado; }
     // Puts the address into the address box and shows the window; its next
-    // activation asks for the address's id at once.
+    // activation asks for the address's id at once. A window already open
+    // is brought forward as it stands (what the user has in it stays).
     void ExibirComUrl(const QString& Url);
 
     // A request of the window is under way.
@@ -72,7 +73,8 @@ private:
     void adicionar();
     void colar();
     // The reply of a request to the short-address service, cut at "|";
-    // false when the request failed.
+    // false when the request failed or the reply was none of the service's
+    // (another status, another shape).
     bool pedir(const QString& consulta, RespostaUrlCompactada& resposta);
     void dica(const QString& controle, int tipo, const QString& titulo, const QString& texto);
     void apagarDica();

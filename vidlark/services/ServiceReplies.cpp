@@ -80,9 +80,20 @@ RespostaVersao LerRespostaVersao(const QString& resposta)
     return lida;
 }
 
+bool FormaRespostaVersao(const QString& resposta)
+{
+    return LerRespostaVersao(resposta).versao.has_value();
+}
+
 RespostaUrlCompactada LerRespostaUrlCompactada(const QString& resposta)
 {
     return {field(resposta, u'|', 0).value_or(QStringView()).toString(), text(field(resposta, u'|', 1))};
+}
+
+bool FormaRespostaUrlCompactada(const QString& resposta)
+{
+    const RespostaUrlCompactada lida = LerRespostaUrlCompactada(resposta);
+    return (lida.situacao == u"S" && lida.valor) || lida.situacao == u"N";
 }
 
 std::optional<qint64> IdUrlCompactada(double numero)

@@ -48,6 +48,8 @@ struct RespostaVersao {
     std::optional<QString> url;
 };
 RespostaVersao LerRespostaVersao(const QString& resposta);
+// The shape of a version check's reply: field 0 is a version.
+bool FormaRespostaVersao(const QString& resposta);
 
 // The short-address reply: field 0 ("S", "N" or anything) and field 1,
 // none when the reply holds no "|".
@@ -56,6 +58,9 @@ struct RespostaUrlCompactada {
     std::optional<QString> valor;
 };
 RespostaUrlCompactada LerRespostaUrlCompactada(const QString& resposta);
+// The shape of a short-address reply: "S" with a field 1, or "N" alone or
+// with fields.
+bool FormaRespostaUrlCompactada(const QString& resposta);
 
 // The id a short address is asked for: a whole number from 1 to
 // 999 999 999 (nine digits, as the window's box holds); none for anything

@@ -1,7 +1,9 @@
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "platform/forms/Label.h"
@@ -41,13 +43,34 @@ void reported(const QString& procedure, F&& body)
     }
 }
 
+
+// The types an update may come as: the distributions' packages (their
+// installers ask and check before anything is installed), the one
+// self-contained program type (it runs only once the user marks it
+// executable; downloads never are), and archives (an archive manager opens
+// them and runs nothing). Launchers and scripts that a file manager runs on
+// a double click (.desktop, .sh, .run) are never among them.
+constexpr const char* kInstallerExtensions[] = {".deb", ".rpm", ".AppImage", ".tar.gz", ".tgz", ".tar.xz", ".zip"};
+// The extension of an address of any other type: a file nothing opens as a
+// program.
+constexpr const char* kOtherExtension = ".bin";
+
+QString extensionInstalador(const QString& UrlInstalador)
+{
+    const QString name = QFileInfo(QUrl(UrlInstalador.trimmed()).path()).fileName();
+    for (const char* extension : kInstallerExtensions) {
+        const QString known = QString::fromLatin1(extension);
+        if (name.size() > known.size() && name.endsWith(known, Qt::CaseInsensitive))
+            return known;
+    }
+    return QString::fromLatin1(kOtherExtension);
+}
+
 } // namespace
 
 QString CaminhoInstalador(const QString& UrlInstalador)
 {
-    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-    const QString suffix = QFileInfo(QUrl(UrlInstalador.trimmed()).path()).suffix();
-    const QString extension = plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+    const QString extension = extensionInstalador(UrlInstalador);
     const QString folder = plat::downloadsFolder();
     vellumark::VL vl;
     QString path;
@@ -244,11 +267,14 @@ void XTelaAssistenteAtualizacoes::falhou(const QString& Mensagem, int32_t Codigo
     reported(QStringLiteral("DownloadCls1_Erros(%1)").arg(Mensagem), [&] {
         Hide();
         // The user's own cancel needs no word; a file the server does not
-        // have, or one too large to take, no browser.
+        // have, one too large to take or for the disk, or an address that is
+        // no server's, no browser.
         if (Codigo == DownloadCls::CodigoCancelado)
             return;
         MensagemCasa(Mensagem, caixas::Aviso);
-        if (Codigo != 204 && Codigo != 404 && Codigo != 500 && Codigo != DownloadCls::CodigoGrandeDemais)
+        const int32_t semNavegador[] = {204, 404, 500, DownloadCls::CodigoGrandeDemais, DownloadCls::CodigoSemEspaco,
+                                        DownloadCls::CodigoEnderecoInvalido};
+        if (std::find(std::begin(semNavegador), std::end(semNavegador), Codigo) == std::end(semNavegador))
             vellumark::VL().VL_AbrirUrl(UrlInstalador());
     });
     abrirPrincipal();

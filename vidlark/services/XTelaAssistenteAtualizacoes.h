@@ -9,8 +9,9 @@
 // visible partial file beside the installer's name, removed on cancel,
 // failure and the program's end. A failed download (or one that ends with
 // no outcome at all) is told in a message and, unless the server said the
-// file is not there (204, 404, 500) or it was too large, the installer's
-// address opens in the browser; a cancelled one says nothing. On the
+// file is not there (204, 404, 500), it was too large (for the bound or for
+// the disk) or the address is no http or https one, the installer's address
+// opens in the browser; a cancelled one says nothing. On the
 // start-up road the main window opens afterwards either way; the window
 // then unloads itself.
 
@@ -82,7 +83,9 @@ private:
 
 // The installer's file for an address: the download folder, the product's
 // name, "_", four random two-digit numbers joined by "." and the
-// extension of the address's file name when it has a plain one.
+// extension of the address's file name when it is an installer's or an
+// archive's (.deb, .rpm, .AppImage, .tar.gz, .tgz, .tar.xz, .zip, written
+// so whatever the address's case), else ".bin".
 QString CaminhoInstalador(const QString& UrlInstalador);
 
 } // namespace vidlark

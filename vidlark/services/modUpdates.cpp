@@ -90,15 +90,15 @@ QString enderecoVerificacao(const QString& AppId, const QString& InstallCode, co
 bool VerificarAtualizacao(const QString& AppId, const QString& InstallCode)
 {
     return plat::guard(false, [&] {
-        vellumark::VL_AJAX ajax;
-        ajax.setAjaxReadyStateWait(kCheckWaitSeconds);
-        if (!ajax.AjaxInternetOnLine())
+        if (!vellumark::VL_AJAX().AjaxInternetOnLine())
             return false;
         const QString address = enderecoVerificacao(AppId, InstallCode, installDate(), DataInstalacao(),
                                                     static_cast<int>(QRandomGenerator::global()->bounded(100000)));
-        if (address.isEmpty() || !ajax.AjaxGET(address, QString()))
+        // An error page or a reply of another shape is a failed request.
+        const std::optional<QString> text = PedirServico(address, kCheckWaitSeconds, FormaRespostaVersao);
+        if (!text)
             return false;
-        const RespostaVersao reply = LerRespostaVersao(ajax.AjaxResponseURLDecoded());
+        const RespostaVersao reply = LerRespostaVersao(*text);
         const Versao running = VersaoPrograma();
         if (!reply.versao || running >= *reply.versao)
             return false;

@@ -34,6 +34,21 @@ protected:
     void UserControl_AccessKeyPress(int16_t& KeyAscii) override { g_buttonLog << QStringLiteral("%1:Key %2").arg(displayName()).arg(KeyAscii); }
 };
 
+// A user control with a list of its own that drops down.
+class DropDownProbe : public UserControl {
+public:
+    bool open = false;
+    bool dropDownOpen() const override { return open; }
+
+protected:
+    void UserControl_KeyDown(int16_t& KeyCode, int16_t&) override
+    {
+        g_buttonLog << QStringLiteral("%1:KeyDown %2").arg(displayName()).arg(KeyCode);
+        if (KeyCode == plat::VK_ESCAPE)
+            open = false;
+    }
+};
+
 ControlDefinition control(const char* className, const char* name, int left, int top, int tabIndex,
                           std::initializer_list<std::pair<const char*, QVariant>> extender = {},
                           std::initializer_list<std::pair<const char*, QVariant>> properties = {})
@@ -84,6 +99,9 @@ protected:
 
 public:
     int16_t cancelKeyCode = -1;
+
+protected:
+    void Form_KeyDown(int16_t& KeyCode, int16_t&) override { g_buttonLog << QStringLiteral("form:KeyDown %1").arg(KeyCode); }
 };
 
 class CommandButtons : public formtest::FormTest {
@@ -94,6 +112,7 @@ public:
         FormTest::SetUp();
         registerStandardControls(registry);
         registry.add(QStringLiteral("Test.DefaultProbe"), [] { return std::make_unique<DefaultProbe>(); });
+        registry.add(QStringLiteral("Test.DropDownProbe"), [] { return std::make_unique<DropDownProbe>(); });
         FormDefinition d;
         d.name = QStringLiteral("frmButtons");
         d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
@@ -130,6 +149,29 @@ public:
     {
         display->typeKey(vk, text);
         plat::DoEvents();
+    }
+
+    // A form with key preview whose access key S names a label (before a
+    // text box) and two buttons, with a cancel button and a drop-down.
+    std::unique_ptr<ButtonForm> sharedKeyForm()
+    {
+        FormDefinition d;
+        d.name = QStringLiteral("frmKeys");
+        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(9000));
+        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(3000));
+        d.properties.WriteProperty(QStringLiteral("KeyPreview"), true);
+        d.controls.push_back(control("VB.TextBox", "txtNome", 120, 120, 0));
+        d.controls.push_back(control("VB.Label", "lblSenha", 1400, 120, 1, {}, {{"Caption", QStringLiteral("&Senha")}}));
+        d.controls.push_back(control("VB.TextBox", "txtSenha", 2680, 120, 2));
+        d.controls.push_back(control("VB.CommandButton", "cmdOK", 120, 600, 3, {}, {{"Caption", QStringLiteral("&Sair")}}));
+        d.controls.push_back(control("VB.CommandButton", "cmdOther", 1400, 600, 4, {}, {{"Caption", QStringLiteral("&Selecionar tudo")}}));
+        d.controls.push_back(control("VB.CommandButton", "cmdCancel", 2680, 600, 5, {{"Cancel", true}}, {{"Caption", QStringLiteral("Cancelar")}}));
+        d.controls.push_back(control("Test.DropDownProbe", "drop", 3960, 600, 6));
+        auto keys = std::make_unique<ButtonForm>(d, registry);
+        EXPECT_TRUE(keys->Load());
+        keys->Show();
+        plat::DoEvents();
+        return keys;
     }
 
     ControlRegistry registry;
@@ -268,4 +310,52 @@ TEST_F(CommandButtons, LooksOnTheHeadlessDisplay)
     // The graphical button's face is its back colour.
     const plat::forms::paint::Box c = cancel->pixelBox();
     EXPECT_EQ(shot.pixel(c.left + 6, c.top + 6) & 0xFFFFFF, 0xFFE0C0u);
+}
+
+// Alt with a key that several controls share moves the focus to the next of
+// them in tab order, round (a label hands it to its box), and presses none;
+// with one of them left, the key presses it.
+TEST_F(CommandButtons, SharedAccessKeyMovesTheFocusAndPressesNothing)
+{
+    const std::unique_ptr<ButtonForm> keys = sharedKeyForm();
+    ASSERT_TRUE(keys->control(QStringLiteral("txtNome"))->SetFocus());
+    plat::DoEvents();
+    g_buttonLog.clear();
+    for (const char* next : {"txtSenha", "cmdOK", "cmdOther", "txtSenha", "cmdOK"}) {
+        withKey(plat::VK_MENU, 'S', QStringLiteral("s"));
+        ASSERT_TRUE(keys->ActiveControl());
+        EXPECT_EQ(keys->ActiveControl()->Name(), QString::fromLatin1(next));
+    }
+    EXPECT_EQ(g_buttonLog.filter(QStringLiteral("Click")), QStringList());
+
+    keys->control(QStringLiteral("lblSenha"))->setVisible(false);
+    keys->control(QStringLiteral("cmdOther"))->setEnabled(false);
+    withKey(plat::VK_MENU, 'S', QStringLiteral("s"));
+    EXPECT_EQ(g_buttonLog.filter(QStringLiteral("Click")), QStringList{QStringLiteral("cmdOK:Click")});
+}
+
+// Esc on a control whose list is dropped down closes the list and nothing
+// else: the form's key preview and its cancel button hear it only while the
+// list is closed.
+TEST_F(CommandButtons, EscOnAnOpenDropDownOnlyClosesIt)
+{
+    const std::unique_ptr<ButtonForm> keys = sharedKeyForm();
+    auto* drop = keys->control<DropDownProbe>(QStringLiteral("drop"));
+    ASSERT_TRUE(drop && drop->SetFocus());
+    plat::DoEvents();
+    const struct {
+        bool open;
+        QStringList log;
+    } cases[] = {
+        {true, {QStringLiteral("drop:KeyDown 27")}},
+        {false, {QStringLiteral("form:KeyDown 27"), QStringLiteral("cmdCancel:Click")}},
+    };
+    for (const auto& c : cases) {
+        drop->open = c.open;
+        g_buttonLog.clear();
+        type(plat::VK_ESCAPE, QStringLiteral("\x1b"));
+        EXPECT_EQ(g_buttonLog, c.log) << "open: " << c.open;
+        EXPECT_FALSE(drop->open);
+        EXPECT_EQ(keys->ActiveControl(), drop);
+    }
 }

@@ -280,3 +280,22 @@ TEST_F(SampleForm, OwnedFormsBelongToTheirOwner)
     EXPECT_TRUE(above.log.contains(QStringLiteral("Unload")));
     EXPECT_TRUE(Forms().empty());
 }
+
+// Closing an owned form that is not active leaves the active window as it
+// is (the last of the dialogs a closing dialog opened); closing the active
+// one activates its owner.
+TEST_F(SampleForm, ClosingAFormActivatesItsOwnerOnlyWhenItWasActive)
+{
+    FrmExemplo owner(sampleForm());
+    owner.Show();
+    FrmExemplo opener(sampleForm());
+    opener.Show(vbModeless, &owner);
+    FrmExemplo opened(sampleForm());
+    opened.Show(vbModeless, &owner);
+    ASSERT_EQ(plat::GetActiveWindow(), opened.hWnd());
+    EXPECT_TRUE(opener.Unload());
+    EXPECT_EQ(plat::GetActiveWindow(), opened.hWnd());
+    EXPECT_TRUE(opened.Unload());
+    EXPECT_EQ(plat::GetActiveWindow(), owner.hWnd());
+    EXPECT_TRUE(owner.Unload());
+}

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 
 #include "platform/shell/RegistryStore.h"
+#include "testing/HeldDatabase.h"
 #include "testing/TempHome.h"
 
 using namespace plat;
@@ -200,6 +202,39 @@ TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseFailsAtOnce)
     EXPECT_FALSE(RegistryStore::open({other}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
+}
+
+// Another copy's write is waited for: through a short one at the first
+// opening, through a long one once the store was opened in this run.
+// Neither leaves the settings on their defaults.
+TEST_F(RegistryStoreTest, AnotherCopysWriteIsWaitedForAndNeverTurnsTheStoreToDefaults)
+{
+    struct Case {
+        const char* when;
+        bool openedBefore;
+        int holdMs;
+    } cases[] = {
+        {"first opening", false, 300},
+        {"opened before", true, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        testing_support::TempHome own;
+        const QString path = RegistryStore::defaultPath();
+        ASSERT_TRUE(c.openedBefore ? RegistryStore::userStore() : RegistryStore::open({path}));
+        testing_support::HeldDatabase other(path);
+        ASSERT_TRUE(other.holding());
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            other.release();
+        });
+        auto again = RegistryStore::userStore();
+        ends.join();
+        ASSERT_TRUE(again);
+        auto key = again->createKey(RegistryHive::CurrentUser, "Software\\Vidlark");
+        EXPECT_TRUE(key && key->setValue(RegistryValue::text("a", "b")));
+        EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
+    }
 }
 
 // Two processes create the same key and write into it at the same moment;

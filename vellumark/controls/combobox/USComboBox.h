@@ -100,6 +100,8 @@ public:
     // ---- Drop list ----
     void RestartCombo();
     bool isListOpen() const;
+    // Esc closes the open list and leaves the focus here.
+    bool dropDownOpen() const override { return isListOpen(); }
     bool AutoComplete() const { return m_autoComplete; }
     void setAutoComplete(bool value);
     bool AutoOpenOnChange() const { return m_autoOpenOnChange; }

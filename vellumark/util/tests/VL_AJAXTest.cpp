@@ -70,6 +70,31 @@ TEST(VL_AJAX, GetCompletesTheAddressAndKeepsTheAnswer)
     EXPECT_FALSE(ajax.AjaxGET(QString()));
 }
 
+TEST(VL_AJAX, AnAnswerOfAnotherStatusFailsAndTheEarlierTextStays)
+{
+    HttpFixture site;
+    site.on("/ok", {.body = "S|ok"});
+    site.on("/missing", {.status = 404, .body = "<html><h1>Not Found</h1></html>"});
+    site.on("/broken", {.status = 500, .body = "S|outro"});
+    VL_AJAX ajax;
+    ASSERT_TRUE(ajax.AjaxGET(address(site, "/ok")));
+    EXPECT_EQ(ajax.AjaxStatus(), 200);
+    struct Case {
+        const char* path;
+        bool post;
+        int status;
+    };
+    for (const Case& c : {Case{"/missing", false, 404}, Case{"/broken", false, 500}, Case{"/missing", true, 404}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(c.post ? ajax.AjaxPOST(address(site, c.path)) : ajax.AjaxGET(address(site, c.path)));
+        EXPECT_EQ(ajax.AjaxStatus(), c.status);
+        EXPECT_EQ(ajax.AjaxResponseText(), QStringLiteral("S|ok"));
+    }
+    // No answer at all.
+    EXPECT_FALSE(ajax.AjaxGET(QStringLiteral("http://127.0.0.1:9/")));
+    EXPECT_EQ(ajax.AjaxStatus(), 0);
+}
+
 TEST(VL_AJAX, PostSendsTheFieldsAsTheCallerEncodedThem)
 {
     HttpFixture site;

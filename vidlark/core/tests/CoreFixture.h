@@ -7,8 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include "platform/display/Display.h"
@@ -55,5 +59,20 @@ protected:
 private:
     vidlark::ErrorHandler m_previousHandler;
 };
+
+// What a path holds, never opening anything but a regular file: its bytes
+// (as hexadecimal), "folder" (and its entries) or "fifo".
+inline QString whatIsAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder ") + QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ');
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QStringLiteral("unreadable");
+}
 
 } // namespace coretest

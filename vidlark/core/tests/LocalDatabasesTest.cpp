@@ -1,14 +1,19 @@
 // The two databases and the supported-sites file on real SQLite files.
 #include "vidlark/core/LocalDatabases.h"
 
+#include <chrono>
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "CoreFixture.h"
 #include "platform/data/SqliteConnection.h"
+#include "testing/HeldDatabase.h"
 
 using namespace vidlark;
+using coretest::whatIsAt;
 
 namespace {
 
@@ -79,6 +84,142 @@ TEST_F(LocalDatabasesTest, TheDatabasesAreMadeWithTheirTablesOnFirstUse)
     EXPECT_EQ(urls().size(), 2);
 }
 
+namespace {
+
+// Each local database, with a statement that writes a row and one that
+// reads it back.
+struct LocalDatabase {
+    const char* name;
+    QString (*path)();
+    void (*open)();
+    plat::data::SqliteConnection* (*connection)();
+    const char* write;
+    const char* read;
+};
+
+const LocalDatabase kDatabases[] = {
+    {"history", caminhoBancoPrincipal, AbrirConexaoPrincipal, ConexaoPrincipal,
+     "INSERT INTO tblUrls (Url, NomeArquivo) VALUES ('http://x/v', 'Clipe')", "SELECT NomeArquivo FROM tblUrls"},
+    {"tips", caminhoBancoInfo, AbrirConexaoInfo, ConexaoInfo,
+     "INSERT INTO tbl_dicas (c_codigo, c_texto) VALUES (1, 'Clipe')", "SELECT c_texto FROM tbl_dicas"},
+    // Opened on first use.
+    {"finished files", caminhoBancoArquivos, [] { ConexaoArquivosConcluidos(); }, ConexaoArquivosConcluidos,
+     "INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES ('Clipe', 1, 2, 3, 4)", "SELECT Path FROM FinishedFiles"},
+};
+
+// What is kept aside beside a database, by name.
+QStringList keptAside(const QString& path)
+{
+    return QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".danificado-*")},
+                                           QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST_F(LocalDatabasesTest, AnUnusableDatabaseFileIsKeptAsideAndAFreshOneTakesItsPlace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        bool damaged;
+    } cases[] = {
+        {"folder", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/dentro")); }, true},
+        {"random bytes", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }, true},
+        // Read, a FIFO would hold the start for good.
+        {"fifo", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, true},
+        {"empty file", [](const QString& p) { writeFile(p, QByteArray()); }, false},
+    };
+    for (const LocalDatabase& db : kDatabases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(db.name) + ", " + c.name);
+            testing_support::TempHome own;
+            FecharConexoes();
+            plat::clearModalRequests();
+            const QString path = db.path();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            c.make(path);
+            const QString before = whatIsAt(path);
+
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+            const auto start = std::chrono::steady_clock::now();
+            db.open();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+            ASSERT_NE(db.connection(), nullptr);
+            ASSERT_TRUE(db.connection()->execute(QString::fromLatin1(db.write)));
+            auto read = db.connection()->execute(QString::fromLatin1(db.read));
+            ASSERT_TRUE(read && !read.value()->eof());
+            EXPECT_EQ(read.value()->value(0).toString(), QStringLiteral("Clipe"));
+
+            const QStringList kept = keptAside(path);
+            const auto shown = plat::modalRequests();
+            if (!c.damaged) {
+                EXPECT_TRUE(kept.isEmpty());
+                EXPECT_TRUE(shown.empty());
+                continue;
+            }
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(whatIsAt(QFileInfo(path).dir().filePath(kept[0])), before);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("estava danificado"))) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(kept[0])) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].style, 48);
+
+            // Told once: the fresh database opens again as it is, row and all.
+            FecharConexoes();
+            plat::clearModalRequests();
+            db.open();
+            ASSERT_NE(db.connection(), nullptr);
+            EXPECT_TRUE(db.connection()->execute(QString::fromLatin1(db.read)).value()->recordCount() == 1);
+            EXPECT_TRUE(plat::modalRequests().empty());
+            EXPECT_EQ(keptAside(path).size(), 1);
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// Held by another program (BEGIN EXCLUSIVE): a brief wait, one notice, and
+// the run goes on without that database, neither waiting again nor
+// writing it.
+TEST_F(LocalDatabasesTest, ADatabaseHeldByAnotherProgramIsToldOnceAndLeftAlone)
+{
+    for (const LocalDatabase& db : kDatabases) {
+        SCOPED_TRACE(db.name);
+        testing_support::TempHome own;
+        FecharConexoes();
+        plat::clearModalRequests();
+        const QString path = db.path();
+        {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            auto made = plat::data::SqliteConnection::open(path);
+            ASSERT_TRUE(made);
+            ASSERT_TRUE(made.value()->execute(QStringLiteral("CREATE TABLE guardada (x)")));
+        }
+        const QString before = whatIsAt(path);
+        testing_support::HeldDatabase other(path);
+        ASSERT_TRUE(other.holding());
+
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        auto start = std::chrono::steady_clock::now();
+        db.open();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(db.connection(), nullptr);
+        const auto shown = plat::modalRequests();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("está em uso por outro programa"))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(path)) << shown[0].text.toStdString();
+
+        start = std::chrono::steady_clock::now();
+        db.open();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(db.connection(), nullptr);
+        EXPECT_EQ(plat::modalRequests().size(), 1u);
+
+        other.release();
+        EXPECT_EQ(whatIsAt(path), before);
+        EXPECT_TRUE(keptAside(path).isEmpty());
+    }
+}
+
 TEST_F(LocalDatabasesTest, TheSitesFileRunsOnlyDataChangesOfTheMainDatabaseAndIsDeleted)
 {
     AbrirConexaoPrincipal();
@@ -125,11 +266,17 @@ TEST_F(LocalDatabasesTest, WithoutTheMainDatabaseOrAReadableFileTheFileStays)
     AtualizarSitesSuportados(sites); // no connection
     EXPECT_TRUE(QFileInfo::exists(sites));
 
-    // A database file that cannot be opened leaves the connection null.
-    ASSERT_TRUE(QDir().mkpath(caminhoBancoPrincipal())); // a folder in its place
-    AbrirConexaoPrincipal();
-    EXPECT_EQ(ConexaoPrincipal(), nullptr);
-    ASSERT_TRUE(QDir(caminhoBancoPrincipal()).removeRecursively());
+    // A database that cannot be opened (its folder cannot be made: a file
+    // holds the name) leaves the connection null, and says so.
+    {
+        testing_support::TempHome own;
+        writeFile(own.filePath(QStringLiteral("Db")), "x");
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        AbrirConexaoPrincipal();
+        EXPECT_EQ(ConexaoPrincipal(), nullptr);
+        ASSERT_EQ(plat::modalRequests().size(), 1u);
+        EXPECT_TRUE(plat::modalRequests()[0].text.contains(QStringLiteral("não pôde ser aberto"))) << plat::modalRequests()[0].text.toStdString();
+    }
     AbrirConexaoPrincipal();
     ASSERT_NE(ConexaoPrincipal(), nullptr);
 

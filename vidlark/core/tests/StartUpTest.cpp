@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <functional>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -18,10 +20,12 @@
 #include "platform/shell/ProgramSettings.h"
 #include "platform/shell/RegistryStore.h"
 #include "testing/FakeWebService.h"
+#include "testing/HeldDatabase.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/modRegistry.h"
 
 using namespace vidlark;
+using coretest::whatIsAt;
 using plat::RegistryValue;
 
 namespace {
@@ -221,7 +225,8 @@ QByteArray damageTheStore(const QString& path)
 // The damaged stores kept aside beside the store, by name.
 QStringList keptAside()
 {
-    return QFileInfo(plat::RegistryStore::defaultPath()).dir().entryList({QStringLiteral("registry.sqlite3.danificado-*")}, QDir::Files);
+    return QFileInfo(plat::RegistryStore::defaultPath()).dir().entryList({QStringLiteral("registry.sqlite3.danificado-*")},
+                                                                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QString besideTheStore(const QString& name)
@@ -247,33 +252,47 @@ TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
 
 TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDefaults)
 {
-    const QString path = plat::RegistryStore::defaultPath();
-    const QByteArray damaged = damageTheStore(path);
-    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-    const auto start = std::chrono::steady_clock::now();
-    Main();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Random bytes, a folder and a FIFO in the store's place (a FIFO would
+    // hold whoever reads it for good).
+    const std::function<void(const QString&)> damages[] = {
+        [](const QString& path) { damageTheStore(path); },
+        [](const QString& path) { QDir().mkpath(path + QStringLiteral("/dentro")); },
+        [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+    };
+    for (const auto& damage : damages) {
+        testing_support::TempHome own;
+        plat::clearModalRequests();
+        const QString path = plat::RegistryStore::defaultPath();
+        damage(path);
+        const QString damaged = whatIsAt(path);
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        const auto start = std::chrono::steady_clock::now();
+        Main();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
-    // Told once, kept whole under a new name, and the settings work again.
-    const auto shown = plat::modalRequests();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("estava danificado"))) << shown[0].text.toStdString();
-    const QStringList kept = keptAside();
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(shown[0].text.contains(kept[0])) << shown[0].text.toStdString();
-    EXPECT_EQ(contents(besideTheStore(kept[0])), damaged);
-    EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
-    EXPECT_TRUE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("E-mail"), QStringLiteral("ana@exemplo.com")));
+        // Told once, kept whole under a new name, and the settings work again.
+        const auto shown = plat::modalRequests();
+        ASSERT_EQ(shown.size(), 1u) << damaged.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("estava danificado"))) << shown[0].text.toStdString();
+        const QStringList kept = keptAside();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(kept[0])) << shown[0].text.toStdString();
+        EXPECT_EQ(whatIsAt(besideTheStore(kept[0])), damaged);
+        EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+        EXPECT_TRUE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("E-mail"), QStringLiteral("ana@exemplo.com")));
 
-    plat::clearModalRequests();
-    Main();
-    EXPECT_TRUE(plat::modalRequests().empty());
+        plat::clearModalRequests();
+        Main();
+        EXPECT_TRUE(plat::modalRequests().empty());
+    }
 }
 
 TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
 {
-    // A folder where the store's file should be: nothing to move aside.
-    ASSERT_TRUE(QDir().mkpath(plat::RegistryStore::defaultPath()));
+    // A link where the store's file should be, leading nowhere: the user's
+    // own arrangement, not a damaged file, so nothing is moved.
+    const QString path = plat::RegistryStore::defaultPath();
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("nao-existe")), path));
     Main();
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("x"), QStringLiteral("y")));
@@ -282,7 +301,53 @@ TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
     const auto shown = plat::modalRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não pôde ser aberto"))) << shown[0].text.toStdString();
-    EXPECT_TRUE(QFileInfo(plat::RegistryStore::defaultPath()).isDir());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(keptAside().isEmpty());
+}
+
+// The case: another program holds the store (BEGIN EXCLUSIVE). The
+// start waits once and briefly, says so, and runs on the defaults without
+// touching the store or waiting again.
+TEST_F(StartUpTest, ASettingsStoreHeldByAnotherProgramIsToldAtOnceAndLeftAsItIs)
+{
+    const QString path = plat::RegistryStore::defaultPath();
+    const QString email = QStringLiteral("E-mail");
+    {
+        auto own = plat::RegistryStore::open({path});
+        ASSERT_TRUE(own);
+        auto key = own->createKey(plat::RegistryHive::CurrentUser, plat::programSettingsPath(QStringLiteral("Vidlark"), QStringLiteral("Principal")));
+        ASSERT_TRUE(key && key->setValue(RegistryValue::text(email, QStringLiteral("ana@exemplo.com"))));
+    }
+    const QByteArray before = contents(path);
+    testing_support::HeldDatabase other(path);
+    ASSERT_TRUE(other.holding());
+
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    auto start = std::chrono::steady_clock::now();
+    Main();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("está em uso por outro programa"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("configurações padrão"))) << shown[0].text.toStdString();
+
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), email, QStringLiteral("padrão")), QStringLiteral("padrão"));
+        EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), email, QStringLiteral("outro@exemplo.com")));
+        EXPECT_TRUE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+        EXPECT_FALSE(plat::RegistryStore::takeUserStoreNotice()) << "told once";
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+
+    other.release();
+    EXPECT_EQ(contents(path), before);
+    auto check = plat::RegistryStore::open({path});
+    ASSERT_TRUE(check);
+    const auto kept = check->openKey(plat::RegistryHive::CurrentUser, plat::programSettingsPath(QStringLiteral("Vidlark"), QStringLiteral("Principal")));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->queryValue(email)->toText(), QStringLiteral("ana@exemplo.com"));
+    EXPECT_TRUE(keptAside().isEmpty());
 }
 
 TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)
@@ -298,6 +363,18 @@ TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)
     EXPECT_EQ(contents(besideTheStore(kept[0])), damaged);
     // The fresh store holds what this start kept.
     EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
+}
+
+TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnASettingsStoreHeldByAnotherProgram)
+{
+    const QString path = plat::RegistryStore::defaultPath();
+    ASSERT_TRUE(plat::RegistryStore::open({path}));
+    testing_support::HeldDatabase other(path);
+    ASSERT_TRUE(other.holding());
+    const auto start = std::chrono::steady_clock::now();
+    const QString standardError = runProgram(30'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_EQ(standardError.count(QStringLiteral("está em uso por outro programa")), 1) << standardError.toStdString();
 }
 
 TEST_F(StartUpTest, TheProgramAsksBeforeItDownloadsAnUpdate)

@@ -54,13 +54,15 @@ TEST(TextHelpers, TitlesBecomeFileNamesThatCanBeCreated)
               QStringLiteral("Vídeo Quem b12b  a"));
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("a\tb\nc\rd") + QChar(0) + QChar(0x1F) + QStringLiteral("e")),
               QStringLiteral("abcde"));
-    // Characters outside the Western code page stay whole; "." and ".." and
-    // a leading "-" are no titles.
+    // Characters outside the Western code page stay whole; a leading "-" or
+    // "." goes ("." and ".." are no titles, and no name is hidden).
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("日本 clip ☃ Клип 🎬")), QStringLiteral("日本 clip ☃ Клип 🎬"));
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("a") + QChar(0xD83C) + QStringLiteral("b") + QChar(0x85)), QStringLiteral("ab"));
-    for (const char* notATitle : {".", "..", " / .. ", "-", "--"})
+    for (const char* notATitle : {".", "..", " / .. ", "-", "--", "...", " . - ."})
         EXPECT_EQ(RemoverCaracteresInvalidos(QString::fromUtf8(notATitle)), QString()) << notATitle;
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("- -rf clip")), QStringLiteral("rf clip"));
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral(".hidden")), QStringLiteral("hidden"));
+    EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("../.. -x.y.")), QStringLiteral("x.y."));
     EXPECT_EQ(RemoverCaracteresInvalidos(QString(150, QChar(0x3042))), QString(80, QChar(0x3042)));
     EXPECT_EQ(RemoverCaracteresInvalidos(QStringLiteral("x") + QStringLiteral("🎬").repeated(100)),
               QStringLiteral("x") + QStringLiteral("🎬").repeated(59));

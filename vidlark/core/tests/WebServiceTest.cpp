@@ -254,3 +254,14 @@ TEST_F(WebServiceTest, BannersShowTheirPageHideOrStayAsTheyAre)
     CarregarBanner(banner, QStringLiteral("http://b|"));
     EXPECT_EQ(banner.calls, (QStringList{"Url=http://b", "Ativar()", "Desativar"}));
 }
+
+TEST_F(WebServiceTest, AnErrorPageKeptTodayByAnEarlierVersionIsForgottenAndAskedAgain)
+{
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("ResponseCode"),
+                      vellumark::VL().VL_Criptografar(QStringLiteral("<html><h1>Not Found</h1></html>"), QString()));
+    plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("WebServer"), QStringLiteral("LastUpdate"), QStringLiteral("10/03/2024"));
+    setAnswer(kReply);
+    EXPECT_EQ(RequisicaoServidor(), kReply);
+    EXPECT_EQ(requestsToTheService(), 1u);
+    EXPECT_EQ(kept(QStringLiteral("ResponseCode")), vellumark::VL().VL_Criptografar(kReply, QString()));
+}

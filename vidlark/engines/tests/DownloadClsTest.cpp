@@ -4,7 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
+
+#include <sys/statvfs.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,9 @@
 
 #include "platform/forms/ControlRegistry.h"
 #include "platform/win/Timers.h"
+#include "testing/FileSizeWatch.h"
 #include "testing/HttpFixture.h"
+#include "testing/ScopedEnv.h"
 #include "vidlark/core/tests/CoreFixture.h"
 
 using testing_support::HttpFixture;
@@ -215,16 +220,19 @@ TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesN
     site.on("/endless.bin", {.body = piece, .endless = true});
     site.on("/large.bin", {.body = std::string(kBound + 1, 'x')});
     site.on("/fits.bin", {.body = std::string(kBound, 'x')});
+    const QString pastStated = QStringLiteral("O servidor enviou mais do que o tamanho informado");
+    const QString pastBound = QStringLiteral("O arquivo é maior do que o permitido");
     struct Case {
         const char* path;
         bool done;
         bool transferred; // a GET reached the server
+        QString text;     // of the failure
     };
     const Case cases[] = {
-        {"/lies.bin", false, true},
-        {"/endless.bin", false, true},
-        {"/large.bin", false, false},
-        {"/fits.bin", true, true},
+        {"/lies.bin", false, true, pastStated},
+        {"/endless.bin", false, true, pastBound},
+        {"/large.bin", false, false, pastBound},
+        {"/fits.bin", true, true, QString()},
     };
     engine->setTamanhoMaximo(kBound);
     for (const Case& c : cases) {
@@ -237,8 +245,7 @@ TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesN
             QFile::remove(target());
         } else {
             ASSERT_FALSE(events.isEmpty());
-            EXPECT_TRUE(events.last().startsWith(QStringLiteral("E98 <b>Atenção</b>: O arquivo é maior do que o permitido")))
-                << events.last().toStdString();
+            EXPECT_TRUE(events.last().startsWith(QStringLiteral("E98 <b>Atenção</b>: ") + c.text)) << events.last().toStdString();
             EXPECT_EQ(events.count(QStringLiteral("P0 ") + kAttempt2), 0) << "no second attempt";
         }
         int gets = 0;
@@ -247,6 +254,68 @@ TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesN
         EXPECT_EQ(gets > 0, c.transferred);
         // Nothing of a partial file stays beside the target.
         EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// Downloads of the queue (no bound of their own): a server that states a
+// length and then sends far more, in a body without a length or under a
+// larger one, and a server that states none and sends until the disk's
+// reserve is reached. Each transfer stops at the first attempt, fails
+// through Erros, and leaves no file; what was written never passed the
+// stated length, or came near the room above the reserve.
+TEST_F(DownloadClsTest, ATransferStopsAtTheStatedLengthOrAtTheDisksReserve)
+{
+    constexpr int64_t kStated = 1 << 20;
+    const std::string longBody(32 << 20, 'm');
+    // Room above the reserve in the third case: the disk is shared, and other
+    // writers move its free space by some MiB meanwhile; the body, read from
+    // a file with a hole, is far larger than both.
+    constexpr int64_t kRoom = 32 << 20;
+    constexpr int64_t kOthersWrites = 64 << 20;
+    const QString hole = home.filePath(QStringLiteral("hole.bin"));
+    {
+        QFile f(hole);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(int64_t(512) << 20));
+    }
+    site.onRequest("/more.bin", [&](const testing_support::HttpRecord& r) {
+        return r.method == "HEAD" ? HttpReply{.announcedLength = kStated} : HttpReply{.body = longBody, .chunked = true};
+    });
+    site.onRequest("/longer.bin", [&](const testing_support::HttpRecord& r) {
+        return r.method == "HEAD" ? HttpReply{.announcedLength = kStated} : HttpReply{.body = longBody};
+    });
+    site.on("/unstated.bin", {.bodyFile = hole.toStdString(), .chunked = true, .chunkSize = 256 * 1024});
+    // A folder of their own: the watch sees only what the transfers write.
+    const QString folder = home.filePath(QStringLiteral("transfers"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char* path;
+        int32_t code;
+        const char* text;
+        int64_t most; // bytes on disk at most
+    };
+    const Case cases[] = {
+        {"/more.bin", DownloadCls::CodigoGrandeDemais, "O servidor enviou mais do que o tamanho informado (<b>1,00 Mb</b>)", kStated},
+        {"/longer.bin", DownloadCls::CodigoGrandeDemais, "O servidor enviou mais do que o tamanho informado (<b>1,00 Mb</b>)", kStated},
+        {"/unstated.bin", DownloadCls::CodigoSemEspaco, "Não há espaço suficiente no disco de <b>", kRoom + kOthersWrites},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        events.clear();
+        std::optional<testing_support::ScopedEnv> reserve;
+        if (c.code == DownloadCls::CodigoSemEspaco) {
+            struct statvfs disk {};
+            ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &disk), 0);
+            const int64_t free = int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
+            reserve.emplace("VIDLARK_FREE_SPACE_RESERVE", QString::number(free - kRoom));
+        }
+        testing_support::FileSizeWatch watch(folder);
+        EXPECT_FALSE(engine->Baixar(url(c.path), folder + QStringLiteral("/baixado.flv")));
+        EXPECT_LE(watch.largest(), c.most);
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_TRUE(events.last().startsWith(QStringLiteral("E%1 <b>Atenção</b>: %2").arg(c.code).arg(QString::fromUtf8(c.text))))
+            << events.last().toStdString();
+        EXPECT_EQ(events.count(QStringLiteral("P0 ") + kAttempt2), 0) << "no second attempt";
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 }
 
@@ -406,6 +475,9 @@ TEST_F(DownloadClsTest, ProgressText)
     EXPECT_EQ(unknown.Porcentagem, 0);
     EXPECT_EQ(unknown.Mensagem, QStringLiteral("Baixando: (<b>1,50 Mb</b>) - <b>393,22 Kbps</b>"));
     EXPECT_TRUE(vidlark::MontarProgressoDownload(100, 1000, 0).Mensagem.isEmpty());
+    // All the stated bytes in, or more, is not yet a finished download.
+    EXPECT_EQ(vidlark::MontarProgressoDownload(1000, 1000, 1.0).Porcentagem, 99);
+    EXPECT_EQ(vidlark::MontarProgressoDownload(1010, 1000, 1.0).Porcentagem, 99);
 }
 
 TEST_F(DownloadClsTest, AnInvisibleControlOfFixedSize)

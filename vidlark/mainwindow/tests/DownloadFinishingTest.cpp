@@ -133,22 +133,38 @@ const FinishCase kFinishCases[] = {
          t.converter->falhar = true;
          t.finish(t.downloaded(QStringLiteral("Ruim"), QStringLiteral("[Audio] MP3 192Kbps"), 20));
          ASSERT_EQ(t.host->boxes.size(), 1u);
-         // No file name in the folder for this title: the converter is never started.
+         // No file in a folder that is no absolute path: the converter is
+         // never started, and the box names the folder, not the earlier row.
          const int32_t row = t.downloaded(QStringLiteral("y"), QStringLiteral("[Audio] MP3 192Kbps"), 20);
-         t.flex->setCellText(row, Titulo, QStringLiteral(".."));
+         t.flex->setCellText(row, Pasta, QStringLiteral("relativa/"));
          t.finish(row);
          EXPECT_TRUE(t.failed(row));
          EXPECT_EQ(t.converter->conversions.size(), 1);
-         EXPECT_EQ(t.host->boxes.size(), 1u) << t.host->prompts().join(u'\n').toStdString();
+         ASSERT_EQ(t.host->boxes.size(), 2u) << t.host->prompts().join(u'\n').toStdString();
+         EXPECT_TRUE(t.host->boxes[1].prompt.contains(QStringLiteral("relativa/"))) << t.host->boxes[1].prompt.toStdString();
+         EXPECT_FALSE(t.host->boxes[1].prompt.contains(QStringLiteral("Formato desconhecido")));
      }},
-    {"a title that would leave the folder is not written",
+    {"a title no file can be named after, as the cell holds it: a name in the folder, which the row shows",
      [](Finishing& t) {
-         const int32_t row = t.downloaded(QStringLiteral("x"), QStringLiteral("Não Converter"), 20);
-         t.flex->setCellText(row, Titulo, QStringLiteral("../fora"));
-         t.finish(row);
-         EXPECT_TRUE(t.failed(row));
+         const struct {
+             QString titulo, nome;
+         } titulos[] = {{QStringLiteral("../fora"), QStringLiteral("fora")},
+                        {QStringLiteral(".."), vidlark::kTituloSemNome},
+                        {QStringLiteral(" - "), vidlark::kTituloSemNome}};
+         for (const auto& c : titulos) {
+             SCOPED_TRACE(c.titulo.toStdString());
+             for (const char* format : {"Não Converter", "[Audio] MP3 192Kbps"}) {
+                 const int32_t row = t.downloaded(QStringLiteral("x"), QString::fromUtf8(format), 20);
+                 t.flex->setCellText(row, Titulo, c.titulo);
+                 t.finish(row);
+                 EXPECT_FALSE(t.failed(row));
+                 EXPECT_EQ(t.cell(row, Titulo), c.nome);
+                 EXPECT_EQ(QFileInfo(t.cell(row, Arquivo)).absolutePath() + QLatin1Char('/'), t.folder);
+                 EXPECT_TRUE(QFileInfo(t.cell(row, Arquivo)).fileName().startsWith(c.nome)) << t.cell(row, Arquivo).toStdString();
+             }
+         }
          EXPECT_FALSE(QFile::exists(QFileInfo(t.folder).dir().absolutePath() + QStringLiteral("/../fora.flv")));
-         EXPECT_TRUE(t.copier->copies.isEmpty());
+         EXPECT_TRUE(t.host->boxes.empty());
      }},
     {"the row removed during the copy: the step ends quietly",
      [](Finishing& t) {

@@ -23,7 +23,7 @@ TEST_F(List, AddLinkFillsARowAndSavesTheListOpen)
     const TitleCase titles[] = {
         {QString(), QStringLiteral("Arquivo sem nome (clique aqui para editar)")},
         {QStringLiteral("  Aula 1: \"Vetores\" <parte 1/2> "), QStringLiteral("Aula 1 Vetores parte 12")},
-        {QStringLiteral("?*|"), QString()},
+        {QStringLiteral("?*|"), QStringLiteral("Arquivo sem nome (clique aqui para editar)")},
         {QStringLiteral("東京の夜 🎬"), QStringLiteral("東京の夜 🎬")},
     };
     core->CaminhoLista = home.filePath(QStringLiteral("outra.Tb"));

@@ -383,6 +383,62 @@ TEST_F(Queue, PendingStartWaitsForTheAddDialogsAndForIdleEngines)
     EXPECT_EQ(download->downloads, (QStringList{kLinkA, kLinkB}));
 }
 
+// The status fields of the lines of the list file on disk ("100 0").
+std::string statusesOnDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<none>";
+    QByteArrayList statuses;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (const QList<QByteArray> fields = line.split('\t'); fields.size() > 5)
+            statuses << fields[5];
+    return statuses.join(' ').toStdString();
+}
+
+TEST_F(Queue, RowStatesReachTheListFileAtOnceThenAtMostOnceASecond)
+{
+    useManualClock();
+    twoRows();
+    const QString kPageC = QStringLiteral("http://vimeo.com/3");
+    const QString kLinkC = QStringLiteral("http://media.test/c.flv");
+    addRow(kPageC, QStringLiteral("Terceiro"));
+    plugin->links[kPageC] = {kLinkC};
+    download->sizes[kLinkC] = 300;
+    const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
+    std::string whileTheLastRowDownloads;
+    download->scripts[kLinkC] = [&](const QString& destino) {
+        whileTheLastRowDownloads = statusesOnDisk(list);
+        return FakeDownload::writeFile(destino, 300);
+    };
+    core->BaixarArquivos();
+    // The first row's end at once; the second's and third's, within the same
+    // second, wait for it to end: one write for both, by the loop's timer.
+    EXPECT_EQ(whileTheLastRowDownloads, "100 0 0");
+    EXPECT_EQ(statusesOnDisk(list), whileTheLastRowDownloads);
+    clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs - 1);
+    plat::DoEvents();
+    EXPECT_EQ(statusesOnDisk(list), whileTheLastRowDownloads);
+    clock->advance(1);
+    plat::DoEvents();
+    EXPECT_EQ(statusesOnDisk(list), "100 100 100");
+
+    // Long after, a row's failure is written at once; rows only looked at
+    // (finished or failed already) write nothing.
+    clock->advance(5000);
+    const QString kPageD = QStringLiteral("http://vimeo.com/4");
+    addRow(kPageD, QStringLiteral("Quarto"));
+    ASSERT_TRUE(QFile::remove(list));
+    core->BaixarArquivos();
+    EXPECT_EQ(statusesOnDisk(list), "100 100 100 0");
+    EXPECT_TRUE(failed(3));
+    ASSERT_TRUE(QFile::remove(list));
+    clock->advance(5000);
+    core->BaixarArquivos();
+    plat::DoEvents();
+    EXPECT_FALSE(QFile::exists(list));
+}
+
 TEST_F(Queue, ProgressWritesTheRowAndTheMeanOnTheTaskbar)
 {
     twoRows();

@@ -136,7 +136,7 @@ TEST_F(ListFile, TableOfFiles)
         {"outside text is cleaned",
          "N\thttp://vimeo.com/1\t../../.bashrc\tNão Converter\tx\t0\tvideos/../..\t\t\tN\t\tfile:///etc/passwd\r\n"
          "N\thttp://vimeo.com/2\t-rf\tNão Converter\tx\t0\t/tmp/../home/\t\t\tN\t\tftp://m.test/a\r\n",
-         {QStringLiteral(".....bashrc"), QStringLiteral("rf")}, 0,
+         {QStringLiteral("bashrc"), QStringLiteral("rf")}, 0,
          [](ListFile& t) {
              EXPECT_TRUE(t.cell(0, Pasta).isEmpty()) << "a relative folder is no folder";
              EXPECT_EQ(t.cell(1, Pasta), QStringLiteral("/home/"));

@@ -5,7 +5,9 @@
 // A second row without conversion ends as a copy under the container's
 // extension.
 
+#include <algorithm>
 #include <future>
+#include <optional>
 #include <mutex>
 #include <utility>
 
@@ -13,12 +15,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "platform/forms/Label.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
+#include "platform/shell/Folders.h"
 #include "testing/FakeWebService.h"
+#include "testing/FileSizeWatch.h"
+#include "testing/UserPermissions.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
 #include "vellumark/controls/button/USButton.h"
@@ -189,6 +195,55 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
     EXPECT_TRUE(again.Unload());
 }
 
+// Titles no file can be named after, as a dropped page or an old history
+// row gives them: converted by ffmpeg or copied as it came, the file gets the
+// program's own name (or the title without its leading dots), visible, in
+// the row's folder; the row finishes and shows that name.
+TEST_F(MainWindowRoad, ATitleNoFileCanBeNamedAfterGivesWayToTheProgramsName)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);
+    ASSERT_FALSE(clip.isEmpty());
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form;
+    open(form);
+    const std::shared_ptr<vidlark::MainWindowCore> core = form.core();
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    const struct {
+        const char* titulo;
+        QString nome;
+    } casos[] = {
+        {"", vidlark::kTituloSemNome},   {".", vidlark::kTituloSemNome},   {"..", vidlark::kTituloSemNome},
+        {"-", vidlark::kTituloSemNome},  {"...", vidlark::kTituloSemNome}, {" ", vidlark::kTituloSemNome},
+        {".hidden", QStringLiteral("hidden")},
+    };
+    int n = 0;
+    for (const char* preset : {"[Audio] MP3 192Kbps", "Não Converter"}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(preset) + " '" + c.titulo + "'");
+            const QString page = QStringLiteral("http://vimeo.com/%1").arg(++n);
+            form.AddLink(page, QString::fromUtf8(c.titulo), QString::fromUtf8(preset), folder, QStringLiteral("N"), QString(), false);
+            const int32_t row = grid->ListCount() - 1;
+            const QString baixado = core->ArquivoTemporario(page);
+            ASSERT_TRUE(QFile::copy(clip, baixado));
+            plat::clearModalRequests();
+            core->ProcessarDownloadConcluido(row, baixado);
+            EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("100%"));
+            EXPECT_FALSE(grid->CellFontStrikethrough(row, Titulo));
+            EXPECT_EQ(grid->CellText(row, Titulo), c.nome) << "the row shows the name the file got";
+            const QFileInfo arquivo(grid->CellText(row, Arquivo));
+            EXPECT_TRUE(arquivo.isFile()) << arquivo.filePath().toStdString();
+            EXPECT_EQ(arquivo.absolutePath() + QLatin1Char('/'), folder);
+            EXPECT_TRUE(arquivo.fileName().startsWith(c.nome)) << arquivo.fileName().toStdString();
+            EXPECT_TRUE(plat::modalRequests().empty());
+        }
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^[.-]"))).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2 * int(std::size(casos)));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(form.Unload());
+}
+
 TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
 {
     const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
@@ -307,6 +362,105 @@ TEST_F(MainWindowRoad, TheCancelQuestionHoldsTheDownload)
         EXPECT_TRUE(form.Unload());
         QFile::remove(list);
     }
+}
+
+// A media host that states a length and then sends far more: the queue's
+// transfer stops at that length, the row fails with that cause, and nothing
+// of the transfer stays in the work folder.
+TEST_F(MainWindowRoad, ATransferPastItsStatedLengthFailsTheRowAndLeavesNothing)
+{
+    constexpr int64_t kStated = 1 << 20;
+    testing_support::VideoSite site{QString()};
+    const std::string longBody(32 << 20, 'v');
+    site.web.onRequest(
+        "/videos/clip.flv",
+        [&](const testing_support::HttpRecord& r) {
+            return r.method == "HEAD" ? testing_support::HttpReply{.contentType = "video/x-flv", .announcedLength = kStated}
+                                      : testing_support::HttpReply{.contentType = "video/x-flv", .body = longBody, .chunked = true};
+        },
+        "media.test");
+    folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("download"));
+    ASSERT_TRUE(work);
+
+    vidlark::FrmPrincipal form;
+    open(form);
+    form.AddLink(kPage, QStringLiteral("Clipe"), QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+    for (int box = 0; box < 2; ++box) // the failure, the report
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    {
+        testing_support::FileSizeWatch watch(work.value());
+        form.core()->BaixarArquivos();
+        EXPECT_LE(watch.largest(), kStated);
+    }
+    EXPECT_EQ(form.GridDownloads()->CellText(0, Erro), QStringLiteral("S"));
+    const auto shown = plat::modalRequests();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const plat::ModalRequest& r) {
+        return r.text.contains(QStringLiteral("O servidor enviou mais do que o tamanho informado"));
+    }));
+    EXPECT_TRUE(QDir(work.value()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(errors.empty());
+    plat::clearModalAnswers();
+    EXPECT_TRUE(form.Unload());
+}
+
+// A row whose file cannot go to its folder is failed with the folder's own
+// cause, whether it is copied or converted: a folder of the system that holds
+// no files, and a folder the user may not write to (never "no room", never
+// the work file's name).
+TEST_F(MainWindowRoad, AFolderThatTakesNoFileIsNamedWithItsCause)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+    ASSERT_FALSE(clip.isEmpty());
+    testing_support::VideoSite site(clip);
+    const QString readOnly = home.filePath(QStringLiteral("Somente leitura")) + QLatin1Char('/');
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("download"));
+    ASSERT_TRUE(work);
+    const QString permissionDenied = QStringLiteral("70 - Permissão negada ao acessar o diretório/arquivo especificado.");
+    const struct {
+        QString folder;
+        QString format;
+    } cases[] = {
+        {QStringLiteral("/proc/"), QStringLiteral("Não Converter")},
+        {readOnly, QStringLiteral("Não Converter")},
+        {readOnly, QStringLiteral("[Audio] MP3 192Kbps")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.folder + c.format).toStdString());
+        // Root writes anywhere: the read-only folder is met as a user meets it.
+        std::optional<testing_support::UserPermissions> asAUser;
+        if (c.folder == readOnly)
+            asAUser.emplace();
+        plat::clearModalRequests();
+        vidlark::FrmPrincipal form;
+        open(form);
+        form.AddLink(testing_support::VideoSite::page(20 + ++n), QStringLiteral("Clipe"), c.format, c.folder, QStringLiteral("N"), QString(),
+                     false);
+        for (int box = 0; box < 2; ++box) // the cause, the report
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        form.core()->BaixarArquivos();
+        EXPECT_EQ(form.GridDownloads()->CellText(0, Erro), QStringLiteral("S"));
+        QStringList texts;
+        for (const plat::ModalRequest& r : plat::modalRequests())
+            texts << r.text;
+        const QString all = texts.join(u'|');
+        EXPECT_TRUE(all.contains(QStringLiteral("O arquivo não pôde ser gravado em ") + c.folder) && all.contains(permissionDenied))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("espaço suficiente"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(work.value())) << all.toStdString();
+        EXPECT_TRUE(errors.empty());
+        plat::clearModalAnswers();
+        const QString list = form.core()->CaminhoLista;
+        EXPECT_TRUE(form.Unload());
+        QFile::remove(list);
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(readOnly).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -262,6 +262,19 @@ TEST_F(Ribbon, TheClosingCheckRefusesInItsOrder)
     core->setPlugin(nullptr);
     burnerOpen = download->baixando = false;
     EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty()) << "no plug-in object: not busy";
+
+    // The session ending: the transfer stops, the list is written, and
+    // nothing refuses the close any more.
+    const QString list = core->ports().defaultListPath;
+    QFile::remove(list);
+    burnerOpen = download->baixando = true;
+    download->cancels = 0;
+    vidlark::EncerrarSessao(*core);
+    EXPECT_EQ(download->cancels, 1);
+    EXPECT_TRUE(core->DownloadCancelado);
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_TRUE(vidlark::MotivoParaNaoFechar(*core).isEmpty());
+    EXPECT_TRUE(host->boxes.empty());
 }
 
 TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
@@ -309,6 +322,29 @@ TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
     flex->Clear();
     vidlark::AbrirListaInicial(*core, QString());
     EXPECT_EQ(flex->ListCount(), 0);
+}
+
+TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
+{
+    const QString padrao = core->ports().defaultListPath;
+    const QString outra = home.filePath(QStringLiteral("outra.Tb"));
+    for (const auto& [path, title] : {std::pair{padrao, "Um"}, std::pair{outra, "Dois"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n");
+    }
+    vidlark::AbrirListaInicial(*core, QString());
+    ASSERT_EQ(flex->ListCount(), 1);
+    // The list open, however named, and no list add nothing.
+    for (const QString& same : {padrao, home.path() + QStringLiteral("/./ListaPessoal.Tb"), QString()})
+        vidlark::ImportarListaDeOutraCopia(*core, same);
+    EXPECT_EQ(flex->ListCount(), 1);
+    vidlark::ImportarListaDeOutraCopia(*core, outra);
+    ASSERT_EQ(flex->ListCount(), 2);
+    QFile written(padrao);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("\tUm\t") && bytes.contains("\tDois\t")) << bytes.constData();
 }
 
 // Unblocks a FIFO's reader unless told in time that nobody waits on it: a

@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (read.valor && read.valor->contains(QLatin1Char('|')))
         __builtin_trap();
+    // A reply of the service's shape leaves the window "S" with a value, or "N".
+    if (vidlark::FormaRespostaUrlCompactada(reply) && !((read.situacao == u"S" && read.valor) || read.situacao == u"N"))
+        __builtin_trap();
     // The first eight bytes as a number of any kind (NaN, infinities, huge).
     if (size >= sizeof(double)) {
         double number = 0;

@@ -20,5 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if ((read.data && read.data->contains(QLatin1Char('|'))) || (read.url && read.url->contains(QLatin1Char('|'))))
         __builtin_trap();
+    if (vidlark::FormaRespostaVersao(reply) != read.versao.has_value())
+        __builtin_trap();
     return 0;
 }

@@ -1,6 +1,6 @@
 // What the banner reads of a page: its first picture and the link around
-// it, with scripts, styles and comments passed over and only http and https
-// addresses taken, resolved against the page's address.
+// it, with comments and the elements that hold text passed over and only
+// http and https addresses taken, resolved against the page's base.
 
 
 #include <gtest/gtest.h>
@@ -32,6 +32,17 @@ TEST(BannerPage, TheFirstPictureAndItsLink)
         {"<script>never closed <img src=/i.png>", "", ""},
         {"<img src=\"", "", ""},
         {"", "", ""},
+        // The content of a title or a text area is text, whatever it holds.
+        {"<title>Oferta <img src=/t.png></title><img src=/real.png>", "http://ads.test/real.png", ""},
+        {"<TEXTAREA rows=2><a href=/x><img src=/t.png></a></textarea ><img src=r.png>", "http://ads.test/banners/r.png", ""},
+        {"<SCRIPT>document.write('<img src=/s.png>')</Script><img src=/after.png>", "http://ads.test/after.png", ""},
+        // A ">" inside a quoted value belongs to the value.
+        {"<a href=\"/go?de=1>2\"><img alt='a > b' src=\"/q.png\"></a>", "http://ads.test/q.png", "http://ads.test/go?de=1%3E2"},
+        // The first base with an address resolves what follows it.
+        {"<base href=\"http://cdn.test/b/\"><a href=go><img src=x.png></a>", "http://cdn.test/b/x.png", "http://cdn.test/b/go"},
+        {"<base target=_top><base href=/outra/><base href=http://two.test/><img src=y.png>", "http://ads.test/outra/y.png", ""},
+        // Only http and https results count, whatever the base.
+        {"<base href=\"ftp://f.test/\"><img src=w.png><img src=https://ok.test/w.png>", "https://ok.test/w.png", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);

@@ -1,13 +1,21 @@
 // The banner against the loopback service: a picture reply is drawn, an
 // HTML reply's first picture is drawn and its link opens on a click, a
 // script of the page never runs, a referring address with a line break is
-// refused; hiding, the seal, going back and the saved properties.
+// refused; a picture of too many pixels is refused before it is decoded,
+// and one that is decoded leaves the loop running; hiding, the seal, going
+// back and the saved properties.
+
+#include <atomic>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/PictureCodec.h"
+#include "platform/win/Timers.h"
 #include "testing/FakeWebService.h"
+#include "vellumark/imaging/ZlibBinding.h"
 #include "vidlark/services/Banner.h"
+#include "vidlark/services/BannerPicture.h"
 
 using namespace vidlark;
 using testing_support::FakeWebService;
@@ -18,6 +26,28 @@ namespace {
 std::string png(uint32_t rgb, int w = 40, int h = 20)
 {
     return plat::forms::encodePng(plat::Surface(w, h, 0xFF000000u | rgb)).toStdString();
+}
+
+// A black PNG (one bit a pixel) of w x h pixels in a few kilobytes.
+std::string blackPng(uint32_t w, uint32_t h)
+{
+    const vellumark::ZlibBinding* zlib = vellumark::ZlibBinding::get();
+    if (!zlib)
+        return {};
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const std::string& typeAndData) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(typeAndData.data());
+        return be32(uint32_t(typeAndData.size() - 4)) + typeAndData
+               + be32(uint32_t(zlib->crc32(0, bytes, unsigned(typeAndData.size()))));
+    };
+    const std::string rows(size_t(1 + (w + 7) / 8) * h, '\0');
+    std::string packed(zlib->compressBound(rows.size()), '\0');
+    unsigned long packedSize = packed.size();
+    zlib->compress2(reinterpret_cast<unsigned char*>(packed.data()), &packedSize,
+                    reinterpret_cast<const unsigned char*>(rows.data()), rows.size(), 9);
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR" + be32(w) + be32(h) + std::string{1, 0, 0, 0, 0}) + chunk("IDAT" + packed)
+           + chunk("IEND");
 }
 
 class BannerTest : public servicestest::ServicesTest {
@@ -173,4 +203,73 @@ TEST_F(BannerTest, TheSavedPropertiesAndTheFrame)
     EXPECT_FALSE(bag.contains(QStringLiteral("UrlPadrao")));
     banner->setShowBorder(true);
     EXPECT_EQ(banner->BorderColor(), Banner::kCorBorda);
+}
+
+TEST_F(BannerTest, APictureOfTooManyPixelsIsRefusedBeforeItIsDecoded)
+{
+    const std::string huge = blackPng(8000, 8000);
+    ASSERT_LT(huge.size(), 100'000u);
+    service.http().on("/huge.png", HttpReply{.contentType = "image/png", .body = huge});
+    service.http().on("/huge-page", HttpReply{.body = "<a href=/promo><img src=/huge.png></a>"});
+    std::atomic<int> decoded{0};
+    banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
+        ++decoded;
+        return decodeBannerPicture(bytes, maxPixels);
+    });
+    for (const char* path : {"/huge.png", "/huge-page"}) {
+        SCOPED_TRACE(path);
+        show(path);
+        EXPECT_EQ(centre(), 0xFFFFFFu);
+    }
+    EXPECT_EQ(decoded, 0);
+    EXPECT_EQ(service.requestsFor("/huge.png").size(), 2u);
+    EXPECT_EQ(banner->pageLink(), QString::fromStdString(service.url("/promo")));
+    // A picture within the bound is decoded and drawn.
+    show("/red.png");
+    EXPECT_EQ(decoded, 1);
+    EXPECT_EQ(centre(), 0xE02020u);
+}
+
+TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)
+{
+    // The decoder waits for the loop to run: on the loop's own thread it
+    // would wait in vain.
+    std::atomic<bool> started{false}, loopRan{false};
+    banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
+        started = true;
+        for (int i = 0; i < 500 && !loopRan; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return loopRan ? decodeBannerPicture(bytes, maxPixels) : nullptr;
+    });
+    plat::UINT_PTR timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+        if (started)
+            loopRan = true;
+    });
+    show("/red.png");
+    plat::KillTimer(0, timer);
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(centre(), 0xE02020u);
+
+    // The window closes while the picture decodes: the decoding's end
+    // finds no banner and touches nothing.
+    started = false;
+    std::atomic<bool> released{false};
+    banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
+        started = true;
+        for (int i = 0; i < 500 && !released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return decodeBannerPicture(bytes, maxPixels);
+    });
+    timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+        if (started && form) {
+            form.reset();
+            released = true;
+        }
+    });
+    banner->setUrl(QString::fromStdString(service.url("/ad.png")));
+    banner->Ativar(QString());
+    EXPECT_TRUE(testing_support::runLoopUntil([&] { return !form; }));
+    plat::KillTimer(0, timer);
+    plat::DoEvents();
+    EXPECT_TRUE(released);
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "linkwell/LinkwellPlugin.h"
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/shell/DesktopOpen.h"
@@ -57,6 +58,20 @@ public:
     bool open = false;
     QStringList addresses;
     std::vector<plat::forms::Form*> owners;
+};
+
+// A link resolver that knows one site.
+class OneSitePlugin : public linkwell::IPlugin {
+public:
+    bool IsServerSupported(const QString& Url) override { return Url.contains(QStringLiteral("youtube.com")); }
+    void SuppertedServers(QStringList&) override {}
+    void PornoSuppertedServers(QStringList&) override {}
+    QString GetDownloadLink(const QString&) override { return {}; }
+    QString Version() const override { return QStringLiteral("1"); }
+    bool IsBusy() const override { return false; }
+    QString Server() const override { return {}; }
+    void CancelSearch() override {}
+    void setHTTPLoadingHandler(std::function<void(const QString&)>) override {}
 };
 
 class ServicesTest : public testing_support::WindowLayerFixture {

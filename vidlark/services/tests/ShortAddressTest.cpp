@@ -1,11 +1,12 @@
 // The short-address window against the loopback service: a table of
 // replies to "Verificar" and "Criar url" and the tip or message each gives,
 // the site check before any request, the address handed to the add dialog,
-// and the window that stays while its request runs.
+// the open window brought forward, and the window that stays while its
+// request runs.
 
 #include "ServicesFixture.h"
-#include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/FakeWebService.h"
 #include "vellumark/controls/button/USButton.h"
@@ -17,26 +18,12 @@ using testing_support::FakeWebService;
 
 namespace {
 
-// A link resolver that knows one site.
-class OneSitePlugin : public linkwell::IPlugin {
-public:
-    bool IsServerSupported(const QString& Url) override { return Url.contains(QStringLiteral("youtube.com")); }
-    void SuppertedServers(QStringList&) override {}
-    void PornoSuppertedServers(QStringList&) override {}
-    QString GetDownloadLink(const QString&) override { return {}; }
-    QString Version() const override { return QStringLiteral("1"); }
-    bool IsBusy() const override { return false; }
-    QString Server() const override { return {}; }
-    void CancelSearch() override {}
-    void setHTTPLoadingHandler(std::function<void(const QString&)>) override {}
-};
-
 class ShortAddressTest : public servicestest::ServicesTest {
 protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        FrmUrlCompactada::setPluginFactory([] { return std::make_shared<OneSitePlugin>(); });
+        FrmUrlCompactada::setPluginFactory([] { return std::make_shared<servicestest::OneSitePlugin>(); });
         ASSERT_TRUE(window().Load());
         window().Show();
         window().setEsperaSegundos(1);
@@ -87,7 +74,7 @@ TEST_F(ShortAddressTest, VerificarAnswersEachReplyAsThePartSays)
         {"N", {}, "", "", "antes"},
         {"N|x", {}, "txtId|3|Id inexistente|A Id informada não existe.", "", ""},
         {"S|", {}, "txtUrlRetorno|1|Url compactada|Sucesso ao verificar a Url. Clique no botão \"+\" para adicionar um novo download.", "", ""},
-        {"n|x", {}, "", "Erro ao verificar a Id informada", "antes"},
+        {"n|x", {}, "", "Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente novamente.", "antes"},
         {"S|late", std::chrono::milliseconds(2500), "", "Erro ao criar a Url compactada. Por favor aguarde alguns instantes e tente novamente.", "antes"},
     };
     for (const Case& c : cases) {
@@ -181,6 +168,17 @@ TEST_F(ShortAddressTest, ExibirComUrlCreatesAtOnceAndTheAddressGoesToTheAddDialo
     plat::DoEvents();
     EXPECT_EQ(box("txtIdRetorno")->Text(), QStringLiteral("99"));
     EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), 1u);
+
+    // Open behind another window: brought forward as it stands.
+    plat::forms::Form other;
+    other.Show();
+    ASSERT_EQ(plat::GetActiveWindow(), other.hWnd());
+    window().ExibirComUrl(QStringLiteral("http://www.youtube.com/watch?v=outro"));
+    plat::DoEvents();
+    EXPECT_EQ(plat::GetActiveWindow(), window().hWnd());
+    EXPECT_EQ(box("txtUrl")->Text(), QStringLiteral("http://www.youtube.com/watch?v=xyz"));
+    EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), 1u);
+    other.Unload();
 
     press(3);
     EXPECT_EQ(tip(), QStringLiteral("txtId|2|Ops!!!|Informe a ID da url compactada."));

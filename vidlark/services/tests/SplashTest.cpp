@@ -39,18 +39,19 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
     service.http().on("/Vidlark-6.0.00.deb", {.contentType = "application/octet-stream", .body = std::string(50'000, 'i')});
     struct Case {
         std::string reply;
+        bool counts; // a reply of the start-up's shape, kept for the main window
         bool update;
         const char* data;
         const char* versaoWeb;
         const char* url;
     };
     const Case cases[] = {
-        {"", false, "", "", ""},
-        {"N·Olá|x·banner", false, "", "", ""},
-        {"s·01/03/2024|6.0.00|x|" + installer, false, "", "", ""},
-        {"S", false, "", "", ""},
-        {"S·01/03/2024|6.0.00", false, "01/03/2024", "6.0.00", ""},
-        {"S·01/03/2024|6.0.00|x|" + installer + "·banner", true, "01/03/2024", "6.0.00", installer.c_str()},
+        {"", false, false, "", "", ""},
+        {"N·Olá|x·banner", true, false, "", "", ""},
+        {"s·01/03/2024|6.0.00|x|" + installer, false, false, "", "", ""},
+        {"S", true, false, "", "", ""},
+        {"S·01/03/2024|6.0.00", true, false, "01/03/2024", "6.0.00", ""},
+        {"S·01/03/2024|6.0.00|x|" + installer + "·banner", true, true, "01/03/2024", "6.0.00", installer.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -68,7 +69,7 @@ TEST_F(SplashTest, EachStartUpReplyTakesItsRoad)
 
         FrmSplash::instance().Exibir(mainWindow);
         plat::DoEvents();
-        EXPECT_EQ(RespostaLoginServidor(), QString::fromStdString(c.reply));
+        EXPECT_EQ(RespostaLoginServidor(), c.counts ? QString::fromStdString(c.reply) : QString());
         EXPECT_EQ(service.requestsFor(FakeWebService::kStartUp).size(), before + 1);
         if (!c.update) {
             // The main window comes 250 ms after the first activation.

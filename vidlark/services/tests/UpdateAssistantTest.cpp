@@ -92,6 +92,44 @@ TEST_F(UpdateAssistantTest, TheInstallerIsDownloadedWithProgressNotRunAndTheMain
     EXPECT_EQ(downloads(), QStringList{QFileInfo(path).fileName()});
 }
 
+// The installer's name takes its type from the address only when it is an
+// installer's or an archive's; anything else (a launcher, a script, a
+// Windows program, no type at all) gets the fixed one.
+TEST_F(UpdateAssistantTest, TheInstallersNameHasAnInstallersExtension)
+{
+    const struct {
+        const char* address;
+        const char* extension;
+    } cases[] = {
+        {"http://h/files/Vidlark-6.0.00.deb", ".deb"},
+        {"http://h/files/VIDLARK.RPM", ".rpm"},
+        {"http://h/Vidlark-x86_64.appimage", ".AppImage"},
+        {"http://h/Vidlark-6.0.tar.gz", ".tar.gz"},
+        {"http://h/Vidlark-6.0.TGZ", ".tgz"},
+        {"http://h/Vidlark-6.0.tar.xz", ".tar.xz"},
+        {"http://h/Vidlark-6.0.zip", ".zip"},
+        {"http://h/Vidlark.deb?nome=x.desktop", ".deb"},
+        {"http://h/Vidlark.desktop", ".bin"},
+        {"http://h/Vidlark.desktop?nome=x.deb", ".bin"},
+        {"http://h/Vidlark.deb.desktop", ".bin"},
+        {"http://h/Vidlark%2Edesktop", ".bin"},
+        {"http://h/instalar.sh", ".bin"},
+        {"http://h/instalar.run", ".bin"},
+        {"http://h/Vidlark.gz", ".bin"},
+        {"http://h/setup.exe", ".bin"},
+        {"http://h/Vidlark", ".bin"},
+        {"http://h/", ".bin"},
+        {"", ".bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString name = QFileInfo(CaminhoInstalador(QString::fromUtf8(c.address))).fileName();
+        const QRegularExpression expected(QStringLiteral("^Vidlark_\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d")
+                                          + QRegularExpression::escape(QString::fromUtf8(c.extension)) + QLatin1Char('$'));
+        EXPECT_TRUE(expected.match(name).hasMatch()) << name.toStdString();
+    }
+}
+
 TEST_F(UpdateAssistantTest, NothingIsDownloadedUnlessTheUserSaysYes)
 {
     service.http().on("/Vidlark-6.0.00.deb", HttpReply{.contentType = "application/octet-stream", .body = "installer"});
@@ -126,13 +164,21 @@ TEST_F(UpdateAssistantTest, TheDownloadIsBoundedAndLeavesNothingBehind)
     });
     // More than the bound stated: refused before the transfer.
     service.http().on("/huge.deb", HttpReply{.announcedLength = std::uint64_t(kMaiorInstalador) + 1});
-    for (const char* path : {"/endless.deb", "/lies.deb", "/huge.deb"}) {
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"/endless.deb", "maior do que o permitido"},
+        {"/lies.deb", "enviou mais do que o tamanho informado"},
+        {"/huge.deb", "maior do que o permitido"},
+    };
+    for (const auto& [path, text] : cases) {
         SCOPED_TRACE(path);
         mainWindow->shown = 0;
         plat::clearModalRequests();
         ASSERT_TRUE(runFromStartUp(service.url(path)));
         ASSERT_EQ(messages().size(), 2);
-        EXPECT_TRUE(messages()[1].contains(QStringLiteral("maior do que o permitido"))) << messages()[1].toStdString();
+        EXPECT_TRUE(messages()[1].contains(QString::fromUtf8(text))) << messages()[1].toStdString();
         EXPECT_TRUE(plat::recordedDesktopOpens().empty()) << "no browser for a file too large";
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
         EXPECT_EQ(mainWindow->shown, 1);
@@ -214,6 +260,8 @@ TEST_F(UpdateAssistantTest, AFailedDownloadTellsOpensTheBrowserUnlessTheFileIsNo
         {service.url("/busy.deb"), true, "Atenção"},
         // Nothing listens there: no answer to the size request.
         {"http://127.0.0.1:9/nada.deb", true, "não retornou o tamanho"},
+        // No address of a server at all: said so, and nothing for the browser.
+        {"file:///etc/hostname", false, "não pode ser baixado: o Vidlark só baixa arquivos de endereços http e https."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

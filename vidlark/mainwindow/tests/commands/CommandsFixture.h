@@ -21,6 +21,7 @@
 #include "platform/win/MessageLoop.h"
 #include "testing/GuiApp.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -111,6 +112,14 @@ public:
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
+        return path;
+    }
+    // A file of that name holding `bytes`, recorded as one the program
+    // finished (as the queue's finishing step records it).
+    static QString finishedFile(const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))
+    {
+        writeFile(path, bytes);
+        EXPECT_TRUE(vidlark::FinishedFiles::record(path)) << path.toStdString();
         return path;
     }
     // The list's context menu on the row, the entry chosen by its caption

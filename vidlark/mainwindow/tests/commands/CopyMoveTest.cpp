@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        source = writeFile(folder + QStringLiteral("Clipe.mp3"), QByteArray(4096, 'm'));
+        source = finishedFile(folder + QStringLiteral("Clipe.mp3"), QByteArray(4096, 'm'));
         row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
         target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
         QDir().mkpath(target);

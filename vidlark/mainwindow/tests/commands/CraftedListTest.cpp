@@ -13,7 +13,14 @@
 namespace commandstest {
 namespace {
 
-class CraftedList : public CommandsTest {};
+class CraftedList : public CommandsTest {
+public:
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+};
 
 TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
 {
@@ -104,6 +111,84 @@ TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
     for (const QString& file : {secret, secret2, key, a, b, star, profile, deep})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("rodou"))));
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// A shared playlist whose rows name the user's own media files, each in
+// its row's folder and named after its row's title, as the program would
+// have named them. Neither a restart nor a move touches them; the files the
+// program then downloads for those rows are its own, and go as before.
+TEST_F(CraftedList, RowsNamingTheUsersOwnMediaFilesTouchNone)
+{
+    const QString documents = home.filePath(QStringLiteral("Documentos")) + QLatin1Char('/');
+    const QString videos = home.filePath(QStringLiteral("Videos")) + QLatin1Char('/');
+    const QString report = writeFile(documents + QStringLiteral("Relatorio.flv"), "relatório do usuário");
+    const QString wedding = writeFile(videos + QStringLiteral("Casamento.mp4"), "o casamento");
+    const QString target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
+    QDir().mkpath(target);
+    std::vector<vidlark::ListaTbLinha> lines(2);
+    lines[0].campos = {QStringLiteral("N"), QStringLiteral("http://vimeo.com/1"), QStringLiteral("Relatorio"), QStringLiteral("[Audio] MP3 192Kbps"),
+                       QStringLiteral("vimeo.com"), QStringLiteral("100"), documents, report, QString(), QStringLiteral("N"), QString()};
+    lines[1].campos = {QStringLiteral("N"), QStringLiteral("http://vimeo.com/2"), QStringLiteral("Casamento"), QStringLiteral("Não Converter"),
+                       QStringLiteral("vimeo.com"), QStringLiteral("100"), videos, wedding, QString(), QStringLiteral("N"), QString()};
+    const QString shared = home.filePath(QStringLiteral("compartilhada.Tb"));
+    ASSERT_EQ(vidlark::GravarListaTb(shared, vidlark::EscreverListaTb(lines)), 0);
+    plat::queueModalAnswer(plat::ModalAnswer::openFiles({shared}));
+    commands->ExecutarComandoMenu(entrada::Importar);
+    ASSERT_EQ(grid->ListCount(), 2);
+    auto untouched = [&] {
+        EXPECT_EQ(bytesOf(report), QByteArray("relatório do usuário"));
+        EXPECT_EQ(bytesOf(wedding), QByteArray("o casamento"));
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+    };
+
+    // "Mover para pasta...": refused before the folder is asked for.
+    answer(1);
+    menu(1, QStringLiteral("Mover para pasta..."));
+    EXPECT_TRUE(shown(QStringLiteral("não foi baixado pelo Vidlark para este item da lista"))) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(grid->CellText(1, Arquivo), wedding);
+    untouched();
+
+    // "Reiniciar todos os downloads", Yes: both files kept, and said so; the
+    // run downloads both rows again, beside the user's files.
+    for (const QString& page : {QStringLiteral("http://vimeo.com/1"), QStringLiteral("http://vimeo.com/2")}) {
+        plugin->links[page] = {page + QStringLiteral(".flv")};
+        download->sizes[page + QStringLiteral(".flv")] = 8;
+    }
+    plat::clearModalRequests();
+    answer(6);
+    answer(1); // the files not deleted
+    answer(1); // the run's report
+    menu(0, QStringLiteral("Reiniciar todos os downloads"));
+    EXPECT_TRUE(shown(QStringLiteral("Estes arquivos não foram apagados")) && shown(report) && shown(wedding))
+        << boxes().join(u'\n').toStdString();
+    untouched();
+    // One converted, one copied as it came.
+    const QString newReport = documents + QStringLiteral("Relatorio.mp3"), newWedding = videos + QStringLiteral("Casamento.flv");
+    EXPECT_EQ(grid->CellText(0, Arquivo), newReport);
+    EXPECT_EQ(grid->CellText(1, Arquivo), newWedding);
+
+    // The files the program made for the rows are its own: one moves, and
+    // then both go with a restart.
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+    answer(1); // "Arquivo movido para"
+    menu(1, QStringLiteral("Mover para pasta..."));
+    EXPECT_TRUE(shown(QStringLiteral("Arquivo movido para"))) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(grid->CellText(1, Arquivo), target + QStringLiteral("Casamento.flv"));
+    EXPECT_FALSE(QFileInfo::exists(newWedding));
+    plat::clearModalRequests();
+    answer(6);
+    answer(1); // no link this time
+    answer(1);
+    answer(1); // the run's report
+    menu(0, QStringLiteral("Reiniciar todos os downloads"));
+    EXPECT_FALSE(shown(QStringLiteral("não foram apagados"))) << boxes().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(newReport));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Casamento.flv")));
+    EXPECT_EQ(bytesOf(report), QByteArray("relatório do usuário"));
+    EXPECT_EQ(bytesOf(wedding), QByteArray("o casamento"));
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 

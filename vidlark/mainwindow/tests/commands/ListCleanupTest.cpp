@@ -81,7 +81,7 @@ TEST_F(ListCleanup, DeleteInvalidAndTheWholeList)
 TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
 {
     const QString page1 = QStringLiteral("http://vimeo.com/11"), page2 = QStringLiteral("http://vimeo.com/12");
-    const QString done = writeFile(folder + QStringLiteral("Pronto.mp3"));
+    const QString done = finishedFile(folder + QStringLiteral("Pronto.mp3"));
     const QString elsewhere = writeFile(home.filePath(QStringLiteral("Documentos/carta.odt")));
     const int32_t r1 = addRow(page1, QStringLiteral("Pronto"), QStringLiteral("100%"), done);
     const int32_t r2 = addRow(page2, QStringLiteral("Falhou"), QStringLiteral("30%"), elsewhere);
@@ -136,43 +136,31 @@ TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
 
 // What counts as the file the program made for a row: the only one a
 // restart deletes and a copy or a move takes.
-TEST_F(ListCleanup, TheRowsOwnFileIsTheOneNamedAfterItInItsFolder)
+TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedInTheRowsFolder)
 {
-    const QString own = writeFile(folder + QStringLiteral("Clipe.mp3"));
-    writeFile(folder + QStringLiteral("Clipe(2).webm"));
-    writeFile(folder + QStringLiteral("Clipe.txt"));
-    writeFile(folder + QStringLiteral("Outro.mp3"));
-    writeFile(folder + QStringLiteral("sub/Clipe.mp3"));
-    writeFile(home.filePath(QStringLiteral("Clipe.mp3")));
-    ASSERT_TRUE(QFile::link(own, folder + QStringLiteral("Ligado.mp3")));
+    const QString own = finishedFile(folder + QStringLiteral("Clipe.mp3"));
+    const QString named = writeFile(folder + QStringLiteral("Nomeado.mp3"));
+    const QString deeper = finishedFile(folder + QStringLiteral("sub/Clipe.mp3"));
+    const QString outside = finishedFile(home.filePath(QStringLiteral("Clipe.mp3")));
     ASSERT_TRUE(QFile::link(home.path(), folder + QStringLiteral("casa")));
-    QDir().mkpath(folder + QStringLiteral("Pasta.mp3"));
     struct OwnCase {
         const char* name;
-        QString file, rowFolder, title;
+        QString file, rowFolder;
         QString own; // the path to act on, "" when refused
     };
-    const QString up = folder + QStringLiteral("casa/../Clipe.mp3");
     const OwnCase cases[] = {
-        {"named after the title", own, folder, QStringLiteral("Clipe"), own},
-        {"a taken name's number and another media extension", folder + QStringLiteral("Clipe(2).webm"), folder, QStringLiteral("Clipe"),
-         folder + QStringLiteral("Clipe(2).webm")},
-        {"the folder without its slash, the file with blanks", QStringLiteral(" ") + own, folder.chopped(1), QStringLiteral("Clipe"), own},
-        {"no media extension", folder + QStringLiteral("Clipe.txt"), folder, QStringLiteral("Clipe"), QString()},
-        {"another title", folder + QStringLiteral("Outro.mp3"), folder, QStringLiteral("Clipe"), QString()},
-        {"a title that is only the start", own, folder, QStringLiteral("Cl"), QString()},
-        {"in a subfolder", folder + QStringLiteral("sub/Clipe.mp3"), folder, QStringLiteral("Clipe"), QString()},
-        {"outside the folder", home.filePath(QStringLiteral("Clipe.mp3")), folder, QStringLiteral("Clipe"), QString()},
-        {"the row's folder is the root", home.filePath(QStringLiteral("Clipe.mp3")), QStringLiteral("/"), QStringLiteral("Clipe"), QString()},
-        {"a link named after the title", folder + QStringLiteral("Ligado.mp3"), folder, QStringLiteral("Ligado"), QString()},
-        {"a folder named after the title", folder + QStringLiteral("Pasta.mp3"), folder, QStringLiteral("Pasta"), QString()},
-        {"through a link and back: taken as its text", up, folder, QStringLiteral("Clipe"), own},
-        {"a relative path", QStringLiteral("Clipe.mp3"), folder, QStringLiteral("Clipe"), QString()},
-        {"no title", own, folder, QString(), QString()},
+        {"recorded, in the row's folder", own, folder, own},
+        {"the folder without its slash, the file with blanks", QStringLiteral(" ") + own, folder.chopped(1), own},
+        {"through a link and back: taken as its text", folder + QStringLiteral("casa/../Clipe.mp3"), folder, own},
+        {"named as the program names files, never recorded", named, folder, QString()},
+        {"recorded, in a subfolder", deeper, folder, QString()},
+        {"recorded, outside the folder", outside, folder, QString()},
+        {"the row's folder is the root", outside, QStringLiteral("/"), QString()},
+        {"a relative path", QStringLiteral("Clipe.mp3"), folder, QString()},
     };
     for (const OwnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vidlark::ArquivoDaLinha(c.file, c.rowFolder, c.title), c.own);
+        EXPECT_EQ(vidlark::ArquivoDaLinha(c.file, c.rowFolder), c.own);
     }
 }
 

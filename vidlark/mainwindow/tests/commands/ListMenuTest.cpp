@@ -190,14 +190,14 @@ TEST_F(ListMenu, CommandsOnTheRow)
     grid->setRow(waiting);
     EXPECT_TRUE(form->control<vellumark::USLabel>(QStringLiteral("lblLocal"))->Caption().contains(QStringLiteral("Novo")));
 
-    // The address to the clipboard, and to the short-address window (once:
-    // an open window is left alone).
+    // The address to the clipboard, and to the short-address window (an
+    // open window is handed it again: it comes forward as it stands).
     menu(row, QStringLiteral("Copiar link para o clipboard"));
     EXPECT_EQ(plat::clipboardText(), page);
     menu(row, QStringLiteral("Url Compactada"));
     shortAddressOpen = true;
     menu(row, QStringLiteral("Url Compactada"));
-    EXPECT_EQ(shortAddresses, QStringList{page});
+    EXPECT_EQ(shortAddresses, (QStringList{page, page}));
     // The share pages carry the address, encoded byte by byte (the browser
     // is handed the same address with the letters, digits and "." written
     // as they stand for).

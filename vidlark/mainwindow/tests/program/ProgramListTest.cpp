@@ -1,37 +1,31 @@
 // Runs under Xvfb: the program itself, started on a list file that is no
-// list (a FIFO, a link to a device, one line of 60 MB of TABs) or that sits
-// in a folder where someone planted a link at the name of its backup. Each
-// time the main window is up within seconds, the program's memory stays
-// near what an empty list needs, the boxes it shows are closed as a user
-// closes them (Enter), and the window is closed by its caption's button.
-// Afterwards the files are checked on disk: the link's victim untouched,
-// the file the program did not read whole kept under a new name.
-
-#include <memory>
+// list (a FIFO, a link to a device, one line of 60 MB of TABs), that sits
+// in a folder where someone planted a link at the name of its backup, or
+// whose rows name the user's own files, on which the list's menu is then
+// used. Each time the main window is up within seconds, the program's
+// memory stays near what an empty list needs, the boxes it shows are closed
+// as a user closes them (Enter), and the window is closed by its caption's
+// button. Afterwards the files are checked on disk: the link's victim
+// untouched, the file the program did not read whole kept under a new name,
+// the user's files unchanged and in place.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRect>
-#include <QThread>
 
-#include "platform/shell/ChildProcess.h"
+#include "ProgramOnScreen.h"
 #include "testing/GuiApp.h"
 #include "testing/TempHome.h"
-#include "testing/XDoTool.h"
 
 namespace {
 
-using testing_support::windowGeometry;
-using testing_support::xdotool;
+using programtest::RunningProgram;
 
-// The main window's size: 14310 x 9900 twips.
-constexpr int kMainWidth = 954, kMainHeight = 660;
 // The program with an empty list stays far below this (kB).
 constexpr qint64 kMostMemoryKb = 600 * 1024;
 
@@ -71,63 +65,48 @@ protected:
         return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
     }
 
-    // Starts the program on the list; true once its main window shows,
-    // every other window it shows meanwhile closed by Enter.
-    bool start(const QString& list)
+    // Closes the boxes the program shows until none has come for two seconds.
+    void closeBoxesUntilQuiet()
     {
-        plat::ChildProcessOptions options;
-        options.program = QStringLiteral(VIDLARK_PROGRAM);
-        options.arguments = {list};
-        options.environment = testing_support::programOnScreenEnvironment(home.path());
-        options.timeLimitMs = 90000;
-        boxesClosed = 0;
-        program = std::make_unique<plat::ChildProcess>();
-        if (!program->start(options))
+        const QDeadlineTimer deadline(30000);
+        int quiet = 0;
+        while (!deadline.hasExpired() && quiet < 20) {
+            const int before = program.boxesClosed;
+            program.closeBoxes();
+            quiet = program.boxesClosed == before ? quiet + 1 : 0;
+            QThread::msleep(100);
+        }
+    }
+    // Right-clicks the grid's row (the window's own layout: rows of 19
+    // pixels from 213 down) and clicks the entry of the list's menu at that
+    // place among its 24 entries and 8 separators (7 pixels each), read
+    // from the menu window's height.
+    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
+    {
+        const QRect main = program.closeBoxes();
+        if (main.isEmpty())
             return false;
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && program->isRunning()) {
-            if (!closeBoxes().isEmpty())
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
+                                  QStringLiteral("click"), QStringLiteral("3")});
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            for (const QString& window : program.windows()) {
+                const QRect menu = testing_support::windowGeometry(window);
+                if (menu.isEmpty() || menu.size() == QSize(programtest::kMainWidth, programtest::kMainHeight))
+                    continue;
+                const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
+                const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
+                testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
+                                          QStringLiteral("click"), QStringLiteral("1")});
                 return true;
+            }
             QThread::msleep(100);
         }
         return false;
     }
-    // Closes the windows of the program other than the main window (boxes,
-    // the splash); the main window's place, or an empty rectangle.
-    QRect closeBoxes()
-    {
-        QRect main;
-        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(program->processId())});
-        for (const QString& window : windows.split(u'\n', Qt::SkipEmptyParts)) {
-            const QRect place = windowGeometry(window);
-            if (place.size() == QSize(kMainWidth, kMainHeight)) {
-                main = place;
-                continue;
-            }
-            ++boxesClosed;
-            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
-        }
-        return main;
-    }
-    // Clicks the close button of the main window's caption bar; true once the
-    // program ended by itself (boxes it shows on the way closed).
-    bool close()
-    {
-        const QRect main = closeBoxes();
-        if (main.isEmpty())
-            return false;
-        xdotool({QStringLiteral("mousemove"), QString::number(main.right() - 28), QString::number(main.top() + 10), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && !program->waitForFinished(100))
-            closeBoxes();
-        return !program->isRunning() && program->exitCode() == 0;
-    }
 
     testing_support::TempHome home;
-    std::unique_ptr<plat::ChildProcess> program;
-    int boxesClosed = 0;
+    RunningProgram program;
 };
 
 TEST_F(ProgramOnAList, WhatIsNoListIsRefusedAndTheDefaultListOpens)
@@ -145,10 +124,10 @@ TEST_F(ProgramOnAList, WhatIsNoListIsRefusedAndTheDefaultListOpens)
     for (const QString& list : {fifo, zero, tabs}) {
         SCOPED_TRACE(list.toStdString());
         const QByteArray defaultList = bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb")));
-        ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
-        EXPECT_LT(peakMemoryKb(program->processId()), kMostMemoryKb);
-        EXPECT_GE(boxesClosed, 1) << "the refusal was said";
-        ASSERT_TRUE(close()) << program->standardError().toStdString();
+        ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+        EXPECT_LT(peakMemoryKb(program.process->processId()), kMostMemoryKb);
+        EXPECT_GE(program.boxesClosed, 1) << "the refusal was said";
+        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
         // The default list was the one open, and written as it was read.
         EXPECT_EQ(bytesOf(home.filePath(QStringLiteral("ListaPessoal.Tb"))), defaultList);
     }
@@ -175,8 +154,8 @@ TEST_F(ProgramOnAList, ALinkPlantedBesideAListReachesNothing)
     const QString victim = home.filePath(QStringLiteral("bashrc"));
     ASSERT_TRUE(QFile::link(victim, list + QStringLiteral(".bak")));
 
-    ASSERT_TRUE(start(list)) << "no main window: " << program->standardError().toStdString();
-    ASSERT_TRUE(close()) << program->standardError().toStdString();
+    ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(victim), QByteArray("echo seguro\n"));
     EXPECT_EQ(QFileInfo(list + QStringLiteral(".bak")).symLinkTarget(), victim);
     // The list as it was, under a name nothing held; the list open written anew.
@@ -184,6 +163,50 @@ TEST_F(ProgramOnAList, ALinkPlantedBesideAListReachesNothing)
     const QByteArray written = bytesOf(list);
     EXPECT_TRUE(written.contains("\tUm\t") && written.contains("\tDois\t") && !written.contains("curta")) << written.constData();
     EXPECT_FALSE(QFileInfo(list).isSymLink());
+}
+
+TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
+{
+    // A shared list whose rows name the user's files in their folders,
+    // after the rows' titles, as the program names what it downloads.
+    const QString documents = home.filePath(QStringLiteral("Documentos")), videos = home.filePath(QStringLiteral("Videos"));
+    ASSERT_TRUE(QDir().mkpath(documents) && QDir().mkpath(videos));
+    const QString report = documents + QStringLiteral("/Relatorio.flv"), wedding = videos + QStringLiteral("/Casamento.mp4");
+    for (const QString& file : {report, wedding}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do usuário\n");
+    }
+    const QString list = home.filePath(QStringLiteral("compartilhada.Tb"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& line : {QStringLiteral("N\thttp://vimeo.com/1\tRelatorio\tNão Converter\tvimeo.com\t100\t%1/\t%2\t\tN\t\t\r\n").arg(documents, report),
+                                    QStringLiteral("N\thttp://vimeo.com/2\tCasamento\tNão Converter\tvimeo.com\t100\t%1/\t%2\t\tN\t\t\r\n").arg(videos, wedding)})
+            f.write(line.toUtf8());
+    }
+    // Nothing leaves the machine: every connection goes to a closed port.
+    program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
+    ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+    closeBoxesUntilQuiet();
+    // "Mover para pasta..." on the second row: refused, so no folder is asked for.
+    ASSERT_TRUE(chooseFromListMenu(1, 12, 3));
+    closeBoxesUntilQuiet();
+    // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
+    ASSERT_TRUE(chooseFromListMenu(0, 4, 2));
+    closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));
+    EXPECT_EQ(bytesOf(wedding), QByteArray("do usuário\n"));
+    // Nothing of theirs was copied anywhere else either.
+    int copies = 0;
+    for (QDirIterator it(home.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        copies += it.nextFileInfo().fileName().contains(QStringLiteral("Casamento")) ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    // The restart did run: both rows were written back as not finished.
+    const QByteArray written = bytesOf(list);
+    EXPECT_TRUE(written.contains("\tRelatorio\tNão Converter\tvimeo.com\t0\t") && written.contains("\tCasamento\tNão Converter\tvimeo.com\t0\t"))
+        << written.constData();
 }
 
 } // namespace

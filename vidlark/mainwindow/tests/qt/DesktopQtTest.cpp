@@ -1,9 +1,10 @@
 // The main window on a desktop, driven as a user drives it (the X server's
 // mouse and keyboard): restored by the window manager after a minimise, its
 // dialogs kept above it, held off by a modal question, settling after a
-// window opened a box from its own activation and after five dialogs opened
-// at once, every click on a check box counted, and the list's file dialogs
-// in Portuguese. Runs bare and under a window manager (the parts that need
+// window opened a box from its own activation, the short-address window
+// brought forward again, the last of several add dialogs opened at once
+// active, the focus shown on its check boxes, every click on a check box
+// counted, and the list's file dialogs in Portuguese. Runs bare and under a window manager (the parts that need
 // one are left out without it). The pictures go to MAINWINDOW_SHOTS.
 
 #include <gtest/gtest.h>
@@ -380,10 +381,72 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
     EXPECT_TRUE(form.Unload());
 }
 
-// "Adicionar Vários" with five addresses opens five add dialogs: the
+// The short-address window put behind the main window by a click on it is
+// brought forward by its menu entry, as it stands (no second request).
+TEST(DesktopQt, TheShortAddressEntryBringsTheOpenWindowForward)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    FakeWebService service;
+    service.setReply(FakeWebService::kShortAddress, "S|123");
+    ScopedEnv forms("VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms"));
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmUrlCompactada shortAddress(nullptr);
+    vidlark::MainWindowServices services;
+    services.urlCompactadaCarregada = [&] { return shortAddress.Carregado(); };
+    services.exibirUrlCompactada = [&](const QString& url) { shortAddress.ExibirComUrl(url); };
+    vidlark::FrmPrincipal form(QStringLiteral("S"), services);
+    plat::QtSurfaceWindow* window = openShown(form, screen);
+    ASSERT_NE(window, nullptr);
+    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    form.GridDownloads()->setRow(0);
+
+    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
+    ASSERT_TRUE(shortAddress.isLoaded());
+    plat::QtSurfaceWindow* shortWindow = exposed(screen, shortAddress);
+    ASSERT_NE(shortWindow, nullptr);
+    auto* id = shortAddress.control<vellumark::USTextBox>(QStringLiteral("txtIdRetorno"));
+    ASSERT_TRUE(settleQt([&] { return id->Text() == QStringLiteral("123"); })) << "no id for the row's address";
+    const size_t requests = service.requestsFor(FakeWebService::kShortAddress).size();
+    const WId mainId = window->winId(), shortId = shortWindow->winId();
+    auto above = [&](WId top, WId below) {
+        const QList<WId> stack = stackingOrder();
+        return stack.indexOf(top) > stack.indexOf(below) && stack.contains(below);
+    };
+
+    // A click on the list where the window does not cover it.
+    plat::RECT list{}, over{};
+    plat::GetWindowRect(static_cast<plat::HWND>(form.GridDownloads()->hWnd()), &list);
+    plat::GetWindowRect(shortAddress.hWnd(), &over);
+    const plat::POINT onList{list.left + 12, list.bottom - 12};
+    ASSERT_FALSE(onList.x >= over.left && onList.x < over.right && onList.y >= over.top && onList.y < over.bottom);
+    ASSERT_TRUE(clickAt(onList));
+    ASSERT_TRUE(settleQt([&] { return plat::GetActiveWindow() == form.hWnd(); }));
+    if (windowManagerRuns()) {
+        ASSERT_TRUE(settleQt([&] { return above(mainId, shortId); })) << "the click did not put the window behind";
+    }
+
+    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
+    EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == shortAddress.hWnd(); })) << "the entry did not activate the window";
+    if (windowManagerRuns()) {
+        EXPECT_TRUE(settleQt([&] { return above(shortId, mainId) && activeXWindow() == shortId; })) << "the window stayed behind";
+    }
+    settleQt([] { return false; }, 300);
+    save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "short-address-brought-forward.png");
+    EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), requests) << "the window asked again";
+    EXPECT_EQ(id->Text(), QStringLiteral("123"));
+    shortAddress.Unload();
+    EXPECT_TRUE(form.Unload());
+}
+
+// "Adicionar Vários" opens one add dialog for each address and closes: the
+// last dialog opened is the active one, for the layer and for the window
+// manager, and takes the typed text and Alt+S ("Sair"); with five, the
 // activation settles and the program goes idle. The dialogs closed one by
 // one with Alt+S, a new add dialog takes clicks and typed text.
-TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
+TEST(DesktopQt, AfterAddingSeveralTheLastDialogIsActive)
 {
     mainwindowshots::ScreenSetUp setUp;
     QtScreen& screen = setUp.screen;
@@ -392,29 +455,50 @@ TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
     vidlark::FrmPrincipal form(QStringLiteral("S"));
     vidlark::RegistrarDialogos([&form] { return &form; });
     ASSERT_NE(openShown(form, screen), nullptr);
-    ASSERT_TRUE(clickAt(ribbonButton(form, 1)));
-    ASSERT_TRUE(settleQt([] { return visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")) != nullptr; }));
-    auto* several = dynamic_cast<vidlark::FrmAdicionarVariosArquivos*>(visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")));
-    ASSERT_NE(several, nullptr);
-    ASSERT_NE(exposed(screen, *several), nullptr);
-    QStringList addresses;
-    for (int i = 1; i <= 5; ++i)
-        addresses << QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXc%1").arg(i);
-    several->txtLinks()->setText(addresses.join(QStringLiteral("\r\n")));
-    ASSERT_TRUE(clickAt(centreOf(static_cast<plat::HWND>(several->control(QStringLiteral("USBtn"), 0)->hWnd()))));
-    ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 5; }));
+    for (const int count : {2, 5}) {
+        SCOPED_TRACE(count);
+        plat::POINT onButton = ribbonButton(form, 1);
+        onButton.x += count;
+        ASSERT_TRUE(clickAt(onButton));
+        ASSERT_TRUE(settleQt([] { return visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")) != nullptr; }));
+        auto* several = dynamic_cast<vidlark::FrmAdicionarVariosArquivos*>(visibleForm(QStringLiteral("FrmAdicionarVariosArquivos")));
+        ASSERT_NE(several, nullptr);
+        ASSERT_NE(exposed(screen, *several), nullptr);
+        QStringList addresses;
+        for (int i = 1; i <= count; ++i)
+            addresses << QStringLiteral("http://www.youtube.com/watch?v=dQw4w9WgXc%1").arg(i);
+        several->txtLinks()->setText(addresses.join(QStringLiteral("\r\n")));
+        ASSERT_TRUE(clickAt(centreOf(static_cast<plat::HWND>(several->control(QStringLiteral("USBtn"), 0)->hWnd()))));
+        ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == size_t(count) && !several->isLoaded(); }));
 
-    // "Adicionar Vários" closed itself after opening them: its owner has the activation, and keeps it.
-    EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == form.hWnd(); }));
-    expectSettled(watchActivity(10000));
+        vidlark::FrmAdicionarArquivo* last = form.dialogosAdicionar().back();
+        ASSERT_NE(exposed(screen, *last), nullptr);
+        const WId lastOnScreen = screen.window(last->hWnd())->winId();
+        EXPECT_TRUE(settleQt([&] { return plat::GetActiveWindow() == last->hWnd(); })) << "the last dialog opened is not the active one";
+        if (windowManagerRuns()) {
+            EXPECT_TRUE(settleQt([&] { return activeXWindow() == lastOnScreen; })) << "the window manager activated another window";
+        }
+        if (count == 5)
+            expectSettled(watchActivity(10000));
+        EXPECT_EQ(plat::GetActiveWindow(), last->hWnd()) << "the activation moved on";
 
-    // Each in turn, the top one clicked and closed with Alt+S ("Sair").
-    while (!form.dialogosAdicionar().empty()) {
-        vidlark::FrmAdicionarArquivo* top = form.dialogosAdicionar().back();
-        const size_t open = form.dialogosAdicionar().size();
-        ASSERT_TRUE(clickAt(pointIn(top->hWnd(), 250, 40)));
+        auto* box = dynamic_cast<vellumark::USTextBox*>(last->ActiveControl());
+        ASSERT_NE(box, nullptr) << "no box of the last dialog has the focus";
+        ASSERT_TRUE(runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("abc")}));
+        EXPECT_TRUE(settleQt([&] { return box->Text().contains(QStringLiteral("abc")); })) << "the typed text was lost";
+        save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), count == 2 ? "added-two.png" : "added-five.png");
         ASSERT_TRUE(pressKeys({QStringLiteral("alt+s")}));
-        ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == open - 1; })) << "Alt+S did not close the dialog";
+        EXPECT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == size_t(count - 1); })) << "Alt+S did not close the last dialog";
+        EXPECT_TRUE(form.isLoaded());
+
+        // The others in turn, the top one clicked and closed with Alt+S.
+        while (!form.dialogosAdicionar().empty()) {
+            vidlark::FrmAdicionarArquivo* top = form.dialogosAdicionar().back();
+            const size_t open = form.dialogosAdicionar().size();
+            ASSERT_TRUE(clickAt(pointIn(top->hWnd(), 250, 40)));
+            ASSERT_TRUE(pressKeys({QStringLiteral("alt+s")}));
+            ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == open - 1; })) << "Alt+S did not close the dialog";
+        }
     }
     vidlark::FrmAdicionarArquivo* fresh = openAddDialog(form, screen);
     ASSERT_NE(fresh, nullptr);
@@ -426,6 +510,57 @@ TEST(DesktopQt, FiveDialogsOpenedAtOnceSettleAndCloseCleanly)
     ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(hd->hWnd()), 7, int(hd->ScaleHeight()) / 2)));
     EXPECT_TRUE(settleQt([&] { return hd->Value() != value; })) << "the click was lost";
     EXPECT_TRUE(fresh->Unload());
+    EXPECT_TRUE(form.Unload());
+}
+
+// From a row of the list, Tab reaches the ribbon's two check boxes
+// ("Minimizar para a bandeja", then "Desligar o computador..."), each showing
+// its focus mark while it has the focus (the screen's pixels of the box
+// change when the focus moves on).
+TEST(DesktopQt, TheFocusedCheckBoxShowsItsMark)
+{
+    mainwindowshots::ScreenSetUp setUp;
+    QtScreen& screen = setUp.screen;
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form(QStringLiteral("S"));
+    plat::QtSurfaceWindow* window = openShown(form, screen);
+    ASSERT_NE(window, nullptr);
+    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(grid->hWnd()), 60, 30)));
+    ASSERT_TRUE(settleQt([&] { return form.ActiveControl() == grid; }));
+    ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("2")}));
+
+    vellumark::USCheckBox* boxes[] = {form.chkMinimizar(), form.txtDesligarPC()};
+    // The pixels of a box that differ between two pictures of the window.
+    auto changedIn = [&](const vellumark::USCheckBox* box, const QImage& a, const QImage& b) {
+        plat::RECT r{}, w{};
+        plat::GetWindowRect(static_cast<plat::HWND>(box->hWnd()), &r);
+        plat::GetWindowRect(form.hWnd(), &w);
+        int changed = 0;
+        for (int y = r.top - w.top; y < r.bottom - w.top; ++y)
+            for (int x = r.left - w.left; x < r.right - w.left; ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        return changed;
+    };
+    // Each Tab: the focus on the next box, and the screen once that box
+    // looks other than before (or after four seconds).
+    QImage before = grabWindowWhen(window, [](const QImage&) { return true; });
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pressKeys(i == 0 ? QStringList(5, QStringLiteral("Tab")) : QStringList{QStringLiteral("Tab")}));
+        ASSERT_TRUE(settleQt([&] { return form.ActiveControl() == boxes[i]; })) << "the focus is not on check box " << i;
+        const QImage after = grabWindowWhen(window, [&](const QImage& shot) { return changedIn(boxes[i], before, shot) > 0; });
+        save(after, i == 0 ? "focus-on-check-box.png" : "focus-on-second-check-box.png");
+        EXPECT_GE(changedIn(boxes[i], before, after), 20) << "no focus mark on check box " << i;
+        if (i == 1) {
+            EXPECT_GE(changedIn(boxes[0], before, after), 20) << "the first box kept its mark";
+        }
+        before = after;
+    }
+    EXPECT_EQ(boxes[0]->Value(), 0);
+    EXPECT_EQ(boxes[1]->Value(), 0);
     EXPECT_TRUE(form.Unload());
 }
 

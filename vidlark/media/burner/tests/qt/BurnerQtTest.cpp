@@ -1,6 +1,7 @@
 // The burner window on the qt display under Xvfb, with a DVD project being
 // written (its engines are stand-ins): the screenshot goes to BURNER_SHOTS;
-// and its question before a burn, which holds the window off.
+// its question before a burn, which holds the window off; and its keys: Esc
+// on the open project list, Alt+S shared by two buttons.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/label/USLabel.h"
+#include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
 #include "vidlark/media/burner/tests/BurnerFakes.h"
@@ -94,6 +96,14 @@ std::vector<plat::forms::Form*> openBoxes()
     return open;
 }
 
+// The middle of a window on the screen.
+plat::POINT centreOf(uint64_t window)
+{
+    plat::RECT r{};
+    plat::GetWindowRect(static_cast<plat::HWND>(window), &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 } // namespace
 
 TEST(BurnerQt, AProjectBeingWritten)
@@ -151,9 +161,7 @@ TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
     ASSERT_TRUE(burner.open());
     vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
     ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
-    plat::RECT gravar{};
-    plat::GetWindowRect(form.control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->hWnd(), &gravar);
-    const plat::POINT onGravar{(gravar.left + gravar.right) / 2, (gravar.top + gravar.bottom) / 2};
+    const plat::POINT onGravar = centreOf(form.control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->hWnd());
 
     size_t mostOpen = 0;
     plat::HWND question = 0;
@@ -191,5 +199,60 @@ TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
     EXPECT_TRUE(done) << "Enter did not answer the question";
     EXPECT_EQ(mostOpen, 1u) << "a second question opened over the first";
     EXPECT_EQ(burns.size(), 1) << "one burn";
+    form.Unload();
+}
+
+// The project list opened by a click and closed with Esc leaves the focus on
+// its box: the next keys do not reach the disc's name.
+TEST(BurnerQt, EscClosesTheProjectListAndKeepsTheFocusThere)
+{
+    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    BurnerOnScreen burner(nullptr);
+    ASSERT_TRUE(burner.open());
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
+    auto* projeto = form.control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
+    auto* nome = form.control<vellumark::USTextBox>(QStringLiteral("UTexto"), 0);
+    ASSERT_TRUE(projeto && nome);
+    const QString name = nome->Text();
+    const int32_t chosen = projeto->ListIndex();
+
+    ASSERT_TRUE(testing_support::clickAt(centreOf(projeto->hWnd())));
+    ASSERT_TRUE(testing_support::settleQt([&] { return projeto->isListOpen(); })) << "no list";
+    ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(testing_support::settleQt([&] { return !projeto->isListOpen(); })) << "Esc did not close the list";
+    testing_support::settleQt([] { return false; }, 300);
+    EXPECT_EQ(form.ActiveControl(), projeto) << "the focus left the list's box";
+    ASSERT_TRUE(testing_support::runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("xy")}));
+    testing_support::settleQt([] { return false; }, 300);
+    EXPECT_EQ(nome->Text(), name) << "the keys overwrote the disc's name";
+    EXPECT_EQ(projeto->ListIndex(), chosen);
+    form.Unload();
+}
+
+// "&Sair" and "&Selecionar tudo" share Alt+S: it moves the focus from one
+// to the other, ticks no row and closes nothing.
+TEST(BurnerQt, AltSMovesTheFocusBetweenTheTwoButtons)
+{
+    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    BurnerOnScreen burner(nullptr);
+    ASSERT_TRUE(burner.open());
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
+    auto* grid = form.control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
+    ASSERT_TRUE(testing_support::clickAt(centreOf(grid->hWnd())));
+    ASSERT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == grid; }));
+    const int32_t ticked = grid->CheckedCount();
+
+    const plat::forms::Control* next[] = {form.control(QStringLiteral("USBtn"), 5), form.control(QStringLiteral("USBtn"), 1),
+                                          form.control(QStringLiteral("USBtn"), 5)};
+    for (const plat::forms::Control* button : next) {
+        ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("alt+s")}));
+        EXPECT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == button; }, 3000)) << "the focus is not on " << button->Name().toStdString();
+        ASSERT_TRUE(form.isLoaded()) << "Alt+S closed the window";
+        EXPECT_EQ(grid->CheckedCount(), ticked) << "Alt+S ticked the rows";
+    }
     form.Unload();
 }

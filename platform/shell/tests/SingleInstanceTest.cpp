@@ -1,0 +1,142 @@
+// One copy per folder: the first copy's lock and socket; a later copy (on a
+// thread of the test, as another process would be) handing its message
+// over while the first copy's loop runs, retrying while it is not ready,
+// giving up when the loop does not run; and the first copy's listener
+// bounded against a peer that sends too much or too slowly.
+
+#include <chrono>
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/shell/SingleInstance.h"
+#include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
+#include "testing/ScopedEnv.h"
+
+namespace {
+
+using plat::SingleInstanceRole;
+
+class SingleInstance : public ::testing::Test {
+protected:
+    SingleInstance() : m_runtime("XDG_RUNTIME_DIR", m_runtimeDir.path()) {}
+
+    plat::SingleInstanceOptions options(const QString& name)
+    {
+        plat::SingleInstanceOptions o;
+        o.folder = m_homes.filePath(name);
+        o.name = QStringLiteral("teste");
+        o.answerTimeoutMs = 2000;
+        o.readTimeoutMs = 300;
+        o.maxMessageBytes = 1024;
+        return o;
+    }
+    // A later copy: its claim on a thread while this (the first copy's
+    // user-interface thread) runs the loop, or does not.
+    SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message, bool loopRuns = true)
+    {
+        auto role = std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, message, {}); });
+        while (role.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (loopRuns)
+                plat::DoEvents();
+            plat::WaitMessageTimeout(5);
+        }
+        return role.get();
+    }
+    // A raw peer: connects to the folder's socket and sends `bytes`.
+    static int rawPeer(const plat::SingleInstanceOptions& o, const QByteArray& bytes)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(plat::singleInstanceSocketPath(o));
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return -1;
+        (void)!::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+        return fd;
+    }
+
+    QTemporaryDir m_runtimeDir;
+    QTemporaryDir m_homes;
+    testing_support::ScopedEnv m_runtime;
+};
+
+TEST_F(SingleInstance, ALaterCopyHandsItsMessageToTheFirstWhenItIsReady)
+{
+    const auto o = options(QStringLiteral("casa"));
+    QList<QByteArray> heard;
+    int notReadyYet = 2;
+    ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
+                  heard << m;
+                  return notReadyYet-- <= 0;
+              }),
+              SingleInstanceRole::First);
+    // The private folder of sockets: this user's alone.
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(plat::singleInstanceSocketPath(o)).path()).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // Starting (not ready twice): the later copy asks again until it is taken.
+    EXPECT_EQ(later(o, "/home/lista.Tb"), SingleInstanceRole::HandedOver);
+    EXPECT_EQ(heard, (QList<QByteArray>{"/home/lista.Tb", "/home/lista.Tb", "/home/lista.Tb"}));
+
+    // Another folder is another copy's.
+    EXPECT_EQ(plat::claimSingleInstance(options(QStringLiteral("outra")), {}, {}), SingleInstanceRole::First);
+
+    // A first copy whose loop does not run (hung) is not reached in time,
+    // and takes nothing afterwards.
+    heard.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(later(o, "tarde", false), SingleInstanceRole::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(o.answerTimeoutMs + 1500));
+    testing_support::runLoopUntil([] { return false; }, 100);
+    EXPECT_TRUE(heard.isEmpty());
+}
+
+TEST_F(SingleInstance, APeerThatSendsTooMuchOrTooSlowlyHoldsNothing)
+{
+    const auto o = options(QStringLiteral("casa"));
+    QList<QByteArray> heard;
+    ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
+                  heard << m;
+                  return true;
+              }),
+              SingleInstanceRole::First);
+    // Too much: closed unheard.
+    const int big = rawPeer(o, QByteArray(o.maxMessageBytes + 1, 'x'));
+    ASSERT_GE(big, 0);
+    ::shutdown(big, SHUT_WR);
+    char reply = 0;
+    EXPECT_LE(::recv(big, &reply, 1, 0), 0);
+    ::close(big);
+    // A peer that starts and never ends its message is dropped after the
+    // read time; the copy behind it is served.
+    const int slow = rawPeer(o, "meia");
+    ASSERT_GE(slow, 0);
+    EXPECT_EQ(later(o, "inteira"), SingleInstanceRole::HandedOver);
+    EXPECT_EQ(heard, (QList<QByteArray>{"inteira"}));
+    ::close(slow);
+    // Longer than the bound, a later copy does not even try.
+    EXPECT_EQ(later(o, QByteArray(o.maxMessageBytes + 1, 'y')), SingleInstanceRole::NoAnswer);
+}
+
+TEST_F(SingleInstance, AFolderThatCannotHoldALockLeavesTheCopyAlone)
+{
+    auto o = options(QStringLiteral("casa"));
+    ASSERT_TRUE(QDir().mkpath(o.folder + QStringLiteral("/teste.lock")));
+    EXPECT_EQ(plat::claimSingleInstance(o, {}, {}), SingleInstanceRole::Alone);
+}
+
+} // namespace

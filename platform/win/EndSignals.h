@@ -1,0 +1,39 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP: the session is ending (a logout, a shut-down,
+// a terminal closed or interrupted). One handler serves the whole process,
+// in one of two ways:
+//
+// - By default (hookEndSignals) the process ends as the signal would, after
+//   the cleanups registered here have run (the partial files of transfers).
+// - A program that closes on them (closeOnEndSignals) gets its close run on
+//   the user-interface thread, as a task of the message loop: the handler
+//   only writes the signal's number into a pipe, which a watcher thread
+//   reads and hands to the loop. A second signal, or a close that has not
+//   ended the process within the grace time (a loop that is hung, or a
+//   dialog of the desktop's own holding it), runs the cleanups and ends
+//   the process as the signal would.
+//
+// A signal that is ignored when the hook is set (SIGHUP under nohup) stays
+// ignored.
+
+#include <functional>
+
+namespace plat {
+
+// A cleanup that must run whenever one of the three signals ends the
+// process. It is called from the signal handler: async-signal-safe work
+// only. At most eight; false when they are all taken.
+using EndSignalCleanup = void (*)() noexcept;
+bool addEndSignalCleanup(EndSignalCleanup cleanup) noexcept;
+
+// Hooks the three signals so that they end the process after the cleanups
+// (once; a program that closes on them keeps its way).
+void hookEndSignals() noexcept;
+
+// The program closes on the three signals: `close` runs once, on the
+// user-interface thread, with the first signal's number. False when the
+// pipe or the watcher thread could not be made (the signals then end the
+// process after the cleanups).
+bool closeOnEndSignals(std::function<void(int signal)> close, int graceMilliseconds);
+
+} // namespace plat

@@ -1,0 +1,132 @@
+// The record of the files the program finished, on a real SQLite file:
+// which files it vouches for, and how many records it keeps.
+#include "vidlark/core/FinishedFiles.h"
+
+#include <functional>
+
+#include <cstdio>
+
+#include <utime.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "CoreFixture.h"
+#include "platform/data/SqliteConnection.h"
+#include "vidlark/core/LocalDatabases.h"
+
+using vidlark::FinishedFiles;
+
+namespace {
+
+class FinishedFilesTest : public coretest::CoreTest {
+protected:
+    void TearDown() override
+    {
+        FinishedFiles::setMostRecordsForTests(0);
+        vidlark::FecharConexoes();
+        CoreTest::TearDown();
+    }
+
+    QString write(const QString& name, const QByteArray& bytes = QByteArray("vídeo"))
+    {
+        const QString path = home.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path;
+    }
+
+    static qint64 records()
+    {
+        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT COUNT(*) FROM FinishedFiles"));
+        return rs && !rs.value()->eof() ? rs.value()->value(0).toLongLong() : -1;
+    }
+};
+
+TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
+{
+    const QString recorded = home.filePath(QStringLiteral("Videos/Clipe.mp4"));
+    struct Case {
+        const char* name;
+        std::function<void()> change; // done to the recorded file
+        QString asked;                // the path asked about
+        bool holds;
+        bool dropped; // the record is gone afterwards
+    };
+    const Case cases[] = {
+        {"as it was left", [] {}, recorded, true, false},
+        {"the same file by \".\" and \"..\" steps", [] {}, home.filePath(QStringLiteral("Videos/x/../Clipe.mp4")), true, false},
+        {"a relative path", [] {}, QStringLiteral("Videos/Clipe.mp4"), false, false},
+        {"another file never recorded", [this] { write(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
+         false, false},
+        {"the same size, another time",
+         [&] {
+             const utimbuf times{1000000000, 1000000000};
+             ::utime(QFile::encodeName(recorded).constData(), &times);
+         },
+         recorded, false, true},
+        {"written anew", [this] { write(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
+        // Made while the recorded one still exists: another inode, the rest alike.
+        {"another file of the same bytes put in its place",
+         [&] {
+             const QString made = write(QStringLiteral("Videos/novo.tmp"));
+             ::rename(QFile::encodeName(made).constData(), QFile::encodeName(recorded).constData());
+         },
+         recorded, false, true},
+        {"a link to the file in its place",
+         [&] {
+             QFile::rename(recorded, recorded + QStringLiteral(".x"));
+             QFile::link(recorded + QStringLiteral(".x"), recorded);
+         },
+         recorded, false, false},
+        {"gone", [&] { QFile::remove(recorded); }, recorded, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(recorded);
+        QFile::remove(recorded + QStringLiteral(".x"));
+        write(QStringLiteral("Videos/Clipe.mp4"));
+        ASSERT_TRUE(FinishedFiles::record(recorded));
+        c.change();
+        EXPECT_EQ(FinishedFiles::holds(c.asked), c.holds);
+        EXPECT_EQ(records(), c.dropped ? 0 : 1);
+        FinishedFiles::forget(recorded);
+        EXPECT_EQ(records(), 0);
+    }
+    EXPECT_FALSE(FinishedFiles::record(home.filePath(QStringLiteral("nada.mp4")))) << "no file, no record";
+    EXPECT_FALSE(FinishedFiles::record(home.path())) << "a folder is no finished file";
+    EXPECT_EQ(records(), 0);
+    EXPECT_TRUE(QFileInfo(vidlark::caminhoBancoArquivos()).isFile());
+}
+
+TEST_F(FinishedFilesTest, RecordsPastTheBoundGoStaleFirstThenOldest)
+{
+    FinishedFiles::setMostRecordsForTests(10);
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
+        ASSERT_TRUE(FinishedFiles::record(files.last()));
+    }
+    EXPECT_EQ(records(), 10);
+    // Three files gone: their records make the room.
+    for (int i : {2, 5, 7})
+        QFile::remove(files[i]);
+    files << write(QStringLiteral("Videos/10.mp4"));
+    ASSERT_TRUE(FinishedFiles::record(files.last()));
+    EXPECT_EQ(records(), 8);
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(FinishedFiles::holds(files[i]), i != 2 && i != 5 && i != 7) << i;
+    // All still there: the oldest go, down to nine tenths.
+    for (int i = 11; i < 14; ++i) {
+        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
+        ASSERT_TRUE(FinishedFiles::record(files.last()));
+    }
+    EXPECT_EQ(records(), 9);
+    EXPECT_FALSE(FinishedFiles::holds(files[0]) || FinishedFiles::holds(files[1]));
+    EXPECT_TRUE(FinishedFiles::holds(files[3]) && FinishedFiles::holds(files[13]));
+}
+
+} // namespace

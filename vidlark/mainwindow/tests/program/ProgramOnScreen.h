@@ -1,0 +1,113 @@
+#pragma once
+// The program itself on the test's X server (header only): started with a
+// private home and its arguments, its boxes closed as a user closes them
+// (Enter), clicked where a user clicks, closed by its caption's button, and
+// stopped by its process id when a test ends early.
+
+#include <memory>
+
+#include <QDeadlineTimer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include "platform/shell/ChildProcess.h"
+#include "testing/XDoTool.h"
+
+namespace programtest {
+
+// The main window's size: 14310 x 9900 twips.
+constexpr int kMainWidth = 954, kMainHeight = 660;
+
+class RunningProgram {
+public:
+    RunningProgram() = default;
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram()
+    {
+        if (process && process->isRunning())
+            process->kill();
+    }
+
+    // Starts the program; false when it could not be started.
+    bool launch(const QString& home, const QStringList& arguments)
+    {
+        plat::ChildProcessOptions options;
+        options.program = QStringLiteral(VIDLARK_PROGRAM);
+        options.arguments = arguments;
+        options.environment = testing_support::programOnScreenEnvironment(home) << environment;
+        options.timeLimitMs = 120000;
+        boxesClosed = 0;
+        process = std::make_unique<plat::ChildProcess>();
+        return process->start(options).ok();
+    }
+    // Starts the program; true once its main window shows, every other
+    // window it shows meanwhile closed by Enter.
+    bool start(const QString& home, const QStringList& arguments = {})
+    {
+        if (!launch(home, arguments))
+            return false;
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && process->isRunning()) {
+            if (!closeBoxes().isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // Closes the windows of the program other than the main window (boxes,
+    // the splash); the main window's place, or an empty rectangle.
+    QRect closeBoxes()
+    {
+        QRect main;
+        for (const QString& window : windows()) {
+            const QRect place = testing_support::windowGeometry(window);
+            if (place.size() == QSize(kMainWidth, kMainHeight)) {
+                main = place;
+                continue;
+            }
+            ++boxesClosed;
+            testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+        }
+        return main;
+    }
+    // The program's visible windows.
+    QStringList windows() const
+    {
+        return testing_support::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(process->processId())})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Clicks the point of the main window (from its top-left corner); false
+    // without a main window.
+    bool clickInMain(int x, int y)
+    {
+        const QRect main = closeBoxes();
+        if (main.isEmpty())
+            return false;
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + x), QString::number(main.top() + y),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+        return true;
+    }
+    // Waits for the program to end by itself, closing the boxes it shows on
+    // the way; true when it ended with 0.
+    bool endsWithin(int milliseconds)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired() && !process->waitForFinished(100))
+            closeBoxes();
+        return !process->isRunning() && process->exitKind() == plat::ExitKind::Exited && process->exitCode() == 0;
+    }
+    // Clicks the close button of the main window's caption bar; true once
+    // the program ended by itself with 0.
+    bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+
+    // More of the program's environment ("NAME=value").
+    QStringList environment;
+    std::unique_ptr<plat::ChildProcess> process;
+    int boxesClosed = 0;
+};
+
+} // namespace programtest

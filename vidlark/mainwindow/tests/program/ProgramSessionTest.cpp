@@ -1,0 +1,199 @@
+// Runs under Xvfb: the program itself, with a private home and a loopback
+// video site, at the end of the user's session and beside a second copy.
+// A row that finished outlives SIGTERM (recorded as finished in the list
+// file, not downloaded again by the next start); SIGINT and SIGHUP during a
+// transfer close the program as a close does (it ends by itself, the list
+// written, no partial file left); a second start hands its list to the
+// running copy and ends, and says the list is in use when that copy does
+// not answer, writing nothing.
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include "ProgramOnScreen.h"
+#include "testing/GuiApp.h"
+#include "testing/MediaClips.h"
+#include "testing/TempHome.h"
+#include "testing/VideoSite.h"
+
+namespace {
+
+using programtest::RunningProgram;
+using testing_support::VideoSite;
+
+// "Baixar" on the ribbon, from the main window's top-left corner.
+constexpr int kBaixarX = 215, kBaixarY = 82;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// The fields of the list file's line whose title is `title`.
+QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
+{
+    for (const QByteArray& line : bytesOf(list).split('\n'))
+        if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[2] == title)
+            return fields;
+    return {};
+}
+
+template <typename F>
+bool waitUntil(F&& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(100);
+    return done();
+}
+
+class ProgramSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::guiApplication();
+        clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
+        ASSERT_FALSE(clip.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    // The default list, holding `lines`.
+    void writeList(const QByteArray& lines) const
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines);
+    }
+    // A row of the video site to copy as it comes into the folder.
+    QByteArray row(const QByteArray& title, int page = 1) const
+    {
+        return "N\t" + VideoSite::page(page).toUtf8() + '\t' + title + "\tNão Converter\t0\t0\t" + QFile::encodeName(folder)
+               + "\t\t\tN\t\t\r\n";
+    }
+    // The partial files anywhere in the home.
+    QStringList partialFiles() const
+    {
+        QStringList found;
+        for (QDirIterator it(home.path(), {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();)
+            found << it.next();
+        return found;
+    }
+
+    testing_support::TempHome home;
+    QString clip;
+    const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
+};
+
+TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
+{
+    VideoSite site(clip);
+    writeList(row("Clipe"));
+    const QString copied = folder + QStringLiteral("Clipe.flv");
+    {
+        RunningProgram program;
+        ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+        ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
+        // Finished: the file is in the folder and the run's report is up.
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, 60000))
+            << program.process->standardError().toStdString();
+        // The row's new state is on disk already, and stays there.
+        const auto finishedOnDisk = [&] {
+            const QList<QByteArray> fields = fieldsOf(list, "Clipe");
+            return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(copied);
+        };
+        EXPECT_TRUE(waitUntil(finishedOnDisk, 5000)) << bytesOf(list).constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
+        EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
+    }
+    EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
+
+    // The next start knows the row is done: "Baixar" only says so.
+    RunningProgram again;
+    ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
+    const int boxes = again.boxesClosed;
+    ASSERT_TRUE(again.clickInMain(kBaixarX, kBaixarY));
+    ASSERT_TRUE(waitUntil([&] { return again.windows().size() > 1; }, 60000));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "Clipe.flv");
+    ASSERT_TRUE(again.close());
+    EXPECT_GT(again.boxesClosed, boxes);
+}
+
+TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
+{
+    // Slow: the transfer lasts far longer than the test waits.
+    VideoSite site(clip, std::chrono::milliseconds(3000));
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        writeList(row("Clipe"));
+        QFile::remove(list + QStringLiteral(".antes"));
+        QFile::copy(list, list + QStringLiteral(".antes"));
+        RunningProgram program;
+        ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+        ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
+        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty(); }, 30000));
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
+        // A close, though a close by the user would be refused now.
+        ASSERT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
+        const QList<QByteArray> fields = fieldsOf(list, "Clipe");
+        ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
+        EXPECT_NE(fields[5], "100");
+        EXPECT_TRUE(fields[8].isEmpty()) << "cancelled, not failed";
+        EXPECT_NE(bytesOf(list), bytesOf(list + QStringLiteral(".antes"))) << "the close wrote the list";
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(ProgramSession, OneListHasOneWriter)
+{
+    writeList(row("Um") + row("Dois", 2));
+    RunningProgram first;
+    ASSERT_TRUE(first.start(home.path())) << first.process->standardError().toStdString();
+
+    // A second start with a list of its own: the first copy takes the list's
+    // rows and writes its own list; the second ends by itself, at once.
+    const QString other = home.filePath(QStringLiteral("outra.Tb"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row("Tres", 3));
+    }
+    RunningProgram second;
+    ASSERT_TRUE(second.launch(home.path(), {other}));
+    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
+    EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, 10000)) << bytesOf(list).constData();
+    const QByteArray taken = bytesOf(list);
+
+    // The first copy hung: a third start says the list is in use and ends
+    // without writing it.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), SIGSTOP), 0);
+    RunningProgram third;
+    ASSERT_TRUE(third.launch(home.path(), {other}));
+    ASSERT_TRUE(waitUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, 20000));
+    third.endsWithin(15000);
+    ::kill(static_cast<pid_t>(first.process->processId()), SIGCONT);
+    EXPECT_FALSE(third.process->isRunning());
+    EXPECT_EQ(third.process->exitKind(), plat::ExitKind::Exited);
+    EXPECT_EQ(third.process->exitCode(), 1);
+    EXPECT_EQ(third.boxesClosed, 1) << "the list is in use";
+    EXPECT_TRUE(third.process->standardError().contains("em uso")) << third.process->standardError().constData();
+    EXPECT_EQ(bytesOf(list), taken);
+
+    // The first copy, closed last, keeps every row.
+    ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
+    for (const QByteArray title : {"Um", "Dois", "Tres"})
+        EXPECT_FALSE(fieldsOf(list, title).isEmpty()) << title.constData() << "\n" << bytesOf(list).constData();
+}
+
+} // namespace
