@@ -116,13 +116,8 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
     for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i)
         USCheck(i)->Click.connect([this, i] { USCheck_Click(int16_t(i)); });
     GridArquivos()->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
-    GridArquivos()->OLEDragDrop.connect([this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) {
-        try {
-            IncluirSoltos(Lista(), Data);
-        } catch (const std::exception& e) {
-            TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
-        }
-    });
+    GridArquivos()->OLEDragDrop.connect(
+        [this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { GridArquivos_OLEDragDrop(Data); });
     control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
     if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
         conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
@@ -195,6 +190,15 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
             caixa->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
     }
     plat::DoEvents();
+}
+
+void FrmGravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
+{
+    try {
+        IncluirSoltos(Lista(), Data);
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+    }
 }
 
 void FrmGravadorCDDVD::USCheck_Click(int16_t Index)

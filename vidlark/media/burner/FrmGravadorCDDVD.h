@@ -68,6 +68,7 @@ private:
     void Gravar_Click();
     void Imagem_Click();
     void USCheck_Click(int16_t Index);
+    void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
     // The request of the burn button, from the controls.
     PedidoGravacao Pedido() const;
     // The file list's commands as this window gives them.
