@@ -177,7 +177,6 @@ void FrmPrincipal::connectEvents()
     // The list is read once the window has loaded: nothing writes its file before.
     m_core->ListaPorLer = true;
     m_ribbon = std::make_unique<RibbonCommands>(m_core, *this);
-    const std::weak_ptr<MainWindowCore> weak = m_core;
 
     if (vellumark::USRibbon* ribbon = USRibbonEx())
         ribbon->ButtonClick.connect([this](int16_t index, int32_t, int32_t) { USRibbonEx_ButtonClick(index); });
@@ -185,26 +184,6 @@ void FrmPrincipal::connectEvents()
         timer->Timer_.connect([this] { TimerPendente_Timer(); });
     if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TimerDicas")))
         timer->Timer_.connect([this] { TimerDicas_Timer(); });
-    if (DownloadCls* engine = DownFile()) {
-        engine->Erros.connect([weak](const QString& mensagem, int32_t codigo) {
-            if (const auto core = weak.lock())
-                core->DownFile_Erros(mensagem, codigo);
-        });
-        engine->Progresso.connect([weak](int16_t porcentagem, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->DownFile_Progresso(porcentagem, mensagem);
-        });
-    }
-    if (FFMPEG* engine = FFMPEGEx()) {
-        engine->ProgressoConversao.connect([weak](int16_t porcentagem, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->FFMPEGEx_ProgressoConversao(porcentagem, mensagem);
-        });
-        engine->ErroConversao.connect([weak](int32_t codigo, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->FFMPEGEx_ErroConversao(codigo, mensagem);
-        });
-    }
     connectCommands();
 }
 

@@ -181,11 +181,14 @@ void FrmConversor::connectEvents()
             GridArquivos_OLEDragDrop(Data);
         });
     }
-    if (FFMPEG* motor = FFMPEGEx()) {
-        motor->ProgressoConversao.connect(
-            [this](int16_t Porcentagem, const QString& Mensagem) { FFMPEGEx_ProgressoConversao(Porcentagem, Mensagem); });
-        motor->ErroConversao.connect([this](int32_t Codigo, const QString& Mensagem) { FFMPEGEx_ErroConversao(Codigo, Mensagem); });
-    }
+    // The controls are new on each load: the engine binds to this one, and
+    // the batch hears it through the engine's interface.
+    m_motor.LigarControle();
+    m_motor.ProgressoConversao.disconnectAll();
+    m_motor.ErroConversao.disconnectAll();
+    m_motor.ProgressoConversao.connect(
+        [this](int16_t Porcentagem, const QString& Mensagem) { FFMPEGEx_ProgressoConversao(Porcentagem, Mensagem); });
+    m_motor.ErroConversao.connect([this](int32_t Codigo, const QString& Mensagem) { FFMPEGEx_ErroConversao(Codigo, Mensagem); });
 }
 
 void FrmConversor::Form_Load()
