@@ -10,6 +10,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/ProgramWindows.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -29,7 +30,7 @@ void Dialogo::Form_Unload(int16_t&)
 
 void Dialogo::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void Dialogo::Form_KeyDown(int16_t& KeyCode, int16_t&)

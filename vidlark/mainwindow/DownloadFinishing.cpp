@@ -17,6 +17,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/WorkFiles.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -91,7 +92,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 caixa = QStringLiteral("<b>Atenção</b>: Erro ao efetuar o download. Por favor tente novamente.");
             }
             if (host().NaBandeja())
-                host().Balloon(balao, 3, 8000);
+                host().Balloon(balao, balloons::Error, 8000);
             else
                 host().MsgBox(caixa, caixas::Erro, 15000);
             if (linhaPerdida())

@@ -8,12 +8,12 @@
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
 namespace {
 
-constexpr int32_t kVermelho = 255;
 constexpr int32_t kLarguraFormato = 4380;
 constexpr int32_t kLarguraFormatoComBarra = 4130;
 
@@ -276,7 +276,7 @@ void MainWindowCore::MarcarFalha(int32_t Linha)
     if (Linha < 0 || Linha >= g.ListCount())
         return;
     PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, kVermelho);
+    g.setRowForeColor(Linha, colours::Red);
     g.setRowFontStrikethrough(Linha, true);
     g.setCellTag(Linha, coluna::Titulo, QString());
     g.setCellText(Linha, coluna::Erro, QStringLiteral("S"));
@@ -288,7 +288,7 @@ void MainWindowCore::MarcarConcluida(int32_t Linha)
     if (Linha < 0 || Linha >= g.ListCount())
         return;
     PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, 0);
+    g.setRowForeColor(Linha, colours::Black);
     g.setRowFontStrikethrough(Linha, false);
     g.setCellText(Linha, coluna::Erro, QString());
     g.setCellText(Linha, coluna::Status, QStringLiteral("100%"));

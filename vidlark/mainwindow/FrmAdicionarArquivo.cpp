@@ -20,6 +20,8 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/Dialogo.h"
 #include "vidlark/services/ProgramWindows.h"
+#include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -131,7 +133,7 @@ void FrmAdicionarArquivo::Form_Load()
 
 void FrmAdicionarArquivo::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmAdicionarArquivo::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -285,9 +287,7 @@ int32_t FrmAdicionarArquivo::Mensagem(const QString& prompt, int32_t buttons, in
 
 void FrmAdicionarArquivo::MensagemSimples(const QString& prompt, int32_t buttons)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    vellumark::VL().USMsgBox(prompt, options);
+    showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons), .markup = false});
 }
 
 } // namespace vidlark

@@ -47,6 +47,8 @@
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/ProgramWindows.h"
+#include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -295,7 +297,7 @@ void FrmPrincipal::preencherRibbon()
 
 void FrmPrincipal::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmPrincipal::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -333,12 +335,7 @@ void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
     if (!motivo.isEmpty()) {
         // A note of this window that holds nothing: the work that keeps it
         // open goes on under it (its wait is below this handler).
-        vellumark::USMsgBoxOptions aviso;
-        aviso.Buttons = caixas::Aviso;
-        aviso.Title = TituloJanela(false);
-        aviso.Modeless = true;
-        aviso.Owner = hWnd();
-        vellumark::VL().USMsgBoxEx(motivo, aviso);
+        showBox(motivo, {.buttons = caixas::Aviso, .title = TituloJanela(false), .modeless = true, .owner = hWnd()});
         Cancel = 1;
         return;
     }
@@ -469,7 +466,7 @@ void FrmPrincipal::AbrirAdicionar(const QString& endereco, int32_t posicao)
         });
     FrmAdicionarArquivo* shown = dialogo.get();
     m_dialogos.push_back(std::move(dialogo));
-    plat::forms::Screen().setMousePointer(11);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     shown->ExibirComUrl(endereco, this);
     if (posicao > 0 && shown->isLoaded())
         shown->Move(shown->Left() + posicao * 100, shown->Top() + posicao * 100);
@@ -485,7 +482,7 @@ bool FrmPrincipal::MenuDaLista()
 
 void FrmPrincipal::MostrarJanela(const ToolWindow& janela)
 {
-    plat::forms::Screen().setMousePointer(11);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     janela.Mostrar(this);
 }
 

@@ -11,6 +11,7 @@
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kSiteAdulto = 1;      // RowData of an adult site's row
 constexpr int32_t kCentralizado = 4;    // AlignToCenterCenter
-constexpr int32_t kVermelho = 255;
 
 } // namespace
 
@@ -73,7 +73,7 @@ void FrmSitesSuportados::CarregarServicos()
         for (const QString& dominio : adultos) {
             const int32_t row = grid->AddItem(QStringLiteral("http://") + dominio + QStringLiteral(" - (Site adulto)"));
             grid->setCellAlignment(row, 0, kCentralizado);
-            grid->setCellForeColor(row, 0, kVermelho);
+            grid->setCellForeColor(row, 0, colours::Red);
             grid->setRowTag(row, QStringLiteral("http://") + dominio);
             grid->setRowData(row, kSiteAdulto);
         }

@@ -7,6 +7,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -75,7 +76,7 @@ void reiniciarLinha(IDownloadGrid& g, int32_t linha)
 {
     g.setCellText(linha, coluna::Status, QStringLiteral("0%"));
     g.setCellText(linha, coluna::Erro, QString());
-    g.setRowForeColor(linha, 0);
+    g.setRowForeColor(linha, colours::Black);
     g.setRowFontStrikethrough(linha, false);
     g.setCellTag(linha, coluna::Titulo, QString());
 }

@@ -21,6 +21,7 @@
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/PreviewShare.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -253,7 +254,7 @@ void MainWindowCommands::UrlCompactada()
     const auto c = core();
     // An open window comes forward as it stands; only a new one waits for its first request.
     if (!m_services.urlCompactadaCarregada())
-        c->host().setPonteiro(13);
+        c->host().setPonteiro(pointers::ArrowAndHourglass);
     m_services.exibirUrlCompactada(c->grid().RowTag(c->grid().Row()));
 }
 

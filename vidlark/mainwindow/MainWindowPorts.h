@@ -52,7 +52,7 @@ public:
     // The taskbar button: progress of 100, and its state (ENUM_TASKBAR).
     virtual void TaskbarProgresso(int32_t percent) = 0;
     virtual void TaskbarEstado(int32_t state) = 0;
-    // The screen's mouse pointer (0 default, 11 hourglass, 13 arrow and hourglass).
+    // The screen's mouse pointer (pointers::Pointer).
     virtual void setPonteiro(int16_t pointer) = 0;
     // A progress bar (null when the window has none) and showing it.
     virtual vellumark::IProgressBar* Barra(BarraProgresso barra) = 0;

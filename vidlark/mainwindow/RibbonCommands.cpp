@@ -8,6 +8,7 @@
 #include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -48,7 +49,7 @@ void RibbonCommands::CarregarNovo()
     const auto core = m_core;
     QString texto;
     if (!m_window.TextoAreaTransferencia(texto)) {
-        core->host().setPonteiro(0);
+        core->host().setPonteiro(pointers::Default);
         core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para "
                                            "resolver este problema."),
                             caixas::Aviso);

@@ -28,6 +28,8 @@
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/PastaPrograma.h"
+#include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -37,7 +39,6 @@ namespace {
 
 constexpr int32_t kEsperaOcupado = 10000;
 constexpr int16_t kTeclaDelete = 46;
-constexpr int32_t kVermelho = 255;
 constexpr int32_t kOpenFileFlags = 2626048;
 constexpr int kBotoes = 7;
 
@@ -142,14 +143,12 @@ bool FrmConversor::Marcada(int index) const
 
 int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera, const std::function<bool()>& pertinente)
 {
-    vellumark::USMsgBoxOptions opcoes;
-    opcoes.Buttons = botoes;
-    opcoes.Title = kTituloAplicacao.toString();
-    opcoes.WaitTimes = espera;
-    opcoes.Modeless = semEspera;
-    opcoes.Owner = hWnd();
-    opcoes.Relevant = pertinente;
-    return vellumark::VL().USMsgBoxEx(texto, opcoes);
+    return showBox(texto, {.buttons = static_cast<caixas::Botoes>(botoes),
+                           .title = kTituloAplicacao.toString(),
+                           .waitMs = espera,
+                           .modeless = semEspera,
+                           .owner = hWnd(),
+                           .relevant = pertinente});
 }
 
 void FrmConversor::AvisoOcupado(const QString& texto)
@@ -221,7 +220,7 @@ void FrmConversor::Form_Load()
 
 void FrmConversor::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmConversor::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -537,7 +536,7 @@ void FrmConversor::setEstado(int32_t linha, EstadoLinha estado)
     grid->setCellText(linha, 3, textoEstado(estado));
     grid->setCellFontBold(linha, 3, estado == EstadoLinha::Aguarde || estado == EstadoLinha::Concluido);
     grid->setCellFontStrikethrough(linha, 0, falha);
-    grid->setRowForeColor(linha, falha ? kVermelho : 0);
+    grid->setRowForeColor(linha, falha ? colours::Red : colours::Black);
 }
 
 void FrmConversor::setLinhaAtual(int32_t linha)

@@ -3,18 +3,18 @@
 #include "platform/forms/Screen.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
 namespace {
 
-constexpr int16_t kAmpulheta = 11;
 
 void exibir(FrmConversor& janela, plat::forms::Form* dono)
 {
     if (janela.Carregado())
         return;
-    plat::forms::Screen().setMousePointer(kAmpulheta);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     janela.Show(plat::forms::vbModeless, dono);
 }
 

@@ -11,6 +11,7 @@
 #include "vidlark/services/ServiceReplies.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/modUpdates.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -98,7 +99,7 @@ void FrmSplash::Form_Activate()
     // Set before the request: an activation that comes while the request
     // pumps the loop returns at once.
     m_carregado = true;
-    plat::forms::Screen().setMousePointer(13);
+    plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
     plat::DoEvents();
     const bool update = plat::guard(false, [&] {
         setRespostaLoginServidor(RequisicaoServidor());

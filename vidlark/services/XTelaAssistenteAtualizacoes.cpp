@@ -23,6 +23,7 @@
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/modUpdates.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -145,7 +146,7 @@ void XTelaAssistenteAtualizacoes::Form_Load()
 void XTelaAssistenteAtualizacoes::Form_Activate()
 {
     plat::guard(false, [&] {
-        plat::forms::Screen().setMousePointer(0);
+        plat::forms::Screen().setMousePointer(pointers::Default);
         return true;
     });
     if (m_carregado)

@@ -26,6 +26,7 @@
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/clsSendMail.h"
 #include "vidlark/services/modUpdates.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -214,7 +215,7 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
         return;
     // The picture first, while the windows still show the state of the error.
     step([&] { setArquivoCapturaTela(host.CaptureScreen()); });
-    step([&] { plat::forms::Screen().setMousePointer(0); });
+    step([&] { plat::forms::Screen().setMousePointer(pointers::Default); });
     setTextoRelatorioErros(kGuardSentence);
     // The list is saved while the main window still holds it.
     step([&] { host.SaveListFile(); });

@@ -18,6 +18,7 @@
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark::burner {
 
@@ -132,7 +133,7 @@ void FrmGravadorCDDVD::Form_Load()
 
 void FrmGravadorCDDVD::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmGravadorCDDVD::Form_KeyDown(int16_t& KeyCode, int16_t&)

@@ -17,12 +17,12 @@
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark::burner {
 
 namespace {
 
-constexpr int32_t kVermelho = 255;
 
 } // namespace
 
@@ -309,7 +309,7 @@ void FrmGravadorCDDVD::setFalha(int32_t linha, bool falha)
 {
     if (auto* grid = GridArquivos()) {
         grid->setCellFontStrikethrough(linha, 0, falha);
-        grid->setRowForeColor(linha, falha ? kVermelho : 0);
+        grid->setRowForeColor(linha, falha ? colours::Red : colours::Black);
     }
 }
 
