@@ -6,8 +6,11 @@
 # layer holding it; its include of "<name of ROOT>/<path>" is allowed when
 # <path> lies in that same layer or below a folder the layer names. Files
 # right in ROOT (the program) may include anything; a file that no layer
-# holds is a fault, so that a new folder gets its rule. Fails naming every
-# offending file and include.
+# holds is a fault, so that a new folder gets its rule. An include that
+# climbs with ".." is a fault anywhere: it would name a file by where the
+# includer sits, out of sight of the layers. Every C++ source and header
+# is read, whatever its extension. Fails naming every offending file and
+# include.
 
 get_filename_component(prefix "${ROOT}" NAME)
 
@@ -55,10 +58,20 @@ function(layer_of path out)
 endfunction()
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<]${prefix}/")
-file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+set(climbing_line "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\./")
+set(globs)
+foreach(extension c cc cpp cxx c++ C h hh hpp hxx h++ H inl ipp tpp ixx cppm)
+  list(APPEND globs "${ROOT}/*.${extension}")
+endforeach()
+file(GLOB_RECURSE files RELATIVE "${ROOT}" ${globs})
 list(SORT files)
 set(faults)
 foreach(file ${files})
+  file(STRINGS "${ROOT}/${file}" climbing REGEX "${climbing_line}")
+  foreach(line ${climbing})
+    string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*).*$" "\\1" target "${line}")
+    list(APPEND faults "${prefix}/${file}: includes \"${target}\", a path that climbs")
+  endforeach()
   if(NOT file MATCHES "/")
     continue()
   endif()

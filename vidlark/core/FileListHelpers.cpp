@@ -16,7 +16,7 @@
 #include "vellumark/controls/label/ILabel.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

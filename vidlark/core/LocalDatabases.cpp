@@ -16,10 +16,10 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/SitesFile.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/core/ProgramBoxes.h"
 
 namespace vidlark {
 

@@ -10,6 +10,7 @@
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/core/modRegistry.h"
 
@@ -17,54 +18,48 @@ namespace vidlark {
 
 namespace {
 
-enum class Kind {
-    Text,
-    Folder,
-    // The folder of the downloads, which rows take as theirs: also one the
-    // list file can keep.
-    RowFolder,
-    Format,
-    Number,
-    NumberWrittenTextRead,
+using Kind = SettingKind;
+
+// The rows of SettingNames.h by number.
+constexpr std::array<const NumberedSetting*, 22> kSettings{
+    &ajustes::Apelido,
+    &ajustes::Email,
+    &ajustes::Id,
+    &ajustes::Nome,
+    &ajustes::PastaDownloads,
+    &ajustes::PastaGravados,
+    &ajustes::PastaConvertidos,
+    &ajustes::UltimaPastaAudioVideo,
+    &ajustes::UltimaPastaAudio,
+    &ajustes::FormatoAudioVideo,
+    &ajustes::FormatoAudio,
+    &ajustes::Baixar3D,
+    &ajustes::DataInstalacao,
+    &ajustes::DataUltimaConsultaWeb,
+    &ajustes::MinimizarBandeja,
+    &ajustes::BaixarHD,
+    &ajustes::ManterCopiaOriginal,
+    &ajustes::GravarHistorico,
+    &ajustes::DataUltimaInicializacao,
+    &ajustes::NaoMostrarTelaInicial,
+    &ajustes::EjetarMidia,
+    &ajustes::VerificarDados,
 };
 
-struct Setting {
-    const char16_t* key;
-    const char16_t* name;
-    Kind kind;
-    const char16_t* defaultText; // formats only
-};
+constexpr bool byNumber()
+{
+    for (size_t i = 0; i < kSettings.size(); ++i)
+        if (kSettings[i]->number != static_cast<int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(byNumber(), "each setting at the place of its number");
 
-const std::array<Setting, 22> kSettings{{
-    {u"Cadastro", u"Apelido", Kind::Text, nullptr},
-    {u"Cadastro", u"E-mail", Kind::Text, nullptr},
-    {u"Cadastro", u"Id", Kind::Text, nullptr},
-    {u"Cadastro", u"Nome", Kind::Text, nullptr},
-    {u"Principal", u"Local dos arquivos baixados", Kind::RowFolder, nullptr},
-    {u"Principal", u"Local dos arquivos gravados", Kind::Folder, nullptr},
-    {u"Principal", u"Local dos arquivos convertidos", Kind::Folder, nullptr},
-    {u"Principal", u"Último local de arquivos de aúdio e/ou vídeo aberto", Kind::Folder, nullptr},
-    {u"Principal", u"Último local de arquivos de aúdio aberto", Kind::Folder, nullptr},
-    {u"Principal", u"Formato padrão para arquivos de aúdio e/ou vídeo", Kind::Format, u"[AVI] Avi Fullscreen 4:3"},
-    {u"Principal", u"Formato padrão para arquivos de aúdio", Kind::Format, u"[Audio] MP3 192Kbps"},
-    {u"Principal", u"Baixar vídeo em 3D", Kind::Number, nullptr},
-    {u"Principal", u"Data da instalação", Kind::Text, nullptr},
-    {u"Principal", u"Data da última consulta web", Kind::Text, nullptr},
-    {u"Principal", u"Minimizar para a bandeja do Windows", Kind::Number, nullptr},
-    {u"Principal", u"Se possível, faça o download do arquivo em alta definição HD", Kind::Number, nullptr},
-    {u"Principal", u"Manter uma cópia original do arquivo baixado", Kind::Number, nullptr},
-    {u"Principal", u"Gravar arquivo no histórico", Kind::Number, nullptr},
-    {u"Principal", u"Data da última inicialização", Kind::Text, nullptr},
-    {u"Principal", u"Não mostrar esta tela quando o Vidlark for iniciado", Kind::NumberWrittenTextRead, nullptr},
-    {u"Gravação", u"Ejetar mídia após a gravação", Kind::Number, nullptr},
-    {u"Gravação", u"Verificar dados após a gravação", Kind::NumberWrittenTextRead, nullptr},
-}};
-
-const Setting* settingOf(int32_t n)
+const NumberedSetting* settingOf(int32_t n)
 {
     if (n < 0 || n >= static_cast<int32_t>(kSettings.size()))
         return nullptr;
-    return &kSettings[static_cast<size_t>(n)];
+    return kSettings[static_cast<size_t>(n)];
 }
 
 QString text(const char16_t* s)
@@ -88,8 +83,8 @@ bool usableFolder(Kind kind, const QString& path)
 
 Kind folderKind(const QString& valueName)
 {
-    for (const Setting& s : kSettings)
-        if (s.kind == Kind::RowFolder && QStringView(s.name) == valueName)
+    for (const NumberedSetting* s : kSettings)
+        if (s->kind == Kind::RowFolder && QStringView(s->name) == valueName)
             return Kind::RowFolder;
     return Kind::Folder;
 }
@@ -130,7 +125,7 @@ void PastaPadrao(const QString& valueName)
 QVariant CarregarPropriedade(int32_t n)
 {
     try {
-        const Setting* s = settingOf(n);
+        const NumberedSetting* s = settingOf(n);
         if (!s)
             return {};
         const QString name = text(s->name);
@@ -159,7 +154,7 @@ QVariant CarregarPropriedade(int32_t n)
 void SalvarPropriedade(int32_t n, const QVariant& value)
 {
     try {
-        const Setting* s = settingOf(n);
+        const NumberedSetting* s = settingOf(n);
         if (!s)
             return;
         // A check box's state comes as its number (1 ticked); a Boolean counts the same.

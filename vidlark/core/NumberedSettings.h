@@ -2,8 +2,8 @@
 // The main program's numbered settings: 22 per-user values under
 // "SOFTWARE\Vidlark\" (keys Cadastro, Principal and Gravação), each of one
 // kind (text, folder, format, number, or number written and text read), by
-// the table in NumberedSettings.cpp. Numbers without a row name no setting.
-// The program reads and writes them by name (SettingNames.h), through these.
+// the table in SettingNames.h. Numbers without a row name no setting. The
+// program reads and writes them by name (SettingNames.h), through these.
 
 #include <cstdint>
 

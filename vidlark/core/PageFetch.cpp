@@ -6,8 +6,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Errors.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/DisplayValues.h"
+#include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
 

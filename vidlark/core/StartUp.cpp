@@ -20,7 +20,7 @@
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/modRegistry.h"
-#include "vidlark/engines/mediainfo/clsMediaInfo.h"
+#include "vidlark/mediainfo/clsMediaInfo.h"
 
 namespace vidlark {
 

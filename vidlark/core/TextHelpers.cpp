@@ -14,8 +14,8 @@
 #include "vellumark/controls/textbox/ITextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
-#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/ProgramTitle.h"
 
 namespace vidlark {
 

@@ -93,7 +93,6 @@ public:
     // before the transfer, and a transfer without a stated length is stopped
     // once it passes it; Erros then says so with CodigoGrandeDemais, and
     // nothing of the file stays.
-    int64_t TamanhoMaximo() const { return m_tamanhoMaximo; }
     void setTamanhoMaximo(int64_t bytes) { m_tamanhoMaximo = bytes; }
     // The time limit of a size request, in milliseconds (30 seconds unless set).
     void setTempoLimiteTamanhoMs(int milliseconds) { m_tempoLimiteTamanhoMs = milliseconds; }

@@ -18,11 +18,11 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
-#include "vidlark/core/DisplayValues.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

@@ -25,7 +25,7 @@
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/PresetsFile.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

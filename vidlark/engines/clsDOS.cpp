@@ -8,8 +8,8 @@
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
 

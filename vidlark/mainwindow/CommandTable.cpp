@@ -153,11 +153,6 @@ static_assert(tabelaCoerente(), "every command in one row, found by its button i
 
 } // namespace
 
-std::span<const Comando> Comandos()
-{
-    return kComandos;
-}
-
 const Comando* ComandoDoBotao(int32_t indice)
 {
     const auto it = std::ranges::find_if(kComandos, [indice](const Comando& c) { return c.botao >= 0 && c.botao == indice; });

@@ -7,7 +7,6 @@
 // so a command is added, moved or renamed in its row alone.
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "vidlark/mainwindow/RibbonPictures.h"
@@ -75,7 +74,6 @@ struct Comando {
 // The ribbon's categories by index, all on its one tab.
 inline constexpr const char16_t* kCategoriasRibbon[] = {u"Arquivos", u"Download", u"Configurações", u"Ferramentas", u"Ajuda"};
 
-std::span<const Comando> Comandos();
 // The command of that button or entry; null when there is none.
 const Comando* ComandoDoBotao(int32_t indice);
 const Comando* ComandoDaEntrada(int32_t numero);

@@ -5,12 +5,12 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -9,6 +9,7 @@
 
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/FinishedFiles.h"
@@ -17,7 +18,6 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/WorkFiles.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

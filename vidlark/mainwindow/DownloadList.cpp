@@ -5,10 +5,10 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
@@ -14,7 +15,6 @@
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/DownloadTrip.h"
 #include "vidlark/mainwindow/WorkFiles.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -5,13 +5,13 @@
 
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/WorkFiles.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -203,7 +203,7 @@ DownloadTrip::Leg DownloadTrip::earlierFile()
     const WorkFileSize earlier = tamanhoArquivoTrabalho(m_file);
     if (earlier.erro)
         return fileError(m_file, earlier.erro);
-    m_whole = earlier.existe && m_core.download().PegarTamanhoDownload(m_link, false) == earlier.tamanho;
+    m_whole = m_core.ArquivoJaBaixado(m_file, m_link);
     if (!rowStillThere())
         return Leg::NextRow;
     if (!m_whole)

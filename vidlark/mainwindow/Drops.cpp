@@ -3,12 +3,12 @@
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/forms/DataObject.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

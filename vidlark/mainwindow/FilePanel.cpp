@@ -6,12 +6,12 @@
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -11,8 +11,10 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
@@ -20,8 +22,6 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/Dialogo.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/core/ProgramBoxes.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -20,10 +20,12 @@
 #include "vellumark/controls/systray/USSysTray.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramIcon.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
@@ -47,18 +49,10 @@
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/FrmSplash.h"
 #include "vidlark/services/ProgramWindows.h"
-#include "vidlark/core/ProgramBoxes.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
 namespace {
-
-FrmPrincipal*& instance()
-{
-    static FrmPrincipal* form = nullptr;
-    return form;
-}
 
 constexpr int kIconeRibbon = 32; // pixels: the 480-twip pictures
 constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
@@ -69,7 +63,6 @@ constexpr int kIconeDica = 20;   // pixels: the 300-twip tip pictures
 FrmPrincipal::FrmPrincipal(QString respostaLoginServidor, MainWindowServices services)
     : Form(programFormFile(QStringLiteral("FrmPrincipal"))), m_resposta(std::move(respostaLoginServidor)), m_services(std::move(services))
 {
-    instance() = this;
 }
 
 FrmPrincipal::~FrmPrincipal()
@@ -79,13 +72,6 @@ FrmPrincipal::~FrmPrincipal()
     soltar();
     m_dialogos.clear();
     m_unload.reset();
-    if (instance() == this)
-        instance() = nullptr;
-}
-
-FrmPrincipal* FrmPrincipal::instancia()
-{
-    return instance();
 }
 
 // ---- Controls ----

@@ -58,10 +58,6 @@ public:
     explicit FrmPrincipal(QString respostaLoginServidor = QString(), MainWindowServices services = {});
     ~FrmPrincipal() override;
 
-    // The program's one main window while it exists (null otherwise). The
-    // other windows are handed the main window by the start-up instead.
-    static FrmPrincipal* instancia();
-
     // Creation as the start shows the window: loads it, opens the list of
     // the command line (or the default list) and shows it.
     void Abrir(const QString& linhaComando);

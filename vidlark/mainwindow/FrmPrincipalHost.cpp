@@ -12,11 +12,11 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/systray/USSysTray.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/core/DisplayValues.h"
-#include "vidlark/core/ProgramBoxes.h"
 
 namespace vidlark {
 

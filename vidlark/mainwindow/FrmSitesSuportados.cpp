@@ -6,12 +6,12 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

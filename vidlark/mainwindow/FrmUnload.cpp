@@ -16,12 +16,6 @@ constexpr int32_t kSegundos = 30;
 
 FrmUnload::FrmUnload(Acoes acoes) : Form(programFormFile(QStringLiteral("FrmUnload"))), m_acoes(std::move(acoes)) {}
 
-int32_t FrmUnload::SegundosRestantes() const
-{
-    const plat::forms::Timer* timer = control<plat::forms::Timer>(QStringLiteral("TimerUnload"));
-    return timer ? timer->Tag().toInt() : 0;
-}
-
 void FrmUnload::connectEvents()
 {
     if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TimerUnload")))

@@ -22,8 +22,6 @@ public:
     explicit FrmUnload(Acoes acoes);
 
     bool Carregado() const { return isLoaded(); }
-    // The seconds left, as the timer's tag holds them.
-    int32_t SegundosRestantes() const;
 
 protected:
     void connectEvents() override;

@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -12,6 +12,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
@@ -21,7 +22,6 @@
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/PreviewShare.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

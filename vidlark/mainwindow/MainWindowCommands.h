@@ -104,7 +104,6 @@ public:
         QString c_link_tipo;
         int32_t c_icone = 0;
     };
-    const Dica& DicaAtual() const { return m_dicaAtual; }
 
 private:
     std::shared_ptr<MainWindowCore> core() const;

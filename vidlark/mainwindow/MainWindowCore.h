@@ -161,6 +161,8 @@ public:
     void BaixarArquivos();
     void TimerPendente_Timer();
     QString LinkDownload(const QString& Url);
+    // The work file an earlier run left is whole: there, with the size the
+    // server gives for the link.
     bool ArquivoJaBaixado(const QString& Arquivo, const QString& Url);
     void LimparEstadoDownload();
     void AtualizarProgressoGeral();

@@ -6,7 +6,7 @@
 
 #include "platform/runtime/Numbers.h"
 #include "vellumark/util/VL.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 

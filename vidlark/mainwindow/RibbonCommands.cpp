@@ -3,12 +3,12 @@
 #include <QRegularExpression>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/CommandTable.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -4,12 +4,12 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/SqliteConnection.h"
 #include "vellumark/controls/label/USLabel.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

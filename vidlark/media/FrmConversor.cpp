@@ -19,7 +19,9 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
@@ -28,8 +30,6 @@
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/PastaPrograma.h"
-#include "vidlark/core/ProgramBoxes.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

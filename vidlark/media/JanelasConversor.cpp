@@ -1,9 +1,9 @@
 #include "vidlark/media/JanelasConversor.h"
 
 #include "platform/forms/Screen.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -3,10 +3,10 @@
 #include "platform/runtime/Errors.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ConversaoLote.h"
-#include "vidlark/core/ProgramBoxes.h"
 
 namespace vidlark {
 

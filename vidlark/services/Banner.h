@@ -70,8 +70,6 @@ public:
     // no page shown).
     QString pageAddress() const { return m_page.address; }
     QString pageLink() const { return m_page.link; }
-    // The fetch's time limit (15 seconds unless set).
-    void setFetchTimeoutMs(int milliseconds) { m_fetchTimeoutMs = milliseconds; }
     // What decodes a picture whose header passed, on a thread of its own
     // (decodeBannerPicture unless set): its bytes and the most pixels it
     // may have.
@@ -113,7 +111,8 @@ private:
     bool m_inView = false;
     bool m_navigating = false;
     int m_navigation = 0;
-    int m_fetchTimeoutMs = 15'000;
+    // The fetch's time limit.
+    static constexpr int kFetchTimeoutMs = 15'000;
     Page m_page;
     std::vector<Page> m_history;
     plat::forms::PictureRef m_selo;

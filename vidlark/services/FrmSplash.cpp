@@ -6,12 +6,12 @@
 #include "platform/runtime/Errors.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/ServiceReplies.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/modUpdates.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

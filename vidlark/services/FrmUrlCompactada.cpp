@@ -7,6 +7,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
@@ -16,7 +17,6 @@
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/ServiceReplies.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

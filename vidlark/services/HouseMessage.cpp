@@ -1,8 +1,8 @@
 #include "vidlark/services/HouseMessage.h"
 
 #include "vellumark/util/VL.h"
-#include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/ProgramBoxes.h"
+#include "vidlark/core/ProgramTitle.h"
 
 namespace vidlark {
 

@@ -16,6 +16,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
@@ -23,7 +24,6 @@
 #include "vidlark/services/HouseMessage.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/modUpdates.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/Windows1252.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
@@ -26,7 +27,6 @@
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 #include "vidlark/services/clsSendMail.h"
 #include "vidlark/services/modUpdates.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 

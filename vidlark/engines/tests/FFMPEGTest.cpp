@@ -20,7 +20,7 @@
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/tests/CoreFixture.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 using coretest::ScopedEnv;
 using vidlark::FFMPEG;

@@ -12,7 +12,7 @@
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 
 class MainRoad : public coretest::CoreTest {};

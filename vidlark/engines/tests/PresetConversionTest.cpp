@@ -16,8 +16,8 @@
 #include "testing/MediaClips.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/PresetsFile.h"
-#include "vidlark/engines/mediainfo/clsMediaInfo.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfo.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace {
 

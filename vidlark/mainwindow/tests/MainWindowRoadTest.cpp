@@ -21,6 +21,7 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 #include "platform/shell/Folders.h"
 #include "testing/FakeWebService.h"
 #include "testing/FileSizeWatch.h"
@@ -36,10 +37,10 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace {
 
@@ -280,6 +281,7 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
     open(*form);
     form->AddLink(kPage2, QStringLiteral("Outro"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
     const std::shared_ptr<vidlark::MainWindowCore> core = form->core();
+    const uint64_t window = form->hWnd();
     bool deleted = false;
     form->DownFile()->Progresso.connect([&](int16_t, const QString&) {
         if (deleted)
@@ -290,7 +292,7 @@ TEST_F(MainWindowRoad, TheWindowGoesInTheMiddleOfADownload)
     core->BaixarArquivos();
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(core->attached());
-    EXPECT_EQ(vidlark::FrmPrincipal::instancia(), nullptr);
+    EXPECT_FALSE(plat::IsWindow(window));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Outro.mp3")));
     EXPECT_TRUE(errors.empty());
 }

@@ -13,12 +13,12 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark::burner {
 

@@ -14,10 +14,10 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/media/ListaArquivos.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark::burner {
 

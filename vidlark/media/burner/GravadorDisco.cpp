@@ -15,7 +15,7 @@
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
 namespace vidlark::burner {

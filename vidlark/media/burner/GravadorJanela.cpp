@@ -13,11 +13,11 @@
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
-#include "vidlark/core/ProgramBoxes.h"
 
 namespace vidlark::burner {
 

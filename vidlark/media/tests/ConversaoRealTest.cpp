@@ -21,7 +21,7 @@
 #include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/FFMPEG.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 #include "vidlark/media/tests/MediaFixture.h"

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "../MainWindowFixture.h"
+#include "vidlark/mainwindow/tests/MainWindowFixture.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/PopupMenuList.h"
 #include "platform/shell/DesktopOpen.h"

@@ -5,7 +5,7 @@
 // the road says things, and the list file read back gives every row its
 // folder and its cached link.
 
-#include "../DialogsFixture.h"
+#include "vidlark/mainwindow/tests/DialogsFixture.h"
 #include "CommandsFixture.h"
 #include "platform/forms/DataObject.h"
 #include "vellumark/controls/combobox/USComboBox.h"

@@ -9,7 +9,7 @@
 #include <QDBusConnection>
 #include <QThread>
 
-#include "../commands/CommandsFixture.h"
+#include "vidlark/mainwindow/tests/commands/CommandsFixture.h"
 #include "platform/forms/Label.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "vidlark/engines/mediainfo/modMediaInfo.h"
+#include "vidlark/mediainfo/modMediaInfo.h"
 
 namespace vidlark {
 

@@ -1,4 +1,4 @@
-#include "vidlark/engines/mediainfo/modMediaInfo.h"
+#include "vidlark/mediainfo/modMediaInfo.h"
 
 #include <clocale>
 #include <cstring>

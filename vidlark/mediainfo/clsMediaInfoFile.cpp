@@ -1,4 +1,4 @@
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 #include <cmath>
 

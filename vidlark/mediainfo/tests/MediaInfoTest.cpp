@@ -1,8 +1,8 @@
 // The binding and the media-file properties against the real libmediainfo,
 // on clips made with the real ffmpeg; the command-line reader of the same
 // library is the independent check.
-#include "vidlark/engines/mediainfo/clsMediaInfo.h"
-#include "vidlark/engines/mediainfo/clsMediaInfoFile.h"
+#include "vidlark/mediainfo/clsMediaInfo.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "vidlark/engines/mediainfo/clsMediaInfo.h"
+#include "vidlark/mediainfo/clsMediaInfo.h"
 
 namespace vidlark {
 

@@ -1,4 +1,4 @@
-#include "vidlark/engines/mediainfo/clsMediaInfo.h"
+#include "vidlark/mediainfo/clsMediaInfo.h"
 
 #include <cstddef>
 #include <string>

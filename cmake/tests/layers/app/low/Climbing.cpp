@@ -1,0 +1,2 @@
+#include "../high/High.h"
+int climbing() { return high(); }

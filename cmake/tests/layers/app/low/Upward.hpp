@@ -1,0 +1,2 @@
+#pragma once
+#include "app/high/High.h"
