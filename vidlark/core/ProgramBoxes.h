@@ -16,14 +16,14 @@ namespace vidlark {
 
 struct BoxRequest {
     caixas::Botoes buttons = caixas::Aviso;
-    QString title;
+    QString title{};
     // Closes by itself after this long; 0: never.
     int32_t waitMs = 0;
     // Returns at once (with 0): a note that must not hold the caller's work.
     bool modeless = false;
-    VLWindowHandle owner = 0;
+    vellumark::VLWindowHandle owner = 0;
     // Asked while the box waits; once false, the box closes with 0.
-    std::function<bool()> relevant;
+    std::function<bool()> relevant{};
     // The prompt is caption markup; false: plain text.
     bool markup = true;
 };
