@@ -2,20 +2,18 @@
 //
 // The file is one line of 60 MB of TABs: no row, and a line far longer
 // than any row may be. Ours reads it as the window's import does (the file
-// checked before it is read, then its lines, each decoded alone and only
-// when it may be a row); the peer is a user's own reader of the same file,
-// std::getline over an ifstream, line after line. Both must see the one
-// line, checked once outside the timed loops. Besides the time, each side
-// runs once more in a child process of its own, whose growth in resident
-// memory (the high-water mark above its start) is reported beside the
-// file's size: `peak_x_file`, goal within 3.
+// checked before it is read, then read a block at a time, its lines each
+// decoded alone and only when they may be a row); the peer is a user's own
+// reader of the same file, std::getline over an ifstream, line after line.
+// Both must see the one line, checked once outside the timed loops.
+// Besides the time, each side runs once more in a child process of its
+// own, whose growth in resident memory (the high-water mark above its
+// start) is reported beside the file's size: `peak_x_file`, goal within 3.
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PairCheck.h"
+#include "bench/PeakMemory.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 
@@ -46,9 +45,16 @@ const QString& tabsFile()
 // The lines ours reads: rows and lines it skipped.
 int64_t ours()
 {
-    const vidlark::ArquivoListaTb arquivo = vidlark::LerArquivoListaTb(tabsFile());
-    const vidlark::ListaTbLeitura leitura = vidlark::LerListaTb(arquivo.bytes);
-    return static_cast<int64_t>(leitura.linhas.size()) + leitura.ignoradas;
+    vidlark::LeitorListaTb leitor(tabsFile());
+    vidlark::ListaTbLinha linha;
+    int64_t rows = 0;
+    for (bool mais = true; mais;) {
+        if (leitor.proxima(linha))
+            ++rows;
+        else
+            mais = leitor.ler();
+    }
+    return rows + leitor.ignoradas();
 }
 
 int64_t lineReader()
@@ -61,41 +67,16 @@ int64_t lineReader()
     return lines;
 }
 
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
-int64_t statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // The growth of resident memory while `work` runs once, in a child process
-// (its high-water mark starts at what it shares with this one); bytes, or -1.
+// of its own; bytes, or -1.
 int64_t peakGrowth(const std::function<int64_t()>& work)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        const int64_t start = statusKb("VmRSS:");
+    const std::vector<int64_t> figures = bench::inChild([&]() -> std::vector<int64_t> {
+        const bench::PeakGrowth growth;
         benchmark::DoNotOptimize(work());
-        const int64_t growth = (statusKb("VmHWM:") - start) * 1024;
-        ::_exit(::write(pipe[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    int64_t growth = -1;
-    if (child < 0 || ::read(pipe[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    ::close(pipe[0]);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return growth;
+        return {growth.bytes()};
+    });
+    return figures.empty() ? -1 : figures[0];
 }
 
 bool agree(benchmark::State& state)

@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/DrawingCheck.h"
+#include "bench/MainWindowStandIns.h"
 #include "bench/PairCheck.h"
 #include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
@@ -41,12 +42,10 @@
 #include "platform/display/QtDisplay.h"
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/FormFile.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -90,52 +89,6 @@ QString listFile(int rows)
 
 // ---- Our side: the window's logic over the real grid ----
 
-class QuietHost final : public vidlark::IMainWindowHost {
-public:
-    // Questions are answered Yes.
-    int32_t MsgBox(const QString&, int32_t buttons, int32_t, const QString&) override { return buttons == 36 || buttons == 292 ? 6 : 1; }
-    void Balloon(const QString&, int32_t, int32_t) override {}
-    bool NaBandeja() const override { return false; }
-    bool DesligarAoConcluir() const override { return false; }
-    void VerificarDesligamento() override {}
-    QString Status() const override { return m_status; }
-    void MostrarStatus(const QString& text) override { m_status = text; }
-    void TaskbarProgresso(int32_t) override {}
-    void TaskbarEstado(int32_t) override {}
-    void setPonteiro(int16_t) override {}
-    vellumark::IProgressBar* Barra(vidlark::BarraProgresso) override { return nullptr; }
-    void MostrarBarra(vidlark::BarraProgresso, bool) override {}
-    QString SelecionarPasta(const QString&, const QString&) override { return {}; }
-    void MostrarTotais(const QString&, const QString&, const QString&, const QString&) override {}
-    void MostrarInformacoesArquivo(const QStringList&) override {}
-    void setTimerPendente(bool) override {}
-    void FinalizarEdicao() override {}
-    void DoEvents() override {}
-
-private:
-    QString m_status;
-};
-
-class IdleDownload final : public vidlark::IDownloadEngine {
-public:
-    bool Baixando() const override { return false; }
-    int64_t Tamanho() const override { return 0; }
-    void setTamanho(int64_t) override {}
-    int64_t PegarTamanhoDownload(const QString&, bool) override { return 0; }
-    bool Baixar(const QString&, const QString&) override { return false; }
-    void Cancelar() override {}
-};
-
-// Every preset is known: the list's work, not the presets file's.
-class KnownPresets final : public vidlark::testing_engines::MotorConversaoInerte {};
-
-class NoCopies final : public vidlark::IFileCopier {
-public:
-    bool Copiar(const QString&, const QString&, vellumark::IProgressBar*) override { return false; }
-    double EspacoLivre(const QString&) override { return 0; }
-    QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
-};
-
 QApplication& app()
 {
     qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
@@ -151,17 +104,10 @@ struct ListScene {
     {
         app();
         plat::installDisplay(plat::DisplayKind::Headless);
-        plat::forms::FormDefinition d;
-        d.name = QStringLiteral("FrmLista");
-        if (auto read = plat::forms::FormFile::read(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json")))
-            for (const plat::forms::ControlDefinition& c : read.value().controls)
-                if (c.name == QLatin1String("GridDownloads"))
-                    d.controls.push_back(c);
-        form = std::make_unique<plat::forms::Form>(d);
-        form->Load();
+        form = bench::listGridForm(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
         flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
-        core = vidlark::MainWindowCore::create({std::make_shared<vidlark::FlexDownloadGrid>(flex), std::make_shared<QuietHost>(),
-                                                std::make_shared<IdleDownload>(), std::make_shared<KnownPresets>(), std::make_shared<NoCopies>(),
+        core = vidlark::MainWindowCore::create({std::make_shared<vidlark::FlexDownloadGrid>(flex), std::make_shared<bench::QuietHost>(),
+                                                std::make_shared<bench::IdleDownload>(), std::make_shared<bench::KnownPresets>(), std::make_shared<bench::NoCopies>(),
                                                 folder().path(), folder().filePath(QStringLiteral("ListaPessoal.Tb")), folder().path()});
     }
     void clear()

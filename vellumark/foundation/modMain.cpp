@@ -1010,12 +1010,12 @@ bool ShortDateDayFirst()
     return localeDayFirst(QLocale());
 }
 
-bool ReadPlainDateDay(const QString& Text, bool DayFirst, qint64& Day)
+bool ReadPlainDateDay(QStringView Text, bool DayFirst, qint64& Day)
 {
     // The three runs as numbers, and how many digits each has: each run of
     // one to nine digits, the first two closed by a separator, the last by
     // the end. Read run by run, the numbers stay in registers.
-    const QStringView view(Text);
+    const QStringView view = Text;
     const char16_t* p = view.utf16();
     const char16_t* const end = p + view.size();
     auto readRun = [&](int& value, int& digits) {

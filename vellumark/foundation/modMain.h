@@ -137,7 +137,7 @@ std::optional<QDate> ReadPlainDateText(const QString& Text, bool DayFirst);
 // The Julian day of ReadPlainDateText's date into Day, made without a QDate
 // and answered without an optional (a sort reads one a cell); false, Day
 // untouched, where ReadPlainDateText gives none.
-bool ReadPlainDateDay(const QString& Text, bool DayFirst, qint64& Day);
+bool ReadPlainDateDay(QStringView Text, bool DayFirst, qint64& Day);
 // Whether the user's short date format puts the day before the month.
 bool ShortDateDayFirst();
 

@@ -25,31 +25,34 @@ const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivo
 double ValorStatus(const QString& status)
 {
     // "%" anywhere is dropped, blanks around the rest trimmed; then the
-    // leading decimal number.
+    // leading decimal number. Read in place: a list's every row is read so.
     qsizetype start = 0, end = status.size();
     auto ignorable = [&status](qsizetype i) { return status[i] == QLatin1Char('%') || status[i].isSpace(); };
     while (start < end && ignorable(start))
         ++start;
     while (end > start && ignorable(end - 1))
         --end;
-    QString text;
-    text.reserve(end - start);
-    for (qsizetype i = start; i < end; ++i)
-        if (status[i] != QLatin1Char('%'))
-            text += status[i];
-    qsizetype i = 0;
-    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
+    qsizetype i = start;
+    // The next character but "%", U+0000 past the end.
+    auto next = [&] {
+        while (i < end && status[i] == QLatin1Char('%'))
+            ++i;
+        return i < end ? status[i++] : QChar();
+    };
+    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    QChar c = next();
+    const bool negative = c == QLatin1Char('-');
+    if (c == QLatin1Char('-') || c == QLatin1Char('+'))
+        c = next();
     double whole = 0;
     qsizetype digits = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits)
-        whole = whole * 10 + (text[i].unicode() - '0');
+    for (; digit(c); c = next(), ++digits)
+        whole = whole * 10 + (c.unicode() - '0');
     double fraction = 0, scale = 1;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        for (++i; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i, ++digits) {
+    if (c == QLatin1Char('.')) {
+        for (c = next(); digit(c); c = next(), ++digits) {
             scale /= 10;
-            fraction += (text[i].unicode() - '0') * scale;
+            fraction += (c.unicode() - '0') * scale;
         }
     }
     if (digits == 0 || !std::isfinite(whole))
@@ -169,29 +172,37 @@ void MainWindowCore::RemoverUrl()
     LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
 }
 
-void MainWindowCore::AtualizaEstatisticas()
+void MainWindowCore::ContagemDownloads::contar(const IDownloadGrid& g, int32_t row)
+{
+    if (g.CellFontStrikethrough(row, coluna::Titulo))
+        return;
+    if (ValorStatus(g.CellText(row, coluna::Status)) > 99)
+        ++completos;
+    else
+        ++incompletos;
+}
+
+void MainWindowCore::AtualizaEstatisticas(const std::optional<ContagemDownloads>& contados)
 {
     IDownloadGrid& g = grid();
     const int32_t rows = g.ListCount();
-    int32_t completos = 0, incompletos = 0;
+    ++m_totaisMostrados;
+    ContagemDownloads contagem;
     QString local = QStringLiteral("-");
     if (rows > 0) {
-        for (int32_t row = 0; row < rows; ++row) {
-            if (g.CellFontStrikethrough(row, coluna::Titulo))
-                continue;
-            if (ValorStatus(g.CellText(row, coluna::Status)) > 99)
-                ++completos;
-            else
-                ++incompletos;
-        }
+        if (contados)
+            contagem = *contados;
+        else
+            for (int32_t row = 0; row < rows; ++row)
+                contagem.contar(g, row);
         {
             PinturaSuspensa pintura(g);
             g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoComBarra : kLarguraFormato);
         }
         local = g.CellText(g.Row(), coluna::Pasta);
     }
-    host().MostrarTotais(QStringLiteral("Total de downloads: ") + QString::number(completos + incompletos), QString::number(completos),
-                         QString::number(incompletos), local);
+    host().MostrarTotais(QStringLiteral("Total de downloads: ") + QString::number(contagem.completos + contagem.incompletos),
+                         QString::number(contagem.completos), QString::number(contagem.incompletos), local);
 }
 
 int32_t MainWindowCore::ErrosDownload() const

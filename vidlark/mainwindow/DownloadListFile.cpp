@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -46,6 +47,44 @@ public:
 private:
     std::multiset<QString>& m_lendo;
     std::multiset<QString>::iterator m_at;
+};
+
+// Counts a piece of work under way while it lasts.
+class Contagem {
+public:
+    explicit Contagem(int& n) : m_n(n) { ++m_n; }
+    ~Contagem() { --m_n; }
+    Contagem(const Contagem&) = delete;
+    Contagem& operator=(const Contagem&) = delete;
+
+private:
+    int& m_n;
+};
+
+// Long work on the interface thread, in slices: between two, the message
+// loop runs, so the window answers and a timer fires.
+class Fatias {
+public:
+    explicit Fatias(IMainWindowHost& host) : m_host(host) { m_relogio.start(); }
+    // After a step: true when the slice was over and the loop ran.
+    bool passo()
+    {
+        if (m_relogio.elapsed() < kFatiaMs)
+            return false;
+        pausa();
+        return true;
+    }
+    // The loop runs now: before a step that takes a slice of its own.
+    void pausa()
+    {
+        m_host.DoEvents();
+        m_relogio.restart();
+    }
+
+private:
+    static constexpr qint64 kFatiaMs = 25;
+    IMainWindowHost& m_host;
+    QElapsedTimer m_relogio;
 };
 
 // A folder from a list file, cleaned as a chosen one is: absolute, without
@@ -189,59 +228,73 @@ void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
 bool MainWindowCore::ImportarTb(const QString& Caminho)
 {
     const auto self = shared_from_this();
-    // Nothing writes over the file while its rows come in (a box or the
-    // error handler may run meanwhile).
+    // The loop runs while the rows come in (between slices of the work, in
+    // a box, in the error handler): nothing writes over the file meanwhile,
+    // and no run of the queue starts on the list before it was read.
     const QString chave = chaveLista(Caminho);
     const Lendo lendo(m_listasLendo, chave);
+    const Contagem importando(m_importacoes);
     IDownloadGrid& g = grid();
     g.setRedraw(false);
-    ListaTbLeitura leitura;
-    int32_t erro = 0;
-    {
-        const ArquivoListaTb arquivo = LerArquivoListaTb(Caminho);
-        erro = arquivo.erro;
-        if (erro == 0)
-            leitura = LerListaTb(arquivo.bytes);
-    }
-    // A file there but not read whole is kept before anything replaces it.
-    if ((erro != 0 && NomeOcupado(Caminho)) || leitura.ignoradas > 0)
-        m_listasIncompletas.insert(chave);
-    else
-        m_listasIncompletas.erase(chave);
+    Fatias fatias(host());
+    // After the loop ran: false when the window went.
+    auto seguir = [&] {
+        if (!fatias.passo())
+            return true;
+        if (gone())
+            return false;
+        // Whatever ran may have turned painting on again.
+        g.setRedraw(false);
+        return true;
+    };
 
+    LeitorListaTb leitor(Caminho);
     const QString presets = m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml");
     std::map<QString, bool> conhecidos; // the presets file is read once per preset name
     std::map<QString, QString> pastas;  // rows share a few folders
-    for (const ListaTbLinha& linha : leitura.linhas) {
-        const QStringList& f = linha.campos;
-        const double status = ValorStatus(f[5]);
-        // The fields came split at TABs and the title holds none: one row of nine cells.
-        const QString titulo = RemoverCaracteresInvalidos(f[2]);
-        const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
-        const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
-                                                                                    : QStringLiteral("0%");
-        // A preset the presets file lacks falls back to the standard one.
-        QString formato = f[3];
-        if (formato != kNaoConverter) {
-            auto known = conhecidos.find(formato);
-            if (known == conhecidos.end())
-                known = conhecidos.emplace(formato, converter().VerificaFormato(formato, presets)).first;
-            if (!known->second)
-                formato = kFormatoPadrao;
+    ListaTbLinha linha;
+    for (bool mais = true; mais;) {
+        if (!leitor.proxima(linha)) {
+            mais = leitor.ler();
+        } else {
+            const QStringList& f = linha.campos;
+            const double status = ValorStatus(f[5]);
+            // The fields came split at TABs and the title holds none: one row of nine cells.
+            const QString titulo = RemoverCaracteresInvalidos(f[2]);
+            const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
+            const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
+                                                                                        : QStringLiteral("0%");
+            // A preset the presets file lacks falls back to the standard one.
+            QString formato = f[3];
+            if (formato != kNaoConverter) {
+                auto known = conhecidos.find(formato);
+                if (known == conhecidos.end())
+                    known = conhecidos.emplace(formato, converter().VerificaFormato(formato, presets)).first;
+                if (!known->second)
+                    formato = kFormatoPadrao;
+            }
+            auto pasta = pastas.find(f[6]);
+            if (pasta == pastas.end())
+                pasta = pastas.emplace(f[6], limparPasta(f[6])).first;
+            const QStringList celulas{titulo.isEmpty() ? kTituloSemNome : titulo, formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
+            const int32_t row = g.AddItem(celulas.join(QLatin1Char('\t')));
+            if (row < 0)
+                break;
+            g.setRowTag(row, f[1]);
+            g.setRowData(row, NumeroAleatorio());
+            if (linha.link)
+                g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
+            CentralizarCelulas(row);
         }
-        auto pasta = pastas.find(f[6]);
-        if (pasta == pastas.end())
-            pasta = pastas.emplace(f[6], limparPasta(f[6])).first;
-        const QStringList celulas{titulo.isEmpty() ? kTituloSemNome : titulo, formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
-        const int32_t row = g.AddItem(celulas.join(QLatin1Char('\t')));
-        if (row < 0)
-            break;
-        g.setRowTag(row, f[1]);
-        g.setRowData(row, NumeroAleatorio());
-        if (linha.link)
-            g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
-        CentralizarCelulas(row);
+        if (!seguir())
+            return false;
     }
+    const int32_t erro = leitor.erro();
+    // A file there but not read whole is kept before anything replaces it.
+    if ((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0)
+        m_listasIncompletas.insert(chave);
+    else
+        m_listasIncompletas.erase(chave);
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
                           + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(Caminho),
@@ -250,12 +303,15 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         return false;
 
     // Failed rows, the old ones too.
+    g.setRedraw(false);
     for (int32_t row = 0; row < g.ListCount(); ++row) {
-        if (g.CellText(row, coluna::Erro) != QLatin1String("S"))
-            continue;
-        g.setRowForeColor(row, 255);
-        g.setRowFontStrikethrough(row, true);
-        g.setCellTag(row, coluna::Titulo, QString());
+        if (g.CellText(row, coluna::Erro) == QLatin1String("S")) {
+            g.setRowForeColor(row, 255);
+            g.setRowFontStrikethrough(row, true);
+            g.setCellTag(row, coluna::Titulo, QString());
+        }
+        if (!seguir())
+            return false;
     }
     g.setRedraw(true);
     if (gone())
@@ -265,8 +321,8 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     const bool result = g.ListCount() > 0;
     LinhasMudaram();
     ListaAlterada = true;
-    if (leitura.ignoradas > 0) {
-        host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(leitura.ignoradas) + QStringLiteral(" linha(s) do arquivo <b>")
+    if (leitor.ignoradas() > 0) {
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(leitor.ignoradas()) + QStringLiteral(" linha(s) do arquivo <b>")
                           + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não puderam ser lidas (")
                           + QString::number(kFormatoDesconhecido) + textoErro(kFormatoDesconhecido)
                           + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "
@@ -275,7 +331,21 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         if (gone())
             return result;
     }
-    CarregarInformacoesArquivo();
+    // The totals walk every row: counted in slices, and counted again when
+    // the rows changed meanwhile (whatever changed them showed totals).
+    std::optional<ContagemDownloads> contagem;
+    while (!contagem) {
+        const uint64_t totaisAntes = m_totaisMostrados;
+        ContagemDownloads contados;
+        for (int32_t row = 0; row < g.ListCount(); ++row) {
+            contados.contar(g, row);
+            if (fatias.passo() && gone())
+                return result;
+        }
+        if (totaisAntes == m_totaisMostrados)
+            contagem = contados;
+    }
+    CarregarInformacoesArquivo(contagem);
     return result;
 }
 

@@ -37,7 +37,10 @@ void MainWindowCore::BaixarArquivos()
     IDownloadGrid& g = grid();
     // Refusals, in this order.
     const char16_t* refusal = nullptr;
-    if (PluginOcupado())
+    // Not on a list read in part: the rest of it is still coming in.
+    if (ImportandoLista())
+        refusal = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
+    else if (PluginOcupado())
         refusal = u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
     else if (g.ListCount() == 0)
         refusal = u"<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão <b>Adicionar</b> antes "
@@ -190,7 +193,8 @@ bool MainWindowCore::ArquivoJaBaixado(const QString& Arquivo, const QString& Url
 
 void MainWindowCore::TimerPendente_Timer()
 {
-    if (!DownloadPendente || JanelasAdicionarAbertas() != 0)
+    // A run asked for while a list is being read starts once it was.
+    if (!DownloadPendente || JanelasAdicionarAbertas() != 0 || ImportandoLista())
         return;
     host().setTimerPendente(false);
     DownloadPendente = false;

@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
+#include <cstring>
+
 #include "platform/runtime/Windows1252.h"
 
 namespace vidlark {
@@ -36,6 +38,18 @@ QStringList campos(const QString& linha)
     return out;
 }
 
+// Drops the first `n` bytes of `bytes` and appends `bloco`, in the memory
+// it holds already: a new block of memory for every block read would be
+// faulted in anew, and that costs more than the reading.
+void deslizar(QByteArray& bytes, qsizetype n, QByteArrayView bloco)
+{
+    const qsizetype resto = bytes.size() - n;
+    if (n > 0 && resto > 0)
+        std::memmove(bytes.data(), bytes.constData() + n, static_cast<size_t>(resto));
+    bytes.resize(resto);
+    bytes.append(bloco);
+}
+
 } // namespace
 
 QString AparaBrancos(const QString& text)
@@ -48,45 +62,127 @@ QString AparaBrancos(const QString& text)
     return text.mid(start, end - start);
 }
 
-ListaTbLeitura LerListaTb(const QByteArray& bytes)
+void Utf8EmBlocos::alimentar(QByteArrayView bloco)
 {
-    ListaTbLeitura leitura;
-    QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    // UTF-8 when the whole file is; else an older list in Windows-1252.
-    const bool utf8 = body.isValidUtf8();
-    const qsizetype maiorLinha = utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3;
+    if (!m_valido)
+        return;
+    deslizar(m_bytes, m_corte, bloco);
+    // Cut before the last byte that starts a sequence: a sequence takes at
+    // most four bytes, so four bytes that start none are no UTF-8 anyway.
+    const QByteArrayView junto(m_bytes);
+    qsizetype corte = junto.size();
+    for (qsizetype i = junto.size() - 1; i >= 0 && i >= junto.size() - 4; --i) {
+        if ((static_cast<uchar>(junto[i]) & 0xC0) != 0x80) {
+            corte = i;
+            break;
+        }
+    }
+    m_valido = junto.first(corte).isValidUtf8();
+    m_corte = corte;
+}
+
+bool Utf8EmBlocos::valido() const
+{
+    return m_valido && QByteArrayView(m_bytes).sliced(m_corte).isValidUtf8();
+}
+
+LinhasListaTb::LinhasListaTb(bool utf8) : m_utf8(utf8), m_maiorLinha(utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3) {}
+
+void LinhasListaTb::alimentar(QByteArrayView bloco)
+{
+    deslizar(m_bytes, m_inicio, bloco);
+    m_inicio = 0;
+}
+
+void LinhasListaTb::terminar()
+{
+    m_fim = true;
+}
+
+bool LinhasListaTb::proxima(ListaTbLinha& linha)
+{
+    const QByteArrayView bytes(m_bytes);
+    auto fimDaLinha = [&](qsizetype de) {
+        while (de < bytes.size() && bytes[de] != '\r' && bytes[de] != '\n')
+            ++de;
+        return de;
+    };
     // Lines end in CR LF; a lone CR or LF (a list edited elsewhere) ends one
-    // too. Both bytes stand for themselves in either encoding.
-    qsizetype start = 0;
-    while (start < body.size()) {
-        qsizetype end = start;
-        while (end < body.size() && body[end] != '\r' && body[end] != '\n')
-            ++end;
-        const QByteArrayView bruta = body.sliced(start, end - start);
-        start = end;
-        if (start < body.size() && body[start] == '\r')
-            ++start;
-        if (start < body.size() && body[start] == '\n')
-            ++start;
+    // too, and so does a CR LF cut between two blocks (the empty line
+    // between holds no row). Both bytes stand for themselves in either
+    // encoding.
+    auto depoisDaQuebra = [&](qsizetype fim) {
+        if (fim < bytes.size() && bytes[fim] == '\r')
+            ++fim;
+        if (fim < bytes.size() && bytes[fim] == '\n')
+            ++fim;
+        return fim;
+    };
+    while (true) {
+        if (m_primeiroBloco) {
+            if (bytes.size() - m_inicio < 3 && !m_fim)
+                return false;
+            if (bytes.sliced(m_inicio).startsWith("\xEF\xBB\xBF"))
+                m_inicio += 3;
+            m_primeiroBloco = false;
+        }
+        const qsizetype fim = fimDaLinha(m_inicio);
+        const QByteArrayView bruta = bytes.sliced(m_inicio, fim - m_inicio);
+        if (m_pulando) {
+            m_pulandoComTab = m_pulandoComTab || bruta.contains('\t');
+            if (fim == bytes.size() && !m_fim) {
+                m_inicio = fim;
+                return false;
+            }
+            m_ignoradas += m_pulandoComTab;
+            m_pulando = false;
+            m_inicio = depoisDaQuebra(fim);
+            continue;
+        }
+        if (fim == bytes.size() && !m_fim) {
+            // The line goes on in the next block; one already longer than
+            // any row is passed over from here.
+            if (bruta.size() > m_maiorLinha) {
+                m_pulando = true;
+                m_pulandoComTab = bruta.contains('\t');
+                m_inicio = fim;
+            }
+            return false;
+        }
+        if (m_inicio == bytes.size())
+            return false;
+        m_inicio = depoisDaQuebra(fim);
         if (!bruta.contains('\t'))
             continue;
-        if (bruta.size() > maiorLinha) {
-            ++leitura.ignoradas;
+        if (bruta.size() > m_maiorLinha) {
+            ++m_ignoradas;
             continue;
         }
-        QStringList f = campos(AparaBrancos(decodificar(bruta, utf8)));
+        QStringList f = campos(AparaBrancos(decodificar(bruta, m_utf8)));
         if (f.size() < kCamposMinimos) {
-            ++leitura.ignoradas;
+            ++m_ignoradas;
             continue;
         }
-        ListaTbLinha linha;
+        linha.link.reset();
         if (f.size() >= kCamposLidos)
             linha.link = f.takeLast();
         linha.campos = std::move(f);
-        leitura.linhas.push_back(std::move(linha));
+        return true;
     }
+}
+
+ListaTbLeitura LerListaTb(const QByteArray& bytes)
+{
+    Utf8EmBlocos utf8;
+    utf8.alimentar(bytes);
+    LinhasListaTb linhas(utf8.valido());
+    linhas.alimentar(bytes);
+    linhas.terminar();
+    ListaTbLeitura leitura;
+    ListaTbLinha linha;
+    while (linhas.proxima(linha))
+        leitura.linhas.push_back(std::move(linha));
+    leitura.ignoradas = linhas.ignoradas();
     return leitura;
 }
 

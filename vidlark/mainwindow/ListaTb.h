@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +39,54 @@ struct ListaTbLeitura {
 // three once the list is written again.
 constexpr qsizetype kMaiorLinhaListaTb = 64 * 1024;
 
-// The lines of the file's bytes. Lines without a TAB (blank lines) are no
-// rows; fields past the twelfth are ignored. Each line is decoded alone,
-// so a file costs little more than its bytes, whatever its shape.
+// Whether a file's bytes are all UTF-8, told block after block as the file
+// is read (a sequence cut between two blocks is read whole).
+class Utf8EmBlocos {
+public:
+    void alimentar(QByteArrayView bloco);
+    // At the end of the file.
+    bool valido() const;
+
+private:
+    QByteArray m_bytes;    // the last block, after the start of a sequence it cut
+    qsizetype m_corte = 0; // where that sequence starts: the next block ends it
+    bool m_valido = true;
+};
+
+// The rows of a file's lines, its bytes fed a block at a time as the file
+// is read: a row comes out as soon as its line is whole, and a line longer
+// than any row is passed over as it comes, so neither a file's bytes nor
+// its rows are ever held whole. Lines without a TAB (blank lines) are no
+// rows; fields past the twelfth are ignored. Each line is decoded alone.
+class LinhasListaTb {
+public:
+    // `utf8`: the text of the file is UTF-8 (Utf8EmBlocos said so over the
+    // whole file); else it is an older list in Windows-1252.
+    explicit LinhasListaTb(bool utf8);
+    // The next bytes of the file, after the rows of the earlier ones were taken.
+    void alimentar(QByteArrayView bloco);
+    // No bytes follow: a last line without its line break is whole.
+    void terminar();
+    // The next row of the lines fed; false when they hold no more yet.
+    bool proxima(ListaTbLinha& linha);
+    // Lines skipped so far (ListaTbLeitura::ignoradas).
+    int ignoradas() const { return m_ignoradas; }
+
+private:
+    bool m_utf8;
+    qsizetype m_maiorLinha;
+    QByteArray m_bytes;     // the bytes fed from the line being read on
+    qsizetype m_inicio = 0; // where that line starts in them
+    bool m_primeiroBloco = true;
+    bool m_fim = false;
+    // A line longer than any row: passed over to its end, remembering
+    // whether it held a TAB (then it counts as skipped).
+    bool m_pulando = false;
+    bool m_pulandoComTab = false;
+    int m_ignoradas = 0;
+};
+
+// The rows of a whole file's bytes, read as the import reads them.
 ListaTbLeitura LerListaTb(const QByteArray& bytes);
 
 // The file's bytes: each line is its fields joined by TABs, blanks trimmed

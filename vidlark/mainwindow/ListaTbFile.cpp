@@ -19,6 +19,8 @@ namespace vidlark {
 namespace {
 
 constexpr int64_t kBloco = 64 * 1024;
+// A read of a list takes this much at a time: a few milliseconds' work.
+constexpr int64_t kBlocoLeitura = 1024 * 1024;
 constexpr int32_t kErroAcesso = 75;
 // Names tried for a temporary file or a file kept aside before giving up.
 constexpr int kTentativas = 1000;
@@ -47,34 +49,6 @@ int abrir(const QByteArray& name, int flags, mode_t mode = 0)
         fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// Reads what the descriptor holds, `esperado` bytes or more, refusing more
-// than a list can be.
-int32_t lerTudo(int fd, int64_t esperado, QByteArray& bytes, const QString& caminho)
-{
-    bytes.resize(static_cast<qsizetype>(std::min<int64_t>(esperado, kMaiorListaTb) + 1));
-    int64_t lidos = 0;
-    while (true) {
-        if (lidos == bytes.size()) {
-            // The file grew since it was measured.
-            if (lidos > kMaiorListaTb)
-                return kFormatoDesconhecido;
-            bytes.resize(static_cast<qsizetype>(std::min<int64_t>(2 * lidos, kMaiorListaTb + 1)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + lidos, static_cast<size_t>(bytes.size() - lidos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return NumeroErroArquivo(errno, caminho);
-        if (n == 0)
-            break;
-        lidos += n;
-    }
-    if (lidos > kMaiorListaTb)
-        return kFormatoDesconhecido;
-    bytes.resize(static_cast<qsizetype>(lidos));
-    return 0;
 }
 
 // A new file beside `caminho` that nothing held, made by this call.
@@ -106,32 +80,83 @@ bool renomearSemSubstituir(const QByteArray& de, const QByteArray& para)
 
 } // namespace
 
-ArquivoListaTb LerArquivoListaTb(const QString& caminho)
+LeitorListaTb::LeitorListaTb(const QString& caminho) : m_caminho(caminho)
 {
-    ArquivoListaTb result;
     const QByteArray name = QFile::encodeName(caminho);
     if (name.isEmpty()) {
-        result.erro = 53;
-        return result;
+        m_erro = 53;
+        return;
     }
-    const int fd = abrir(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        result.erro = errno == ELOOP ? kErroAcesso : NumeroErroArquivo(errno, caminho);
-        return result;
+    m_fd = abrir(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (m_fd < 0) {
+        m_erro = errno == ELOOP ? kErroAcesso : NumeroErroArquivo(errno, caminho);
+        return;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        result.erro = NumeroErroArquivo(errno, caminho);
+    if (::fstat(m_fd, &st) != 0)
+        m_erro = NumeroErroArquivo(errno, caminho);
     else if (!S_ISREG(st.st_mode))
-        result.erro = kErroAcesso;
+        m_erro = kErroAcesso;
     else if (st.st_size > kMaiorListaTb)
-        result.erro = kFormatoDesconhecido;
-    else
-        result.erro = lerTudo(fd, st.st_size, result.bytes, caminho);
-    ::close(fd);
-    if (result.erro != 0)
-        result.bytes.clear();
-    return result;
+        m_erro = kFormatoDesconhecido;
+}
+
+LeitorListaTb::~LeitorListaTb()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LeitorListaTb::proxima(ListaTbLinha& linha)
+{
+    return m_erro == 0 && m_linhas && m_linhas->proxima(linha);
+}
+
+bool LeitorListaTb::ler()
+{
+    if (m_erro != 0 || m_fim)
+        return false;
+    // The second reading stops where the first one did.
+    const int64_t ate = m_linhas ? m_tamanho : kMaiorListaTb + 1;
+    // The same memory for every block (new memory is faulted in anew).
+    m_bloco.resize(static_cast<qsizetype>(std::min<int64_t>(kBlocoLeitura, std::max<int64_t>(ate - m_lidos, 0))));
+    ssize_t n = 0;
+    do {
+        n = m_bloco.isEmpty() ? 0 : ::read(m_fd, m_bloco.data(), static_cast<size_t>(m_bloco.size()));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        m_erro = NumeroErroArquivo(errno, m_caminho);
+        return false;
+    }
+    m_lidos += n;
+    const QByteArrayView lido = QByteArrayView(m_bloco).first(n);
+    if (m_linhas) {
+        if (n == 0) {
+            m_linhas->terminar();
+            m_fim = true;
+        } else {
+            m_linhas->alimentar(lido);
+        }
+        return true;
+    }
+    if (m_lidos > kMaiorListaTb) {
+        // It grew past a list's size since it was measured.
+        m_erro = kFormatoDesconhecido;
+        return false;
+    }
+    if (n > 0) {
+        m_utf8.alimentar(lido);
+        return true;
+    }
+    // Read through once: now for the rows.
+    m_tamanho = m_lidos;
+    m_lidos = 0;
+    m_linhas.emplace(m_utf8.valido());
+    if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+        m_erro = NumeroErroArquivo(errno, m_caminho);
+        return false;
+    }
+    return true;
 }
 
 QString MotivoRecusaListaTb(const QString& caminho)

@@ -15,9 +15,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
+
+#include "vidlark/mainwindow/ListaTb.h"
 
 namespace vidlark {
 
@@ -26,14 +29,42 @@ constexpr int64_t kMaiorListaTb = 64 * 1024 * 1024;
 // The file-error number of a list that is no list (too big, a short line).
 constexpr int32_t kFormatoDesconhecido = 9;
 
-struct ArquivoListaTb {
-    QByteArray bytes;
-    // 0 when the whole file was read; else the file-error number (53 to
-    // 76), or kFormatoDesconhecido for a file over kMaiorListaTb.
-    int32_t erro = 0;
-};
+// A list file's rows, read a block at a time so that neither its bytes nor
+// its rows are held whole: read through once to tell the encoding of its
+// text (UTF-8 only when the whole file is), then once more for its rows,
+// as far as the first reading went (a file growing meanwhile is read no
+// further). Each call of ler() does one block's work at most, so that the
+// interface thread can let its loop run between calls.
+class LeitorListaTb {
+public:
+    explicit LeitorListaTb(const QString& caminho);
+    ~LeitorListaTb();
+    LeitorListaTb(const LeitorListaTb&) = delete;
+    LeitorListaTb& operator=(const LeitorListaTb&) = delete;
 
-ArquivoListaTb LerArquivoListaTb(const QString& caminho);
+    // The next row of the lines read so far; false when they hold no more.
+    bool proxima(ListaTbLinha& linha);
+    // Reads on (one block at most); false once nothing more will come, at
+    // the end of the file or on a failure (erro()).
+    bool ler();
+    // 0 while all is well; else the file-error number (53 to 76), or
+    // kFormatoDesconhecido for a file over kMaiorListaTb (found before any
+    // row comes out).
+    int32_t erro() const { return m_erro; }
+    // Lines skipped (ListaTbLeitura::ignoradas).
+    int ignoradas() const { return m_linhas ? m_linhas->ignoradas() : 0; }
+
+private:
+    QString m_caminho;
+    int m_fd = -1;
+    int32_t m_erro = 0;
+    int64_t m_lidos = 0;       // bytes read in this reading
+    int64_t m_tamanho = -1;    // bytes the first reading found
+    QByteArray m_bloco; // the block read last
+    Utf8EmBlocos m_utf8;
+    std::optional<LinhasListaTb> m_linhas; // the second reading
+    bool m_fim = false;
+};
 
 // Why a list may not be read from or written to that name, for the user
 // ("<br>..."): a link or anything but a regular file, or a file too big;

@@ -138,7 +138,13 @@ public:
     // true then. Every folder a row is given passes here first.
     bool PastaRecusada(const QString& Pasta);
     void RemoverUrl();
-    void AtualizaEstatisticas();
+    // The rows the totals count: finished, and not (a struck-out row is neither).
+    struct ContagemDownloads {
+        int32_t completos = 0, incompletos = 0;
+        void contar(const IDownloadGrid& g, int32_t row);
+    };
+    // `contados`: the rows counted already (a long list counts them in slices).
+    void AtualizaEstatisticas(const std::optional<ContagemDownloads>& contados = std::nullopt);
     int32_t ErrosDownload() const;
     bool AllDownloadsFinished() const;
     bool ExistemUrlsInvalidas() const;
@@ -181,11 +187,14 @@ public:
     int32_t ChaveLinhaFinalizando() const { return m_finishingKey; }
 
     // ---- Media panel ----
-    void CarregarInformacoesArquivo();
+    void CarregarInformacoesArquivo(const std::optional<ContagemDownloads>& contados = std::nullopt);
 
     // ---- List file ----
     // Appends the file's rows; true when the list holds rows afterwards.
+    // The message loop runs while they come in.
     bool ImportarTb(const QString& Caminho);
+    // A list file is being read into the list (the queue waits for it).
+    bool ImportandoLista() const { return m_importacoes > 0; }
     // Writes the list; an empty path means the list open (CaminhoLista).
     void ExportarTb(const QString& Caminho);
     // The same without a word: 0 when written, kListaNaoGravada when the
@@ -243,6 +252,10 @@ private:
     // List files (their absolute paths) being read, and those this run did
     // not read whole (refused, or lines skipped): never written over as they are.
     std::multiset<QString> m_listasLendo;
+    // Imports under way (one may start inside another's loop).
+    int m_importacoes = 0;
+    // Times the totals were shown: they are shown after every change of the rows.
+    uint64_t m_totaisMostrados = 0;
     std::set<QString> m_listasIncompletas;
     // Where the last write kept the file it replaced (the user is told).
     QString m_listaGuardada;

@@ -10,7 +10,7 @@
 
 namespace vidlark {
 
-void MainWindowCore::CarregarInformacoesArquivo()
+void MainWindowCore::CarregarInformacoesArquivo(const std::optional<ContagemDownloads>& contados)
 {
     const auto self = shared_from_this();
     IDownloadGrid& g = grid();
@@ -37,7 +37,7 @@ void MainWindowCore::CarregarInformacoesArquivo()
     host().MostrarInformacoesArquivo(valores);
     if (gone())
         return;
-    AtualizaEstatisticas();
+    AtualizaEstatisticas(contados);
 }
 
 } // namespace vidlark

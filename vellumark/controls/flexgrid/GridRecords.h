@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "platform/forms/StdPicture.h"
+#include "vellumark/controls/flexgrid/GridRowCells.h"
 
 namespace plat::forms {
 class Control;
@@ -138,29 +138,20 @@ struct GridColumn {
     bool locked = false;
 };
 
-struct GridCell {
-    int16_t alignment = 0;
-    int16_t formatIndex = -1; // entry of the cell-format table; -1 none
-    int16_t flags = 0;
-    int16_t progress = 0; // CellProgressValue of a progress-bar cell
-    QString text;
-    QString tag;
-    int32_t data = 0;
-    // The text's number is not yet in its column's total: it is added when
-    // the total is read (totals are read rarely, texts change often).
-    mutable bool totalPending = false;
-    plat::forms::PictureRef picture;
-};
-
 struct GridRow {
     int32_t height = 0; // pixels
     int32_t image = 0;  // >= 0 an image number; -n the image of index n given by key
     int32_t rowData = 0;
     int16_t flags = 0;
-    QString tag;
     int16_t groupHeader = 0;
     bool visible = false;
-    std::vector<GridCell> cells; // by column index
+    // Of the cells without records: every non-empty text's number is not
+    // yet in its column's total.
+    mutable bool totalsPending = false;
+    // Of the cells without records: the entry of the cell-format table each
+    // of them takes (-1 none).
+    int16_t look = -1;
+    GridRowCells cells; // by column index; and the row's tag
 };
 
 struct GridCellFormat {

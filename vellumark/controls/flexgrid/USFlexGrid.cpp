@@ -54,18 +54,83 @@ GridRow* USFlexGrid::storedRow(int32_t displayRow)
     return const_cast<GridRow*>(std::as_const(*this).storedRow(displayRow));
 }
 
-const GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col) const
+GridCell USFlexGrid::cellRecord(const GridRow& row, int32_t col, bool withTexts) const
+{
+    if (row.cells.hasRecords())
+        return row.cells.records()[static_cast<size_t>(col)];
+    const size_t c = static_cast<size_t>(col);
+    GridCell cell;
+    if (c < m_columns.size())
+        cell.alignment = static_cast<int16_t>(m_columns[c].alignment);
+    cell.flags = cellFlags(row, col);
+    cell.formatIndex = row.look;
+    if (withTexts) {
+        cell.text = row.cells.text(c).toString();
+        cell.tag = row.cells.cellTag(c).toString();
+        cell.totalPending = row.totalsPending && !cell.text.isEmpty();
+    }
+    return cell;
+}
+
+int16_t USFlexGrid::cellFlags(const GridRow& row, int32_t col) const
+{
+    const size_t c = static_cast<size_t>(col);
+    if (row.cells.hasRecords())
+        return c < row.cells.size() ? row.cells.records()[c].flags : 0;
+    return c < m_columns.size() ? m_columns[c].flagsTemplate : 0;
+}
+
+std::vector<GridCell>& USFlexGrid::cellRecords(GridRow& row)
+{
+    if (!row.cells.hasRecords()) {
+        std::vector<GridCell> records(row.cells.size());
+        for (size_t c = 0; c < records.size(); ++c)
+            records[c] = cellRecord(row, static_cast<int32_t>(c));
+        row.cells.setRecords(std::move(records));
+        row.totalsPending = false;
+    }
+    return row.cells.records();
+}
+
+void USFlexGrid::recordEveryRow()
+{
+    for (int32_t s = 0; s <= m_lastRow && static_cast<size_t>(s) < m_rows.size(); ++s)
+        cellRecords(m_rows[static_cast<size_t>(s)]);
+}
+
+QString USFlexGrid::textAt(int32_t displayRow, int32_t col) const
 {
     const GridRow* row = storedRow(displayRow);
     if (!row || col < 0 || static_cast<size_t>(col) >= row->cells.size())
-        return nullptr;
-    return &row->cells[static_cast<size_t>(col)];
+        return QString();
+    return row->cells.hasRecords() ? row->cells.records()[static_cast<size_t>(col)].text : row->cells.text(static_cast<size_t>(col)).toString();
 }
 
-GridCell* USFlexGrid::cellAt(int32_t displayRow, int32_t col)
+std::optional<GridCell> USFlexGrid::cellAt(int32_t displayRow, int32_t col, bool withTexts) const
+{
+    const GridRow* row = storedRow(displayRow);
+    if (!row || col < 0 || static_cast<size_t>(col) >= row->cells.size())
+        return std::nullopt;
+    return cellRecord(*row, col, withTexts);
+}
+
+GridCell* USFlexGrid::editCell(int32_t displayRow, int32_t col)
 {
     cellsTouched(); // the caller may change the cell
-    return const_cast<GridCell*>(std::as_const(*this).cellAt(displayRow, col));
+    GridRow* row = storedRow(displayRow);
+    if (!row || col < 0 || static_cast<size_t>(col) >= row->cells.size())
+        return nullptr;
+    return &cellRecords(*row)[static_cast<size_t>(col)];
+}
+
+std::optional<GridCell> USFlexGrid::StoredCell(int32_t storedRow, int32_t col) const
+{
+    if (storedRow < 0 || storedRow > m_lastRow || static_cast<size_t>(storedRow) >= m_rows.size())
+        return std::nullopt;
+    const GridRow& row = m_rows[static_cast<size_t>(storedRow)];
+    if (col < 0 || static_cast<size_t>(col) >= row.cells.size())
+        return std::nullopt;
+    return cellRecord(row, col);
 }
 
 bool USFlexGrid::ResolveCellAddress(int32_t& row, int32_t& col) const
@@ -87,18 +152,18 @@ bool USFlexGrid::ResolveCellAddress(int32_t& row, int32_t& col) const
     return result;
 }
 
-GridCell* USFlexGrid::resolvedCell(int32_t& vRow, int32_t& vCol)
+GridCell* USFlexGrid::editResolvedCell(int32_t& vRow, int32_t& vCol)
 {
     if (!ResolveCellAddress(vRow, vCol))
         return nullptr;
-    return cellAt(vRow, vCol);
+    return editCell(vRow, vCol);
 }
 
-const GridCell* USFlexGrid::resolvedCell(int32_t vRow, int32_t vCol) const
+std::optional<GridCell> USFlexGrid::resolvedCell(int32_t vRow, int32_t vCol, bool withTexts) const
 {
     if (!ResolveCellAddress(vRow, vCol))
-        return nullptr;
-    return cellAt(vRow, vCol);
+        return std::nullopt;
+    return cellAt(vRow, vCol, withTexts);
 }
 
 void USFlexGrid::FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value)
@@ -108,7 +173,7 @@ void USFlexGrid::FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_
     GridRow& row = m_rows[static_cast<size_t>(storedRowIndex)];
     if (col < 0 || static_cast<size_t>(col) >= row.cells.size())
         return;
-    GridCell& cell = row.cells[static_cast<size_t>(col)];
+    GridCell& cell = cellRecords(row)[static_cast<size_t>(col)];
     const int32_t current = cell.formatIndex;
 
     GridCellFormat wanted;
@@ -225,7 +290,20 @@ void USFlexGrid::settleTotals() const
 {
     // Stored-row order, as the rows were added.
     for (int32_t r = 0; m_pendingTotals > 0 && r <= m_lastRow && static_cast<size_t>(r) < m_rows.size(); ++r) {
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(r)].cells;
+        const GridRow& row = m_rows[static_cast<size_t>(r)];
+        if (!row.cells.hasRecords()) {
+            for (size_t c = 0; row.totalsPending && c < row.cells.size(); ++c) {
+                const QStringView text = row.cells.text(c);
+                if (text.isEmpty())
+                    continue;
+                --m_pendingTotals;
+                if (c < m_totals.size())
+                    m_totals[c] += TextToNumber(text.toString());
+            }
+            row.totalsPending = false;
+            continue;
+        }
+        const std::vector<GridCell>& cells = row.cells.records();
         for (size_t c = 0; c < cells.size(); ++c) {
             if (!cells[c].totalPending)
                 continue;

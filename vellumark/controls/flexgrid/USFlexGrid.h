@@ -40,6 +40,7 @@
 #include "platform/forms/UserControl.h"
 #include "platform/win/ScrollBars.h"
 #include "vellumark/controls/flexgrid/GridRecords.h"
+#include "vellumark/controls/flexgrid/GridRowArray.h"
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
 #include "vellumark/controls/form/IThemedControl.h"
 #include "vellumark/controls/form/TaskBarMembers.h"
@@ -393,7 +394,9 @@ public:
     int32_t LastRowIndex() const { return m_lastRow; }
     const std::vector<GridColumn>& ColumnArray() const { return m_columns; }
     const std::vector<int32_t>& ColumnOrder() const { return m_columnOrder; }
-    const std::vector<GridRow>& RowArray() const { return m_rows; }
+    const GridRowArray& RowArray() const { return m_rows; }
+    // A cell of a stored row as it reads, or none outside the grid.
+    std::optional<GridCell> StoredCell(int32_t storedRow, int32_t col) const;
     const std::vector<int32_t>& RowOrder() const { return m_rowOrder; }
     const std::vector<GridCellFormat>& CellFormatTable() const { return m_formats; }
     int32_t SortColumn1() const { return m_sortColumn1; }
@@ -648,11 +651,29 @@ private:
     // Repaint and the events of a removal.
     void announceRemoval(bool raiseSelection);
     const GridRow* storedRow(int32_t displayRow) const;
-    GridCell* cellAt(int32_t displayRow, int32_t col);
-    const GridCell* cellAt(int32_t displayRow, int32_t col) const;
-    // The resolved cell of (vRow, vCol) with its display row and column, or null.
-    GridCell* resolvedCell(int32_t& vRow, int32_t& vCol);
-    const GridCell* resolvedCell(int32_t vRow, int32_t vCol) const;
+    // A cell's text, empty outside the grid (a record's text is shared).
+    QString textAt(int32_t displayRow, int32_t col) const;
+    // A cell as its record reads, or none. A row without records makes one
+    // for the caller from its texts and what every new cell gets; without
+    // `withTexts` its text, tag and total state stay empty (a reader of
+    // looks and flags: the texts lie elsewhere in memory).
+    std::optional<GridCell> cellAt(int32_t displayRow, int32_t col, bool withTexts = true) const;
+    // The record of a cell about to change, or null: its row takes records.
+    GridCell* editCell(int32_t displayRow, int32_t col);
+    // The resolved cell of (vRow, vCol) with its display row and column, or none.
+    std::optional<GridCell> resolvedCell(int32_t vRow, int32_t vCol, bool withTexts = true) const;
+    GridCell* editResolvedCell(int32_t& vRow, int32_t& vCol);
+    // A cell as it reads: its record, or in a row without records, its
+    // text and tag, its column's alignment and word wrap, and the row's look
+    // and total state.
+    GridCell cellRecord(const GridRow& row, int32_t col, bool withTexts = true) const;
+    // A cell's flags, as cellRecord gives them.
+    int16_t cellFlags(const GridRow& row, int32_t col) const;
+    // The row's records, made first when it has none.
+    std::vector<GridCell>& cellRecords(GridRow& row);
+    // Every row in use takes records: before a column changes what its cells
+    // without records read (their alignment, their word wrap, their number).
+    void recordEveryRow();
     void FindOrAddCellFormat(int32_t storedRowIndex, int32_t col, int32_t what, const QVariant& value);
     // The entry of the cell-format table a cell with the look `wanted` takes
     // (the first equal entry, else the first free one, else a new one); -1
@@ -766,7 +787,7 @@ private:
     // ---- Data ----
     std::vector<GridColumn> m_columns;
     std::vector<int32_t> m_columnOrder{0};
-    std::vector<GridRow> m_rows;
+    GridRowArray m_rows;
     std::vector<int32_t> m_rowOrder;
     int32_t m_lastRow = -1;
     std::vector<GridCellFormat> m_formats;
@@ -897,7 +918,7 @@ private:
     // The text a cell shows: formatted by its column's format text.
     static QString shownCellText(const GridColumn& column, const QString& text);
     // The cell a tip may show for (with its column number), or null.
-    const GridCell* tipCell(int32_t row, int32_t col, int32_t& columnIndex) const;
+    std::optional<GridCell> tipCell(int32_t row, int32_t col, int32_t& columnIndex) const;
     void StartCellToolTip(int32_t row, int32_t col);
     void ShowCellToolTip(int32_t row, int32_t col);
     void HideCellToolTip();

@@ -60,7 +60,7 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
     if (c < 0 || c > LastColIndex() || static_cast<size_t>(c) >= row->cells.size())
         return;
     const GridColumn& column = m_columns[static_cast<size_t>(c)];
-    const GridCell& cell = row->cells[static_cast<size_t>(c)];
+    const GridCell cell = cellRecord(*row, c);
     const GridCellFormat* look =
         cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size() ? &m_formats[static_cast<size_t>(cell.formatIndex)] : nullptr;
     const plat::HDC dc = static_cast<plat::HDC>(hDC());
@@ -276,7 +276,7 @@ void USFlexGrid::GetCellContentRect(int32_t row, int32_t col, int32_t top, plat:
         oh = r->height;
         break;
     case 1:
-        alignment = r->cells[static_cast<size_t>(c)].alignment;
+        alignment = cellRecord(*r, c, false).alignment;
         ow = oh = m_metrics.CheckBoxSize;
         break;
     case 2:

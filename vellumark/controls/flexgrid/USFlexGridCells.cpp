@@ -22,44 +22,46 @@ const GridCellFormat* lookOf(const std::vector<GridCellFormat>& table, const Gri
 
 int32_t USFlexGrid::CellAlignment(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     return cell ? cell->alignment : 0;
 }
 
 void USFlexGrid::setCellAlignment(int32_t vRow, int32_t vCol, int32_t value)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
-    if (!cell)
+    const std::optional<GridCell> now = resolvedCell(vRow, vCol, false);
+    if (!now)
         return;
-    if (value >= INT16_MIN && value <= INT16_MAX)
-        cell->alignment = static_cast<int16_t>(value);
+    // The alignment it has already leaves a row without records as it is.
+    if (value >= INT16_MIN && value <= INT16_MAX && value != now->alignment)
+        if (GridCell* cell = editResolvedCell(vRow, vCol))
+            cell->alignment = static_cast<int16_t>(value);
     DrawGrid(m_painting);
 }
 
 int32_t USFlexGrid::CellBackColor(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     const GridCellFormat* look = cell ? lookOf(m_formats, *cell) : nullptr;
     return look ? look->backColor : 0;
 }
 
 int32_t USFlexGrid::CellForeColor(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     const GridCellFormat* look = cell ? lookOf(m_formats, *cell) : nullptr;
     return look ? look->foreColor : 0;
 }
 
 QString USFlexGrid::CellFontName(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     const GridCellFormat* look = cell ? lookOf(m_formats, *cell) : nullptr;
     return look ? look->fontName : QString();
 }
 
 bool USFlexGrid::CellHandPointer(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     const GridCellFormat* look = cell ? lookOf(m_formats, *cell) : nullptr;
     return look && look->handPointer;
 }
@@ -95,13 +97,14 @@ void USFlexGrid::setCellLook(int32_t vRow, int32_t vCol, int32_t what, const QVa
 
 bool USFlexGrid::cellFlag(int32_t vRow, int32_t vCol, int16_t bit) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
-    return cell && (cell->flags & bit);
+    // Read straight from the row: a list asks it of every row at once.
+    const GridRow* row = ResolveCellAddress(vRow, vCol) ? storedRow(vRow) : nullptr;
+    return row && static_cast<size_t>(vCol) < row->cells.size() && (cellFlags(*row, vCol) & bit);
 }
 
 void USFlexGrid::setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell)
         return;
     cell->flags = on ? static_cast<int16_t>(cell->flags | bit) : static_cast<int16_t>(cell->flags & ~bit);
@@ -110,7 +113,7 @@ void USFlexGrid::setCellFlag(int32_t vRow, int32_t vCol, int16_t bit, bool on)
 
 void USFlexGrid::setCellChecked(int32_t vRow, int32_t vCol, bool value)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell)
         return;
     cell->flags = value ? static_cast<int16_t>(cell->flags | GridCellFlag::Checked) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Checked);
@@ -129,7 +132,7 @@ void USFlexGrid::setCellChecked(int32_t vRow, int32_t vCol, bool value)
 
 void USFlexGrid::SetCellChanged(int32_t vRow, int32_t vCol, bool bChanged)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell)
         return;
     cell->flags = bChanged ? static_cast<int16_t>(cell->flags | GridCellFlag::Changed) : static_cast<int16_t>(cell->flags & ~GridCellFlag::Changed);
@@ -140,25 +143,25 @@ void USFlexGrid::SetCellChanged(int32_t vRow, int32_t vCol, bool bChanged)
 
 QString USFlexGrid::CellTag(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
-    return cell ? cell->tag : QString();
+    const GridRow* row = ResolveCellAddress(vRow, vCol) ? storedRow(vRow) : nullptr;
+    return row && vCol >= 0 ? row->cells.cellTag(static_cast<size_t>(vCol)).toString() : QString();
 }
 
 void USFlexGrid::setCellTag(int32_t vRow, int32_t vCol, const QString& value)
 {
-    if (GridCell* cell = resolvedCell(vRow, vCol))
-        cell->tag = value;
+    if (GridRow* row = ResolveCellAddress(vRow, vCol) ? storedRow(vRow) : nullptr; row && vCol >= 0)
+        row->cells.setCellTag(static_cast<size_t>(vCol), value);
 }
 
 int32_t USFlexGrid::CellData(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     return cell ? cell->data : 0;
 }
 
 void USFlexGrid::setCellData(int32_t vRow, int32_t vCol, int32_t value)
 {
-    if (GridCell* cell = resolvedCell(vRow, vCol))
+    if (GridCell* cell = editResolvedCell(vRow, vCol))
         cell->data = value;
 }
 
@@ -193,8 +196,7 @@ void USFlexGrid::setProgressBarBorderColor(OleColor value)
 
 QString USFlexGrid::CellText(int32_t row, int32_t column) const
 {
-    const GridCell* cell = resolvedCell(row, column);
-    return cell ? cell->text : QString();
+    return ResolveCellAddress(row, column) ? textAt(row, column) : QString();
 }
 
 void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
@@ -206,7 +208,7 @@ void USFlexGrid::setCellText(int32_t vRow, int32_t vCol, const QString& s)
 bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
 {
     const bool keysHeld = m_sortKeys.stamp == m_cellStamp;
-    GridCell* cell = col <= LastColIndex() ? cellAt(row, col) : nullptr;
+    GridCell* cell = col <= LastColIndex() ? editCell(row, col) : nullptr;
     if (!cell)
         return false;
     // The total changes by the new text's number less the old one's; both
@@ -230,7 +232,7 @@ bool USFlexGrid::storeCellText(int32_t row, int32_t col, const QString& s)
 
 QVariant USFlexGrid::CellValue(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol);
     if (!cell)
         return {};
     if (m_columns[static_cast<size_t>(vCol)].dataType == GRID_DATA_TYPE::TypeBoolean)
@@ -240,7 +242,7 @@ QVariant USFlexGrid::CellValue(int32_t vRow, int32_t vCol) const
 
 void USFlexGrid::setCellValue(int32_t vRow, int32_t vCol, const QVariant& value)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell)
         return;
     const QString text = ValueText(value);
@@ -261,7 +263,7 @@ void USFlexGrid::setCellValue(int32_t vRow, int32_t vCol, const QVariant& value)
 
 int16_t USFlexGrid::CellProgressValue(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     if (!cell || m_columns[static_cast<size_t>(vCol)].dataType != GRID_DATA_TYPE::TypeProgressBar)
         return 0;
     return cell->progress;
@@ -269,7 +271,7 @@ int16_t USFlexGrid::CellProgressValue(int32_t vRow, int32_t vCol) const
 
 void USFlexGrid::setCellProgressValue(int32_t vRow, int32_t vCol, int32_t value)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell || m_columns[static_cast<size_t>(vCol)].dataType != GRID_DATA_TYPE::TypeProgressBar)
         return;
     cell->progress = static_cast<int16_t>(std::clamp(value, 0, 100));
@@ -278,7 +280,7 @@ void USFlexGrid::setCellProgressValue(int32_t vRow, int32_t vCol, int32_t value)
 
 QVariant USFlexGrid::CellImage(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     const GridCellFormat* look = cell ? lookOf(m_formats, *cell) : nullptr;
     return look ? QVariant::fromValue<short>(look->image) : QVariant();
 }
@@ -303,7 +305,7 @@ void USFlexGrid::setCellImage(int32_t vRow, int32_t vCol, const QVariant& value)
 
 void USFlexGrid::CellPicture(const plat::forms::PictureRef& vNewValue, int32_t vRow, int32_t vCol)
 {
-    GridCell* cell = resolvedCell(vRow, vCol);
+    GridCell* cell = editResolvedCell(vRow, vCol);
     if (!cell)
         return;
     cell->picture = vNewValue;
@@ -312,7 +314,7 @@ void USFlexGrid::CellPicture(const plat::forms::PictureRef& vNewValue, int32_t v
 
 plat::forms::PictureRef USFlexGrid::CellPictureGet(int32_t vRow, int32_t vCol) const
 {
-    const GridCell* cell = resolvedCell(vRow, vCol);
+    const std::optional<GridCell> cell = resolvedCell(vRow, vCol, false);
     return cell ? cell->picture : nullptr;
 }
 
@@ -394,7 +396,9 @@ void USFlexGrid::FormatCellsAlignment(int32_t RowFrom, int32_t RowTo, int32_t Co
         ColTo = LastColIndex();
     const int16_t a = static_cast<int16_t>(std::clamp<int32_t>(vAlignment, INT16_MIN, INT16_MAX));
     for (int32_t r = std::max(RowFrom, 0); r <= RowTo && static_cast<size_t>(r) < m_rows.size(); ++r) {
-        std::vector<GridCell>& cells = m_rows[static_cast<size_t>(r)].cells;
+        if (m_rows[static_cast<size_t>(r)].cells.empty())
+            continue;
+        std::vector<GridCell>& cells = cellRecords(m_rows[static_cast<size_t>(r)]);
         for (int32_t c = std::max(ColFrom, 0); c <= ColTo && static_cast<size_t>(c) < cells.size(); ++c)
             cells[static_cast<size_t>(c)].alignment = a;
     }

@@ -79,9 +79,9 @@ int32_t USFlexGrid::AddColumn(const QString& Caption, float Width, int32_t Align
     if (m_lastRow >= 0) {
         LockRedraw(false);
         for (int32_t s = 0; s <= m_lastRow && static_cast<size_t>(s) < m_rows.size(); ++s) {
-            GridRow& row = m_rows[static_cast<size_t>(s)];
-            row.cells.resize(static_cast<size_t>(n) + 1);
-            GridCell& cell = row.cells[static_cast<size_t>(n)];
+            std::vector<GridCell>& cells = cellRecords(m_rows[static_cast<size_t>(s)]);
+            cells.resize(static_cast<size_t>(n) + 1);
+            GridCell& cell = cells[static_cast<size_t>(n)];
             cell = GridCell{};
             cell.alignment = static_cast<int16_t>(Alignment);
         }
@@ -169,8 +169,11 @@ int32_t USFlexGrid::ColAlignment(int32_t vCol) const
 
 void USFlexGrid::setColAlignment(int32_t vCol, int32_t value)
 {
-    if (vCol >= 0 && vCol <= LastColIndex())
+    if (vCol >= 0 && vCol <= LastColIndex() && m_columns[static_cast<size_t>(vCol)].alignment != value) {
+        // The cells keep the alignment they were given.
+        recordEveryRow();
         m_columns[static_cast<size_t>(vCol)].alignment = value;
+    }
     DrawGrid(m_painting);
 }
 
@@ -301,7 +304,12 @@ void USFlexGrid::setColWordWrap(int32_t vCol, bool value)
     if (vCol < 0 || vCol > LastColIndex())
         return;
     int16_t& t = m_columns[static_cast<size_t>(vCol)].flagsTemplate;
-    t = value ? static_cast<int16_t>(t | GridCellFlag::WordWrap) : static_cast<int16_t>(t & ~GridCellFlag::WordWrap);
+    const int16_t now = value ? static_cast<int16_t>(t | GridCellFlag::WordWrap) : static_cast<int16_t>(t & ~GridCellFlag::WordWrap);
+    if (now == t)
+        return;
+    // The cells keep the word wrap they were given.
+    recordEveryRow();
+    t = now;
 }
 
 #undef GRID_COLUMN_OR
@@ -388,7 +396,7 @@ void USFlexGrid::AutoSizeColumn(int32_t vCol)
         const GridRow& row = m_rows[static_cast<size_t>(r)];
         if (static_cast<size_t>(vCol) >= row.cells.size())
             continue;
-        const GridCell& cell = row.cells[static_cast<size_t>(vCol)];
+        const GridCell cell = cellRecord(row, vCol);
         font->setBold(cell.flags & GridCellFlag::Bold);
         font->setItalic(cell.flags & GridCellFlag::Italic);
         font->setUnderline(cell.flags & GridCellFlag::Underline);

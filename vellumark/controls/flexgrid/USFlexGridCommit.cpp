@@ -27,7 +27,7 @@ bool USFlexGrid::UpdateCell(bool bAllowMove)
         if (m_txtEdit->Text().trimmed().isEmpty())
             m_txtEdit->setText(QString());
         newValue = m_txtEdit->Text();
-        const GridCell* cell = cellAt(m_editRow, columnIndex);
+        const std::optional<GridCell> cell = cellAt(m_editRow, columnIndex);
         changed = cell && cell->text != newValue;
     }
     if (changed) {

@@ -147,7 +147,7 @@ void USFlexGrid::BeginCellEdit(int32_t row, int32_t col)
     BeforeEdit.raise(row, columnIndex, cancel);
     if (ended(alive) || cancel)
         return;
-    const GridCell* cell = cellAt(row, columnIndex);
+    const std::optional<GridCell> cell = cellAt(row, columnIndex);
     if (!cell)
         return;
     m_editCol = col;

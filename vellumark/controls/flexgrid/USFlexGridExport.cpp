@@ -117,7 +117,7 @@ void USFlexGrid::ExportGridToCsv(const QString& strGridName, bool vbVisibleColsO
         if (!row || (vbVisibleRowsOnly && !row->visible))
             continue;
         for (const int32_t c : columns) {
-            QString value = static_cast<size_t>(c) < row->cells.size() ? row->cells[static_cast<size_t>(c)].text : QString();
+            QString value = textAt(r, c);
             if (vbVisibleColsOnly && !vbBooleanAsText && m_columns[static_cast<size_t>(c)].dataType == GRID_DATA_TYPE::TypeBoolean) {
                 const auto b = plat::CBool(value);
                 if (!b) {

@@ -96,7 +96,7 @@ void USFlexGrid::FitRowHeight(int32_t vRow)
     const plat::HDC dc = static_cast<plat::HDC>(hDC());
     int32_t tallest = 0;
     for (size_t c = 0; c < row->cells.size() && c < m_columns.size(); ++c) {
-        const GridCell& cell = row->cells[c];
+        const GridCell cell = cellRecord(*row, static_cast<int32_t>(c));
         plat::RECT r{};
         unsigned flags = m_metrics.EllipsisFlag | plat::DT_NOPREFIX | plat::DT_CALCRECT;
         if (cell.flags & GridCellFlag::WordWrap) {

@@ -99,7 +99,7 @@ bool USFlexGrid::IsHandPointerShown() const
 const GridCellFormat* USFlexGrid::cellFormatAt(int32_t row, int32_t position) const
 {
     const GridColumn* column = columnAtPosition(position);
-    const GridCell* cell = column ? cellAt(row, m_columnOrder[static_cast<size_t>(position)]) : nullptr;
+    const std::optional<GridCell> cell = column ? cellAt(row, m_columnOrder[static_cast<size_t>(position)], false) : std::nullopt;
     if (!cell || cell->formatIndex < 0 || static_cast<size_t>(cell->formatIndex) >= m_formats.size())
         return nullptr;
     return &m_formats[static_cast<size_t>(cell->formatIndex)];
@@ -114,7 +114,7 @@ int32_t USFlexGrid::columnNumberAt(int32_t position) const
 
 bool USFlexGrid::toggleBooleanCell(int32_t row, int32_t col)
 {
-    const GridCell* cell = cellAt(row, col);
+    std::optional<GridCell> cell = cellAt(row, col, false);
     if (!cell || col < 0 || col > LastColIndex() || m_columns[static_cast<size_t>(col)].locked || RowLocked(row))
         return false;
     const std::weak_ptr<bool> alive = m_alive;
@@ -123,9 +123,9 @@ bool USFlexGrid::toggleBooleanCell(int32_t row, int32_t col)
     if (alive.expired() || cancel)
         return false;
     // The host sees the new value before anything changes, and keeps it out with Cancel.
-    QString value = plat::CStr((cell = cellAt(row, col)) && !(cell->flags & GridCellFlag::Checked));
+    QString value = plat::CStr((cell = cellAt(row, col, false)) && !(cell->flags & GridCellFlag::Checked));
     AfterEdit.raise(row, col, value, cancel);
-    if (alive.expired() || cancel || !cellAt(row, col))
+    if (alive.expired() || cancel || !cellAt(row, col, false))
         return false;
     storeCellText(row, col, value);
     return true;
@@ -458,7 +458,7 @@ void USFlexGrid::UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, 
 void USFlexGrid::cellRelease(float X, float Y)
 {
     const int32_t col = columnNumberAt(m_mouseColPosition);
-    const GridCell* cell = cellAt(m_mouseRow, col);
+    const std::optional<GridCell> cell = cellAt(m_mouseRow, col, false);
     if (!cell)
         return;
     const GridCellFormat* format = cellFormatAt(m_mouseRow, m_mouseColPosition);

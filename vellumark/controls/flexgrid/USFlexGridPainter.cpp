@@ -209,7 +209,8 @@ void USFlexGrid::paintRows(bool bHideFocus, bool& reachedLastRow)
                 const int32_t w = column.widthPixels;
                 plat::SetRectRgn(clip, x, y, x + w, y + h);
                 plat::SelectClipRgn(dc, clip);
-                const GridCell* cell = static_cast<size_t>(c) < row->cells.size() ? &row->cells[static_cast<size_t>(c)] : nullptr;
+                const std::optional<GridCell> cell =
+                    static_cast<size_t>(c) < row->cells.size() ? std::optional<GridCell>(cellRecord(*row, c, false)) : std::nullopt;
                 const GridCellFormat* look = cell && cell->formatIndex >= 0 && static_cast<size_t>(cell->formatIndex) < m_formats.size()
                                                  ? &m_formats[static_cast<size_t>(cell->formatIndex)]
                                                  : nullptr;
@@ -310,7 +311,7 @@ void USFlexGrid::paintRowBackground(int32_t r, const GridRow& row, int32_t y, bo
         band.bottom -= 1;
     int32_t sel = TranslateColor(v.BackColorSelected2);
     if (v.AlphaBlendSelection) {
-        const GridCell* first = row.cells.empty() ? nullptr : &row.cells[0];
+        const std::optional<GridCell> first = row.cells.empty() ? std::nullopt : std::optional<GridCell>(cellRecord(row, 0, false));
         const int32_t c = first && first->formatIndex >= 0 && static_cast<size_t>(first->formatIndex) < m_formats.size()
                               ? m_formats[static_cast<size_t>(first->formatIndex)].backColor
                               : static_cast<int32_t>(m_backColor);

@@ -49,23 +49,39 @@ int32_t USFlexGrid::addRow(const CellTexts& texts, int32_t vRow, bool vbRowCheck
     GridRow& row = m_rows[static_cast<size_t>(L)];
     row = GridRow{};
     row.height = m_defaultRowHeight;
-    row.cells.resize(static_cast<size_t>(upper) + 1);
     // Every new cell takes the grid's default look: one entry, found once.
     GridCellFormat look;
     look.backColor = static_cast<int32_t>(m_backColor);
     look.foreColor = static_cast<int32_t>(m_foreColor);
     look.fontName = m_font ? m_font->Name() : QString();
     const int32_t lookIndex = lookEntry(look);
-    for (int32_t c = 0; c <= upper; ++c) {
-        const GridColumn& column = m_columns[static_cast<size_t>(c)];
-        GridCell& cell = row.cells[static_cast<size_t>(c)];
-        cell.alignment = static_cast<int16_t>(column.alignment);
-        cell.formatIndex = static_cast<int16_t>(lookIndex);
-        if (lookIndex >= 0)
-            ++m_formats[static_cast<size_t>(lookIndex)].refCount;
-        cell.flags = column.flagsTemplate;
-        if (c < texts.size()) {
-            cell.text = texts[c].toString();
+    const size_t count = static_cast<size_t>(upper) + 1;
+    if (lookIndex >= 0)
+        m_formats[static_cast<size_t>(lookIndex)].refCount += static_cast<int32_t>(count);
+    row.look = static_cast<int16_t>(lookIndex);
+    // The texts alone, one after the other; a Boolean cell's check mark
+    // makes records of its row's cells.
+    QVarLengthArray<QStringView, 32> cellTexts(static_cast<qsizetype>(count));
+    bool withChecks = false;
+    for (size_t c = 0; c < count; ++c) {
+        cellTexts[static_cast<qsizetype>(c)] = c < static_cast<size_t>(texts.size()) ? texts[static_cast<qsizetype>(c)] : QStringView();
+        withChecks = withChecks || m_columns[c].dataType == GRID_DATA_TYPE::TypeBoolean;
+    }
+    row.cells = GridRowCells(std::span<const QStringView>(cellTexts.constData(), count));
+    if (!withChecks && !row.cells.hasRecords()) {
+        for (size_t c = 0; c < count; ++c)
+            m_pendingTotals += !cellTexts[static_cast<qsizetype>(c)].isEmpty();
+        row.totalsPending = true;
+    } else {
+        std::vector<GridCell>& cells = cellRecords(row);
+        for (int32_t c = 0; c <= upper; ++c) {
+            const GridColumn& column = m_columns[static_cast<size_t>(c)];
+            GridCell& cell = cells[static_cast<size_t>(c)];
+            cell.alignment = static_cast<int16_t>(column.alignment);
+            cell.formatIndex = static_cast<int16_t>(lookIndex);
+            cell.flags = column.flagsTemplate;
+            if (cell.text.isEmpty())
+                continue;
             if (column.dataType == GRID_DATA_TYPE::TypeBoolean) {
                 const double n = TextToNumber(cell.text);
                 cell.flags = n != 0 ? static_cast<int16_t>(cell.flags | GridCellFlag::Checked)
@@ -98,7 +114,8 @@ void USFlexGrid::Clear()
         return;
     Cls();
     cellsTouched();
-    m_rows.assign(1, GridRow{});
+    m_rows.clear();
+    m_rows.resize(1);
     m_rowOrder.assign(1, 0);
     m_formats.assign(1, GridCellFormat{});
     m_totals.assign(std::max<size_t>(m_columnOrder.size(), 1), 0.0);
@@ -164,7 +181,8 @@ void USFlexGrid::RemoveRow(int32_t vRow)
     const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
     forgetCells(removed);
     // The records close the gap; the one at the old end is spare capacity.
-    std::move(m_rows.begin() + s + 1, m_rows.begin() + m_lastRow + 1, m_rows.begin() + s);
+    for (int32_t i = s; i < m_lastRow; ++i)
+        m_rows[static_cast<size_t>(i)] = std::move(m_rows[static_cast<size_t>(i) + 1]);
     m_rows[static_cast<size_t>(m_lastRow)] = GridRow{};
     std::copy(m_rowOrder.begin() + vRow + 1, m_rowOrder.begin() + m_lastRow + 1, m_rowOrder.begin() + vRow);
     for (int32_t i = 0; i < m_lastRow; ++i)
@@ -193,8 +211,22 @@ void USFlexGrid::RemoveRow(int32_t vRow)
 
 void USFlexGrid::forgetCells(const GridRow& removed)
 {
+    if (!removed.cells.hasRecords()) {
+        const size_t count = std::min(removed.cells.size(), m_columns.size());
+        if (removed.look >= 0 && static_cast<size_t>(removed.look) < m_formats.size())
+            m_formats[static_cast<size_t>(removed.look)].refCount -= static_cast<int32_t>(count);
+        for (size_t c = 0; c < count; ++c) {
+            const QStringView text = removed.cells.text(c);
+            if (removed.totalsPending)
+                m_pendingTotals -= !text.isEmpty();
+            else if (!text.isEmpty())
+                addToTotal(static_cast<int32_t>(c), -TextToNumber(text.toString()));
+        }
+        removed.totalsPending = false;
+        return;
+    }
     for (int32_t c = 0; c <= LastColIndex() && static_cast<size_t>(c) < removed.cells.size(); ++c) {
-        const GridCell& cell = removed.cells[static_cast<size_t>(c)];
+        const GridCell& cell = removed.cells.records()[static_cast<size_t>(c)];
         if (cell.formatIndex >= 0 && static_cast<size_t>(cell.formatIndex) < m_formats.size())
             --m_formats[static_cast<size_t>(cell.formatIndex)].refCount;
         dropFromTotal(cell, c);
@@ -422,13 +454,13 @@ void USFlexGrid::setRowData(int32_t vRow, int32_t value)
 QString USFlexGrid::RowTag(int32_t vRow) const
 {
     const GridRow* row = resolvedRow(vRow);
-    return row ? row->tag : QString();
+    return row ? row->cells.tag().toString() : QString();
 }
 
 void USFlexGrid::setRowTag(int32_t vRow, const QString& value)
 {
     if (GridRow* row = resolvedRow(vRow))
-        row->tag = value;
+        row->cells.setTag(value);
 }
 
 int16_t USFlexGrid::RowGroupHeader(int32_t vRow) const

@@ -39,8 +39,7 @@ int32_t USFlexGrid::FindItem(const QString& SearchText, int32_t SearchColumn, in
         return -1;
     const QString s = MatchCase ? SearchText : UpperCodeUnits(SearchText);
     for (int32_t r = StartingRow; r <= m_lastRow; ++r) {
-        const GridCell* cell = cellAt(r, SearchColumn);
-        if (matches(cell ? cell->text : QString(), s, SearchMode, MatchCase))
+        if (matches(textAt(r, SearchColumn), s, SearchMode, MatchCase))
             return r;
     }
     return -1;
@@ -53,8 +52,7 @@ void USFlexGrid::FilterOn(const QString& FilterText, int32_t SearchColumn, int32
     LockRedraw(false);
     const QString s = MatchCase ? FilterText : UpperCodeUnits(FilterText);
     for (int32_t r = StartingRow; r <= m_lastRow; ++r) {
-        const GridCell* cell = cellAt(r, SearchColumn);
-        if (!matches(cell ? cell->text : QString(), s, SearchMode, MatchCase))
+        if (!matches(textAt(r, SearchColumn), s, SearchMode, MatchCase))
             if (GridRow* row = storedRow(r))
                 row->visible = false;
     }

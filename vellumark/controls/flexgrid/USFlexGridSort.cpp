@@ -137,11 +137,11 @@ public:
         m_dayZero = plat::fromDateSerial(0)->date().toJulianDay();
         m_byDayCount = zone.isValid() && !zone.nextTransition(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc())).atUtc.isValid();
     }
-    double key(const QString& text)
+    double key(QStringView text)
     {
         qint64 day = 0;
         if (!m_plain || !modMain::ReadPlainDateDay(text, m_dayFirst, day))
-            return USFlexGrid::DateSortKey(text);
+            return USFlexGrid::DateSortKey(text.toString());
         if (m_byDayCount)
             return static_cast<double>(day - m_dayZero);
         auto known = m_dayKeys.find(day);
@@ -245,11 +245,7 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
     }
     const bool ascending = SortState == 2;
     const size_t n = static_cast<size_t>(Last - First) + 1;
-    static const QString noText;
-    auto textOf = [&](int32_t storedRow) -> const QString& {
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
-        return static_cast<size_t>(Col) < cells.size() ? cells[static_cast<size_t>(Col)].text : noText;
-    };
+    auto textOf = [&](int32_t storedRow) { return m_rows[static_cast<size_t>(storedRow)].cells.text(static_cast<size_t>(Col)); };
     if (type == GRID_DATA_TYPE::TypeNumeric || type == GRID_DATA_TYPE::TypeDate || type == GRID_DATA_TYPE::TypeBoolean) {
         std::vector<double> keys(n);
         if (!keptSortKeys(First, Last, Col, type, keys)) {
@@ -265,14 +261,14 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
             }
             DateKeys dates(type == GRID_DATA_TYPE::TypeDate);
             forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) {
-                const QString& text = textOf(storedRow);
+                const QStringView text = textOf(storedRow);
                 if (type == GRID_DATA_TYPE::TypeNumeric) {
-                    keys[i] = TextToNumber(text);
+                    keys[i] = TextToNumber(text.toString());
                 } else if (type == GRID_DATA_TYPE::TypeDate) {
                     keys[i] = dates.key(text);
                 } else {
-                    const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(storedRow)].cells;
-                    keys[i] = static_cast<size_t>(Col) < cells.size() && (cells[static_cast<size_t>(Col)].flags & GridCellFlag::Checked) ? -1 : 0;
+                    const GridRow& row = m_rows[static_cast<size_t>(storedRow)];
+                    keys[i] = static_cast<size_t>(Col) < row.cells.size() && (cellRecord(row, Col, false).flags & GridCellFlag::Checked) ? -1 : 0;
                 }
                 if (keep && storedRow >= 0 && static_cast<size_t>(storedRow) < stored) {
                     byStored[static_cast<size_t>(storedRow)] = keys[i];
@@ -295,7 +291,7 @@ void USFlexGrid::SortRange(int32_t First, int32_t Last, int32_t Col, int32_t Sor
             sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     } else {
         std::vector<QString> keys(n);
-        forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) { keys[i] = UpperCodeUnits(textOf(storedRow)); });
+        forEachCell(First, Last, Col, [&](size_t i, int32_t storedRow) { keys[i] = UpperCodeUnits(textOf(storedRow).toString()); });
         sortByKeys(m_rowOrder, First, std::move(keys), ascending);
     }
 }
@@ -334,15 +330,14 @@ void USFlexGrid::keepSortKeysThrough(int32_t displayRow, int32_t col)
         if (!row || static_cast<size_t>(col) >= m_columns.size() || m_columns[static_cast<size_t>(col)].dataType != kept.type ||
             !kept.readUnderTheseSettings())
             return;
-        const size_t s = static_cast<size_t>(row - m_rows.data());
+        const size_t s = static_cast<size_t>(m_rowOrder[static_cast<size_t>(displayRow)]);
         if (s >= kept.byStored.size())
             return;
-        static const QString noText;
-        const QString& text = static_cast<size_t>(col) < row->cells.size() ? row->cells[static_cast<size_t>(col)].text : noText;
+        const QStringView text = row->cells.text(static_cast<size_t>(col));
         if (kept.type == GRID_DATA_TYPE::TypeNumeric)
-            kept.byStored[s] = TextToNumber(text);
+            kept.byStored[s] = TextToNumber(text.toString());
         else if (kept.type == GRID_DATA_TYPE::TypeDate)
-            kept.byStored[s] = DateSortKey(text);
+            kept.byStored[s] = DateSortKey(text.toString());
         else
             return;
     }
@@ -384,23 +379,17 @@ void USFlexGrid::forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& re
     // Each row, its cell and the cell's text are fetched ahead of their
     // reading, each from what the step before fetched.
     constexpr size_t kFar = 24, kNear = 16, kNearest = 8;
-    auto cellAt = [&](size_t i) -> const GridCell* {
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(visit[i])].cells;
-        return static_cast<size_t>(Col) < cells.size() ? &cells[static_cast<size_t>(Col)] : nullptr;
-    };
     for (size_t i = 0; i < n; ++i) {
         if (i + kFar < n)
             __builtin_prefetch(&m_rows[static_cast<size_t>(visit[i + kFar])].cells);
         if (i + kNear < n)
-            if (const GridCell* cell = cellAt(i + kNear))
-                __builtin_prefetch(cell);
-        if (i + kNearest < n)
-            if (const GridCell* cell = cellAt(i + kNearest)) {
-                // A short text may cross into the next cache line.
-                const QChar* text = cell->text.constData();
-                __builtin_prefetch(text);
-                __builtin_prefetch(text + cell->text.size());
-            }
+            __builtin_prefetch(m_rows[static_cast<size_t>(visit[i + kNear])].cells.storage());
+        if (i + kNearest < n) {
+            // A short text may cross into the next cache line.
+            const QStringView text = m_rows[static_cast<size_t>(visit[i + kNearest])].cells.text(static_cast<size_t>(Col));
+            __builtin_prefetch(text.utf16());
+            __builtin_prefetch(text.utf16() + text.size());
+        }
         const int32_t s = visit[i];
         read(placeOf.empty() ? i : static_cast<size_t>(placeOf[static_cast<size_t>(s)]), s);
     }
@@ -408,11 +397,7 @@ void USFlexGrid::forEachCell(int32_t First, int32_t Last, int32_t Col, Read&& re
 
 void USFlexGrid::QuickSortCustom(int32_t First, int32_t Last, int32_t Col, int32_t SortState)
 {
-    auto text = [&](int32_t position) {
-        const int32_t s = m_rowOrder[static_cast<size_t>(position)];
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(s)].cells;
-        return Col >= 0 && static_cast<size_t>(Col) < cells.size() ? cells[static_cast<size_t>(Col)].text : QString();
-    };
+    auto text = [&](int32_t position) { return textAt(position, Col); };
     // Each partition recurses into its smaller side and loops on the
     // larger, so the depth stays logarithmic whatever the handler answers.
     while (First < Last) {
@@ -446,10 +431,7 @@ void USFlexGrid::SortBySecondColumn()
     if (m_sortColumn2 < 0 || m_sortColumn2 > LastColIndex() || m_sortColumn1 < 0 || m_sortColumn1 > LastColIndex())
         return;
     const int32_t state2 = m_columns[static_cast<size_t>(m_sortColumn2)].sortState;
-    auto text = [&](int32_t position) {
-        const std::vector<GridCell>& cells = m_rows[static_cast<size_t>(m_rowOrder[static_cast<size_t>(position)])].cells;
-        return static_cast<size_t>(m_sortColumn1) < cells.size() ? cells[static_cast<size_t>(m_sortColumn1)].text : QString();
-    };
+    auto text = [&](int32_t position) { return textAt(position, m_sortColumn1); };
     int32_t start = 0;
     while (start <= m_lastRow) {
         int32_t end = start;

@@ -24,19 +24,19 @@ QString USFlexGrid::shownCellText(const GridColumn& column, const QString& text)
                                                        : modMain::FormatValue(text, column.format, 1, 1);
 }
 
-const GridCell* USFlexGrid::tipCell(int32_t row, int32_t col, int32_t& columnIndex) const
+std::optional<GridCell> USFlexGrid::tipCell(int32_t row, int32_t col, int32_t& columnIndex) const
 {
     // No tip while an edit is open, nor for a check-box or empty cell.
     if (m_editPending || col < 0 || static_cast<size_t>(col) >= m_columnOrder.size())
-        return nullptr;
+        return std::nullopt;
     columnIndex = m_columnOrder[static_cast<size_t>(col)];
     if (columnIndex < 0 || columnIndex > LastColIndex())
-        return nullptr;
+        return std::nullopt;
     const GridColumn& column = m_columns[static_cast<size_t>(columnIndex)];
     const GridRow* record = storedRow(row);
-    const GridCell* cell = cellAt(row, columnIndex);
+    const std::optional<GridCell> cell = cellAt(row, columnIndex);
     if (!record || !record->visible || !column.visible || column.dataType == GRID_DATA_TYPE::TypeBoolean || !cell || cell->text.isEmpty())
-        return nullptr;
+        return std::nullopt;
     return cell;
 }
 
@@ -63,7 +63,7 @@ void USFlexGrid::ShowCellToolTip(int32_t row, int32_t col)
         return;
     HideCellToolTip();
     int32_t columnIndex = -1;
-    const GridCell* found = tipCell(row, col, columnIndex);
+    const std::optional<GridCell> found = tipCell(row, col, columnIndex);
     if (!found || !m_picToolTip)
         return;
     const GridCell cell = *found;

@@ -4,10 +4,15 @@
 // What must hold whatever the bytes: every row has eleven fields holding
 // no TAB, CR or LF, and no line longer than a row may be is read; a list
 // written comes back as the same number of rows with the same inner fields
-// (the writer trims only the blanks at the ends of a line).
+// (the writer trims only the blanks at the ends of a line); and the bytes
+// fed a block at a time, in blocks of every size down to one byte (cut in
+// a line break, a UTF-8 sequence, the byte-order mark), give the same rows
+// as the whole file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "vidlark/mainwindow/ListaTb.h"
 
@@ -34,12 +39,54 @@ void verificar(const vidlark::ListaTbLeitura& leitura)
     }
 }
 
+// The bytes as blocks of sizes from 1 to 61, taken from the bytes themselves.
+std::vector<QByteArrayView> blocos(const QByteArray& bytes)
+{
+    std::vector<QByteArrayView> out;
+    for (qsizetype at = 0, k = 0; at < bytes.size(); ++k) {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, 1 + (static_cast<uchar>(bytes[k % bytes.size()]) + k) % 61);
+        out.push_back(QByteArrayView(bytes).sliced(at, n));
+        at += n;
+    }
+    return out;
+}
+
+vidlark::ListaTbLeitura emBlocos(const QByteArray& bytes)
+{
+    const std::vector<QByteArrayView> partes = blocos(bytes);
+    vidlark::Utf8EmBlocos utf8;
+    for (const QByteArrayView parte : partes)
+        utf8.alimentar(parte);
+    if (utf8.valido() != QByteArrayView(bytes).isValidUtf8())
+        __builtin_trap();
+    vidlark::LinhasListaTb linhas(utf8.valido());
+    vidlark::ListaTbLeitura leitura;
+    vidlark::ListaTbLinha linha;
+    for (const QByteArrayView parte : partes) {
+        linhas.alimentar(parte);
+        while (linhas.proxima(linha))
+            leitura.linhas.push_back(linha);
+    }
+    linhas.terminar();
+    while (linhas.proxima(linha))
+        leitura.linhas.push_back(linha);
+    leitura.ignoradas = linhas.ignoradas();
+    return leitura;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const vidlark::ListaTbLeitura lida = vidlark::LerListaTb(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const vidlark::ListaTbLeitura lida = vidlark::LerListaTb(bytes);
     verificar(lida);
+    const vidlark::ListaTbLeitura aosPoucos = emBlocos(bytes);
+    if (aosPoucos.ignoradas != lida.ignoradas || aosPoucos.linhas.size() != lida.linhas.size())
+        __builtin_trap();
+    for (size_t i = 0; i < lida.linhas.size(); ++i)
+        if (aosPoucos.linhas[i].campos != lida.linhas[i].campos || aosPoucos.linhas[i].link != lida.linhas[i].link)
+            __builtin_trap();
     const vidlark::ListaTbLeitura relida = vidlark::LerListaTb(vidlark::EscreverListaTb(lida.linhas));
     verificar(relida);
     if (relida.ignoradas != 0 || relida.linhas.size() != lida.linhas.size())

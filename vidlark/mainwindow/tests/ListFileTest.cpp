@@ -368,6 +368,118 @@ TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
     EXPECT_EQ(read(padrao).count("\r\n"), 3);
 }
 
+// A long list comes in while the message loop runs: a timer fires between
+// slices of the reading, and what the user does meanwhile neither starts
+// the queue on the rows read so far nor loses a row. The rows end as the
+// file gives them, in its order; the window going ends the reading.
+TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
+{
+    constexpr int kRows = 100000;
+    auto link = [](int i) { return i % 7 == 0 ? "http://m.test/" + QByteArray::number(i) + ".flv" : QByteArray(); };
+    QByteArray bytes;
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const char* formato = i % 3 == 0 ? "N\xC3\xA3o Converter" : i % 3 == 1 ? "[Audio] MP3 192Kbps" : "MP9 sem preset";
+        bytes += "N\thttp://v.tv/" + n + "\tV\xC3\xAD" "deo " + n + "\t" + formato + "\t" + (i % 2 ? "0" : "v.tv") + "\t0\t/tmp/\t\t"
+                 + (i % 1000 == 0 ? "S" : "") + "\tN\t\t" + link(i) + "\r\n";
+    }
+    const QString file = path("longa.Tb");
+    write(file, bytes);
+    // A timer fires only where the loop runs: here, while rows are still to come.
+    int fired = 0, passes = 0;
+    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) { fired += flex->ListCount() < kRows; });
+    host->onDoEvents = [&] {
+        plat::DoEvents();
+        if (++passes != 1)
+            return;
+        // The user meanwhile: a run asked for, a link dropped that asks for one.
+        core->BaixarArquivos();
+        addRow(QStringLiteral("http://vimeo.com/solto"), QStringLiteral("Solto"));
+        core->DownloadPendente = true;
+        core->TimerPendente_Timer();
+    };
+    EXPECT_TRUE(core->ImportarTb(file));
+    plat::KillTimer(0, timer);
+    EXPECT_GT(fired, 0) << "the loop ran while the rows came in";
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("lendo a lista"))) << host->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(plugin->asked.isEmpty() && download->downloads.isEmpty()) << "no run started on the rows read so far";
+    EXPECT_TRUE(core->DownloadPendente) << "the run asked for waits for the list";
+
+    ASSERT_EQ(flex->ListCount(), kRows + 1);
+    int mismatches = 0, row = 0;
+    std::string first;
+    for (int i = 0; i < kRows; ++i, ++row) {
+        if (cell(row, Titulo) == QLatin1String("Solto"))
+            ++row;
+        const QString n = QString::number(i);
+        const QStringList want{QStringLiteral("Vídeo ") + n,
+                               i % 3 == 0 ? QStringLiteral("Não Converter") : i % 3 == 1 ? QStringLiteral("[Audio] MP3 192Kbps") : vidlark::kFormatoPadrao,
+                               QStringLiteral("v.tv"), QStringLiteral("0%"), QStringLiteral("/tmp/"), QString(),
+                               i % 1000 == 0 ? QStringLiteral("S") : QString(), QStringLiteral("N"), QString(),
+                               QStringLiteral("http://v.tv/") + n, i % 1000 == 0 ? QString() : QString::fromLatin1(link(i))};
+        QStringList got;
+        for (int32_t c = 0; c < vidlark::coluna::Total; ++c)
+            got << cell(row, c);
+        got << flex->RowTag(row) << flex->CellTag(row, Titulo);
+        if (got != want || failed(row) != (i % 1000 == 0)) {
+            if (mismatches++ == 0)
+                first = "row " + std::to_string(row) + ": " + got.join(u'|').toStdString() + " against " + want.join(u'|').toStdString();
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
+    EXPECT_EQ(host->totals.value(0), QStringLiteral("Total de downloads: 99901")) << "every row counted but the failed ones";
+
+    // The window goes while the rows come in: the reading ends there.
+    flex->Clear();
+    host->boxes.clear();
+    host->onDoEvents = [&] {
+        grid->detach();
+        core->detach();
+    };
+    EXPECT_FALSE(core->ImportarTb(file));
+    EXPECT_LT(flex->ListCount(), kRows);
+    EXPECT_TRUE(host->boxes.empty());
+}
+
+// A figure of this process's /proc/self/status, in bytes ("VmRSS:", "VmHWM:").
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Reading a list costs a few times the file's size, not tens of times: the
+// rise of this process's peak resident memory while it is read.
+TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsRead)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory would count";
+#endif
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
+        bytes += "N\thttp://v.tv/" + n + "\tV\xC3\xAD" "deo " + n + "\tN\xC3\xA3o Converter\t0\t0\t/tmp/\t\t" + (i % 100 == 0 ? "S" : "")
+                 + "\tN\t\t\r\n";
+    }
+    const QString file = path("grande.Tb");
+    write(file, bytes);
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(reset.open(QIODevice::WriteOnly) && reset.write("5") == 1) << "the peak starts again from here";
+    }
+    const qint64 before = statusBytes("VmRSS:");
+    EXPECT_TRUE(core->ImportarTb(file));
+    const qint64 growth = statusBytes("VmHWM:") - before;
+    ASSERT_EQ(flex->ListCount(), 200000);
+    EXPECT_LT(growth, 4 * bytes.size()) << growth / 1024 << " kB for a file of " << bytes.size() / 1024 << " kB";
+}
+
 TEST(ListaTbBytes, LinesAndFields)
 {
     const vidlark::ListaTbLeitura r = vidlark::LerListaTb("S\tu\t1\t2\t3\t4\t5\t6\t7\t8\t9\tlink\textra\r\n"

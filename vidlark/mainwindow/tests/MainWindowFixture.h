@@ -69,6 +69,8 @@ public:
     Bar conv, copy;
     // Runs at every box, before it answers (to act while it is open).
     std::function<void(const Box&)> onBox;
+    // Runs where the window lets the message loop run (none: nothing runs).
+    std::function<void()> onDoEvents;
 
     int32_t MsgBox(const QString& prompt, int32_t buttons, int32_t waitMs, const QString& title) override
     {
@@ -109,7 +111,11 @@ public:
     void MostrarInformacoesArquivo(const QStringList& v) override { info = v; }
     void setTimerPendente(bool on) override { timerPendente = on; }
     void FinalizarEdicao() override { ++edicoesFinalizadas; }
-    void DoEvents() override {}
+    void DoEvents() override
+    {
+        if (onDoEvents)
+            onDoEvents();
+    }
 
     // The prompts shown, in order.
     QStringList prompts() const

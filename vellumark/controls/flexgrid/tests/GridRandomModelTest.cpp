@@ -43,7 +43,9 @@ protected:
             const GridRow& row = grid->RowArray()[static_cast<size_t>(s)];
             ASSERT_EQ(row.cells.size(), static_cast<size_t>(cols));
             for (int32_t c = 0; c < cols; ++c) {
-                const GridCell& cell = row.cells[static_cast<size_t>(c)];
+                const std::optional<GridCell> stored = grid->StoredCell(s, c);
+                ASSERT_TRUE(stored);
+                const GridCell& cell = *stored;
                 if (cell.formatIndex >= 0)
                     ++naming[cell.formatIndex];
                 totals[static_cast<size_t>(c)] += USFlexGrid::TextToNumber(cell.text);

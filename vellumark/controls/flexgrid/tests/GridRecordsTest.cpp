@@ -196,6 +196,49 @@ TEST_F(GridTest, AddItemPlacesSplitsChecksAndCounts)
     EXPECT_FALSE(grid->CellsChanged());
 }
 
+// Rows added with texts alone keep them packed together; read, changed,
+// moved and counted, they behave as rows whose cells hold records.
+TEST_F(GridTest, RowsOfTextsAloneReadAsTheirCellsWereMade)
+{
+    build({0, 1}, {"a\t1", "b\t2", "c\t3"});
+    // Their cells keep the alignment and word wrap their columns had.
+    grid->setColAlignment(0, GRID_ALIGNMENT::AlignToRightTop);
+    grid->setColWordWrap(1, true);
+    grid->AddItem(QStringLiteral("d\t4"));
+    EXPECT_EQ(grid->CellAlignment(0, 0), GRID_ALIGNMENT::AlignToLeftCenter);
+    EXPECT_EQ(grid->CellAlignment(3, 0), GRID_ALIGNMENT::AlignToRightTop);
+    EXPECT_FALSE(grid->CellWordWrap(2, 1));
+    EXPECT_TRUE(grid->CellWordWrap(3, 1));
+
+    // Tags of rows and cells, and a text of every length (past 64K units).
+    const QString wide(70000, QLatin1Char('w'));
+    grid->setRowTag(1, QStringLiteral("linha"));
+    grid->setCellTag(1, 1, wide);
+    grid->setCellTag(1, 0, QStringLiteral("celula"));
+    grid->setCellTag(1, 1, QString());
+    grid->setRowTag(2, wide);
+    EXPECT_EQ(grid->RowTag(1), QStringLiteral("linha"));
+    EXPECT_EQ(grid->CellTag(1, 0), QStringLiteral("celula"));
+    EXPECT_EQ(grid->CellTag(1, 1), QString());
+    EXPECT_EQ(grid->RowTag(2), wide);
+    EXPECT_EQ(column(0), (QStringList{"a", "b", "c", "d"}));
+
+    // Moved by a removal above them, then one changed: the same texts and tags.
+    grid->RemoveRow(0);
+    grid->setCellText(0, 1, QStringLiteral("20"));
+    EXPECT_EQ(column(0), (QStringList{"b", "c", "d"}));
+    EXPECT_EQ(column(1), (QStringList{"20", "3", "4"}));
+    EXPECT_EQ(grid->RowTag(0), QStringLiteral("linha"));
+    EXPECT_EQ(grid->CellTag(0, 0), QStringLiteral("celula"));
+    EXPECT_EQ(grid->RowTag(1), wide);
+    EXPECT_TRUE(grid->CellChanged(0, 1));
+    EXPECT_FALSE(grid->CellChanged(1, 1));
+    EXPECT_DOUBLE_EQ(grid->TotalColumns(1), 27);
+    grid->RemoveRow(1);
+    EXPECT_DOUBLE_EQ(grid->TotalColumns(1), 24);
+    EXPECT_EQ(GridTestAccess::formats(*grid)[0].refCount, 4) << "two rows of two cells on the default look";
+}
+
 TEST_F(GridTest, ClearKeepsColumnsAndLeavesRedrawOffClearAllRemovesThem)
 {
     build({0, 1}, {"a\t1", "b\t2"});
