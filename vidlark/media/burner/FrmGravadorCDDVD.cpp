@@ -13,6 +13,7 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/MotorFFMPEG.h"
@@ -110,7 +111,7 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
     GridArquivos()->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
     GridArquivos()->OLEDragDrop.connect([g](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { g->GridArquivos_OLEDragDrop(Data); });
     control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
-    if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
+    if (IMotorConversao* conversor = g->FFMPEGEx()) {
         conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
         conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });
     }
@@ -132,7 +133,7 @@ void FrmGravadorCDDVD::Form_Load()
 
 void FrmGravadorCDDVD::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmGravadorCDDVD::Form_KeyDown(int16_t& KeyCode, int16_t&)
