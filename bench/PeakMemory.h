@@ -3,7 +3,9 @@
 // that what the benchmark holds and the work's earlier runs do not count,
 // and measured as the growth of resident memory (its high-water mark, reset
 // when the measure starts) above what the process held then.
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -58,14 +60,27 @@ inline std::vector<int64_t> inChild(const std::function<std::vector<int64_t>()>&
         ::_exit(::write(pipe[1], figures.data(), static_cast<size_t>(bytes)) == bytes ? 0 : 1);
     }
     ::close(pipe[1]);
-    std::vector<int64_t> figures;
-    int64_t figure = 0;
-    while (child > 0 && ::read(pipe[0], &figure, sizeof figure) == sizeof figure)
-        figures.push_back(figure);
+    // Read every byte the child wrote: a read may come back short or be
+    // cut by a signal (the child's end raises SIGCHLD), which is no end.
+    std::vector<char> bytes;
+    char buffer[4096];
+    while (child > 0) {
+        const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
     ::close(pipe[0]);
+    std::vector<int64_t> figures(bytes.size() / sizeof(int64_t));
+    if (!figures.empty())
+        std::memcpy(figures.data(), bytes.data(), figures.size() * sizeof(int64_t));
+    if (bytes.size() % sizeof(int64_t) != 0)
+        figures.clear();
     int status = 0;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         figures.clear();
     return figures;

@@ -16,6 +16,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/SitesFile.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -120,14 +121,9 @@ int readFile(const QString& path, QByteArray& bytes)
 
 void warnUnreadable(const QString& path, int number)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = caixas::Aviso;
-    options.Title = TituloJanela(false);
-    options.WaitTimes = 15000;
-    vellumark::VL vl;
-    vl.USMsgBoxEx(QStringLiteral("O arquivo <b>") + path + QStringLiteral("</b> não pôde ser aberto.<br><br>")
-                      + QString::number(number) + TextoErroArquivo(number),
-                  options);
+    showBox(QStringLiteral("O arquivo <b>") + path + QStringLiteral("</b> não pôde ser aberto.<br><br>") + QString::number(number)
+                + TextoErroArquivo(number),
+            {.buttons = caixas::Aviso, .title = TituloJanela(false), .waitMs = 15000});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Errors.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
@@ -13,7 +14,6 @@ namespace vidlark {
 namespace {
 
 constexpr int kAttempts = 2;
-constexpr int16_t kArrowAndHourglass = 13;
 
 bool blank(const QString& text)
 {
@@ -76,8 +76,8 @@ QString ObterTituloVideo(const QString& Url)
         plat::HttpClient http;
         // The busy pointer until the title is found, whatever happens.
         struct BusyPointer {
-            BusyPointer() { plat::forms::Screen().setMousePointer(kArrowAndHourglass); }
-            ~BusyPointer() { plat::forms::Screen().setMousePointer(0); }
+            BusyPointer() { plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass); }
+            ~BusyPointer() { plat::forms::Screen().setMousePointer(pointers::Default); }
         } busy;
 
         QString page = Url;

@@ -14,6 +14,7 @@
 #include "vellumark/controls/textbox/ITextBox.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 
 namespace vidlark {
@@ -206,11 +207,7 @@ void NavegacaoTeclado(plat::forms::Form& Formulario, int16_t& KeyCode)
 
 int32_t CaixaMensagem(const QString& prompt, int32_t buttons, int32_t waitMs)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    options.Title = TituloJanela(false);
-    options.WaitTimes = waitMs;
-    return vellumark::VL().USMsgBoxEx(prompt, options);
+    return showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons), .title = TituloJanela(false), .waitMs = waitMs});
 }
 
 } // namespace vidlark

@@ -18,6 +18,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
@@ -30,8 +31,6 @@ namespace {
 const bool registeredFFMPEG = plat::forms::ControlRegistry::global().add(
     QString::fromLatin1(FFMPEG::ClassName), [] { return std::make_unique<FFMPEG>(); });
 
-constexpr int16_t kArrowAndHourglass = 13;
-constexpr int16_t kDefaultPointer = 0;
 // ErroConversao's code for a file or folder that is not there.
 constexpr int32_t kNoSuchFile = 5;
 // A result may be this much shorter than its sources (seconds, or a share
@@ -83,7 +82,7 @@ FFMPEG::~FFMPEG()
 {
     *m_alive = false;
     if (m_convertendo)
-        plat::forms::Screen().setMousePointer(kDefaultPointer);
+        plat::forms::Screen().setMousePointer(pointers::Default);
     // The converter ends with its runner, before its work files go, and
     // a name held for an output never written is given back.
     m_dosFile.reset();
@@ -233,7 +232,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
 {
     const std::shared_ptr<bool> alive = m_alive;
     m_convertendo = true;
-    plat::forms::Screen().setMousePointer(kArrowAndHourglass);
+    plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
     bool result = false;
     try {
         vellumark::VL vl;
@@ -329,7 +328,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     if (reservationUntouched())
         QFile::remove(m_reserva->path);
     m_reserva.reset();
-    plat::forms::Screen().setMousePointer(kDefaultPointer);
+    plat::forms::Screen().setMousePointer(pointers::Default);
     m_convertendo = false;
     return result;
 }

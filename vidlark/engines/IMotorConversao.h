@@ -2,12 +2,16 @@
 // The conversion engine (FFMPEG) as everything above it uses it: the main
 // window's queue converting a finished download, the converter windows'
 // batch and the burner. MotorFFMPEG serves it from a window's engine
-// control; tests give scripted engines. The engine's events
-// (ProgressoConversao, ErroConversao) reach the user through the window
-// that holds the control.
+// control; tests give scripted engines. Its events (ProgressoConversao,
+// ErroConversao) are raised here, by whatever serves it, so the logic that
+// drives a conversion hears back from the same interface it calls.
+
+#include <cstdint>
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/forms/Event.h"
 
 namespace vidlark {
 
@@ -37,6 +41,9 @@ public:
     virtual bool Convertendo() const = 0;
     // The presets file exists and holds a preset of that display label.
     virtual bool VerificaFormato(const QString& Formato, const QString& Arquivo) = 0;
+
+    plat::forms::Event<int16_t, const QString&> ProgressoConversao; // Porcentagem, Mensagem
+    plat::forms::Event<int32_t, const QString&> ErroConversao;      // Codigo, Mensagem
 };
 
 } // namespace vidlark

@@ -1,11 +1,32 @@
 #include "vidlark/engines/MotorFFMPEG.h"
 
 #include "platform/forms/Form.h"
+#include "vidlark/engines/EventForwarding.h"
 #include "vidlark/engines/FFMPEG.h"
 
 namespace vidlark {
 
-MotorFFMPEG::MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle) : m_janela(&janela), m_nome(std::move(nomeControle)) {}
+MotorFFMPEG::MotorFFMPEG(const plat::forms::Form& janela, QString nomeControle) : m_janela(&janela), m_nome(std::move(nomeControle))
+{
+    LigarControle();
+}
+
+void MotorFFMPEG::LigarControle()
+{
+    m_ligacao.reset();
+    FFMPEG* f = Controle();
+    if (!f)
+        return;
+    m_ligacao = std::make_shared<int>();
+    forwardEvent(f->ProgressoConversao, ProgressoConversao, m_ligacao);
+    forwardEvent(f->ErroConversao, ErroConversao, m_ligacao);
+}
+
+void MotorFFMPEG::detach()
+{
+    m_janela = nullptr;
+    m_ligacao.reset();
+}
 
 FFMPEG* MotorFFMPEG::Controle() const
 {

@@ -3,7 +3,10 @@
 // found by name on every call, as IMotorConversao. The control goes with
 // its window's controls: once it has (or the adapter was detached, for a
 // window that goes while its logic lives on), every member does nothing
-// and reads empty or false.
+// and reads empty or false. The control's events come out as the
+// interface's own once the adapter is bound to it (LigarControle).
+
+#include <memory>
 
 #include <QString>
 
@@ -23,8 +26,12 @@ public:
 
     // The control now, or null.
     FFMPEG* Controle() const;
+    // Forwards the control's events, from the control the window holds
+    // now (its controls are made anew on each load); a control bound before
+    // forwards no more. Nothing to bind before the window has loaded.
+    void LigarControle();
     // The window is going: the adapter lets go of it.
-    void detach() { m_janela = nullptr; }
+    void detach();
 
     void Limpar() override;
     void setDiretorioFFMPEG(const QString& valor) override;
@@ -49,6 +56,9 @@ public:
 private:
     const plat::forms::Form* m_janela;
     QString m_nome;
+    // Lives as long as the current binding: handlers left on a control
+    // bound before, or on one that outlives the adapter, find it gone.
+    std::shared_ptr<int> m_ligacao;
 };
 
 } // namespace vidlark

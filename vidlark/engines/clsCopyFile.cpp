@@ -22,6 +22,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
 
@@ -268,11 +269,7 @@ bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, ve
         const QString prompt = QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(SourceFile)
                                + QStringLiteral("</b> não pôde ser copiado.<br><br>") + QString::number(error->number)
                                + TextoErroArquivo(error->number);
-        vellumark::USMsgBoxOptions options;
-        options.Buttons = caixas::Aviso;
-        options.Title = TituloJanela(false);
-        options.WaitTimes = 15000;
-        vellumark::VL().USMsgBoxEx(prompt, options);
+        showBox(prompt, {.buttons = caixas::Aviso, .title = TituloJanela(false), .waitMs = 15000});
         return false;
     } catch (const std::exception& e) {
         TratarErro(QStringLiteral("clsCopyFile"), procedure, e);

@@ -8,6 +8,7 @@
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/TextHelpers.h"
 
 namespace vidlark {
@@ -30,12 +31,7 @@ clsDOS::~clsDOS()
 
 void clsDOS::aviso(const QString& mensagem)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = caixas::Aviso;
-    options.Title = TituloJanela(false);
-    options.Theme = 2;
-    options.WaitTimes = 20000;
-    vellumark::VL().USMsgBoxEx(mensagem, options);
+    showBox(mensagem, {.buttons = caixas::Aviso, .title = TituloJanela(false), .waitMs = 20000});
 }
 
 QString clsDOS::Executar()

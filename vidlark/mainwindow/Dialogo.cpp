@@ -5,6 +5,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
@@ -29,7 +30,7 @@ void Dialogo::Form_Unload(int16_t&)
 
 void Dialogo::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void Dialogo::Form_KeyDown(int16_t& KeyCode, int16_t&)

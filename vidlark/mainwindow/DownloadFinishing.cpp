@@ -9,6 +9,7 @@
 
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/FinishedFiles.h"
@@ -91,7 +92,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 caixa = QStringLiteral("<b>Atenção</b>: Erro ao efetuar o download. Por favor tente novamente.");
             }
             if (host().NaBandeja())
-                host().Balloon(balao, 3, 8000);
+                host().Balloon(balao, balloons::Error, 8000);
             else
                 host().MsgBox(caixa, caixas::Erro, 15000);
             if (linhaPerdida())

@@ -5,6 +5,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
@@ -13,7 +14,6 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kVermelho = 255;
 constexpr int32_t kLarguraFormato = 4380;
 constexpr int32_t kLarguraFormatoComBarra = 4130;
 
@@ -287,7 +287,7 @@ void MainWindowCore::MarcarFalha(int32_t Linha)
     if (Linha < 0 || Linha >= g.ListCount())
         return;
     PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, kVermelho);
+    g.setRowForeColor(Linha, colours::Red);
     g.setRowFontStrikethrough(Linha, true);
     g.setCellTag(Linha, coluna::Titulo, QString());
     g.setCellText(Linha, coluna::Erro, QStringLiteral("S"));
@@ -299,7 +299,7 @@ void MainWindowCore::MarcarConcluida(int32_t Linha)
     if (Linha < 0 || Linha >= g.ListCount())
         return;
     PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, 0);
+    g.setRowForeColor(Linha, colours::Black);
     g.setRowFontStrikethrough(Linha, false);
     g.setCellText(Linha, coluna::Erro, QString());
     g.setCellText(Linha, coluna::Status, QStringLiteral("100%"));

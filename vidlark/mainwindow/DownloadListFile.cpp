@@ -14,6 +14,7 @@
 
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
@@ -306,7 +307,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     g.setRedraw(false);
     for (int32_t row = 0; row < g.ListCount(); ++row) {
         if (g.CellText(row, coluna::Erro) == QLatin1String("S")) {
-            g.setRowForeColor(row, 255);
+            g.setRowForeColor(row, colours::Red);
             g.setRowFontStrikethrough(row, true);
             g.setCellTag(row, coluna::Titulo, QString());
         }

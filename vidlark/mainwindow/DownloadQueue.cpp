@@ -7,6 +7,7 @@
 #include "platform/runtime/Numbers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
@@ -141,11 +142,11 @@ void MainWindowCore::fimDaExecucao(bool relatar)
                 host().Balloon(QString::number(erros)
                                    + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
                                                     "arquivos que não contém erros."),
-                               3, 8000);
+                               balloons::Error, 8000);
             else
                 host().Balloon(QStringLiteral("Parabéns, todos os downloads foram concluídos com êxito. Dê duplo-clique no arquivo para "
                                               "executar, ou clique no local do arquivo baixado para abrir a pasta."),
-                               1, 8000);
+                               balloons::Info, 8000);
         } else if (erros > 0) {
             host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(erros)
                               + QStringLiteral(" erro(s) encontrado(s) durante o processo de download da lista atual. Verifique os "
@@ -229,7 +230,7 @@ void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
     if (host().NaBandeja()) {
         texto.remove(QStringLiteral("<b>"));
         texto.remove(QStringLiteral("</b>"));
-        host().Balloon(texto, 3, 25000);
+        host().Balloon(texto, balloons::Error, 25000);
     } else {
         texto.replace(kCrLf, QStringLiteral("<br>"));
         host().MsgBox(texto, caixas::Aviso, 25000);
@@ -250,7 +251,7 @@ void MainWindowCore::DownFile_Progresso(int16_t Porcentagem, const QString& Mens
         return;
     }
     LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
-    host().setPonteiro(0);
+    host().setPonteiro(pointers::Default);
     IDownloadGrid& g = grid();
     if (LinhaAtual >= 0 && ValorStatus(g.CellText(LinhaAtual, coluna::Status)) != Porcentagem)
         g.setCellText(LinhaAtual, coluna::Status, QString::number(Porcentagem) + QLatin1Char('%'));
@@ -297,7 +298,7 @@ void MainWindowCore::LimparEstadoDownload()
     DownloadPendente = false;
     download().Cancelar();
     download().setTamanho(0);
-    host().setPonteiro(0);
+    host().setPonteiro(pointers::Default);
     DownloadCancelado = false;
     grid().Refresh();
     if (gone())

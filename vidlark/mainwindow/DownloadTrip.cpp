@@ -5,6 +5,7 @@
 
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/WebService.h"
@@ -132,7 +133,7 @@ DownloadTrip::Leg DownloadTrip::destinationFolder()
     const int32_t row = m_core.LinhaAtual;
     if (escolhida.isEmpty()) {
         PinturaSuspensa pintura(g);
-        g.setRowForeColor(row, 255);
+        g.setRowForeColor(row, colours::Red);
         g.setRowFontStrikethrough(row, true);
         g.setCellTag(row, coluna::Titulo, QString());
         return Leg::NextRow;
@@ -146,10 +147,10 @@ DownloadTrip::Leg DownloadTrip::destinationFolder()
 // The media link, under the hourglass; a row without one is failed.
 DownloadTrip::Leg DownloadTrip::link()
 {
-    m_core.host().setPonteiro(13);
+    m_core.host().setPonteiro(pointers::ArrowAndHourglass);
     const bool there = findLink();
     if (m_core.attached())
-        m_core.host().setPonteiro(0);
+        m_core.host().setPonteiro(pointers::Default);
     if (!there)
         return Leg::NextRow;
     if (!m_link.isEmpty())
@@ -185,7 +186,7 @@ DownloadTrip::Leg DownloadTrip::showAtWork()
     const int32_t row = m_core.LinhaAtual;
     {
         PinturaSuspensa pintura(g);
-        g.setRowForeColor(row, 0);
+        g.setRowForeColor(row, colours::Black);
         g.setRowFontStrikethrough(row, false);
         g.setCellText(row, coluna::Erro, QString());
     }

@@ -3,6 +3,7 @@
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/forms/DataObject.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -42,7 +43,7 @@ void MainWindowCommands::GridDownloads_OLEDragDrop(plat::forms::DataObject& Data
         }
         IMainWindowHost& host = c->host();
         c->ArrastoEmProcesso = true;
-        host.setPonteiro(13);
+        host.setPonteiro(pointers::ArrowAndHourglass);
         const QString status = host.Status();
         host.MostrarStatus(QStringLiteral("O Vidlark está adicionando a url na playlist, por favor aguarde..."));
         const QString titulo = m_services.obterTitulo(texto);
@@ -52,7 +53,7 @@ void MainWindowCommands::GridDownloads_OLEDragDrop(plat::forms::DataObject& Data
         if (!c->attached())
             return;
         host.MostrarStatus(status);
-        host.setPonteiro(0);
+        host.setPonteiro(pointers::Default);
         c->ArrastoEmProcesso = false;
         host.DoEvents();
         return;

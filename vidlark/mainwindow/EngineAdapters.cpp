@@ -3,9 +3,25 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
+#include "vidlark/engines/EventForwarding.h"
 #include "vidlark/engines/clsCopyFile.h"
 
 namespace vidlark {
+
+DownloadClsEngine::DownloadClsEngine(DownloadCls* engine) : m_engine(engine)
+{
+    if (!m_engine)
+        return;
+    m_binding = std::make_shared<int>();
+    forwardEvent(m_engine->Erros, Erros, m_binding);
+    forwardEvent(m_engine->Progresso, Progresso, m_binding);
+}
+
+void DownloadClsEngine::detach()
+{
+    m_engine = nullptr;
+    m_binding.reset();
+}
 
 bool DownloadClsEngine::Baixando() const
 {

@@ -1,8 +1,11 @@
 #pragma once
 // The window's download engine control as the logic's port: DownFile
-// (DownloadCls), which once detached (the window unloads its controls)
-// reads as idle and does nothing; and a copier over clsCopyFile. The
-// converter is the engines' MotorFFMPEG.
+// (DownloadCls), whose events it raises as the port's own, and which once
+// detached (the window unloads its controls) reads as idle and does
+// nothing; and a copier over clsCopyFile. The converter is the engines'
+// MotorFFMPEG.
+
+#include <memory>
 
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
@@ -12,8 +15,8 @@ class DownloadCls;
 
 class DownloadClsEngine final : public IDownloadEngine {
 public:
-    explicit DownloadClsEngine(DownloadCls* engine) : m_engine(engine) {}
-    void detach() { m_engine = nullptr; }
+    explicit DownloadClsEngine(DownloadCls* engine);
+    void detach();
 
     bool Baixando() const override;
     int64_t Tamanho() const override;
@@ -24,6 +27,7 @@ public:
 
 private:
     DownloadCls* m_engine;
+    std::shared_ptr<int> m_binding; // while it lives, the control's events come through
 };
 
 class CopyFileCopier final : public IFileCopier {

@@ -6,6 +6,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -16,8 +17,6 @@ namespace vidlark {
 
 namespace {
 
-constexpr int32_t kMao = 99;
-constexpr plat::forms::OleColor kVerde = 0x8000;
 constexpr int16_t kOpcoes = 3;
 
 vellumark::USLabel* opcao(const FrmPrincipal& form, int16_t index)
@@ -29,10 +28,10 @@ void aparencia(vellumark::USLabel* label, bool link, bool colorir)
 {
     if (!label)
         return;
-    label->setMousePointer(link ? kMao : 0);
+    label->setMousePointer(link ? pointers::Hand : pointers::Default);
     label->setFontUnderline(link);
     if (colorir)
-        label->setForeColor(link ? kVerde : 0);
+        label->setForeColor(link ? colours::Green : colours::Black);
 }
 
 bool temLinhas(const FrmPrincipal& form)

@@ -11,8 +11,10 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/VL_TOOLTIP.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/PageFetch.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/core/TextHelpers.h"
@@ -131,7 +133,7 @@ void FrmAdicionarArquivo::Form_Load()
 
 void FrmAdicionarArquivo::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmAdicionarArquivo::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -285,9 +287,7 @@ int32_t FrmAdicionarArquivo::Mensagem(const QString& prompt, int32_t buttons, in
 
 void FrmAdicionarArquivo::MensagemSimples(const QString& prompt, int32_t buttons)
 {
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    vellumark::VL().USMsgBox(prompt, options);
+    showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons), .markup = false});
 }
 
 } // namespace vidlark

@@ -20,10 +20,12 @@
 #include "vellumark/controls/systray/USSysTray.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramIcon.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
@@ -163,7 +165,6 @@ void FrmPrincipal::connectEvents()
     // The list is read once the window has loaded: nothing writes its file before.
     m_core->ListaPorLer = true;
     m_ribbon = std::make_unique<RibbonCommands>(m_core, *this);
-    const std::weak_ptr<MainWindowCore> weak = m_core;
 
     if (vellumark::USRibbon* ribbon = USRibbonEx())
         ribbon->ButtonClick.connect([this](int16_t index, int32_t, int32_t) { USRibbonEx_ButtonClick(index); });
@@ -171,26 +172,6 @@ void FrmPrincipal::connectEvents()
         timer->Timer_.connect([this] { TimerPendente_Timer(); });
     if (auto* timer = control<plat::forms::Timer>(QStringLiteral("TimerDicas")))
         timer->Timer_.connect([this] { TimerDicas_Timer(); });
-    if (DownloadCls* engine = DownFile()) {
-        engine->Erros.connect([weak](const QString& mensagem, int32_t codigo) {
-            if (const auto core = weak.lock())
-                core->DownFile_Erros(mensagem, codigo);
-        });
-        engine->Progresso.connect([weak](int16_t porcentagem, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->DownFile_Progresso(porcentagem, mensagem);
-        });
-    }
-    if (FFMPEG* engine = FFMPEGEx()) {
-        engine->ProgressoConversao.connect([weak](int16_t porcentagem, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->FFMPEGEx_ProgressoConversao(porcentagem, mensagem);
-        });
-        engine->ErroConversao.connect([weak](int32_t codigo, const QString& mensagem) {
-            if (const auto core = weak.lock())
-                core->FFMPEGEx_ErroConversao(codigo, mensagem);
-        });
-    }
     connectCommands();
 }
 
@@ -302,7 +283,7 @@ void FrmPrincipal::preencherRibbon()
 
 void FrmPrincipal::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmPrincipal::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -340,12 +321,7 @@ void FrmPrincipal::Form_QueryUnload(int16_t& Cancel, int16_t&)
     if (!motivo.isEmpty()) {
         // A note of this window that holds nothing: the work that keeps it
         // open goes on under it (its wait is below this handler).
-        vellumark::USMsgBoxOptions aviso;
-        aviso.Buttons = caixas::Aviso;
-        aviso.Title = TituloJanela(false);
-        aviso.Modeless = true;
-        aviso.Owner = hWnd();
-        vellumark::VL().USMsgBoxEx(motivo, aviso);
+        showBox(motivo, {.buttons = caixas::Aviso, .title = TituloJanela(false), .modeless = true, .owner = hWnd()});
         Cancel = 1;
         return;
     }
@@ -476,7 +452,7 @@ void FrmPrincipal::AbrirAdicionar(const QString& endereco, int32_t posicao)
         });
     FrmAdicionarArquivo* shown = dialogo.get();
     m_dialogos.push_back(std::move(dialogo));
-    plat::forms::Screen().setMousePointer(11);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     shown->ExibirComUrl(endereco, this);
     if (posicao > 0 && shown->isLoaded())
         shown->Move(shown->Left() + posicao * 100, shown->Top() + posicao * 100);
@@ -492,7 +468,7 @@ bool FrmPrincipal::MenuDaLista()
 
 void FrmPrincipal::MostrarJanela(const ToolWindow& janela)
 {
-    plat::forms::Screen().setMousePointer(11);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     janela.Mostrar(this);
 }
 

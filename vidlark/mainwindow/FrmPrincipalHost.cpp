@@ -12,7 +12,9 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/systray/USSysTray.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 
@@ -22,12 +24,12 @@ int32_t FrmPrincipalHost::MsgBox(const QString& prompt, int32_t buttons, int32_t
 {
     if (!m_form)
         return 0;
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = buttons;
-    options.Title = title.isEmpty() ? TituloJanela(false) : title;
-    options.WaitTimes = waitMs;
-    return vellumark::VL().USMsgBoxEx(prompt, options);
+    return showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons), .title = title.isEmpty() ? TituloJanela(false) : title, .waitMs = waitMs});
 }
+
+static_assert(balloons::Info == static_cast<int32_t>(vellumark::ENUM_BALLON_ICONS::ICON_INFO)
+              && balloons::Warning == static_cast<int32_t>(vellumark::ENUM_BALLON_ICONS::ICON_WARNING)
+              && balloons::Error == static_cast<int32_t>(vellumark::ENUM_BALLON_ICONS::ICON_ERROR));
 
 void FrmPrincipalHost::Balloon(const QString& text, int32_t icon, int32_t timeoutMs)
 {

@@ -6,6 +6,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kSiteAdulto = 1;      // RowData of an adult site's row
 constexpr int32_t kCentralizado = 4;    // AlignToCenterCenter
-constexpr int32_t kVermelho = 255;
 
 } // namespace
 
@@ -73,7 +73,7 @@ void FrmSitesSuportados::CarregarServicos()
         for (const QString& dominio : adultos) {
             const int32_t row = grid->AddItem(QStringLiteral("http://") + dominio + QStringLiteral(" - (Site adulto)"));
             grid->setCellAlignment(row, 0, kCentralizado);
-            grid->setCellForeColor(row, 0, kVermelho);
+            grid->setCellForeColor(row, 0, colours::Red);
             grid->setRowTag(row, QStringLiteral("http://") + dominio);
             grid->setRowData(row, kSiteAdulto);
         }

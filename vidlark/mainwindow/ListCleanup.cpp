@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListFiles.h"
@@ -75,7 +76,7 @@ void reiniciarLinha(IDownloadGrid& g, int32_t linha)
 {
     g.setCellText(linha, coluna::Status, QStringLiteral("0%"));
     g.setCellText(linha, coluna::Erro, QString());
-    g.setRowForeColor(linha, 0);
+    g.setRowForeColor(linha, colours::Black);
     g.setRowFontStrikethrough(linha, false);
     g.setCellTag(linha, coluna::Titulo, QString());
 }

@@ -12,6 +12,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PageFetch.h"
@@ -253,7 +254,7 @@ void MainWindowCommands::UrlCompactada()
     const auto c = core();
     // An open window comes forward as it stands; only a new one waits for its first request.
     if (!m_services.urlCompactadaCarregada())
-        c->host().setPonteiro(13);
+        c->host().setPonteiro(pointers::ArrowAndHourglass);
     m_services.exibirUrlCompactada(c->grid().RowTag(c->grid().Row()));
 }
 

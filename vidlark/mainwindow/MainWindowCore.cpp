@@ -9,7 +9,34 @@ namespace vidlark {
 
 std::shared_ptr<MainWindowCore> MainWindowCore::create(MainWindowCorePorts ports)
 {
-    return std::shared_ptr<MainWindowCore>(new MainWindowCore(std::move(ports)));
+    std::shared_ptr<MainWindowCore> core(new MainWindowCore(std::move(ports)));
+    core->listenToEngines();
+    return core;
+}
+
+void MainWindowCore::listenToEngines()
+{
+    const std::weak_ptr<MainWindowCore> weak = weak_from_this();
+    if (m_ports.download) {
+        m_errosId = m_ports.download->Erros.connect([weak](const QString& mensagem, int32_t codigo) {
+            if (const auto core = weak.lock())
+                core->DownFile_Erros(mensagem, codigo);
+        });
+        m_progressoId = m_ports.download->Progresso.connect([weak](int16_t porcentagem, const QString& mensagem) {
+            if (const auto core = weak.lock())
+                core->DownFile_Progresso(porcentagem, mensagem);
+        });
+    }
+    if (m_ports.converter) {
+        m_progressoConversaoId = m_ports.converter->ProgressoConversao.connect([weak](int16_t porcentagem, const QString& mensagem) {
+            if (const auto core = weak.lock())
+                core->FFMPEGEx_ProgressoConversao(porcentagem, mensagem);
+        });
+        m_erroConversaoId = m_ports.converter->ErroConversao.connect([weak](int32_t codigo, const QString& mensagem) {
+            if (const auto core = weak.lock())
+                core->FFMPEGEx_ErroConversao(codigo, mensagem);
+        });
+    }
 }
 
 MainWindowCore::MainWindowCore(MainWindowCorePorts ports) : m_ports(std::move(ports))
@@ -19,6 +46,15 @@ MainWindowCore::MainWindowCore(MainWindowCorePorts ports) : m_ports(std::move(po
 
 MainWindowCore::~MainWindowCore()
 {
+    // The ports may serve a core made after this one.
+    if (m_ports.download) {
+        m_ports.download->Erros.disconnect(m_errosId);
+        m_ports.download->Progresso.disconnect(m_progressoId);
+    }
+    if (m_ports.converter) {
+        m_ports.converter->ProgressoConversao.disconnect(m_progressoConversaoId);
+        m_ports.converter->ErroConversao.disconnect(m_erroConversaoId);
+    }
     if (m_timerGravacao != 0)
         plat::KillTimer(0, m_timerGravacao);
 }

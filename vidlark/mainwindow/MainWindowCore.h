@@ -216,6 +216,8 @@ public:
 private:
     friend class DownloadTrip;
     explicit MainWindowCore(MainWindowCorePorts ports);
+    // The engines' events, heard from their ports for as long as the core lives.
+    void listenToEngines();
 
     // The file-error box of the queue and the finishing step.
     void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
@@ -236,6 +238,8 @@ private:
     void gravarEstadoAgora();
 
     MainWindowCorePorts m_ports;
+    // The handlers this core put on its engines' events (0: none).
+    int m_errosId = 0, m_progressoId = 0, m_progressoConversaoId = 0, m_erroConversaoId = 0;
     std::shared_ptr<linkwell::IPlugin> m_plugin;
     std::shared_ptr<bool> m_attached = std::make_shared<bool>(true);
     int32_t m_finishingKey = 0;

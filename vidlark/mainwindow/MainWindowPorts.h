@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/forms/Event.h"
+
 namespace vellumark {
 class IProgressBar;
 } // namespace vellumark
@@ -50,7 +52,7 @@ public:
     // The taskbar button: progress of 100, and its state (ENUM_TASKBAR).
     virtual void TaskbarProgresso(int32_t percent) = 0;
     virtual void TaskbarEstado(int32_t state) = 0;
-    // The screen's mouse pointer (0 default, 11 hourglass, 13 arrow and hourglass).
+    // The screen's mouse pointer (pointers::Pointer).
     virtual void setPonteiro(int16_t pointer) = 0;
     // A progress bar (null when the window has none) and showing it.
     virtual vellumark::IProgressBar* Barra(BarraProgresso barra) = 0;
@@ -71,8 +73,8 @@ public:
     virtual void DoEvents() = 0;
 };
 
-// The download engine (DownloadCls). Its events reach the core through the
-// window: Erros to DownFile_Erros, Progresso to DownFile_Progresso.
+// The download engine (DownloadCls). It raises its events here (Erros,
+// Progresso); the core hears them as DownFile_Erros and DownFile_Progresso.
 class IDownloadEngine {
 public:
     virtual ~IDownloadEngine() = default;
@@ -82,6 +84,9 @@ public:
     virtual int64_t PegarTamanhoDownload(const QString& url, bool ignorarErro) = 0;
     virtual bool Baixar(const QString& url, const QString& destino) = 0;
     virtual void Cancelar() = 0;
+
+    plat::forms::Event<const QString&, int32_t> Erros;     // Mensagem, Codigo
+    plat::forms::Event<int16_t, const QString&> Progresso; // Porcentagem, Mensagem
 };
 
 // Copies of finished downloads, and what a copy needs to know first.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/mainwindow/CommandTable.h"
@@ -48,7 +49,7 @@ void RibbonCommands::CarregarNovo()
     const auto core = m_core;
     QString texto;
     if (!m_window.TextoAreaTransferencia(texto)) {
-        core->host().setPonteiro(0);
+        core->host().setPonteiro(pointers::Default);
         core->host().MsgBox(QStringLiteral("<b>Atenção</b>: Não foi possível abrir o clipboard. Você deve reiniciar o seu computador para "
                                            "resolver este problema."),
                             caixas::Aviso);

@@ -4,6 +4,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/data/SqliteConnection.h"
 #include "vellumark/controls/label/USLabel.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
@@ -15,7 +16,6 @@ namespace vidlark {
 namespace {
 
 constexpr int kImagensDica = 4;
-constexpr int32_t kMaoDica = 99;
 
 // The tip with the smallest code above `depois`; false when there is none.
 bool proximaDica(int32_t depois, MainWindowCommands::Dica& dica)
@@ -58,7 +58,7 @@ void MainWindowCommands::mostrarDica(const Dica& dica)
     if (vellumark::USLabel* label = m_form.control<vellumark::USLabel>(QStringLiteral("lblDicas"))) {
         label->setCaption(dica.c_codigo > 0 ? dica.c_texto : legendaSemDica(m_form));
         if (!dica.c_link.isEmpty())
-            label->setMousePointer(kMaoDica);
+            label->setMousePointer(pointers::Hand);
     }
     // The tip's picture alone (none for an index outside the four).
     for (int i = 0; i < kImagensDica; ++i)
@@ -72,7 +72,7 @@ void MainWindowCommands::TimerDicas_Timer()
     if (!c || !c->attached())
         return;
     if (vellumark::USLabel* label = m_form.control<vellumark::USLabel>(QStringLiteral("lblDicas")))
-        label->setMousePointer(0);
+        label->setMousePointer(pointers::Default);
     if (c->PluginOcupado())
         return;
     plat::data::SqliteConnection* conexao = ConexaoInfo();

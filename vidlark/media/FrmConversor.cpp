@@ -19,7 +19,9 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
@@ -37,7 +39,6 @@ namespace {
 
 constexpr int32_t kEsperaOcupado = 10000;
 constexpr int16_t kTeclaDelete = 46;
-constexpr int32_t kVermelho = 255;
 
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
 
@@ -140,14 +141,12 @@ bool FrmConversor::Marcada(int index) const
 
 int32_t FrmConversor::Caixa(const QString& texto, int32_t botoes, int32_t espera, bool semEspera, const std::function<bool()>& pertinente)
 {
-    vellumark::USMsgBoxOptions opcoes;
-    opcoes.Buttons = botoes;
-    opcoes.Title = kTituloAplicacao.toString();
-    opcoes.WaitTimes = espera;
-    opcoes.Modeless = semEspera;
-    opcoes.Owner = hWnd();
-    opcoes.Relevant = pertinente;
-    return vellumark::VL().USMsgBoxEx(texto, opcoes);
+    return showBox(texto, {.buttons = static_cast<caixas::Botoes>(botoes),
+                           .title = kTituloAplicacao.toString(),
+                           .waitMs = espera,
+                           .modeless = semEspera,
+                           .owner = hWnd(),
+                           .relevant = pertinente});
 }
 
 void FrmConversor::AvisoOcupado(const QString& texto)
@@ -179,11 +178,14 @@ void FrmConversor::connectEvents()
             GridArquivos_OLEDragDrop(Data);
         });
     }
-    if (FFMPEG* motor = FFMPEGEx()) {
-        motor->ProgressoConversao.connect(
-            [this](int16_t Porcentagem, const QString& Mensagem) { FFMPEGEx_ProgressoConversao(Porcentagem, Mensagem); });
-        motor->ErroConversao.connect([this](int32_t Codigo, const QString& Mensagem) { FFMPEGEx_ErroConversao(Codigo, Mensagem); });
-    }
+    // The controls are new on each load: the engine binds to this one, and
+    // the batch hears it through the engine's interface.
+    m_motor.LigarControle();
+    m_motor.ProgressoConversao.disconnectAll();
+    m_motor.ErroConversao.disconnectAll();
+    m_motor.ProgressoConversao.connect(
+        [this](int16_t Porcentagem, const QString& Mensagem) { FFMPEGEx_ProgressoConversao(Porcentagem, Mensagem); });
+    m_motor.ErroConversao.connect([this](int32_t Codigo, const QString& Mensagem) { FFMPEGEx_ErroConversao(Codigo, Mensagem); });
 }
 
 void FrmConversor::Form_Load()
@@ -216,7 +218,7 @@ void FrmConversor::Form_Load()
 
 void FrmConversor::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmConversor::Form_KeyDown(int16_t& KeyCode, int16_t&)
@@ -414,7 +416,7 @@ void FrmConversor::setEstado(int32_t linha, EstadoLinha estado)
     grid->setCellText(linha, 3, textoEstado(estado));
     grid->setCellFontBold(linha, 3, estado == EstadoLinha::Aguarde || estado == EstadoLinha::Concluido);
     grid->setCellFontStrikethrough(linha, 0, falha);
-    grid->setRowForeColor(linha, falha ? kVermelho : 0);
+    grid->setRowForeColor(linha, falha ? colours::Red : colours::Black);
 }
 
 void FrmConversor::setLinhaAtual(int32_t linha)

@@ -1,6 +1,7 @@
 #include "vidlark/media/JanelasConversor.h"
 
 #include "platform/forms/Screen.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 
@@ -8,13 +9,12 @@ namespace vidlark {
 
 namespace {
 
-constexpr int16_t kAmpulheta = 11;
 
 void exibir(FrmConversor& janela, plat::forms::Form* dono)
 {
     if (janela.Carregado())
         return;
-    plat::forms::Screen().setMousePointer(kAmpulheta);
+    plat::forms::Screen().setMousePointer(pointers::Hourglass);
     janela.Show(plat::forms::vbModeless, dono);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/shell/Folders.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ConversaoLote.h"
@@ -19,13 +20,10 @@ bool InstalarDVDAuthor()
     return plat::guard(false, [] {
         if (DVDAuthorInstalado())
             return true;
-        vellumark::USMsgBoxOptions opcoes;
-        opcoes.Buttons = caixas::Aviso;
-        opcoes.Title = kTituloAplicacao.toString();
-        vellumark::VL().USMsgBoxEx(QStringLiteral("<b>Atenção</b>: O programa <b>dvdauthor</b>, que cria os DVDs de vídeo, "
-                                                  "não está instalado.<br><br>Instale o pacote <b>dvdauthor</b> do sistema "
-                                                  "(por exemplo: <b>sudo apt install dvdauthor</b>) e tente novamente."),
-                                   opcoes);
+        showBox(QStringLiteral("<b>Atenção</b>: O programa <b>dvdauthor</b>, que cria os DVDs de vídeo, "
+                               "não está instalado.<br><br>Instale o pacote <b>dvdauthor</b> do sistema "
+                               "(por exemplo: <b>sudo apt install dvdauthor</b>) e tente novamente."),
+                {.buttons = caixas::Aviso, .title = kTituloAplicacao.toString()});
         return false;
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/button/HandCursor.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/services/BannerPage.h"
 #include "vidlark/services/BannerPicture.h"
 #include "vidlark/services/BannerPictureHeader.h"
@@ -129,7 +130,7 @@ void Banner::UserControl_Initialize()
         m_panel->setBorderStyle(0);
         m_panel->surface().setBackColor(kWhite);
         m_panel->setMouseIcon(vellumark::handCursor());
-        m_panel->setMousePointer(99);
+        m_panel->setMousePointer(pointers::Hand);
         m_panel->Click.connect([this] { Picture2_Click(); });
         m_panel->setVisible(true);
     }

@@ -6,6 +6,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/ProgramWindows.h"
 #include "vidlark/services/ServiceReplies.h"
@@ -98,7 +99,7 @@ void FrmSplash::Form_Activate()
     // Set before the request: an activation that comes while the request
     // pumps the loop returns at once.
     m_carregado = true;
-    plat::forms::Screen().setMousePointer(13);
+    plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
     plat::DoEvents();
     const bool update = plat::guard(false, [&] {
         setRespostaLoginServidor(RequisicaoServidor());

@@ -7,6 +7,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
 #include "vidlark/core/StartUp.h"
@@ -99,7 +100,7 @@ void FrmUrlCompactada::Form_Load()
 void FrmUrlCompactada::Form_Activate()
 {
     plat::guard(false, [&] {
-        plat::forms::Screen().setMousePointer(0);
+        plat::forms::Screen().setMousePointer(pointers::Default);
         return true;
     });
     if (m_criarAoAtivar) {
@@ -291,7 +292,7 @@ void FrmUrlCompactada::adicionar()
     }
     if (!m_adicionar || m_adicionar->Carregado())
         return;
-    plat::forms::Screen().setMousePointer(13);
+    plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
     // The address goes to the dialog as an argument: the clipboard is left alone.
     m_adicionar->ExibirComUrl(found->Text(), this);
 }

@@ -16,6 +16,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TratarErro.h"
@@ -145,7 +146,7 @@ void XTelaAssistenteAtualizacoes::Form_Load()
 void XTelaAssistenteAtualizacoes::Form_Activate()
 {
     plat::guard(false, [&] {
-        plat::forms::Screen().setMousePointer(0);
+        plat::forms::Screen().setMousePointer(pointers::Default);
         return true;
     });
     if (m_carregado)

@@ -5,6 +5,7 @@
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Options.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
 
 namespace vidlark {
 
@@ -55,10 +56,10 @@ bool clsSendMail::SendEmail(const QString& Assunto, const QString& Mensagem, con
         message.attachmentType = QStringLiteral("image/jpeg");
         message.mailer = QStringLiteral("Vidlark");
 
-        plat::forms::Screen().setMousePointer(13);
+        plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
         plat::SmtpSender sender;
         const bool ok = sender.send(account, message);
-        plat::forms::Screen().setMousePointer(0);
+        plat::forms::Screen().setMousePointer(pointers::Default);
         if (!ok)
             m_errorDescription = sender.lastError();
         return ok;

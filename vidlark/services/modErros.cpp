@@ -15,6 +15,7 @@
 #include "platform/runtime/Windows1252.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
@@ -214,7 +215,7 @@ void TratarErroCom(IErrorHandlerHost& host, const QString& Modulo, const QString
         return;
     // The picture first, while the windows still show the state of the error.
     step([&] { setArquivoCapturaTela(host.CaptureScreen()); });
-    step([&] { plat::forms::Screen().setMousePointer(0); });
+    step([&] { plat::forms::Screen().setMousePointer(pointers::Default); });
     setTextoRelatorioErros(kGuardSentence);
     // The list is saved while the main window still holds it.
     step([&] { host.SaveListFile(); });

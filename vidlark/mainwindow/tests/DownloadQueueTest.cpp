@@ -9,7 +9,9 @@
 #include "MainWindowFixture.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/engines/DownloadCls.h"
 #include "vidlark/mainwindow/AddDownload.h"
+#include "vidlark/mainwindow/EngineAdapters.h"
 
 namespace mainwindowtest {
 namespace {
@@ -456,6 +458,23 @@ TEST_F(Queue, ProgressWritesTheRowAndTheMeanOnTheTaskbar)
     core->ChaveLinhaAtual = 12345678;
     core->DownFile_Progresso(99, QString());
     EXPECT_EQ(cell(0, Status), QStringLiteral("41%"));
+}
+
+// The window's download control speaks through the logic's port until the
+// window lets go of it.
+TEST(DownloadEngineAdapterTest, TheControlsEventsComeOutOfThePortUntilDetached)
+{
+    vidlark::DownloadCls control;
+    vidlark::DownloadClsEngine adapter(&control);
+    QStringList heard;
+    vidlark::IDownloadEngine& port = adapter;
+    port.Erros.connect([&](const QString& m, int32_t c) { heard << QStringLiteral("E%1 %2").arg(c).arg(m); });
+    port.Progresso.connect([&](int16_t p, const QString& m) { heard << QStringLiteral("P%1 %2").arg(p).arg(m); });
+    control.Progresso.raise(40, QStringLiteral("Baixando"));
+    control.Erros.raise(QStringLiteral("Falhou"), 99);
+    adapter.detach();
+    control.Progresso.raise(50, QStringLiteral("Depois"));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("P40 Baixando"), QStringLiteral("E99 Falhou")}));
 }
 
 } // namespace

@@ -171,7 +171,6 @@ public:
     std::map<QString, std::function<bool(const QString& destino)>> scripts;
     QStringList sizeRequests, downloads;
     int cancels = 0;
-    vidlark::MainWindowCore* core = nullptr; // receives the events
     bool baixando = false;
     int64_t tamanho = 0;
     std::function<void(const QString& url)> duringSize; // runs inside each size request (as the loop runs there)
@@ -199,11 +198,10 @@ public:
             const int64_t n = sizes.count(url) ? sizes[url] : 0;
             tamanho = n;
             if (n > 0) {
-                if (core)
-                    core->DownFile_Progresso(50, QStringLiteral("Baixando"));
+                Progresso.raise(50, QStringLiteral("Baixando"));
                 ok = writeFile(destino, n);
-            } else if (core) {
-                core->DownFile_Erros(QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo."), 99);
+            } else {
+                Erros.raise(QStringLiteral("<b>Atenção</b>: O servidor não retornou o tamanho do arquivo."), 99);
             }
         }
         baixando = false;
@@ -329,7 +327,6 @@ public:
                                            downloadFolder};
         core = vidlark::MainWindowCore::create(ports);
         core->setPlugin(plugin);
-        download->core = core.get();
     }
     // A row as the list file or AddLink would leave it.
     int32_t addRow(const QString& url, const QString& title, const QString& format = QStringLiteral("[Audio] MP3 192Kbps"),

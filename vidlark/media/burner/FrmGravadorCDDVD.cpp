@@ -16,6 +16,7 @@
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -119,7 +120,7 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
     GridArquivos()->OLEDragDrop.connect(
         [this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { GridArquivos_OLEDragDrop(Data); });
     control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
-    if (auto* conversor = control<vidlark::FFMPEG>(QStringLiteral("FFMPEGEx"))) {
+    if (IMotorConversao* conversor = g->FFMPEGEx()) {
         conversor->ProgressoConversao.connect([g](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); });
         conversor->ErroConversao.connect([g](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); });
     }
@@ -243,7 +244,7 @@ void FrmGravadorCDDVD::Form_Load()
 
 void FrmGravadorCDDVD::Form_Activate()
 {
-    plat::forms::Screen().setMousePointer(0);
+    plat::forms::Screen().setMousePointer(pointers::Default);
 }
 
 void FrmGravadorCDDVD::Form_KeyDown(int16_t& KeyCode, int16_t&)

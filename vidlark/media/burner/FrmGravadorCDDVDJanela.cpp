@@ -14,6 +14,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -21,7 +22,6 @@ namespace vidlark::burner {
 
 namespace {
 
-constexpr int32_t kVermelho = 255;
 
 } // namespace
 
@@ -273,7 +273,7 @@ void FrmGravadorCDDVD::setFalha(int32_t linha, bool falha)
 {
     if (auto* grid = GridArquivos()) {
         grid->setCellFontStrikethrough(linha, 0, falha);
-        grid->setRowForeColor(linha, falha ? kVermelho : 0);
+        grid->setRowForeColor(linha, falha ? colours::Red : colours::Black);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/media/PastaPrograma.h"
@@ -102,13 +103,11 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
 {
     if (m_services.messageBox)
         return m_services.messageBox(Texto, Botoes, Espera);
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = Botoes;
-    options.Title = kTituloAplicacao.toString();
-    options.WaitTimes = Espera;
-    options.Owner = m_janela.Janela();
-    options.Relevant = pertinente;
-    return vellumark::VL().USMsgBoxEx(Texto, options);
+    return showBox(Texto, {.buttons = static_cast<caixas::Botoes>(Botoes),
+                           .title = kTituloAplicacao.toString(),
+                           .waitMs = Espera,
+                           .owner = m_janela.Janela(),
+                           .relevant = pertinente});
 }
 
 void GravadorCDDVD::AvisoOcupado(const QString& Texto)
@@ -119,13 +118,7 @@ void GravadorCDDVD::AvisoOcupado(const QString& Texto)
         return;
     }
     // Shown while the job runs below: a box of its own loop would hold it.
-    vellumark::USMsgBoxOptions options;
-    options.Buttons = caixas::Aviso;
-    options.Title = kTituloAplicacao.toString();
-    options.WaitTimes = espera;
-    options.Modeless = true;
-    options.Owner = m_janela.Janela();
-    vellumark::VL().USMsgBoxEx(Texto, options);
+    showBox(Texto, {.buttons = caixas::Aviso, .title = kTituloAplicacao.toString(), .waitMs = espera, .modeless = true, .owner = m_janela.Janela()});
 }
 
 QString GravadorCDDVD::programa(const QString& relativo) const

@@ -72,7 +72,6 @@ protected:
         form->Abrir(QString());
         ASSERT_TRUE(form->isLoaded());
         core = form->core();
-        download->core = core.get();
         grid = form->GridDownloads();
         commands = form->comandos();
         ASSERT_TRUE(grid && commands);

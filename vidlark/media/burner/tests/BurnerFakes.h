@@ -352,8 +352,8 @@ inline void FakeAudioProject::Cancel()
     m_engine.cancel();
 }
 
-// Converts by copying the source under the preset's extension; its
-// progress goes to the sinks a test connects (the window's handlers).
+// Converts by copying the source under the preset's extension, raising
+// the engine's events as it goes.
 class FakeConverter : public vidlark::testing_engines::MotorConversaoInerte {
 public:
     void Limpar() override
@@ -371,8 +371,7 @@ public:
     {
         const int index = runs++;
         m_convertendo = true;
-        if (progress)
-            progress(0, QStringLiteral("Preparando..."));
+        ProgressoConversao.raise(0, QStringLiteral("Preparando..."));
         if (during)
             during(index);
         plat::DoEvents();
@@ -381,8 +380,7 @@ public:
             return false;
         if (index == failAt) {
             m_erro = QStringLiteral("Formato de arquivo desconhecido.");
-            if (error)
-                error(6, m_erro);
+            ErroConversao.raise(6, m_erro);
             return false;
         }
         QString extension = QStringLiteral("mpg");
@@ -395,8 +393,7 @@ public:
         if (!QFile::copy(m_entrada, m_convertido))
             return false;
         outputs << m_convertido;
-        if (progress)
-            progress(100, QStringLiteral("Concluído"));
+        ProgressoConversao.raise(100, QStringLiteral("Concluído"));
         return true;
     }
     QString ArquivoConvertido() const override { return m_convertido; }
@@ -408,8 +405,6 @@ public:
     int runs = 0;
     int failAt = -1;
     std::function<void(int index)> during;
-    std::function<void(int16_t, const QString&)> progress;
-    std::function<void(int32_t, const QString&)> error;
     QStringList outputs;
 
 private:

@@ -82,10 +82,6 @@ protected:
         form->Show();
         g = form->gravador();
         ASSERT_NE(g, nullptr);
-        if (g->FFMPEGEx() == converter) {
-            converter->progress = [this](int16_t p, const QString& m) { g->FFMPEGEx_ProgressoConversao(p, m); };
-            converter->error = [this](int32_t c, const QString& m) { g->FFMPEGEx_ErroConversao(c, m); };
-        }
     }
 
     template <typename T>

@@ -432,7 +432,7 @@ TEST_F(BurnerWindowTest, EngineEventTexts)
     QString seen;
     converter->during = [&](int index) {
         if (index == 2) {
-            converter->progress(50, QStringLiteral("faltam 3 segundos"));
+            converter->ProgressoConversao.raise(50, QStringLiteral("faltam 3 segundos"));
             seen = status();
         }
     };
