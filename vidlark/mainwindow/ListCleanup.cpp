@@ -117,6 +117,17 @@ void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
                        caixas::Aviso);
 }
 
+// After a restart: the files kept are told, then the queue runs again.
+void recomecar(MainWindowCore& core, const QStringList& mantidos)
+{
+    avisarArquivosMantidos(core, mantidos);
+    if (!core.attached())
+        return;
+    core.CarregarInformacoesArquivo();
+    if (core.attached())
+        core.BaixarArquivos();
+}
+
 } // namespace
 
 void LimparDownloadsConcluidos(MainWindowCore& core)
@@ -151,12 +162,7 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
             apagarArquivosDaLinha(core, linha, mantidos);
         }
     }
-    avisarArquivosMantidos(core, mantidos);
-    if (!core.attached())
-        return;
-    core.CarregarInformacoesArquivo();
-    if (core.attached())
-        core.BaixarArquivos();
+    recomecar(core, mantidos);
 }
 
 void ReiniciarDownloadSelecionado(MainWindowCore& core)
@@ -175,12 +181,7 @@ void ReiniciarDownloadSelecionado(MainWindowCore& core)
     }
     QStringList mantidos;
     apagarArquivosDaLinha(core, linha, mantidos);
-    avisarArquivosMantidos(core, mantidos);
-    if (!core.attached())
-        return;
-    core.CarregarInformacoesArquivo();
-    if (core.attached())
-        core.BaixarArquivos();
+    recomecar(core, mantidos);
 }
 
 void ExcluirUrlsInvalidas(MainWindowCore& core)

@@ -206,7 +206,7 @@ void FrmGravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (m_gravador && Index >= int(PrimeiraOpcao) && Index <= int(UltimaOpcao))
         if (const auto* caixa = USCheck(Index))
-            m_gravador->OpcaoMarcada(OpcaoGravador(Index), caixa->Value() != 0);
+            m_gravador->OpcaoMarcada(OpcaoGravador(Index), caixa->Value());
 }
 
 void FrmGravadorCDDVD::MarcarDesligamento()
@@ -214,7 +214,7 @@ void FrmGravadorCDDVD::MarcarDesligamento()
     if (auto* desligar = Opcao(OpcaoGravador::Desligar)) {
         desligar->setValue(1);
         if (m_gravador)
-            m_gravador->OpcaoMarcada(OpcaoGravador::Desligar, true);
+            m_gravador->OpcaoMarcada(OpcaoGravador::Desligar, 1);
     }
 }
 

@@ -68,8 +68,9 @@ public:
     void ComandoGravar(const PedidoGravacao& pedido);
     // "Sair": the window closes unless a job runs.
     void ComandoSair();
-    // An option ticked or unticked by the user: the remembered ones are saved.
-    void OpcaoMarcada(OpcaoGravador opcao, bool marcada);
+    // An option the user set (0 unticked, 1 ticked, 2 grey): the remembered
+    // ones are saved.
+    void OpcaoMarcada(OpcaoGravador opcao, int32_t valor);
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);

@@ -72,8 +72,12 @@ void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     }
 }
 
-void GravadorCDDVD::OpcaoMarcada(OpcaoGravador opcao, bool marcada)
+void GravadorCDDVD::OpcaoMarcada(OpcaoGravador opcao, int32_t valor)
 {
+    // The boxes stay open to clicks while a job runs; what the user ticks
+    // then still counts for the steps to come.
+    m_pedido.opcoes.set(opcao, valor);
+    const bool marcada = valor != 0;
     if (opcao == OpcaoGravador::Ejetar)
         SalvarPropriedade(ajustes::EjetarMidia, marcada ? 1 : 0);
     else if (opcao == OpcaoGravador::Verificar)
