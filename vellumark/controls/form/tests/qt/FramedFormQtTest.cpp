@@ -96,7 +96,9 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
                 pumpQt(5);
             }
             ASSERT_TRUE(runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-            settleQt([&] { return plat::GetWindowRect(form.hWnd(), &after) && after.left != before.left; });
+            // The manager may still be on an earlier step of the pointer: wait
+            // for the last one (or the settle's end, which the checks report).
+            settleQt([&] { return plat::GetWindowRect(form.hWnd(), &after) && after.left - before.left == 40 && after.top - before.top == 25; });
         } else {
             // The layer's own loop: once it runs, the pointer moves and lets go.
             const plat::HWND host = form.hWnd();
