@@ -78,6 +78,12 @@ struct BurnerOnScreen {
             && testing_support::settleQt([&] { return grid->ListCount() == 3; });
     }
 
+    // open(), then waits until the window shows on that screen.
+    bool openOn(testing_support::QtScreen& screen)
+    {
+        return open() && testing_support::settleQt([&] { return screen.window(form->hWnd()) && screen.window(form->hWnd())->isExposed(); });
+    }
+
     testing_support::TempHome home;
     QTemporaryDir files;
     std::unique_ptr<FakeEngine> made; // until the window takes it
@@ -158,9 +164,8 @@ TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
     testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.open());
+    ASSERT_TRUE(burner.openOn(screen));
     vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
-    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
     const plat::POINT onGravar = centreOf(form.control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->hWnd());
 
     size_t mostOpen = 0;
@@ -209,9 +214,8 @@ TEST(BurnerQt, EscClosesTheProjectListAndKeepsTheFocusThere)
     testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.open());
+    ASSERT_TRUE(burner.openOn(screen));
     vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
-    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
     auto* projeto = form.control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
     auto* nome = form.control<vellumark::USTextBox>(QStringLiteral("UTexto"), 0);
     ASSERT_TRUE(projeto && nome);
@@ -238,9 +242,8 @@ TEST(BurnerQt, AltSMovesTheFocusBetweenTheTwoButtons)
     testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.open());
+    ASSERT_TRUE(burner.openOn(screen));
     vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
-    ASSERT_TRUE(testing_support::settleQt([&] { return screen.window(form.hWnd()) && screen.window(form.hWnd())->isExposed(); }));
     auto* grid = form.control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
     ASSERT_TRUE(testing_support::clickAt(centreOf(grid->hWnd())));
     ASSERT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == grid; }));
