@@ -275,20 +275,36 @@ TEST(DesktopQt, OwnedWindowsStayAboveTheirOwner)
     EXPECT_TRUE(form.Unload());
 }
 
+// The main window shown on the screen with one row in its list.
+struct WindowWithAClip {
+    mainwindowshots::ScreenSetUp setUp;
+    vidlark::FrmPrincipal form{QStringLiteral("S")};
+    plat::QtSurfaceWindow* window = nullptr;
+
+    bool open()
+    {
+        if (!setUp.screen.display())
+            return false;
+        const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        window = openShown(form, setUp.screen);
+        if (!window)
+            return false;
+        form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+        return true;
+    }
+};
+
 // While the main window asks whether to remove a row, a click on the list
 // under the box and the keys Delete and Enter reach the box (Enter: its
 // default answer), never the window it holds off.
 TEST(DesktopQt, AModalQuestionHoldsItsWindowOff)
 {
-    mainwindowshots::ScreenSetUp setUp;
-    QtScreen& screen = setUp.screen;
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    vidlark::FrmPrincipal form(QStringLiteral("S"));
-    plat::QtSurfaceWindow* window = openShown(form, screen);
-    ASSERT_NE(window, nullptr);
-    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    WindowWithAClip shown;
+    ASSERT_TRUE(shown.open()) << "no Qt display (run under xvfb-run), or the window did not show";
+    QtScreen& screen = shown.setUp.screen;
+    vidlark::FrmPrincipal& form = shown.form;
+    plat::QtSurfaceWindow* window = shown.window;
     vellumark::USFlexGrid* grid = form.GridDownloads();
     grid->setRow(0);
     const plat::POINT onList = centreOf(static_cast<plat::HWND>(grid->hWnd()));
@@ -518,15 +534,10 @@ TEST(DesktopQt, AfterAddingSeveralTheLastDialogIsActive)
 // change when the focus moves on).
 TEST(DesktopQt, TheFocusedCheckBoxShowsItsMark)
 {
-    mainwindowshots::ScreenSetUp setUp;
-    QtScreen& screen = setUp.screen;
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    vidlark::FrmPrincipal form(QStringLiteral("S"));
-    plat::QtSurfaceWindow* window = openShown(form, screen);
-    ASSERT_NE(window, nullptr);
-    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    WindowWithAClip shown;
+    ASSERT_TRUE(shown.open()) << "no Qt display (run under xvfb-run), or the window did not show";
+    vidlark::FrmPrincipal& form = shown.form;
+    plat::QtSurfaceWindow* window = shown.window;
     vellumark::USFlexGrid* grid = form.GridDownloads();
     ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(grid->hWnd()), 60, 30)));
     ASSERT_TRUE(settleQt([&] { return form.ActiveControl() == grid; }));
