@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -142,7 +141,8 @@ public:
     // system's font matching finds it for characters the named faces lack;
     // null when no installed font has it. The files found are kept with
     // the characters they have, so fontconfig is asked once for each
-    // character that none of them has, and each face opens once per size.
+    // character that none of them has (never for one that no installed
+    // font has), and each face opens once per size.
     static FontFace* installedFaceWith(char32_t c, bool bold, bool italic, int em);
     ~FontFace()
     {
@@ -318,9 +318,11 @@ FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em
 {
     std::lock_guard lock(textMutex());
     static std::vector<std::unique_ptr<CoveringFile>> files;
-    static std::unordered_set<char32_t> uncovered;
+    // Every character of the installed fonts, known after the first search:
+    // one that none has is never searched for.
+    static FcCharSet* installed = nullptr;
     static std::map<std::tuple<std::string, int, bool, bool, int>, std::shared_ptr<FontFace>> faces;
-    if (uncovered.contains(c))
+    if (installed && !FcCharSetHasChar(installed, c))
         return nullptr;
     const CoveringFile* found = nullptr;
     for (const auto& f : files)
@@ -335,7 +337,7 @@ FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em
         FcCharSetAddChar(wanted, c);
         FcPattern* pat = facePattern(QString(), bold, italic, wanted);
         FcResult result = FcResultNoMatch;
-        if (FcFontSet* sorted = FcFontSort(fontConfig(), pat, FcFalse, nullptr, &result)) {
+        if (FcFontSet* sorted = FcFontSort(fontConfig(), pat, FcFalse, installed ? nullptr : &installed, &result)) {
             for (int i = 0; i < sorted->nfont && !found; ++i) {
                 FcCharSet* chars = nullptr;
                 if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, c))
@@ -351,10 +353,8 @@ FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em
         FcPatternDestroy(pat);
         FcCharSetDestroy(wanted);
     }
-    if (!found) {
-        uncovered.insert(c);
+    if (!found)
         return nullptr;
-    }
     const auto key = std::make_tuple(found->file.path, found->file.index, bold, italic, em);
     std::shared_ptr<FontFace>& face = faces[key];
     if (!face) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -332,4 +333,18 @@ TEST(Text, CharactersNoNamedFaceHasComeFromAnInstalledFontThatHasThem)
         EXPECT_LE(inkOf(canvas).right, advances + 1);
         EXPECT_GT(inkOf(canvas).count, 0);
     }
+}
+
+// Characters that no installed font has cost no search each: a text of many
+// distinct ones (a name made to slow the drawing) measures at once.
+TEST(Text, CharactersNoInstalledFontHasAreMeasuredAtOnce)
+{
+    // Unassigned code points far above every script.
+    QString text;
+    for (char32_t c = 0x50000; c < 0x50000 + 20000; ++c)
+        text += QString::fromUcs4(&c, 1);
+    FontCanvas canvas(200, 40);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_GT(canvas.textWidth(text), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
