@@ -260,8 +260,6 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         } else {
             const QStringList& f = linha.campos;
             const double status = ValorStatus(f[5]);
-            // The fields came split at TABs and the title holds none: one row of nine cells.
-            const QString titulo = RemoverCaracteresInvalidos(f[2]);
             const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
             const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
                                                                                         : QStringLiteral("0%");
@@ -277,7 +275,8 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             auto pasta = pastas.find(f[6]);
             if (pasta == pastas.end())
                 pasta = pastas.emplace(f[6], limparPasta(f[6])).first;
-            const QStringList celulas{titulo.isEmpty() ? kTituloSemNome : titulo, formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
+            // The fields came split at TABs and the title holds none: one row of nine cells.
+            const QStringList celulas{TituloDaLinha(f[2]), formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
             const int32_t row = g.AddItem(celulas.join(QLatin1Char('\t')));
             if (row < 0)
                 break;

@@ -59,17 +59,16 @@ void FrmUrlCompactada::setPluginFactory(PluginFactory factory)
 
 void FrmUrlCompactada::ExibirComUrl(const QString& Url)
 {
-    if (isLoaded()) {
-        // Behind another window it is easily lost: the command finds it again.
-        Show();
-        return;
-    }
     plat::guard(false, [&] {
-        m_criarAoAtivar = true;
-        if (!Load())
-            return false;
-        if (auto* box = control<vellumark::USTextBox>(QStringLiteral("txtUrl")))
-            box->setText(Url);
+        // A window already open is only brought forward: behind another
+        // window it is easily lost, and what the user has in it stays.
+        if (!isLoaded()) {
+            m_criarAoAtivar = true;
+            if (!Load())
+                return false;
+            if (auto* box = control<vellumark::USTextBox>(QStringLiteral("txtUrl")))
+                box->setText(Url);
+        }
         Show();
         return true;
     });

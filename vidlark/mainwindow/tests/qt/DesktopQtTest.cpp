@@ -275,23 +275,56 @@ TEST(DesktopQt, OwnedWindowsStayAboveTheirOwner)
     EXPECT_TRUE(form.Unload());
 }
 
+// Shows the main window on the screen and gives its list one row; null when
+// there is no display or the window does not show.
+plat::QtSurfaceWindow* showWithAClip(mainwindowshots::ScreenSetUp& setUp, vidlark::FrmPrincipal& form)
+{
+    if (!setUp.screen.display())
+        return nullptr;
+    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    plat::QtSurfaceWindow* window = openShown(form, setUp.screen);
+    if (window)
+        form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    return window;
+}
+
 // The main window shown on the screen with one row in its list.
 struct WindowWithAClip {
     mainwindowshots::ScreenSetUp setUp;
     vidlark::FrmPrincipal form{QStringLiteral("S")};
     plat::QtSurfaceWindow* window = nullptr;
 
+    bool open() { return (window = showWithAClip(setUp, form)) != nullptr; }
+};
+
+// The services through which the main window reaches the short-address
+// window, as the start-up hands them to it.
+vidlark::MainWindowServices handedTo(vidlark::FrmUrlCompactada& shortAddress)
+{
+    vidlark::MainWindowServices services;
+    services.urlCompactadaCarregada = [&shortAddress] { return shortAddress.Carregado(); };
+    services.exibirUrlCompactada = [&shortAddress](const QString& url) { shortAddress.ExibirComUrl(url); };
+    return services;
+}
+
+// The main window shown with one row, that row chosen, and the short-address
+// window beside it; the fake service answers for the short addresses.
+struct ShortAddressBesideAClip {
+    mainwindowshots::ScreenSetUp setUp;
+    FakeWebService service;
+    // The short-address window's form file is the program's, beside its own.
+    ScopedEnv forms{"VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms")};
+    vidlark::FrmUrlCompactada shortAddress{nullptr};
+    vidlark::FrmPrincipal form{QStringLiteral("S"), handedTo(shortAddress)};
+    plat::QtSurfaceWindow* window = nullptr;
+
     bool open()
     {
-        if (!setUp.screen.display())
-            return false;
-        const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-        QDir().mkpath(folder);
-        window = openShown(form, setUp.screen);
-        if (!window)
-            return false;
-        form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
-        return true;
+        window = showWithAClip(setUp, form);
+        if (window)
+            form.GridDownloads()->setRow(0);
+        return window != nullptr;
     }
 };
 
@@ -351,33 +384,18 @@ TEST(DesktopQt, AModalQuestionHoldsItsWindowOff)
 // and the program goes idle; Enter closes the box.
 TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
 {
-    mainwindowshots::ScreenSetUp setUp;
-    QtScreen& screen = setUp.screen;
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    ShortAddressBesideAClip shown;
+    ASSERT_TRUE(shown.open()) << "no Qt display (run under xvfb-run), or the window did not show";
     // The service takes its time (the loop runs meanwhile, as the desktop's
     // activations arrive) and then refuses.
-    FakeWebService service;
-    service.setReply(FakeWebService::kShortAddress, "N|indisponível", std::chrono::milliseconds(1500));
-    // The short-address window's form file is the program's, beside its own.
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms"));
-    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    // The short-address window as the start-up hands it to the main window.
-    vidlark::FrmUrlCompactada shortAddress(nullptr);
-    vidlark::MainWindowServices services;
-    services.urlCompactadaCarregada = [&] { return shortAddress.Carregado(); };
-    services.exibirUrlCompactada = [&](const QString& url) { shortAddress.ExibirComUrl(url); };
-    vidlark::FrmPrincipal form(QStringLiteral("S"), services);
-    ASSERT_NE(openShown(form, screen), nullptr);
-    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
-    form.GridDownloads()->setRow(0);
+    shown.service.setReply(FakeWebService::kShortAddress, "N|indisponível", std::chrono::milliseconds(1500));
 
     // The box holds the command in its loop: the watch runs from there.
     Activity seen;
     bool boxShown = false, closedByEnter = false;
     plat::SetTimer(0, 0, 50, [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
         plat::forms::Form* box = openBox();
-        if (!box || !exposed(screen, *box))
+        if (!box || !exposed(shown.setUp.screen, *box))
             return;
         plat::KillTimer(0, id);
         boxShown = true;
@@ -388,35 +406,26 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
         while (plat::forms::Form* left = openBox())
             left->Unload();
     });
-    form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
+    shown.form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
     ASSERT_TRUE(settleQt([&] { return boxShown && !openBox(); })) << "no error box";
     expectSettled(seen);
     EXPECT_TRUE(closedByEnter) << "Enter did not close the box";
-    shortAddress.Unload();
-    EXPECT_TRUE(form.Unload());
+    shown.shortAddress.Unload();
+    EXPECT_TRUE(shown.form.Unload());
 }
 
 // The short-address window put behind the main window by a click on it is
 // brought forward by its menu entry, as it stands (no second request).
 TEST(DesktopQt, TheShortAddressEntryBringsTheOpenWindowForward)
 {
-    mainwindowshots::ScreenSetUp setUp;
-    QtScreen& screen = setUp.screen;
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    FakeWebService service;
+    ShortAddressBesideAClip shown;
+    ASSERT_TRUE(shown.open()) << "no Qt display (run under xvfb-run), or the window did not show";
+    QtScreen& screen = shown.setUp.screen;
+    vidlark::FrmPrincipal& form = shown.form;
+    vidlark::FrmUrlCompactada& shortAddress = shown.shortAddress;
+    FakeWebService& service = shown.service;
+    plat::QtSurfaceWindow* window = shown.window;
     service.setReply(FakeWebService::kShortAddress, "S|123");
-    ScopedEnv forms("VIDLARK_FORMS_FOLDER", plat::programFolder() + QStringLiteral("/Forms"));
-    const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    vidlark::FrmUrlCompactada shortAddress(nullptr);
-    vidlark::MainWindowServices services;
-    services.urlCompactadaCarregada = [&] { return shortAddress.Carregado(); };
-    services.exibirUrlCompactada = [&](const QString& url) { shortAddress.ExibirComUrl(url); };
-    vidlark::FrmPrincipal form(QStringLiteral("S"), services);
-    plat::QtSurfaceWindow* window = openShown(form, screen);
-    ASSERT_NE(window, nullptr);
-    form.AddLink(kVideo, QStringLiteral("Clipe de teste"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
-    form.GridDownloads()->setRow(0);
 
     form.comandos()->ExecutarComandoMenu(entrada::UrlCompactada);
     ASSERT_TRUE(shortAddress.isLoaded());
