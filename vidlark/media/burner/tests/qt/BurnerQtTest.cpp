@@ -110,6 +110,22 @@ plat::POINT centreOf(uint64_t window)
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// The burner window shown on the screen with its three files, its message
+// boxes the program's own; unloaded at the end.
+class BurnerShownQt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+        ASSERT_TRUE(burner.openOn(screen));
+    }
+    void TearDown() override { form.Unload(); }
+
+    testing_support::QtScreen screen{"vidlark_media_burner_qt_tests"};
+    BurnerOnScreen burner{nullptr};
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+};
+
 } // namespace
 
 TEST(BurnerQt, AProjectBeingWritten)
@@ -159,13 +175,8 @@ TEST(BurnerQt, AProjectBeingWritten)
 // The question before a burn holds the window off: a click on the greyed
 // "Gravar" under it and Enter answer the question (its default "Sim"), and
 // only one burn runs.
-TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
+TEST_F(BurnerShownQt, TheQuestionBeforeABurnHoldsTheWindowOff)
 {
-    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.openOn(screen));
-    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
     const plat::POINT onGravar = centreOf(form.control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->hWnd());
 
     size_t mostOpen = 0;
@@ -204,18 +215,12 @@ TEST(BurnerQt, TheQuestionBeforeABurnHoldsTheWindowOff)
     EXPECT_TRUE(done) << "Enter did not answer the question";
     EXPECT_EQ(mostOpen, 1u) << "a second question opened over the first";
     EXPECT_EQ(burns.size(), 1) << "one burn";
-    form.Unload();
 }
 
 // The project list opened by a click and closed with Esc leaves the focus on
 // its box: the next keys do not reach the disc's name.
-TEST(BurnerQt, EscClosesTheProjectListAndKeepsTheFocusThere)
+TEST_F(BurnerShownQt, EscClosesTheProjectListAndKeepsTheFocusThere)
 {
-    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.openOn(screen));
-    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
     auto* projeto = form.control<vellumark::USComboBox>(QStringLiteral("txtProjeto"));
     auto* nome = form.control<vellumark::USTextBox>(QStringLiteral("UTexto"), 0);
     ASSERT_TRUE(projeto && nome);
@@ -232,18 +237,12 @@ TEST(BurnerQt, EscClosesTheProjectListAndKeepsTheFocusThere)
     testing_support::settleQt([] { return false; }, 300);
     EXPECT_EQ(nome->Text(), name) << "the keys overwrote the disc's name";
     EXPECT_EQ(projeto->ListIndex(), chosen);
-    form.Unload();
 }
 
 // "&Sair" and "&Selecionar tudo" share Alt+S: it moves the focus from one
 // to the other, ticks no row and closes nothing.
-TEST(BurnerQt, AltSMovesTheFocusBetweenTheTwoButtons)
+TEST_F(BurnerShownQt, AltSMovesTheFocusBetweenTheTwoButtons)
 {
-    testing_support::QtScreen screen("vidlark_media_burner_qt_tests");
-    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
-    BurnerOnScreen burner(nullptr);
-    ASSERT_TRUE(burner.openOn(screen));
-    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
     auto* grid = form.control<vellumark::USFlexGrid>(QStringLiteral("GridArquivos"));
     ASSERT_TRUE(testing_support::clickAt(centreOf(grid->hWnd())));
     ASSERT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == grid; }));
@@ -257,5 +256,4 @@ TEST(BurnerQt, AltSMovesTheFocusBetweenTheTwoButtons)
         ASSERT_TRUE(form.isLoaded()) << "Alt+S closed the window";
         EXPECT_EQ(grid->CheckedCount(), ticked) << "Alt+S ticked the rows";
     }
-    form.Unload();
 }
