@@ -2,6 +2,8 @@
 // list converted by ffmpeg, the project built and written by the disc
 // engine, read back by its verification and by an independent tool.
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "testing/MediaClips.h"
@@ -36,6 +38,22 @@ protected:
                 converted[QFileInfo(tag).fileName()] = readFile(tag);
             }
         });
+    }
+    // Clips of one kind by these names in the folder (an empty name for one
+    // that could not be made).
+    QStringList makeClips(testing_support::ClipKind kind, std::initializer_list<const char*> names)
+    {
+        QStringList clips;
+        for (const char* name : names)
+            clips << testing_support::makeClip(folder(), kind, QString::fromUtf8(name));
+        return clips;
+    }
+    // openReal(), the project chosen and the clips dropped on the list.
+    void openRealWith(int32_t project, const QStringList& clips)
+    {
+        openReal();
+        projects().setListIndex(project);
+        drop(clips);
     }
     // Burns the list into the image file, verified; true when the window is
     // idle again.
@@ -147,13 +165,9 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
 
 TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
 {
-    QStringList clips;
-    for (const char* name : {"um.mp3", "dois.mp3", "três.mp3"})
-        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp3, QString::fromUtf8(name));
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"um.mp3", "dois.mp3", "três.mp3"});
     ASSERT_FALSE(clips.contains(QString()));
-    openReal();
-    projects().setListIndex(7);
-    drop(clips);
+    openRealWith(7, clips);
     const QString image = folder() + QStringLiteral("/musicas.iso");
     ASSERT_TRUE(burnImage(image));
 
@@ -173,13 +187,9 @@ TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
 
 TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
 {
-    QStringList clips;
-    for (const char* name : {"a.mp4", "b.mp4"})
-        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QString::fromLatin1(name));
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp4, {"a.mp4", "b.mp4"});
     ASSERT_FALSE(clips.contains(QString()));
-    openReal();
-    projects().setListIndex(5);
-    drop(clips);
+    openRealWith(5, clips);
     const QString image = folder() + QStringLiteral("/vcd.iso");
     ASSERT_TRUE(burnImage(image));
     EXPECT_EQ(verification, std::make_pair(2, 2));
@@ -192,13 +202,9 @@ TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
 
 TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
 {
-    QStringList clips;
-    for (const char* name : {"um.mp4", "dois.mp4", "três.mp4"})
-        clips << testing_support::makeClip(folder(), testing_support::ClipKind::Mp4, QString::fromUtf8(name));
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp4, {"um.mp4", "dois.mp4", "três.mp4"});
     ASSERT_FALSE(clips.contains(QString()));
-    openReal();
-    projects().setListIndex(3); // [DVD] PAL WIDESCREEN 16:9
-    drop(clips);
+    openRealWith(3, clips); // [DVD] PAL WIDESCREEN 16:9
     text(0).setText(QStringLiteral("FERIAS"));
     const QString image = folder() + QStringLiteral("/dvd.iso");
     ASSERT_TRUE(burnImage(image)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
