@@ -14,6 +14,12 @@ namespace vellumark::artwork {
 
 using Rgb = uint32_t; // 0xRRGGBB
 
+// The colour as an opaque pixel (0xAARRGGBB).
+inline uint32_t opaque(Rgb rgb)
+{
+    return 0xFF000000u | rgb;
+}
+
 class Canvas {
 public:
     Canvas(int width, int height, Rgb fill = 0xFFFFFF);
@@ -23,7 +29,7 @@ public:
     int height() const { return m_surface.height(); }
 
     Rgb at(int x, int y) const { return m_surface.pixel(x, y) & 0xFFFFFF; }
-    void set(int x, int y, Rgb color) { m_surface.setPixel(x, y, 0xFF000000u | color); }
+    void set(int x, int y, Rgb color) { m_surface.setPixel(x, y, opaque(color)); }
     // Inclusive ends.
     void hline(int x1, int x2, int y, Rgb color);
     void vline(int x, int y1, int y2, Rgb color);

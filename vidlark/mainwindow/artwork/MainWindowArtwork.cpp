@@ -13,6 +13,7 @@ namespace vidlark::artwork {
 namespace {
 
 using vellumark::artwork::Canvas;
+using vellumark::artwork::opaque;
 using vellumark::artwork::Rgb;
 
 constexpr int kLargura = 496;
@@ -22,11 +23,6 @@ constexpr Rgb kFundo = 0xFFC0C0;
 constexpr Rgb kBorda = 0xB04040;
 constexpr Rgb kTexto = 0x5A0E0E;
 constexpr Rgb kBranco = 0xFFFFFF;
-
-uint32_t opaco(Rgb rgb)
-{
-    return 0xFF000000u | rgb;
-}
 
 double distanciaSegmento(double x, double y, double x1, double y1, double x2, double y2)
 {
@@ -90,30 +86,30 @@ void computadorDormindo(Canvas& tela)
     sombrear(tela, 14, 40, 170, 232, [](double x, double y) -> uint32_t {
         // The stand and its foot.
         if (caixaArredondada(x, y, 40, 208, 144, 224, 6))
-            return opaco(0x8A8F99);
+            return opaque(0x8A8F99);
         if (x > 80 && x < 104 && y > 178 && y < 210)
-            return opaco(0xA4A9B3);
+            return opaque(0xA4A9B3);
         // The case and its screen.
         if (!caixaArredondada(x, y, 18, 60, 166, 184, 12))
             return 0;
         if (!caixaArredondada(x, y, 28, 70, 156, 164, 6))
-            return opaco(y > 172 ? 0x9AA0AA : 0xC9CDD4);
+            return opaque(y > 172 ? 0x9AA0AA : 0xC9CDD4);
         // The face: closed eyes, a small round mouth.
         for (const double olho : {66.0, 118.0})
             if (y > 103 && std::abs(std::hypot(x - olho, y - 98) - 10) < 2.2)
-                return opaco(0x1E2A44);
+                return opaque(0x1E2A44);
         if (std::hypot((x - 92) / 9, (y - 136) / 7) <= 1)
-            return opaco(0x1E2A44);
+            return opaque(0x1E2A44);
         if (std::hypot((x - 62) / 8, (y - 126) / 5) <= 1 || std::hypot((x - 122) / 8, (y - 126) / 5) <= 1)
-            return opaco(0xF2A3A3);
-        return opaco(vellumark::artwork::mix(0x7FB2F0, 0x2F6FC8, (y - 70) / 94));
+            return opaque(0xF2A3A3);
+        return opaque(vellumark::artwork::mix(0x7FB2F0, 0x2F6FC8, (y - 70) / 94));
     });
     // The power sign on the case's chin.
     sombrear(tela, 84, 166, 100, 182, [](double x, double y) -> uint32_t {
         const double r = std::hypot(x - 92, y - 174);
         const bool anel = r > 4.2 && r < 6.4 && !(y < 172 && std::abs(x - 92) < 2.6);
         const bool haste = std::abs(x - 92) < 1.1 && y > 166.5 && y < 174;
-        return anel || haste ? opaco(0x2EA043) : 0;
+        return anel || haste ? opaque(0x2EA043) : 0;
     });
     // "Z z z" going up.
     texto(tela, 132, 42, QStringLiteral("Z"), 22, true, 0x2F6FC8);
@@ -135,7 +131,7 @@ plat::Surface fundoContagem()
         const double r = std::hypot((x - 420.5) / 46, (y - 52.5) / 34);
         if (r > 1)
             return 0;
-        return opaco(r > 0.9 ? 0xC0392B : kBranco);
+        return opaque(r > 0.9 ? 0xC0392B : kBranco);
     });
     texto(tela, 186, 22, QStringLiteral("Atenção!"), 20, true, 0xA01818);
     texto(tela, 186, 56, QStringLiteral("O computador será desligado"), 12, false, kTexto);
@@ -159,10 +155,10 @@ plat::Surface botaoCancelar()
         if (r > 15)
             return 0;
         if (r > 13.6)
-            return opaco(0x8A1010);
+            return opaque(0x8A1010);
         if (distanciaSegmento(x, y, 10, 10, 22, 22) <= 2.2 || distanciaSegmento(x, y, 22, 10, 10, 22) <= 2.2)
-            return opaco(kBranco);
-        return opaco(vellumark::artwork::mix(0xF0625A, 0xB81C1C, y / 32));
+            return opaque(kBranco);
+        return opaque(vellumark::artwork::mix(0xF0625A, 0xB81C1C, y / 32));
     });
     for (int y = 0; y < desenho.height(); ++y)
         for (int x = 0; x < desenho.width(); ++x) {
@@ -174,7 +170,7 @@ plat::Surface botaoCancelar()
                 for (int shift : {0, 8, 16})
                     c |= std::min<Rgb>(255, ((p >> shift) & 0xFF) + ((kFace >> shift) & 0xFF) * (255 - a) / 255) << shift;
             }
-            desenho.setPixel(x, y, opaco(c));
+            desenho.setPixel(x, y, opaque(c));
         }
     return desenho;
 }

@@ -12,14 +12,10 @@ namespace vidlark::artwork {
 
 namespace {
 
+using vellumark::artwork::opaque;
 using vellumark::artwork::Shader;
 
 constexpr int kSide = 24;
-
-uint32_t solid(uint32_t rgb)
-{
-    return 0xFF000000u | rgb;
-}
 
 // A silver disc with its hole, a light sheen across the upper left.
 const Shader disc = [](double x, double y) -> uint32_t {
@@ -27,20 +23,20 @@ const Shader disc = [](double x, double y) -> uint32_t {
     if (r > 11 || r < 2.5)
         return 0;
     if (r > 10 || r < 3.5)
-        return solid(0x5A6B7C);
+        return opaque(0x5A6B7C);
     const double sheen = std::clamp((24 - x - y) / 48, 0.0, 1.0);
-    return solid(vellumark::artwork::mix(0xA8B4C4, 0xF4F8FC, sheen));
+    return opaque(vellumark::artwork::mix(0xA8B4C4, 0xF4F8FC, sheen));
 };
 
 // A yellow folder with its tab.
 const Shader folderFace = [](double x, double y) -> uint32_t {
     if (y >= 5 && y < 8 && x >= 2 && x < 10)
-        return solid(0xC8962A);
+        return opaque(0xC8962A);
     if (y < 7 || y >= 20 || x < 2 || x >= 22)
         return 0;
     if (y < 8 || y >= 19 || x < 3 || x >= 21)
-        return solid(0xA8781C);
-    return solid(vellumark::artwork::mix(0xFAD676, 0xE8A830, (y - 8) / 11));
+        return opaque(0xA8781C);
+    return opaque(vellumark::artwork::mix(0xFAD676, 0xE8A830, (y - 8) / 11));
 };
 
 Shader bar(bool vertical, uint32_t colour)
@@ -48,7 +44,7 @@ Shader bar(bool vertical, uint32_t colour)
     return [vertical, colour](double x, double y) -> uint32_t {
         const bool across = y >= 10 && y < 14 && x >= 4 && x < 20;
         const bool down = vertical && x >= 10 && x < 14 && y >= 4 && y < 20;
-        return across || down ? solid(colour) : 0;
+        return across || down ? opaque(colour) : 0;
     };
 }
 

@@ -9,14 +9,10 @@ namespace vidlark::artwork {
 
 namespace {
 
+using vellumark::artwork::opaque;
 using vellumark::artwork::Shader;
 
 constexpr int kSize = 24;
-
-uint32_t opaque(uint32_t rgb)
-{
-    return 0xFF000000u | rgb;
-}
 
 // Top to bottom from `light` to `dark` across the picture.
 uint32_t vertical(uint32_t light, uint32_t dark, double y)
