@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vidlark/core/BusyScope.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/engines/IMotorConversao.h"
@@ -23,18 +24,6 @@ QString pastaConvertidos()
 {
     return CarregarPropriedade(ajustes::PastaConvertidos);
 }
-
-// Clears the busy mark however the batch ends.
-class FimDoLote {
-public:
-    explicit FimDoLote(bool& marca) : m_marca(marca) {}
-    ~FimDoLote() { m_marca = false; }
-    FimDoLote(const FimDoLote&) = delete;
-    FimDoLote& operator=(const FimDoLote&) = delete;
-
-private:
-    bool& m_marca;
-};
 
 } // namespace
 
@@ -81,8 +70,8 @@ void ConversaoLote::Comando(const PedidoConversao& pedido)
     if (!m_janela.Ativa())
         return;
 
-    FimDoLote fim(m_emAndamento);
-    m_emAndamento = true;
+    // Busy until the batch ends, however it ends.
+    BusyScope emAndamento(m_emAndamento);
     m_pedido = pedido;
     m_janela.ModoConversao(true);
     const int32_t linhas = m_janela.Linhas();

@@ -7,6 +7,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/BusyScope.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PluginLoader.h"
@@ -29,18 +30,6 @@ FrmUrlCompactada::PluginFactory& pluginFactory()
     static FrmUrlCompactada::PluginFactory factory;
     return factory;
 }
-
-// Clears a flag when the scope ends, however it ends.
-class BusyScope {
-public:
-    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
