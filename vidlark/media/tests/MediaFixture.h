@@ -18,6 +18,7 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/MediaClips.h"
+#include "testing/MessageBoxTexts.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
 #include "vidlark/media/IMediaHost.h"
@@ -93,14 +94,7 @@ protected:
     }
 
     // The texts of the message boxes shown so far.
-    static QStringList boxTexts()
-    {
-        QStringList texts;
-        for (const plat::ModalRequest& r : plat::modalRequests())
-            if (r.kind == plat::ModalKind::MessageBox)
-                texts << r.text;
-        return texts;
-    }
+    static QStringList boxTexts() { return testing_support::messageBoxTexts(); }
 
     static void answer(int result) { plat::queueModalAnswer(plat::ModalAnswer::messageBox(result)); }
 

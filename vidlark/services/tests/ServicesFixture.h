@@ -22,6 +22,7 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/LoopWait.h"
+#include "testing/MessageBoxTexts.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
@@ -110,14 +111,7 @@ protected:
     }
 
     // The texts of the message boxes shown so far.
-    static QStringList messages()
-    {
-        QStringList out;
-        for (const plat::ModalRequest& r : plat::modalRequests())
-            if (r.kind == plat::ModalKind::MessageBox)
-                out << r.text;
-        return out;
-    }
+    static QStringList messages() { return testing_support::messageBoxTexts(); }
 
     testing_support::TempHome home;
     ScopedEnv forms{"VIDLARK_FORMS_FOLDER", QStringLiteral(SERVICES_FORMS)};

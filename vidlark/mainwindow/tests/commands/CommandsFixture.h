@@ -20,6 +20,7 @@
 #include "platform/shell/NotifyIcon.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/GuiApp.h"
+#include "testing/MessageBoxTexts.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
@@ -133,14 +134,7 @@ public:
         plat::DoEvents();
     }
     // The boxes shown since the last clear (their texts without markup).
-    QStringList boxes() const
-    {
-        QStringList out;
-        for (const plat::ModalRequest& r : plat::modalRequests())
-            if (r.kind == plat::ModalKind::MessageBox)
-                out << r.text;
-        return out;
-    }
+    QStringList boxes() const { return testing_support::messageBoxTexts(); }
     bool shown(const QString& part) const
     {
         for (const QString& b : boxes())
