@@ -173,14 +173,21 @@ void MainWindowCommands::GerenciadorExterno()
     plat::openUrlWithDesktop(link.trimmed());
 }
 
-void MainWindowCommands::AbrirArquivo()
+QString MainWindowCommands::arquivoBaixadoDaLinha()
 {
     const auto c = core();
     const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
-    if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, caixas::Aviso);
+    if (QFileInfo(arquivo).isFile())
+        return arquivo;
+    mensagem(kMenuNaoBaixado, caixas::Aviso);
+    return QString();
+}
+
+void MainWindowCommands::AbrirArquivo()
+{
+    const QString arquivo = arquivoBaixadoDaLinha();
+    if (arquivo.isEmpty())
         return;
-    }
     // A list names its files from anywhere: only a media file is opened, and
     // anything else is shown in its folder, never run.
     if (ExtensaoMidiaValida(arquivo))
@@ -191,12 +198,9 @@ void MainWindowCommands::AbrirArquivo()
 
 void MainWindowCommands::AbrirLocal()
 {
-    const auto c = core();
-    const QString arquivo = c->grid().CellText(c->grid().Row(), coluna::Arquivo).trimmed();
-    if (!QFileInfo(arquivo).isFile()) {
-        mensagem(kMenuNaoBaixado, caixas::Aviso);
+    const QString arquivo = arquivoBaixadoDaLinha();
+    if (arquivo.isEmpty())
         return;
-    }
     plat::showFileInFileManager(arquivo);
 }
 

@@ -110,6 +110,9 @@ private:
     // The window's logic while it is there (null once it went).
     bool presente() const;
     void mensagem(const QString& texto, int32_t botoes);
+    // The file the chosen row downloaded; empty, once the user is told it
+    // was not downloaded, when no such file is there.
+    QString arquivoBaixadoDaLinha();
     // The tray's "busy": an engine, the plug-in or a copy.
     bool ocupadoParaEncerrar() const;
     void mostrarDica(const Dica& dica);
