@@ -3,9 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
+
 namespace vellumark::artwork {
 
 Canvas::Canvas(int width, int height, Rgb fill) : m_surface(width, height, 0xFF000000u | fill) {}
+
+void Canvas::text(int x, int y, const QString& words, int pixels, bool bold, Rgb colour)
+{
+    drawText(m_surface, x, y, words, pixels, bold, colour);
+}
+
+void drawText(plat::Surface& surface, int x, int y, const QString& words, int pixels, bool bold, Rgb colour)
+{
+    const plat::HDC dc = plat::CreateSurfaceDC(&surface);
+    const plat::HFONT font = plat::CreateFont(-pixels, 0, 0, 0, bold ? plat::FW_BOLD : plat::FW_NORMAL, 0, 0, 0, plat::DEFAULT_CHARSET, 0, 0, 0, 0,
+                                              QStringLiteral("Verdana"));
+    const plat::HGDIOBJ old = plat::SelectObject(dc, font);
+    plat::SetBkMode(dc, plat::TRANSPARENT);
+    plat::SetTextColor(dc, plat::RGB(int(colour >> 16) & 0xFF, int(colour >> 8) & 0xFF, int(colour) & 0xFF));
+    plat::TextOut(dc, x, y, words);
+    plat::SelectObject(dc, old);
+    plat::DeleteObject(font);
+    plat::DeleteDC(dc);
+    for (int row = 0; row < surface.height(); ++row)
+        for (int col = 0; col < surface.width(); ++col)
+            surface.row(row)[col] |= 0xFF000000u;
+}
 
 void Canvas::hline(int x1, int x2, int y, Rgb color)
 {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QString>
+
 #include "platform/gdi/Surface.h"
 
 namespace vellumark::artwork {
@@ -41,10 +43,17 @@ public:
     void roundedBox(int x1, int y1, int x2, int y2, Rgb border, Rgb top, Rgb middle);
     // Copies a column of colours (one per row) across x1..x2.
     void columns(int x1, int x2, const std::vector<Rgb>& column);
+    // drawText() on the canvas.
+    void text(int x, int y, const QString& words, int pixels, bool bold, Rgb colour);
 
 private:
     plat::Surface m_surface;
 };
+
+// Text in Verdana at `pixels` high, its top left at x, y, drawn on the
+// surface, which is opaque afterwards (the drawing layer leaves alpha 0
+// where it wrote).
+void drawText(plat::Surface& surface, int x, int y, const QString& words, int pixels, bool bold, Rgb colour);
 
 // A sample's colour at a point of the picture: 0xAARRGGBB, alpha 0 for none.
 using Shader = std::function<uint32_t(double x, double y)>;

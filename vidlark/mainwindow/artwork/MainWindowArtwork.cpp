@@ -60,25 +60,6 @@ void sombrear(Canvas& tela, int l, int t, int r, int b, const std::function<uint
         }
 }
 
-void texto(Canvas& tela, int x, int y, const QString& palavras, int pixels, bool negrito, Rgb cor)
-{
-    plat::Surface superficie = tela.surface();
-    const plat::HDC dc = plat::CreateSurfaceDC(&superficie);
-    const plat::HFONT fonte = plat::CreateFont(-pixels, 0, 0, 0, negrito ? plat::FW_BOLD : plat::FW_NORMAL, 0, 0, 0, plat::DEFAULT_CHARSET, 0,
-                                               0, 0, 0, QStringLiteral("Verdana"));
-    const plat::HGDIOBJ antes = plat::SelectObject(dc, fonte);
-    plat::SetBkMode(dc, plat::TRANSPARENT);
-    plat::SetTextColor(dc, plat::RGB(int(cor >> 16) & 0xFF, int(cor >> 8) & 0xFF, int(cor) & 0xFF));
-    plat::TextOut(dc, x, y, palavras);
-    plat::SelectObject(dc, antes);
-    plat::DeleteObject(fonte);
-    plat::DeleteDC(dc);
-    // The drawing layer leaves alpha 0 where it wrote: the picture stays opaque.
-    for (int row = 0; row < tela.height(); ++row)
-        for (int col = 0; col < tela.width(); ++col)
-            tela.set(col, row, superficie.pixel(col, row) & 0xFFFFFF);
-}
-
 // A computer asleep: the screen with closed eyes and a yawn, "Z"s rising,
 // the power sign on its stand.
 void computadorDormindo(Canvas& tela)
@@ -112,9 +93,9 @@ void computadorDormindo(Canvas& tela)
         return anel || haste ? opaque(0x2EA043) : 0;
     });
     // "Z z z" going up.
-    texto(tela, 132, 42, QStringLiteral("Z"), 22, true, 0x2F6FC8);
-    texto(tela, 152, 24, QStringLiteral("z"), 16, true, 0x2F6FC8);
-    texto(tela, 164, 10, QStringLiteral("z"), 12, true, 0x2F6FC8);
+    tela.text(132, 42, QStringLiteral("Z"), 22, true, 0x2F6FC8);
+    tela.text(152, 24, QStringLiteral("z"), 16, true, 0x2F6FC8);
+    tela.text(164, 10, QStringLiteral("z"), 12, true, 0x2F6FC8);
 }
 
 plat::Surface fundoContagem()
@@ -133,13 +114,13 @@ plat::Surface fundoContagem()
             return 0;
         return opaque(r > 0.9 ? 0xC0392B : kBranco);
     });
-    texto(tela, 186, 22, QStringLiteral("Atenção!"), 20, true, 0xA01818);
-    texto(tela, 186, 56, QStringLiteral("O computador será desligado"), 12, false, kTexto);
-    texto(tela, 186, 74, QStringLiteral("automaticamente quando a"), 12, false, kTexto);
-    texto(tela, 186, 92, QStringLiteral("contagem chegar a zero."), 12, false, kTexto);
-    texto(tela, 186, 118, QStringLiteral("Para cancelar o desligamento,"), 12, true, kTexto);
-    texto(tela, 186, 134, QStringLiteral("clique no botão abaixo."), 12, true, kTexto);
-    texto(tela, 392, 92, QStringLiteral("segundos"), 11, false, kTexto);
+    tela.text(186, 22, QStringLiteral("Atenção!"), 20, true, 0xA01818);
+    tela.text(186, 56, QStringLiteral("O computador será desligado"), 12, false, kTexto);
+    tela.text(186, 74, QStringLiteral("automaticamente quando a"), 12, false, kTexto);
+    tela.text(186, 92, QStringLiteral("contagem chegar a zero."), 12, false, kTexto);
+    tela.text(186, 118, QStringLiteral("Para cancelar o desligamento,"), 12, true, kTexto);
+    tela.text(186, 134, QStringLiteral("clique no botão abaixo."), 12, true, kTexto);
+    tela.text(392, 92, QStringLiteral("segundos"), 11, false, kTexto);
     return tela.surface();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/forms/PictureCodec.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
+#include "vellumark/artwork/Canvas.h"
 #include "vellumark/imaging/gif/GifLzw.h"
 
 namespace vidlark::artwork {
@@ -145,20 +146,7 @@ public:
     // Text of the program's face at `pixels` high, its top left at x, y.
     void text(int x, int y, const QString& words, int pixels, bool bold, Rgb colour)
     {
-        const plat::HDC dc = plat::CreateSurfaceDC(&m_pixels);
-        const plat::HFONT font = plat::CreateFont(-pixels, 0, 0, 0, bold ? plat::FW_BOLD : plat::FW_NORMAL, 0, 0, 0,
-                                                  plat::DEFAULT_CHARSET, 0, 0, 0, 0, QStringLiteral("Verdana"));
-        const plat::HGDIOBJ old = plat::SelectObject(dc, font);
-        plat::SetBkMode(dc, plat::TRANSPARENT);
-        plat::SetTextColor(dc, plat::RGB(int(colour >> 16) & 0xFF, int(colour >> 8) & 0xFF, int(colour) & 0xFF));
-        plat::TextOut(dc, x, y, words);
-        plat::SelectObject(dc, old);
-        plat::DeleteObject(font);
-        plat::DeleteDC(dc);
-        // The drawing layer leaves alpha 0 where it wrote: the picture is opaque.
-        for (int row = 0; row < m_pixels.height(); ++row)
-            for (int col = 0; col < m_pixels.width(); ++col)
-                m_pixels.row(row)[col] |= 0xFF000000u;
+        vellumark::artwork::drawText(m_pixels, x, y, words, pixels, bold, colour);
     }
 
     static Rgb mix(Rgb a, Rgb b, double t)
