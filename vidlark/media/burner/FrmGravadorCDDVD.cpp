@@ -17,6 +17,7 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/DisplayValues.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -31,6 +32,7 @@ namespace vidlark::burner {
 namespace {
 
 constexpr int32_t kSaveFlags = 2625538;
+constexpr int16_t kKeyDelete = 46;
 
 QString folderOf(const BurnerServices& services)
 {
@@ -107,8 +109,9 @@ void FrmGravadorCDDVD::connectEvents()
 void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
 {
     GravadorCDDVD* g = &gravador;
-    Lista(ControleGravador::Projeto)->Change.connect([g] { g->txtProjeto_Change(); });
-    Lista(ControleGravador::Destino)->Change.connect([g] { g->txtDispositivo_Change(); });
+    Lista(ControleGravador::Projeto)->Change.connect([this, g] { g->txtProjeto_Change(Projeto(), Preset()); });
+    Lista(ControleGravador::Destino)->Change.connect([this, g] { g->txtDispositivo_Change(Destino()); });
+    Lista(ControleGravador::Velocidade)->Change.connect([this, g] { g->txtVelocidadeEscrita_Change(TextoVelocidade()); });
     // The burn runs on a stack of its own: its waits (conversions, the
     // authoring, its boxes) neither hold nor are held by another window's.
     control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.connect([this] { plat::RunAsWork([this] { USBtn_Click(0); }); });
@@ -116,7 +119,7 @@ void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
         control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([this, i] { USBtn_Click(int16_t(i)); });
     for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i)
         USCheck(i)->Click.connect([this, i] { USCheck_Click(int16_t(i)); });
-    GridArquivos()->KeyDown.connect([g](int16_t& KeyCode, int16_t& Shift) { g->GridArquivos_KeyDown(KeyCode, Shift); });
+    GridArquivos()->KeyDown.connect([this](int16_t& KeyCode, int16_t& Shift) { GridArquivos_KeyDown(KeyCode, Shift); });
     GridArquivos()->OLEDragDrop.connect(
         [this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { GridArquivos_OLEDragDrop(Data); });
     control<plat::forms::Timer>(QStringLiteral("TimerUnload"))->Timer_.connect([g] { g->TimerUnload_Timer(); });
@@ -141,7 +144,9 @@ void FrmGravadorCDDVD::USBtn_Click(int16_t Index)
         else if (Index == 2)
             Imagem_Click();
         else
-            CliqueBotaoLista(Index, Lista(), {hWnd(), ajustes::UltimaPastaAudioVideo, openFilter(Projeto()), openTitle(Projeto())});
+            ComandoLista([&](const ListaArquivos& lista) {
+                CliqueBotaoLista(Index, lista, {hWnd(), ajustes::UltimaPastaAudioVideo, openFilter(Projeto()), openTitle(Projeto())});
+            });
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }
@@ -150,6 +155,9 @@ void FrmGravadorCDDVD::USBtn_Click(int16_t Index)
 PedidoGravacao FrmGravadorCDDVD::Pedido() const
 {
     PedidoGravacao pedido;
+    pedido.projeto = Projeto();
+    pedido.preset = Preset();
+    pedido.arquivos = Arquivos();
     pedido.destino = Destino();
     if (const auto* velocidades = Lista(ControleGravador::Velocidade))
         pedido.velocidade = velocidades->ListIndex();
@@ -196,9 +204,40 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
 void FrmGravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)
 {
     try {
-        IncluirSoltos(Lista(), Data);
+        ComandoLista([&](const ListaArquivos& lista) { IncluirSoltos(lista, Data); });
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_OLEDragDrop()"), e);
+    }
+}
+
+void FrmGravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
+{
+    if (KeyCode != kKeyDelete || !m_gravador)
+        return;
+    try {
+        if (m_gravador->ListaRecusada(true))
+            return;
+        const auto* grid = GridArquivos();
+        const int32_t row = grid ? grid->Row() : -1;
+        if (row < 0) {
+            m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
+            return;
+        }
+        if (m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid->CellText(row, 0)
+                                     + QStringLiteral("</b> da lista de arquivos?"),
+                                 caixas::PerguntaNaoPadrao, 0)
+            != caixas::Sim)
+            return;
+        // The row current once the box has gone; the controls may have gone with the window.
+        if (auto* lista = GridArquivos()) {
+            lista->setRedraw(false);
+            lista->RemoveRow(lista->Row());
+            lista->setRedraw(true);
+            lista->ColumnsForceFit();
+        }
+        m_gravador->ListaAlterada(Arquivos());
+    } catch (const std::exception& e) {
+        TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
 }
 
@@ -225,7 +264,19 @@ ListaArquivos FrmGravadorCDDVD::Lista()
             [](const QString& caminho) { return vellumark::VL().VL_ArquivoExiste(caminho, false); },
             [this](bool precisaLinhas) { return m_gravador->ListaRecusada(precisaLinhas); },
             [this](const QString& texto, int32_t botoes) { return m_gravador->Mensagem(texto, botoes, 0); },
-            [this] { m_gravador->ListaAlterada(); }};
+            {}};
+}
+
+void FrmGravadorCDDVD::ComandoLista(const std::function<void(const ListaArquivos&)>& comando)
+{
+    // The command says so before it adds its rows: the logic hears of them
+    // once they are in.
+    bool alterada = false;
+    ListaArquivos lista = Lista();
+    lista.alterada = [&alterada] { alterada = true; };
+    comando(lista);
+    if (alterada && m_gravador)
+        m_gravador->ListaAlterada(Arquivos());
 }
 
 void FrmGravadorCDDVD::Form_Load()

@@ -1,11 +1,14 @@
 #pragma once
 // FrmGravadorCDDVD, the CD/DVD burner window (FrmGravadorCDDVD.json in the
 // program folder's Forms): its handlers, one per button by name, hand the
-// window's events to its logic (GravadorCDDVD) — the burn button as a
-// request built from the controls (PedidoGravacao) — and it shows what the
-// logic tells it (IJanelaGravador). The dialogs and the file list's
-// commands (ListaArquivos) are the window's own.
+// window's events to its logic (GravadorCDDVD) with the values of their
+// controls — the selected project type, target and speed, the list's files
+// once rows came or went, the burn button's request built from the controls
+// (PedidoGravacao) — and it shows what the logic tells it
+// (IJanelaGravador). The dialogs and the file list's commands
+// (ListaArquivos, the Delete key) are the window's own.
 
+#include <functional>
 #include <memory>
 
 #include "platform/forms/Form.h"
@@ -69,10 +72,26 @@ private:
     void Imagem_Click();
     void USCheck_Click(int16_t Index);
     void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
+    // The Delete key removes the current row, once the user confirms.
+    void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
     // The request of the burn button, from the controls.
     PedidoGravacao Pedido() const;
     // The file list's commands as this window gives them.
     ListaArquivos Lista();
+    // Runs one of them; the logic is told the list's files once rows came
+    // or went.
+    void ComandoLista(const std::function<void(const ListaArquivos&)>& comando);
+
+    // ---- what the controls hold ----
+    // The selected project type's number (ItemData) and preset (ItemTag).
+    int32_t Projeto() const;
+    QString Preset() const;
+    // The selected target's item (-1: none).
+    int32_t Destino() const;
+    // The selected speed's text (empty: none).
+    QString TextoVelocidade() const;
+    // The source file of each row (column 0), in order.
+    QStringList Arquivos() const;
 
     // ---- IJanelaGravador ----
     QString Nome() const override;
@@ -82,33 +101,23 @@ private:
     void Status(const QString& texto) override;
     void setProgressoMaximo(int32_t valor) override;
     void setProgresso(int32_t valor) override;
-    int32_t ProgressoPorcento() const override;
     void setTaskbar(int32_t estado) override;
     void BotaoGravar(bool ocupado) override;
     void setTimerDescarregar(bool ativo) override;
     void setHabilitado(ControleGravador controle, bool habilitado) override;
     void ListarProjetos(std::span<const ProjectType> tipos) override;
-    int32_t Projeto() const override;
-    QString Preset() const override;
     void ListarDestinos(const QStringList& itens) override;
-    int32_t Destino() const override;
     void setDestino(int32_t item) override;
     void ListarVelocidades(const QStringList& itens) override;
-    QString TextoVelocidade() const override;
     void setVelocidade(int32_t item) override;
     void setOpcao(OpcaoGravador opcao, bool marcada) override;
     void setOpcaoHabilitada(OpcaoGravador opcao, bool habilitada) override;
     void EscolherArquivoImagem() override;
-    int32_t Linhas() const override;
-    QString Arquivo(int32_t linha) const override;
-    QString Marca(int32_t linha) const override;
     void setMarca(int32_t linha, const QString& valor) override;
     void setFalha(int32_t linha, bool falha) override;
-    int32_t LinhaAtual() const override;
     void setLinhaAtual(int32_t linha) override;
-    void RemoverLinha(int32_t linha) override;
     void CongelarLista() override;
-    void LiberarLista(bool lerMidia, bool ajustar) override;
+    void LiberarLista() override;
 
     // The controls by the form's names (null before the load).
     vellumark::USComboBox* Lista(ControleGravador qual) const;

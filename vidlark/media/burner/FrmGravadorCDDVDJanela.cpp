@@ -1,6 +1,7 @@
-// The burner window's controls as its logic sees them (IJanelaGravador).
-// Each control is looked up by name on every call: once the window has
-// unloaded its controls, the calls do nothing and read empty.
+// The burner window's controls: what the logic tells them (IJanelaGravador)
+// and what they hold for the handlers. Each control is looked up by name on
+// every call: once the window has unloaded its controls, the calls do
+// nothing and read empty.
 
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 
@@ -102,12 +103,6 @@ void FrmGravadorCDDVD::setProgresso(int32_t valor)
 {
     if (auto* barra = prgTotalProgress())
         barra->setValue(valor);
-}
-
-int32_t FrmGravadorCDDVD::ProgressoPorcento() const
-{
-    const auto* barra = prgTotalProgress();
-    return barra ? barra->Percent() : 0;
 }
 
 void FrmGravadorCDDVD::setTaskbar(int32_t estado)
@@ -245,22 +240,14 @@ void FrmGravadorCDDVD::setOpcaoHabilitada(OpcaoGravador opcao, bool habilitada)
 
 // ---- the file list ----
 
-int32_t FrmGravadorCDDVD::Linhas() const
+QStringList FrmGravadorCDDVD::Arquivos() const
 {
-    const auto* grid = GridArquivos();
-    return grid ? grid->ListCount() : 0;
-}
-
-QString FrmGravadorCDDVD::Arquivo(int32_t linha) const
-{
-    const auto* grid = GridArquivos();
-    return grid ? grid->CellText(linha, 0) : QString();
-}
-
-QString FrmGravadorCDDVD::Marca(int32_t linha) const
-{
-    const auto* grid = GridArquivos();
-    return grid ? grid->RowTag(linha) : QString();
+    QStringList arquivos;
+    if (const auto* grid = GridArquivos()) {
+        for (int32_t linha = 0; linha < grid->ListCount(); ++linha)
+            arquivos << grid->CellText(linha, 0);
+    }
+    return arquivos;
 }
 
 void FrmGravadorCDDVD::setMarca(int32_t linha, const QString& valor)
@@ -277,22 +264,10 @@ void FrmGravadorCDDVD::setFalha(int32_t linha, bool falha)
     }
 }
 
-int32_t FrmGravadorCDDVD::LinhaAtual() const
-{
-    const auto* grid = GridArquivos();
-    return grid ? grid->Row() : -1;
-}
-
 void FrmGravadorCDDVD::setLinhaAtual(int32_t linha)
 {
     if (auto* grid = GridArquivos())
         grid->setRow(linha);
-}
-
-void FrmGravadorCDDVD::RemoverLinha(int32_t linha)
-{
-    if (auto* grid = GridArquivos())
-        grid->RemoveRow(linha);
 }
 
 void FrmGravadorCDDVD::CongelarLista()
@@ -301,16 +276,10 @@ void FrmGravadorCDDVD::CongelarLista()
         grid->setRedraw(false);
 }
 
-void FrmGravadorCDDVD::LiberarLista(bool lerMidia, bool ajustar)
+void FrmGravadorCDDVD::LiberarLista()
 {
-    auto* grid = GridArquivos();
-    if (!grid)
-        return;
-    if (lerMidia)
-        AtualizarLista(*grid);
-    grid->setRedraw(true);
-    if (ajustar)
-        grid->ColumnsForceFit();
+    if (auto* grid = GridArquivos())
+        grid->setRedraw(true);
 }
 
 } // namespace vidlark::burner

@@ -1,11 +1,14 @@
 #pragma once
 // The burner window's logic (FrmGravadorCDDVD): its job state, the
 // procedures its commands share, its conversion engine, its disc engine and
-// the drive notices. It holds no control: the burn button hands it a
-// request (PedidoGravacao), and it tells the window what changes (the look
-// of a job, status and progress, the failed rows) through the window's
-// interface (IJanelaGravador). The window keeps its dialogs and the file
-// list's commands.
+// the drive notices. It holds no control and reads none back: the window's
+// handlers hand it what the user chose (the project type, the target, the
+// speed, the list's files when rows come or go), the burn button hands it a
+// request (PedidoGravacao) whose values the job works on, and the file each
+// row was converted to is its own. It tells the window what changes (the
+// look of a job, status and progress, a row's failure and converted file)
+// through the window's interface (IJanelaGravador). The window keeps its
+// dialogs and the file list's commands.
 //
 // Its code is spread over one file per concern: the window (loading,
 // targets, speeds, idle and busy looks, work files), the list's rules and
@@ -53,8 +56,14 @@ public:
     void Form_Load();
     void Form_QueryUnload(int16_t& Cancel);
     void Form_Unload();
-    void txtDispositivo_Change();
-    void txtProjeto_Change();
+    // The target list's selected item (0 the image file, from 1 the
+    // recorders, -1 none).
+    void txtDispositivo_Change(int32_t item);
+    // The speed list's selected text (empty: none): kept when the speeds
+    // are listed anew.
+    void txtVelocidadeEscrita_Change(const QString& texto);
+    // The project list's selected type: its number and preset.
+    void txtProjeto_Change(int32_t tipo, const QString& preset);
     void TimerUnload_Timer();
     // A drive notice (its device file): the list and the medium read anew
     // when they concern the window, once it is idle.
@@ -74,9 +83,9 @@ public:
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);
-    // Rows were added or removed: the project is built anew.
-    void ListaAlterada() { m_projetoCriado = false; }
-    void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
+    // Rows were added or removed: the list's files as they now stand, in
+    // order. The project is built anew.
+    void ListaAlterada(const QStringList& arquivos);
     // A house box of the window. `pertinente` (when given) tells whether a
     // question still stands: once it returns false the box closes by itself
     // with 0.
@@ -118,10 +127,18 @@ public:
 private:
     // How long the warning boxes of a burn stay before they close by themselves.
     static constexpr int32_t EsperaMensagem = 25000;
-    // The selected project type and its preset.
-    int32_t projeto() const;
-    QString preset() const;
+    // The project type and its preset: the selected one while idle, the
+    // request's during a job.
+    int32_t projeto() const { return m_projeto; }
+    QString preset() const { return m_preset; }
     bool audioCd() const;
+    // The number of rows: the list's while idle, the request's during a job.
+    int32_t linhas() const { return int32_t(m_arquivos.size()); }
+    // The file converted for a row (empty: none).
+    QString marca(int32_t row) const { return m_marcas.value(row); }
+    void setMarca(int32_t row, const QString& arquivo);
+    // The request's kind and files become the logic's own for the job.
+    void assumirPedido(const PedidoGravacao& pedido);
     bool recorderSelected() const;
     // The busy note: it closes by itself after ten seconds and holds
     // nothing of the job meanwhile.
@@ -129,7 +146,6 @@ private:
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
     void connectEngine();
-    void removeListRow(int32_t row);
     bool confirmarNovamente(const QString& Pergunta);
     // An audio CD has no image: refused with its message while no recorder
     // is the target.
@@ -155,6 +171,17 @@ private:
     QStringList m_avisosPendentes;
     // The request of the running job (the last one once it has ended).
     PedidoGravacao m_pedido;
+    // The project type, its preset and the list's files: as the window last
+    // told them, or as the request of the job brought them.
+    int32_t m_projeto = 0;
+    QString m_preset;
+    QStringList m_arquivos;
+    // The file converted for each row of the last conversion (empty: none);
+    // only files in the work folders are ever removed.
+    QStringList m_marcas;
+    // The selected target's item and speed's text, as the window told them.
+    int32_t m_destino = -1;
+    QString m_velocidade;
     // "Desligar o computador após a gravação": the user may tick it while
     // the job runs.
     bool m_desligar = false;

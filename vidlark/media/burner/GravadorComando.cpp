@@ -1,7 +1,8 @@
-// The burn command: it cancels a running conversion or write, or checks
-// the request, converts every row of the list into the project
-// type's work folder and hands the converted files to Gravar. The
-// conversion progress is shown on the status line.
+// The burn command: it cancels a running conversion or write, or takes the
+// request's kind and files as its own, checks the request, converts every
+// file of the list into the project type's work folder and hands the
+// converted files to Gravar. The conversion progress is shown on the status
+// line.
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
@@ -40,7 +41,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
         if (Mensagem(pergunta, caixas::Pergunta, 0, [this, vivo] { return !vivo.expired() && m_escrevendo; }) != caixas::Sim || vivo.expired())
             return;
-        if (projeto() == 6)
+        if (m_pedido.projeto == 6)
             m_engine->AudioProject().Cancel();
         else
             m_engine->DataProject().Cancel();
@@ -49,6 +50,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     // The request of the job from here on; `m_desligar` follows the box.
     m_pedido = pedido;
     m_desligar = pedido.opcoes.marcada(OpcaoGravador::Desligar);
+    assumirPedido(pedido);
     // Refusals that need no conversion come before it.
     if (imagemDeCdRecusada())
         return;
@@ -58,7 +60,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         return;
     }
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
-    if (m_janela.Linhas() == 0) {
+    if (m_arquivos.isEmpty()) {
         Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
@@ -66,7 +68,10 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         return;
     if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
         return;
-    if (m_janela.Linhas() == 0) {
+    // Rows that came or went while the question stood were told
+    // (ListaAlterada): the job takes the list as it now stands.
+    m_pedido.arquivos = m_arquivos;
+    if (m_arquivos.isEmpty()) {
         Mensagem(vazia, caixas::Aviso, 0);
         return;
     }
@@ -85,6 +90,24 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         ModoGravacao(false);
 }
 
+void GravadorCDDVD::assumirPedido(const PedidoGravacao& pedido)
+{
+    // The window's request holds what it last told; a request that differs
+    // (another kind, other files) leaves no project built for the old one.
+    if (pedido.projeto != m_projeto || pedido.preset != m_preset || pedido.arquivos != m_arquivos)
+        m_projetoCriado = false;
+    m_projeto = pedido.projeto;
+    m_preset = pedido.preset;
+    m_arquivos = pedido.arquivos;
+}
+
+void GravadorCDDVD::setMarca(int32_t row, const QString& arquivo)
+{
+    if (row >= 0 && row < m_marcas.size())
+        m_marcas[row] = arquivo;
+    m_janela.setMarca(row, arquivo);
+}
+
 bool GravadorCDDVD::nomeDoDiscoRecusado()
 {
     const QString nome = m_pedido.nomeDisco;
@@ -100,7 +123,7 @@ bool GravadorCDDVD::nomeDoDiscoRecusado()
 void GravadorCDDVD::marcarFalha(int32_t row)
 {
     m_janela.setFalha(row, true);
-    m_janela.setMarca(row, QString());
+    setMarca(row, QString());
 }
 
 int32_t GravadorCDDVD::ConverterLista()
@@ -109,7 +132,10 @@ int32_t GravadorCDDVD::ConverterLista()
     LimparArquivosTemporarios();
     const int32_t tipo = projeto();
     const QString pasta = m_pastas.folder(tipo);
-    const int32_t total = m_janela.Linhas();
+    // The list cannot change while it converts (ListaRecusada).
+    const QStringList origens = m_arquivos;
+    const int32_t total = int32_t(origens.size());
+    m_marcas = QStringList(origens.size());
     m_convertendoLista = true;
     m_cancelarLista = false;
     int32_t falhas = 0;
@@ -117,7 +143,7 @@ int32_t GravadorCDDVD::ConverterLista()
         const int32_t row = m_arquivoAtual;
         m_janela.setFalha(row, false);
         m_janela.setLinhaAtual(row);
-        const QString origem = m_janela.Arquivo(row);
+        const QString& origem = origens.at(row);
         // The source's name without its extension, in the work folder.
         QString nome = QFileInfo(origem).fileName();
         if (nome.isEmpty())
@@ -137,7 +163,7 @@ int32_t GravadorCDDVD::ConverterLista()
                 return 0;
         }
         if (convertido) {
-            m_janela.setMarca(row, m_conversor->ArquivoConvertido());
+            setMarca(row, m_conversor->ArquivoConvertido());
             continue;
         }
         marcarFalha(row);
@@ -174,9 +200,9 @@ void GravadorCDDVD::FFMPEGEx_ProgressoConversao(int16_t Porcentagem, const QStri
 {
     m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NORMAL));
     m_janela.setProgresso(Porcentagem);
-    const int32_t linhas = m_janela.Linhas();
-    if (linhas >= m_arquivoAtual + 1)
-        m_janela.Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(linhas) + Mensagem);
+    const int32_t total = linhas();
+    if (total >= m_arquivoAtual + 1)
+        m_janela.Status(QStringLiteral("Convertendo o arquivo <b>%1</b> de <b>%2</b>. ").arg(m_arquivoAtual + 1).arg(total) + Mensagem);
     else
         m_janela.Status(Mensagem);
 }

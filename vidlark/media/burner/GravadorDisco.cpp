@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
@@ -213,7 +214,7 @@ void GravadorCDDVD::CalculaEspaco()
 {
     if (!m_dispositivo || !m_engine)
         return;
-    if (m_janela.Linhas() == 0) {
+    if (m_arquivos.isEmpty()) {
         m_janela.Status(QStringLiteral("..."));
         return;
     }
@@ -224,8 +225,8 @@ void GravadorCDDVD::CalculaEspaco()
         // The list holds the sources, not yet tracks: each takes the blocks of
         // its playing time once converted.
         int64_t blocos = plat::disc::FirstPregapBlocks;
-        for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
-            const std::optional<int64_t> faixa = blocosDeAudio(m_janela.Arquivo(row));
+        for (const QString& caminho : m_arquivos) {
+            const std::optional<int64_t> faixa = blocosDeAudio(caminho);
             if (!faixa) {
                 m_janela.Status(QStringLiteral("..."));
                 return;
@@ -243,17 +244,20 @@ void GravadorCDDVD::CalculaEspaco()
     } else {
         plat::disc::DataDiscProject& dados = m_engine->DataProject();
         dados.RootFolder().Clear();
-        for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
-            const QString caminho = m_janela.Arquivo(row);
+        for (const QString& caminho : m_arquivos) {
             if (!dados.RootFolder().AddFile(caminho, QLatin1Char('/') + QFileInfo(caminho).fileName())) {
                 m_janela.Status(QStringLiteral("..."));
                 return;
             }
         }
         if (pronta && dados.RootFolder().Build()) {
-            m_janela.setProgressoMaximo(m_dispositivo->FreeBlocks(false));
-            m_janela.setProgresso(dados.ImageBlocks());
-            m_janela.Status(QStringLiteral("Utilizado <b>%1%</b> do disco.").arg(m_janela.ProgressoPorcento()));
+            const int32_t livres = m_dispositivo->FreeBlocks(false);
+            const int32_t usados = dados.ImageBlocks();
+            m_janela.setProgressoMaximo(livres);
+            m_janela.setProgresso(usados);
+            // The share as the bar shows it (from 0, rounded).
+            const int32_t porcento = plat::roundToInt32Saturated(double(int64_t(usados) * 100) / double(livres > 0 ? livres : 1));
+            m_janela.Status(QStringLiteral("Utilizado <b>%1%</b> do disco.").arg(porcento));
             return;
         }
     }

@@ -4,6 +4,8 @@
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -74,16 +76,6 @@ void GravadorCDDVD::connectEngine()
 
 // ---- helpers ----
 
-int32_t GravadorCDDVD::projeto() const
-{
-    return m_janela.Projeto();
-}
-
-QString GravadorCDDVD::preset() const
-{
-    return m_janela.Preset();
-}
-
 bool GravadorCDDVD::audioCd() const
 {
     return isAudioCd(preset());
@@ -91,7 +83,7 @@ bool GravadorCDDVD::audioCd() const
 
 bool GravadorCDDVD::recorderSelected() const
 {
-    return m_janela.Destino() > 0;
+    return m_destino > 0;
 }
 
 bool GravadorCDDVD::Ocupado() const
@@ -130,7 +122,11 @@ QString GravadorCDDVD::programa(const QString& relativo) const
 
 void GravadorCDDVD::Form_Load()
 {
-    m_janela.ListarProjetos(ProjectTypes());
+    // The window selects the first type as it lists them.
+    const auto& tipos = ProjectTypes();
+    m_projeto = tipos.front().number;
+    m_preset = QString::fromUtf8(tipos.front().preset);
+    m_janela.ListarProjetos(tipos);
 
     m_janela.setOpcao(OpcaoGravador::Ejetar, CarregarPropriedade(ajustes::EjetarMidia) != 0);
     m_janela.setOpcao(OpcaoGravador::Verificar, leadingNumberText(CarregarPropriedade(ajustes::VerificarDados)).toLongLong() != 0);
@@ -166,25 +162,31 @@ void GravadorCDDVD::CarregarDispositivos()
     m_janela.ListarDestinos(itens);
     m_carregandoDispositivos = false;
     // The selection raises the list's Change, which loads the speeds.
-    m_janela.setDestino(itens.size() > 1 ? 1 : 0);
+    m_destino = itens.size() > 1 ? 1 : 0;
+    m_janela.setDestino(m_destino);
 }
 
-void GravadorCDDVD::txtDispositivo_Change()
+void GravadorCDDVD::txtDispositivo_Change(int32_t item)
 {
+    m_destino = item;
     if (m_carregandoDispositivos)
         return;
-    const int32_t item = m_janela.Destino();
     if (item == 0)
         CarregarVelocidadeEscritaDispositivo(true);
     else if (item > 0)
         CarregarVelocidadeEscritaDispositivo(false);
 }
 
+void GravadorCDDVD::txtVelocidadeEscrita_Change(const QString& texto)
+{
+    m_velocidade = texto;
+}
+
 void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
 {
-    const QString lembrada = m_janela.TextoVelocidade();
+    const QString lembrada = m_velocidade;
     QStringList speeds{QStringLiteral("MAX")};
-    const int32_t item = m_janela.Destino();
+    const int32_t item = m_destino;
     if (!Imagem && item > 0 && size_t(item) < m_itensDispositivo.size() && m_engine) {
         m_dispositivo = m_engine->Device(m_itensDispositivo[size_t(item)]);
         if (m_dispositivo) {
@@ -194,7 +196,9 @@ void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
         }
         m_janela.ListarVelocidades(speeds);
         const qsizetype igual = lembrada.isEmpty() ? -1 : speeds.indexOf(lembrada);
-        m_janela.setVelocidade(int32_t(igual >= 0 ? igual : speeds.size() - 1));
+        const qsizetype escolhida = igual >= 0 ? igual : speeds.size() - 1;
+        m_velocidade = speeds.at(escolhida);
+        m_janela.setVelocidade(int32_t(escolhida));
         const bool regravavel = m_dispositivo && m_dispositivo->Media().IsRewritable;
         m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, regravavel);
         const bool protecao = m_dispositivo && m_dispositivo->SupportsFeature(plat::disc::Feature::BufferUnderrunProtection);
@@ -203,6 +207,7 @@ void GravadorCDDVD::CarregarVelocidadeEscritaDispositivo(bool Imagem)
     } else {
         m_dispositivo = nullptr;
         m_janela.ListarVelocidades(speeds);
+        m_velocidade = speeds.front();
         m_janela.setVelocidade(0);
         m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, false);
         m_janela.setOpcaoHabilitada(OpcaoGravador::ProtecaoBuffer, false);
@@ -257,8 +262,10 @@ void GravadorCDDVD::processarAvisosPendentes()
     }
 }
 
-void GravadorCDDVD::txtProjeto_Change()
+void GravadorCDDVD::txtProjeto_Change(int32_t tipo, const QString& preset)
 {
+    m_projeto = tipo;
+    m_preset = preset;
     if (!m_carregado)
         return;
     const bool cd = audioCd();
@@ -281,9 +288,9 @@ void GravadorCDDVD::ModoGravacao(bool Ocupado)
         m_janela.setHabilitado(ControleGravador::Destino, false);
         m_janela.setHabilitado(ControleGravador::Velocidade, false);
         m_janela.CongelarLista();
-        for (int32_t row = 0; row < m_janela.Linhas(); ++row)
+        for (int32_t row = 0; row < linhas(); ++row)
             m_janela.setFalha(row, false);
-        m_janela.LiberarLista(false, false);
+        m_janela.LiberarLista();
     } else {
         m_janela.setHabilitado(ControleGravador::Projeto, true);
         m_janela.setHabilitado(ControleGravador::Destino, true);
@@ -335,13 +342,13 @@ void GravadorCDDVD::LimparArquivosTemporarios()
     const int32_t type = projeto();
     if (!m_pastas.existing(type).isEmpty())
         m_pastas.remove(type);
-    for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
-        const QString tag = m_janela.Marca(row);
-        // Only files the burner made itself, never a path by pattern.
+    // Only files the burner made itself, never a path by pattern.
+    for (const QString& tag : std::exchange(m_marcas, {})) {
         if (m_pastas.owns(tag))
             QFile::remove(tag);
-        m_janela.setMarca(row, QString());
     }
+    for (int32_t row = 0; row < linhas(); ++row)
+        m_janela.setMarca(row, QString());
     m_projetoCriado = false;
 }
 

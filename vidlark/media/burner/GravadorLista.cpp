@@ -1,13 +1,12 @@
 // The burner's list rules and small commands: the busy test every list
-// command goes through, removing the current row, leaving, and the options
-// the window remembers when they are clicked.
+// command goes through, the list's files as the window tells them, leaving,
+// and the options the window remembers when they are clicked.
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
-#include "vidlark/core/TratarErro.h"
 
 namespace vidlark::burner {
 
@@ -15,7 +14,6 @@ namespace {
 
 const QString kOcupado = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado.");
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
-constexpr int16_t kKeyDelete = 46;
 
 } // namespace
 
@@ -27,9 +25,9 @@ void GravadorCDDVD::ComandoSair()
         m_janela.Descarregar();
 }
 
-void GravadorCDDVD::removeListRow(int32_t row)
+void GravadorCDDVD::ListaAlterada(const QStringList& arquivos)
 {
-    m_janela.RemoverLinha(row);
+    m_arquivos = arquivos;
     m_projetoCriado = false;
 }
 
@@ -40,36 +38,11 @@ bool GravadorCDDVD::ListaRecusada(bool precisaLinhas)
         AvisoOcupado(kOcupado);
         return true;
     }
-    if (precisaLinhas && m_janela.Linhas() == 0) {
+    if (precisaLinhas && m_arquivos.isEmpty()) {
         Mensagem(kListaVazia, caixas::Aviso, 0);
         return true;
     }
     return false;
-}
-
-void GravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
-{
-    if (KeyCode != kKeyDelete)
-        return;
-    try {
-        if (ListaRecusada(true))
-            return;
-        const int32_t row = m_janela.LinhaAtual();
-        if (row < 0) {
-            Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
-            return;
-        }
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + m_janela.Arquivo(row)
-                         + QStringLiteral("</b> da lista de arquivos?"),
-                     caixas::PerguntaNaoPadrao, 0)
-            != caixas::Sim)
-            return;
-        m_janela.CongelarLista();
-        removeListRow(m_janela.LinhaAtual());
-        m_janela.LiberarLista(false, true);
-    } catch (const std::exception& e) {
-        TratarErro(m_janela.Nome(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
-    }
 }
 
 void GravadorCDDVD::OpcaoMarcada(OpcaoGravador opcao, int32_t valor)

@@ -44,8 +44,8 @@ ResultadoAutoria GravadorCDDVD::autorarDvd()
     dvd.pasta = m_pastas.folder(dvd.tipo);
     // One entry a row: a row without its converted file is left out by the
     // authoring, and still counted in its texts.
-    for (int32_t row = 0; row < m_janela.Linhas(); ++row)
-        dvd.arquivos << m_janela.Marca(row);
+    for (int32_t row = 0; row < linhas(); ++row)
+        dvd.arquivos << marca(row);
     return m_services.authoring->author(dvd, [this](const QString& texto) { m_janela.Status(texto); });
 }
 
@@ -63,8 +63,8 @@ void GravadorCDDVD::Gravar()
 
         if (cd) {
             audio.ClearTracks();
-            for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
-                const QString tag = m_janela.Marca(row);
+            for (int32_t row = 0; row < linhas(); ++row) {
+                const QString tag = marca(row);
                 if (!arquivoExiste(tag) || audio.AddTrack(tag, row + 1) == 0) {
                     const QString texto = QStringLiteral("<b>Atenção</b>: Não foi possível incluir a faixa <b>") + tag + QStringLiteral("</b>.");
                     return falhaGravar(texto, texto);
@@ -91,11 +91,11 @@ void GravadorCDDVD::Gravar()
                                            QStringLiteral("<b>Atenção</b>: Não foi possível adicionar a pasta <b>") + pasta + nome + QStringLiteral("/*.*</b> ao projeto."));
                 }
             } else {
-                for (int32_t row = 0; row < m_janela.Linhas(); ++row) {
-                    const QString tag = m_janela.Marca(row);
+                for (int32_t row = 0; row < linhas(); ++row) {
+                    const QString tag = marca(row);
                     if (!arquivoExiste(tag) || !dados.RootFolder().AddFile(tag, QLatin1Char('/') + QFileInfo(tag).fileName()))
                         return falhaGravar(QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo ao projeto."),
-                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo <b>") + m_janela.Arquivo(row)
+                                           QStringLiteral("<b>Atenção</b>: Não foi possível adicionar o arquivo <b>") + m_arquivos.at(row)
                                                + QStringLiteral("</b> ao projeto."));
                 }
             }

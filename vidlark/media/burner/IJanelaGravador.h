@@ -1,14 +1,18 @@
 #pragma once
-// What the burner's logic (GravadorCDDVD) uses of its window, so that the
-// logic holds no control of its own: the lists (projects, targets, speeds,
-// files), the options and the two text boxes, the burn button's look, the
-// status line, the progress bar with the taskbar button, and the window
-// itself. FrmGravadorCDDVD serves it from its controls, as the converter
-// windows serve their batch (IJanelaConversor).
+// What the burner's logic (GravadorCDDVD) tells its window, so that the
+// logic holds no control of its own: what the lists (projects, targets,
+// speeds) show, the options' ticks and enabled state, the burn button's
+// look, the status line, the progress bar with the taskbar button, a row's
+// failure and converted file, and the window itself. FrmGravadorCDDVD
+// serves it from its controls, as the converter windows serve their batch
+// (IJanelaConversor).
 //
-// Options go by name (OpcaoGravador); rows and list items count from 0.
-// What the user asks of a burn comes in its request (PedidoGravacao), and
-// the window keeps its dialogs: the logic only asks for the image file's.
+// The logic reads nothing of the window's state back: the window hands
+// what the user chose to its handlers (the selected project type, target
+// and speed, the list's files when rows come or go) and a burn as its
+// request (PedidoGravacao). Options go by name (OpcaoGravador); rows and
+// list items count from 0. The window keeps its dialogs and the file
+// list's commands: the logic only asks for the image file's.
 
 #include <cstdint>
 #include <span>
@@ -46,7 +50,6 @@ public:
     // The progress bar and the taskbar button's state (ENUM_TASKBAR).
     virtual void setProgressoMaximo(int32_t valor) = 0;
     virtual void setProgresso(int32_t valor) = 0;
-    virtual int32_t ProgressoPorcento() const = 0;
     virtual void setTaskbar(int32_t estado) = 0;
     // The burn button as "Gravar" (idle) or "Cancelar" (busy).
     virtual void BotaoGravar(bool ocupado) = 0;
@@ -55,19 +58,14 @@ public:
     virtual void setHabilitado(ControleGravador controle, bool habilitado) = 0;
 
     // ---- the project types (txtProjeto) ----
+    // The types listed with the first one selected.
     virtual void ListarProjetos(std::span<const ProjectType> tipos) = 0;
-    // The selected type's number (ItemData) and preset (ItemTag).
-    virtual int32_t Projeto() const = 0;
-    virtual QString Preset() const = 0;
 
     // ---- the targets (txtDispositivo) and the speeds (txtVelocidadeEscrita) ----
     // Selecting an item raises the list's Change, as the user's choice does.
     virtual void ListarDestinos(const QStringList& itens) = 0;
-    virtual int32_t Destino() const = 0;
     virtual void setDestino(int32_t item) = 0;
     virtual void ListarVelocidades(const QStringList& itens) = 0;
-    // The selected speed's text (empty: none).
-    virtual QString TextoVelocidade() const = 0;
     virtual void setVelocidade(int32_t item) = 0;
 
     // ---- the options ----
@@ -77,21 +75,15 @@ public:
     virtual void EscolherArquivoImagem() = 0;
 
     // ---- the file list (GridArquivos) ----
-    virtual int32_t Linhas() const = 0;
-    // The source path of a row (column 0).
-    virtual QString Arquivo(int32_t linha) const = 0;
-    // The row tag: the file the burner converted for the row.
-    virtual QString Marca(int32_t linha) const = 0;
+    // The file the burner converted for a row (the row tag; empty: none).
     virtual void setMarca(int32_t linha, const QString& valor) = 0;
     // A failed row: its path struck through, in red.
     virtual void setFalha(int32_t linha, bool falha) = 0;
-    virtual int32_t LinhaAtual() const = 0;
+    // The row being converted.
     virtual void setLinhaAtual(int32_t linha) = 0;
-    virtual void RemoverLinha(int32_t linha) = 0;
-    // Painting off for a bulk change / on again; `lerMidia`: the new rows'
-    // media read (size, duration), `ajustar`: the columns fitted.
+    // Painting off for a bulk change / on again.
     virtual void CongelarLista() = 0;
-    virtual void LiberarLista(bool lerMidia, bool ajustar) = 0;
+    virtual void LiberarLista() = 0;
 };
 
 } // namespace vidlark::burner

@@ -1,15 +1,18 @@
 #pragma once
-// What the user asks the burner to do, as the window's burn button hands it
-// to the logic (GravadorCDDVD::ComandoGravar): the project type, the target
-// and speed, the options by name, the disc name and the image file. The
-// rows of the list stay the window's: they may change while the request is
-// being confirmed, and the logic writes each row's converted file back.
+// What the user asks the burner to do, as the window's burn button builds it
+// from its controls and hands it to the logic (GravadorCDDVD::ComandoGravar):
+// the project type with its preset, the target and speed, the options by
+// name, the disc name, the image file and the list's files. The job works
+// on these values, not on the window's controls; only a change the window
+// tells while the burn is being confirmed (rows dropped meanwhile) still
+// counts, as the list then stands.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 namespace vidlark::burner {
 
@@ -41,6 +44,10 @@ private:
 };
 
 struct PedidoGravacao {
+    // The project type: its number (ProjectType::number) and its conversion
+    // preset (ProjectType::preset).
+    int32_t projeto = 0;
+    QString preset;
     // The target's item: 0 the image file, from 1 the recorders (-1: none).
     int32_t destino = -1;
     // The selected write speed's item (-1: none).
@@ -50,6 +57,8 @@ struct PedidoGravacao {
     QString nomeDisco;
     // As typed.
     QString arquivoImagem;
+    // The source file of each row, in the list's order.
+    QStringList arquivos;
 };
 
 } // namespace vidlark::burner

@@ -1,6 +1,7 @@
-// The burner's logic without its window: a request value in, and what it
-// tells a stand-in window back (the look of a job, the status line and the
-// failed rows).
+// The burner's logic without its window: a request value in (kind, target,
+// options, files), and what it tells a stand-in window back (the look of a
+// job, the status line, the failed rows and their converted files). The
+// stand-in has no rows to read: it only records what it is told.
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,16 @@ using vidlark::burner::ControleGravador;
 using vidlark::burner::OpcaoGravador;
 using vidlark::burner::PedidoGravacao;
 
-// Records what the logic tells its window; the rows are the test's.
+// Records what the logic tells its window, row by row as it is told.
 class StandInWindow : public vidlark::burner::IJanelaGravador {
 public:
     struct Row {
-        QString file;
         QString tag;
         bool failed = false;
+        // Every converted file told for the row, in order.
+        QStringList tagsTold;
     };
     std::vector<Row> rows;
-    int32_t project = 0;
-    QString preset;
     int32_t target = -1;
     QStringList statuses;
     std::vector<bool> burnButton;
@@ -44,33 +44,38 @@ public:
     void Status(const QString& texto) override { statuses << texto; }
     void setProgressoMaximo(int32_t) override {}
     void setProgresso(int32_t) override {}
-    int32_t ProgressoPorcento() const override { return 0; }
     void setTaskbar(int32_t) override {}
     void BotaoGravar(bool ocupado) override { burnButton.push_back(ocupado); }
     void setTimerDescarregar(bool) override {}
     void setHabilitado(ControleGravador, bool) override {}
     void ListarProjetos(std::span<const vidlark::burner::ProjectType>) override {}
-    int32_t Projeto() const override { return project; }
-    QString Preset() const override { return preset; }
     void ListarDestinos(const QStringList&) override {}
-    int32_t Destino() const override { return target; }
     void setDestino(int32_t item) override { target = item; }
     void ListarVelocidades(const QStringList&) override {}
-    QString TextoVelocidade() const override { return {}; }
     void setVelocidade(int32_t) override {}
     void setOpcao(OpcaoGravador, bool) override {}
     void setOpcaoHabilitada(OpcaoGravador, bool) override {}
     void EscolherArquivoImagem() override { ++imageAsked; }
-    int32_t Linhas() const override { return int32_t(rows.size()); }
-    QString Arquivo(int32_t linha) const override { return rows.at(size_t(linha)).file; }
-    QString Marca(int32_t linha) const override { return rows.at(size_t(linha)).tag; }
-    void setMarca(int32_t linha, const QString& valor) override { rows.at(size_t(linha)).tag = valor; }
-    void setFalha(int32_t linha, bool falha) override { rows.at(size_t(linha)).failed = falha; }
-    int32_t LinhaAtual() const override { return -1; }
+    void setMarca(int32_t linha, const QString& valor) override
+    {
+        row(linha).tag = valor;
+        if (!valor.isEmpty())
+            row(linha).tagsTold << valor;
+    }
+    void setFalha(int32_t linha, bool falha) override { row(linha).failed = falha; }
     void setLinhaAtual(int32_t) override {}
-    void RemoverLinha(int32_t linha) override { rows.erase(rows.begin() + linha); }
     void CongelarLista() override {}
-    void LiberarLista(bool, bool) override {}
+    void LiberarLista() override {}
+
+private:
+    Row& row(int32_t linha)
+    {
+        EXPECT_GE(linha, 0);
+        const size_t index = size_t(std::max(linha, 0));
+        if (index >= rows.size())
+            rows.resize(index + 1);
+        return rows[index];
+    }
 };
 
 class BurnerLogicTest : public testing_support::WindowLayerFixture {
@@ -82,10 +87,6 @@ protected:
         WindowLayerFixture::SetUp();
         home = std::make_unique<testing_support::TempHome>();
         ASSERT_TRUE(files.isValid());
-        // A data disc of MPEG files.
-        const vidlark::burner::ProjectType& type = vidlark::burner::ProjectTypes()[5];
-        window.project = type.number;
-        window.preset = QString::fromUtf8(type.preset);
         engineOwned = std::make_unique<FakeEngine>();
         engine = engineOwned.get();
         auto converterOwned = std::make_unique<FakeConverter>();
@@ -105,13 +106,26 @@ protected:
         WindowLayerFixture::TearDown();
     }
 
+    // A source file for the next requests' list.
     void addRow(const QString& name)
     {
         const QString path = files.filePath(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("some video");
-        window.rows.push_back({path, {}, false});
+        sources << path;
+    }
+
+    // A request for the listed sources, of that project type (by default a
+    // data disc of MPEG files).
+    PedidoGravacao requestOf(int type = 5) const
+    {
+        PedidoGravacao request;
+        const vidlark::burner::ProjectType& kind = vidlark::burner::ProjectTypes().at(size_t(type));
+        request.projeto = kind.number;
+        request.preset = QString::fromUtf8(kind.preset);
+        request.arquivos = sources;
+        return request;
     }
 
     bool settle()
@@ -128,6 +142,7 @@ protected:
 
     std::unique_ptr<testing_support::TempHome> home;
     QTemporaryDir files;
+    QStringList sources;
     StandInWindow window;
     MessageBoxes boxes;
     std::unique_ptr<FakeEngine> engineOwned; // until the logic takes it
@@ -144,7 +159,7 @@ TEST_F(BurnerLogicTest, TheImageIsWrittenAsTheRequestAsks)
     addRow(QStringLiteral("b.mp4"));
     for (const bool verify : {true, false}) {
         SCOPED_TRACE(verify);
-        PedidoGravacao request;
+        PedidoGravacao request = requestOf();
         request.destino = 0;
         request.opcoes.set(OpcaoGravador::Verificar, verify ? 1 : 0);
         request.nomeDisco = QStringLiteral("FERIAS");
@@ -171,7 +186,7 @@ TEST_F(BurnerLogicTest, FailedRowsAndAMissingImageAreToldToTheWindow)
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
         addRow(QString::fromLatin1(name));
     converter->failAt = 1;
-    PedidoGravacao request;
+    PedidoGravacao request = requestOf();
     request.destino = 0;
     request.arquivoImagem = files.filePath(QStringLiteral("disco.iso"));
     logic->ComandoGravar(request);
@@ -187,6 +202,52 @@ TEST_F(BurnerLogicTest, FailedRowsAndAMissingImageAreToldToTheWindow)
     logic->ComandoGravar(request);
     EXPECT_EQ(window.imageAsked, 1);
     EXPECT_EQ(converter->runs, runs) << "nothing converted";
+}
+
+// The request's kind and files are what is burned; the window told the logic
+// neither: its files are converted in the request's order with its kind's
+// preset into that kind's work folder, the window hears which file each row
+// became, and those files go once written.
+TEST_F(BurnerLogicTest, TheRequestsKindAndFilesAreWhatIsBurned)
+{
+    addRow(QStringLiteral("b.mp4"));
+    addRow(QStringLiteral("a.mp4"));
+    const struct {
+        int type;
+        const char* extension;
+    } kinds[] = {{5, "mpg"}, {7, "mp3"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.type);
+        PedidoGravacao request = requestOf(k.type);
+        request.destino = 0;
+        request.arquivoImagem = files.filePath(QStringLiteral("disco.iso"));
+        window.rows.clear();
+        logic->ComandoGravar(request);
+        ASSERT_TRUE(settle());
+        const QString extension = QString::fromLatin1(k.extension);
+        ASSERT_EQ(engine->data.root.files.size(), 2u) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(engine->data.root.files[0].second, QStringLiteral("/b.") + extension);
+        EXPECT_EQ(engine->data.root.files[1].second, QStringLiteral("/a.") + extension);
+        ASSERT_EQ(window.rows.size(), 2u);
+        for (size_t r = 0; r < 2; ++r) {
+            const StandInWindow::Row& row = window.rows[r];
+            ASSERT_EQ(row.tagsTold.size(), 1);
+            EXPECT_EQ(row.tagsTold[0], engine->data.root.files[r].first);
+            EXPECT_TRUE(row.tagsTold[0].contains(QStringLiteral("/projeto%1-").arg(k.type))) << row.tagsTold[0].toStdString();
+            EXPECT_TRUE(row.tag.isEmpty());
+            EXPECT_FALSE(QFile::exists(row.tagsTold[0]));
+        }
+    }
+
+    // The audio CD has no image: its request is refused before converting.
+    const int runs = converter->runs;
+    PedidoGravacao cd = requestOf(6);
+    cd.destino = 0;
+    cd.arquivoImagem = files.filePath(QStringLiteral("cd.iso"));
+    logic->ComandoGravar(cd);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Não é possível criar imagem de cd")));
+    EXPECT_EQ(converter->runs, runs);
 }
 
 } // namespace
