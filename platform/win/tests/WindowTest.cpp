@@ -67,6 +67,8 @@ TEST_F(WindowTest, CreationCanBeRefusedAndUnknownClassesFail)
     EXPECT_TRUE(IsWindow(w));
     EXPECT_EQ(GetClassName(w), QStringLiteral("registered"));
     EXPECT_GT(seen, 0);
+    // Gone before `seen`, which its procedure counts into.
+    DestroyWindow(w);
     UnregisterClass(QStringLiteral("Registered"));
 }
 

@@ -175,7 +175,7 @@ void USAnimatedImage::UserControl_Click()
     Click.raise();
 }
 
-void USAnimatedImage::mouseEvent(plat::forms::Event<int16_t&, int16_t&, float&, float&>& event, int16_t& Button, int16_t& Shift, float& X,
+void USAnimatedImage::raiseMouseEvent(plat::forms::Event<int16_t&, int16_t&, float&, float&>& event, int16_t& Button, int16_t& Shift, float& X,
                                  float& Y)
 {
     float x = std::floor(ScaleX(X, ScaleMode::Pixels, ScaleMode::ContainerPosition));
@@ -185,17 +185,17 @@ void USAnimatedImage::mouseEvent(plat::forms::Event<int16_t&, int16_t&, float&, 
 
 void USAnimatedImage::UserControl_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y)
 {
-    mouseEvent(MouseDown, Button, Shift, X, Y);
+    raiseMouseEvent(MouseDown, Button, Shift, X, Y);
 }
 
 void USAnimatedImage::UserControl_MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y)
 {
-    mouseEvent(MouseUp, Button, Shift, X, Y);
+    raiseMouseEvent(MouseUp, Button, Shift, X, Y);
 }
 
 void USAnimatedImage::UserControl_MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y)
 {
-    mouseEvent(MouseMove, Button, Shift, X, Y);
+    raiseMouseEvent(MouseMove, Button, Shift, X, Y);
 }
 
 void USAnimatedImage::Refresh()

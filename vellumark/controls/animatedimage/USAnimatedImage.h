@@ -133,7 +133,7 @@ private:
     int32_t frameInterval() const;
     void resizeStep();
     void raiseFrameChanged(int32_t index, bool viaTimer);
-    void mouseEvent(plat::forms::Event<int16_t&, int16_t&, float&, float&>& event, int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void raiseMouseEvent(plat::forms::Event<int16_t&, int16_t&, float&, float&>& event, int16_t& Button, int16_t& Shift, float& X, float& Y);
     int32_t innerWidth() const;
     int32_t innerHeight() const;
     plat::UINT_PTR playbackTimerId() const { return reinterpret_cast<uintptr_t>(this); }

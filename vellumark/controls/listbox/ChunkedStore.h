@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,11 @@ public:
         if ((k >> Bits) == m_chunks.size())
             m_chunks.push_back(static_cast<T*>(::operator new(sizeof(T) * kChunk)));
         T* p = slot(k);
-        ::new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+        // Braces for an aggregate: not every compiler builds one from parentheses yet.
+        if constexpr (std::is_aggregate_v<T>)
+            ::new (static_cast<void*>(p)) T{std::forward<Args>(args)...};
+        else
+            ::new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
         ++m_size;
         return *p;
     }

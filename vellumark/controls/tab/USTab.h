@@ -89,6 +89,7 @@ public:
     void setFont(const FontRef& font) { UserControl::setFont(font); }
     plat::HDC hDC();
     plat::HWND hWnd();
+    using UserControl::hWnd; // the const one, for a const tab
     OleColor HoverColor() const { return m_HoverColor; }
     void setHoverColor(OleColor c);
     OleColor InActiveTabBackEndColor() const { return m_InActiveTabBackEndColor; }

@@ -52,7 +52,7 @@ public:
         CoreTest::SetUp();
         folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
         QDir().mkpath(folder);
-        ports.servidorSuportado = [this](const QString& url) { return !url.contains(QStringLiteral("naosuportado")); };
+        ports.servidorSuportado = [](const QString& url) { return !url.contains(QStringLiteral("naosuportado")); };
         ports.obterPagina = [this](const QString& url) {
             pages << url;
             return page;

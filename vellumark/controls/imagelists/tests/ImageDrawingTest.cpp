@@ -96,7 +96,8 @@ TEST(ImageDrawing, DrawingFromTheStripEqualsDrawingACopyOfTheCell)
         bool centre;
         int clip; // 1: a rectangle, 2: a rectangle with a hole
     };
-    for (const auto& [w, h] : {std::pair{7, 5}, {1, 1}, {17, 3}, {32, 32}}) {
+    for (const auto& size : {std::pair{7, 5}, {1, 1}, {17, 3}, {32, 32}}) {
+        const int w = size.first, h = size.second;
         const int cw = w + 6, ch = h + 4;
         const Call calls[] = {
             {"whole", 2, 1, 0, 0, 0, 0, 0, 0, 100, false, 0},
