@@ -48,7 +48,8 @@ test-asan: deps
 
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
-	@for b in $(BUILD)/bench/bench_* $(BUILD)/vidlark/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_* $(BUILD)/vidlark/bench_*; do echo "== $$b"; \
+		QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $$b; done
 
 # Open-ended fuzzing: every fuzz target for FUZZ_SECONDS with a random seed
 # (`make test` runs them over their corpus and regression inputs with a
