@@ -178,12 +178,13 @@ TEST_F(DownloadClsTest, SizesFromTheHeaderRequest)
 TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
 {
     // A server that keeps the request waiting: 300 ms, or until the test
-    // lets it go.
-    std::atomic<bool> released{false};
+    // lets it go. The flag is shared: the server's thread may still look at
+    // it after the test has returned.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
     auto waiting = [&](std::chrono::milliseconds most) {
-        return [&released, most](const testing_support::HttpRecord&) {
+        return [released, most](const testing_support::HttpRecord&) {
             const auto until = std::chrono::steady_clock::now() + most;
-            while (!released && std::chrono::steady_clock::now() < until)
+            while (!*released && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return HttpReply{.headers = {{"Content-Length", "1000"}}};
         };
@@ -206,7 +207,7 @@ TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(ran, 1) << "the loop ran while the server kept the request waiting";
     }
-    released = true;
+    *released = true;
 }
 
 TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesNoFile)
