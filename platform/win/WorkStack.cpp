@@ -11,16 +11,10 @@
 #include <unistd.h>
 
 #include "platform/runtime/FailureHook.h"
+#include "platform/runtime/Sanitizers.h"
 #include "platform/win/WindowTable.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PLAT_WORK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAT_WORK_ASAN 1
-#endif
-#endif
-#ifdef PLAT_WORK_ASAN
+#if PLAT_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -84,14 +78,14 @@ WorkTable& workTable()
 
 void sanitizerStartSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom, [[maybe_unused]] size_t bytes)
 {
-#ifdef PLAT_WORK_ASAN
+#if PLAT_ADDRESS_SANITIZER
     __sanitizer_start_switch_fiber(fakeStack, bottom, bytes);
 #endif
 }
 
 void sanitizerFinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** bottom, [[maybe_unused]] size_t* bytes)
 {
-#ifdef PLAT_WORK_ASAN
+#if PLAT_ADDRESS_SANITIZER
     __sanitizer_finish_switch_fiber(fakeStack, bottom, bytes);
 #endif
 }

@@ -11,8 +11,8 @@
 #include <QFile>
 
 #include "MainWindowFixture.h"
+#include "platform/runtime/Sanitizers.h"
 #include "platform/runtime/Windows1252.h"
-#include "testing/Sanitizers.h"
 #include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
@@ -459,7 +459,7 @@ qint64 statusBytes(const char* field)
 // rise of this process's peak resident memory while it is read.
 TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsRead)
 {
-#if TESTING_ADDRESS_SANITIZER
+#if PLAT_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's own memory would count";
 #endif
     QByteArray bytes;

@@ -12,7 +12,7 @@
 #include <QFile>
 
 #include "platform/runtime/FastPaths.h"
-#include "testing/Sanitizers.h"
+#include "platform/runtime/Sanitizers.h"
 #include "vellumark/controls/flexgrid/tests/GridFixture.h"
 
 using namespace vellumark;
@@ -429,7 +429,7 @@ TEST_F(GridTest, CustomSortGetsCopiesAndRunsOnASmallStack)
 
     // 20,000 rows answered alike (fewer under the sanitizers, whose frames
     // are larger and calls slower): the partition recursion stays shallow.
-#if TESTING_ADDRESS_SANITIZER
+#if PLAT_ADDRESS_SANITIZER
     const int rows = 3000;
 #else
     const int rows = 20000;
