@@ -324,38 +324,10 @@ void FrmConversor::GridArquivos_KeyDown(int16_t& KeyCode, int16_t&)
 {
     try {
         if (KeyCode == kTeclaDelete)
-            RemoverAtual();
+            RemoverAtual(Lista());
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
-}
-
-void FrmConversor::RemoverAtual()
-{
-    if (Ocupado()) {
-        AvisoOcupado();
-        return;
-    }
-    if (ListaVazia())
-        return;
-    vellumark::USFlexGrid* grid = GridArquivos();
-    const int32_t linha = grid->Row();
-    if (linha < 0 || linha >= grid->ListCount()) {
-        Caixa(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), Aviso);
-        return;
-    }
-    const QString pergunta = QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>%1</b> da lista de arquivos?")
-                                 .arg(vellumark::VL::MarkupLiteral(grid->CellText(linha, 0)));
-    if (Caixa(pergunta, PerguntaNaoPadrao) != Sim || !isLoaded())
-        return;
-    // The answer may have come after the list changed: the row is found again.
-    grid = GridArquivos();
-    if (!grid || linha >= grid->ListCount())
-        return;
-    grid->setRedraw(false);
-    grid->RemoveRow(linha);
-    grid->setRedraw(true);
-    grid->ColumnsForceFit();
 }
 
 // ---- engine events ----

@@ -17,7 +17,6 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/DisplayValues.h"
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -215,27 +214,7 @@ void FrmGravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     if (KeyCode != kKeyDelete || !m_gravador)
         return;
     try {
-        if (m_gravador->ListaRecusada(true))
-            return;
-        const auto* grid = GridArquivos();
-        const int32_t row = grid ? grid->Row() : -1;
-        if (row < 0) {
-            m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
-            return;
-        }
-        if (m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid->CellText(row, 0)
-                                     + QStringLiteral("</b> da lista de arquivos?"),
-                                 caixas::PerguntaNaoPadrao, 0)
-            != caixas::Sim)
-            return;
-        // The row current once the box has gone; the controls may have gone with the window.
-        if (auto* lista = GridArquivos()) {
-            lista->setRedraw(false);
-            lista->RemoveRow(lista->Row());
-            lista->setRedraw(true);
-            lista->ColumnsForceFit();
-        }
-        m_gravador->ListaAlterada(Arquivos());
+        ComandoLista([](const ListaArquivos& lista) { RemoverAtual(lista); });
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }

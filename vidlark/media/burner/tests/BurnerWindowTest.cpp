@@ -224,6 +224,22 @@ TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
     EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
 }
 
+// The Delete question shows the file's name as written, as the converters'
+// does: what looks like markup in it is no tag.
+TEST_F(BurnerWindowTest, TheDeleteQuestionShowsTheNameAsWritten)
+{
+    open();
+    const QString named = source(QStringLiteral("<u>a&b.mp4"));
+    drop({source(QStringLiteral("c.mp4")), named});
+    grid().setRow(1);
+    int16_t key = 46;
+    int16_t shift = 0;
+    grid().KeyDown.raise(key, shift);
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + vellumark::VL::MarkupLiteral(named)
+                                           + QStringLiteral("</b> da lista de arquivos?")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp4")});
+}
+
 // The used space of an audio CD on the loaded medium comes from the playing
 // time of the listed sources (MP3 and the like, not CD WAV files yet).
 TEST_F(BurnerWindowTest, AnAudioCdIsMeasuredByItsSourcesPlayingTime)
