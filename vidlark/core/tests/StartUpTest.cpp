@@ -258,6 +258,12 @@ TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDef
         [](const QString& path) { damageTheStore(path); },
         [](const QString& path) { QDir().mkpath(path + QStringLiteral("/dentro")); },
         [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+        // A link, even to a store, is not followed: the user's file behind it stays as it is.
+        [](const QString& path) {
+            const QString users = QFileInfo(path).dir().filePath(QStringLiteral("do-usuario.sqlite3"));
+            plat::RegistryStore::open({users});
+            QFile::link(users, path);
+        },
     };
     for (const auto& damage : damages) {
         testing_support::TempHome own;
@@ -289,10 +295,11 @@ TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDef
 
 TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
 {
-    // A link where the store's file should be, leading nowhere: the user's
-    // own arrangement, not a damaged file, so nothing is moved.
-    const QString path = plat::RegistryStore::defaultPath();
-    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("nao-existe")), path));
+    // Its folder cannot be made: a file of the user's holds the name on the way.
+    const QString file = home.filePath(QStringLiteral("arquivo"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    coretest::ScopedEnv inside("VIDLARK_HOME", file + QStringLiteral("/casa"));
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     Main();
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("x"), QStringLiteral("y")));
@@ -301,8 +308,7 @@ TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
     const auto shown = plat::modalRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não pôde ser aberto"))) << shown[0].text.toStdString();
-    EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_TRUE(keptAside().isEmpty());
+    EXPECT_TRUE(QFileInfo(file).isFile());
 }
 
 // The case: another program holds the store (BEGIN EXCLUSIVE). The
