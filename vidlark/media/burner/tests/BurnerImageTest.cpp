@@ -4,9 +4,13 @@
 
 #include <initializer_list>
 
+#include <QDirIterator>
+
 #include <gtest/gtest.h>
 
+#include "platform/shell/Folders.h"
 #include "testing/MediaClips.h"
+#include "testing/SmallDisk.h"
 #include "testing/ScopedEnv.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
@@ -20,13 +24,16 @@ class BurnerImageTest : public BurnerFixture {
 protected:
     BurnerImageTest() : BurnerFixture(false) {}
 
-    // Opens the window on the program's own engines.
-    void openReal()
+    // Opens the window on the program's own engines (the disc engine alone
+    // with `realConverter` false).
+    void openReal(bool realConverter = true)
     {
         vidlark::burner::BurnerServices services = standInServices();
         services.engine = nullptr;
-        services.converter = nullptr;
-        services.authoring = nullptr;
+        if (realConverter) {
+            services.converter = nullptr;
+            services.authoring = nullptr;
+        }
         openWith(services);
         g->engine()->VerifyDone.connect([this](int32_t matched, int32_t verified) { verification = {matched, verified}; });
         g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished || stage == BurnStage::Cancelled; });
@@ -163,6 +170,22 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
     }
 }
 
+// A disc name typed while the list converts is the one written, as an
+// option ticked then counts.
+TEST_F(BurnerImageTest, ANameTypedWhileTheListConvertsIsTheOneWritten)
+{
+    openReal(false);
+    projects().setListIndex(5); // [VCD] PAL
+    drop({source(QStringLiteral("a.mp4"))});
+    text(0).setText(QStringLiteral("ANTES"));
+    converter->during = [this](int) { text(0).setText(QStringLiteral("DEPOIS")); };
+    const QString image = folder() + QStringLiteral("/nome.iso");
+    text(1).setText(image);
+    ASSERT_TRUE(burn(0)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    const QString info = runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image});
+    EXPECT_TRUE(info.contains(QStringLiteral("Volume id: DEPOIS\n"))) << info.toStdString();
+}
+
 TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
 {
     const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"um.mp3", "dois.mp3", "três.mp3"});
@@ -183,6 +206,50 @@ TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
     }
     EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: MEU_DISCO")));
     EXPECT_TRUE(idleLook());
+}
+
+// No room: the work folder filling while the list converts fails the row
+// with its cause and writes nothing (a cut file is no converted file); the
+// image's own folder filling is a write error named by its cause, never a
+// success, and leaves no part of the image.
+TEST_F(BurnerImageTest, NoRoomForAConvertedFileOrForTheImageIsAFailureNamed)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"longa.mp3"});
+    ASSERT_FALSE(clips.contains(QString()));
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("burner"));
+    ASSERT_TRUE(work);
+    const QString imageFolder = folder() + QStringLiteral("/imagem/");
+    const struct {
+        QString full;
+        qint64 bytes;
+        QString said;
+    } cases[] = {
+        {work.value() + QLatin1Char('/'), 16 * 1024,
+         QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>Não há espaço suficiente em <b>") + work.value() + QStringLiteral("/projeto7-")},
+        {imageFolder, 64 * 1024,
+         QStringLiteral("<b>Atenção</b>: Erro de arquivo de saída: (28) Não há espaço suficiente em <b>") + imageFolder
+             + QStringLiteral("</b> para gravar o arquivo.<br><br>61 - Disco cheio.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full.toStdString());
+        testing_support::SmallDisk disk(c.full, c.bytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        QDir().mkpath(imageFolder);
+        const QString image = imageFolder + QStringLiteral("musicas.iso");
+        boxes.shown.clear();
+        ended = false;
+        openRealWith(7, clips);
+        burnImage(image);
+        ASSERT_TRUE(settle());
+
+        EXPECT_TRUE(boxes.saw(c.said)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(boxes.saw(QStringLiteral("Parabéns"))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(image));
+        EXPECT_FALSE(QDirIterator(c.full, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()) << "no part of a file is left";
+        EXPECT_TRUE(idleLook());
+        form.reset();
+    }
 }
 
 TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
