@@ -25,6 +25,7 @@
 namespace {
 
 using programtest::RunningProgram;
+using programtest::waitUntil;
 using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
@@ -44,15 +45,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-template <typename F>
-bool waitUntil(F&& done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(50);
-    return done();
 }
 
 class ProgramDialogs : public ::testing::Test {

@@ -20,6 +20,16 @@ namespace programtest {
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
+// True once `done` says so, looking again every 50 ms for that long.
+template <typename F>
+bool waitUntil(F&& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(50);
+    return done();
+}
+
 class RunningProgram {
 public:
     RunningProgram() = default;
