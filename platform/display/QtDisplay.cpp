@@ -340,6 +340,15 @@ void QtDisplay::wake()
         m_dispatcher->wakeUp();
 }
 
+bool QtDisplay::pointerPosition(POINT* at) const
+{
+    if (m_detached || !at || !QGuiApplication::primaryScreen())
+        return false;
+    const QPoint pointer = QCursor::pos();
+    *at = {pointer.x(), pointer.y()};
+    return true;
+}
+
 bool QtDisplay::expectsInput() const { return !m_detached && QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 RECT QtDisplay::screenRect() const

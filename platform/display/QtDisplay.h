@@ -48,6 +48,7 @@ public:
     RECT screenRect() const override;
     RECT workArea() const override;
     void setCursor(HCURSOR cursor) override;
+    bool pointerPosition(POINT* at) const override;
     bool startSystemMoveSize(HWND topLevel, int hitTest) override;
     std::uint64_t placeNativeWindow(HWND child) override;
     void removeNativeWindow(HWND child) override;

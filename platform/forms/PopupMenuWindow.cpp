@@ -5,6 +5,8 @@
 
 #include "platform/forms/Menu.h"
 #include "platform/forms/Painter.h"
+#include "platform/win/DisplayBackend.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -21,8 +23,16 @@ struct PopupState {
     std::vector<int> tops; // y of each item
     int width = 0;
     int height = 0;
+    // The part of the menu on the screen, from its top (a menu taller than
+    // the screen is cut): no key reaches an entry below it.
+    int shownHeight = 0;
     int itemHeight = 0;
     int hot = -1;
+    // Where the pointer was when the menu opened (its own coordinates): the
+    // release of the button that opened it, over the menu that opened under
+    // it, chooses nothing. A press, or the pointer moving, arms the release.
+    POINT opener{};
+    bool armed = false;
     bool done = false;
     int chosen = -1;
     FontRef font = StdFont::create(QStringLiteral("Tahoma"), 8.25f);
@@ -39,7 +49,7 @@ struct PopupState {
     bool selectable(int i) const
     {
         return i >= 0 && i < static_cast<int>(items.size()) && !items[static_cast<size_t>(i)].separator
-            && items[static_cast<size_t>(i)].enabled;
+            && items[static_cast<size_t>(i)].enabled && tops[static_cast<size_t>(i)] + itemHeight <= shownHeight;
     }
     void choose(int i)
     {
@@ -60,6 +70,25 @@ struct PopupState {
         }
     }
 };
+
+// Where a menu of `size` pixels opens along one axis of the screen
+// [low, high): at the cursor, else the other way from it (upward, leftward),
+// else against the screen's far edge; one larger than the screen starts at
+// its near edge.
+int placeOnAxis(int at, int size, int low, int high)
+{
+    if (at + size > high)
+        at -= size;
+    if (at < low)
+        at = std::max(low, high - size);
+    return at;
+}
+
+RECT screenOfMenus()
+{
+    const DisplayBackend* display = CurrentDisplayBackend();
+    return display ? display->screenRect() : DisplayBackend().screenRect();
+}
 
 void paintPopup(HWND hwnd, PopupState& s)
 {
@@ -107,7 +136,7 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
 {
     PopupState s;
     s.items = entries;
-    if (s.items.empty())
+    if (s.items.empty() || sessionEnding())
         return -1;
     s.itemHeight = paint::lineHeight(*s.font) + 6;
     int y = 3;
@@ -119,6 +148,11 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
     }
     s.width = widest + 40;
     s.height = y + 3;
+    // On the screen, as desktop menus open.
+    const RECT screen = screenOfMenus();
+    screenX = placeOnAxis(screenX, s.width, screen.left, screen.right);
+    screenY = placeOnAxis(screenY, s.height, screen.top, screen.bottom);
+    s.shownHeight = std::min(s.height, screen.bottom - screenY);
 
     if (!IsClassRegistered(PopupClass)) {
         WindowClass c;
@@ -143,6 +177,8 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
             return 1;
         case WM_MOUSEMOVE: {
             const int x = GET_X_LPARAM(l), yy = GET_Y_LPARAM(l);
+            if (x != s.opener.x || yy != s.opener.y)
+                s.armed = true;
             const int item = x >= 0 && x < s.width ? s.itemAt(yy) : -1;
             if (item != s.hot) {
                 s.hot = s.selectable(item) ? item : -1;
@@ -150,9 +186,15 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
             }
             return 0;
         }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            s.armed = true;
+            return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             const int x = GET_X_LPARAM(l), yy = GET_Y_LPARAM(l);
+            if (!s.armed)
+                return 0;
             if (x < 0 || yy < 0 || x >= s.width || yy >= s.height)
                 s.done = true; // a click elsewhere closes the menu
             else
@@ -185,13 +227,16 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
     const HWND popup = CreateWindowEx(o);
     if (!popup)
         return -1;
+    GetCursorPos(&s.opener);
+    s.opener = {s.opener.x - screenX, s.opener.y - screenY};
     ShowWindow(popup, SW_SHOW);
     const HWND previousFocus = GetFocus();
     SetFocus(popup);
     SetCapture(popup);
     ModalLoopOptions loop;
     loop.window = popup;
-    loop.done = [&s] { return s.done; };
+    // The session's end closes it as Esc does.
+    loop.done = [&s] { return s.done || sessionEnding(); };
     RunModalLoop(loop);
     if (GetCapture() == popup)
         ReleaseCapture();

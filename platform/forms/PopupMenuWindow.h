@@ -4,6 +4,10 @@
 // (arrows, Enter, access keys; Esc or a click elsewhere closes it). Runs a
 // modal loop and returns the chosen entry (null: none). Entries with
 // entries of their own open nothing (no cascading menus).
+//
+// The menu opens at the screen point, or upward or leftward from it where
+// it would leave the screen, as desktop menus do; it lies on the screen.
+// The session's end (EndSignals.h) closes it, choosing nothing.
 
 #include <cstdint>
 #include <vector>

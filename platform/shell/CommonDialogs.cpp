@@ -6,12 +6,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 
-#include <QWindow>
-
 #include "platform/display/DisplayKind.h"
-#include "platform/display/QtDisplay.h"
-#include "platform/display/QtSurfaceWindow.h"
-#include "platform/win/DisplayBackend.h"
+#include "platform/shell/QtModal.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 
@@ -39,20 +35,6 @@ ModalRequest requestOf(ModalKind kind, const QString& title, HWND owner)
     request.title = title;
     request.owner = owner;
     return request;
-}
-
-// Shows a dialog modally, kept above the Qt window of its owner's top-level
-// window when that has one.
-int execAbove(QDialog& dialog, HWND topLevel)
-{
-    auto* display = dynamic_cast<QtDisplay*>(CurrentDisplayBackend());
-    QWindow* owner = display != nullptr && topLevel != 0 ? display->qtWindow(topLevel) : nullptr;
-    if (owner != nullptr) {
-        dialog.winId(); // the dialog's own window, to attach it
-        if (QWindow* window = dialog.windowHandle())
-            window->setTransientParent(owner);
-    }
-    return dialog.exec();
 }
 
 // One dialog from start to end. `fromAnswer` takes a headless answer that
@@ -145,7 +127,7 @@ FileDialogResult showFileDialog(ModalKind kind, const FileDialogOptions& options
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
         }
-        if (execAbove(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (runQtDialog(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         result.accepted = true;
         result.paths = dialog.selectedFiles();
@@ -199,7 +181,7 @@ DialogChoice<QString> showFolderDialog(const FolderDialogOptions& options)
             dialog.setOption(QFileDialog::ReadOnly, !options.allowNewFolder);
             if (!options.initialFolder.isEmpty())
                 dialog.setDirectory(options.initialFolder);
-            if (execAbove(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (runQtDialog(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return;
             result.accepted = true;
             result.value = dialog.selectedFiles().first();
@@ -223,7 +205,7 @@ DialogChoice<uint32_t> showColourDialog(const ColourDialogOptions& options)
                     QColorDialog::setCustomColor(i, toQColor((*options.customColours)[static_cast<size_t>(i)]));
             QColorDialog dialog(toQColor(options.initialColour));
             dialog.setWindowTitle(options.title);
-            const int shown = execAbove(dialog, owner);
+            const int shown = runQtDialog(dialog, owner);
             if (options.customColours)
                 for (int i = 0; i < 16; ++i)
                     (*options.customColours)[static_cast<size_t>(i)] = fromQColor(QColorDialog::customColor(i));
@@ -259,7 +241,7 @@ DialogChoice<FontChoice> showFontDialog(const FontDialogOptions& options)
             initial.setStrikeOut(options.initial.strikeOut);
             QFontDialog dialog(initial);
             dialog.setWindowTitle(options.title);
-            if (execAbove(dialog, owner) != QDialog::Accepted)
+            if (runQtDialog(dialog, owner) != QDialog::Accepted)
                 return;
             const QFont chosen = dialog.selectedFont();
             result.accepted = true;

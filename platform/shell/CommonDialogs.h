@@ -1,6 +1,7 @@
 #pragma once
 // The common dialogs: open, save, folder, colour and font. On the qt display
-// they are Qt's dialogs run modally, kept above their owner window; on the
+// they are Qt's dialogs run modally on the program's loop (QtModal.h), kept
+// above their owner window; on the
 // headless display the answer comes from the queue of ModalAnswers.h (a
 // dialog with no answer given ends at once as cancelled and says so loudly).
 //

@@ -11,6 +11,7 @@
 
 #include "platform/display/DisplayKind.h"
 #include "platform/shell/ModalAnswers.h"
+#include "platform/shell/QtModal.h"
 
 namespace plat {
 
@@ -89,7 +90,7 @@ int showQtMessageBox(const MessageBoxOptions& options)
         QTimer::singleShot(options.timeoutMs, &box, [&box] { box.done(0); });
     if (options.playSound)
         playMessageBoxSound(messageBoxIcon(options.style));
-    box.exec();
+    runQtDialog(box, 0);
 
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : buttons)

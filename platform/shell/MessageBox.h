@@ -5,8 +5,9 @@
 // 64) + default button (0, 256, 512, 768); the result is the code of the
 // button pressed (1 OK ... 7 No), or 0 when the box closed by itself after
 // its time-out or could not be shown. On the qt display the box is a Qt
-// message box run modally; on the headless display the answer comes from
-// the queue of ModalAnswers.h. The icon's system sound plays when it opens.
+// message box run modally on the program's loop (QtModal.h); on the
+// headless display the answer comes from the queue of ModalAnswers.h. The
+// icon's system sound plays when it opens.
 
 #include <QString>
 

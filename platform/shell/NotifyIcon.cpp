@@ -5,6 +5,7 @@
 
 #include "platform/display/DisplayKind.h"
 #include "platform/shell/TrayBackend.h"
+#include "platform/win/DisplayBackend.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
@@ -232,11 +233,21 @@ std::uint64_t TrayHost()
 
 namespace tray {
 
-void deliverClick(int serial, HostClick kind)
+void deliverClick(int serial, HostClick kind, POINT at)
 {
     for (Entry& e : registry().icons) {
         if (e.state.serial != serial)
             continue;
+        // The pointer is on the icon, where the desktop draws it, not where
+        // it last was over the program's windows: what the click opens (the
+        // icon's menu) opens there. The display's own word first; the host's
+        // point where the display cannot tell.
+        POINT pointer{};
+        const DisplayBackend* display = CurrentDisplayBackend();
+        if (display && display->pointerPosition(&pointer))
+            DeliverPointerElsewhere(pointer);
+        else if (at.x != 0 || at.y != 0)
+            DeliverPointerElsewhere(at);
         switch (kind) {
         case HostClick::Activate: {
             const std::int64_t now = ClockMilliseconds();
@@ -313,12 +324,12 @@ std::vector<Balloon> balloons()
     return recorder().m_balloons;
 }
 
-bool click(HWND hwnd, UINT id, Click kind)
+bool click(HWND hwnd, UINT id, Click kind, POINT at)
 {
     const Entry* e = findIcon(hwnd, id);
     if (!e)
         return false;
-    deliverClick(e->state.serial, static_cast<HostClick>(kind));
+    deliverClick(e->state.serial, static_cast<HostClick>(kind), at);
     return true;
 }
 

@@ -125,9 +125,10 @@ void setNotificationServer(bool present);
 // The icons shown now, and every balloon asked for, oldest first.
 std::vector<Icon> icons();
 std::vector<Balloon> balloons();
-// The host's clicks on an icon (as the bus would report them).
+// The host's clicks on an icon (as the bus would report them), at a point
+// of the screen ((0, 0): the host gives none).
 enum class Click { Activate, ContextMenu, SecondaryActivate };
-bool click(HWND hwnd, UINT id, Click kind);
+bool click(HWND hwnd, UINT id, Click kind, POINT at = {});
 // The server closes a balloon (reason 1 expired, 2 dismissed, 3 closed on
 // request) or reports its click.
 bool closeBalloon(std::uint32_t notification, std::uint32_t reason);

@@ -45,9 +45,10 @@ public:
 
 Backend& busBackend();
 
-// What comes back, on the user-interface thread.
+// What comes back, on the user-interface thread. `at`: the screen point of
+// the click as the host gives it ((0, 0): not given).
 enum class HostClick { Activate, ContextMenu, SecondaryActivate };
-void deliverClick(int serial, HostClick kind);
+void deliverClick(int serial, HostClick kind, POINT at);
 void deliverBalloonClosed(std::uint32_t notification, std::uint32_t reason);
 void deliverBalloonClicked(std::uint32_t notification);
 

@@ -240,19 +240,19 @@ void StatusNotifierItem::update(const IconState& icon, bool iconChanged, bool ti
     }
 }
 
-void StatusNotifierItem::Activate(int, int)
+void StatusNotifierItem::Activate(int x, int y)
 {
-    deliverClick(m_serial, HostClick::Activate);
+    deliverClick(m_serial, HostClick::Activate, {x, y});
 }
 
-void StatusNotifierItem::SecondaryActivate(int, int)
+void StatusNotifierItem::SecondaryActivate(int x, int y)
 {
-    deliverClick(m_serial, HostClick::SecondaryActivate);
+    deliverClick(m_serial, HostClick::SecondaryActivate, {x, y});
 }
 
-void StatusNotifierItem::ContextMenu(int, int)
+void StatusNotifierItem::ContextMenu(int x, int y)
 {
-    deliverClick(m_serial, HostClick::ContextMenu);
+    deliverClick(m_serial, HostClick::ContextMenu, {x, y});
 }
 
 void StatusNotifierItem::Scroll(int, const QString&) {}

@@ -57,6 +57,9 @@ public:
     virtual bool expectsInput() const { return false; }
 
     virtual RECT screenRect() const { return {0, 0, kDefaultScreenWidth, kDefaultScreenHeight}; }
+    // Where the pointer is on the screen now, over the application's windows
+    // or anywhere else; false where the display cannot tell.
+    virtual bool pointerPosition(POINT* /*at*/) const { return false; }
     virtual RECT workArea() const { return screenRect(); }
 
     // The pointer shape the layer wants on screen now.

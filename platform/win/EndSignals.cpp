@@ -28,6 +28,7 @@ std::atomic<EndSignalCleanup> g_endCleanups[kEndCleanups];
 // the first signal taken as a request to close (0: none yet).
 std::atomic<int> g_pipeWrite{-1};
 std::atomic<int> g_firstSignal{0};
+std::atomic<bool> g_sessionEnding{false};
 
 void runEndCleanups() noexcept
 {
@@ -108,8 +109,10 @@ void watchClosePipe(int readEnd, const std::function<void(int)>& close, int grac
         return;
     }
     const int signal = byte;
-    if (g_pipeWrite.load() >= 0)
+    if (g_pipeWrite.load() >= 0) {
+        endSession();
         PostTask([close, signal] { close(signal); });
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(graceMilliseconds));
     endFromThread(signal);
 }
@@ -158,5 +161,30 @@ bool closeOnEndSignals(std::function<void(int signal)> close, int graceMilliseco
     std::atexit([] { g_pipeWrite.store(-1); });
     return true;
 }
+
+void endSession() noexcept
+{
+    if (g_sessionEnding.exchange(true))
+        return;
+    // The loops that wait look again at once.
+    try {
+        WakeMessageLoop();
+    } catch (...) {
+    }
+}
+
+bool sessionEnding() noexcept
+{
+    return g_sessionEnding.load();
+}
+
+namespace detail {
+
+void resetSessionEndForTesting() noexcept
+{
+    g_sessionEnding.store(false);
+}
+
+} // namespace detail
 
 } // namespace plat

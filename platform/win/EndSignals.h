@@ -15,6 +15,10 @@
 //
 // A signal that is ignored when the hook is set (SIGHUP under nohup) stays
 // ignored.
+//
+// The first signal that asks for the close also marks the session as ending
+// (endSession): the dialogs and popup menus that are open end as if
+// cancelled, so that the close runs to its end under any of them.
 
 #include <functional>
 
@@ -35,5 +39,16 @@ void hookEndSignals() noexcept;
 // pipe or the watcher thread could not be made (the signals then end the
 // process after the cleanups).
 bool closeOnEndSignals(std::function<void(int signal)> close, int graceMilliseconds);
+
+// The session is ending: every dialog and popup menu that waits for the user
+// ends as if cancelled, and one opened from now on ends at once. Set once,
+// for the rest of the process; safe from any thread (it wakes the loop).
+void endSession() noexcept;
+bool sessionEnding() noexcept;
+
+namespace detail {
+// Between tests: the session goes on again.
+void resetSessionEndForTesting() noexcept;
+} // namespace detail
 
 } // namespace plat

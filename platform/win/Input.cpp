@@ -813,4 +813,10 @@ void DeliverPointerLeft()
     endLeaveTracking(0);
 }
 
+void DeliverPointerElsewhere(POINT screenPoint)
+{
+    state().cursorPos = screenPoint;
+    DeliverPointerLeft();
+}
+
 } // namespace plat

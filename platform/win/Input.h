@@ -123,5 +123,8 @@ void DeliverModifiers(bool shift, bool control, bool alt);
 void DeliverActivation(HWND topLevel);
 // The pointer left every window of the application.
 void DeliverPointerLeft();
+// The pointer is at the screen point over none of the application's windows
+// (on the tray icon, which the desktop draws): GetCursorPos tells it.
+void DeliverPointerElsewhere(POINT screenPoint);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/win/Testing.h"
 
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/SystemMoveSize.h"
 #include "platform/win/Timers.h"
@@ -23,6 +24,7 @@ void resetWindowLayer()
     detail::resetTimersForTesting();
     detail::resetQueueForTesting();
     detail::resetInputForTesting();
+    detail::resetSessionEndForTesting();
     SetClock(nullptr);
     SetDisplayBackend(nullptr);
 }

@@ -53,6 +53,8 @@ struct StackWork {
     WorkClock::time_point until{};
     // The loop's nesting depth on this work's stack.
     int depth = 0;
+    // Holds (WorkHold) keep it waiting.
+    int holds = 0;
     // The sanitizer's record of the stacks on both sides of a switch.
     void* fakeStack = nullptr;
     const void* backBottom = nullptr;
@@ -174,9 +176,19 @@ void forgetWork(StackWork* w)
     giveBackStack(gone->stack);
 }
 
+StackWork* findWork(uint64_t number)
+{
+    for (const std::unique_ptr<StackWork>& w : workTable().works)
+        if (w->number == number)
+            return w.get();
+    return nullptr;
+}
+
 bool workIsReady(const StackWork& w, WorkClock::time_point now)
 {
     const WorkTable& t = workTable();
+    if (w.holds > 0)
+        return false;
     switch (w.wait) {
     case WorkWait::Running:
         return false;
@@ -228,6 +240,26 @@ uint64_t CurrentWork()
 int WaitingWorks()
 {
     return static_cast<int>(workTable().works.size());
+}
+
+WorkHold::WorkHold(uint64_t work)
+{
+    if (!detail::isOnUiThread() || work == CurrentWork())
+        return;
+    if (StackWork* w = findWork(work)) {
+        ++w->holds;
+        m_work = work;
+    }
+}
+
+WorkHold::~WorkHold()
+{
+    // The work may have been forgotten meanwhile (between tests).
+    if (StackWork* w = m_work ? findWork(m_work) : nullptr) {
+        --w->holds;
+        // Its wait may be over already: the loop looks at once.
+        detail::noteWake();
+    }
 }
 
 namespace detail {
@@ -283,7 +315,7 @@ bool workReady()
     const WorkClock::time_point now = WorkClock::now();
     for (const std::unique_ptr<StackWork>& w : t.works) {
         // A work waiting for a pass is ready once the next pass starts.
-        if (w->wait == WorkWait::Pass || workIsReady(*w, now))
+        if ((w->wait == WorkWait::Pass && w->holds == 0) || workIsReady(*w, now))
             return true;
     }
     return false;
@@ -295,7 +327,7 @@ int64_t millisecondsToNextWork()
     int64_t next = -1;
     const WorkClock::time_point now = WorkClock::now();
     for (const std::unique_ptr<StackWork>& w : t.works) {
-        if (w->wait != WorkWait::Until)
+        if (w->wait != WorkWait::Until || w->holds > 0)
             continue;
         const int64_t left = std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(w->until - now).count());
         if (next < 0 || left < next)

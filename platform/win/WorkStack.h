@@ -39,6 +39,21 @@ uint64_t CurrentWork();
 // Works that have started and not yet ended.
 int WaitingWorks();
 
+// Holds a work while it lives: whatever its wait, the work is not resumed
+// until the hold goes (a question about what that work does: nothing of
+// it goes on until the answer). Holds nest; a work does not hold itself,
+// and a number of no work holds nothing.
+class WorkHold {
+public:
+    explicit WorkHold(uint64_t work);
+    ~WorkHold();
+    WorkHold(const WorkHold&) = delete;
+    WorkHold& operator=(const WorkHold&) = delete;
+
+private:
+    uint64_t m_work = 0;
+};
+
 namespace detail {
 
 // For the loop (MessageLoop.cpp): a wait on a work's stack hands control

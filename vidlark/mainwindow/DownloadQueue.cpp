@@ -5,6 +5,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/win/WorkStack.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
@@ -65,14 +66,21 @@ void MainWindowCore::BaixarArquivos()
     m_executando = true;
     // A cancel asked for during the run survives a restart of the scan.
     DownloadCancelado = false;
-    const bool stays = scanList();
-    m_executando = false;
-    if (!stays)
-        return;
-    // A file error ends the run without the report.
-    const bool relatar = !DownloadCancelado && !m_erroArquivo;
-    m_erroArquivo = false;
-    fimDaExecucao(relatar);
+    // On a stack of its own: a dialog, menu or box opened while it waits
+    // runs the loop without holding the transfer, and the run holds none
+    // of them.
+    plat::RunAsWork([this, self] {
+        m_runWork = plat::CurrentWork();
+        const bool stays = scanList();
+        m_runWork = 0;
+        m_executando = false;
+        if (!stays)
+            return;
+        // A file error ends the run without the report.
+        const bool relatar = !DownloadCancelado && !m_erroArquivo;
+        m_erroArquivo = false;
+        fimDaExecucao(relatar);
+    });
 }
 
 namespace {

@@ -24,7 +24,12 @@ int32_t FrmPrincipalHost::MsgBox(const QString& prompt, int32_t buttons, int32_t
 {
     if (!m_form)
         return 0;
-    return showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons), .title = title.isEmpty() ? TituloJanela(false) : title, .waitMs = waitMs});
+    // The window's box, over the window, whichever window is active (an add
+    // dialog open when the run ends).
+    return showBox(prompt, {.buttons = static_cast<caixas::Botoes>(buttons),
+                            .title = title.isEmpty() ? TituloJanela(false) : title,
+                            .waitMs = waitMs,
+                            .owner = m_form->hWnd()});
 }
 
 static_assert(balloons::Info == static_cast<int32_t>(vellumark::ENUM_BALLON_ICONS::ICON_INFO)

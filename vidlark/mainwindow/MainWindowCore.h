@@ -130,6 +130,9 @@ public:
     // A run of the queue is under way, whatever it waits for (an engine, a
     // message box, the folder picker): the list is not done yet.
     bool Executando() const { return m_executando; }
+    // The work (platform/win/WorkStack.h) the run waits on; 0 when none
+    // does.
+    uint64_t runWork() const { return m_runWork; }
 
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
@@ -245,6 +248,7 @@ private:
     int32_t m_finishingKey = 0;
     // A run of the queue is under way (a second one is refused).
     bool m_executando = false;
+    uint64_t m_runWork = 0;
     // The run met a file error and ends without its report.
     bool m_erroArquivo = false;
     // The engine reported an error for the row being downloaded.

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/win/WorkStack.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -82,7 +83,14 @@ void RibbonCommands::CancelarAtual()
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O download dos arquivos não foi iniciado."), caixas::Aviso);
         return;
     }
-    if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper o download atual?"), caixas::Pergunta) == caixas::Sim && core->attached()) {
+    // The transfer holds while the question is open: nothing more is read
+    // before the answer.
+    int32_t resposta = 0;
+    {
+        const plat::WorkHold transferencia(core->runWork());
+        resposta = host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper o download atual?"), caixas::Pergunta);
+    }
+    if (resposta == caixas::Sim && core->attached()) {
         core->download().Cancelar();
         core->DownloadCancelado = true;
     }

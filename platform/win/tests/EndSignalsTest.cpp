@@ -1,8 +1,9 @@
 // The end signals, each case in a child process of its own: by default the
 // cleanups run and the signal ends the process; a program that closes on
-// them gets its close on the user-interface thread through the loop, and a
-// second signal, or a close that does not end in time, still ends it with
-// the cleanups; an ignored signal stays ignored.
+// them gets its close on the user-interface thread through the loop, the
+// session marked as ending, and a second signal, or a close that does not
+// end in time, still ends it with the cleanups; an ignored signal stays
+// ignored.
 
 #include <csignal>
 #include <cstring>
@@ -58,7 +59,9 @@ TEST(EndSignals, TheProcessEndsAsTheCaseSays)
          killedBy(SIGTERM), true},
         {"the close runs on the user-interface thread",
          [] {
-             plat::closeOnEndSignals([](int signal) { std::_Exit(std::this_thread::get_id() == g_mainThread ? 40 + signal : 1); }, 60000);
+             // The session is ending by the time the close runs.
+             plat::closeOnEndSignals(
+                 [](int signal) { std::_Exit(std::this_thread::get_id() == g_mainThread && plat::sessionEnding() ? 40 + signal : 1); }, 60000);
              ::raise(SIGINT);
              runTheLoop();
          },

@@ -91,3 +91,48 @@ TEST_F(WorkStackTest, AWorkWithoutALoopRunsAtOnceAndATimedWaitEndsWithAMessage)
     EXPECT_LT(waited.count(), 5000);
     EXPECT_EQ(WaitingWorks(), 0);
 }
+
+// A held work stays where it waits, whatever the loop runs, until the hold
+// goes; a work does not hold itself.
+TEST_F(WorkStackTest, AHeldWorkWaitsUntilTheHoldGoes)
+{
+    uint64_t work = 0;
+    int passes = 0;
+    bool selfHeldWent = false, stop = false;
+    PostTask([&] {
+        RunAsWork([&] {
+            work = CurrentWork();
+            {
+                const WorkHold self(work);
+                DoEvents();
+                selfHeldWent = true;
+            }
+            while (!stop) {
+                DoEvents();
+                ++passes;
+            }
+        });
+    });
+    const auto runPasses = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            DoEvents();
+            WaitMessageTimeout(1);
+        }
+    };
+    runPasses(5);
+    ASSERT_NE(work, 0u);
+    EXPECT_TRUE(selfHeldWent);
+    EXPECT_GT(passes, 0);
+    {
+        const WorkHold hold(work);
+        const int before = passes;
+        runPasses(5);
+        EXPECT_EQ(passes, before);
+    }
+    const int released = passes;
+    runPasses(5);
+    EXPECT_GT(passes, released);
+    stop = true;
+    runPasses(2);
+    EXPECT_EQ(WaitingWorks(), 0);
+}

@@ -69,11 +69,15 @@ protected:
         ASSERT_TRUE(mouse);
         display->click(ribbon->hWnd(), {(mouse->Left() + mouse->Width() / 2) / 15, (mouse->Top() + mouse->Height() / 2) / 15});
     }
-    // The same, handled now.
+    // The same, handled now; a run of the queue it starts (on a stack of
+    // its own) goes on to its end.
     void clickRibbon(vidlark::FrmPrincipal& form, int piece)
     {
         queueRibbonClick(form, piece);
         plat::DoEvents();
+        plat::ModalLoopOptions run;
+        run.done = [&form] { return !form.core() || !form.core()->Executando(); };
+        plat::RunModalLoop(run);
     }
     // Adds a page through an add dialog: the title typed, the preset and
     // the folder chosen, then "Confirmar".
@@ -386,7 +390,8 @@ TEST_F(MainWindowRoad, TheCancelQuestionHoldsTheDownload)
                 plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the report of a run not cancelled
             });
         });
-        form.core()->BaixarArquivos();
+        // "Baixar": the run waits on a stack of its own, the question on the loop's.
+        clickRibbon(form, 4);
         if (timer)
             plat::KillTimer(0, timer);
         EXPECT_TRUE(answered);

@@ -51,6 +51,23 @@ TEST_F(QueueRun, WithoutATrayReportsTakeTheOrdinaryRoad)
     EXPECT_FALSE(form->NaBandeja());
 }
 
+// The run's boxes belong to the main window, whichever window is active
+// when they open (an add dialog open as the run ends).
+TEST_F(QueueRun, ItsBoxesBelongToTheMainWindow)
+{
+    addRow(kPagina, QStringLiteral("Baixado"));
+    plugin->links[kPagina] = {kMidia};
+    download->scripts[kMidia] = [](const QString& destino) { return FakeDownload::writeFile(destino, 10); };
+    form->CarregarNovo();
+    ASSERT_EQ(form->dialogosAdicionar().size(), 1u);
+    ASSERT_NE(plat::GetActiveWindow(), form->hWnd());
+    answer(1); // the end of the run
+    core->BaixarArquivos();
+    ASSERT_TRUE(shown(QStringLiteral("todos os downloads foram concluídos")));
+    EXPECT_EQ(plat::modalRequests().back().owner, form->hWnd());
+    EXPECT_TRUE(unanswered.isEmpty());
+}
+
 // A converter that finishes while the run waits in the row's error box hands
 // the shut-down to the main window (its option ticked, no countdown); the
 // countdown starts once the whole list is done.

@@ -25,11 +25,11 @@ public:
         form->setWindowState(1);
         plat::DoEvents();
     }
-    void hostClick(plat::HeadlessTray::Click kind)
+    void hostClick(plat::HeadlessTray::Click kind, plat::POINT at = {})
     {
         const auto icons = plat::HeadlessTray::icons();
         ASSERT_EQ(icons.size(), 1u);
-        plat::HeadlessTray::click(icons[0].hwnd, icons[0].id, kind);
+        plat::HeadlessTray::click(icons[0].hwnd, icons[0].id, kind, at);
         plat::DoEvents();
     }
 };
@@ -79,10 +79,15 @@ TEST_F(Tray, TheTraysMenu)
 {
     tick(true);
     minimise();
-    // While a file is copied "Encerrar o Vidlark" is greyed.
+    // While a file is copied "Encerrar o Vidlark" is greyed. The pointer
+    // was last over the window's caption; the menu opens where the icon
+    // was clicked.
+    display->mouseMove({40, 10});
     core->Copiando = true;
     plat::forms::queuePopupMenuAnswer(QStringLiteral("Encerrar o Vidlark"));
-    hostClick(plat::HeadlessTray::Click::ContextMenu);
+    hostClick(plat::HeadlessTray::Click::ContextMenu, {1010, 760});
+    EXPECT_EQ(plat::forms::popupMenuListRequests().back().x, 1010);
+    EXPECT_EQ(plat::forms::popupMenuListRequests().back().y, 760);
     const auto menu = plat::forms::popupMenuListRequests().back().items;
     ASSERT_EQ(menu.size(), 4u);
     EXPECT_EQ(menu[0].text, QStringLiteral("Adicionar download"));

@@ -77,33 +77,6 @@ protected:
             QThread::msleep(100);
         }
     }
-    // Right-clicks the grid's row (the window's own layout: rows of 19
-    // pixels from 213 down) and clicks the entry of the list's menu at that
-    // place among its 24 entries and 8 separators (7 pixels each), read
-    // from the menu window's height.
-    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
-    {
-        const QRect main = program.closeBoxes();
-        if (main.isEmpty())
-            return false;
-        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
-                                  QStringLiteral("click"), QStringLiteral("3")});
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            for (const QString& window : program.windows()) {
-                const QRect menu = testing_support::windowGeometry(window);
-                if (menu.isEmpty() || menu.size() == QSize(programtest::kMainWidth, programtest::kMainHeight))
-                    continue;
-                const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
-                const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
-                testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
-                                          QStringLiteral("click"), QStringLiteral("1")});
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        return false;
-    }
 
     testing_support::TempHome home;
     RunningProgram program;
@@ -190,10 +163,10 @@ TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
     ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
     closeBoxesUntilQuiet();
     // "Mover para pasta..." on the second row: refused, so no folder is asked for.
-    ASSERT_TRUE(chooseFromListMenu(1, 12, 3));
+    ASSERT_TRUE(program.chooseFromListMenu(1, 12, 3));
     closeBoxesUntilQuiet();
     // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
-    ASSERT_TRUE(chooseFromListMenu(0, 4, 2));
+    ASSERT_TRUE(program.chooseFromListMenu(0, 4, 2));
     closeBoxesUntilQuiet();
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));

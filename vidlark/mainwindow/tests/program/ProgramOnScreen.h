@@ -20,6 +20,16 @@ namespace programtest {
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
+// True once `done` says so, looking again every 50 ms for that long.
+template <typename F>
+bool waitUntil(F&& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(50);
+    return done();
+}
+
 class RunningProgram {
 public:
     RunningProgram() = default;
@@ -99,6 +109,46 @@ public:
         while (!deadline.hasExpired() && !process->waitForFinished(100))
             closeBoxes();
         return !process->isRunning() && process->exitKind() == plat::ExitKind::Exited && process->exitCode() == 0;
+    }
+    // Right-clicks the grid's row (the window's own layout: rows of 19
+    // pixels from 213 down); the place of the list's menu that opens, once
+    // the screen shows it there twice in a row, or an empty rectangle when
+    // none opened within seconds.
+    QRect openListMenu(int row)
+    {
+        const QRect main = closeBoxes();
+        if (main.isEmpty())
+            return {};
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
+                                  QStringLiteral("click"), QStringLiteral("3")});
+        const QDeadlineTimer deadline(10000);
+        QRect seen;
+        while (!deadline.hasExpired()) {
+            for (const QString& window : windows()) {
+                const QRect menu = testing_support::windowGeometry(window);
+                if (menu.isEmpty() || menu.size() == QSize(kMainWidth, kMainHeight))
+                    continue;
+                if (menu == seen)
+                    return menu;
+                seen = menu;
+            }
+            QThread::msleep(100);
+        }
+        return {};
+    }
+    // Opens the list's menu on the row and clicks the entry at that place
+    // among its 24 entries and 8 separators (7 pixels each), read from the
+    // menu window's height.
+    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
+    {
+        const QRect menu = openListMenu(row);
+        if (menu.isEmpty())
+            return false;
+        const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
+        const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+        return true;
     }
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.

@@ -27,6 +27,7 @@
 namespace {
 
 using programtest::RunningProgram;
+using programtest::waitUntil;
 using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
@@ -45,15 +46,6 @@ QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
         if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[2] == title)
             return fields;
     return {};
-}
-
-template <typename F>
-bool waitUntil(F&& done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(100);
-    return done();
 }
 
 class ProgramSession : public ::testing::Test {
