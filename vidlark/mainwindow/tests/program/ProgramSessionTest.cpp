@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QThread>
 
 #include "ProgramOnScreen.h"
 #include "testing/GuiApp.h"
@@ -25,17 +23,13 @@
 
 namespace {
 
+using programtest::bytesOf;
 using programtest::RunningProgram;
+using programtest::waitUntil;
 using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
 constexpr int kBaixarX = 215, kBaixarY = 82;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 // The fields of the list file's line whose title is `title`.
 QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
@@ -44,15 +38,6 @@ QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
         if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[2] == title)
             return fields;
     return {};
-}
-
-template <typename F>
-bool waitUntil(F&& done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(100);
-    return done();
 }
 
 class ProgramSession : public ::testing::Test {
