@@ -25,16 +25,14 @@
 #include <memory>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ListBenchFiles.h"
 #include "bench/LoopPulse.h"
 #include "bench/MainWindowStandIns.h"
 #include "bench/PairCheck.h"
@@ -42,6 +40,7 @@
 #include "bench/WidgetsApp.h"
 #include "platform/display/Display.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
@@ -51,17 +50,10 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Rows as a list of new downloads holds them; one in a hundred failed.
 const QString& listFile()
 {
-    static const QString path = [] {
-        const QString p = folder().filePath(QStringLiteral("grande.Tb"));
+    static const QString path = bench::listFileMade(QStringLiteral("grande.Tb"), [] {
         QByteArray bytes;
         bytes.reserve(vidlark::kMaiorListaTb);
         for (int i = 0; i < kRows; ++i) {
@@ -69,11 +61,8 @@ const QString& listFile()
             bytes += "N\thttp://v.tv/" + n + "\tV\xC3\xAD" "deo " + n + "\tN\xC3\xA3o Converter\t0\t0\t/tmp/\t\t" + (i % 100 == 0 ? "S" : "")
                      + "\tN\t\t\r\n";
         }
-        QFile f(p);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return p;
-    }();
+        return bytes;
+    });
     return path;
 }
 
@@ -81,31 +70,21 @@ const QString& listFile()
 // file just under the cap: reading and writing it again gives its bytes.
 const QString& importFile()
 {
-    static const QString path = [] {
-        const QString p = folder().filePath(QStringLiteral("importada.Tb"));
+    static const QString path = bench::listFileMade(QStringLiteral("importada.Tb"), [] {
         QByteArray bytes;
         bytes.reserve(vidlark::kMaiorListaTb);
         for (int i = 0; i < kRows; ++i) {
             const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
             bytes += "N\thttp://v.tv/" + n + "\tV" + n + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
         }
-        QFile f(p);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return p;
-    }();
+        return bytes;
+    });
     return path;
 }
 
 int64_t fileBytes(const QString& path)
 {
     return QFile(path).size();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The rows' texts as one number: the same rows with the same texts in the
@@ -123,7 +102,7 @@ enum Figure { PeakBytes, HoldNs, HoldCpuNs, TimeNs, Rows, Sum, Figures };
 // Where each side writes the list it imported.
 QString writtenBy(bool ours)
 {
-    return folder().filePath(ours ? QStringLiteral("ListaPessoal.Tb") : QStringLiteral("qt.Tb"));
+    return bench::listFolder().filePath(ours ? QStringLiteral("ListaPessoal.Tb") : QStringLiteral("qt.Tb"));
 }
 
 // In the child: the file's rows into the window's grid; with `save`, the
@@ -132,15 +111,11 @@ std::vector<int64_t> ours(const QString& file, bool save)
 {
     qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
     bench_support::widgetsApplication();
-    plat::installDisplay(plat::DisplayKind::Headless);
-    const std::unique_ptr<plat::forms::Form> form = bench::listGridForm(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
-    vellumark::USFlexGrid* flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
-    if (!flex)
+    const bench::ListGridCore scene(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"), bench::listFolder().path(), writtenBy(true));
+    if (!scene.core)
         return {};
-    const auto grid = std::make_shared<vidlark::FlexDownloadGrid>(flex);
-    const auto core = vidlark::MainWindowCore::create({grid, std::make_shared<bench::QuietHost>(true), std::make_shared<bench::IdleDownload>(),
-                                                       std::make_shared<bench::KnownPresets>(), std::make_shared<bench::NoCopies>(),
-                                                       folder().path(), writtenBy(true), folder().path()});
+    vidlark::FlexDownloadGrid* const grid = scene.grid.get();
+    vidlark::MainWindowCore* const core = scene.core.get();
     std::vector<int64_t> f(Figures);
     bench::LoopPulse pulse;
     const bench::PeakGrowth growth;
@@ -154,11 +129,7 @@ std::vector<int64_t> ours(const QString& file, bool save)
     core->ListaPorLer = false;
     if (save) {
         core->SalvarLista();
-        const QDeadlineTimer deadline(120000);
-        while (fileBytes(writtenBy(true)) < fileBytes(file) && !deadline.hasExpired()) {
-            plat::DoEvents();
-            plat::WaitMessageTimeout(5);
-        }
+        testing_support::runLoopUntil([&] { return fileBytes(writtenBy(true)) >= fileBytes(file); }, 120000);
     }
     pulse.stop();
     f[HoldNs] = pulse.longest();
@@ -193,14 +164,8 @@ std::vector<int64_t> qtReader(const QString& path, bool save)
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             rows.push_back(line.split(QLatin1Char('\t')));
     }
-    if (save) {
-        QString text;
-        for (const QStringList& row : rows)
-            text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-        QSaveFile out(writtenBy(false));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-            return {};
-    }
+    if (save && !bench::saveRowsWithQt(writtenBy(false), rows))
+        return {};
     f[TimeNs] = f[HoldNs] = clock.nsecsElapsed();
     f[HoldCpuNs] = -1; // not measured: it holds the thread for all of its time
     f[PeakBytes] = growth.bytes();
@@ -253,10 +218,10 @@ bool importsAgree(benchmark::State& state)
     return bench::requireAgreement(state, "LargeListImport", []() -> std::string {
         if (const std::string rows = sameRows(importFigures(true), importFigures(false)); !rows.empty())
             return rows;
-        const QByteArray read = bytesOf(importFile());
-        if (bytesOf(writtenBy(true)) != read)
+        const QByteArray read = bench::bytesOf(importFile());
+        if (bench::bytesOf(writtenBy(true)) != read)
             return "ours wrote other bytes than it read";
-        return bytesOf(writtenBy(false)) == read ? std::string() : "Qt wrote other bytes than it read";
+        return bench::bytesOf(writtenBy(false)) == read ? std::string() : "Qt wrote other bytes than it read";
     });
 }
 

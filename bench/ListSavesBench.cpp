@@ -25,17 +25,15 @@
 #include <memory>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ListBenchFiles.h"
 #include "bench/LoopPulse.h"
 #include "bench/MainWindowStandIns.h"
 #include "bench/PairCheck.h"
@@ -46,6 +44,7 @@
 #include "platform/forms/Form.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vellumark/controls/textbox/USTextBox.h"
@@ -68,28 +67,18 @@ constexpr int kPlaylistRows = 3000;
 constexpr int16_t kBotaoHistorico = 10;
 const QString kPreset = QStringLiteral("[Audio] MP3 192Kbps");
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Rows as the list file holds them once the program wrote them: reading
 // and writing them again gives the same bytes.
 const QString& listFile()
 {
-    static const QString path = [] {
-        const QString p = folder().filePath(QStringLiteral("lista.Tb"));
+    static const QString path = bench::listFileMade(QStringLiteral("lista.Tb"), [] {
         QByteArray bytes;
         for (int i = 0; i < kRows; ++i) {
             const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
             bytes += "N\thttp://v.tv/" + n + "\tV\xC3\xAD" "deo n\xC3\xBAmero " + n + "\t[Audio] MP3 192Kbps\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
         }
-        QFile f(p);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return p;
-    }();
+        return bytes;
+    });
     return path;
 }
 
@@ -108,19 +97,13 @@ std::pair<ino_t, int64_t> identity(const QString& path)
     return {st.st_ino, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 enum Figure { HoldNs, HoldCpuNs, TimeNs, Figures };
 
 // ---- Saves of a long list ----
 
 QString savedBy(bool ours)
 {
-    return folder().filePath(ours ? QStringLiteral("ListaPessoal.Tb") : QStringLiteral("qt.Tb"));
+    return bench::listFolder().filePath(ours ? QStringLiteral("ListaPessoal.Tb") : QStringLiteral("qt.Tb"));
 }
 
 // In the child: the window's logic, a row finished and the list saved.
@@ -128,15 +111,11 @@ std::vector<int64_t> oursSaves()
 {
     qputenv("VIDLARK_FORMS_FOLDER", MAINWINDOW_FORMS);
     bench_support::widgetsApplication();
-    plat::installDisplay(plat::DisplayKind::Headless);
-    const std::unique_ptr<plat::forms::Form> form = bench::listGridForm(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"));
-    vellumark::USFlexGrid* flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"));
-    if (!flex)
+    const bench::ListGridCore scene(QStringLiteral(MAINWINDOW_FORMS "/FrmPrincipal.json"), bench::listFolder().path(), savedBy(true));
+    if (!scene.core)
         return {};
-    const auto grid = std::make_shared<vidlark::FlexDownloadGrid>(flex);
-    const auto core = vidlark::MainWindowCore::create({grid, std::make_shared<bench::QuietHost>(true), std::make_shared<bench::IdleDownload>(),
-                                                       std::make_shared<bench::KnownPresets>(), std::make_shared<bench::NoCopies>(),
-                                                       folder().path(), savedBy(true), folder().path()});
+    vidlark::FlexDownloadGrid* const grid = scene.grid.get();
+    vidlark::MainWindowCore* const core = scene.core.get();
     core->ImportarTb(listFile());
     if (grid->ListCount() != kRows)
         return {};
@@ -149,11 +128,7 @@ std::vector<int64_t> oursSaves()
         const auto before = identity(savedBy(true));
         grid->setCellText(finishingRow(save), vidlark::coluna::Status, QStringLiteral("100%"));
         core->SalvarLista();
-        const QDeadlineTimer deadline(60000);
-        while (identity(savedBy(true)) == before && !deadline.hasExpired()) {
-            plat::DoEvents();
-            plat::WaitMessageTimeout(5);
-        }
+        testing_support::runLoopUntil([&] { return identity(savedBy(true)) != before; }, 60000);
     }
     pulse.stop();
     f[HoldNs] = pulse.longest();
@@ -167,18 +142,14 @@ std::vector<int64_t> oursSaves()
 std::vector<int64_t> qtSaves()
 {
     std::vector<QStringList> rows;
-    for (const QString& line : QString::fromUtf8(bytesOf(listFile())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString& line : QString::fromUtf8(bench::bytesOf(listFile())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         rows.push_back(line.split(QLatin1Char('\t')));
     std::vector<int64_t> f(Figures);
     QElapsedTimer clock;
     clock.start();
     for (int save = 0; save < kSaves; ++save) {
         rows[static_cast<size_t>(finishingRow(save))][5] = QStringLiteral("100");
-        QString text;
-        for (const QStringList& row : rows)
-            text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-        QSaveFile file(savedBy(false));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        if (!bench::saveRowsWithQt(savedBy(false), rows))
             return {};
     }
     f[TimeNs] = f[HoldNs] = clock.nsecsElapsed();
@@ -186,26 +157,43 @@ std::vector<int64_t> qtSaves()
     return f;
 }
 
-const std::vector<int64_t>& saveFigures(bool ours)
+// The figures of both sides of a pair, each side run once in a child
+// process of its own.
+struct Sides {
+    Sides(std::vector<int64_t> (*oursSide)(), std::vector<int64_t> (*peerSide)())
+        : ours(bench::inChild(oursSide)), peer(bench::inChild(peerSide))
+    {
+    }
+    bool finished() const { return ours.size() == Figures && peer.size() == Figures; }
+    const std::vector<int64_t>& of(bool oursSide) const { return oursSide ? ours : peer; }
+
+    std::vector<int64_t> ours, peer;
+};
+
+const Sides& saveSides()
 {
-    static const std::vector<int64_t> a = bench::inChild(oursSaves), b = bench::inChild(qtSaves);
-    return ours ? a : b;
+    static const Sides sides(oursSaves, qtSaves);
+    return sides;
 }
 
 bool savesAgree(benchmark::State& state)
 {
     return bench::requireAgreement(state, "LongListSaves", []() -> std::string {
-        if (saveFigures(true).size() != Figures || saveFigures(false).size() != Figures)
+        if (!saveSides().finished())
             return "a side did not finish";
-        const QByteArray a = bytesOf(savedBy(true)), b = bytesOf(savedBy(false));
+        const QByteArray a = bench::bytesOf(savedBy(true)), b = bench::bytesOf(savedBy(false));
         if (a.count("\r\n") != kRows)
             return "ours saved " + std::to_string(a.count("\r\n")) + " rows";
         return a == b ? std::string() : "the files differ";
     });
 }
 
-void reportHold(benchmark::State& state, const std::vector<int64_t>& f)
+// A side's time and longest hold, once its pair agrees.
+void reportHold(benchmark::State& state, bool (*agree)(benchmark::State&), const Sides& (*sides)(), bool ours)
 {
+    if (!agree(state))
+        return;
+    const std::vector<int64_t>& f = sides().of(ours);
     for (auto _ : state)
         state.SetIterationTime(static_cast<double>(f[TimeNs]) / 1e9);
     state.counters["hold_ms"] = static_cast<double>(f[HoldNs]) / 1e6;
@@ -216,16 +204,14 @@ void reportHold(benchmark::State& state, const std::vector<int64_t>& f)
 void LongListSaves_Ours(benchmark::State& state)
 {
     listFile();
-    if (savesAgree(state))
-        reportHold(state, saveFigures(true));
+    reportHold(state, savesAgree, saveSides, true);
 }
 BENCHMARK(LongListSaves_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LongListSaves_QSaveFile(benchmark::State& state)
 {
     listFile();
-    if (savesAgree(state))
-        reportHold(state, saveFigures(false));
+    reportHold(state, savesAgree, saveSides, false);
 }
 BENCHMARK(LongListSaves_QSaveFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -244,8 +230,8 @@ QString historyTitle(int i)
 QString playlistFolder()
 {
     static const QString path = [] {
-        QDir().mkpath(folder().filePath(QStringLiteral("Playlist")));
-        return folder().filePath(QStringLiteral("Playlist"));
+        QDir().mkpath(bench::listFolder().filePath(QStringLiteral("Playlist")));
+        return bench::listFolder().filePath(QStringLiteral("Playlist"));
     }();
     return path;
 }
@@ -254,7 +240,7 @@ QString playlistFolder()
 QStringList playlistRows(const QString& path)
 {
     QStringList rows;
-    for (const vidlark::ListaTbLinha& l : vidlark::LerListaTb(bytesOf(path)).linhas)
+    for (const vidlark::ListaTbLinha& l : vidlark::LerListaTb(bench::bytesOf(path)).linhas)
         rows << QStringList{l.campos[1], l.campos[2], l.campos[3], l.campos[6]}.join(QLatin1Char('|'));
     rows.sort();
     return rows;
@@ -262,7 +248,7 @@ QStringList playlistRows(const QString& path)
 
 QString playlistHome()
 {
-    return folder().filePath(QStringLiteral("home"));
+    return bench::listFolder().filePath(QStringLiteral("home"));
 }
 
 // In the child: the history window hands every row back to the main window.
@@ -309,16 +295,12 @@ std::vector<int64_t> oursPlaylist()
     clock.start();
     pulse.start();
     history->USBtn_Click(0);
-    const QDeadlineTimer deadline(300000);
-    while (bytesOf(list).count("\r\n") < kPlaylistRows && !deadline.hasExpired()) {
-        plat::DoEvents();
-        plat::WaitMessageTimeout(5);
-    }
+    testing_support::runLoopUntil([&] { return bench::bytesOf(list).count("\r\n") >= kPlaylistRows; }, 300000);
     pulse.stop();
     f[HoldNs] = pulse.longest();
     f[HoldCpuNs] = pulse.longestCpu();
     f[TimeNs] = clock.nsecsElapsed();
-    QFile::copy(list, folder().filePath(QStringLiteral("playlist-ours.Tb")));
+    QFile::copy(list, bench::listFolder().filePath(QStringLiteral("playlist-ours.Tb")));
     // The windows need no orderly end: the child ends with the figures.
     return f;
 }
@@ -340,34 +322,33 @@ std::vector<int64_t> qtPlaylist()
         cells[0]->setData(historyUrl(i));
         model.appendRow(cells);
     }
-    QString text;
+    std::vector<QStringList> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList fields{QStringLiteral("N"), model.item(r, 0)->data().toString()};
         for (int c = 0; c < 9; ++c)
             fields << (c == 3 ? QStringLiteral("0") : model.item(r, c)->text());
-        text += fields.join(QLatin1Char('\t')) + QStringLiteral("\t\r\n");
+        rows.push_back(fields << QString());
     }
-    QSaveFile file(folder().filePath(QStringLiteral("playlist-qt.Tb")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!bench::saveRowsWithQt(bench::listFolder().filePath(QStringLiteral("playlist-qt.Tb")), rows))
         return {};
     f[TimeNs] = f[HoldNs] = clock.nsecsElapsed();
     f[HoldCpuNs] = -1;
     return f;
 }
 
-const std::vector<int64_t>& playlistFigures(bool ours)
+const Sides& playlistSides()
 {
-    static const std::vector<int64_t> a = bench::inChild(oursPlaylist), b = bench::inChild(qtPlaylist);
-    return ours ? a : b;
+    static const Sides sides(oursPlaylist, qtPlaylist);
+    return sides;
 }
 
 bool playlistsAgree(benchmark::State& state)
 {
     return bench::requireAgreement(state, "CriarPlaylist", []() -> std::string {
-        if (playlistFigures(true).size() != Figures || playlistFigures(false).size() != Figures)
+        if (!playlistSides().finished())
             return "a side did not finish";
-        const QStringList a = playlistRows(folder().filePath(QStringLiteral("playlist-ours.Tb")));
-        const QStringList b = playlistRows(folder().filePath(QStringLiteral("playlist-qt.Tb")));
+        const QStringList a = playlistRows(bench::listFolder().filePath(QStringLiteral("playlist-ours.Tb")));
+        const QStringList b = playlistRows(bench::listFolder().filePath(QStringLiteral("playlist-qt.Tb")));
         if (a.size() != kPlaylistRows)
             return "ours listed " + std::to_string(a.size()) + " rows";
         return a == b ? std::string() : "the rows differ: " + a.value(0).toStdString() + " against " + b.value(0).toStdString();
@@ -376,15 +357,13 @@ bool playlistsAgree(benchmark::State& state)
 
 void CriarPlaylist_Ours(benchmark::State& state)
 {
-    if (playlistsAgree(state))
-        reportHold(state, playlistFigures(true));
+    reportHold(state, playlistsAgree, playlistSides, true);
 }
 BENCHMARK(CriarPlaylist_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void CriarPlaylist_QStandardItemModel(benchmark::State& state)
 {
-    if (playlistsAgree(state))
-        reportHold(state, playlistFigures(false));
+    reportHold(state, playlistsAgree, playlistSides, false);
 }
 BENCHMARK(CriarPlaylist_QStandardItemModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -45,6 +45,14 @@ public:
         f.write(bytes);
     }
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
+    // `count` rows as the program writes them: read and written again, the same bytes.
+    static QByteArray rowsAsWritten(int count)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+        return bytes;
+    }
 };
 
 TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
@@ -535,10 +543,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
 // the list as it is, whole.
 TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
 {
-    constexpr int kRows = 100000;
-    QByteArray bytes;
-    for (int i = 0; i < kRows; ++i)
-        bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+    const QByteArray bytes = rowsAsWritten(100000);
     write(path("longa.Tb"), bytes);
     ASSERT_TRUE(core->ImportarTb(path("longa.Tb")));
     const QString lista = core->CaminhoLista;
@@ -566,10 +571,7 @@ TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
 TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
 {
     constexpr int kRows = 100000;
-    QByteArray bytes;
-    for (int i = 0; i < kRows; ++i)
-        bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
-    write(path("longa.Tb"), bytes);
+    write(path("longa.Tb"), rowsAsWritten(kRows));
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Falhou"));
     core->MarcarFalha(1);
