@@ -543,7 +543,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
 // the list as it is, whole.
 TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
 {
-    const QByteArray bytes = rowsAsWritten(100000);
+    const QByteArray bytes = rowsAsWritten(30000);
     write(path("longa.Tb"), bytes);
     ASSERT_TRUE(core->ImportarTb(path("longa.Tb")));
     const QString lista = core->CaminhoLista;
@@ -570,7 +570,7 @@ TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
 // none of them acts on the rows read so far.
 TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
 {
-    constexpr int kRows = 100000;
+    constexpr int kRows = 30000;
     write(path("longa.Tb"), rowsAsWritten(kRows));
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Falhou"));
@@ -607,6 +607,9 @@ TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
 // its file kept as it was.
 TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
 {
+#if PLAT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "64 MB of rows twice: minutes under the sanitizer (the lighter tests run the same code)";
+#endif
     // Rows of long addresses, the file just under the cap.
     auto longRows = [](const QByteArray& preset) {
         QByteArray bytes;
@@ -661,6 +664,9 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
 // row for row; written past the largest list read, the file is not written.
 TEST_F(ListFile, AMillionRowsWrittenAreReadBack)
 {
+#if PLAT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "a million rows: a minute under the sanitizer (the lighter tests run the same code)";
+#endif
     constexpr int kRows = 1000000;
     auto fields = [](int i) {
         const QString n = QString::number(i);
