@@ -440,7 +440,9 @@ TEST_F(Queue, RowStatesReachTheListFileAtOnceThenAtMostOnceASecond)
     const QString kPageD = QStringLiteral("http://vimeo.com/4");
     addRow(kPageD, QStringLiteral("Quarto"));
     clock->advance(5000);
-    ASSERT_TRUE(onDisk("100 100 100 0"));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }));
+    ASSERT_EQ(statusesOnDisk(list), "100 100 100 0");
+    clock->advance(5000);
     ASSERT_TRUE(QFile::remove(list));
     core->BaixarArquivos();
     EXPECT_TRUE(onDisk("100 100 100 0"));
