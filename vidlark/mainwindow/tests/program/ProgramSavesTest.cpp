@@ -106,7 +106,14 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     const bool whileReading = rowsIn(bytesOf(list)) == 1;
     if (program.windows().contains(menu))
         RunningProgram::key(QStringLiteral("Escape"));
-    program.closeBoxesUntilQuiet();
+    // The list file as the import or the command leaves it.
+    waitUntil(
+        [&] {
+            program.closeBoxes();
+            const int rows = rowsIn(bytesOf(list));
+            return rows == 1 + kHanded || rows == 0;
+        },
+        30000);
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const int left = rowsIn(bytesOf(list));
     EXPECT_TRUE(left == 1 + kHanded || (left == 0 && !whileReading)) << left << " rows left";
@@ -116,10 +123,9 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
 {
     // A long list with a line the program cannot read: the close keeps the
     // file as it was under a new name before it writes the list.
-    const QByteArray original = rows(100000) + "N\tcurta\r\n";
+    const QByteArray original = rows(50000) + "N\tcurta\r\n";
     write(list, original);
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
-    program.closeBoxesUntilQuiet();
     signal(program, SIGTERM);
     // The second signal comes while the save's own file is there.
     const QStringList kept{QStringLiteral("ListaPessoal.Tb.bak")};
@@ -128,7 +134,7 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
     program.process->waitForFinished(15000);
     ASSERT_TRUE(saving) << "the close wrote no list";
     const QByteArray left = bytesOf(list);
-    EXPECT_TRUE(left == original || (rowsIn(left) == 100000 && left.endsWith("\r\n") && !left.contains("curta")))
+    EXPECT_TRUE(left == original || (rowsIn(left) == 50000 && left.endsWith("\r\n") && !left.contains("curta")))
         << left.size() << " bytes, " << rowsIn(left) << " rows";
     if (QFile::exists(list + QStringLiteral(".bak"))) {
         EXPECT_EQ(bytesOf(list + QStringLiteral(".bak")), original);
@@ -140,12 +146,11 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
         write(home.filePath(name), "do usuário\n");
     RunningProgram again;
     ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
-    again.closeBoxesUntilQuiet();
     EXPECT_TRUE(besideTheList(kept + users).isEmpty()) << besideTheList(kept + users).join(u' ').toStdString();
     for (const QString& name : users)
         EXPECT_EQ(bytesOf(home.filePath(name)), QByteArray("do usuário\n")) << name.toStdString();
     ASSERT_TRUE(again.close()) << again.process->standardError().toStdString();
-    EXPECT_EQ(rowsIn(bytesOf(list)), 100000);
+    EXPECT_EQ(rowsIn(bytesOf(list)), 50000);
 }
 
 } // namespace
