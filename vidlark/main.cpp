@@ -4,7 +4,8 @@
 // and SIGHUP close it as a close does. One list has one writer: a second
 // start with the same user data hands its list file to the running copy,
 // which comes forward, and ends; when that copy does not answer in time it
-// says the list is in use and ends without writing.
+// says the list is in use and ends without writing, as it does when the
+// lock that keeps other copies out cannot be made.
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/shell/SingleInstance.h"
 #include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
+#include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
@@ -33,6 +35,14 @@ namespace {
 
 // How long a close on a signal may take before the process ends anyway.
 constexpr int kGraceOnSignalMs = 10000;
+
+// Says why this copy may not write the list, and ends it: 1 for main.
+int encerrarSemGravar(const QString& aviso, const char* linha)
+{
+    std::fprintf(stderr, "Vidlark: %s.\n", linha);
+    vidlark::MensagemCasa(aviso, vidlark::caixas::Aviso);
+    return 1;
+}
 
 } // namespace
 
@@ -73,12 +83,18 @@ int main(int argc, char** argv)
         if (role == plat::SingleInstanceRole::HandedOver)
             return 0;
         if (role == plat::SingleInstanceRole::NoAnswer) {
-            const QString aviso = QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que não "
-                                                 "respondeu. Esta cópia será fechada sem alterar a lista.<br><br>Feche a outra cópia, ou "
-                                                 "aguarde alguns instantes e abra o Vidlark novamente.");
-            std::fprintf(stderr, "Vidlark: a lista de downloads está em uso por outra cópia do Vidlark, que não respondeu.\n");
-            vidlark::MensagemCasa(aviso, vidlark::caixas::Aviso);
-            return 1;
+            return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que "
+                                                    "não respondeu. Esta cópia será fechada sem alterar a lista.<br><br>Feche a outra "
+                                                    "cópia, ou aguarde alguns instantes e abra o Vidlark novamente."),
+                                     "a lista de downloads está em uso por outra cópia do Vidlark, que não respondeu");
+        }
+        if (role == plat::SingleInstanceRole::Alone) {
+            const QString trava = instance.folder + QLatin1Char('/') + instance.name + QStringLiteral(".lock");
+            return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A lista de downloads não pode ser protegida contra outra cópia do "
+                                                    "Vidlark: a trava <u>")
+                                         + vellumark::VL::MarkupLiteral(trava)
+                                         + QStringLiteral("</u> não pôde ser criada. Esta cópia será fechada sem alterar a lista."),
+                                     "a lista de downloads não pode ser protegida contra outra cópia do Vidlark");
         }
         principal = vidlark::RegistrarJanelaPrincipal(linhaComando);
     }

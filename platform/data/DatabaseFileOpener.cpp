@@ -4,13 +4,8 @@
 #include <mutex>
 #include <set>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +14,7 @@
 
 #include "platform/data/SqliteConnection.h"
 #include "platform/runtime/Errors.h"
+#include "platform/runtime/KeptAside.h"
 
 namespace plat::data {
 
@@ -42,37 +38,18 @@ Failure failureOf(int sqliteResult)
     }
 }
 
-// Something is at the path that SQLite must not open: a folder, a FIFO, a
-// socket or a device (a link counts as what it leads to).
-bool holdsNoFile(const QString& path)
+// Moves what is at `path` aside (KeptAside.h) with its write-ahead log or
+// rollback journal, which belong to it; the new name, empty when it could
+// not be moved. The shared-memory index is only a cache of the log: it goes.
+QString moveDatabaseAside(const QString& path)
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-// Moves what is at `path` (with its write-ahead log or rollback journal,
-// which belong to it) to a name of its own beside it that nothing holds
-// yet, without opening it; the new name, empty when it could not be moved.
-// The shared-memory index is only a cache of the log: it goes.
-QString moveAside(const QString& path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QByteArray from = QFile::encodeName(path);
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const QString candidate = path + QStringLiteral(".danificado-") + stamp
-                                  + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
-        const QByteArray to = QFile::encodeName(candidate);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
-        }
-        for (const char* companion : {"-wal", "-journal"})
-            ::renameat2(AT_FDCWD, (from + companion).constData(), AT_FDCWD, (to + companion).constData(), RENAME_NOREPLACE);
-        ::unlink((from + "-shm").constData());
-        return candidate;
-    }
-    return {};
+    const QString keptAs = plat::moveAside(path);
+    if (keptAs.isEmpty())
+        return {};
+    for (const char* companion : {"-wal", "-journal"})
+        plat::renameWithoutReplacing(path + QLatin1String(companion), keptAs + QLatin1String(companion));
+    ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
+    return keptAs;
 }
 
 std::mutex& openerMutex()
@@ -104,13 +81,15 @@ DatabaseFileOpening openDatabaseFile(const QString& path, const std::function<in
             return DatabaseFileOpening();
         const bool reopening = openedBefore().count(path) > 0;
         const OpenWait wait = reopening ? OpenWait::AsChanges : OpenWait::Brief;
-        Failure failure = holdsNoFile(path) ? Failure::Damaged : failureOf(attempt(wait));
+        // A folder, FIFO, device or link is never opened (a FIFO would hold
+        // the reader for good, a link would make the user's file the database).
+        Failure failure = plat::holdsNonRegularEntry(path) ? Failure::Damaged : failureOf(attempt(wait));
         QString keptAs;
         if (failure == Failure::Damaged) {
             // Tried again even when nothing was moved: another copy of the
             // program may have moved it first.
-            keptAs = moveAside(path);
-            failure = holdsNoFile(path) ? Failure::Damaged : failureOf(attempt(wait));
+            keptAs = moveDatabaseAside(path);
+            failure = plat::holdsNonRegularEntry(path) ? Failure::Damaged : failureOf(attempt(wait));
         }
         if (failure == Failure::None) {
             openedBefore().insert(path);

@@ -3,9 +3,11 @@
 // history, the tips) so that a damaged file, or one that another process
 // holds, never makes the program look dead:
 // - something at the path that is no regular file (a folder, a FIFO, a
-//   device) is never opened: a FIFO would hold the reader for good. Like a
-//   file that is no database, it is moved aside under a new name beside it
-//   (kept, never deleted) and a fresh database takes its place;
+//   device, a link to anything) is never opened or followed: a FIFO would
+//   hold the reader for good, a link would make a file of the user's the
+//   database. Like a file that is no database, it is moved aside under a
+//   new name beside it (kept, never deleted; a link is moved, not what it
+//   leads to) and a fresh database takes its place;
 // - a database that another process holds beyond a brief wait when it is
 //   first opened is left alone: neither read nor written during the run;
 // - a path given up once is not tried again during the run.
@@ -63,7 +65,8 @@ enum class OpenWait { Brief, AsChanges };
 DatabaseFileOpening openDatabaseFile(const QString& path, const std::function<int(OpenWait)>& attempt);
 
 // A local database through openDatabaseFile: opened for reading and
-// writing (made when missing) and set up by `setUp`, one statement each
+// writing (made when missing; a link at its name is never followed) and
+// set up by `setUp`, one statement each
 // (CREATE TABLE IF NOT EXISTS ...). Null when not to be used this run.
 struct LocalDatabase {
     std::unique_ptr<SqliteConnection> connection;

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 #include "platform/data/MemoryRecordset.h"
@@ -107,6 +109,18 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
     }
 }
 
+// The name SQLite opens. Refusing links (SQLITE_OPEN_NOFOLLOW) it refuses
+// a link anywhere on the path: the folder is named as it really is, so
+// that only the file's own name is held to that.
+QByteArray fileName(const QString& path, bool followLinks)
+{
+    if (followLinks || path.isEmpty() || path == u":memory:" || path.startsWith(u"file:"))
+        return path.toUtf8();
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? path : QDir(folder).filePath(file.fileName())).toUtf8();
+}
+
 struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
     ~StatementGuard() { sqlite3_finalize(stmt); }
@@ -116,13 +130,13 @@ struct StatementGuard {
 
 plat::Result<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString& path, const SqliteOptions& options)
 {
-    int flags = SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_NOMUTEX | (options.followLinks ? 0 : SQLITE_OPEN_NOFOLLOW);
     if (options.readOnly)
         flags |= SQLITE_OPEN_READONLY;
     else
         flags |= SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(fileName(path, options.followLinks).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         plat::Error error(rc, db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database"));
         sqlite3_close(db);

@@ -16,6 +16,10 @@ struct SqliteOptions {
     // Create the file when it does not exist (ignored when read-only).
     bool create = true;
     int busyTimeoutMilliseconds = 5000;
+    // A link at the file's own name is refused (SQLITE_CANTOPEN), so that
+    // no file of the user's becomes the database; the folders on the way
+    // to it may be links.
+    bool followLinks = false;
 };
 
 class SqliteConnection final : public Connection {

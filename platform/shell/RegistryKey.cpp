@@ -6,8 +6,7 @@ namespace plat {
 
 bool RegistryKey::exists() const
 {
-    std::lock_guard lock(m_store->m_mutex);
-    return m_store->keyAlive(m_id);
+    return m_store->keyExists(m_id);
 }
 
 std::optional<RegistryValue> RegistryKey::queryValue(const QString& name) const

@@ -215,13 +215,14 @@ std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryStoreOptions& o
         if (sqlite3_open_v2(name.constData(), &store->m_db, flags, nullptr) != SQLITE_OK)
             return nullptr;
         const int openWaitMs = options.openBriefly ? std::min(options.busyTimeoutMs, data::kOpenWaitMs) : options.busyTimeoutMs;
-        sqlite3_busy_timeout(store->m_db, openWaitMs);
+        sqlite3_busy_handler(store->m_db, &RegistryStore::onBusy, store.get());
+        store->waitForOthers(openWaitMs);
         if (!store->setUp(openWaitMs, sqliteResult)) {
             if (sqliteResult == SQLITE_OK)
                 sqliteResult = SQLITE_ERROR;
             return nullptr;
         }
-        sqlite3_busy_timeout(store->m_db, options.busyTimeoutMs);
+        store->waitForOthers(options.busyTimeoutMs);
         sqliteResult = SQLITE_OK;
         return store;
     });
@@ -241,19 +242,34 @@ std::optional<RegistryStoreNotice>& pendingNotice()
     return notice;
 }
 
+std::function<void()>& noticeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The user's store, kept open for the run: opening it anew at each access
+// would set it up, and wait for another process, each time.
+std::shared_ptr<RegistryStore>& keptUserStore()
+{
+    static std::shared_ptr<RegistryStore> store;
+    return store;
+}
+
 } // namespace
 
 std::shared_ptr<RegistryStore> RegistryStore::userStore()
 {
-    static std::map<QString, std::weak_ptr<RegistryStore>> opened;
     const QString path = defaultPath();
     std::lock_guard lock(userStoreMutex());
-    std::erase_if(opened, [](const auto& entry) { return entry.second.expired(); });
-    if (auto existing = opened[path].lock())
-        return existing;
+    std::shared_ptr<RegistryStore>& kept = keptUserStore();
+    if (kept && kept->m_path == path)
+        return kept;
+    kept.reset();
     std::shared_ptr<RegistryStore> store;
     const data::DatabaseFileOpening opening = data::openDatabaseFile(path, [&](data::OpenWait wait) {
-        RegistryStoreOptions options{path, false, 10000};
+        // Later in the run another process is waited for as briefly as at the start.
+        RegistryStoreOptions options{path, false, data::kOpenWaitMs};
         options.openBriefly = wait == data::OpenWait::Brief;
         int result = SQLITE_OK;
         store = RegistryStore::open(options, result);
@@ -263,7 +279,8 @@ std::shared_ptr<RegistryStore> RegistryStore::userStore()
         pendingNotice() = opening.notice;
     if (!opening.opened)
         return nullptr;
-    opened[path] = store;
+    store->m_memoryWhenHeld = true;
+    kept = store;
     return store;
 }
 
@@ -273,10 +290,99 @@ std::optional<RegistryStoreNotice> RegistryStore::takeUserStoreNotice()
     return std::exchange(pendingNotice(), std::nullopt);
 }
 
+void RegistryStore::onUserStoreNotice(std::function<void()> handler)
+{
+    std::lock_guard lock(userStoreMutex());
+    noticeHandler() = std::move(handler);
+}
+
 RegistryStore::~RegistryStore()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+bool RegistryStore::inMemory() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inMemory;
+}
+
+void RegistryStore::waitForOthers(int milliseconds)
+{
+    m_waitMs = std::max(0, milliseconds);
+}
+
+int RegistryStore::onBusy(void* context, int count)
+{
+    auto* store = static_cast<RegistryStore*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        store->m_busySince = now;
+    const auto waited = now - store->m_busySince;
+    if (waited < std::chrono::milliseconds(store->m_waitMs)) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10),
+                                                                                   std::chrono::milliseconds(store->m_waitMs) - waited));
+        return 1;
+    }
+    store->m_gaveUpWaiting = true;
+    return 0;
+}
+
+template <class Result, class Work>
+Result RegistryStore::serve(Result failed, Work work)
+{
+    return guard(failed, [&]() -> Result {
+        std::lock_guard lock(m_mutex);
+        m_gaveUpWaiting = false;
+        Result result = work();
+        if (m_gaveUpWaiting && m_memoryWhenHeld && !m_inMemory && goOnInMemory())
+            result = work();
+        return result;
+    });
+}
+
+bool RegistryStore::goOnInMemory()
+{
+    const auto openMemory = [] {
+        sqlite3* memory = nullptr;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK)
+            return memory;
+        sqlite3_close(memory);
+        return static_cast<sqlite3*>(nullptr);
+    };
+    sqlite3* memory = openMemory();
+    if (!memory)
+        return false;
+    // The settings as the file holds them, read without waiting (the
+    // write-ahead log lets a reader past a writer).
+    waitForOthers(0);
+    bool copied = false;
+    if (sqlite3_backup* copy = sqlite3_backup_init(memory, "main", m_db, "main")) {
+        copied = sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        copied = sqlite3_backup_finish(copy) == SQLITE_OK && copied;
+    }
+    if (!copied) {
+        // Not even readable: the run goes on from the defaults.
+        sqlite3_close(memory);
+        if (!(memory = openMemory()))
+            return false;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = memory;
+    m_inMemory = true;
+    int result = SQLITE_OK;
+    if (!copied)
+        setUp(0, result);
+    std::function<void()> tell;
+    {
+        std::lock_guard lock(userStoreMutex());
+        pendingNotice() = RegistryStoreNotice{RegistryStoreNotice::Kind::InUse, m_path, QString()};
+        tell = noticeHandler();
+    }
+    if (tell)
+        tell();
+    return true;
 }
 
 bool RegistryStore::setUp(int waitMs, int& sqliteResult)
@@ -342,6 +448,11 @@ std::optional<qint64> RegistryStore::findKey(RegistryHive hive, const QStringLis
     return id;
 }
 
+bool RegistryStore::keyExists(qint64 id)
+{
+    return serve(false, [&] { return keyAlive(id); });
+}
+
 bool RegistryStore::keyAlive(qint64 id)
 {
     Statement find(m_db, "SELECT 1 FROM reg_keys WHERE id = ?1");
@@ -351,13 +462,12 @@ bool RegistryStore::keyAlive(qint64 id)
 
 std::optional<RegistryKey> RegistryStore::openKey(RegistryHive hive, const QString& path, RegistryAccess access)
 {
-    return guard(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
+    return serve(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
         if (access == RegistryAccess::ReadWrite && m_readOnly)
             return std::nullopt;
         const auto names = splitPath(path);
         if (!names)
             return std::nullopt;
-        std::lock_guard lock(m_mutex);
         const auto id = findKey(hive, *names);
         if (!id)
             return std::nullopt;
@@ -367,13 +477,12 @@ std::optional<RegistryKey> RegistryStore::openKey(RegistryHive hive, const QStri
 
 std::optional<RegistryKey> RegistryStore::createKey(RegistryHive hive, const QString& path)
 {
-    return guard(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
+    return serve(std::optional<RegistryKey>(), [&]() -> std::optional<RegistryKey> {
         if (m_readOnly || !holdsHive(hive))
             return std::nullopt;
         const auto names = splitPath(path);
         if (!names)
             return std::nullopt;
-        std::lock_guard lock(m_mutex);
         WriteTransaction tx(m_db);
         if (!tx.ok())
             return std::nullopt;
@@ -411,13 +520,12 @@ bool RegistryStore::deleteTree(RegistryHive hive, const QString& path)
 
 bool RegistryStore::deleteKeyImpl(RegistryHive hive, const QString& path, bool tree)
 {
-    return guard(false, [&] {
+    return serve(false, [&] {
         if (m_readOnly)
             return false;
         const auto names = splitPath(path);
         if (!names || names->isEmpty())
             return false;
-        std::lock_guard lock(m_mutex);
         WriteTransaction tx(m_db);
         if (!tx.ok())
             return false;
@@ -449,8 +557,7 @@ bool RegistryStore::deleteKeyImpl(RegistryHive hive, const QString& path, bool t
 
 std::optional<RegistryValue> RegistryStore::queryValue(qint64 key, const QString& name)
 {
-    return guard(std::optional<RegistryValue>(), [&]() -> std::optional<RegistryValue> {
-        std::lock_guard lock(m_mutex);
+    return serve(std::optional<RegistryValue>(), [&]() -> std::optional<RegistryValue> {
         Statement q(m_db, "SELECT name, type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
         q.bind(1, key);
         q.bind(2, fold(name));
@@ -463,10 +570,9 @@ std::optional<RegistryValue> RegistryStore::queryValue(qint64 key, const QString
 
 bool RegistryStore::setValue(qint64 key, const RegistryValue& value)
 {
-    return guard(false, [&] {
+    return serve(false, [&] {
         if (m_readOnly)
             return false;
-        std::lock_guard lock(m_mutex);
         WriteTransaction tx(m_db);
         if (!tx.ok() || !keyAlive(key))
             return false;
@@ -483,10 +589,9 @@ bool RegistryStore::setValue(qint64 key, const RegistryValue& value)
 
 bool RegistryStore::deleteValue(qint64 key, const QString& name)
 {
-    return guard(false, [&] {
+    return serve(false, [&] {
         if (m_readOnly)
             return false;
-        std::lock_guard lock(m_mutex);
         WriteTransaction tx(m_db);
         if (!tx.ok())
             return false;
@@ -501,8 +606,7 @@ bool RegistryStore::deleteValue(qint64 key, const QString& name)
 
 std::optional<QStringList> RegistryStore::subkeyNames(qint64 key)
 {
-    return guard(std::optional<QStringList>(), [&]() -> std::optional<QStringList> {
-        std::lock_guard lock(m_mutex);
+    return serve(std::optional<QStringList>(), [&]() -> std::optional<QStringList> {
         // One snapshot for the existence test and the list.
         ReadTransaction snapshot(m_db);
         if (!snapshot.ok() || !keyAlive(key))
@@ -519,8 +623,7 @@ std::optional<QStringList> RegistryStore::subkeyNames(qint64 key)
 std::optional<std::vector<RegistryValue>> RegistryStore::values(qint64 key)
 {
     using List = std::vector<RegistryValue>;
-    return guard(std::optional<List>(), [&]() -> std::optional<List> {
-        std::lock_guard lock(m_mutex);
+    return serve(std::optional<List>(), [&]() -> std::optional<List> {
         ReadTransaction snapshot(m_db);
         if (!snapshot.ok() || !keyAlive(key))
             return std::nullopt;

@@ -14,14 +14,20 @@
 // name (kept, never deleted) and a fresh store on defaults takes its
 // place; one that another process holds when it is first opened, or that
 // cannot be used even so, is neither read nor written during the run (the
-// settings are their defaults) and not tried again. Each case leaves one
-// notice for the program to tell the user (takeUserStoreNotice).
+// settings are their defaults) and not tried again. Once opened it stays
+// open for the run. Held by another process later in the run, it is
+// waited for briefly once (data::kOpenWaitMs); then the run goes on with
+// the settings in memory, as they were, and nothing is written to the file
+// any more. Each case leaves one notice for the program to tell the user
+// (takeUserStoreNotice; onUserStoreNotice says when one comes later).
 //
 // Key paths are the sub-key names below a hive joined by "\" ("Software\X");
 // the empty path is the hive itself. A key name is 1 to 255 characters and
 // holds no "\"; keys nest at most 512 deep; one trailing "\" on a path is
 // ignored.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +77,10 @@ public:
     static std::shared_ptr<RegistryStore> userStore();
     // The notice about the user's store, once: taking it clears it.
     static std::optional<RegistryStoreNotice> takeUserStoreNotice();
+    // Called, on the thread of the access that found it, when a notice
+    // about the user's store comes after it was opened (it went on in
+    // memory). It must not wait: it hands the telling on.
+    static void onUserStoreNotice(std::function<void()> handler);
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -78,6 +88,8 @@ public:
 
     QString path() const { return m_path; }
     bool isWritable() const { return !m_readOnly; }
+    // True once the store went on in memory (the file held by another process).
+    bool inMemory() const;
     // False for HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA.
     static bool holdsHive(RegistryHive hive);
 
@@ -99,8 +111,19 @@ private:
     static std::shared_ptr<RegistryStore> open(const RegistryStoreOptions& options, int& sqliteResult);
 
     bool setUp(int waitMs, int& sqliteResult);
+    // Statements wait this long for another connection's lock.
+    void waitForOthers(int milliseconds);
+    static int onBusy(void* store, int count);
+    // Runs `work` under the store's lock; when it failed for another
+    // process's lock and the store may go on in memory, it does so and
+    // `work` runs once more there.
+    template <class Result, class Work>
+    Result serve(Result failed, Work work);
+    bool goOnInMemory();
+
     std::optional<qint64> findKey(RegistryHive hive, const QStringList& names);
     bool keyAlive(qint64 id);
+    bool keyExists(qint64 id);
     bool deleteKeyImpl(RegistryHive hive, const QString& path, bool tree);
 
     std::optional<RegistryValue> queryValue(qint64 key, const QString& name);
@@ -113,7 +136,14 @@ private:
     QString m_path;
     bool m_readOnly = false;
     sqlite3* m_db = nullptr;
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
+    int m_waitMs = 0;
+    std::chrono::steady_clock::time_point m_busySince;
+    // A statement gave up waiting for another connection.
+    bool m_gaveUpWaiting = false;
+    // The user's store: held later in the run, it goes on in memory.
+    bool m_memoryWhenHeld = false;
+    bool m_inMemory = false;
 };
 
 } // namespace plat

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/runtime/KeptAside.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat {
@@ -241,6 +242,30 @@ QString privateFolder(const QString& name)
     return folder;
 }
 
+// The lock file, opened for the lock: a regular file of its own. Anything
+// else at its name (a link, a FIFO, a folder, a device) would leave the
+// lock untaken or take someone else's file: it is moved aside, never
+// opened or followed, and a fresh file made. -1 when that cannot be done.
+int openLockFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Another copy starting at the same moment may have moved it first.
+    if (holdsNonRegularEntry(path) && moveAside(path).isEmpty() && holdsNonRegularEntry(path))
+        return -1;
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 QString singleInstanceSocketPath(const SingleInstanceOptions& options)
@@ -259,15 +284,10 @@ SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, con
 {
     if (options.folder.isEmpty() || !QDir().mkpath(options.folder))
         return SingleInstanceRole::Alone;
-    const QByteArray lockPath = QFile::encodeName(options.folder + QLatin1Char('/') + options.name + QStringLiteral(".lock"));
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const QString lockPath = options.folder + QLatin1Char('/') + options.name + QStringLiteral(".lock");
+    const int fd = openLockFile(lockPath);
     if (fd < 0)
         return SingleInstanceRole::Alone;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return SingleInstanceRole::Alone;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Kept open for the rest of the process: the lock ends with it.
         listenForLaterCopies(options, std::move(onMessage));

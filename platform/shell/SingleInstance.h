@@ -1,6 +1,8 @@
 #pragma once
 // One running copy of a program per user data folder. The first copy holds
-// a lock that ends with its process (flock on a file in the folder) and
+// a lock that ends with its process (flock on a file in the folder; what
+// is at the file's name when it is no regular file of its own, a link, a
+// FIFO or a folder, is moved aside beside it, never followed) and
 // listens on a local socket in a private folder of the user (mode 0700); a
 // later copy finds the lock taken, hands its message (what it was started
 // for) to the first copy over that socket and learns whether it was taken.
@@ -37,7 +39,9 @@ enum class SingleInstanceRole {
     First,      // this copy holds the lock: later copies' messages reach it
     HandedOver, // another copy holds it and took the message
     NoAnswer,   // another copy holds it and did not take the message in time
-    Alone,      // the lock could not be made (the folder is unusable): no other copy is known of
+    // The lock could not be made (the folder is unusable, or what holds the
+    // lock's name cannot be moved aside): nothing keeps other copies out.
+    Alone,
 };
 
 // Runs on the user-interface thread with a later copy's message: true when

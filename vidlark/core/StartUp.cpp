@@ -13,6 +13,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/RegistryStore.h"
+#include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_REGISTRY.h"
 #include "vidlark/core/LocalDatabases.h"
@@ -91,16 +92,34 @@ void deleteKeyAndSubkeys(const QString& path)
 
 // Tells the user, once, what became of a settings store that could not be
 // opened: kept aside (damaged) with the program on defaults, or in use by
-// another program or not usable, with the defaults for this run.
+// another program or not usable, with the defaults for this run; or that
+// another program took it later in the run, which goes on with the
+// settings as they were, saving none.
 void avisarConfiguracoes()
 {
-    plat::RegistryStore::userStore(); // opening it is what finds out
+    const bool aberto = plat::RegistryStore::userStore() != nullptr; // opening it is what finds out
     const std::optional<plat::RegistryStoreNotice> notice = plat::RegistryStore::takeUserStoreNotice();
     if (!notice)
         return;
-    AvisarArquivoLocal(*notice, {QStringLiteral("O arquivo de configurações do Vidlark"),
-                                 QStringLiteral("o Vidlark começou com as configurações padrão"),
+    const QString nome = QStringLiteral("O arquivo de configurações do Vidlark");
+    if (aberto && notice->kind == plat::RegistryStoreNotice::Kind::InUse) {
+        AvisarArquivoLocal(*notice, {nome, QString(), QStringLiteral("As alterações das configurações não serão salvas")});
+        return;
+    }
+    AvisarArquivoLocal(*notice, {nome, QStringLiteral("o Vidlark começou com as configurações padrão"),
                                  QStringLiteral("As configurações padrão serão usadas e nada será salvo")});
+}
+
+// The store taken by another program later in the run is told about from
+// the loop: the access that found it may be in the middle of anything.
+void avisarConfiguracoesPeloLaco()
+{
+    plat::PostTask([] {
+        plat::guard(false, [] {
+            avisarConfiguracoes();
+            return true;
+        });
+    });
 }
 
 } // namespace
@@ -129,6 +148,7 @@ void Main()
 {
     vellumark::VL vl;
     plat::guard(false, [&] {
+        plat::RegistryStore::onUserStoreNotice(avisarConfiguracoesPeloLaco);
         avisarConfiguracoes();
         return true;
     });

@@ -10,8 +10,10 @@ namespace vidlark {
 
 // Runs the start-up steps in order, each going on after a failure: the
 // notice about a settings store that could not be opened (damaged and kept
-// aside, in use by another program, or not usable), the installation identifier, the libmediainfo
-// version, the plug-in's version and the migration. The program then shows its splash (FrmSplash), which
+// aside, in use by another program, or not usable; and, told from the
+// loop, a store that another program takes later in the run), the
+// installation identifier, the libmediainfo version, the plug-in's version
+// and the migration. The program then shows its splash (FrmSplash), which
 // carries the start-up on to the main window.
 void Main();
 

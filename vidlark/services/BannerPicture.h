@@ -1,9 +1,11 @@
 #pragma once
-// The pictures a banner takes from outside, decoded: PNG, GIF, JPEG and
-// BMP. The header is read first (BannerPictureHeader.h), so that a picture
-// of more pixels than the caller allows is refused before anything is
-// decoded; a picture of any other format is refused as well. Plain byte
-// work on the caller's bytes: any thread may call it.
+// The pictures a banner takes from outside, decoded: PNG, GIF, JPEG, BMP,
+// ICO and CUR, and TGA, as the picture loader reads them. The header is
+// read first (BannerPictureHeader.h), so that a picture of more pixels
+// than the caller allows is refused before anything is decoded; a picture
+// of any other format is refused as well. Byte work on the caller's bytes
+// (an icon's entry goes through a bitmap of the GDI layer, whose objects
+// any thread may make): any thread may call it.
 
 #include <cstdint>
 #include <memory>

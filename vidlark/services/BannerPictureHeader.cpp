@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "vellumark/imaging/tga/cTGAparser.h"
+
 namespace vidlark {
 
 namespace {
@@ -131,20 +133,56 @@ std::optional<BannerPictureHeader> bmpHeader(const Bytes& b)
     return sized(BannerPictureFormat::Bmp, width, height < 0 ? -height : height);
 }
 
+// The directory of an icon or cursor file: every entry's data inside the
+// bytes. The loader decodes one entry, chosen by its size; the largest
+// (a size byte of 0 stands for 256) bounds them all.
+std::optional<BannerPictureHeader> icoHeader(const Bytes& b)
+{
+    if (!b.has(0, 6) || b.littleEndian16(0) != 0 || (b.littleEndian16(2) != 1 && b.littleEndian16(2) != 2))
+        return std::nullopt;
+    const size_t count = b.littleEndian16(4);
+    if (count == 0 || !b.has(6, 16 * count))
+        return std::nullopt;
+    int64_t width = 0, height = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 16 * i;
+        if (!b.has(b.littleEndian32(entry + 12), b.littleEndian32(entry + 8)))
+            return std::nullopt;
+        const int64_t w = b.at(entry) ? b.at(entry) : 256, h = b.at(entry + 1) ? b.at(entry + 1) : 256;
+        if (w * h > width * height) {
+            width = w;
+            height = h;
+        }
+    }
+    return sized(BannerPictureFormat::Ico, width, height);
+}
+
+// The header as the TGA reader checks it (type, depth, colour map, the
+// data's length); the size at bytes 12 and 14.
+std::optional<BannerPictureHeader> tgaHeader(std::span<const uint8_t> bytes, const Bytes& b)
+{
+    if (!vellumark::cTGAparser::ValidateTGAHeader(bytes))
+        return std::nullopt;
+    return sized(BannerPictureFormat::Tga, b.littleEndian16(12), b.littleEndian16(14));
+}
+
 } // namespace
 
 std::optional<BannerPictureHeader> readBannerPictureHeader(std::span<const uint8_t> bytes)
 {
     const Bytes b(bytes);
+    std::optional<BannerPictureHeader> header;
     if (b.startsWith("\x89PNG", 4))
-        return pngHeader(b);
-    if (b.startsWith("GIF87a", 6) || b.startsWith("GIF89a", 6))
-        return gifHeader(b);
-    if (b.startsWith("\xFF\xD8", 2))
-        return jpegHeader(b);
-    if (b.startsWith("BM", 2))
-        return bmpHeader(b);
-    return std::nullopt;
+        header = pngHeader(b);
+    else if (b.startsWith("GIF87a", 6) || b.startsWith("GIF89a", 6))
+        header = gifHeader(b);
+    else if (b.startsWith("\xFF\xD8", 2))
+        header = jpegHeader(b);
+    else if (b.startsWith("BM", 2))
+        header = bmpHeader(b);
+    else
+        header = icoHeader(b);
+    return header ? header : tgaHeader(bytes, b);
 }
 
 } // namespace vidlark

@@ -1,8 +1,12 @@
 #pragma once
 // The header of a picture from outside, read before anything is decoded:
-// its format (PNG, GIF, JPEG or BMP) and the size it states (PNG's IHDR,
-// GIF's logical screen and first image, JPEG's first frame, BMP's info
-// header). Every read is checked against the bytes given.
+// its format, one of those the picture loader reads (PNG, GIF, JPEG, BMP,
+// ICO and CUR, TGA), and the size it states (PNG's IHDR, GIF's logical
+// screen and first image, JPEG's first frame, BMP's info header, the
+// largest entry of an icon's directory, TGA's header). Formats are tried
+// in the loader's order, the first whose header reads winning: TGA, which
+// has no signature, comes last. Every read is checked against the bytes
+// given.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +14,7 @@
 
 namespace vidlark {
 
-enum class BannerPictureFormat { Png, Gif, Jpeg, Bmp };
+enum class BannerPictureFormat { Png, Gif, Jpeg, Bmp, Ico, Tga };
 
 struct BannerPictureHeader {
     BannerPictureFormat format = BannerPictureFormat::Png;

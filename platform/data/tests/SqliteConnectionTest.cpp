@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/data/SqliteConnection.h"
@@ -103,4 +105,43 @@ TEST(SqliteConnection, WalksAndPagesLikeTheRecordsetCallersKnow)
     EXPECT_TRUE(none.value()->bof());
     EXPECT_TRUE(none.value()->eof());
     EXPECT_EQ(none.value()->fieldCount(), 1);
+}
+
+// A link at the database's own name is refused, whatever it leads to, and
+// what it leads to stays as it was; a folder reached through a link is the
+// user's arrangement and serves.
+TEST(SqliteConnection, ALinkAtTheNameIsRefusedAndItsTargetLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString userDatabase = dir.filePath(QStringLiteral("meu.sqlite"));
+    {
+        auto own = SqliteConnection::open(userDatabase);
+        ASSERT_TRUE(own);
+        ASSERT_TRUE(own.value()->execute(QStringLiteral("CREATE TABLE minha (x)")));
+    }
+    const QString emptyFile = dir.filePath(QStringLiteral("vazio.txt"));
+    ASSERT_TRUE(QFile(emptyFile).open(QIODevice::WriteOnly));
+    for (const QString& target : {userDatabase, emptyFile}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QString link = dir.filePath(QStringLiteral("historico.sqlite"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        auto opened = SqliteConnection::open(link);
+        if (opened)
+            opened.value()->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblUrls (Url TEXT)"));
+        EXPECT_FALSE(opened);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+    }
+
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("real"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("atalho"))));
+    auto through = SqliteConnection::open(dir.filePath(QStringLiteral("atalho/db.sqlite")));
+    ASSERT_TRUE(through);
+    EXPECT_TRUE(through.value()->execute(QStringLiteral("CREATE TABLE t (x)")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("real/db.sqlite"))));
 }

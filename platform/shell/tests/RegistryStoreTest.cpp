@@ -204,36 +204,32 @@ TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseFailsAtOnce)
     EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
 }
 
-// Another copy's write is waited for: through a short one at the first
-// opening, through a long one once the store was opened in this run.
-// Neither leaves the settings on their defaults.
+// Another copy's write, which is short, is waited for, at the first
+// opening as once the store was opened in this run, and never turns the
+// store to defaults or to memory.
 TEST_F(RegistryStoreTest, AnotherCopysWriteIsWaitedForAndNeverTurnsTheStoreToDefaults)
 {
-    struct Case {
-        const char* when;
-        bool openedBefore;
-        int holdMs;
-    } cases[] = {
-        {"first opening", false, 300},
-        {"opened before", true, 2500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
+    for (const bool openedBefore : {false, true}) {
+        SCOPED_TRACE(openedBefore ? "opened before" : "first opening");
         testing_support::TempHome own;
         const QString path = RegistryStore::defaultPath();
-        ASSERT_TRUE(c.openedBefore ? RegistryStore::userStore() : RegistryStore::open({path}));
+        ASSERT_TRUE(openedBefore ? RegistryStore::userStore() : RegistryStore::open({path}));
         testing_support::HeldDatabase other(path);
         ASSERT_TRUE(other.holding());
         std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
             other.release();
         });
         auto again = RegistryStore::userStore();
-        ends.join();
         ASSERT_TRUE(again);
         auto key = again->createKey(RegistryHive::CurrentUser, "Software\\Vidlark");
         EXPECT_TRUE(key && key->setValue(RegistryValue::text("a", "b")));
+        ends.join();
+        EXPECT_FALSE(again->inMemory());
         EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
+        auto fresh = RegistryStore::open({path});
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->openKey(RegistryHive::CurrentUser, "Software\\Vidlark"));
     }
 }
 

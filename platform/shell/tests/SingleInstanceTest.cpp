@@ -1,10 +1,12 @@
 // One copy per folder: the first copy's lock and socket; a later copy (on a
 // thread of the test, as another process would be) handing its message
 // over while the first copy's loop runs, retrying while it is not ready,
-// giving up when the loop does not run; and the first copy's listener
-// bounded against a peer that sends too much or too slowly.
+// giving up when the loop does not run; the first copy's listener bounded
+// against a peer that sends too much or too slowly; and the lock made
+// afresh where something else held its name.
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -132,10 +134,56 @@ TEST_F(SingleInstance, APeerThatSendsTooMuchOrTooSlowlyHoldsNothing)
     EXPECT_EQ(later(o, QByteArray(o.maxMessageBytes + 1, 'y')), SingleInstanceRole::NoAnswer);
 }
 
-TEST_F(SingleInstance, AFolderThatCannotHoldALockLeavesTheCopyAlone)
+// Anything but a regular file at the lock's name would leave every copy
+// alone: it is moved aside beside it (a link itself, never what it leads
+// to) and a fresh lock keeps later copies out.
+TEST_F(SingleInstance, WhatIsNoFileAtTheLocksNameIsMovedAsideAndTheLockHolds)
+{
+    QTemporaryDir user;
+    const QString usersFile = user.filePath(QStringLiteral("notas.txt"));
+    {
+        QFile file(usersFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("do usuário");
+    }
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> plant;
+    } cases[] = {
+        {"link to a file of the user's", [&](const QString& lock) { return QFile::link(usersFile, lock); }},
+        {"link leading nowhere", [&](const QString& lock) { return QFile::link(user.filePath(QStringLiteral("nada")), lock); }},
+        {"fifo", [](const QString& lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"folder", [](const QString& lock) { return QDir().mkpath(lock + QStringLiteral("/dentro")); }},
+    };
+    QList<QByteArray> heard;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto o = options(QStringLiteral("casa%1").arg(++n));
+        const QString lock = o.folder + QStringLiteral("/teste.lock");
+        ASSERT_TRUE(QDir().mkpath(o.folder));
+        ASSERT_TRUE(c.plant(lock));
+        heard.clear();
+        ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
+                      heard << m;
+                      return true;
+                  }),
+                  SingleInstanceRole::First);
+        EXPECT_EQ(later(o, "segunda"), SingleInstanceRole::HandedOver);
+        EXPECT_EQ(heard, (QList<QByteArray>{"segunda"}));
+        EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
+        EXPECT_EQ(QDir(o.folder).entryList({QStringLiteral("teste.lock.danificado-*")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+    }
+    QFile file(usersFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("do usuário"));
+}
+
+TEST_F(SingleInstance, AFolderThatCannotBeMadeLeavesTheCopyAlone)
 {
     auto o = options(QStringLiteral("casa"));
-    ASSERT_TRUE(QDir().mkpath(o.folder + QStringLiteral("/teste.lock")));
+    ASSERT_TRUE(QFile(o.folder).open(QIODevice::WriteOnly));
+    o.folder += QStringLiteral("/dentro");
     EXPECT_EQ(plat::claimSingleInstance(o, {}, {}), SingleInstanceRole::Alone);
 }
 

@@ -1,4 +1,6 @@
-// The two databases and the supported-sites file on real SQLite files.
+// The local databases and the supported-sites file on real SQLite files;
+// what is no database at their names (a folder, a FIFO, a link) is kept
+// aside, never followed.
 #include "vidlark/core/LocalDatabases.h"
 
 #include <chrono>
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "CoreFixture.h"
 #include "platform/data/SqliteConnection.h"
@@ -107,6 +110,20 @@ const LocalDatabase kDatabases[] = {
      "INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES ('Clipe', 1, 2, 3, 4)", "SELECT Path FROM FinishedFiles"},
 };
 
+// The bytes of a small SQLite database of the user's own.
+QByteArray userDatabase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meu.sqlite"));
+    {
+        auto made = plat::data::SqliteConnection::open(path);
+        if (!made || !made.value()->execute(QStringLiteral("CREATE TABLE minha (x)")))
+            return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // What is kept aside beside a database, by name.
 QStringList keptAside(const QString& path)
 {
@@ -118,16 +135,23 @@ QStringList keptAside(const QString& path)
 
 TEST_F(LocalDatabasesTest, AnUnusableDatabaseFileIsKeptAsideAndAFreshOneTakesItsPlace)
 {
+    // Each makes what is at the database's name; a link leads to a file of
+    // the user's, made beside the folder, which must stay as it is.
+    const QString usersFile = home.filePath(QStringLiteral("do-usuario"));
+    const auto linkTo = [&](const QString& p) { return QFile::link(usersFile, p); };
     struct Case {
         const char* name;
-        std::function<void(const QString&)> make;
+        std::function<bool(const QString&)> make;
         bool damaged;
+        QByteArray users = {}; // the user's file behind a link
     } cases[] = {
-        {"folder", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/dentro")); }, true},
-        {"random bytes", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }, true},
+        {"folder", [](const QString& p) { return QDir().mkpath(p + QStringLiteral("/dentro")); }, true},
+        {"random bytes", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); return true; }, true},
         // Read, a FIFO would hold the start for good.
-        {"fifo", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, true},
-        {"empty file", [](const QString& p) { writeFile(p, QByteArray()); }, false},
+        {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, true},
+        {"empty file", [](const QString& p) { writeFile(p, QByteArray()); return true; }, false},
+        {"link to an empty file of the user's", linkTo, true, QByteArray()},
+        {"link to the user's own database", linkTo, true, userDatabase()},
     };
     for (const LocalDatabase& db : kDatabases) {
         for (const Case& c : cases) {
@@ -137,7 +161,8 @@ TEST_F(LocalDatabasesTest, AnUnusableDatabaseFileIsKeptAsideAndAFreshOneTakesIts
             plat::clearModalRequests();
             const QString path = db.path();
             QDir().mkpath(QFileInfo(path).absolutePath());
-            c.make(path);
+            writeFile(usersFile, c.users);
+            ASSERT_TRUE(c.make(path));
             const QString before = whatIsAt(path);
 
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
@@ -159,6 +184,8 @@ TEST_F(LocalDatabasesTest, AnUnusableDatabaseFileIsKeptAsideAndAFreshOneTakesIts
             }
             ASSERT_EQ(kept.size(), 1);
             EXPECT_EQ(whatIsAt(QFileInfo(path).dir().filePath(kept[0])), before);
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+            EXPECT_EQ(whatIsAt(usersFile), QString::fromLatin1(c.users.toHex()));
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_TRUE(shown[0].text.contains(QStringLiteral("estava danificado"))) << shown[0].text.toStdString();
             EXPECT_TRUE(shown[0].text.contains(kept[0])) << shown[0].text.toStdString();

@@ -22,6 +22,8 @@
 #include "testing/FakeWebService.h"
 #include "testing/HeldDatabase.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/SettingNames.h"
 #include "vidlark/core/modRegistry.h"
 
 using namespace vidlark;
@@ -258,6 +260,12 @@ TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDef
         [](const QString& path) { damageTheStore(path); },
         [](const QString& path) { QDir().mkpath(path + QStringLiteral("/dentro")); },
         [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+        // A link, even to a store, is not followed: the user's file behind it stays as it is.
+        [](const QString& path) {
+            const QString users = QFileInfo(path).dir().filePath(QStringLiteral("do-usuario.sqlite3"));
+            plat::RegistryStore::open({users});
+            QFile::link(users, path);
+        },
     };
     for (const auto& damage : damages) {
         testing_support::TempHome own;
@@ -289,10 +297,11 @@ TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDef
 
 TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
 {
-    // A link where the store's file should be, leading nowhere: the user's
-    // own arrangement, not a damaged file, so nothing is moved.
-    const QString path = plat::RegistryStore::defaultPath();
-    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("nao-existe")), path));
+    // Its folder cannot be made: a file of the user's holds the name on the way.
+    const QString file = home.filePath(QStringLiteral("arquivo"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    coretest::ScopedEnv inside("VIDLARK_HOME", file + QStringLiteral("/casa"));
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     Main();
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("x"), QStringLiteral("y")));
@@ -301,8 +310,7 @@ TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
     const auto shown = plat::modalRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não pôde ser aberto"))) << shown[0].text.toStdString();
-    EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_TRUE(keptAside().isEmpty());
+    EXPECT_TRUE(QFileInfo(file).isFile());
 }
 
 // The case: another program holds the store (BEGIN EXCLUSIVE). The
@@ -348,6 +356,59 @@ TEST_F(StartUpTest, ASettingsStoreHeldByAnotherProgramIsToldAtOnceAndLeftAsItIs)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->queryValue(email)->toText(), QStringLiteral("ana@exemplo.com"));
     EXPECT_TRUE(keptAside().isEmpty());
+}
+
+// Another program takes the store after the start: the first access that
+// finds it held waits briefly, once; the run goes on with the settings in
+// memory, as they were and as changed since, and writes nothing to the
+// file; the user is told once, from the loop.
+TEST_F(StartUpTest, ASettingsStoreHeldLaterInTheRunIsToldOnceAndTheRunGoesOnFromMemory)
+{
+    const QString application = QStringLiteral("Vidlark"), section = QStringLiteral("Principal");
+    const QString email = QStringLiteral("E-mail");
+    Main();
+    ASSERT_TRUE(plat::SaveSetting(application, section, email, QStringLiteral("ana@exemplo.com")));
+    SalvarPropriedade(ajustes::MinimizarBandeja, 1);
+    const QString path = plat::RegistryStore::defaultPath();
+    testing_support::HeldDatabase other(path);
+    ASSERT_TRUE(other.holding());
+
+    // Each access the way the windows make them, each back within 2 s.
+    const std::function<void()> accesses[] = {
+        [&] { EXPECT_EQ(plat::GetSetting(application, section, email), QStringLiteral("ana@exemplo.com")); },
+        [&] { EXPECT_TRUE(plat::SaveSetting(application, section, email, QStringLiteral("bia@exemplo.com"))); },
+        [&] { SalvarPropriedade(ajustes::MinimizarBandeja, 0); },
+        [&] { EXPECT_EQ(CarregarPropriedade(ajustes::MinimizarBandeja), 0); },
+        [&] { EXPECT_FALSE(CarregarPropriedade(ajustes::PastaDownloads).isEmpty()); },
+        [&] { EXPECT_EQ(plat::GetSetting(application, section, email), QStringLiteral("bia@exemplo.com")); },
+        [&] { EXPECT_TRUE(plat::DeleteSetting(application, section, email)); },
+        [&] { EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty()); },
+    };
+    for (size_t i = 0; i < std::size(accesses); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        accesses[i]();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "access " << i;
+    }
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    plat::DoEvents();
+    const auto shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("está em uso por outro programa"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("não serão salvas"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(plat::RegistryStore::userStore()->inMemory());
+
+    // The file holds what it held before the other program took it.
+    other.release();
+    auto check = plat::RegistryStore::open({path});
+    ASSERT_TRUE(check);
+    const auto kept = check->openKey(plat::RegistryHive::CurrentUser, plat::programSettingsPath(application, section));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->queryValue(email)->toText(), QStringLiteral("ana@exemplo.com"));
+    EXPECT_EQ(check->openKey(plat::RegistryHive::CurrentUser, settingsKeyPath(QStringLiteral("Principal")))
+                  ->queryValue(QString::fromUtf16(ajustes::MinimizarBandeja.name))
+                  ->toText(),
+              QStringLiteral("1"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)

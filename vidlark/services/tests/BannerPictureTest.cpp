@@ -1,6 +1,7 @@
-// The banner's pictures: the size their header states, read before
-// anything is decoded (pictures made by ImageMagick, and headers made by
-// hand where a format hides its size), and the decoding within a bound.
+// The banner's pictures, in every format the picture loader reads: the
+// size their header states, read before anything is decoded (pictures made
+// by ImageMagick, and headers made by hand where a format hides its size),
+// and the decoding within a bound.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,18 @@ TEST(BannerPicture, TheHeaderStatesFormatAndSize)
         {"BMP of rows from the top", QByteArray("BM") + hex("000000000000000000000000 28000000 01000000 f9ffffff"),
          BannerPictureFormat::Bmp, 1, 7},
         {"BMP of height -2^31", QByteArray("BM") + hex("000000000000000000000000 28000000 01000000 00000080"), std::nullopt, 0, 0},
+        // The largest entry bounds the icon; a size byte of 0 is 256.
+        {"ICO", hex("000001000200") + hex("1008 0000 0100 2000 04000000 26000000") + hex("0000 0000 0100 2000 04000000 2a000000")
+                    + hex("0000000000000000"),
+         BannerPictureFormat::Ico, 256, 256},
+        {"cursor", hex("000002000100") + hex("0304 0000 0100 0100 01000000 16000000") + hex("00"), BannerPictureFormat::Ico, 3, 4},
+        {"ICO whose entry lies past the end", hex("000001000100") + hex("0304 0000 0100 2000 10000000 16000000") + hex("00"),
+         std::nullopt, 0, 0},
+        // Packed, the header alone may state any size.
+        {"TGA packed, of 65535 x 65535", hex("00000a00000000000000 0000 ffff ffff 2000") + hex("00"), BannerPictureFormat::Tga, 65535, 65535},
+        // Its first bytes are an icon's, with no entry.
+        {"TGA", hex("000002000000000000000000 0300 0200 1800") + QByteArray(18, '\x7f'), BannerPictureFormat::Tga, 3, 2},
+        {"TGA cut short", hex("000002000000000000000000 0300 0200 1800") + QByteArray(17, '\x7f'), std::nullopt, 0, 0},
         {"WebP", QByteArray("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), std::nullopt, 0, 0},
         {"nothing", QByteArray(), std::nullopt, 0, 0},
     };
@@ -69,7 +82,7 @@ TEST(BannerPicture, TheHeaderStatesFormatAndSize)
 
 TEST(BannerPicture, EachFormatDecodesWithinTheBoundAndNotBeyond)
 {
-    for (const char* format : {"png", "gif", "jpg", "bmp"}) {
+    for (const char* format : {"png", "gif", "jpg", "bmp", "ico", "tga"}) {
         SCOPED_TRACE(format);
         const auto file = testing_support::runImageTool(
             QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("7x5"), QStringLiteral("xc:#2050e0"), QString::fromLatin1(format) + QStringLiteral(":-")});

@@ -1,7 +1,8 @@
 // The banner against the loopback service: a picture reply is drawn, an
 // HTML reply's first picture is drawn and its link opens on a click, a
 // script of the page never runs, a referring address with a line break is
-// refused; a picture of too many pixels is refused before it is decoded,
+// refused; pictures in each format the picture loader reads are drawn, and
+// one of too many pixels is refused before it is decoded,
 // and one that is decoded leaves the loop running; hiding, the seal, going
 // back and the saved properties.
 
@@ -13,6 +14,7 @@
 #include "platform/forms/PictureCodec.h"
 #include "platform/win/Timers.h"
 #include "testing/FakeWebService.h"
+#include "testing/ImageTools.h"
 #include "vellumark/imaging/ZlibBinding.h"
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/BannerPicture.h"
@@ -211,12 +213,15 @@ TEST_F(BannerTest, APictureOfTooManyPixelsIsRefusedBeforeItIsDecoded)
     ASSERT_LT(huge.size(), 100'000u);
     service.http().on("/huge.png", HttpReply{.contentType = "image/png", .body = huge});
     service.http().on("/huge-page", HttpReply{.body = "<a href=/promo><img src=/huge.png></a>"});
+    // Packed, a TGA's header alone states its size.
+    const std::string hugeTga = QByteArray::fromHex("00000a000000000000000000ffffffff2000").toStdString() + std::string(64, '\0');
+    service.http().on("/huge.tga", HttpReply{.contentType = "image/x-tga", .body = hugeTga});
     std::atomic<int> decoded{0};
     banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
         ++decoded;
         return decodeBannerPicture(bytes, maxPixels);
     });
-    for (const char* path : {"/huge.png", "/huge-page"}) {
+    for (const char* path : {"/huge.png", "/huge.tga", "/huge-page"}) {
         SCOPED_TRACE(path);
         show(path);
         EXPECT_EQ(centre(), 0xFFFFFFu);
@@ -228,6 +233,20 @@ TEST_F(BannerTest, APictureOfTooManyPixelsIsRefusedBeforeItIsDecoded)
     show("/red.png");
     EXPECT_EQ(decoded, 1);
     EXPECT_EQ(centre(), 0xE02020u);
+}
+
+TEST_F(BannerTest, IconAndTgaPicturesAreDrawnAsThePictureLoaderReadsThem)
+{
+    for (const QString& format : {QStringLiteral("ico"), QStringLiteral("tga")}) {
+        SCOPED_TRACE(format.toStdString());
+        const auto file = testing_support::runImageTool(QStringLiteral("convert"),
+                                                        {QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:#2050e0"), format + QStringLiteral(":-")});
+        ASSERT_TRUE(file && !file->isEmpty());
+        const std::string path = "/ad." + format.toStdString();
+        service.http().on(path, HttpReply{.contentType = "application/octet-stream", .body = file->toStdString()});
+        show(path);
+        EXPECT_EQ(centre(), 0x2050E0u);
+    }
 }
 
 TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)

@@ -4,8 +4,9 @@
 // file, not downloaded again by the next start); SIGINT and SIGHUP during a
 // transfer close the program as a close does (it ends by itself, the list
 // written, no partial file left); a second start hands its list to the
-// running copy and ends, and says the list is in use when that copy does
-// not answer, writing nothing.
+// running copy and ends (a link planted at the lock's name changes
+// nothing), and says the list is in use when that copy does not answer,
+// writing nothing, as it does when no lock can be made.
 
 #include <csignal>
 
@@ -142,6 +143,15 @@ TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
 TEST_F(ProgramSession, OneListHasOneWriter)
 {
     writeList(row("Um") + row("Dois", 2));
+    // A link planted at the lock's name, to a file of the user's: the lock
+    // is made afresh beside it, the file left as it is.
+    const QString notes = home.filePath(QStringLiteral("notas.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do usuário");
+    }
+    ASSERT_TRUE(QFile::link(notes, home.filePath(QStringLiteral("vidlark.lock"))));
     RunningProgram first;
     ASSERT_TRUE(first.start(home.path())) << first.process->standardError().toStdString();
 
@@ -179,6 +189,27 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
     for (const QByteArray title : {"Um", "Dois", "Tres"})
         EXPECT_FALSE(fieldsOf(list, title).isEmpty()) << title.constData() << "\n" << bytesOf(list).constData();
+    EXPECT_EQ(bytesOf(notes), QByteArray("do usuário"));
+}
+
+// Where the lock cannot be made at all (here the user data folder cannot
+// be made), nothing keeps a second copy off the list: the program says so
+// and ends without touching it.
+TEST_F(ProgramSession, WithoutALockTheListIsNotWritten)
+{
+    const QString file = home.filePath(QStringLiteral("arquivo"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    RunningProgram copy;
+    ASSERT_TRUE(copy.launch(file + QStringLiteral("/casa"), {}));
+    ASSERT_TRUE(waitUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, 20000));
+    copy.endsWithin(15000);
+    EXPECT_FALSE(copy.process->isRunning());
+    EXPECT_EQ(copy.process->exitCode(), 1);
+    EXPECT_EQ(copy.boxesClosed, 1);
+    EXPECT_TRUE(copy.process->standardError().contains("não pode ser protegida")) << copy.process->standardError().constData();
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "platform/runtime/KeptAside.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+
+namespace plat {
+
+namespace {
+
+constexpr int kAttempts = 100;
+
+} // namespace
+
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name never replaces either
+    // (a link gets a second name of its own, not its target's).
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+bool holdsNonRegularEntry(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+QString moveAside(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const QString candidate = path + QStringLiteral(".danificado-") + stamp
+                                  + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
+        if (renameWithoutReplacing(path, candidate))
+            return candidate;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+} // namespace plat
