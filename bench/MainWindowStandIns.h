@@ -4,16 +4,21 @@
 // is never busy, a converter that knows every preset and a copier that
 // copies nothing. The window lets the message loop run when asked only
 // where the benchmark says so (its loop is the one being measured). And
-// the main window's list grid on a form of its own.
+// the main window's list grid on a form of its own, with the window's
+// logic over it.
 
 #include <memory>
 
 #include <QString>
 #include <QStringList>
 
+#include "platform/display/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormFile.h"
 #include "platform/win/MessageLoop.h"
+#include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/engines/tests/MotorConversaoInerte.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
@@ -84,5 +89,26 @@ inline std::unique_ptr<plat::forms::Form> listGridForm(const QString& mainFormFi
     form->Load();
     return form;
 }
+
+// The main window's list grid (the form file at `mainFormFile`) on the
+// headless display, and the window's logic over it with the stand-ins
+// above, the loop run where it asks; its list file is `listPath`, its other
+// folders `folder`. An empty core when the grid could not be made.
+struct ListGridCore {
+    ListGridCore(const QString& mainFormFile, const QString& folder, const QString& listPath)
+    {
+        plat::installDisplay(plat::DisplayKind::Headless);
+        form = listGridForm(mainFormFile);
+        if (auto* flex = form->control<vellumark::USFlexGrid>(QStringLiteral("GridDownloads"))) {
+            grid = std::make_shared<vidlark::FlexDownloadGrid>(flex);
+            core = vidlark::MainWindowCore::create({grid, std::make_shared<QuietHost>(true), std::make_shared<IdleDownload>(),
+                                                    std::make_shared<KnownPresets>(), std::make_shared<NoCopies>(), folder, listPath, folder});
+        }
+    }
+
+    std::unique_ptr<plat::forms::Form> form;
+    std::shared_ptr<vidlark::FlexDownloadGrid> grid;
+    std::shared_ptr<vidlark::MainWindowCore> core;
+};
 
 } // namespace bench

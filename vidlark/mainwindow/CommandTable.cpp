@@ -31,17 +31,17 @@ bool emProcesso(const EstadoMenuLista& e)
 {
     return e.linhaEmProcesso;
 }
-bool convertendo(const EstadoMenuLista& e)
-{
-    return e.convertendo;
-}
 bool motores(const EstadoMenuLista& e)
 {
     return e.motoresOcupados;
 }
 bool motoresOuFinalizando(const EstadoMenuLista& e)
 {
-    return e.motoresOcupados || e.finalizando;
+    return e.motoresOcupados || e.finalizando || e.lendoLista;
+}
+bool convertendoOuLendo(const EstadoMenuLista& e)
+{
+    return e.convertendo || e.lendoLista;
 }
 
 // ---- Actions that are one call ----
@@ -92,7 +92,7 @@ constexpr Comando kComandos[] = {
     {.entrada = 1, .legendaMenu = u"Preview do arquivo", .cinza = [](const EstadoMenuLista& e) { return !e.videoSitePrincipal; },
      .executar = [](const AlvoComando& a) { a.lista->Preview(); }},
     // The clean-ups wait for a conversion themselves, and say so.
-    {.entrada = 5, .legendaMenu = u"Limpar downloads concluídos", .cinza = convertendo, .conferePorSi = true,
+    {.entrada = 5, .legendaMenu = u"Limpar downloads concluídos", .cinza = convertendoOuLendo, .conferePorSi = true,
      .executar = [](const AlvoComando& a) { LimparDownloadsConcluidos(a.core); }},
     {.entrada = 7, .legendaMenu = u"Reiniciar todos os downloads", .cinza = motoresOuFinalizando,
      .executar = [](const AlvoComando& a) { ReiniciarTodosDownloads(a.core); }},
@@ -117,7 +117,7 @@ constexpr Comando kComandos[] = {
      .executar = [](const AlvoComando& a) { a.lista->ImportarLista(); }},
     {.entrada = 22, .legendaMenu = u"Exportar lista", .executar = [](const AlvoComando& a) { a.lista->ExportarLista(); }},
     {.entrada = 24, .legendaMenu = u"Excluir urls inválidas",
-     .cinza = [](const EstadoMenuLista& e) { return !e.urlsInvalidas || e.convertendo; }, .conferePorSi = true,
+     .cinza = [](const EstadoMenuLista& e) { return !e.urlsInvalidas || convertendoOuLendo(e); }, .conferePorSi = true,
      .executar = [](const AlvoComando& a) { ExcluirUrlsInvalidas(a.core); }},
     {.entrada = 25, .legendaMenu = u"Excluir lista de downloads", .cinza = motoresOuFinalizando, .conferePorSi = true,
      .executar = [](const AlvoComando& a) { ExcluirListaDownloads(a.core); }},

@@ -37,6 +37,9 @@ struct EstadoMenuLista {
     double status = 0;
     // Some row of the list is in error.
     bool urlsInvalidas = false;
+    // A list file is being read into the list (the list-wide clean-ups,
+    // restart and deletion wait for its end).
+    bool lendoLista = false;
 };
 
 // What a command acts on.

@@ -132,10 +132,8 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
             g.setCellText(linha, coluna::Pasta, pasta);
             g.setCellText(linha, coluna::Arquivo, destino);
         }
+        core.SalvarLista();
         core.CarregarInformacoesArquivo();
-        if (!core.attached())
-            return;
-        core.ExportarTb(QString());
         if (!core.attached())
             return;
     }

@@ -104,8 +104,10 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         }
         CentralizarCelulas(row);
     }
-    g.setRedraw(true);
-    g.Refresh();
+    if (m_lote == 0) {
+        g.setRedraw(true);
+        g.Refresh();
+    }
     if (gone())
         return;
     if (!PluginOcupado() && !converter().Convertendo() && !download().Baixando()) {
@@ -115,11 +117,26 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         DownloadPendente = false;
     }
     host().setTimerPendente(DownloadPendente);
-    ExportarTb(QString());
-    if (gone())
-        return;
-    AtualizaEstatisticas();
+    SalvarLista();
+    if (m_lote == 0)
+        AtualizaEstatisticas();
     ListaAlterada = true;
+}
+
+MainWindowCore::LinhasEmLote::LinhasEmLote(MainWindowCore& core) : m_core(core.shared_from_this())
+{
+    ++m_core->m_lote;
+}
+
+MainWindowCore::LinhasEmLote::~LinhasEmLote()
+{
+    if (--m_core->m_lote != 0 || m_core->gone())
+        return;
+    IDownloadGrid& g = m_core->grid();
+    g.setRedraw(true);
+    g.Refresh();
+    if (!m_core->gone())
+        m_core->AtualizaEstatisticas();
 }
 
 bool MainWindowCore::PastaRecusada(const QString& Pasta)
@@ -166,6 +183,7 @@ void MainWindowCore::RemoverUrl()
     g.RemoveRow(row);
     LinhasMudaram();
     ListaAlterada = true;
+    SalvarLista();
     CarregarInformacoesArquivo();
     if (gone())
         return;
@@ -270,6 +288,7 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
 void MainWindowCore::LinhasMudaram()
 {
     m_rowsByKeyCount = -1;
+    ++m_versaoLinhas;
 }
 
 void MainWindowCore::CentralizarCelulas(int32_t Linha)

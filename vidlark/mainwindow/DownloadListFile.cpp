@@ -1,18 +1,16 @@
-// The list file: the whole list written to a ".Tb" file, and a file's rows
-// appended to the list.
+// The list file: a file's rows appended to the list, and a list file the
+// user deleted the list of.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 
-#include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
@@ -25,17 +23,6 @@
 namespace vidlark {
 
 namespace {
-
-QString textoErro(int32_t numero)
-{
-    return numero == kFormatoDesconhecido ? QStringLiteral(" - Formato desconhecido.") : TextoErroArquivo(numero);
-}
-
-// A list file's key among those being read or not read whole.
-QString chaveLista(const QString& caminho)
-{
-    return caminho.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
-}
 
 // Holds the file's name among those being read while it is read.
 class Lendo {
@@ -110,114 +97,13 @@ QString linkDaWeb(const QString& link)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? link.trimmed() : QString();
 }
 
-QString numeroComoTexto(double value)
-{
-    return value == static_cast<double>(static_cast<int64_t>(value)) ? QString::number(static_cast<int64_t>(value)) : QString::number(value);
-}
-
 } // namespace
-
-void MainWindowCore::ExportarTb(const QString& Caminho)
-{
-    const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
-    avisarGravacao(path, GravarLista(path));
-}
-
-void MainWindowCore::avisarGravacao(const QString& path, int32_t erro)
-{
-    if (erro == kListaNaoGravada)
-        return;
-    const QString guardada = std::exchange(m_listaGuardada, QString());
-    if (FimDaSessao) {
-        // Nobody is there to answer a box.
-        if (erro != 0)
-            std::fprintf(stderr, "Vidlark: o arquivo %s não pôde ser salvo: %d%s\n", qPrintable(path), erro, qPrintable(textoErro(erro)));
-        if (!guardada.isEmpty())
-            std::fprintf(stderr, "Vidlark: o arquivo %s foi guardado como %s\n", qPrintable(path), qPrintable(guardada));
-        return;
-    }
-    const QString onde = guardada.isEmpty() ? QString()
-                                            : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
-                                                  + QStringLiteral("</b>.");
-    if (erro != 0)
-        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
-                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(path)
-                          + (onde.isEmpty() ? QString() : QStringLiteral("<br><br>Não tinha sido lido por inteiro: ") + onde),
-                      caixas::Aviso, 15000);
-    else if (!onde.isEmpty())
-        host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
-                          + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
-                      caixas::Aviso, 15000);
-}
-
-void MainWindowCore::GravarEstadoDasLinhas()
-{
-    if (gone() || m_timerGravacao != 0)
-        return;
-    const int64_t espera = m_ultimaGravacaoEstado ? *m_ultimaGravacaoEstado + kIntervaloGravacaoMs - plat::ClockMilliseconds() : 0;
-    if (espera <= 0) {
-        gravarEstadoAgora();
-        return;
-    }
-    // A timer of the loop: the run goes on meanwhile.
-    const std::weak_ptr<MainWindowCore> weak = weak_from_this();
-    m_timerGravacao = plat::SetTimer(0, 0, static_cast<plat::UINT>(espera), [weak](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-        plat::KillTimer(0, id);
-        const auto self = weak.lock();
-        if (!self || self->m_timerGravacao != id)
-            return;
-        self->m_timerGravacao = 0;
-        if (!self->gone())
-            self->gravarEstadoAgora();
-    });
-    if (m_timerGravacao == 0)
-        gravarEstadoAgora();
-}
-
-void MainWindowCore::gravarEstadoAgora()
-{
-    const auto self = shared_from_this();
-    m_ultimaGravacaoEstado = plat::ClockMilliseconds();
-    const int32_t erro = GravarLista(CaminhoLista);
-    if (erro == 0)
-        m_falhaGravacaoDita = false;
-    if (erro > 0 && std::exchange(m_falhaGravacaoDita, true))
-        return;
-    avisarGravacao(CaminhoLista, erro);
-}
-
-int32_t MainWindowCore::GravarLista(const QString& Caminho)
-{
-    const QString chave = chaveLista(Caminho);
-    if (m_listasLendo.count(chave) || (ListaPorLer && chave == chaveLista(CaminhoLista)))
-        return kListaNaoGravada;
-    const IDownloadGrid& g = grid();
-    std::vector<ListaTbLinha> linhas;
-    linhas.reserve(static_cast<size_t>(g.ListCount()));
-    for (int32_t row = 0; row < g.ListCount(); ++row) {
-        ListaTbLinha linha;
-        linha.campos.reserve(2 + g.Cols());
-        linha.campos << (g.RowChecked(row) ? QStringLiteral("S") : QStringLiteral("N")) << g.RowTag(row);
-        for (int32_t col = 0; col < g.Cols(); ++col)
-            linha.campos << (col == coluna::Status ? numeroComoTexto(ValorStatus(g.CellText(row, col))) : g.CellText(row, col));
-        linha.link = g.CellTag(row, coluna::Titulo);
-        linhas.push_back(std::move(linha));
-    }
-    if (m_listasIncompletas.count(chave)) {
-        if (NomeOcupado(Caminho)) {
-            const QString guardada = GuardarComNovoNome(Caminho);
-            if (guardada.isEmpty())
-                return NumeroErroArquivo(errno, Caminho);
-            m_listaGuardada = guardada;
-        }
-        m_listasIncompletas.erase(chave);
-    }
-    return GravarListaTb(Caminho, EscreverListaTb(linhas));
-}
 
 void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
 {
-    const QString chave = chaveLista(Caminho);
+    // A save of it under way or asked for would bring it back.
+    concluirGravacoes(Caminho);
+    const QString chave = ChaveListaTb(Caminho);
     if (!m_listasIncompletas.count(chave) && !m_listasLendo.count(chave)) {
         ApagarArquivoExato(Caminho);
         return;
@@ -226,13 +112,32 @@ void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
         m_listasIncompletas.erase(chave);
 }
 
+void MainWindowCore::removerLinhasImportadas(const std::vector<int32_t>& chaves)
+{
+    // From the bottom, the keys in the order the rows came: a row added
+    // meanwhile by anything else stays.
+    IDownloadGrid& g = grid();
+    std::vector<int32_t> linhas;
+    size_t k = chaves.size();
+    for (int32_t row = g.ListCount() - 1; row >= 0 && k > 0; --row)
+        if (g.RowData(row) == chaves[k - 1]) {
+            linhas.push_back(row);
+            --k;
+        }
+    g.RemoveRows(linhas);
+    LinhasMudaram();
+}
+
 bool MainWindowCore::ImportarTb(const QString& Caminho)
 {
     const auto self = shared_from_this();
     // The loop runs while the rows come in (between slices of the work, in
     // a box, in the error handler): nothing writes over the file meanwhile,
     // and no run of the queue starts on the list before it was read.
-    const QString chave = chaveLista(Caminho);
+    const QString chave = ChaveListaTb(Caminho);
+    // What was asked to be saved (an export of this very file, say) is on
+    // disk before the file is read.
+    SalvarPendente();
     const Lendo lendo(m_listasLendo, chave);
     const Contagem importando(m_importacoes);
     IDownloadGrid& g = grid();
@@ -249,6 +154,28 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         return true;
     };
 
+    // Added to a list read already (the list menu's import, a second copy's
+    // list), nothing enters it that would take it as written past the
+    // largest list file read: its bytes as written are counted, and the
+    // keys of the rows added kept to take them out again. The list the
+    // window starts with is shown whole: the save refuses to write it then.
+    const bool limitar = !ListaPorLer;
+    QString campos;
+    QByteArray linhaGravada;
+    auto tamanhoDaLinha = [&](int32_t row) {
+        linhaGravada.clear();
+        linhaListaTb(row, campos, linhaGravada);
+        return static_cast<int64_t>(linhaGravada.size());
+    };
+    int64_t tamanho = 0;
+    for (int32_t row = 0; limitar && row < g.ListCount(); ++row) {
+        tamanho += tamanhoDaLinha(row);
+        if (!seguir())
+            return false;
+    }
+    std::vector<int32_t> chaves;
+    bool grandeDemais = false;
+
     LeitorListaTb leitor(Caminho);
     const QString presets = m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml");
     std::map<QString, bool> conhecidos; // the presets file is read once per preset name
@@ -261,7 +188,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             const QStringList& f = linha.campos;
             const double status = ValorStatus(f[5]);
             const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
-            const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? numeroComoTexto(status) + QLatin1Char('%')
+            const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? NumeroStatusListaTb(status) + QLatin1Char('%')
                                                                                         : QStringLiteral("0%");
             // A preset the presets file lacks falls back to the standard one.
             QString formato = f[3];
@@ -281,23 +208,40 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             if (row < 0)
                 break;
             g.setRowTag(row, f[1]);
-            g.setRowData(row, NumeroAleatorio());
-            if (linha.link)
+            const int32_t chave = NumeroAleatorio();
+            g.setRowData(row, chave);
+            // A failed row keeps no link (the pass below drops it).
+            if (linha.link && f[8] != QLatin1String("S"))
                 g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
             CentralizarCelulas(row);
+            if (limitar) {
+                chaves.push_back(chave);
+                tamanho += tamanhoDaLinha(row);
+                if (tamanho > kMaiorListaTb) {
+                    grandeDemais = true;
+                    break;
+                }
+            }
         }
         if (!seguir())
             return false;
     }
+    if (grandeDemais)
+        removerLinhasImportadas(chaves);
     const int32_t erro = leitor.erro();
     // A file there but not read whole is kept before anything replaces it.
-    if ((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0)
+    if ((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0 || grandeDemais)
         m_listasIncompletas.insert(chave);
     else
         m_listasIncompletas.erase(chave);
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
-                          + QString::number(erro) + textoErro(erro) + MotivoRecusaListaTb(Caminho),
+                          + QString::number(erro) + TextoErroListaTb(erro) + MotivoRecusaListaTb(Caminho),
+                      caixas::Aviso, 15000);
+    else if (grandeDemais)
+        host().MsgBox(QStringLiteral("<b>Atenção</b>: As linhas do arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho)
+                          + QStringLiteral("</b> não foram adicionadas: com elas a lista de downloads passaria de 64 MB, o maior tamanho de "
+                                           "lista que o Vidlark consegue abrir."),
                       caixas::Aviso, 15000);
     if (gone())
         return false;
@@ -324,7 +268,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     if (leitor.ignoradas() > 0) {
         host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(leitor.ignoradas()) + QStringLiteral(" linha(s) do arquivo <b>")
                           + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não puderam ser lidas (")
-                          + QString::number(kFormatoDesconhecido) + textoErro(kFormatoDesconhecido)
+                          + QString::number(kFormatoDesconhecido) + TextoErroListaTb(kFormatoDesconhecido)
                           + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "
                                            "nome."),
                       caixas::Aviso, 15000);

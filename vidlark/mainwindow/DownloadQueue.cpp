@@ -40,7 +40,7 @@ void MainWindowCore::BaixarArquivos()
     const char16_t* refusal = nullptr;
     // Not on a list read in part: the rest of it is still coming in.
     if (ImportandoLista())
-        refusal = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
+        refusal = kLendoLista;
     else if (PluginOcupado())
         refusal = u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
     else if (g.ListCount() == 0)
@@ -118,7 +118,7 @@ bool MainWindowCore::scanList()
                 return false;
             // A row finished, failed or cancelled outlives the session.
             if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !(EstadoSalvoDaLinha::de(g, row) == antes)) {
-                GravarEstadoDasLinhas();
+                SalvarLista();
                 if (gone())
                     return false;
             }

@@ -127,6 +127,7 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
     if (linha < 0)
         return;
     g.setCellText(linha, coluna::Pasta, pasta);
+    c->SalvarLista();
     GridDownloads_SelectionChanged();
 }
 

@@ -19,6 +19,7 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
 
@@ -234,23 +235,26 @@ void FrmHistoricoDownloads::criarPlaylist()
     }
     FrmPrincipal* principal = m_principal ? m_principal() : nullptr;
     vellumark::USFlexGrid* grid = GridHistorico();
-    if (!grid || !principal)
+    if (!grid || !principal || !principal->core() || !principal->core()->attached())
         return;
     const QString formato = presets->TextTrim();
     const QString destino = local->Text();
     const vellumark::USCheckBox* copia = USCheck();
     const QString manterCopia = copia && copia->Value() == 1 ? QStringLiteral("S") : QStringLiteral("N");
     grid->setRedraw(false);
-    const int32_t linhas = grid->ListCount();
-    for (int32_t i = 0; i < linhas; ++i) {
-        if (!grid->RowChecked(i))
-            continue;
-        grid->setRowChecked(i, false);
-        grid->setRowBackColor(i, kCorReenviada);
-        principal->AddLink(grid->CellText(i, Url), grid->CellText(i, Titulo), formato, destino, manterCopia, QString(), false);
+    {
+        // The list painted, counted and saved once for all the rows.
+        const MainWindowCore::LinhasEmLote lote(*principal->core());
+        const int32_t linhas = grid->ListCount();
+        for (int32_t i = 0; i < linhas; ++i) {
+            if (!grid->RowChecked(i))
+                continue;
+            grid->setRowChecked(i, false);
+            grid->setRowBackColor(i, kCorReenviada);
+            principal->AddLink(grid->CellText(i, Url), grid->CellText(i, Titulo), formato, destino, manterCopia, QString(), false);
+        }
     }
     grid->setRedraw(true);
-    principal->AtualizaEstatisticas();
     CaixaMensagem(QStringLiteral("A playlist foi criada com sucesso."), caixas::Informacao, 5000);
 }
 

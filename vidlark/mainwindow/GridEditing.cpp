@@ -119,6 +119,8 @@ void MainWindowCommands::GridDownloads_AfterEdit(int32_t Row, int32_t Col, QStri
         if (const vellumark::USComboBox* editor = txtFormato(m_form))
             vNewValue = editor->ListIndex() >= 0 ? editor->Text() : c->grid().CellText(Row, Col);
     }
+    // The save begins on the loop's next pass, once the grid stored the value.
+    c->SalvarLista();
 }
 
 bool MainWindowCommands::EditorTecla(int16_t KeyCode)

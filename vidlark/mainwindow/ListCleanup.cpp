@@ -30,6 +30,16 @@ bool convertendo(MainWindowCore& core, const QString& mensagem)
     return true;
 }
 
+// Refuses (with its message) while a list file is being read: the command
+// would act on the rows read so far.
+bool lendoLista(MainWindowCore& core)
+{
+    if (!core.ImportandoLista())
+        return false;
+    core.host().MsgBox(QString::fromUtf16(kLendoLista), caixas::Aviso);
+    return true;
+}
+
 const QString kAguardeLimpeza = QStringLiteral("Você não pôde limpar os downloads concluídos agora. Por favor aguarde o término do "
                                                  "processo...");
 
@@ -60,6 +70,7 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
         g.RemoveRows(linhas);
     }
     core.LinhasMudaram();
+    core.SalvarLista();
     // The queue's row is the current one; when it is gone, the first.
     if (g.ListCount() > 0) {
         const int32_t atual = core.LocalizarLinha(core.ChaveLinhaAtual);
@@ -117,9 +128,10 @@ void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
                        caixas::Aviso);
 }
 
-// After a restart: the files kept are told, then the queue runs again.
+// After a restart: the rows saved, the files kept told, then the queue runs again.
 void recomecar(MainWindowCore& core, const QStringList& mantidos)
 {
+    core.SalvarLista();
     avisarArquivosMantidos(core, mantidos);
     if (!core.attached())
         return;
@@ -135,7 +147,7 @@ void LimparDownloadsConcluidos(MainWindowCore& core)
     const auto self = core.shared_from_this();
     if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá remover todos os downloads concluídos. Confirma este procedimento?")))
         return;
-    if (convertendo(core, QStringLiteral("<b>Atenção</b>: ") + kAguardeLimpeza))
+    if (convertendo(core, QStringLiteral("<b>Atenção</b>: ") + kAguardeLimpeza) || lendoLista(core))
         return;
     const EmProcesso protegidas = emProcesso(core);
     IDownloadGrid& g = core.grid();
@@ -150,7 +162,7 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
     if (!confirmar(core, QStringLiteral("Deseja realmente reiniciar o download de todos os arquivos da lista?")))
         return;
     // The question let the loop run: a run that started meanwhile is left alone.
-    if (core.AlgumOcupado())
+    if (core.AlgumOcupado() || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     QStringList mantidos;
@@ -190,7 +202,7 @@ void ExcluirUrlsInvalidas(MainWindowCore& core)
     if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá remover todas as Urls inválidas da lista atual. Confirma este "
                                         "procedimento?")))
         return;
-    if (convertendo(core, kAguardeLimpeza))
+    if (convertendo(core, kAguardeLimpeza) || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     removerLinhas(core, [&](int32_t linha) { return g.CellFontStrikethrough(linha, coluna::Titulo); });
@@ -205,7 +217,7 @@ void ExcluirListaDownloads(MainWindowCore& core)
     if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá excluir a sua lista atual de downloads. Confirma este "
                                         "procedimento?")))
         return;
-    if (convertendo(core, kAguardeLimpeza) || core.AlgumOcupado())
+    if (convertendo(core, kAguardeLimpeza) || core.AlgumOcupado() || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     g.Clear();
@@ -215,6 +227,8 @@ void ExcluirListaDownloads(MainWindowCore& core)
     const QString padrao = core.ports().defaultListPath;
     if (core.CaminhoLista == padrao)
         core.DescartarArquivoLista(padrao);
+    else
+        core.SalvarLista();
     core.ListaAlterada = true;
     core.LimparEstadoDownload();
 }

@@ -73,6 +73,7 @@ EstadoMenuLista EstadoMenu(MainWindowCore& core)
     e.arquivoExiste = QFileInfo(g.CellText(linha, coluna::Arquivo).trimmed()).isFile();
     e.status = ValorStatus(g.CellText(linha, coluna::Status));
     e.urlsInvalidas = core.ExistemUrlsInvalidas();
+    e.lendoLista = core.ImportandoLista();
     return e;
 }
 
@@ -235,8 +236,7 @@ void MainWindowCommands::ImportarLista()
     if (!c->attached() || dialogo.Cancel() || !QFileInfo(dialogo.FullPath()).isFile())
         return;
     c->ImportarTb(dialogo.FullPath());
-    if (c->attached())
-        c->ExportarTb(QString());
+    c->SalvarLista();
 }
 
 void MainWindowCommands::ExportarLista()
@@ -248,7 +248,7 @@ void MainWindowCommands::ExportarLista()
     if (!c->attached() || dialogo.Cancel())
         return;
     const QString caminho = dialogo.FullPath().trimmed();
-    c->ExportarTb(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
+    c->ExportarTbEmSegundoPlano(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
 }
 
 void MainWindowCommands::UrlCompactada()

@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/runtime/Windows1252.h"
@@ -60,6 +61,11 @@ QString AparaBrancos(const QString& text)
     while (end > start && text[end - 1] == QLatin1Char(' '))
         --end;
     return text.mid(start, end - start);
+}
+
+QString NumeroStatusListaTb(double valor)
+{
+    return valor == static_cast<double>(static_cast<int64_t>(valor)) ? QString::number(static_cast<int64_t>(valor)) : QString::number(valor);
 }
 
 void Utf8EmBlocos::alimentar(QByteArrayView bloco)
@@ -188,16 +194,30 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes)
 
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
 {
-    QString text;
+    QByteArray bytes;
+    QString campos;
     for (const ListaTbLinha& linha : linhas) {
-        text += AparaBrancos(linha.campos.join(QLatin1Char('\t')));
-        text += QLatin1Char('\t');
-        text += linha.link.value_or(QString());
-        text += QStringLiteral("\r\n");
+        campos = linha.campos.join(QLatin1Char('\t'));
+        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()));
     }
     if (linhas.empty())
-        text = QStringLiteral("\r\n");
-    return text.toUtf8();
+        bytes = "\r\n";
+    return bytes;
+}
+
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link)
+{
+    qsizetype fim = campos.size();
+    while (fim > 0 && campos[fim - 1] == QLatin1Char(' '))
+        --fim;
+    qsizetype inicio = 0;
+    while (inicio < fim && campos[inicio] == QLatin1Char(' '))
+        ++inicio;
+    campos.truncate(fim);
+    campos += QLatin1Char('\t');
+    campos += link;
+    campos += QStringLiteral("\r\n");
+    saida += QStringView(campos).sliced(inicio).toUtf8();
 }
 
 } // namespace vidlark

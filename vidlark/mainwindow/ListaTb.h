@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace vidlark {
 
@@ -92,8 +93,13 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes);
 // The file's bytes: each line is its fields joined by TABs, blanks trimmed
 // at both ends, then a TAB and the link (empty when none).
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
+// One such line appended to `saida`: `campos` holds fields 0 to 10 joined
+// by TABs (its blanks are trimmed here, in place).
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link);
 
 // Blanks (spaces only) removed at both ends, as the format trims.
 QString AparaBrancos(const QString& text);
+// A status value as field 5 holds it: a whole number without decimals.
+QString NumeroStatusListaTb(double valor);
 
 } // namespace vidlark

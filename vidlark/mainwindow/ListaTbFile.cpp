@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -51,19 +53,6 @@ int abrir(const QByteArray& name, int flags, mode_t mode = 0)
     return fd;
 }
 
-// A new file beside `caminho` that nothing held, made by this call.
-int temporarioAoLado(const QString& caminho, QByteArray& nome)
-{
-    for (int i = 0; i < kTentativas; ++i) {
-        nome = QFile::encodeName(caminho + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate() % 1000000, 36));
-        const int fd = abrir(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // Renames without replacing anything at the new name; false with errno set.
 bool renomearSemSubstituir(const QByteArray& de, const QByteArray& para)
 {
@@ -76,6 +65,92 @@ bool renomearSemSubstituir(const QByteArray& de, const QByteArray& para)
         return false;
     ::unlink(de.constData());
     return true;
+}
+
+// The name of a temporary file of a write of `caminho`: its name, a dot
+// and sixteen hexadecimal digits.
+constexpr qsizetype kDigitosTemporario = 16;
+
+bool nomeDeTemporario(const QString& nome, const QString& lista)
+{
+    if (nome.size() != lista.size() + 1 + kDigitosTemporario || !nome.startsWith(lista) || nome[lista.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = lista.size() + 1; i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+// A new file beside `caminho` that nothing held, made by this call.
+int temporarioAoLado(const QString& caminho, QByteArray& nome)
+{
+    for (int i = 0; i < kTentativas; ++i) {
+        nome = QFile::encodeName(caminho + QLatin1Char('.')
+                                 + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kDigitosTemporario, u'0'));
+        const int fd = abrir(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The names a file is kept under: "lista.Tb.bak", "lista.Tb(1).bak"...
+QString nomeGuardado(const QString& caminho, int i)
+{
+    return caminho + (i == 0 ? QString() : QLatin1Char('(') + QString::number(i) + QLatin1Char(')')) + QStringLiteral(".bak");
+}
+
+// Gives the new file `de` the first name kept files take that nothing
+// holds; that name, or empty (errno set).
+QString darNomeGuardado(const QByteArray& de, const QString& caminho)
+{
+    for (int i = 0; i < kTentativas; ++i) {
+        const QString novo = nomeGuardado(caminho, i);
+        if (renomearSemSubstituir(de, QFile::encodeName(novo)))
+            return novo;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+// A copy of the regular file `de` under the first kept name nothing holds,
+// made whole under a temporary name first; that name, or empty (errno set).
+QString copiarComNomeGuardado(const QByteArray& de, const QString& caminho)
+{
+    const int origem = abrir(de, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (origem < 0)
+        return QString();
+    QByteArray temporario;
+    const int destino = temporarioAoLado(caminho, temporario);
+    bool inteiro = destino >= 0;
+    QByteArray bloco(kBloco, Qt::Uninitialized);
+    while (inteiro) {
+        const ssize_t n = ::read(origem, bloco.data(), static_cast<size_t>(bloco.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            inteiro = n == 0;
+            break;
+        }
+        if (const std::optional<int> error = writeAll(destino, bloco.constData(), n)) {
+            errno = *error;
+            inteiro = false;
+        }
+    }
+    inteiro = inteiro && ::fsync(destino) == 0;
+    if (destino >= 0 && ::close(destino) != 0)
+        inteiro = false;
+    const QString novo = inteiro ? darNomeGuardado(temporario, caminho) : QString();
+    const int error = errno;
+    if (novo.isEmpty() && destino >= 0)
+        ::unlink(temporario.constData());
+    ::close(origem);
+    errno = error;
+    return novo;
 }
 
 } // namespace
@@ -159,72 +234,151 @@ bool LeitorListaTb::ler()
     return true;
 }
 
+QString TextoErroListaTb(int32_t numero)
+{
+    return numero == kFormatoDesconhecido ? QStringLiteral(" - Formato desconhecido.") : TextoErroArquivo(numero);
+}
+
+QString ChaveListaTb(const QString& caminho)
+{
+    return caminho.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
+}
+
 QString MotivoRecusaListaTb(const QString& caminho)
 {
     struct stat st {};
     return lstatOf(caminho, st) ? motivo(st) : QString();
 }
 
-int32_t GravarListaTb(const QString& caminho, const QByteArray& bytes, const std::function<void(int64_t)>& aCadaBloco)
+NovaListaTb::NovaListaTb(const QString& caminho) : m_caminho(caminho)
 {
-    if (caminho.isEmpty())
-        return kErroAcesso;
+    if (caminho.isEmpty()) {
+        m_erro = kErroAcesso;
+        return;
+    }
     struct stat atual {};
     const bool existe = lstatOf(caminho, atual);
-    if (!existe && errno != ENOENT)
-        return NumeroErroArquivo(errno, caminho);
-    if (existe && !S_ISREG(atual.st_mode))
-        return kErroAcesso;
-
-    QByteArray temporario;
-    const int fd = temporarioAoLado(caminho, temporario);
-    if (fd < 0)
-        return NumeroErroArquivo(errno, caminho);
-    auto falhar = [&](int error) {
-        ::close(fd);
-        ::unlink(temporario.constData());
-        return NumeroErroArquivo(error, caminho);
-    };
+    if (!existe && errno != ENOENT) {
+        m_erro = NumeroErroArquivo(errno, caminho);
+        return;
+    }
+    if (existe && !S_ISREG(atual.st_mode)) {
+        m_erro = kErroAcesso;
+        return;
+    }
+    m_fd = temporarioAoLado(caminho, m_temporario);
+    if (m_fd < 0) {
+        m_temporario.clear();
+        m_erro = NumeroErroArquivo(errno, caminho);
+        return;
+    }
     // The file replaced keeps its permissions.
-    if (existe && ::fchmod(fd, atual.st_mode & 07777) != 0)
-        return falhar(errno);
-    int64_t escritos = 0;
-    while (escritos < bytes.size()) {
+    if (existe && ::fchmod(m_fd, atual.st_mode & 07777) != 0)
+        falhar(NumeroErroArquivo(errno, caminho));
+}
+
+NovaListaTb::~NovaListaTb()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporario.isEmpty())
+        ::unlink(m_temporario.constData());
+}
+
+bool NovaListaTb::falhar(int32_t erro)
+{
+    m_erro = erro;
+    return false;
+}
+
+bool NovaListaTb::escrever(QByteArrayView bytes)
+{
+    if (m_erro != 0)
+        return false;
+    // The reader refuses a longer file: it is never written.
+    if (m_escritos + bytes.size() > kMaiorListaTb)
+        return falhar(kFormatoDesconhecido);
+    if (const std::optional<int> error = writeAll(m_fd, bytes.data(), bytes.size()))
+        return falhar(NumeroErroArquivo(*error, m_caminho));
+    m_escritos += bytes.size();
+    return true;
+}
+
+bool NovaListaTb::concluir()
+{
+    if (m_erro != 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return falhar(NumeroErroArquivo(errno, m_caminho));
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        return falhar(NumeroErroArquivo(errno, m_caminho));
+    if (::rename(m_temporario.constData(), QFile::encodeName(m_caminho).constData()) != 0)
+        return falhar(NumeroErroArquivo(errno, m_caminho));
+    m_temporario.clear();
+    return true;
+}
+
+int32_t GravarListaTb(const QString& caminho, const QByteArray& bytes, const std::function<void(int64_t)>& aCadaBloco)
+{
+    NovaListaTb arquivo(caminho);
+    for (int64_t escritos = 0; escritos < bytes.size() && arquivo.erro() == 0;) {
         const int64_t n = std::min<int64_t>(kBloco, bytes.size() - escritos);
-        if (const std::optional<int> error = writeAll(fd, bytes.constData() + escritos, n))
-            return falhar(*error);
+        arquivo.escrever(QByteArrayView(bytes).sliced(escritos, n));
         escritos += n;
-        if (aCadaBloco)
+        if (aCadaBloco && arquivo.erro() == 0)
             aCadaBloco(escritos);
     }
-    if (::fsync(fd) != 0)
-        return falhar(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporario.constData());
-        return NumeroErroArquivo(error, caminho);
-    }
-    if (::rename(temporario.constData(), QFile::encodeName(caminho).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporario.constData());
-        return NumeroErroArquivo(error, caminho);
-    }
-    return 0;
+    arquivo.concluir();
+    return arquivo.erro();
 }
 
 QString GuardarComNovoNome(const QString& caminho)
 {
     const QByteArray de = QFile::encodeName(caminho);
-    if (de.isEmpty())
+    if (de.isEmpty()) {
+        errno = ENOENT;
         return QString();
+    }
+    return darNomeGuardado(de, caminho);
+}
+
+QString GuardarCopia(const QString& caminho)
+{
+    struct stat st {};
+    if (!lstatOf(caminho, st))
+        return QString();
+    if (!S_ISREG(st.st_mode))
+        return GuardarComNovoNome(caminho);
+    const QByteArray de = QFile::encodeName(caminho);
     for (int i = 0; i < kTentativas; ++i) {
-        const QString novo = caminho + (i == 0 ? QString() : QLatin1Char('(') + QString::number(i) + QLatin1Char(')')) + QStringLiteral(".bak");
-        if (renomearSemSubstituir(de, QFile::encodeName(novo)))
+        const QString novo = nomeGuardado(caminho, i);
+        if (::link(de.constData(), QFile::encodeName(novo).constData()) == 0)
             return novo;
         if (errno != EEXIST)
-            return QString();
+            break;
     }
-    return QString();
+    if (errno == EEXIST)
+        return QString();
+    // No second name here (a file system without links): a copy.
+    return copiarComNomeGuardado(de, caminho);
+}
+
+void RemoverTemporariosListaTb(const QString& caminho)
+{
+    const QFileInfo lista(caminho);
+    const QString nome = lista.fileName();
+    if (nome.isEmpty())
+        return;
+    const QDir pasta = lista.absoluteDir();
+    for (const QString& entrada : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nomeDeTemporario(entrada, nome))
+            continue;
+        const QString temporario = pasta.filePath(entrada);
+        struct stat st {};
+        if (lstatOf(temporario, st) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(QFile::encodeName(temporario).constData());
+    }
 }
 
 } // namespace vidlark

@@ -10,14 +10,19 @@
 //   or is killed half-way leaves the old file as it was, and the step
 //   replaces whatever holds the name, never the target of a link. A name
 //   that is a link or anything but a regular file is refused before a byte
-//   is written.
+//   is written. Nothing is written that the reader would refuse: a write
+//   past the largest list read fails.
 // - A file kept aside takes a name nothing holds yet; nothing is replaced.
+//   A list file kept before it is written stays where it is meanwhile (a
+//   second name of it is made, or a copy), so the list is there, whole, at
+//   every moment.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "vidlark/mainwindow/ListaTb.h"
@@ -66,20 +71,66 @@ private:
     bool m_fim = false;
 };
 
+// The text of a list file's error number, as its box shows it after the
+// number (" - Formato desconhecido." for kFormatoDesconhecido).
+QString TextoErroListaTb(int32_t numero);
+// A list file's identity among those being read or written: its absolute
+// path, cleaned; empty for an empty path.
+QString ChaveListaTb(const QString& caminho);
+
 // Why a list may not be read from or written to that name, for the user
 // ("<br>..."): a link or anything but a regular file, or a file too big;
 // empty when nothing there stands against it (no file at all included).
 QString MotivoRecusaListaTb(const QString& caminho);
 
-// Writes the bytes as the file; 0 on success, else the file-error number
-// (53, 55, 61, 68, 70, 71, 75, 76). `aCadaBloco`, when given, hears the
-// byte count written after each block (tests stop the write there).
+// A new list file being written: its bytes go to a temporary file beside
+// `caminho` ("<name>.<16 hexadecimal digits>"), and concluir() flushes it
+// to the disk and gives it the name. Dropped before that, it takes its
+// temporary file with it; a process killed meanwhile leaves it behind for
+// RemoverTemporariosListaTb.
+class NovaListaTb {
+public:
+    explicit NovaListaTb(const QString& caminho);
+    ~NovaListaTb();
+    NovaListaTb(const NovaListaTb&) = delete;
+    NovaListaTb& operator=(const NovaListaTb&) = delete;
+
+    // Appends; false on a failure (erro()), after which nothing is written.
+    bool escrever(QByteArrayView bytes);
+    // Flushes and renames; false on a failure.
+    bool concluir();
+    // 0 while all is well; else the file-error number (53, 55, 61, 68, 70,
+    // 71, 75, 76), or kFormatoDesconhecido for bytes past kMaiorListaTb.
+    int32_t erro() const { return m_erro; }
+
+private:
+    bool falhar(int32_t erro);
+
+    QString m_caminho;
+    QByteArray m_temporario;
+    int m_fd = -1;
+    int64_t m_escritos = 0;
+    int32_t m_erro = 0;
+};
+
+// Writes the bytes as the file; 0 on success, else NovaListaTb::erro().
+// `aCadaBloco`, when given, hears the byte count written after each block
+// (tests stop the write there).
 int32_t GravarListaTb(const QString& caminho, const QByteArray& bytes,
                       const std::function<void(int64_t escritos)>& aCadaBloco = {});
 
 // Gives the file at `caminho` a new name beside it ("lista.Tb.bak", else
 // "lista.Tb(1).bak", "lista.Tb(2).bak"...), one that nothing holds; the new
-// path, or empty when the file could not be renamed.
+// path, or empty (errno set) when the file could not be renamed.
 QString GuardarComNovoNome(const QString& caminho);
+// Keeps what holds `caminho` under such a name before it is replaced: a
+// regular file stays in place and gets the new name too (a second link to
+// it, or a copy where the folder allows no links); anything else is moved
+// there, as GuardarComNovoNome does. The new path, or empty (errno set).
+QString GuardarCopia(const QString& caminho);
+// Removes the temporary files that writes of `caminho` left behind (a
+// process killed while writing): regular files of this user beside it
+// named as NovaListaTb names them, and nothing else.
+void RemoverTemporariosListaTb(const QString& caminho);
 
 } // namespace vidlark

@@ -66,8 +66,12 @@ void MainWindowCore::setPlugin(std::shared_ptr<linkwell::IPlugin> plugin)
 
 void MainWindowCore::detach()
 {
+    // The close wrote the list: a save still due or being made is dropped
+    // (one the writer has whole is written before the core goes).
+    abandonarGravacao();
+    m_listaPorSalvar = false;
+    m_exportacoes.clear();
     *m_attached = false;
-    // The close writes the list: a write of row states still due is dropped.
     if (m_timerGravacao != 0)
         plat::KillTimer(0, std::exchange(m_timerGravacao, 0));
 }

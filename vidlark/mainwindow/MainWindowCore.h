@@ -9,7 +9,8 @@
 // engines' events), DownloadTrip.cpp (one row's steps in a run of the
 // queue), DownloadFinishing.cpp (converting or copying a finished
 // download), MediaPanel.cpp (the file's media information) and
-// DownloadListFile.cpp (the ".Tb" file).
+// DownloadListFile.cpp (reading a ".Tb" file) and ListSaves.cpp (writing
+// the list to its file).
 //
 // Everything runs on the user-interface thread, and the engines, the
 // plug-in, the message boxes and the grid let the message loop run: any
@@ -19,10 +20,13 @@
 // Callers hold the core in a shared_ptr, so a run keeps it alive.
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +34,7 @@
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/ListFileWriter.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
 namespace linkwell {
@@ -64,6 +69,8 @@ inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique a
 // hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
 // shows, when that leaves nothing ("", ".", "..", "-", blanks).
 QString TituloDaLinha(const QString& titulo);
+// The refusal of what waits for a list file being read (ImportandoLista).
+inline constexpr char16_t kLendoLista[] = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
@@ -137,6 +144,18 @@ public:
     // ---- Download list ----
     void AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local, const QString& Copia,
                  const QString& Codigo, bool Iniciar);
+    // Rows added one after another (a playlist from the history): painted
+    // and counted once, when the last such scope ends.
+    class LinhasEmLote {
+    public:
+        explicit LinhasEmLote(MainWindowCore& core);
+        ~LinhasEmLote();
+        LinhasEmLote(const LinhasEmLote&) = delete;
+        LinhasEmLote& operator=(const LinhasEmLote&) = delete;
+
+    private:
+        std::shared_ptr<MainWindowCore> m_core;
+    };
     // A folder the list file could not keep is refused with its message:
     // true then. Every folder a row is given passes here first.
     bool PastaRecusada(const QString& Pasta);
@@ -194,27 +213,45 @@ public:
 
     // ---- List file ----
     // Appends the file's rows; true when the list holds rows afterwards.
-    // The message loop runs while they come in.
+    // The message loop runs while they come in. Once the list open was read,
+    // a file whose rows would take the list as written past the largest
+    // list file read (kMaiorListaTb) adds none: its rows are taken out again
+    // and the user is told.
     bool ImportarTb(const QString& Caminho);
-    // A list file is being read into the list (the queue waits for it).
+    // A list file is being read into the list: the queue and the list-wide
+    // commands wait for it, and the list is not saved meanwhile.
     bool ImportandoLista() const { return m_importacoes > 0; }
-    // Writes the list; an empty path means the list open (CaminhoLista).
+    // Writes the list here and now; an empty path means the list open
+    // (CaminhoLista). A failure is told in a box.
     void ExportarTb(const QString& Caminho);
     // The same without a word: 0 when written, kListaNaoGravada when the
     // file may not be written now, else the file-error number. A list file
     // being read, or the list open before it was read, is not written; one
-    // this run did not read whole is first kept under a new name.
+    // this run did not read whole is first kept under a new name. Saves
+    // asked for earlier are done first.
     int32_t GravarLista(const QString& Caminho);
     static constexpr int32_t kListaNaoGravada = -1;
+    // Writes the list to another file (the list menu's export) as the list
+    // is saved, off the interface thread; a failure is told once known.
+    void ExportarTbEmSegundoPlano(const QString& Caminho);
     // Removes a list file the user deleted the list of; one this run did
-    // not read whole is kept under a new name instead.
+    // not read whole is kept under a new name instead. A save of it asked
+    // for earlier is dropped.
     void DescartarArquivoLista(const QString& Caminho);
-    // A row's state changed (finished, failed, cancelled): the list is
-    // written to its file at once when the last such write is a second old,
-    // else once that second is over, one write for every change meanwhile.
-    // A failing write is told once, until one succeeds again.
-    void GravarEstadoDasLinhas();
+    // The list changed (a row's state, a row added or removed, an edit, a
+    // clean-up): it is written to its file, the rows turned into text in
+    // slices between which the loop runs and the file written off the
+    // interface thread; at once when the last save began a second ago or
+    // more, else once that second is over, one save for every change
+    // meanwhile. A failing save is told once, until one succeeds again.
+    void SalvarLista();
     static constexpr int kIntervaloGravacaoMs = 1000;
+    // What SalvarLista and ExportarTbEmSegundoPlano asked for and is not on
+    // disk yet is written here and now (the session is ending), but for the
+    // list while a list file is being read into it.
+    void SalvarPendente();
+    // Something asked for is not on disk yet.
+    bool SalvamentoPendente() const;
 
 private:
     friend class DownloadTrip;
@@ -233,12 +270,47 @@ private:
     // After a call that let the loop run: false when the window went or no
     // row has that key any more; else `row` is the row's index again.
     bool rowStillThere(int32_t key, int32_t& row) const;
+    // Takes out again the rows an import added (their keys, in order).
+    void removerLinhasImportadas(const std::vector<int32_t>& chaves);
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
     // The box of a list file that could not be written (or was kept under a
     // new name first); while the session ends, a line on standard error.
     void avisarGravacao(const QString& caminho, int32_t erro);
-    void gravarEstadoAgora();
+
+    // ---- Saves (ListSaves.cpp) ----
+    // A save being made: its rows turned into text a slice at a time.
+    struct Gravacao {
+        QString caminho;
+        uint64_t job = 0;
+        int32_t proxima = 0;   // the next row
+        uint64_t versao = 0;   // m_versaoLinhas when it began
+        bool lista = false;    // of the list open (its failures are told once)
+        bool entregue = false; // every row handed over: the writer ends it
+    };
+    // The row's line of the list file appended to `saida` (`campos` is
+    // memory the calls share).
+    void linhaListaTb(int32_t row, QString& campos, QByteArray& saida) const;
+    ListFileWriter& escritor();
+    // Starts the next save asked for, when none is being made and its time
+    // came; else sets the timer that starts it.
+    void proximaGravacao();
+    // A save of `caminho` begins (its rows turned into text in slices when
+    // `emFatias`); false when the file may not be written now.
+    bool iniciarGravacao(const QString& caminho, bool emFatias);
+    // Turns rows of the save being made into text (all of them when not
+    // `fatia`), and hands the save over to the writer once they are done.
+    void continuarGravacao(bool fatia);
+    // The next slice, on the loop's next pass or `atrasoMs` later.
+    void agendarFatia(int atrasoMs);
+    // Drops the save being made (its file stays as it was).
+    void abandonarGravacao();
+    // What the writer did with the saves handed over: told, but for the
+    // outcome of `jobCalado`, which goes to *erroCalado.
+    void gravacoesTerminadas(uint64_t jobCalado = 0, int32_t* erroCalado = nullptr);
+    // The saves asked for that are not on disk yet, written here and now;
+    // a save of `substituido` is dropped instead (a write of it follows).
+    void concluirGravacoes(const QString& substituido);
 
     MainWindowCorePorts m_ports;
     // The handlers this core put on its engines' events (0: none).
@@ -258,16 +330,29 @@ private:
     std::multiset<QString> m_listasLendo;
     // Imports under way (one may start inside another's loop).
     int m_importacoes = 0;
+    // LinhasEmLote scopes open.
+    int m_lote = 0;
     // Times the totals were shown: they are shown after every change of the rows.
     uint64_t m_totaisMostrados = 0;
     std::set<QString> m_listasIncompletas;
     // Where the last write kept the file it replaced (the user is told).
     QString m_listaGuardada;
-    // The writes of row states: the clock at the last one, the timer of the
-    // one due (0: none), and whether its failure was told.
+    // The saves: the clock when the last one of the list began, the timer
+    // of the one due (0: none), whether its failure was told, the list
+    // asked to be saved, exports asked for, the save being made, those
+    // handed over to the writer (their path and whether they are the
+    // list's), whether the next slice is posted, and the changes of the
+    // rows' order (a save being made begins again after one).
     std::optional<int64_t> m_ultimaGravacaoEstado;
     uint64_t m_timerGravacao = 0;
     bool m_falhaGravacaoDita = false;
+    bool m_listaPorSalvar = false;
+    std::deque<QString> m_exportacoes;
+    std::optional<Gravacao> m_gravacao;
+    std::map<uint64_t, std::pair<QString, bool>> m_noEscritor;
+    bool m_fatiaAgendada = false;
+    uint64_t m_versaoLinhas = 0;
+    std::unique_ptr<ListFileWriter> m_escritor;
     // Download row keys to rows, read from the grid when a search misses.
     mutable std::unordered_map<int32_t, int32_t> m_rowsByKey;
     mutable int32_t m_rowsByKeyCount = -1;

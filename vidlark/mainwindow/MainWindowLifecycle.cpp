@@ -8,6 +8,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -40,7 +41,10 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
     core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
+    // A save killed half-way left its temporary file beside the list.
+    RemoverTemporariosListaTb(padrao);
     if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty()) {
+        RemoverTemporariosListaTb(caminho);
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
             core.ListaPorLer = false;
@@ -70,14 +74,16 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
         return;
     const auto self = core.shared_from_this();
     core.ImportarTb(lista);
-    if (core.attached())
-        core.ExportarTb(QString());
+    core.SalvarLista();
 }
 
 void EncerrarSessao(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
     core.FimDaSessao = true;
+    // A save due (waiting on its second, or being made) is written first:
+    // stopping the work may take a while, and the session may end meanwhile.
+    core.SalvarPendente();
     // The work stops as on the ribbon's cancel: the transfer's partial file
     // and the converter's output go, the converter ends.
     if (core.converter().Convertendo())

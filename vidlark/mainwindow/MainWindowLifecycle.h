@@ -21,17 +21,20 @@ QString ListaDaLinhaComando(const QString& linhaComando);
 // Creation: the ".Tb" file the command line names (quotes removed) when it
 // imports rows, else the default list when it exists. Sets CaminhoLista;
 // a list other than the default one is announced. Until it ends the list
-// counts as not read (ListaPorLer), so nothing writes over its file.
+// counts as not read (ListaPorLer), so nothing writes over its file. What
+// a save killed half-way left beside either file goes first.
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
 // A later start handed this copy its list file (ListaDaLinhaComando): its
-// rows are added to the list open and the list written, as the list menu's
-// import does. The list already open, or none, adds nothing.
+// rows are added to the list open and the list saved, as the list menu's
+// import does (rows that would take the list past the largest list file
+// read are refused). The list already open, or none, adds nothing.
 void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
 
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
-// not refused and asks nothing (FimDaSessao); the conversion, the transfer
-// and the link search stop as on a cancel; the list is written.
+// not refused and asks nothing (FimDaSessao); a save due is written at
+// once; the conversion, the transfer and the link search stop as on a
+// cancel; the list is written.
 void EncerrarSessao(MainWindowCore& core);
 
 // Load step 12: the banners from fields 3 to 5 of the start-up reply

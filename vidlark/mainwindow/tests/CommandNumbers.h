@@ -21,6 +21,7 @@ constexpr int32_t ReiniciarTodos = 7;
 constexpr int32_t ReiniciarSelecionado = 8;
 constexpr int32_t Importar = 21;
 constexpr int32_t Exportar = 22;
+constexpr int32_t ExcluirInvalidas = 24;
 constexpr int32_t ExcluirLista = 25;
 constexpr int32_t UrlCompactada = 27;
 } // namespace entrada

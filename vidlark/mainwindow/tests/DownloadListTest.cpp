@@ -47,6 +47,7 @@ TEST_F(List, AddLinkFillsARowAndSavesTheListOpen)
     EXPECT_EQ(flex->Row(), 3) << "the new row is current";
     EXPECT_TRUE(core->ListaAlterada);
     // Written to the list open, not to the default list.
+    core->SalvarPendente();
     QFile open(core->CaminhoLista);
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     EXPECT_EQ(open.readAll().count("\r\n"), 4);

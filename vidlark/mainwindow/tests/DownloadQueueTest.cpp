@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "MainWindowFixture.h"
+#include "testing/LoopWait.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/engines/DownloadCls.h"
@@ -408,36 +409,50 @@ TEST_F(Queue, RowStatesReachTheListFileAtOnceThenAtMostOnceASecond)
     plugin->links[kPageC] = {kLinkC};
     download->sizes[kLinkC] = 300;
     const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
-    std::string whileTheLastRowDownloads;
+    const auto onDisk = [&](const std::string& statuses) {
+        return testing_support::runLoopUntil([&] { return statusesOnDisk(list) == statuses; }, 3000);
+    };
+    clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+    ASSERT_TRUE(onDisk("0 0 0"));
+    clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+    // The first row's end is written at once: the loop runs while the last
+    // row downloads (a transfer lets it run), and the save is made there.
+    bool firstEndOnDisk = false;
     download->scripts[kLinkC] = [&](const QString& destino) {
-        whileTheLastRowDownloads = statusesOnDisk(list);
+        firstEndOnDisk = onDisk("100 0 0");
         return FakeDownload::writeFile(destino, 300);
     };
     core->BaixarArquivos();
-    // The first row's end at once; the second's and third's, within the same
-    // second, wait for it to end: one write for both, by the loop's timer.
-    EXPECT_EQ(whileTheLastRowDownloads, "100 0 0");
-    EXPECT_EQ(statusesOnDisk(list), whileTheLastRowDownloads);
+    EXPECT_TRUE(firstEndOnDisk) << statusesOnDisk(list);
+    // The second's and third's, within the same second, wait for it to end:
+    // one write for both, by the loop's timer.
+    plat::DoEvents();
+    EXPECT_EQ(statusesOnDisk(list), "100 0 0");
     clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs - 1);
     plat::DoEvents();
-    EXPECT_EQ(statusesOnDisk(list), whileTheLastRowDownloads);
+    EXPECT_EQ(statusesOnDisk(list), "100 0 0");
     clock->advance(1);
-    plat::DoEvents();
-    EXPECT_EQ(statusesOnDisk(list), "100 100 100");
+    EXPECT_TRUE(onDisk("100 100 100")) << statusesOnDisk(list);
 
     // Long after, a row's failure is written at once; rows only looked at
     // (finished or failed already) write nothing.
     clock->advance(5000);
     const QString kPageD = QStringLiteral("http://vimeo.com/4");
     addRow(kPageD, QStringLiteral("Quarto"));
+    clock->advance(5000);
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }));
+    ASSERT_EQ(statusesOnDisk(list), "100 100 100 0");
+    clock->advance(5000);
     ASSERT_TRUE(QFile::remove(list));
     core->BaixarArquivos();
-    EXPECT_EQ(statusesOnDisk(list), "100 100 100 0");
+    EXPECT_TRUE(onDisk("100 100 100 0"));
     EXPECT_TRUE(failed(3));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }));
     ASSERT_TRUE(QFile::remove(list));
     clock->advance(5000);
     core->BaixarArquivos();
     plat::DoEvents();
+    EXPECT_FALSE(core->SalvamentoPendente());
     EXPECT_FALSE(QFile::exists(list));
 }
 

@@ -3,12 +3,18 @@
 // characters, and case is ignored for every letter), the ticked rows handed
 // back to the list and deleted.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "CommandNumbers.h"
 #include "DialogsFixture.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/SqliteConnection.h"
+#include "testing/PaintCounter.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
@@ -18,6 +24,7 @@
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/FrmHistoricoDownloads.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace mainwindowtest {
 namespace {
@@ -299,6 +306,53 @@ TEST_F(HistoryDialog, TheFolderAndTheCopyOptionAreRemembered)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->USCheck()->Value(), 1);
     EXPECT_EQ(dialog->campo(QStringLiteral("txtLocal"))->Text(), folder + QLatin1Char('/'));
+}
+
+// Many rows handed back at once are one change of the list: it is painted
+// once and its file written once, with every row.
+TEST_F(HistoryDialog, ManyRowsHandedBackArePaintedAndSavedOnce)
+{
+    constexpr int kRows = 300;
+    ASSERT_TRUE(db->execute(QStringLiteral("BEGIN")));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO tblUrls (Url, NomeArquivo, DataInclusao) VALUES (?, ?, '2013-04-01')"),
+                                {QStringLiteral("http://vimeo.com/%1").arg(1000 + i), QStringLiteral("Aula %1").arg(i)}));
+    ASSERT_TRUE(db->execute(QStringLiteral("COMMIT")));
+    dialog->USBtn_Click(6);
+    dialog->USBtn_Click(2);
+    const int32_t ticked = grid->CheckedCount();
+    ASSERT_EQ(ticked, kRows + 6);
+    dialog->campo(QStringLiteral("txtLocal"))->setText(home.path());
+    vellumark::USComboBox* presets = dialog->txtFormato();
+    presets->AddItem(QStringLiteral("[Audio] MP3 192Kbps"));
+    presets->setListIndex(presets->FindFirst(QStringLiteral("[Audio] MP3 192Kbps"), 0, true));
+
+    // The list file's replacements: a save renames its new file onto the name.
+    const QString lista = main->core()->CaminhoLista;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(lista).absolutePath()).constData(), IN_MOVED_TO), 0);
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1)); // the notice
+    {
+        const testing_support::PaintCounter paints(main->GridDownloads()->hWnd());
+        dialog->USBtn_Click(0);
+        main->core()->SalvarPendente();
+        plat::DoEvents();
+        EXPECT_LT(paints.paints(), 10) << "not one a row";
+    }
+    int saves = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            saves += e->len > 0 && QFile::decodeName(e->name) == QFileInfo(lista).fileName();
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    EXPECT_EQ(saves, 1);
+    QFile file(lista);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), ticked);
 }
 
 TEST(HistorySearch, TheStatementBindsEveryValue)

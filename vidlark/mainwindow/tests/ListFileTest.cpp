@@ -1,19 +1,27 @@
 // The list file: rows written and read back through the real grid, as a
-// table of files (their bytes as a user's disk holds them), and the writer
-// killed half-way.
+// table of files (their bytes as a user's disk holds them), the writer
+// killed half-way, the list's changes saved as they come (in slices between
+// which the loop runs), the commands that wait for a list being read, and
+// the largest list the reader reads as the bound of what is written.
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "CommandNumbers.h"
 #include "MainWindowFixture.h"
 #include "platform/runtime/Sanitizers.h"
 #include "platform/runtime/Windows1252.h"
+#include "testing/LoopWait.h"
 #include "vidlark/mainwindow/ListCleanup.h"
+#include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
@@ -37,6 +45,14 @@ public:
         f.write(bytes);
     }
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
+    // `count` rows as the program writes them: read and written again, the same bytes.
+    static QByteArray rowsAsWritten(int count)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+        return bytes;
+    }
 };
 
 TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
@@ -179,9 +195,9 @@ TEST_F(ListFile, TableOfFiles)
     EXPECT_TRUE(host->boxes[0].prompt.endsWith(QStringLiteral("não pôde ser salvo.<br><br>76 - Diretório não encontrado.")));
 }
 
-TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFile)
+TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFileAndTheNextStartRemovesWhatItLeft)
 {
-    const QString file = path("lista.Tb");
+    const QString file = core->ports().defaultListPath;
     const QByteArray old = "N\thttp://vimeo.com/1\tAntigo\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
     write(file, old);
     const QByteArray big(1024 * 1024, 'x');
@@ -195,6 +211,22 @@ TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed in the middle";
     EXPECT_EQ(read(file), old);
+    const QStringList left = QDir(home.path()).entryList({QStringLiteral("ListaPessoal.Tb.*")}, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << "the killed write's own file";
+
+    // The next start removes it, and nothing else beside the list.
+    const QStringList others{QStringLiteral("ListaPessoal.Tb.bak"), QStringLiteral("ListaPessoal.Tb.0123456789ABCDEF"),
+                             QStringLiteral("ListaPessoal.Tb.0123456789abcde"), QStringLiteral("Outra.Tb.0123456789abcdef")};
+    for (const QString& name : others)
+        write(home.filePath(name), "do usuário");
+    ASSERT_TRUE(QFile::link(file, home.filePath(QStringLiteral("ListaPessoal.Tb.00000000000000aa"))));
+    vidlark::AbrirListaInicial(*core, QString());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(left[0])));
+    for (const QString& name : others)
+        EXPECT_EQ(read(home.filePath(name)), QByteArray("do usuário")) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("ListaPessoal.Tb.00000000000000aa"))).isSymLink()) << "a link is not the save's";
+    EXPECT_EQ(cell(0, Titulo), QStringLiteral("Antigo"));
+
     // A write that completes replaces the file whole.
     EXPECT_EQ(vidlark::GravarListaTb(file, big), 0);
     EXPECT_EQ(read(file), big);
@@ -277,6 +309,7 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
         // The next change writes the list: the file as it was goes aside first.
         host->boxes.clear();
         addRow(QStringLiteral("http://vimeo.com/novo"), QStringLiteral("Novo"));
+        core->SalvarPendente();
         EXPECT_EQ(shape(c.kept), before);
         EXPECT_TRUE(read(padrao).contains("http://vimeo.com/novo"));
         EXPECT_TRUE(QFileInfo(padrao).isFile() && !QFileInfo(padrao).isSymLink());
@@ -455,9 +488,232 @@ qint64 statusBytes(const char* field)
     return -1;
 }
 
-// Reading a list costs a few times the file's size, not tens of times: the
-// rise of this process's peak resident memory while it is read.
-TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsRead)
+// A removal and the clean-ups reach the list file as a row's new state
+// does, without a close: at once, then at most once a second.
+TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
+{
+    useManualClock(100000);
+    const QString lista = core->CaminhoLista;
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Fica"));
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Removida"));
+    addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
+    addRow(QStringLiteral("http://vimeo.com/4"), QStringLiteral("Falhou"));
+    core->MarcarFalha(3);
+    clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; }, 3000)) << read(lista).constData();
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        const char* gone; // the title no longer in the file
+    };
+    const Change changes[] = {
+        {"a row removed",
+         [&] {
+             flex->setRow(1);
+             core->RemoverUrl();
+         },
+         "\tRemovida\t"},
+        {"the finished rows cleared", [&] { vidlark::LimparDownloadsConcluidos(*core); }, "\tConcluida\t"},
+        {"the rows in error deleted", [&] { vidlark::ExcluirUrlsInvalidas(*core); }, "\tFalhou\t"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+        host->answers = {6};
+        c.act();
+        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !read(lista).contains(c.gone); }, 3000)) << read(lista).constData();
+        EXPECT_TRUE(read(lista).contains("\tFica\t"));
+    }
+
+    // A change within the second waits for it, but not for the session's
+    // end: it is on disk before the work in flight is stopped.
+    addRow(QStringLiteral("http://vimeo.com/5"), QStringLiteral("Ultima"));
+    flex->setRow(0);
+    host->answers = {6};
+    core->RemoverUrl();
+    QByteArray atCancel;
+    download->baixando = true;
+    download->duringCancel = [&] { atCancel = read(lista); };
+    vidlark::EncerrarSessao(*core);
+    EXPECT_TRUE(atCancel.contains("\tUltima\t") && !atCancel.contains("\tFica\t")) << atCancel.constData();
+}
+
+// A long list is saved while the loop runs: the window answers, and a
+// change meanwhile (rows removed) starts the save again, so the file holds
+// the list as it is, whole.
+TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
+{
+    const QByteArray bytes = rowsAsWritten(30000);
+    write(path("longa.Tb"), bytes);
+    ASSERT_TRUE(core->ImportarTb(path("longa.Tb")));
+    const QString lista = core->CaminhoLista;
+    // A timer fires only where the loop runs.
+    int fired = 0;
+    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
+        if (!core->SalvamentoPendente() || ++fired != 2)
+            return;
+        // Meanwhile the first row goes.
+        flex->RemoveRow(0);
+        core->LinhasMudaram();
+        core->SalvarLista();
+    });
+    core->SalvarLista();
+    const bool saved = testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }, 30000);
+    plat::KillTimer(0, timer);
+    ASSERT_TRUE(saved);
+    EXPECT_GT(fired, 2) << "the loop ran while the rows were turned into text";
+    EXPECT_EQ(read(lista), bytes.mid(bytes.indexOf('\n') + 1));
+}
+
+// While a list file is read in (the loop runs between slices of it), the
+// commands over the whole list are greyed and, run anyway, wait for it:
+// none of them acts on the rows read so far.
+TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
+{
+    constexpr int kRows = 30000;
+    write(path("longa.Tb"), rowsAsWritten(kRows));
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Falhou"));
+    core->MarcarFalha(1);
+    int passes = 0;
+    host->onDoEvents = [&] {
+        if (++passes != 1)
+            return;
+        flex->setRow(0);
+        const vidlark::EstadoMenuLista estado = vidlark::EstadoMenu(*core);
+        for (const int32_t entry : {entrada::LimparConcluidos, entrada::ReiniciarTodos, entrada::ExcluirInvalidas, entrada::ExcluirLista})
+            EXPECT_FALSE(vidlark::EntradaHabilitada(estado, entry)) << entry;
+        host->boxes.clear();
+        host->answers = {6, 6, 6, 6};
+        vidlark::LimparDownloadsConcluidos(*core);
+        vidlark::ExcluirUrlsInvalidas(*core);
+        vidlark::ReiniciarTodosDownloads(*core);
+        vidlark::ExcluirListaDownloads(*core);
+        int waits = 0;
+        for (const Box& box : host->boxes)
+            waits += box.prompt.contains(QStringLiteral("lendo a lista"));
+        EXPECT_EQ(waits, 4) << "each says why";
+    };
+    EXPECT_TRUE(core->ImportarTb(path("longa.Tb")));
+    ASSERT_GE(passes, 1);
+    EXPECT_EQ(flex->ListCount(), 2 + kRows);
+    EXPECT_EQ(cell(0, Status), QStringLiteral("100%"));
+    EXPECT_TRUE(failed(1));
+}
+
+// The list file as written never passes what the reader reads: a file
+// whose rows would take the list past it as written (empty presets filled
+// in) adds none of them, and a list that grew past it since is not saved,
+// its file kept as it was.
+TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
+{
+#if PLAT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "64 MB of rows twice: minutes under the sanitizer (the lighter tests run the same code)";
+#endif
+    // Rows of long addresses, the file just under the cap.
+    auto longRows = [](const QByteArray& preset) {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < vidlark::kMaiorListaTb - 1000; ++i) {
+            const QByteArray rest = "\tV\t" + preset + "\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+            const qsizetype room = vidlark::kMaiorListaTb - 1000 - bytes.size() - rest.size() - 32;
+            bytes += "N\thttp://v.tv/" + QByteArray::number(i) + '/' + QByteArray(std::clamp<qsizetype>(room, 1, 60000), 'p') + rest;
+        }
+        return bytes;
+    };
+    write(path("sem-preset.Tb"), longRows(QByteArray()));
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
+    int passes = 0;
+    host->onDoEvents = [&] {
+        // A row added meanwhile stays.
+        if (++passes == 1)
+            addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Durante"));
+    };
+    host->boxes.clear();
+    EXPECT_TRUE(core->ImportarTb(path("sem-preset.Tb")));
+    host->onDoEvents = nullptr;
+    QStringList titles;
+    for (int32_t row = 0; row < flex->ListCount(); ++row)
+        titles << cell(row, Titulo);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Antes"), QStringLiteral("Durante")}));
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("não foram adicionadas"))) << host->boxes[0].prompt.toStdString();
+
+    // The list open fits as written; rows added take it past the cap: what
+    // is on disk stays a list the reader reads, and the user is told.
+    core->SalvarPendente();
+    const QByteArray fits = longRows(QByteArrayLiteral("N\xC3\xA3o Converter"));
+    core->CaminhoLista = path("cheia.Tb");
+    write(core->CaminhoLista, fits);
+    flex->Clear();
+    core->LinhasMudaram();
+    ASSERT_TRUE(core->ImportarTb(core->CaminhoLista));
+    host->boxes.clear();
+    for (int i = 0; i < 3; ++i)
+        addRow(QStringLiteral("http://vimeo.com/%1/").arg(i) + QString(40000, u'p'), QStringLiteral("Nova"));
+    core->ExportarTb(QString());
+    const QByteArray written = read(core->CaminhoLista);
+    EXPECT_LE(written.size(), vidlark::kMaiorListaTb);
+    EXPECT_TRUE(written.startsWith(fits)) << "the rows that fitted, whole";
+    ASSERT_FALSE(host->boxes.empty());
+    for (const Box& box : host->boxes)
+        EXPECT_TRUE(box.prompt.contains(QStringLiteral("passaria de 64 MB"))) << box.prompt.toStdString();
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("cheia.Tb.*")}, QDir::Files), QStringList()) << "no temporary file is left";
+}
+
+// A million rows, as the list is written a block at a time, are read back
+// row for row; written past the largest list read, the file is not written.
+TEST_F(ListFile, AMillionRowsWrittenAreReadBack)
+{
+#if PLAT_ADDRESS_SANITIZER
+    GTEST_SKIP() << "a million rows: a minute under the sanitizer (the lighter tests run the same code)";
+#endif
+    constexpr int kRows = 1000000;
+    auto fields = [](int i) {
+        const QString n = QString::number(i);
+        return QStringLiteral("N\thttp://v.tv/%1\tV%1\tN\u00e3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t").arg(n);
+    };
+    // Rows of `extra` more characters each.
+    auto writeRows = [&](const QString& file, int extra) {
+        vidlark::NovaListaTb novo(file);
+        QByteArray bloco;
+        QString campos;
+        for (int i = 0; i < kRows && novo.erro() == 0; ++i) {
+            campos = fields(i) + QString(extra, u'x');
+            vidlark::AcrescentarLinhaListaTb(bloco, campos, QString());
+            if (bloco.size() >= 1024 * 1024)
+                novo.escrever(std::exchange(bloco, QByteArray()));
+        }
+        novo.escrever(bloco);
+        novo.concluir();
+        return novo.erro();
+    };
+    const QString file = path("milhao.Tb");
+    ASSERT_EQ(writeRows(file, 0), 0);
+    vidlark::LeitorListaTb leitor(file);
+    vidlark::ListaTbLinha linha;
+    int rows = 0, wrong = 0;
+    for (bool mais = true; mais;) {
+        if (!leitor.proxima(linha)) {
+            mais = leitor.ler();
+            continue;
+        }
+        wrong += linha.campos.join(u'\t') != fields(rows) || linha.link != QString();
+        ++rows;
+    }
+    EXPECT_EQ(leitor.erro(), 0);
+    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(wrong, 0);
+
+    const QByteArray before = read(file);
+    EXPECT_EQ(writeRows(file, 20), vidlark::kFormatoDesconhecido);
+    EXPECT_TRUE(read(file) == before);
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("milhao.Tb.*")}, QDir::Files), QStringList());
+}
+
+// Reading a list and saving it again (as the list menu's import saves it)
+// costs a few times the file's size, not tens of times: the rise of this
+// process's peak resident memory meanwhile.
+TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsReadAndSaved)
 {
 #if PLAT_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's own memory would count";
@@ -476,9 +732,12 @@ TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsRead)
     }
     const qint64 before = statusBytes("VmRSS:");
     EXPECT_TRUE(core->ImportarTb(file));
+    core->SalvarLista();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }, 30000));
     const qint64 growth = statusBytes("VmHWM:") - before;
     ASSERT_EQ(flex->ListCount(), 200000);
     EXPECT_LT(growth, 4 * bytes.size()) << growth / 1024 << " kB for a file of " << bytes.size() / 1024 << " kB";
+    EXPECT_EQ(read(core->CaminhoLista).count("\r\n"), 200000);
 }
 
 TEST(ListaTbBytes, LinesAndFields)

@@ -207,7 +207,13 @@ public:
         baixando = false;
         return ok;
     }
-    void Cancelar() override { ++cancels; }
+    void Cancelar() override
+    {
+        ++cancels;
+        if (duringCancel)
+            duringCancel();
+    }
+    std::function<void()> duringCancel;
 
     static bool writeFile(const QString& path, int64_t n)
     {

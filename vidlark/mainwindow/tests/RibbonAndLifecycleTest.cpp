@@ -341,6 +341,7 @@ TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
     EXPECT_EQ(flex->ListCount(), 1);
     vidlark::ImportarListaDeOutraCopia(*core, outra);
     ASSERT_EQ(flex->ListCount(), 2);
+    core->SalvarPendente();
     QFile written(padrao);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();

@@ -114,6 +114,12 @@ public:
         f.write(bytes);
         return path;
     }
+    // A file's text (empty when it cannot be read).
+    static QString readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     // A file of that name holding `bytes`, recorded as one the program
     // finished (as the queue's finishing step records it).
     static QString finishedFile(const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))

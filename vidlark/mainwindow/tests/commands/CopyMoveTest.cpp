@@ -63,9 +63,8 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     EXPECT_EQ(grid->CellText(row, Pasta), other);
     EXPECT_EQ(grid->CellText(row, Arquivo), moved);
     EXPECT_TRUE(form->control<vellumark::USLabel>(QStringLiteral("lblLocal"))->Caption().contains(QStringLiteral("Outro")));
-    QFile list(core->CaminhoLista);
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(list.readAll()).contains(moved));
+    core->SalvarPendente();
+    EXPECT_TRUE(readFile(core->CaminhoLista).contains(moved));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Window.h"
+#include "testing/LoopWait.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/NumberedSettings.h"
@@ -99,6 +100,42 @@ TEST_F(GridEditing, TitleAndPresetInPlace)
     plat::DoEvents();
     EXPECT_FALSE(preset()->Visible());
     EXPECT_EQ(grid->CellText(row, Formato), preset()->Item(other).toString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
+// A title or a preset edited in place, and a row's folder changed, reach
+// the list file as a row's new state does: without a close, within the
+// second.
+TEST_F(GridEditing, EditsReachTheListFileWithoutAClose)
+{
+    useManualClock(100000);
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Velho"));
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro"));
+    const QString lista = core->CaminhoLista;
+    const auto onDisk = [&](const QString& text) {
+        clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+        return testing_support::runLoopUntil([&] { return readFile(lista).contains(u'\t' + text + u'\t'); }, 3000);
+    };
+    ASSERT_TRUE(onDisk(QStringLiteral("Outro")));
+    display->click(grid->hWnd(), kTitle0);
+    plat::DoEvents();
+    key(plat::VK_F2);
+    title()->setText(QStringLiteral("Novo"));
+    key(plat::VK_RETURN);
+    EXPECT_TRUE(onDisk(QStringLiteral("Novo"))) << readFile(lista).toStdString();
+
+    doubleClick(kFormat0);
+    preset()->setListIndex(preset()->FindFirst(QStringLiteral("[AVI]")));
+    clock->advance(2000);
+    display->click(grid->hWnd(), kTitle1);
+    plat::DoEvents();
+    EXPECT_TRUE(onDisk(QStringLiteral("[AVI] Avi Fullscreen 4:3"))) << readFile(lista).toStdString();
+
+    const QString other = home.filePath(QStringLiteral("Outra pasta"));
+    QDir().mkpath(other);
+    plat::queueModalAnswer(plat::ModalAnswer::folder(other));
+    menu(0, QStringLiteral("Alterar local do arquivo"));
+    EXPECT_TRUE(onDisk(other + u'/')) << readFile(lista).toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 
 #include "CommandsFixture.h"
+#include "testing/LoopWait.h"
 #include "platform/shell/Clipboard.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vidlark/mainwindow/ListMenu.h"
@@ -219,15 +220,14 @@ TEST_F(ListMenu, CommandsOnTheList)
     const QString exported = home.filePath(QStringLiteral("exportada"));
     plat::queueModalAnswer(plat::ModalAnswer::saveFile(exported));
     menu(0, QStringLiteral("Exportar lista"));
-    ASSERT_TRUE(QFileInfo::exists(exported + QStringLiteral(".Tb")));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return QFileInfo::exists(exported + QStringLiteral(".Tb")); }));
     // Import: the file's rows appended, the list open written.
     plat::queueModalAnswer(plat::ModalAnswer::openFiles({exported + QStringLiteral(".Tb")}));
     menu(0, QStringLiteral("Importar lista"));
     EXPECT_EQ(grid->ListCount(), 4);
     EXPECT_EQ(grid->CellText(3, Titulo), QStringLiteral("Dois"));
-    QFile list(core->CaminhoLista);
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(list.readAll().count('\n'), 4);
+    core->SalvarPendente();
+    EXPECT_EQ(readFile(core->CaminhoLista).count(u'\n'), 4);
     // Remove after asking; add opens an add dialog.
     answer(6);
     menu(3, QStringLiteral("Remover download"));

@@ -24,6 +24,7 @@
 
 namespace {
 
+using programtest::bytesOf;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
@@ -40,12 +41,6 @@ struct MenuEntry {
 constexpr MenuEntry kRemover{2, 1}, kAlterarLocal{9, 3}, kImportar{15, 5};
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 class ProgramDialogs : public ::testing::Test {
 protected:
@@ -94,7 +89,7 @@ protected:
             10000);
         return found;
     }
-    bool choose(int row, MenuEntry e) { return program.chooseFromListMenu(row, e.entry, e.separatorsBefore); }
+    bool choose(int row, MenuEntry e) { return !program.chooseFromListMenu(row, e.entry, e.separatorsBefore).isEmpty(); }
     // SIGTERM; true once the program ended by itself with 0 within 3 s.
     bool endsOnSigterm()
     {

@@ -24,6 +24,7 @@
 
 namespace {
 
+using programtest::bytesOf;
 using programtest::RunningProgram;
 
 // The program with an empty list stays far below this (kB).
@@ -39,12 +40,6 @@ qint64 peakMemoryKb(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 class ProgramOnAList : public ::testing::Test {
@@ -63,19 +58,6 @@ protected:
     static QByteArray row(const char* title)
     {
         return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
-    }
-
-    // Closes the boxes the program shows until none has come for two seconds.
-    void closeBoxesUntilQuiet()
-    {
-        const QDeadlineTimer deadline(30000);
-        int quiet = 0;
-        while (!deadline.hasExpired() && quiet < 20) {
-            const int before = program.boxesClosed;
-            program.closeBoxes();
-            quiet = program.boxesClosed == before ? quiet + 1 : 0;
-            QThread::msleep(100);
-        }
     }
 
     testing_support::TempHome home;
@@ -161,13 +143,13 @@ TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
     // Nothing leaves the machine: every connection goes to a closed port.
     program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
     ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
-    closeBoxesUntilQuiet();
+    program.closeBoxesUntilQuiet();
     // "Mover para pasta..." on the second row: refused, so no folder is asked for.
-    ASSERT_TRUE(program.chooseFromListMenu(1, 12, 3));
-    closeBoxesUntilQuiet();
+    ASSERT_FALSE(program.chooseFromListMenu(1, 12, 3).isEmpty());
+    program.closeBoxesUntilQuiet();
     // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
-    ASSERT_TRUE(program.chooseFromListMenu(0, 4, 2));
-    closeBoxesUntilQuiet();
+    ASSERT_FALSE(program.chooseFromListMenu(0, 4, 2).isEmpty());
+    program.closeBoxesUntilQuiet();
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));
     EXPECT_EQ(bytesOf(wedding), QByteArray("do usuário\n"));

@@ -1,12 +1,14 @@
 #pragma once
 // The program itself on the test's X server (header only): started with a
 // private home and its arguments, its boxes closed as a user closes them
-// (Enter), clicked where a user clicks, closed by its caption's button, and
-// stopped by its process id when a test ends early.
+// (Enter) or answered by a button's key, clicked where a user clicks, its
+// list's menu chosen from, closed by its caption's button, and stopped by
+// its process id when a test ends early.
 
 #include <memory>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -20,13 +22,20 @@ namespace programtest {
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
-// True once `done` says so, looking again every 50 ms for that long.
+// A file's bytes ("<none>" when it cannot be read).
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Polls `done` until it holds or the time is up; its last answer.
 template <typename F>
-bool waitUntil(F&& done, int milliseconds)
+bool waitUntil(F&& done, int milliseconds, int pollMilliseconds = 50)
 {
     const QDeadlineTimer deadline(milliseconds);
     while (!done() && !deadline.hasExpired())
-        QThread::msleep(50);
+        QThread::msleep(pollMilliseconds);
     return done();
 }
 
@@ -113,8 +122,8 @@ public:
     // Right-clicks the grid's row (the window's own layout: rows of 19
     // pixels from 213 down); the place of the list's menu that opens, once
     // the screen shows it there twice in a row, or an empty rectangle when
-    // none opened within seconds.
-    QRect openListMenu(int row)
+    // none opened within seconds; its window in `window` when asked.
+    QRect openListMenu(int row, QString* window = nullptr)
     {
         const QRect main = closeBoxes();
         if (main.isEmpty())
@@ -124,12 +133,15 @@ public:
         const QDeadlineTimer deadline(10000);
         QRect seen;
         while (!deadline.hasExpired()) {
-            for (const QString& window : windows()) {
-                const QRect menu = testing_support::windowGeometry(window);
+            for (const QString& candidate : windows()) {
+                const QRect menu = testing_support::windowGeometry(candidate);
                 if (menu.isEmpty() || menu.size() == QSize(kMainWidth, kMainHeight))
                     continue;
-                if (menu == seen)
+                if (menu == seen) {
+                    if (window)
+                        *window = candidate;
                     return menu;
+                }
                 seen = menu;
             }
             QThread::msleep(100);
@@ -138,21 +150,36 @@ public:
     }
     // Opens the list's menu on the row and clicks the entry at that place
     // among its 24 entries and 8 separators (7 pixels each), read from the
-    // menu window's height.
-    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
+    // menu window's height. The menu's window, or empty when none opened.
+    QString chooseFromListMenu(int row, int entry, int separatorsBefore)
     {
-        const QRect menu = openListMenu(row);
+        QString window;
+        const QRect menu = openListMenu(row, &window);
         if (menu.isEmpty())
-            return false;
+            return QString();
         const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
         const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
                                   QStringLiteral("click"), QStringLiteral("1")});
-        return true;
+        return window;
     }
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.
     bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+    // Closes the boxes the program shows until none has come for two seconds.
+    void closeBoxesUntilQuiet()
+    {
+        const QDeadlineTimer deadline(30000);
+        int quiet = 0;
+        while (!deadline.hasExpired() && quiet < 20) {
+            const int before = boxesClosed;
+            closeBoxes();
+            quiet = boxesClosed == before ? quiet + 1 : 0;
+            QThread::msleep(100);
+        }
+    }
+    // Presses the key in the program's window that has the keyboard now.
+    static void key(const QString& name) { testing_support::xdotool({QStringLiteral("key"), name}); }
 
     // More of the program's environment ("NAME=value").
     QStringList environment;

@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QThread>
 
 #include "ProgramOnScreen.h"
 #include "testing/GuiApp.h"
@@ -26,18 +24,13 @@
 
 namespace {
 
+using programtest::bytesOf;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
 constexpr int kBaixarX = 215, kBaixarY = 82;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 // The fields of the list file's line whose title is `title`.
 QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
