@@ -4,7 +4,8 @@
 // and SIGHUP close it as a close does. One list has one writer: a second
 // start with the same user data hands its list file to the running copy,
 // which comes forward, and ends; when that copy does not answer in time it
-// says the list is in use and ends without writing.
+// says the list is in use and ends without writing. The files a run killed
+// outright left half-written go at the next start.
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/PartialFilesRecord.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
@@ -84,6 +86,10 @@ int main(int argc, char** argv)
     }
     vidlark::InstalarTratadorErros(vidlark::hostDoPrograma(principal));
     vidlark::Main();
+    // The copy that holds the user's data: what a run killed outright left
+    // half-written goes, and this run's partial files are recorded.
+    if (principal)
+        vidlark::PartialFilesRecord::start();
     vidlark::FrmSplash::instance().Exibir(principal);
     plat::ModalLoopOptions loop;
     loop.done = [] { return plat::forms::Forms().empty(); };

@@ -328,6 +328,11 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     if (reservationUntouched())
         QFile::remove(m_reserva->path);
     m_reserva.reset();
+    // The output is finished, or gone (a failure's was removed above).
+    if (result)
+        m_parcial.keep();
+    else
+        m_parcial.remove();
     plat::forms::Screen().setMousePointer(pointers::Default);
     m_convertendo = false;
     return result;

@@ -201,6 +201,7 @@ int32_t MainWindowCore::GravarLista(const QString& Caminho)
         for (int32_t col = 0; col < g.Cols(); ++col)
             linha.campos << (col == coluna::Status ? numeroComoTexto(ValorStatus(g.CellText(row, col))) : g.CellText(row, col));
         linha.link = g.CellTag(row, coluna::Titulo);
+        linha.identidade = IdentidadeDaLinha(g, row);
         linhas.push_back(std::move(linha));
     }
     if (m_listasIncompletas.count(chave)) {
@@ -284,6 +285,8 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             g.setRowData(row, NumeroAleatorio());
             if (linha.link)
                 g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
+            if (!linha.identidade.isEmpty())
+                DefinirIdentidadeDaLinha(g, row, linha.identidade);
             CentralizarCelulas(row);
         }
         if (!seguir())

@@ -9,7 +9,8 @@ namespace vidlark {
 namespace {
 
 constexpr qsizetype kCamposMinimos = 11;
-constexpr qsizetype kCamposLidos = 12;
+constexpr qsizetype kCamposComLink = 12;
+constexpr qsizetype kCamposLidos = 13;
 
 // One line's text in the file's encoding.
 QString decodificar(QByteArrayView linha, bool utf8)
@@ -21,7 +22,7 @@ QString decodificar(QByteArrayView linha, bool utf8)
     return text;
 }
 
-// The line's first twelve fields (more are ignored).
+// The line's first thirteen fields (more are ignored).
 QStringList campos(const QString& linha)
 {
     QStringList out;
@@ -164,7 +165,10 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
             continue;
         }
         linha.link.reset();
+        linha.identidade.clear();
         if (f.size() >= kCamposLidos)
+            linha.identidade = f.takeLast();
+        if (f.size() >= kCamposComLink)
             linha.link = f.takeLast();
         linha.campos = std::move(f);
         return true;
@@ -193,6 +197,10 @@ QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
         text += AparaBrancos(linha.campos.join(QLatin1Char('\t')));
         text += QLatin1Char('\t');
         text += linha.link.value_or(QString());
+        if (!linha.identidade.isEmpty()) {
+            text += QLatin1Char('\t');
+            text += linha.identidade;
+        }
         text += QStringLiteral("\r\n");
     }
     if (linhas.empty())

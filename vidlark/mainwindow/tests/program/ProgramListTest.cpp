@@ -24,6 +24,7 @@
 
 namespace {
 
+using programtest::bytesOf;
 using programtest::RunningProgram;
 
 // The program with an empty list stays far below this (kB).
@@ -39,12 +40,6 @@ qint64 peakMemoryKb(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 class ProgramOnAList : public ::testing::Test {
@@ -63,46 +58,6 @@ protected:
     static QByteArray row(const char* title)
     {
         return "N\thttp://vimeo.com/1\t" + QByteArray(title) + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
-    }
-
-    // Closes the boxes the program shows until none has come for two seconds.
-    void closeBoxesUntilQuiet()
-    {
-        const QDeadlineTimer deadline(30000);
-        int quiet = 0;
-        while (!deadline.hasExpired() && quiet < 20) {
-            const int before = program.boxesClosed;
-            program.closeBoxes();
-            quiet = program.boxesClosed == before ? quiet + 1 : 0;
-            QThread::msleep(100);
-        }
-    }
-    // Right-clicks the grid's row (the window's own layout: rows of 19
-    // pixels from 213 down) and clicks the entry of the list's menu at that
-    // place among its 24 entries and 8 separators (7 pixels each), read
-    // from the menu window's height.
-    bool chooseFromListMenu(int row, int entry, int separatorsBefore)
-    {
-        const QRect main = program.closeBoxes();
-        if (main.isEmpty())
-            return false;
-        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
-                                  QStringLiteral("click"), QStringLiteral("3")});
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            for (const QString& window : program.windows()) {
-                const QRect menu = testing_support::windowGeometry(window);
-                if (menu.isEmpty() || menu.size() == QSize(programtest::kMainWidth, programtest::kMainHeight))
-                    continue;
-                const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
-                const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
-                testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
-                                          QStringLiteral("click"), QStringLiteral("1")});
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        return false;
     }
 
     testing_support::TempHome home;
@@ -188,13 +143,13 @@ TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
     // Nothing leaves the machine: every connection goes to a closed port.
     program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
     ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
-    closeBoxesUntilQuiet();
+    program.closeBoxesUntilQuiet();
     // "Mover para pasta..." on the second row: refused, so no folder is asked for.
-    ASSERT_TRUE(chooseFromListMenu(1, 12, 3));
-    closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.chooseFromListMenu(1, programtest::kMoverParaPasta));
+    program.closeBoxesUntilQuiet();
     // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
-    ASSERT_TRUE(chooseFromListMenu(0, 4, 2));
-    closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kReiniciarTodos));
+    program.closeBoxesUntilQuiet();
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));
     EXPECT_EQ(bytesOf(wedding), QByteArray("do usuário\n"));

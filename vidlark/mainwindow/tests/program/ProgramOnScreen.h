@@ -1,12 +1,14 @@
 #pragma once
 // The program itself on the test's X server (header only): started with a
 // private home and its arguments, its boxes closed as a user closes them
-// (Enter), clicked where a user clicks, closed by its caption's button, and
-// stopped by its process id when a test ends early.
+// (Enter), clicked where a user clicks (its list's menu too), closed by its
+// caption's button, and stopped by its process id when a test ends early.
 
 #include <memory>
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,13 @@ namespace programtest {
 
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
+
+// The list menu's entries as chooseFromListMenu counts them: the place
+// among the entries, and the separators above.
+struct ListMenuEntry {
+    int entry, separatorsBefore;
+};
+constexpr ListMenuEntry kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kMoverParaPasta{12, 3};
 
 class RunningProgram {
 public:
@@ -64,12 +73,10 @@ public:
         QRect main;
         for (const QString& window : windows()) {
             const QRect place = testing_support::windowGeometry(window);
-            if (place.size() == QSize(kMainWidth, kMainHeight)) {
+            if (place.size() == QSize(kMainWidth, kMainHeight))
                 main = place;
-                continue;
-            }
-            ++boxesClosed;
-            testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+            else
+                pressEnter(window);
         }
         return main;
     }
@@ -103,11 +110,97 @@ public:
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.
     bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+    // Waits for a window of the program besides the main one (a box),
+    // closes it (Enter) and waits until it has gone; false when none came,
+    // or it stayed, until the time was over.
+    bool answerNextBox(int milliseconds = 15000)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        QString box;
+        while (box.isEmpty() && !deadline.hasExpired()) {
+            for (const QString& window : windows())
+                if (!isMain(window))
+                    box = window;
+            if (box.isEmpty())
+                QThread::msleep(50);
+        }
+        if (box.isEmpty())
+            return false;
+        pressEnter(box);
+        while (windows().contains(box) && !deadline.hasExpired())
+            QThread::msleep(50);
+        return !windows().contains(box);
+    }
+    // Closes the boxes the program shows until none has come for two seconds.
+    void closeBoxesUntilQuiet()
+    {
+        const QDeadlineTimer deadline(30000);
+        int quiet = 0;
+        while (!deadline.hasExpired() && quiet < 20) {
+            const int before = boxesClosed;
+            closeBoxes();
+            quiet = boxesClosed == before ? quiet + 1 : 0;
+            QThread::msleep(100);
+        }
+    }
+    // Right-clicks the grid's row (the window's own layout: rows of 19
+    // pixels from 213 down) and clicks the entry of the list's menu at that
+    // place among its 24 entries and 8 separators (7 pixels each), read
+    // from the menu window's height.
+    bool chooseFromListMenu(int row, ListMenuEntry chosen)
+    {
+        const QRect main = closeBoxes();
+        if (main.isEmpty())
+            return false;
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
+                                  QStringLiteral("click"), QStringLiteral("3")});
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            for (const QString& window : windows()) {
+                const QRect menu = testing_support::windowGeometry(window);
+                if (menu.isEmpty() || menu.size() == QSize(kMainWidth, kMainHeight))
+                    continue;
+                const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
+                const int y = menu.top() + 3 + chosen.entry * itemHeight + chosen.separatorsBefore * 7 + itemHeight / 2;
+                testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Whether the window is the main window, by its size.
+    static bool isMain(const QString& window) { return testing_support::windowGeometry(window).size() == QSize(kMainWidth, kMainHeight); }
+    // Closes a box as a user does.
+    void pressEnter(const QString& window)
+    {
+        ++boxesClosed;
+        testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+    }
 
     // More of the program's environment ("NAME=value").
     QStringList environment;
     std::unique_ptr<plat::ChildProcess> process;
     int boxesClosed = 0;
 };
+
+// A file's bytes, "<none>" when it cannot be read.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Polls until `done` holds or the time is over; whether it holds.
+template <typename F>
+bool waitUntil(F&& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(100);
+    return done();
+}
 
 } // namespace programtest
