@@ -16,12 +16,12 @@ QStringList argumentsFor(ClipKind kind, const ClipShape& shape)
     const QStringList picture{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                               QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4").arg(shape.width).arg(shape.height).arg(shape.rate).arg(shape.seconds)};
     const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=440:duration=%1").arg(shape.seconds)};
-    // A picture with its tone, or alone.
+                           QStringLiteral("sine=frequency=440:duration=%1").arg(shape.soundSeconds > 0 ? shape.soundSeconds : shape.seconds)};
+    // A picture with its tone, or alone; a shorter tone leaves the rest of the picture silent.
     const auto withSound = [&](const QStringList& videoCodec, const QStringList& audioCodec) {
         if (!shape.sound)
             return picture + videoCodec + QStringList{QStringLiteral("-an")};
-        return picture + tone + videoCodec + audioCodec + QStringList{QStringLiteral("-shortest")};
+        return picture + tone + videoCodec + audioCodec + (shape.soundSeconds > 0 ? QStringList() : QStringList{QStringLiteral("-shortest")});
     };
     switch (kind) {
     case ClipKind::ShortMp4:

@@ -25,6 +25,7 @@ struct ClipShape {
     int height = 240;
     int rate = 25;      // frames a second
     bool sound = true;  // a picture with its tone (Mp4, WebM, Flv)
+    int soundSeconds = 0; // a tone that ends before the picture (0: as long)
 };
 
 // The file's name in `folder` for a kind ("clip.mp4" ...).

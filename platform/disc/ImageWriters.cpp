@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <locale.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -37,6 +42,21 @@ int16_t percentOf(int64_t done, int64_t total)
     if (total <= 0)
         return 0;
     return int16_t(std::clamp<int64_t>(done * 100 / total, 0, 100));
+}
+
+// genisoimage stopped by a failed system call ends with that error's
+// number and names it in its last words: the error it was (no room, a
+// read-only disk ...), found in the words the system has for it, here or
+// in the C locale the program may speak.
+std::optional<int> systemErrorNamed(int exitCode, const QString& said)
+{
+    if (exitCode <= 0 || exitCode > 255)
+        return std::nullopt;
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (const char* words : {std::strerror(exitCode), plain ? ::strerror_l(exitCode, plain) : nullptr})
+        if (words && said.contains(QString::fromLocal8Bit(words)))
+            return exitCode;
+    return std::nullopt;
 }
 
 bool writeAll(int fd, const unsigned char* data, size_t size)
@@ -242,7 +262,11 @@ public:
         const bool exited = m_child->exitKind() == ExitKind::Exited && m_child->exitCode() == 0;
         if (!exited || QFileInfo(m_output.temporaryPath()).size() <= 0) {
             const QString said = QString::fromLocal8Bit(m_child->standardError()).trimmed().section(QLatin1Char('\n'), -1);
-            state.error = imageError(ErrorKind::Write, said.isEmpty() ? QStringLiteral("O programa genisoimage falhou.") : said);
+            const std::optional<int> system = m_child->exitKind() == ExitKind::Exited ? systemErrorNamed(m_child->exitCode(), said) : std::nullopt;
+            if (system)
+                state.error = OutputFile::systemError(m_output.path(), *system, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
+            else
+                state.error = imageError(ErrorKind::Write, said.isEmpty() ? QStringLiteral("O programa genisoimage falhou.") : said);
             m_output.discard();
             return state;
         }

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/runtime/Errors.h"
+#include "vellumark/util/VL.h"
+
 namespace vidlark {
 
 namespace {
@@ -87,6 +90,15 @@ int ErroPastaDestino(const QString& pasta)
     if (::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return NumeroErroArquivo(errno, pasta);
     return 0;
+}
+
+QString TextoPastaDestino(const QString& pasta, int numero)
+{
+    const QString nome = QStringLiteral("<b>") + vellumark::VL::MarkupLiteral(pasta) + QStringLiteral("</b>");
+    const QString causa = QStringLiteral("<br><br>") + QString::number(numero) + TextoErroArquivo(numero);
+    if (numero == static_cast<int>(plat::ErrorNumber::DiskFull))
+        return QStringLiteral("Não há espaço suficiente em ") + nome + QStringLiteral(" para gravar o arquivo.") + causa;
+    return QStringLiteral("O arquivo não pôde ser gravado em ") + nome + QLatin1Char('.') + causa;
 }
 
 std::optional<int> writeAll(int fd, const char* data, int64_t length)

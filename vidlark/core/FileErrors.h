@@ -24,6 +24,12 @@ int NumeroErroArquivo(int systemError, const QString& path);
 // (/proc, /sys: 70), a folder that is not there (76), and so on.
 int ErroPastaDestino(const QString& pasta);
 
+// Why no file could be written into the folder, for a warning: the folder
+// named, then the file-error number and its text ("O arquivo não pôde ser
+// gravado em <b>/x/</b>.<br><br>70 - Permissão negada ..."); a full disk
+// says first that there is no room in it.
+QString TextoPastaDestino(const QString& pasta, int numero);
+
 // Writes every byte to the descriptor, going on after interrupted and short
 // writes. The system error of a failed write (ENOSPC for one that wrote
 // nothing); none when all was written.

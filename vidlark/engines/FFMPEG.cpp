@@ -4,6 +4,7 @@
 #include "vidlark/engines/FFMPEG.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
 #include "vidlark/engines/clsDOS.h"
@@ -59,6 +61,81 @@ const KnownError kKnownErrors[] = {
     {5, {"No such file or directory"}, u"O diretório informado não existe ou está inacessível."},
     {6, {"Unknown format", "Invalid data found when processing input"}, u"Formato desconhecido."},
 };
+
+// How the converter tells that a write of its output failed: the lines it
+// writes when the end of the file or its close could not be written, or a
+// packet could not be, ending with the system's words for the cause; and
+// those words at the end of any line where they can only mean a write. A
+// run that said so made no whole file, whatever its exit status.
+const char* const kWriteFailureLines[] = {
+    "Error writing trailer", "Error closing file", "av_interleaved_write_frame()", "Error muxing a packet",
+    "Error submitting a packet to the muxer",
+};
+struct WriteCause {
+    const char* words;
+    int systemError;
+    bool onItsOwn; // a failed write wherever it ends a line
+};
+const WriteCause kWriteCauses[] = {
+    {"No space left on device", ENOSPC, true}, {"Disk quota exceeded", EDQUOT, true}, {"File too large", EFBIG, true},
+    {"Read-only file system", EROFS, true},    {"Input/output error", EIO, false},
+};
+
+struct WriteFailure {
+    QString words;       // the converter's line, from what it failed at
+    int systemError = 0; // 0: a cause in other words
+};
+
+// The converter's output line by line; a position it rewrites in place
+// ends at its carriage return.
+QStringList outputLines(const QString& saida)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    return saida.split(lineBreaks, Qt::SkipEmptyParts);
+}
+
+std::optional<WriteFailure> writeFailure(const QString& saida)
+{
+    std::optional<WriteFailure> found;
+    for (const QString& piece : outputLines(saida)) {
+        const QString line = piece.trimmed();
+        qsizetype at = -1;
+        for (const char* marker : kWriteFailureLines) {
+            at = line.indexOf(QLatin1String(marker));
+            if (at >= 0)
+                break;
+        }
+        const WriteCause* cause = nullptr;
+        for (const WriteCause& c : kWriteCauses) {
+            if (line.endsWith(QLatin1String(": ") + QLatin1String(c.words)) && (at >= 0 || c.onItsOwn)) {
+                cause = &c;
+                break;
+            }
+        }
+        if (cause)
+            return WriteFailure{line, cause->systemError};
+        if (at >= 0 && !found)
+            found = WriteFailure{line.mid(at), 0};
+    }
+    return found;
+}
+
+// How long a source lasts in the streams a result kept of it: its sound
+// for a result without a picture, its picture for one without sound, else
+// the whole; the whole where the stream's own length is not told.
+double keptSeconds(const QString& source, const MediaStreams& result)
+{
+    clsMediaInfoFile media;
+    media.OpenFile(source);
+    double ms = 0;
+    if (result.audio && !result.video)
+        ms = media.Audio_DurationMS().toDouble();
+    else if (result.video && !result.audio)
+        ms = media.Video_DurationMS().toDouble();
+    if (!(ms > 0))
+        ms = media.General_DurationMS().toDouble();
+    return ms / 1000.0;
+}
 
 double clockSeconds_FFMPEG()
 {
@@ -195,28 +272,38 @@ bool FFMPEG::entradasPresentes()
     return true;
 }
 
+bool FFMPEG::escritaFalhou()
+{
+    const std::optional<WriteFailure> failure = writeFailure(m_dosFile->TextoSaida());
+    if (!failure)
+        return false;
+    // A cause the system names is told as every file error of the program
+    // is, with the folder that could not take the file.
+    m_ultimaMensagemErro = failure->systemError != 0
+                               ? TextoPastaDestino(QFileInfo(m_arquivoConvertido).absolutePath() + QLatin1Char('/'),
+                                                   NumeroErroArquivo(failure->systemError, m_arquivoConvertido))
+                               : vellumark::VL::MarkupLiteral(failure->words.left(kLongestReason));
+    return true;
+}
+
 bool FFMPEG::resultadoIncompleto()
 {
-    // A join and its conversion must hold all of their sources: a result
-    // far shorter than they are lost some of them.
-    if (!(m_juntarArquivos || m_transcrever) || !(m_duracao > 0))
+    const MediaStreams result = streamsOf(m_arquivoConvertido);
+    // A join holds all of its sources; one source, the streams the result
+    // kept of it: a sound that ends before the picture is no shorter result.
+    const double expected = m_juntarArquivos ? m_duracao : keptSeconds(m_arquivoEntrada, result);
+    if (!(expected > 0) || !(result.seconds > 0) || result.seconds + std::max(kDurationSlack, expected * kDurationShare) >= expected)
         return false;
-    clsMediaInfoFile result;
-    result.OpenFile(m_arquivoConvertido);
-    const double seconds = clockTextSeconds(result.General_Duration()).value_or(0.0);
-    result.CloseFile();
-    if (!(seconds > 0) || seconds + std::max(kDurationSlack, m_duracao * kDurationShare) >= m_duracao)
-        return false;
-    m_ultimaMensagemErro = QStringLiteral("O arquivo convertido tem <b>%1</b>, e os arquivos de origem somam <b>%2</b>.")
-                               .arg(FormatarTempo(seconds), FormatarTempo(m_duracao));
+    m_ultimaMensagemErro = (m_juntarArquivos ? QStringLiteral("O arquivo convertido tem <b>%1</b>, e os arquivos de origem somam <b>%2</b>.")
+                                             : QStringLiteral("O arquivo convertido tem <b>%1</b>, e o arquivo de origem tem <b>%2</b>."))
+                               .arg(FormatarTempo(result.seconds), FormatarTempo(expected));
     return true;
 }
 
 QString FFMPEG::ultimoProblema(const QString& saida)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
     static const QRegularExpression origin(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
-    const QStringList lines = saida.split(lineBreaks, Qt::SkipEmptyParts);
+    const QStringList lines = outputLines(saida);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         QString line = it->trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size="))
@@ -268,6 +355,18 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             }
         }
         if (command && *alive) {
+            // A folder that takes no file is named as the main window names
+            // it, not in the converter's own words.
+            const QString folder = QFileInfo(command->output).absolutePath();
+            if (const int erro = ErroPastaDestino(folder)) {
+                m_ultimaMensagemErro = TextoPastaDestino(folder + QLatin1Char('/'), erro);
+                ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
+                if (!*alive)
+                    return false;
+                command.reset();
+            }
+        }
+        if (command && *alive) {
             m_duracao = DuracaoTotal();
             ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
             if (!*alive)
@@ -290,17 +389,20 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             m_reserva.reset();
             const QFileInfo output(m_arquivoConvertido);
             const bool exists = output.isFile();
-            const bool written = !m_dosFile->Cancelado() && m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0;
-            const bool incomplete = written && resultadoIncompleto();
-            if (m_dosFile->Cancelado()) {
+            const bool cancelled = m_dosFile->Cancelado();
+            const bool written = !cancelled && m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0;
+            // Judged here for every host: a converter that said a write
+            // failed, or a result shorter than its sources, made no result,
+            // whatever its exit status.
+            const bool cut = !cancelled && (escritaFalhou() || (written && resultadoIncompleto()));
+            if (cancelled) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
-            } else if (written && !incomplete) {
+            } else if (written && !cut) {
                 ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
                 result = true;
-            } else if (incomplete) {
-                // Shorter than its sources: not the result asked for.
+            } else if (cut) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
-                if (*alive)
+                if (*alive && exists)
                     QFile::remove(m_arquivoConvertido);
             } else if (exists) {
                 // Empty, or left behind by a converter that failed: not a result.

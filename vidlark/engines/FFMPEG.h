@@ -10,8 +10,12 @@
 // (no shell; input and output paths as "file:" arguments, which the
 // converter cannot read as options), raises ProgressoConversao from the
 // "time=" positions of its output and ErroConversao for the error texts it
-// knows, and succeeds only when the converter exited with status 0 and left
-// a non-empty output file. Positions and durations are seconds. The output
+// knows, and succeeds only when the converter exited with status 0, left
+// a non-empty output file, said of no failed write and made a result as
+// long as its sources; a result that is not is removed, and the reason
+// named (a full disk, by the folder that had no room). A destination
+// folder that takes no file is named before anything runs, as the main
+// window names it. Positions and durations are seconds. The output
 // name is reserved as it is chosen (the file made empty, exclusively), so a
 // conversion started meanwhile chooses another; the converter overwrites no
 // file but that one.
@@ -21,8 +25,7 @@
 // contents when the engine goes. The intermediate files of one join are
 // alike (one picture, frame rate and sample rate, one picture and one sound
 // stream, black or silence where a source has none; sound alone for an
-// audio preset), so that joining them by stream copy keeps every source; a
-// join, or its final conversion, far shorter than its sources has failed.
+// audio preset), so that joining them by stream copy keeps every source.
 // A failed run the engine has no text for keeps the converter's own last
 // words in UltimaMensagemErro.
 //
@@ -161,7 +164,11 @@ private:
     QStringList entradas() const;
     // Every input is there; else the first missing one is named (ErroConversao).
     bool entradasPresentes();
-    // A join's result, or its conversion, far shorter than its sources; the
+    // The converter said that a write of its output failed (no room, an
+    // input/output error, the end of the file unwritten ...); the reason
+    // goes to UltimaMensagemErro.
+    bool escritaFalhou();
+    // The result far shorter than its sources (a join's, all of them); the
     // reason goes to UltimaMensagemErro.
     bool resultadoIncompleto();
     // The arguments that make the input an intermediate file of a join

@@ -102,9 +102,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
         } else if (const QString pasta = g.CellText(Linha, coluna::Pasta); const int erro = ErroPastaDestino(pasta)) {
             // The folder's own cause, before a copy or a conversion would
             // give another (no room, the work file's name).
-            host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo não pôde ser gravado em <b>") + vellumark::VL::MarkupLiteral(pasta)
-                              + QStringLiteral("</b>.<br><br>") + QString::number(erro) + TextoErroArquivo(erro),
-                          caixas::Erro);
+            host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + TextoPastaDestino(pasta, erro), caixas::Erro);
             if (linhaPerdida())
                 return;
             MarcarFalha(Linha);

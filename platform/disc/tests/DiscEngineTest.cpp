@@ -3,6 +3,8 @@
 // by independent tools, a DVD-video image with its UDF bridge, audio
 // tracks, failures and cancelling.
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include "platform/disc/Verifier.h"
 #include "platform/disc/tests/DiscTestSupport.h"
 #include "platform/win/Testing.h"
+#include "testing/SmallDisk.h"
 #include "testing/TempHome.h"
 
 using namespace plat::disc;
@@ -259,6 +262,34 @@ TEST_F(DiscEngineTest, FailuresAndCancelLeaveNoFileBehind)
     EXPECT_EQ(log.events.last(), QStringLiteral("progress 0 1 10"));
     EXPECT_FALSE(QFileInfo::exists(cancelled));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An image whose folder runs out of room, made by the library or by the
+// UDF tool, fails as the output file's error with the system's number for
+// it, and leaves no part of the image behind.
+TEST_F(DiscEngineTest, AnImageThatRunsOutOfRoomFailsWithTheSystemsError)
+{
+    const QString small = m_dir.filePath(QStringLiteral("pequeno/"));
+    testing_support::SmallDisk disk(small, 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        SCOPED_TRACE(kind);
+        auto engine = createDiscEngine();
+        ASSERT_TRUE(engine->Initialize(false));
+        EventLog log(*engine);
+        DataDiscProject& project = engine->DataProject();
+        fill(project);
+        project.Options.FileSystemKind = kind;
+        const QString image = small + QStringLiteral("x.iso");
+        ASSERT_EQ(project.WriteImage(image), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        EXPECT_EQ(log.events.last(), QStringLiteral("failure %1").arg(ErrorKind::OutputFile));
+        EXPECT_EQ(log.lastError.FileError.Code, ENOSPC);
+        EXPECT_EQ(log.lastError.FileError.FileName, image);
+        EXPECT_FALSE(log.stages().contains(BurnStage::Finished));
+        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(DiscEngineTest, VerificationTellsEachKindOfDifference)

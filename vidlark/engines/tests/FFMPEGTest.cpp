@@ -18,6 +18,7 @@
 #include "platform/net/PartialFiles.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/MediaClips.h"
+#include "testing/UserPermissions.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/tests/CoreFixture.h"
@@ -153,6 +154,11 @@ protected:
         return QStringList{bin + QStringLiteral("/fakeconv")} + lines;
     }
     QString out(const QString& name) const { return home.filePath(QStringLiteral("saida/") + name); }
+    // The engine's reason for a full disk under the output folder.
+    QString noRoom() const
+    {
+        return QStringLiteral("Não há espaço suficiente em <b>") + out(QString()) + QStringLiteral("</b> para gravar o arquivo.<br><br>61 - Disco cheio.");
+    }
     static QString fileArg(const QString& path) { return QStringLiteral("file:") + path; }
 
     QString bin;
@@ -276,6 +282,7 @@ TEST_F(FFMPEGTest, OutcomeByExitStatusOutputFileAndErrorTexts)
         bool result;
         QStringList events; // after "Preparando"
         bool outputLeft;
+        bool noRoom = false; // the converter said the disk was full: the run ends naming it
     };
     const Case cases[] = {
         {"data", "0", "", true, {kSuccess}, true},
@@ -287,10 +294,10 @@ TEST_F(FFMPEGTest, OutcomeByExitStatusOutputFileAndErrorTexts)
          {QStringLiteral("E6 Formato desconhecido.")}, false},
         {"", "1", "echo 'x: Unknown format' >&2", false, {QStringLiteral("E6 Formato desconhecido.")}, false},
         {"data", "1", "echo 'av_interleaved_write_frame(): No space left on device' >&2", false,
-         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false},
+         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false, true},
         // The text cut between two pieces of output is still found.
         {"", "1", "printf 'x: No space left ' >&2; sleep 0.3; printf 'on device\\n' >&2", false,
-         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false},
+         {QStringLiteral("E1 Não há espaço no dispositivo para o arquivo convertido.")}, false, true},
         {"", "1", "echo 'Could not find codec parameters for stream 0' >&2", false,
          {QStringLiteral("E2 Não foi possível encontrar parâmetros de codec para converter este arquivo.")}, false},
         {"", "1", "echo 'could not find codec parameters' >&2", false,
@@ -312,14 +319,109 @@ TEST_F(FFMPEGTest, OutcomeByExitStatusOutputFileAndErrorTexts)
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/r")));
         events.clear();
         EXPECT_EQ(engine->Converter(home.path()), c.result) << c.script;
-        EXPECT_EQ(events, QStringList{kPreparing} + c.events) << c.script;
+        QString lastError = c.events.first().startsWith(u'E') ? c.events.first().section(u' ', 1) : QString();
+        QStringList expected = QStringList{kPreparing} + c.events;
+        if (c.noRoom) {
+            lastError = noRoom();
+            expected << QStringLiteral("P0 <b>Atenção</b>: ") + lastError;
+        }
+        EXPECT_EQ(events, expected) << c.script;
         EXPECT_EQ(QFile::exists(out(QStringLiteral("r.mp3"))), c.outputLeft) << c.script;
-        const QString lastError = c.events.first().startsWith(u'E') ? c.events.first().section(u' ', 1) : QString();
         EXPECT_EQ(engine->UltimaMensagemErro(), lastError) << c.script;
         EXPECT_FALSE(engine->Convertendo());
         QFile::remove(out(QStringLiteral("r.mp3")));
     }
     EXPECT_TRUE(engine->ArquivoLog().contains(QStringLiteral("No such file or directory")));
+}
+
+// The converter may end with 0 when the end of its file or the file's
+// close could not be written: what it said decides, the cut file goes, and
+// a cause the system named is told as the program tells file errors.
+TEST_F(FFMPEGTest, AWriteTheConverterSaidFailedLeavesNoResult)
+{
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    const auto fileError = [this](const char* number) {
+        return QStringLiteral("O arquivo não pôde ser gravado em <b>") + out(QString()) + QStringLiteral("</b>.<br><br>") + QString::fromUtf8(number);
+    };
+    const struct {
+        const char* said;
+        const char* exit;
+        QString reason;
+    } cases[] = {
+        {"size=       1kB time=00:00:00.00 bitrate=N/A speed=N/A    Error writing trailer of file:x.mp3: No space left on device", "0", noRoom()},
+        {"Error closing file file:x.mp3: Disk quota exceeded", "0", noRoom()},
+        {"Error closing file file:x.mp3: Input/output error", "0", fileError("71 - O disco não está pronto.")},
+        {"av_interleaved_write_frame(): File too large", "1", fileError("75 - Erro ao acessar o diretório/arquivo especificado.")},
+        // A cause in other words: the converter's own.
+        {"[mp3 @ 0x5] Error writing trailer of file:x.mp3: Invalid argument", "0", QStringLiteral("Error writing trailer of file:x.mp3: Invalid argument")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        ScopedEnv exit("FAKE_EXIT", QString::fromLatin1(c.exit));
+        ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf '%s\\n' '%1' >&2").arg(QString::fromLatin1(c.said)));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/w")));
+        events.clear();
+        EXPECT_FALSE(engine->Converter(home.path()));
+        EXPECT_EQ(engine->UltimaMensagemErro(), c.reason);
+        EXPECT_EQ(events.last(), QStringLiteral("P0 <b>Atenção</b>: ") + c.reason);
+        EXPECT_FALSE(QFile::exists(out(QStringLiteral("w.mp3"))));
+    }
+}
+
+// One source: a result far shorter than what it kept of the source is no
+// result; a sound that ends before the picture, kept alone, is whole.
+TEST_F(FFMPEGTest, AResultShorterThanItsSourceIsNoResult)
+{
+    using testing_support::ClipKind;
+    using testing_support::makeClip;
+    testing_support::ClipShape earlySound{3, 160, 120};
+    earlySound.soundSeconds = 1;
+    const QString whole = makeClip(home.path(), ClipKind::Mp4, QStringLiteral("inteiro.mp4"), {3, 160, 120});
+    const QString quietEnd = makeClip(home.path(), ClipKind::Mp4, QStringLiteral("fim-mudo.mp4"), earlySound);
+    const QString second = makeClip(home.path(), ClipKind::Mp4, QStringLiteral("um.mp4"), {1, 160, 120});
+    const QString tone = makeClip(home.path(), ClipKind::Mp3, QStringLiteral("tom.mp3"), {1});
+    ASSERT_FALSE(whole.isEmpty() || quietEnd.isEmpty() || second.isEmpty() || tone.isEmpty());
+    const QString cut = QStringLiteral("O arquivo convertido tem <b>00:00:01</b>, e o arquivo de origem tem <b>00:00:03</b>.");
+    const struct {
+        QString source;
+        QString result;
+        QString reason; // empty: a result
+    } cases[] = {{whole, second, cut}, {whole, tone, cut}, {quietEnd, tone, QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QFileInfo(c.source).fileName() + QStringLiteral(" -> ") + QFileInfo(c.result).fileName()).toStdString());
+        ScopedEnv script("FAKE_SCRIPT", QStringLiteral("cp '%1' \"$out\"").arg(c.result));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/d")), c.source);
+        EXPECT_EQ(engine->Converter(home.path()), c.reason.isEmpty());
+        EXPECT_EQ(engine->UltimaMensagemErro(), c.reason);
+        EXPECT_EQ(QFile::exists(out(QStringLiteral("d.mp3"))), c.reason.isEmpty());
+        QFile::remove(out(QStringLiteral("d.mp3")));
+    }
+}
+
+// A folder that takes no file is named before the converter runs, as the
+// main window names it: one the user may not write to, one of the kernel's.
+TEST_F(FFMPEGTest, AFolderThatTakesNoFileIsNamedBeforeAnythingRuns)
+{
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    const QString closed = home.filePath(QStringLiteral("fechada")) + QLatin1Char('/');
+    QDir().mkpath(closed);
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString& folder : {closed, QStringLiteral("/proc/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        // Root writes anywhere: the folder is met as a user meets it.
+        testing_support::UserPermissions asAUser;
+        QFile::remove(argsFile);
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), folder + QStringLiteral("x"));
+        events.clear();
+        EXPECT_FALSE(engine->Converter(home.path()));
+        const QString reason = QStringLiteral("O arquivo não pôde ser gravado em <b>") + folder
+                               + QStringLiteral("</b>.<br><br>70 - Permissão negada ao acessar o diretório/arquivo especificado.");
+        EXPECT_EQ(engine->UltimaMensagemErro(), reason);
+        EXPECT_EQ(events, QStringList{QStringLiteral("P0 <b>Atenção</b>: ") + reason});
+        EXPECT_FALSE(QFile::exists(argsFile)) << "the converter never ran";
+    }
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(closed).isEmpty());
 }
 
 TEST_F(FFMPEGTest, ProgressFromTimePositionsInSeconds)

@@ -28,6 +28,7 @@
 #include "testing/UserPermissions.h"
 #include "testing/VideoSite.h"
 #include "testing/MediaClips.h"
+#include "testing/SmallDisk.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
@@ -241,6 +242,41 @@ TEST_F(MainWindowRoad, ATitleNoFileCanBeNamedAfterGivesWayToTheProgramsName)
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^[.-]"))).isEmpty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2 * int(std::size(casos)));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(form.Unload());
+}
+
+// The row's folder runs out of room while the download is converted: the
+// converter still ends with 0, but the row fails, the box says there is no
+// room there, and no cut file is left.
+TEST_F(MainWindowRoad, AConversionThatRunsOutOfRoomFailsTheRow)
+{
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);
+    ASSERT_FALSE(clip.isEmpty());
+    folder = home.filePath(QStringLiteral("Cheio")) + QLatin1Char('/');
+    // Room for a third of the second of sound.
+    testing_support::SmallDisk disk(folder, 8 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    vidlark::FrmPrincipal form;
+    open(form);
+    const QString page = QStringLiteral("http://vimeo.com/1");
+    form.AddLink(page, QStringLiteral("Clipe"), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+    const QString baixado = form.core()->ArquivoTemporario(page);
+    ASSERT_TRUE(QFile::copy(clip, baixado));
+    plat::clearModalRequests();
+    plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+    form.core()->ProcessarDownloadConcluido(0, baixado);
+
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    EXPECT_EQ(grid->CellText(0, Erro), QStringLiteral("S"));
+    EXPECT_EQ(grid->CellText(0, Status), QStringLiteral("0%"));
+    EXPECT_TRUE(grid->CellText(0, Arquivo).isEmpty());
+    const std::vector<plat::ModalRequest> shown = plat::modalRequests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Atenção: Erro ao converter o arquivo:\n\nNão há espaço suficiente em ") + folder
+                                 + QStringLiteral(" para gravar o arquivo.\n\n61 - Disco cheio."));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(form.Unload());
 }

@@ -10,6 +10,7 @@
 
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -21,6 +22,16 @@ using vellumark::ENUM_TASKBAR;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The cause of an output file's error: where the engine tells it by the
+// system's number, in the words the program gives every file error (a full
+// disk, a read-only folder ...); else the engine's own text.
+QString causaArquivoSaida(const plat::disc::FileError& erro)
+{
+    if (erro.Code <= 0)
+        return erro.Text;
+    return TextoPastaDestino(QFileInfo(erro.FileName).absolutePath() + QLatin1Char('/'), NumeroErroArquivo(erro.Code, erro.FileName));
+}
 
 QString faixa(const QString& texto, int16_t numero)
 {
@@ -124,7 +135,7 @@ QString GravadorCDDVD::DescricaoErroGravacao(const BurnError& Erro)
         return QStringLiteral("Erro de dispositivo: (%1) ").arg(Erro.DeviceError.Code) + Erro.DeviceError.Text + kCrLf + Erro.DeviceError.Detail
             + QStringLiteral(" - ") + Erro.DeviceError.DetailCode;
     case ErrorKind::OutputFile:
-        return QStringLiteral("Erro de arquivo de saída: (%1) ").arg(Erro.FileError.Code) + Erro.FileError.Text + kCrLf + QLatin1Char('\'')
+        return QStringLiteral("Erro de arquivo de saída: (%1) ").arg(Erro.FileError.Code) + causaArquivoSaida(Erro.FileError) + kCrLf + QLatin1Char('\'')
             + Erro.FileError.FileName + QLatin1Char('\'');
     case ErrorKind::SourceFile:
         return QStringLiteral("Erro de Arquivo fonte: (%1) ").arg(Erro.FileError.Code) + Erro.FileError.Text + kCrLf + QLatin1Char('\'')

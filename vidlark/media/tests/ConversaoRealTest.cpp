@@ -13,11 +13,13 @@
 
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/Timers.h"
+#include "testing/SmallDisk.h"
 
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
+#include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/FFMPEG.h"
@@ -271,6 +273,47 @@ TEST_F(RealBatchTest, ABrokenInputFailsAloneAndIsCounted)
     const QStringList texts = boxTexts();
     EXPECT_EQ(texts[1], QStringLiteral("Atenção: Erro ao converter o arquivo:\n\nFormato desconhecido."));
     EXPECT_EQ(texts.last(), QStringLiteral("Atenção: 1 erros foram encontrados durante o processo de conversão dos arquivos."));
+}
+
+// A destination that runs out of room, and one on a read-only disk: the
+// row fails with the cause named as the main window names it, and no cut
+// file is left there.
+TEST_F(RealBatchTest, ADestinationThatTakesNoWholeFileFailsTheRowWithItsCause)
+{
+    using testing_support::SmallDisk;
+    const struct {
+        SmallDisk::Access access;
+        const char* folder;
+        QString cause;
+    } cases[] = {
+        {SmallDisk::Access::ReadWrite, "cheio/", QStringLiteral("Não há espaço suficiente em %1 para gravar o arquivo.\n\n61 - Disco cheio.")},
+        {SmallDisk::Access::ReadOnly, "somente-leitura/",
+         QStringLiteral("O arquivo não pôde ser gravado em %1.\n\n70 - Permissão negada ao acessar o diretório/arquivo especificado.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString small = home->filePath(QLatin1String(c.folder));
+        // Room for a third of the second of sound.
+        SmallDisk disk(small, 8 * 1024, c.access);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        plat::clearModalRequests();
+        open(audio, {clips[0]}, QStringLiteral("[Audio] MP3 192Kbps"));
+        audio.txtDestino()->setText(small);
+        answer(Yes); // convert?
+        answer(1);   // the cause
+        answer(1);   // summary
+        audio.USBtn(0)->Click.raise();
+
+        EXPECT_EQ(states(audio), QStringList{QStringLiteral("Falha!")});
+        const QStringList texts = boxTexts();
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_EQ(texts[1], QStringLiteral("Atenção: Erro ao converter o arquivo:\n\n") + c.cause.arg(small));
+        EXPECT_EQ(texts[2], QStringLiteral("Atenção: 1 erros foram encontrados durante o processo de conversão dos arquivos."));
+        EXPECT_TRUE(QDir(small).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(plat::recordedDesktopOpens().empty()) << "no folder holds a result";
+        ASSERT_TRUE(audio.Unload());
+    }
 }
 
 TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)

@@ -126,7 +126,8 @@ const Scenario kScenarios[] = {
     {.name = "DeviceError", .project = 7, .media = kCdRBlank, .failureKind = 1,
      .message = "<b>Atenção</b>: Erro de dispositivo: (131388) SCSI error on write\r\n/dev/sr0 - 3 0C 00", .written = true, .countdown = false},
     {.name = "OutputFileError", .project = 7, .media = kCdRBlank, .failureKind = 2,
-     .message = "<b>Atenção</b>: Erro de arquivo de saída: (13) Permission denied\r\n'/tmp/x'", .written = true, .countdown = false},
+     .message = "<b>Atenção</b>: Erro de arquivo de saída: (13) O arquivo não pôde ser gravado em <b>/tmp/</b>.<br><br>70 - Permissão negada ao acessar o "
+                "diretório/arquivo especificado.\r\n'/tmp/x'", .written = true, .countdown = false},
     {.name = "SourceFileError", .project = 7, .media = kCdRBlank, .failureKind = 3,
      .message = "<b>Atenção</b>: Erro de Arquivo fonte: (13) Permission denied\r\n'/tmp/x'", .written = true, .countdown = false},
     {.name = "WriteError", .project = 7, .media = kCdRBlank, .failureKind = 4, .message = "<b>Atenção</b>: Erro ao escrever: (4) falha simulada", .written = true,

@@ -4,9 +4,13 @@
 
 #include <initializer_list>
 
+#include <QDirIterator>
+
 #include <gtest/gtest.h>
 
+#include "platform/shell/Folders.h"
 #include "testing/MediaClips.h"
+#include "testing/SmallDisk.h"
 #include "testing/ScopedEnv.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
@@ -183,6 +187,50 @@ TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)
     }
     EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image}).contains(QStringLiteral("Volume id: MEU_DISCO")));
     EXPECT_TRUE(idleLook());
+}
+
+// No room: the work folder filling while the list converts fails the row
+// with its cause and writes nothing (a cut file is no converted file); the
+// image's own folder filling is a write error named by its cause, never a
+// success, and leaves no part of the image.
+TEST_F(BurnerImageTest, NoRoomForAConvertedFileOrForTheImageIsAFailureNamed)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"longa.mp3"});
+    ASSERT_FALSE(clips.contains(QString()));
+    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("burner"));
+    ASSERT_TRUE(work);
+    const QString imageFolder = folder() + QStringLiteral("/imagem/");
+    const struct {
+        QString full;
+        qint64 bytes;
+        QString said;
+    } cases[] = {
+        {work.value() + QLatin1Char('/'), 16 * 1024,
+         QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>Não há espaço suficiente em <b>") + work.value() + QStringLiteral("/projeto7-")},
+        {imageFolder, 64 * 1024,
+         QStringLiteral("<b>Atenção</b>: Erro de arquivo de saída: (28) Não há espaço suficiente em <b>") + imageFolder
+             + QStringLiteral("</b> para gravar o arquivo.<br><br>61 - Disco cheio.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full.toStdString());
+        testing_support::SmallDisk disk(c.full, c.bytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        QDir().mkpath(imageFolder);
+        const QString image = imageFolder + QStringLiteral("musicas.iso");
+        boxes.shown.clear();
+        ended = false;
+        openRealWith(7, clips);
+        burnImage(image);
+        ASSERT_TRUE(settle());
+
+        EXPECT_TRUE(boxes.saw(c.said)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(boxes.saw(QStringLiteral("Parabéns"))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(image));
+        EXPECT_FALSE(QDirIterator(c.full, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()) << "no part of a file is left";
+        EXPECT_TRUE(idleLook());
+        form.reset();
+    }
 }
 
 TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
