@@ -561,27 +561,34 @@ TEST_F(FFMPEGTest, TheOutputUnderWayIsAPartialFileUntilTheConversionSucceeds)
     struct Case {
         const char* name;
         const char* script;
-        bool engineGoes; // at the converter's first report
+        bool (*engineGoesAt)(const QString& message); // null: it stays
         bool kept;
     };
     const Case cases[] = {
-        {"succeeds", "printf data > \"$out\"; exit 0", false, true},
-        {"fails", "printf data > \"$out\"; exit 1", false, false},
-        {"the engine goes first", "printf parte > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30", true, false},
+        {"succeeds", "printf data > \"$out\"; exit 0", nullptr, true},
+        {"fails", "printf data > \"$out\"; exit 1", nullptr, false},
+        {"the engine goes at the news of its success", "printf data > \"$out\"; exit 0",
+         [](const QString& m) { return m.startsWith(QStringLiteral("<b>Parabéns</b>")); }, true},
+        {"the engine goes first", "printf parte > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30", isReport, false},
     };
     const QString output = out(QStringLiteral("p.mp3"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_partialNotes.clear();
+        if (!engine) {
+            engine = std::make_unique<FFMPEG>();
+            watch(*engine);
+        }
         ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(c.script));
         prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")));
         FFMPEG* raw = engine.get();
-        if (c.engineGoes)
+        if (c.engineGoesAt)
             raw->ProgressoConversao.connect([&](int16_t, const QString& m) {
-                if (isReport(m))
+                if (c.engineGoesAt(m))
                     engine.reset();
             });
-        EXPECT_EQ(raw->Converter(home.path()), c.kept);
+        const bool converted = raw->Converter(home.path());
+        EXPECT_EQ(converted, c.kept && !c.engineGoesAt);
         EXPECT_EQ(QFile::exists(output), c.kept);
         EXPECT_EQ(g_partialNotes, (QStringList{QStringLiteral("made ") + output, QStringLiteral("done ") + output}));
         QFile::remove(output);
