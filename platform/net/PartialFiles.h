@@ -46,8 +46,8 @@ public:
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
 
+    // Empty once kept or removed.
     const QByteArray& path() const { return m_path; }
-    bool held() const { return !m_path.isEmpty(); }
     // The file is finished: it stays, and is no partial file any more.
     void keep() noexcept;
     // The file goes (whatever is left of it), and is no partial file any more.

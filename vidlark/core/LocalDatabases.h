@@ -2,10 +2,10 @@
 // The local databases of the main program, in the user data folder's
 // "Db": the main one (download history, table tblUrls), the tips one
 // (table tbl_dicas) and the record of the files the program finished and
-// of those it is writing (FinishedFiles.h, PartialFilesRecord.h), made with
-// their tables on first use; and the
-// supported-sites file, a one-shot file of statements from outside that is
-// run once against the main database and deleted.
+// of those it is writing (FinishedFiles.h, PartialFilesRecord.h), made
+// with their tables on first use; and the supported-sites file, a one-shot
+// file of statements from outside that is run once against the main
+// database and deleted.
 
 #include <QString>
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include "platform/display/Display.h"
@@ -53,6 +54,17 @@ protected:
         plat::forms::clearPopupMenuAnswers();
         plat::DoEvents();
         WindowLayerFixture::TearDown();
+    }
+
+    // A file of the home (its folders made), holding `bytes`; its path.
+    QString writeInHome(const QString& name, const QByteArray& bytes = QByteArray("conteúdo")) const
+    {
+        const QString path = home.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return path;
     }
 
     testing_support::TempHome home;

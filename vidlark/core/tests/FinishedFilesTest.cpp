@@ -30,18 +30,7 @@ protected:
     void TearDown() override
     {
         FinishedFiles::setMostRecordsForTests(0);
-        vidlark::FecharConexoes();
         CoreTest::TearDown();
-    }
-
-    QString write(const QString& name, const QByteArray& bytes = QByteArray("vídeo"))
-    {
-        const QString path = home.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
     }
 
     static qint64 records()
@@ -65,7 +54,7 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         {"as it was left", [] {}, recorded, true, false},
         {"the same file by \".\" and \"..\" steps", [] {}, home.filePath(QStringLiteral("Videos/x/../Clipe.mp4")), true, false},
         {"a relative path", [] {}, QStringLiteral("Videos/Clipe.mp4"), false, false},
-        {"another file never recorded", [this] { write(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
+        {"another file never recorded", [this] { writeInHome(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
          false, false},
         {"the same size, another time",
          [&] {
@@ -73,11 +62,11 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
              ::utime(QFile::encodeName(recorded).constData(), &times);
          },
          recorded, false, true},
-        {"written anew", [this] { write(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
+        {"written anew", [this] { writeInHome(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
         // Made while the recorded one still exists: another inode, the rest alike.
         {"another file of the same bytes put in its place",
          [&] {
-             const QString made = write(QStringLiteral("Videos/novo.tmp"));
+             const QString made = writeInHome(QStringLiteral("Videos/novo.tmp"));
              ::rename(QFile::encodeName(made).constData(), QFile::encodeName(recorded).constData());
          },
          recorded, false, true},
@@ -93,7 +82,7 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         SCOPED_TRACE(c.name);
         QFile::remove(recorded);
         QFile::remove(recorded + QStringLiteral(".x"));
-        write(QStringLiteral("Videos/Clipe.mp4"));
+        writeInHome(QStringLiteral("Videos/Clipe.mp4"));
         ASSERT_TRUE(FinishedFiles::record(recorded, kMadeFor));
         c.change();
         EXPECT_EQ(FinishedFiles::holds(c.asked, kMadeFor), c.holds);
@@ -109,7 +98,7 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
 
 TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTheList)
 {
-    const QString file = write(QStringLiteral("Videos/Casamento.flv"));
+    const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
     const FileOwner other{QStringLiteral("http://vimeo.com/999"), QStringLiteral("fedcba9876543210")};
     ASSERT_TRUE(FinishedFiles::record(file, kMadeFor));
     struct Asked {
@@ -141,7 +130,7 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
 
 TEST_F(FinishedFilesTest, RecordsOfAnOlderRecordNamingNoRowVouchForNothing)
 {
-    const QString file = write(QStringLiteral("Videos/Casamento.flv"));
+    const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
     const std::optional<vidlark::FileMark> mark = vidlark::markOf(file);
     ASSERT_TRUE(mark);
     {
@@ -166,21 +155,21 @@ TEST_F(FinishedFilesTest, RecordsPastTheBoundGoStaleFirstThenOldest)
     FinishedFiles::setMostRecordsForTests(10);
     QStringList files;
     for (int i = 0; i < 10; ++i) {
-        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
+        files << writeInHome(QStringLiteral("Videos/%1.mp4").arg(i));
         ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     }
     EXPECT_EQ(records(), 10);
     // Three files gone: their records make the room.
     for (int i : {2, 5, 7})
         QFile::remove(files[i]);
-    files << write(QStringLiteral("Videos/10.mp4"));
+    files << writeInHome(QStringLiteral("Videos/10.mp4"));
     ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     EXPECT_EQ(records(), 8);
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(FinishedFiles::holds(files[i], kMadeFor), i != 2 && i != 5 && i != 7) << i;
     // All still there: the oldest go, down to nine tenths.
     for (int i = 11; i < 14; ++i) {
-        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
+        files << writeInHome(QStringLiteral("Videos/%1.mp4").arg(i));
         ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     }
     EXPECT_EQ(records(), 9);

@@ -23,18 +23,7 @@ protected:
     void TearDown() override
     {
         plat::setPartialFileJournal({});
-        vidlark::FecharConexoes();
         CoreTest::TearDown();
-    }
-
-    QString write(const QString& name, const QByteArray& bytes = QByteArray("parte"))
-    {
-        const QString path = home.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
     }
 
     static QStringList recorded()
@@ -56,29 +45,29 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
         bool there;                                // something is at its name after the start
     };
     const Left left[] = {
-        {"as it was left, grown since", [this](const QString& p) { write(QFileInfo(p).fileName(), "mais bytes"); }, false},
+        {"as it was left, grown since", [this](const QString& p) { writeInHome(QFileInfo(p).fileName(), "mais bytes"); }, false},
         // Made while the recorded one still exists: another inode.
         {"another file put in its place",
-         [this](const QString& p) { std::rename(QFile::encodeName(write(QStringLiteral("outro"))).constData(), QFile::encodeName(p).constData()); },
+         [this](const QString& p) { std::rename(QFile::encodeName(writeInHome(QStringLiteral("outro"))).constData(), QFile::encodeName(p).constData()); },
          true},
         {"a link put in its place",
          [this](const QString& p) {
              QFile::remove(p);
-             QFile::link(write(QStringLiteral("alvo.flv")), p);
+             QFile::link(writeInHome(QStringLiteral("alvo.flv")), p);
          },
          true},
         {"gone", [](const QString& p) { QFile::remove(p); }, false},
     };
     QStringList paths;
     for (int i = 0; i < int(std::size(left)); ++i) {
-        paths << write(QStringLiteral("clip%1.flv.%2.part").arg(i).arg(0xabc0 + i, 0, 16));
+        paths << writeInHome(QStringLiteral("clip%1.flv.%2.part").arg(i).arg(0xabc0 + i, 0, 16));
         PartialFilesRecord::made(QFile::encodeName(paths.last()).constData());
     }
     // One finished meanwhile, and one the record never held.
-    const QString finished = write(QStringLiteral(".Casamento.flv.1f.part"));
+    const QString finished = writeInHome(QStringLiteral(".Casamento.flv.1f.part"));
     PartialFilesRecord::made(QFile::encodeName(finished).constData());
     PartialFilesRecord::done(QFile::encodeName(finished).constData());
-    const QString users = write(QStringLiteral("notas.part"));
+    const QString users = writeInHome(QStringLiteral("notas.part"));
     EXPECT_EQ(recorded().size(), int(std::size(left)));
     for (int i = 0; i < int(std::size(left)); ++i)
         left[i].after(paths[i]);
@@ -93,8 +82,8 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
     EXPECT_TRUE(recorded().isEmpty());
 
     // From then on this run's partial files are recorded while they are partial.
-    const QString kept = write(QStringLiteral("download.flv.7.part"));
-    const QString dropped = write(QStringLiteral(".copia.flv.8.part"));
+    const QString kept = writeInHome(QStringLiteral("download.flv.7.part"));
+    const QString dropped = writeInHome(QStringLiteral(".copia.flv.8.part"));
     {
         plat::PartialFile keeping(QFile::encodeName(kept));
         plat::PartialFile dropping(QFile::encodeName(dropped));
