@@ -78,17 +78,17 @@ void MainWindowCore::BaixarArquivos()
 namespace {
 
 // What the list file keeps of a row's state.
-struct EstadoLinha {
+struct EstadoSalvoDaLinha {
     int32_t chave = 0;
     double status = 0;
     QString erro;
     QString arquivo;
 
-    static EstadoLinha de(const IDownloadGrid& g, int32_t row)
+    static EstadoSalvoDaLinha de(const IDownloadGrid& g, int32_t row)
     {
         return {g.RowData(row), ValorStatus(g.CellText(row, coluna::Status)), g.CellText(row, coluna::Erro), g.CellText(row, coluna::Arquivo)};
     }
-    bool operator==(const EstadoLinha&) const = default;
+    bool operator==(const EstadoSalvoDaLinha&) const = default;
 };
 
 } // namespace
@@ -104,12 +104,12 @@ bool MainWindowCore::scanList()
         const int32_t n = g.ListCount();
         // Up to the rows there were, while they are still there.
         for (int32_t i = 0; i < n && i < g.ListCount() && !again; ++i) {
-            const EstadoLinha antes = EstadoLinha::de(g, i);
+            const EstadoSalvoDaLinha antes = EstadoSalvoDaLinha::de(g, i);
             const DownloadTrip::Leg leg = DownloadTrip(*this, i).run();
             if (gone())
                 return false;
             // A row finished, failed or cancelled outlives the session.
-            if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !(EstadoLinha::de(g, row) == antes)) {
+            if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !(EstadoSalvoDaLinha::de(g, row) == antes)) {
                 GravarEstadoDasLinhas();
                 if (gone())
                     return false;

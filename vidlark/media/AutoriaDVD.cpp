@@ -12,6 +12,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/Caixas.h"
+#include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 namespace vidlark {
 
@@ -97,6 +98,41 @@ ResultadoAutoria falhaPrograma(const QString& etapa, const Execucao& run)
     return falhaEtapa(etapa + QStringLiteral(":<br>") + run.causa, run.motivo);
 }
 
+// The sound of a title's clips, which a silent clip's track takes on: a
+// title whose clips differ in it has two sound streams on the disc.
+struct SomDoTitulo {
+    QString codificador = QStringLiteral("ac3"); // ffmpeg's encoder and raw format
+    int canais = 2;
+    int bitsPorSegundo = 448000;
+};
+
+// As the first clip with sound has it; when none has, AC-3 as the DVD
+// presets write it.
+SomDoTitulo somDoTitulo(const QStringList& arquivos)
+{
+    SomDoTitulo som;
+    for (const QString& arquivo : arquivos) {
+        clsMediaInfoFile media;
+        media.OpenFile(arquivo);
+        const QString formato = media.Audio_Format();
+        if (formato.isEmpty())
+            continue;
+        // What dvdauthor takes besides these (LPCM, DTS) no preset writes.
+        if (formato == QLatin1String("MPEG Audio")) {
+            som.codificador = QStringLiteral("mp2");
+            som.bitsPorSegundo = 192000;
+        }
+        const int canais = media.Audio_Channels().toInt();
+        if (canais >= 1 && canais <= 6)
+            som.canais = canais;
+        const int bits = media.Audio_BitRate().toInt();
+        if (bits >= 32000 && bits <= 640000)
+            som.bitsPorSegundo = bits;
+        return som;
+    }
+    return som;
+}
+
 QString nomeMarcado(const QString& arquivo)
 {
     return QStringLiteral("<b>") + vellumark::VL::MarkupLiteral(QFileInfo(arquivo).fileName()) + QStringLiteral("</b>");
@@ -178,6 +214,12 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
     }
 
     const qsizetype linhas = projeto.arquivos.size();
+    QStringList existentes;
+    for (const QString& arquivo : projeto.arquivos) {
+        if (!arquivo.isEmpty() && caixas::ArquivoExiste(arquivo))
+            existentes << arquivo;
+    }
+    const SomDoTitulo somTitulo = somDoTitulo(existentes);
     QStringList celulas;
     for (qsizetype i = 0; i < linhas; ++i) {
         const QString arquivo = projeto.arquivos.at(i).isEmpty() ? QString() : QFileInfo(projeto.arquivos.at(i)).absoluteFilePath();
@@ -189,10 +231,12 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
         const QString video = w + QStringLiteral("movie_%1.m2v").arg(i);
         const QString audio = w + QStringLiteral("movie_%1.mp2").arg(i);
         // The picture and the sound apart. A picture without sound gets a
-        // silent track as long as it: a DVD title has sound. What is not
-        // read as a picture goes to ffmpeg as it is, which tells why.
+        // silent track as long as it, in the title's sound: a DVD title has
+        // sound, one stream of it. What is not read as a picture goes to
+        // ffmpeg as it is, which tells why.
         QStringList separar{QStringLiteral("-i"), argumentoArquivo(arquivo)};
         QStringList som{QStringLiteral("-acodec"), QStringLiteral("copy")};
+        QString formatoSom = QStringLiteral("mp2");
         const MediaStreams fluxos = streamsOf(arquivo);
         if (fluxos.video && !fluxos.audio) {
             if (fluxos.seconds <= 0)
@@ -200,11 +244,12 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
                                   arquivo + QStringLiteral(": sem som, de duração desconhecida"));
             separar << silenceInput(kAmostragemDVD) << QStringLiteral("-map") << QStringLiteral("0:v:0");
             som = QStringList{QStringLiteral("-map"), QStringLiteral("1:a:0"), QStringLiteral("-t"), QString::number(fluxos.seconds, 'f', 3),
-                              QStringLiteral("-acodec"), QStringLiteral("mp2"), QStringLiteral("-b:a"), QStringLiteral("192k"),
-                              QStringLiteral("-ar"), QString::number(kAmostragemDVD), QStringLiteral("-ac"), QStringLiteral("2")};
+                              QStringLiteral("-acodec"), somTitulo.codificador, QStringLiteral("-b:a"), QString::number(somTitulo.bitsPorSegundo),
+                              QStringLiteral("-ar"), QString::number(kAmostragemDVD), QStringLiteral("-ac"), QString::number(somTitulo.canais)};
+            formatoSom = somTitulo.codificador;
         }
         separar << QStringLiteral("-vcodec") << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("mpeg2video") << QStringLiteral("-y")
-                << argumentoArquivo(video) << som << QStringLiteral("-f") << QStringLiteral("mp2") << QStringLiteral("-y") << argumentoArquivo(audio);
+                << argumentoArquivo(video) << som << QStringLiteral("-f") << formatoSom << QStringLiteral("-y") << argumentoArquivo(audio);
         Execucao run = executar(ffmpeg, separar);
         if (!*viva)
             return {};

@@ -6,7 +6,8 @@
 //   1. every existing file is split by ffmpeg into its video and audio
 //      streams (W/movie_<i>.m2v, W/movie_<i>.mp2) and joined again over
 //      itself as a DVD program stream; a file without sound (a screen
-//      recording) gets a silent track as long as its picture;
+//      recording) gets a silent track as long as its picture, in the sound
+//      of the title's other files (one sound stream on the disc);
 //   2. W/dvdauthor.xml describes one title with one program chain whose
 //      cells are the files in list order (UTF-8, written by an XML writer);
 //   3. the files of an earlier build in W/AUDIO_TS and W/VIDEO_TS go, and

@@ -1,6 +1,7 @@
 #include "vidlark/media/FrmConversor.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "platform/forms/DataObject.h"
 #include "platform/forms/Screen.h"
@@ -169,9 +170,13 @@ bool FrmConversor::ListaVazia()
 
 void FrmConversor::connectEvents()
 {
-    // Every button of the form file's array, numbered from 0.
-    for (int i = 0; USBtn(i); ++i)
-        USBtn(i)->Click.connect([this, i] { USBtn_Click(i); });
+    // Every button of the form file's array, whatever its index.
+    for (plat::forms::Control* c : Controls()) {
+        if (auto* botao = dynamic_cast<vellumark::USButton*>(c); botao && botao->Name() == QLatin1String("USBtn")) {
+            const int i = botao->Index();
+            botao->Click.connect([this, i] { USBtn_Click(i); });
+        }
+    }
     if (vellumark::USFlexGrid* grid = GridArquivos()) {
         grid->KeyDown.connect([this](int16_t& KeyCode, int16_t& Shift) { GridArquivos_KeyDown(KeyCode, Shift); });
         grid->OLEDragDrop.connect([this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) {
@@ -267,12 +272,14 @@ void FrmConversor::USBtn_Click(int Index)
             Unload(plat::forms::vbFormCode);
         else if (Index == 2)
             EscolherDestino();
-        else
-            CliqueBotaoLista(int16_t(Index), Lista(),
-                             {hWnd(), m_familia.ajustePastaAbrir,
-                              QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
-                                             "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"),
-                              QStringLiteral("::. Abrir arquivo de áudio ou vídeo")});
+        else if (!CliqueBotaoLista(int16_t(Index), Lista(),
+                                   {hWnd(), m_familia.ajustePastaAbrir,
+                                    QStringLiteral("Arquivos suportados|*.3g2;*.3gp;*.avi;*.flv;*.flac;*.m4a;*.mkv;*.mov;*.mp3;*.mp4;*.mpeg;"
+                                                   "*.mpg;*.rm;*.rmvb;*.swf;*.vob;*.wma;*.wmv;*.wav;*.ogg"),
+                                    QStringLiteral("::. Abrir arquivo de áudio ou vídeo")}))
+            // A button of the form file without its branch here is a fault
+            // of the program: said as one, not a click that does nothing.
+            TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), std::logic_error("USBtn without a handler"));
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("USBtn_Click(%1)").arg(Index), e);
     }
@@ -324,38 +331,10 @@ void FrmConversor::GridArquivos_KeyDown(int16_t& KeyCode, int16_t&)
 {
     try {
         if (KeyCode == kTeclaDelete)
-            RemoverAtual();
+            RemoverAtual(Lista());
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
-}
-
-void FrmConversor::RemoverAtual()
-{
-    if (Ocupado()) {
-        AvisoOcupado();
-        return;
-    }
-    if (ListaVazia())
-        return;
-    vellumark::USFlexGrid* grid = GridArquivos();
-    const int32_t linha = grid->Row();
-    if (linha < 0 || linha >= grid->ListCount()) {
-        Caixa(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), Aviso);
-        return;
-    }
-    const QString pergunta = QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>%1</b> da lista de arquivos?")
-                                 .arg(vellumark::VL::MarkupLiteral(grid->CellText(linha, 0)));
-    if (Caixa(pergunta, PerguntaNaoPadrao) != Sim || !isLoaded())
-        return;
-    // The answer may have come after the list changed: the row is found again.
-    grid = GridArquivos();
-    if (!grid || linha >= grid->ListCount())
-        return;
-    grid->setRedraw(false);
-    grid->RemoveRow(linha);
-    grid->setRedraw(true);
-    grid->ColumnsForceFit();
 }
 
 // ---- engine events ----

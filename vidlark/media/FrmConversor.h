@@ -103,7 +103,6 @@ private:
     ListaArquivos Lista();
     // The request of the convert button, from the controls.
     PedidoConversao Pedido() const;
-    void RemoverAtual();
     void EscolherDestino();
     // The busy note: it closes by itself and holds nothing meanwhile.
     void AvisoOcupado(const QString& texto = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));

@@ -140,6 +140,43 @@ void RemoverMarcados(const ListaArquivos& lista)
     liberar(*grid, grid->ListCount());
 }
 
+void RemoverAtual(const ListaArquivos& lista)
+{
+    if (lista.recusada(true))
+        return;
+    vellumark::USFlexGrid* grid = lista.grade();
+    if (!grid)
+        return;
+    const int32_t linha = grid->Row();
+    if (linha < 0 || linha >= grid->ListCount()) {
+        lista.caixa(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso);
+        return;
+    }
+    // A file name may hold markup of its own: it is shown as typed.
+    const QString caminho = grid->CellText(linha, 0);
+    if (lista.caixa(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>%1</b> da lista de arquivos?").arg(vellumark::VL::MarkupLiteral(caminho)),
+                    caixas::PerguntaNaoPadrao)
+        != caixas::Sim)
+        return;
+    // The answer may come after the list changed: the row asked about goes,
+    // wherever it now is.
+    grid = lista.grade();
+    if (!grid)
+        return;
+    int32_t alvo = linha < grid->ListCount() && grid->CellText(linha, 0) == caminho ? linha : -1;
+    for (int32_t outra = 0; alvo < 0 && outra < grid->ListCount(); ++outra) {
+        if (grid->CellText(outra, 0) == caminho)
+            alvo = outra;
+    }
+    if (alvo < 0)
+        return;
+    grid->setRedraw(false);
+    grid->RemoveRow(alvo);
+    if (lista.alterada)
+        lista.alterada();
+    liberar(*grid, grid->ListCount());
+}
+
 void MarcarTodos(const ListaArquivos& lista, bool marcado)
 {
     if (lista.recusada(true))

@@ -1,7 +1,8 @@
 #pragma once
 // The file lists of the converter and burner windows: a row per source file,
 // and the list commands both windows offer alike (adding by the open dialog
-// or by dropping, removing the ticked rows, ticking all or none). What tells
+// or by dropping, removing the ticked rows or the current one, ticking all
+// or none). What tells
 // the two windows apart is handed in as a ListaArquivos.
 
 #include <cstdint>
@@ -59,6 +60,8 @@ void IncluirPorDialogo(const ListaArquivos& lista, const DialogoAbrir& dialogo);
 void IncluirSoltos(const ListaArquivos& lista, plat::forms::DataObject& Data);
 // The ticked rows removed, once the user confirms.
 void RemoverMarcados(const ListaArquivos& lista);
+// The current row removed, once the user confirms (the Delete key).
+void RemoverAtual(const ListaArquivos& lista);
 // Every row ticked or unticked.
 void MarcarTodos(const ListaArquivos& lista, bool marcado);
 

@@ -17,7 +17,6 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/DisplayValues.h"
-#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -75,8 +74,8 @@ bool FrmGravadorCDDVD::Ocupado() const
 
 bool FrmGravadorCDDVD::ControlesCompletos() const
 {
-    if (!control<vellumark::USForm>(QStringLiteral("USForm1")) || !Lista(ControleGravador::Projeto) || !Lista(ControleGravador::Destino)
-        || !Lista(ControleGravador::Velocidade) || !GridArquivos() || !control<vellumark::USLabel>(QStringLiteral("lblLog"))
+    if (!control<vellumark::USForm>(QStringLiteral("USForm1")) || !ListaSuspensa(ControleGravador::Projeto) || !ListaSuspensa(ControleGravador::Destino)
+        || !ListaSuspensa(ControleGravador::Velocidade) || !GridArquivos() || !control<vellumark::USLabel>(QStringLiteral("lblLog"))
         || !control<plat::forms::Shape>(QStringLiteral("Shapelbl")) || !prgTotalProgress() || !control<plat::forms::Timer>(QStringLiteral("TimerUnload")))
         return false;
     for (int i = 0; i < 2; ++i) {
@@ -87,8 +86,8 @@ bool FrmGravadorCDDVD::ControlesCompletos() const
         if (!control<vellumark::USButton>(QStringLiteral("USBtn"), i))
             return false;
     }
-    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i) {
-        if (!USCheck(i))
+    for (const OpcaoGravador opcao : TodasOpcoes) {
+        if (!Opcao(opcao))
             return false;
     }
     return true;
@@ -109,16 +108,17 @@ void FrmGravadorCDDVD::connectEvents()
 void FrmGravadorCDDVD::LigarEventos(GravadorCDDVD& gravador)
 {
     GravadorCDDVD* g = &gravador;
-    Lista(ControleGravador::Projeto)->Change.connect([this, g] { g->txtProjeto_Change(Projeto(), Preset()); });
-    Lista(ControleGravador::Destino)->Change.connect([this, g] { g->txtDispositivo_Change(Destino()); });
-    Lista(ControleGravador::Velocidade)->Change.connect([this, g] { g->txtVelocidadeEscrita_Change(TextoVelocidade()); });
+    ListaSuspensa(ControleGravador::Projeto)->Change.connect([this, g] { g->txtProjeto_Change(Projeto(), Preset()); });
+    ListaSuspensa(ControleGravador::Destino)->Change.connect([this, g] { g->txtDispositivo_Change(Destino()); });
+    ListaSuspensa(ControleGravador::Velocidade)->Change.connect([this, g] { g->txtVelocidadeEscrita_Change(TextoVelocidade()); });
     // The burn runs on a stack of its own: its waits (conversions, the
     // authoring, its boxes) neither hold nor are held by another window's.
     control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Click.connect([this] { plat::RunAsWork([this] { USBtn_Click(0); }); });
     for (int i = 1; i < 7; ++i)
         control<vellumark::USButton>(QStringLiteral("USBtn"), i)->Click.connect([this, i] { USBtn_Click(int16_t(i)); });
-    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i)
-        USCheck(i)->Click.connect([this, i] { USCheck_Click(int16_t(i)); });
+    for (const OpcaoGravador opcao : TodasOpcoes)
+        Opcao(opcao)->Click.connect([this, opcao] { USCheck_Click(int16_t(opcao)); });
+    UTexto(0)->Change.connect([this] { UTexto_Change(0); });
     GridArquivos()->KeyDown.connect([this](int16_t& KeyCode, int16_t& Shift) { GridArquivos_KeyDown(KeyCode, Shift); });
     GridArquivos()->OLEDragDrop.connect(
         [this](plat::forms::DataObject& Data, int32_t&, int16_t&, int16_t&, float&, float&) { GridArquivos_OLEDragDrop(Data); });
@@ -159,11 +159,11 @@ PedidoGravacao FrmGravadorCDDVD::Pedido() const
     pedido.preset = Preset();
     pedido.arquivos = Arquivos();
     pedido.destino = Destino();
-    if (const auto* velocidades = Lista(ControleGravador::Velocidade))
+    if (const auto* velocidades = ListaSuspensa(ControleGravador::Velocidade))
         pedido.velocidade = velocidades->ListIndex();
-    for (int i = int(PrimeiraOpcao); i <= int(UltimaOpcao); ++i) {
-        if (const auto* caixa = USCheck(i))
-            pedido.opcoes.set(OpcaoGravador(i), caixa->Value());
+    for (const OpcaoGravador opcao : TodasOpcoes) {
+        if (const auto* caixa = Opcao(opcao))
+            pedido.opcoes.set(opcao, caixa->Value());
     }
     if (const auto* nome = UTexto(0))
         pedido.nomeDisco = nome->TextTrim();
@@ -215,27 +215,7 @@ void FrmGravadorCDDVD::GridArquivos_KeyDown(int16_t& KeyCode, int16_t)
     if (KeyCode != kKeyDelete || !m_gravador)
         return;
     try {
-        if (m_gravador->ListaRecusada(true))
-            return;
-        const auto* grid = GridArquivos();
-        const int32_t row = grid ? grid->Row() : -1;
-        if (row < 0) {
-            m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Selecione um item da lista para remoção."), caixas::Aviso, 0);
-            return;
-        }
-        if (m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + grid->CellText(row, 0)
-                                     + QStringLiteral("</b> da lista de arquivos?"),
-                                 caixas::PerguntaNaoPadrao, 0)
-            != caixas::Sim)
-            return;
-        // The row current once the box has gone; the controls may have gone with the window.
-        if (auto* lista = GridArquivos()) {
-            lista->setRedraw(false);
-            lista->RemoveRow(lista->Row());
-            lista->setRedraw(true);
-            lista->ColumnsForceFit();
-        }
-        m_gravador->ListaAlterada(Arquivos());
+        ComandoLista([](const ListaArquivos& lista) { RemoverAtual(lista); });
     } catch (const std::exception& e) {
         TratarErro(Name(), QStringLiteral("GridArquivos_KeyDown(%1)").arg(KeyCode), e);
     }
@@ -245,7 +225,15 @@ void FrmGravadorCDDVD::USCheck_Click(int16_t Index)
 {
     if (m_gravador && Index >= int(PrimeiraOpcao) && Index <= int(UltimaOpcao))
         if (const auto* caixa = USCheck(Index))
-            m_gravador->OpcaoMarcada(OpcaoGravador(Index), caixa->Value());
+            m_gravador->OpcaoAlterada(OpcaoGravador(Index), caixa->Value());
+}
+
+void FrmGravadorCDDVD::UTexto_Change(int16_t Index)
+{
+    if (Index != 0 || !m_gravador)
+        return;
+    if (const auto* nome = UTexto(0))
+        m_gravador->NomeDiscoAlterado(nome->TextTrim());
 }
 
 void FrmGravadorCDDVD::MarcarDesligamento()
@@ -253,7 +241,7 @@ void FrmGravadorCDDVD::MarcarDesligamento()
     if (auto* desligar = Opcao(OpcaoGravador::Desligar)) {
         desligar->setValue(1);
         if (m_gravador)
-            m_gravador->OpcaoMarcada(OpcaoGravador::Desligar, 1);
+            m_gravador->OpcaoAlterada(OpcaoGravador::Desligar, 1);
     }
 }
 

@@ -71,6 +71,8 @@ private:
     void Gravar_Click();
     void Imagem_Click();
     void USCheck_Click(int16_t Index);
+    // The disc name (UTexto(0)) as it is typed: the logic takes it.
+    void UTexto_Change(int16_t Index);
     void GridArquivos_OLEDragDrop(plat::forms::DataObject& Data);
     // The Delete key removes the current row, once the user confirms.
     void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
@@ -119,8 +121,9 @@ private:
     void CongelarLista() override;
     void LiberarLista() override;
 
-    // The controls by the form's names (null before the load).
-    vellumark::USComboBox* Lista(ControleGravador qual) const;
+    // The controls by the form's names (null before the load); the
+    // drop-down lists by what they choose (none for the disc name).
+    vellumark::USComboBox* ListaSuspensa(ControleGravador qual) const;
     vellumark::USCheckBox* USCheck(int index) const;
     vellumark::USCheckBox* Opcao(OpcaoGravador opcao) const { return USCheck(int(opcao)); }
     vellumark::USTextBox* UTexto(int index) const;

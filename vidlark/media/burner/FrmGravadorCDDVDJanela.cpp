@@ -26,7 +26,7 @@ namespace {
 
 } // namespace
 
-vellumark::USComboBox* FrmGravadorCDDVD::Lista(ControleGravador qual) const
+vellumark::USComboBox* FrmGravadorCDDVD::ListaSuspensa(ControleGravador qual) const
 {
     switch (qual) {
     case ControleGravador::Projeto:
@@ -135,7 +135,7 @@ void FrmGravadorCDDVD::setHabilitado(ControleGravador controle, bool habilitado)
     if (controle == ControleGravador::NomeDisco) {
         if (auto* caixa = UTexto(0))
             caixa->setEnabled(habilitado);
-    } else if (auto* lista = Lista(controle)) {
+    } else if (auto* lista = ListaSuspensa(controle)) {
         lista->setEnabled(habilitado);
     }
 }
@@ -144,7 +144,7 @@ void FrmGravadorCDDVD::setHabilitado(ControleGravador controle, bool habilitado)
 
 void FrmGravadorCDDVD::ListarProjetos(std::span<const ProjectType> tipos)
 {
-    auto* lista = Lista(ControleGravador::Projeto);
+    auto* lista = ListaSuspensa(ControleGravador::Projeto);
     if (!lista)
         return;
     lista->Clear();
@@ -157,13 +157,13 @@ void FrmGravadorCDDVD::ListarProjetos(std::span<const ProjectType> tipos)
 
 int32_t FrmGravadorCDDVD::Projeto() const
 {
-    const auto* lista = Lista(ControleGravador::Projeto);
+    const auto* lista = ListaSuspensa(ControleGravador::Projeto);
     return lista ? lista->CurrentItemData() : 0;
 }
 
 QString FrmGravadorCDDVD::Preset() const
 {
-    const auto* lista = Lista(ControleGravador::Projeto);
+    const auto* lista = ListaSuspensa(ControleGravador::Projeto);
     return lista ? lista->CurrentItemTag() : QString();
 }
 
@@ -195,33 +195,33 @@ void escolher(vellumark::USComboBox* lista, int32_t item)
 
 void FrmGravadorCDDVD::ListarDestinos(const QStringList& itens)
 {
-    listar(Lista(ControleGravador::Destino), itens);
+    listar(ListaSuspensa(ControleGravador::Destino), itens);
 }
 
 int32_t FrmGravadorCDDVD::Destino() const
 {
-    return indice(Lista(ControleGravador::Destino));
+    return indice(ListaSuspensa(ControleGravador::Destino));
 }
 
 void FrmGravadorCDDVD::setDestino(int32_t item)
 {
-    escolher(Lista(ControleGravador::Destino), item);
+    escolher(ListaSuspensa(ControleGravador::Destino), item);
 }
 
 void FrmGravadorCDDVD::ListarVelocidades(const QStringList& itens)
 {
-    listar(Lista(ControleGravador::Velocidade), itens);
+    listar(ListaSuspensa(ControleGravador::Velocidade), itens);
 }
 
 QString FrmGravadorCDDVD::TextoVelocidade() const
 {
-    const auto* lista = Lista(ControleGravador::Velocidade);
+    const auto* lista = ListaSuspensa(ControleGravador::Velocidade);
     return lista && indice(lista) >= 0 ? lista->Text() : QString();
 }
 
 void FrmGravadorCDDVD::setVelocidade(int32_t item)
 {
-    escolher(Lista(ControleGravador::Velocidade), item);
+    escolher(ListaSuspensa(ControleGravador::Velocidade), item);
 }
 
 // ---- the options ----

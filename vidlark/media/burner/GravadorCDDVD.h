@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -79,7 +80,9 @@ public:
     void ComandoSair();
     // An option the user set (0 unticked, 1 ticked, 2 grey): the remembered
     // ones are saved.
-    void OpcaoMarcada(OpcaoGravador opcao, int32_t valor);
+    void OpcaoAlterada(OpcaoGravador opcao, int32_t valor);
+    // The disc name as the user typed it, trimmed.
+    void NomeDiscoAlterado(const QString& nome);
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);
@@ -150,8 +153,12 @@ private:
     // An audio CD has no image: refused with its message while no recorder
     // is the target.
     bool imagemDeCdRecusada();
-    // The disc name the image tool would refuse, with its message.
+    // The request's disc name as it now stands, when the image tool would
+    // refuse it, with its message.
     bool nomeDoDiscoRecusado();
+    // Whether the option's box is open to clicks while a write runs
+    // (`ocupado`) or once it has ended.
+    bool opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const;
     ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
@@ -171,6 +178,9 @@ private:
     QStringList m_avisosPendentes;
     // The request of the running job (the last one once it has ended).
     PedidoGravacao m_pedido;
+    // The disc name the job's check took: asked once per name, as the check
+    // runs the image tool.
+    std::optional<QString> m_nomeAceito;
     // The project type, its preset and the list's files: as the window last
     // told them, or as the request of the job brought them.
     int32_t m_projeto = 0;

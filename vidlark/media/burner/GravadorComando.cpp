@@ -49,7 +49,8 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     }
     // The request of the job from here on; `m_desligar` follows the box.
     m_pedido = pedido;
-    m_desligar = pedido.opcoes.marcada(OpcaoGravador::Desligar);
+    m_nomeAceito.reset();
+    m_desligar = pedido.opcoes.marcadaOuCinza(OpcaoGravador::Desligar);
     assumirPedido(pedido);
     // Refusals that need no conversion come before it.
     if (imagemDeCdRecusada())
@@ -111,9 +112,13 @@ void GravadorCDDVD::setMarca(int32_t row, const QString& arquivo)
 bool GravadorCDDVD::nomeDoDiscoRecusado()
 {
     const QString nome = m_pedido.nomeDisco;
-    const QString recusa = m_engine->DataProject().LabelRefusal(nome, isDvdProject(projeto()));
-    if (recusa.isEmpty())
+    if (m_nomeAceito == nome)
         return false;
+    const QString recusa = m_engine->DataProject().LabelRefusal(nome, isDvdProject(projeto()));
+    if (recusa.isEmpty()) {
+        m_nomeAceito = nome;
+        return false;
+    }
     const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
     m_janela.Status(texto);
     Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), caixas::Aviso, EsperaMensagem);

@@ -116,7 +116,7 @@ bool GravadorCDDVD::VerificarDisco()
 
         // A used rewritable disc that is to be erased first: its space is
         // told again once it is blank.
-        const bool apagarAntes = m_pedido.opcoes.marcada(OpcaoGravador::Apagar) && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
+        const bool apagarAntes = m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::Apagar) && midia.IsRewritable && midia.Status != plat::disc::MediaStatus::Blank;
 
         // Space.
         const auto espaco = [](const QString& livre, const QString& preciso, bool pergunta) {

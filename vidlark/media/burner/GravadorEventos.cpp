@@ -72,7 +72,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         m_escrevendo = false;
         const bool imagem = m_pedido.destino == 0;
         if (m_dispositivo) {
-            if (m_pedido.opcoes.marcada(OpcaoGravador::Ejetar) && !imagem)
+            if (m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::Ejetar) && !imagem)
                 m_dispositivo->Eject();
             else
                 m_dispositivo->RefreshMedia(true);

@@ -299,13 +299,34 @@ void GravadorCDDVD::ModoGravacao(bool Ocupado)
     }
 }
 
+bool GravadorCDDVD::opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const
+{
+    // Every option has its case: one added without its own is a warning.
+    const bool gravador = recorderSelected();
+    switch (opcao) {
+    case OpcaoGravador::Apagar:
+        return !ocupado && gravador && m_dispositivo && m_dispositivo->Media().IsRewritable;
+    case OpcaoGravador::ProtecaoBuffer:
+    case OpcaoGravador::Ejetar:
+    case OpcaoGravador::Finalizar:
+    case OpcaoGravador::DiscoDeUmaVez:
+        return !ocupado && gravador;
+    case OpcaoGravador::Verificar:
+        return !ocupado;
+    case OpcaoGravador::Desligar:
+        // The user may tick it while the write runs.
+        return true;
+    }
+    return false;
+}
+
 void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
 {
     if (Ocupado) {
         m_gravando = true;
         m_janela.setHabilitado(ControleGravador::NomeDisco, false);
-        for (int i = int(OpcaoGravador::Apagar); i <= int(OpcaoGravador::Verificar); ++i)
-            m_janela.setOpcaoHabilitada(OpcaoGravador(i), false);
+        for (const OpcaoGravador opcao : TodasOpcoes)
+            m_janela.setOpcaoHabilitada(opcao, opcaoDisponivel(opcao, true));
         m_janela.setHabilitado(ControleGravador::Destino, false);
         m_janela.setHabilitado(ControleGravador::Velocidade, false);
         return;
@@ -316,11 +337,8 @@ void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
     ModoGravacao(false);
     if (alive.expired())
         return;
-    const bool gravador = recorderSelected();
-    m_janela.setOpcaoHabilitada(OpcaoGravador::Apagar, gravador && m_dispositivo && m_dispositivo->Media().IsRewritable);
-    for (int i = int(OpcaoGravador::ProtecaoBuffer); i <= int(OpcaoGravador::DiscoDeUmaVez); ++i)
-        m_janela.setOpcaoHabilitada(OpcaoGravador(i), gravador);
-    m_janela.setOpcaoHabilitada(OpcaoGravador::Verificar, true);
+    for (const OpcaoGravador opcao : TodasOpcoes)
+        m_janela.setOpcaoHabilitada(opcao, opcaoDisponivel(opcao, false));
     m_janela.setHabilitado(ControleGravador::NomeDisco, !audioCd());
     m_janela.setHabilitado(ControleGravador::Destino, true);
     m_janela.setHabilitado(ControleGravador::Velocidade, true);

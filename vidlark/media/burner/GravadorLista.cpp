@@ -45,7 +45,7 @@ bool GravadorCDDVD::ListaRecusada(bool precisaLinhas)
     return false;
 }
 
-void GravadorCDDVD::OpcaoMarcada(OpcaoGravador opcao, int32_t valor)
+void GravadorCDDVD::OpcaoAlterada(OpcaoGravador opcao, int32_t valor)
 {
     // The boxes stay open to clicks while a job runs; what the user ticks
     // then still counts for the steps to come.
@@ -57,6 +57,13 @@ void GravadorCDDVD::OpcaoMarcada(OpcaoGravador opcao, int32_t valor)
         SalvarPropriedade(ajustes::VerificarDados, marcada ? 1 : 0);
     else if (opcao == OpcaoGravador::Desligar)
         m_desligar = marcada;
+}
+
+void GravadorCDDVD::NomeDiscoAlterado(const QString& nome)
+{
+    // As the options: a name typed while the list converts is the one
+    // written, checked as the one typed before was.
+    m_pedido.nomeDisco = nome;
 }
 
 } // namespace vidlark::burner

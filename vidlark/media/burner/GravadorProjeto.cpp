@@ -107,12 +107,21 @@ void GravadorCDDVD::Gravar()
         }
         m_projetoCriado = true;
 
+        // The disc name as it stands now, checked as the one of the burn
+        // command was: typed while the list converted, it is the one
+        // written, as an option ticked then counts. Checked before the disc
+        // is, so that nothing is erased for a name that is refused.
+        if (!cd && nomeDoDiscoRecusado()) {
+            if (!alive.expired())
+                terminarSemGravar();
+            return;
+        }
         if (!VerificarDisco()) {
             if (!alive.expired())
                 terminarSemGravar();
             return;
         }
-        if (m_pedido.opcoes.marcada(OpcaoGravador::Apagar)) {
+        if (m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::Apagar)) {
             // An erase that was asked for and did not happen stops the burn:
             // nothing is written over the old contents.
             if (!ApagarDisco()) {
@@ -131,14 +140,20 @@ void GravadorCDDVD::Gravar()
         const bool imagem = m_pedido.destino <= 0;
         int32_t resultado = 0;
         m_fechadoPelaMidia = false;
+        // And a name typed while a box of the disc check waited.
+        if (!cd && nomeDoDiscoRecusado()) {
+            if (!alive.expired())
+                terminarSemGravar();
+            return;
+        }
         if (!cd) {
             plat::disc::DataWriteOptions& o = dados.Options;
             if (!imagem)
                 o.WriteSpeedIndex = m_pedido.velocidade;
             o.WriteToImage = imagem;
-            o.BufferProtection = imagem || m_pedido.opcoes.ticada(OpcaoGravador::ProtecaoBuffer);
-            o.CloseDisc = imagem || m_pedido.opcoes.ticada(OpcaoGravador::Finalizar);
-            o.WriteMode = imagem || m_pedido.opcoes.marcada(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
+            o.BufferProtection = imagem || m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::ProtecaoBuffer);
+            o.CloseDisc = imagem || m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::Finalizar);
+            o.WriteMode = imagem || m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceData : plat::disc::WriteMode::TrackAtOnce;
             // A disc the medium or the mode cannot leave open is closed.
             m_fechadoPelaMidia = !o.CloseDisc && m_dispositivo && !m_dispositivo->CanLeaveOpen(o.WriteMode);
             o.CloseDisc = o.CloseDisc || m_fechadoPelaMidia;
@@ -150,7 +165,7 @@ void GravadorCDDVD::Gravar()
                 o.FileSystemKind = plat::disc::FileSystemKind::IsoJolietRockRidge;
             }
             dados.VolumeLabel = m_pedido.nomeDisco;
-            o.Verify = m_pedido.opcoes.ticada(OpcaoGravador::Verificar);
+            o.Verify = m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::Verificar);
             o.FixedOption = 1;
             m_criandoProjeto = false;
             m_falhasVerificacao = 0;
@@ -169,8 +184,8 @@ void GravadorCDDVD::Gravar()
             o.FixedOption = 1;
             o.WriteSpeedIndex = m_pedido.velocidade;
             o.WriteToImage = m_pedido.destino == 0;
-            o.BufferProtection = m_pedido.opcoes.ticada(OpcaoGravador::ProtecaoBuffer);
-            o.WriteMode = m_pedido.opcoes.marcada(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
+            o.BufferProtection = m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::ProtecaoBuffer);
+            o.WriteMode = m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
             m_criandoProjeto = false;
             resultado = m_dispositivo ? audio.Burn(*m_dispositivo) : 0;
         }

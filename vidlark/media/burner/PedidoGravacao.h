@@ -30,14 +30,21 @@ enum class OpcaoGravador {
 inline constexpr OpcaoGravador PrimeiraOpcao = OpcaoGravador::Apagar;
 inline constexpr OpcaoGravador UltimaOpcao = OpcaoGravador::Desligar;
 
+// Every option, in the boxes' order: what is done to all of them goes over
+// this list, so an option added (with UltimaOpcao) is never left out.
+inline constexpr auto TodasOpcoes = [] {
+    std::array<OpcaoGravador, size_t(UltimaOpcao) - size_t(PrimeiraOpcao) + 1> todas{};
+    for (size_t i = 0; i < todas.size(); ++i)
+        todas[i] = OpcaoGravador(int(PrimeiraOpcao) + int(i));
+    return todas;
+}();
+
 // The options as the boxes stood: 0 unticked, 1 ticked, 2 grey.
 class OpcoesGravacao {
 public:
     void set(OpcaoGravador opcao, int32_t valor) { m_valores[size_t(opcao)] = valor; }
-    // Ticked or grey.
-    bool marcada(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] != 0; }
-    // Ticked, not grey.
-    bool ticada(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] == 1; }
+    bool marcadaOuCinza(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] != 0; }
+    bool marcadaNaoCinza(OpcaoGravador opcao) const { return m_valores[size_t(opcao)] == 1; }
 
 private:
     std::array<int32_t, size_t(UltimaOpcao) + 1> m_valores{};

@@ -113,6 +113,22 @@ TEST_F(DvdAuthoringTest, ThreeClipsMakeOneTitleOfThreeProgramsInPalAndNtsc)
     }
 }
 
+// A clip without sound (a screen recording) before one with sound: its
+// silent track takes the title's sound, so the title has one sound stream.
+TEST_F(DvdAuthoringTest, ASilentClipTakesTheSoundOfTheTitlesOtherClips)
+{
+    const QString mute = testing_support::makeClip(home->path(), testing_support::ClipKind::Mp4, QStringLiteral("mudo.mp4"),
+                                                   {.seconds = 1, .width = 160, .height = 120, .sound = false});
+    ASSERT_FALSE(mute.isEmpty());
+    const QString preset = QStringLiteral("[DVD] PAL DVD HQ Fullscreen 4:3");
+    const QStringList rows{converted(mute, preset, QStringLiteral("movie_0")), converted(clip(QStringLiteral("som.mp4")), preset, QStringLiteral("movie_1"))};
+    vidlark::AutoriaDVD authoring;
+    const vidlark::ResultadoAutoria result = authoring.Criar({work, 2, rows});
+    ASSERT_TRUE(result.sucesso) << result.motivo.toStdString();
+    const QString report = lsdvd(work.chopped(1));
+    EXPECT_TRUE(report.contains(QStringLiteral("Chapters: 02, Cells: 02, Audio streams: 01"))) << report.toStdString();
+}
+
 TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithFfmpegsOwnReason)
 {
     const QString good = converted(clip(QStringLiteral("um.mp4")), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"), QStringLiteral("movie_0"));

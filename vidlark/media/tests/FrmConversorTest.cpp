@@ -17,6 +17,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/core/TratarErro.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 #include "vidlark/media/JanelasConversor.h"
@@ -219,6 +220,41 @@ TEST_F(ConverterWindowTest, TickedRowsAndTheCurrentRowAreRemovedAfterAsking)
     plat::DoEvents();
     EXPECT_EQ(column(audio, 0), (QStringList{files[0]}));
     EXPECT_EQ(plat::modalRequests().back().style, 292);
+}
+
+// Every button of both form files reaches its handler: on an empty list
+// each shows a box or a dialog or closes the window, and none is reported
+// as a button without its branch.
+TEST_F(ConverterWindowTest, EveryButtonOfBothFormsReachesItsHandler)
+{
+    QStringList faults;
+    const vidlark::ErrorHandler handler = vidlark::setErrorHandler(
+        [&faults](const QString& modulo, const QString& procedimento, int32_t, const QString& descricao, int32_t) {
+            faults << modulo + QLatin1Char('.') + procedimento + QStringLiteral(": ") + descricao;
+        });
+    // Every box and dialog is left unanswered: it ends at once.
+    const plat::UnansweredModalHandler unanswered = plat::setUnansweredModalHandler([](const plat::ModalRequest&) {});
+    for (vidlark::FrmConversor* w : {static_cast<vidlark::FrmConversor*>(&audio), static_cast<vidlark::FrmConversor*>(&audioVideo)}) {
+        w->Show();
+        std::vector<int32_t> buttons;
+        for (const plat::forms::Control* c : w->Controls()) {
+            if (c->Name() == QLatin1String("USBtn"))
+                buttons.push_back(c->Index());
+        }
+        EXPECT_GE(buttons.size(), 7u);
+        for (const int32_t i : buttons) {
+            SCOPED_TRACE(w->Name().toStdString() + " USBtn(" + std::to_string(i) + ")");
+            if (!w->isLoaded())
+                w->Show();
+            const size_t asked = plat::modalRequests().size();
+            w->USBtn(i)->Click.raise();
+            plat::DoEvents();
+            EXPECT_TRUE(plat::modalRequests().size() > asked || !w->isLoaded());
+        }
+    }
+    plat::setUnansweredModalHandler(unanswered);
+    vidlark::setErrorHandler(handler);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ConverterWindowTest, TheChosenFolderEndsWithASlashAndIsRemembered)

@@ -24,13 +24,16 @@ class BurnerImageTest : public BurnerFixture {
 protected:
     BurnerImageTest() : BurnerFixture(false) {}
 
-    // Opens the window on the program's own engines.
-    void openReal()
+    // Opens the window on the program's own engines (the disc engine alone
+    // with `realConverter` false).
+    void openReal(bool realConverter = true)
     {
         vidlark::burner::BurnerServices services = standInServices();
         services.engine = nullptr;
-        services.converter = nullptr;
-        services.authoring = nullptr;
+        if (realConverter) {
+            services.converter = nullptr;
+            services.authoring = nullptr;
+        }
         openWith(services);
         g->engine()->VerifyDone.connect([this](int32_t matched, int32_t verified) { verification = {matched, verified}; });
         g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished || stage == BurnStage::Cancelled; });
@@ -165,6 +168,22 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
         }
         EXPECT_TRUE(idleLook());
     }
+}
+
+// A disc name typed while the list converts is the one written, as an
+// option ticked then counts.
+TEST_F(BurnerImageTest, ANameTypedWhileTheListConvertsIsTheOneWritten)
+{
+    openReal(false);
+    projects().setListIndex(5); // [VCD] PAL
+    drop({source(QStringLiteral("a.mp4"))});
+    text(0).setText(QStringLiteral("ANTES"));
+    converter->during = [this](int) { text(0).setText(QStringLiteral("DEPOIS")); };
+    const QString image = folder() + QStringLiteral("/nome.iso");
+    text(1).setText(image);
+    ASSERT_TRUE(burn(0)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    const QString info = runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), image});
+    EXPECT_TRUE(info.contains(QStringLiteral("Volume id: DEPOIS\n"))) << info.toStdString();
 }
 
 TEST_F(BurnerImageTest, Mp3ProjectBecomesAnImageOfTheConvertedFiles)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 
 #include "platform/forms/TextBox.h"
@@ -222,6 +224,76 @@ TEST_F(BurnerWindowTest, ARefusedDiscNameStopsTheBurnBeforeConverting)
     ASSERT_TRUE(settle());
     EXPECT_EQ(fake().data.labelsChecked.last(), QStringLiteral("FERIAS dados"));
     EXPECT_EQ(fake().data.written, QStringList{text(1).Text()});
+}
+
+// The Delete question shows the file's name as written, as the converters'
+// does: what looks like markup in it is no tag.
+TEST_F(BurnerWindowTest, TheDeleteQuestionShowsTheNameAsWritten)
+{
+    open();
+    const QString named = source(QStringLiteral("<u>a&b.mp4"));
+    drop({source(QStringLiteral("c.mp4")), named});
+    grid().setRow(1);
+    int16_t key = 46;
+    int16_t shift = 0;
+    grid().KeyDown.raise(key, shift);
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: Deseja realmente remover o arquivo <b>") + vellumark::VL::MarkupLiteral(named)
+                                           + QStringLiteral("</b> da lista de arquivos?")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("c.mp4")});
+}
+
+// A disc name typed while the list converts is checked before the disc is,
+// as the one typed before was: refused, nothing is erased or written.
+TEST_F(BurnerWindowTest, ANameTypedWhileConvertingIsCheckedBeforeTheDisc)
+{
+    open();
+    projects().setListIndex(5);
+    text(1).setText(folder() + QStringLiteral("/nome.iso"));
+    drop({source(QStringLiteral("a.mp4"))});
+    text(0).setText(QStringLiteral("ANTES"));
+    converter->during = [this](int) {
+        text(0).setText(QStringLiteral(" DEPOIS "));
+        fake().data.labelRefusal = QStringLiteral("genisoimage: Volume ID string too long");
+    };
+    form->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake().data.labelsChecked, (QStringList{QStringLiteral("ANTES dados"), QStringLiteral("DEPOIS dados")}));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O nome do disco <b>DEPOIS</b> não pode ser usado.<br><br>genisoimage: Volume ID string too long")))
+        << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fake().data.written.isEmpty());
+    EXPECT_TRUE(idleLook());
+}
+
+// While a write runs every option box of the form but the shut-down one is
+// closed to clicks; once it has ended each is as it was before.
+TEST_F(BurnerWindowTest, AWriteClosesEveryOptionButTheShutDown)
+{
+    recorder();
+    open();
+    projects().setListIndex(7);
+    drop({source(QStringLiteral("a.mp3"))});
+    const auto optionsOpen = [this] {
+        std::map<int32_t, bool> open;
+        for (const plat::forms::Control* c : form->Controls()) {
+            if (c->Name() == QLatin1String("USCheck"))
+                open[c->Index()] = c->Enabled();
+        }
+        return open;
+    };
+    const std::map<int32_t, bool> before = optionsOpen();
+    ASSERT_EQ(before.size(), vidlark::burner::TodasOpcoes.size());
+    std::map<int32_t, bool> writing;
+    fake().data.outcome.onStage = [&](int32_t stage) {
+        if (stage == BurnStage::Writing && writing.empty())
+            writing = optionsOpen();
+    };
+    form->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(fake().data.written.isEmpty()) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(writing.size(), before.size());
+    for (const auto& [index, open] : writing)
+        EXPECT_EQ(open, index == int32_t(vidlark::burner::OpcaoGravador::Desligar)) << "USCheck(" << index << ")";
+    EXPECT_EQ(optionsOpen(), before);
 }
 
 // The used space of an audio CD on the loaded medium comes from the playing
