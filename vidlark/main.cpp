@@ -5,7 +5,8 @@
 // start with the same user data hands its list file to the running copy,
 // which comes forward, and ends; when that copy does not answer in time it
 // says the list is in use and ends without writing, as it does when the
-// lock that keeps other copies out cannot be made.
+// lock that keeps other copies out cannot be made. The files a run killed
+// outright left half-written go at the next start.
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/PartialFilesRecord.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/ProgramMainWindow.h"
@@ -100,6 +102,10 @@ int main(int argc, char** argv)
     }
     vidlark::InstalarTratadorErros(vidlark::hostDoPrograma(principal));
     vidlark::Main();
+    // The copy that holds the user's data: what a run killed outright left
+    // half-written goes, and this run's partial files are recorded.
+    if (principal)
+        vidlark::PartialFilesRecord::start();
     vidlark::FrmSplash::instance().Exibir(principal);
     plat::ModalLoopOptions loop;
     loop.done = [] { return plat::forms::Forms().empty(); };

@@ -112,8 +112,7 @@ struct HttpClient::Transfer {
     // File downloads: the body goes to a temporary file beside the target,
     // which takes the target's place only once the whole body is in.
     QByteArray path;
-    QByteArray partPath;
-    int partSlot = -1;
+    PartialFile part;
     int fd = -1;
     std::int64_t fileLimit = 0; // 0: none
     std::int64_t written = 0;
@@ -135,9 +134,6 @@ struct HttpClient::Transfer {
         curl_slist_free_all(headers);
         if (fd >= 0)
             ::close(fd);
-        if (!partPath.isEmpty())
-            ::unlink(partPath.constData());
-        releasePartialFile(partSlot);
     }
 
     void setPostBody(std::string body)
@@ -264,12 +260,10 @@ struct HttpClient::Transfer {
             const QByteArray candidate = folder + name + '.'
                                          + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
             fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                partPath = candidate;
-                partSlot = registerPartialFile(partPath.constData());
-            } else if (errno != EEXIST) {
+            if (fd >= 0)
+                part = PartialFile(candidate);
+            else if (errno != EEXIST)
                 break;
-            }
         }
         if (fd < 0)
             writeFailed = true;
@@ -292,10 +286,9 @@ struct HttpClient::Transfer {
     bool commitFile()
     {
         const bool closed = ::close(std::exchange(fd, -1)) == 0;
-        if (!closed || ::rename(partPath.constData(), path.constData()) != 0)
+        if (!closed || ::rename(part.path().constData(), path.constData()) != 0)
             return false;
-        partPath.clear();
-        releasePartialFile(std::exchange(partSlot, -1));
+        part.keep();
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <limits.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ struct Slot {
 constexpr int kSlots = 32;
 Slot g_slots[kSlots];
 
+PartialFileJournal g_journal;
+
 // Hooks the process's end, once, the first time a file is registered: an
 // orderly exit, and the end signals (whether they end the process at once
 // or close the program first, the files go when it ends).
@@ -37,6 +40,16 @@ void hookTheEnd()
         addEndSignalCleanup(removePartialFiles);
         hookEndSignals();
     });
+}
+
+void tellJournal(void (*note)(const char*), const char* path) noexcept
+{
+    if (!note)
+        return;
+    try {
+        note(path);
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -54,6 +67,7 @@ int registerPartialFile(const char* path) noexcept
         if (g_slots[i].state.compare_exchange_strong(expected, Filling)) {
             std::strcpy(g_slots[i].path, path);
             g_slots[i].state.store(Held);
+            tellJournal(g_journal.made, path);
             return i;
         }
     }
@@ -62,8 +76,10 @@ int registerPartialFile(const char* path) noexcept
 
 void releasePartialFile(int slot) noexcept
 {
-    if (slot >= 0 && slot < kSlots)
-        g_slots[slot].state.store(Free);
+    if (slot < 0 || slot >= kSlots || g_slots[slot].state.load() != Held)
+        return;
+    tellJournal(g_journal.done, g_slots[slot].path);
+    g_slots[slot].state.store(Free);
 }
 
 void removePartialFiles() noexcept
@@ -71,6 +87,45 @@ void removePartialFiles() noexcept
     for (Slot& slot : g_slots)
         if (slot.state.load() == Held)
             ::unlink(slot.path);
+}
+
+void setPartialFileJournal(PartialFileJournal journal) noexcept
+{
+    g_journal = journal;
+}
+
+PartialFile::PartialFile(QByteArray path) noexcept : m_path(std::move(path))
+{
+    if (!m_path.isEmpty())
+        m_slot = registerPartialFile(m_path.constData());
+}
+
+PartialFile::PartialFile(PartialFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, QByteArray())), m_slot(std::exchange(other.m_slot, -1))
+{
+}
+
+PartialFile& PartialFile::operator=(PartialFile&& other) noexcept
+{
+    if (this != &other) {
+        remove();
+        m_path = std::exchange(other.m_path, QByteArray());
+        m_slot = std::exchange(other.m_slot, -1);
+    }
+    return *this;
+}
+
+void PartialFile::keep() noexcept
+{
+    releasePartialFile(std::exchange(m_slot, -1));
+    m_path.clear();
+}
+
+void PartialFile::remove() noexcept
+{
+    if (!m_path.isEmpty())
+        ::unlink(m_path.constData());
+    keep();
 }
 
 } // namespace plat

@@ -1,20 +1,61 @@
 #pragma once
-// The files downloads are writing and have not finished. Each is removed
-// when its transfer ends; those still there when the process ends are
-// removed then: at an orderly exit, when SIGTERM, SIGINT or SIGHUP ends it
+// The files the process is writing and has not finished (downloads, copies,
+// conversion outputs). Each is removed or kept by its writer when its work
+// ends; those still there when the process ends are removed then: at an
+// orderly exit, when SIGTERM, SIGINT or SIGHUP ends it
 // (platform/win/EndSignals.h: at once, or after a close that did not end
 // in time), and where the program ends itself without an orderly exit (it
-// calls removePartialFiles first). Only a process killed outright leaves
-// one behind.
+// calls removePartialFiles first). A process killed outright leaves them
+// behind: a journal, when the program sets one, keeps a lasting record of
+// them so that its next start can find them.
+
+#include <QByteArray>
 
 namespace plat {
 
 // Registers a partial file (the path is copied); the slot to release, -1
-// when every slot is taken (the file is then removed only by its transfer).
+// when every slot is taken (the file is then removed only by its writer).
 int registerPartialFile(const char* path) noexcept;
 // The file at the slot is no partial file any more (finished or removed).
 void releasePartialFile(int slot) noexcept;
 // Removes every registered file now. Safe in a signal handler.
 void removePartialFiles() noexcept;
+
+// The lasting record of the partial files: told of each one after it was
+// made and registered, and again once it is released, on the thread that
+// does so (never from a signal handler). What it fails to do is its own
+// concern: the file is written and removed all the same.
+struct PartialFileJournal {
+    void (*made)(const char* path) = nullptr;
+    void (*done)(const char* path) = nullptr;
+};
+// Set once at the start, before any file is registered; {} sets none.
+void setPartialFileJournal(PartialFileJournal journal) noexcept;
+
+// A partial file for as long as its writer holds it: registered from the
+// moment it was made, removed when the holder lets go of it, unless kept
+// first (it became the finished file, under its own or another name).
+class PartialFile {
+public:
+    PartialFile() = default;
+    // The file just made at that path.
+    explicit PartialFile(QByteArray path) noexcept;
+    ~PartialFile() { remove(); }
+    PartialFile(PartialFile&& other) noexcept;
+    PartialFile& operator=(PartialFile&& other) noexcept;
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    // Empty once kept or removed.
+    const QByteArray& path() const { return m_path; }
+    // The file is finished: it stays, and is no partial file any more.
+    void keep() noexcept;
+    // The file goes (whatever is left of it), and is no partial file any more.
+    void remove() noexcept;
+
+private:
+    QByteArray m_path;
+    int m_slot = -1;
+};
 
 } // namespace plat

@@ -3,14 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
+#include <QRandomGenerator>
 
 #include "platform/data/SqliteConnection.h"
 #include "platform/runtime/Errors.h"
+#include "vidlark/core/FileMark.h"
 #include "vidlark/core/LocalDatabases.h"
 
 namespace vidlark {
@@ -19,30 +16,8 @@ namespace {
 
 int g_mostRecords = FinishedFiles::kMostRecords;
 
-// What a record holds of a file besides its path.
-struct FileMark {
-    qint64 device = 0, inode = 0, size = 0, modifiedNs = 0;
-    bool operator==(const FileMark&) const = default;
-};
-
-// The key of a path: absolute, "." and ".." taken as text.
-QString key(const QString& path)
-{
-    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
-}
-
-// The mark of a regular file of this user at that path, the name itself
-// (a link is none).
-std::optional<FileMark> markOf(const QString& path)
-{
-    const QByteArray bytes = QFile::encodeName(path);
-    struct stat st {};
-    if (bytes.isEmpty() || ::lstat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return std::nullopt;
-    // Device and inode are unsigned: kept bit for bit in SQLite's signed integers.
-    return FileMark{static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                    static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
+// A row identity: 64 random bits in hexadecimal.
+constexpr qsizetype kIdentityLength = 16;
 
 FileMark markIn(const plat::data::Recordset& set, int first)
 {
@@ -58,8 +33,19 @@ bool matches(const QString& path, const FileMark& recorded)
 
 qint64 countRecords(plat::data::SqliteConnection& db)
 {
-    auto counted = db.execute(QStringLiteral("SELECT COUNT(*) FROM FinishedFiles"));
+    auto counted = db.execute(QStringLiteral("SELECT COUNT(*) FROM RowFiles"));
     return counted && !counted.value()->eof() ? counted.value()->value(0).toLongLong() : 0;
+}
+
+// Runs the statement once for each set of values, in one transaction.
+void inOneTransaction(plat::data::SqliteConnection& db, const QString& statement, const std::vector<QVariantList>& values)
+{
+    if (values.empty() || !db.execute(QStringLiteral("BEGIN")))
+        return;
+    for (const QVariantList& v : values)
+        db.execute(statement, v);
+    if (!db.execute(QStringLiteral("COMMIT")))
+        db.execute(QStringLiteral("ROLLBACK"));
 }
 
 // Past the bound: the records whose file no longer matches go, then the
@@ -69,7 +55,7 @@ void prune(plat::data::SqliteConnection& db)
     const qint64 most = g_mostRecords;
     if (countRecords(db) <= most)
         return;
-    auto all = db.execute(QStringLiteral("SELECT Id, Path, Device, Inode, Size, ModifiedNs FROM FinishedFiles ORDER BY Id"));
+    auto all = db.execute(QStringLiteral("SELECT Id, Path, Device, Inode, Size, ModifiedNs FROM RowFiles ORDER BY Id"));
     if (!all)
         return;
     plat::data::Recordset& set = *all.value();
@@ -79,60 +65,90 @@ void prune(plat::data::SqliteConnection& db)
     const qint64 keep = most - most / 10;
     for (size_t i = 0; static_cast<qint64>(current.size() - i) > keep; ++i)
         stale.push_back(current[i]);
-    if (!db.execute(QStringLiteral("BEGIN")))
-        return;
+    std::vector<QVariantList> ids;
     for (const qint64 id : stale)
-        db.execute(QStringLiteral("DELETE FROM FinishedFiles WHERE Id = ?"), {id});
-    if (!db.execute(QStringLiteral("COMMIT")))
-        db.execute(QStringLiteral("ROLLBACK"));
+        ids.push_back({id});
+    inOneTransaction(db, QStringLiteral("DELETE FROM RowFiles WHERE Id = ?"), ids);
 }
 
 } // namespace
 
-bool FinishedFiles::record(const QString& path)
+bool FinishedFiles::record(const QString& path, const FileOwner& owner)
 {
     return plat::guard(false, [&] {
-        const QString at = key(path);
-        const std::optional<FileMark> mark = markOf(at);
+        const QString at = recordKey(path);
+        const std::optional<FileMark> mark = isRowIdentity(owner.row) ? markOf(at) : std::nullopt;
         plat::data::SqliteConnection* db = mark ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
         // A later file at the same path replaces the record, as the newest.
-        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) "
-                                                             "VALUES (?, ?, ?, ?, ?)"),
-                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs}));
+        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, "
+                                                             "Address, RowId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.row}));
         if (written)
             prune(*db);
         return written;
     });
 }
 
-bool FinishedFiles::holds(const QString& path)
+bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
 {
     return plat::guard(false, [&] {
-        const QString at = key(path);
-        // No such file: nothing to ask (a record of a file gone goes when the records are pruned).
-        const std::optional<FileMark> now = markOf(at);
+        const QString at = recordKey(path);
+        // No such file, or a row that owns nothing: nothing to ask (a record
+        // of a file gone goes when the records are pruned).
+        const std::optional<FileMark> now = isRowIdentity(owner.row) ? markOf(at) : std::nullopt;
         plat::data::SqliteConnection* db = now ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
-        auto found = db->execute(QStringLiteral("SELECT Device, Inode, Size, ModifiedNs FROM FinishedFiles WHERE Path = ?"), {at});
+        auto found = db->execute(QStringLiteral("SELECT Device, Inode, Size, ModifiedNs, Address, RowId FROM RowFiles WHERE Path = ?"), {at});
         if (!found || found.value()->eof())
             return false;
-        if (markIn(*found.value(), 0) == *now)
-            return true;
-        forget(at);
-        return false;
+        const plat::data::Recordset& set = *found.value();
+        if (markIn(set, 0) != *now) {
+            forget(at);
+            return false;
+        }
+        return FileOwner{set.value(4).toString(), set.value(5).toString()} == owner;
     });
 }
 
 void FinishedFiles::forget(const QString& path)
 {
     plat::guard(false, [&] {
-        const QString at = key(path);
+        const QString at = recordKey(path);
         plat::data::SqliteConnection* db = ConexaoArquivosConcluidos();
-        return !at.isEmpty() && db && db->execute(QStringLiteral("DELETE FROM FinishedFiles WHERE Path = ?"), {at});
+        return !at.isEmpty() && db && db->execute(QStringLiteral("DELETE FROM RowFiles WHERE Path = ?"), {at});
     });
+}
+
+void FinishedFiles::forgetRows(const std::vector<FileOwner>& owners)
+{
+    plat::guard(false, [&] {
+        std::vector<QVariantList> rows;
+        for (const FileOwner& owner : owners)
+            if (isRowIdentity(owner.row))
+                rows.push_back({owner.row, owner.address});
+        plat::data::SqliteConnection* db = rows.empty() ? nullptr : ConexaoArquivosConcluidos();
+        if (db)
+            inOneTransaction(*db, QStringLiteral("DELETE FROM RowFiles WHERE RowId = ? AND Address = ?"), rows);
+        return true;
+    });
+}
+
+QString FinishedFiles::newRowIdentity()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), kIdentityLength, 16, QLatin1Char('0'));
+}
+
+bool FinishedFiles::isRowIdentity(const QString& text)
+{
+    if (text.size() != kIdentityLength)
+        return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
 }
 
 void FinishedFiles::setMostRecordsForTests(int most)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <span>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,10 +66,21 @@ const char* const kTipsTable =
     "CREATE TABLE IF NOT EXISTS tbl_dicas ("
     "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
 
-const char* const kFinishedFilesTable =
-    "CREATE TABLE IF NOT EXISTS FinishedFiles ("
+// The files the program finished, each tied to the list row it was made
+// for (its page address and identity); and the partial files it is
+// writing, each removed at the next start when a killed run left it. An
+// older record of finished files, whose records name no row, vouches for
+// nothing any more and goes.
+const char* const kFinishedFilesTables[] = {
+    "CREATE TABLE IF NOT EXISTS RowFiles ("
     "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
-    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL)";
+    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
+    "Address TEXT NOT NULL, RowId TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
+    "CREATE TABLE IF NOT EXISTS PartialFiles ("
+    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL)",
+    "DROP TABLE IF EXISTS FinishedFiles",
+};
 // Without it no file a list names is deleted, copied or moved.
 const ArquivoLocal kArquivosConcluidos{
     QStringLiteral("O registro dos arquivos baixados"),
@@ -77,10 +89,13 @@ const ArquivoLocal kArquivosConcluidos{
 
 // Opens a database with its table; a file that was damaged, is held by
 // another process or cannot be used is told once (AvisarArquivoLocal).
-std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, const char* table,
+std::unique_ptr<plat::data::SqliteConnection> openDatabase(const QString& path, std::span<const char* const> setUp,
                                                            const ArquivoLocal& arquivo)
 {
-    plat::data::LocalDatabase opened = plat::data::openLocalDatabase(path, {QString::fromLatin1(table)});
+    QStringList statements;
+    for (const char* statement : setUp)
+        statements << QString::fromLatin1(statement);
+    plat::data::LocalDatabase opened = plat::data::openLocalDatabase(path, statements);
     if (opened.notice)
         AvisarArquivoLocal(*opened.notice, arquivo);
     return std::move(opened.connection);
@@ -177,14 +192,14 @@ void AbrirConexaoPrincipal()
 {
     principal().reset();
     principal() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                              [] { return openDatabase(caminhoBancoPrincipal(), kHistoryTable, kHistorico); });
+                              [] { return openDatabase(caminhoBancoPrincipal(), {&kHistoryTable, 1}, kHistorico); });
 }
 
 void AbrirConexaoInfo()
 {
     info().reset();
     info() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                         [] { return openDatabase(caminhoBancoInfo(), kTipsTable, kDicas); });
+                         [] { return openDatabase(caminhoBancoInfo(), {&kTipsTable, 1}, kDicas); });
 }
 
 plat::data::SqliteConnection* ConexaoArquivosConcluidos()
@@ -193,7 +208,7 @@ plat::data::SqliteConnection* ConexaoArquivosConcluidos()
     if (!finishedFilesTried()) {
         finishedFilesTried() = true;
         finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTable, kArquivosConcluidos); });
+                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTables, kArquivosConcluidos); });
     }
     return finishedFiles().get();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The local databases of the main program, in the user data folder's
 // "Db": the main one (download history, table tblUrls), the tips one
-// (table tbl_dicas) and the record of the files the program finished
-// (FinishedFiles.h), made with their tables on first use; and the
-// supported-sites file, a one-shot file of statements from outside that is
-// run once against the main database and deleted.
+// (table tbl_dicas) and the record of the files the program finished and
+// of those it is writing (FinishedFiles.h, PartialFilesRecord.h), made
+// with their tables on first use; and the supported-sites file, a one-shot
+// file of statements from outside that is run once against the main
+// database and deleted.
 
 #include <QString>
 
@@ -24,8 +25,9 @@ plat::data::SqliteConnection* ConexaoInfo();
 // connection null for the rest of the run. Each is told once.
 void AbrirConexaoPrincipal();
 void AbrirConexaoInfo();
-// The record of finished files, opened on first use as the others are
-// (null when that fails, and not tried again until the connections close).
+// The record of finished and partial files, opened on first use as the
+// others are (null when that fails, and not tried again until the
+// connections close).
 // A database of its own: the supported-sites file's statements may change
 // every table of the main one, and no outside text may vouch for a file.
 plat::data::SqliteConnection* ConexaoArquivosConcluidos();

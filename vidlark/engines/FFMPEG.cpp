@@ -398,6 +398,8 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             if (cancelled) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
             } else if (written && !cut) {
+                // Whole: no partial file any more, whatever the event's host does.
+                m_parcial.keep();
                 ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
                 result = true;
             } else if (cut) {
@@ -430,6 +432,8 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     if (reservationUntouched())
         QFile::remove(m_reserva->path);
     m_reserva.reset();
+    // A failure's output was removed above: nothing of it stays.
+    m_parcial.remove();
     plat::forms::Screen().setMousePointer(pointers::Default);
     m_convertendo = false;
     return result;

@@ -43,6 +43,7 @@
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Event.h"
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/Errors.h"
 #include "vidlark/engines/RemainingTime.h"
 
@@ -211,6 +212,9 @@ private:
     // is complete so no text is matched in halves.
     QString m_pendingLine;
     std::optional<Reservation> m_reserva;
+    // The reserved output while the converter writes it: a partial file
+    // until the conversion succeeds, removed if the engine goes first.
+    plat::PartialFile m_parcial;
     std::unique_ptr<clsDOS> m_dosFile;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

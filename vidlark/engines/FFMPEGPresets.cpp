@@ -119,6 +119,7 @@ QString FFMPEG::reserveOutput(const QString& wanted)
             return {};
         }
         m_reserva = Reservation{path, uint64_t(made.st_dev), uint64_t(made.st_ino), nanoseconds(made.st_mtim), nanoseconds(made.st_ctim)};
+        m_parcial = plat::PartialFile(QFile::encodeName(path));
         return path;
     }
     return {};

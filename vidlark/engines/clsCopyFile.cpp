@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,12 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/Options.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
@@ -155,10 +159,23 @@ Moved moveBytes(int in, int out, int64_t length, bool& kernel, std::vector<char>
     return {moved, std::nullopt, false};
 }
 
+// The number of a copy stopped by Cancelar: no file error, no message.
+constexpr int kStopped = 0;
+
+// A test seam: a long copy moves no more bytes a second than the option
+// VIDLARK_COPY_RATE says, as onto a slow disk; 0 (or none): no limit.
+int64_t copyRate()
+{
+    bool ok = false;
+    const qint64 rate = plat::option(QStringLiteral("VIDLARK_COPY_RATE"), QString()).trimmed().toLongLong(&ok);
+    return ok && rate > 0 ? rate : 0;
+}
+
 // The copy itself. Nothing of the object is used once the loop pumps: the
-// host may release the object from a pumped message.
+// host may release the object from a pumped message. `stop` turns true
+// when the copy is to stop.
 std::optional<FileError> copyFile(const QString& source, const QString& destination, int64_t block,
-                                  ProgressTarget& progress)
+                                  ProgressTarget& progress, const std::shared_ptr<const bool>& stop)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     Descriptor in(::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC));
@@ -185,15 +202,9 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     if (created < 0)
         return FileError{75};
     Descriptor out(created);
-    struct PartFile {
-        QByteArray path;
-        bool keep = false;
-        ~PartFile()
-        {
-            if (!keep)
-                ::unlink(path.constData());
-        }
-    } part{partPath};
+    // Removed whatever way the copy ends but the whole one; the end of the
+    // process removes it too.
+    plat::PartialFile part(partPath);
 
     std::vector<char> buffer;
     if (total < block) {
@@ -207,14 +218,27 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     } else {
         // Large steps, the loop kept running between them, the bar moved at
         // the start and then at most every kProgressInterval.
-        const int64_t step = std::max(kStep, 2 * block);
+        const int64_t rate = copyRate();
+        const int64_t step = rate > 0 ? std::clamp(rate / 10, int64_t(4096), std::max(kStep, 2 * block)) : std::max(kStep, 2 * block);
+        QElapsedTimer started;
+        started.start();
+        // The loop runs; false when the copy is to stop.
+        auto pump = [&](int64_t written) {
+            plat::DoEvents();
+            while (rate > 0 && !*stop && started.elapsed() < written * 1000 / rate) {
+                plat::WaitMessageTimeout(static_cast<int>(std::min<int64_t>(written * 1000 / rate - started.elapsed(), 100)));
+                plat::DoEvents();
+            }
+            return !*stop;
+        };
         // The kernel's copy is a fast path: with the plain paths forced the
         // bytes go through the buffer, the way other file systems take.
         bool kernel = plat::fastPaths();
         int64_t written = 0;
         int64_t lastReport = plat::ClockMilliseconds();
         progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });
-        plat::DoEvents();
+        if (!pump(written))
+            return FileError{kStopped};
         while (written < total) {
             const Moved moved = moveBytes(in.get(), out.get(), std::min(step, total - written), kernel, buffer);
             if (moved.error)
@@ -222,12 +246,14 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
             if (moved.bytes == 0)
                 break; // the source became shorter while it was copied
             written += moved.bytes;
-            plat::DoEvents();
+            if (!pump(written))
+                return FileError{kStopped};
             const int64_t now = plat::ClockMilliseconds();
             if (now - lastReport >= kProgressInterval) {
                 lastReport = now;
                 progress.apply([&](vellumark::IProgressBar& bar) { bar.setValue(percentage(written, total)); });
-                plat::DoEvents();
+                if (!pump(written))
+                    return FileError{kStopped};
             }
         }
     }
@@ -235,11 +261,16 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
         return fileError(errno, destination);
     if (::rename(partPath.constData(), QFile::encodeName(destination).constData()) != 0)
         return fileError(errno, destination);
-    part.keep = true;
+    part.keep();
     return std::nullopt;
 }
 
 } // namespace
+
+void clsCopyFile::Cancelar()
+{
+    *m_stop = true;
+}
 
 bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress)
 {
@@ -263,9 +294,11 @@ bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, ve
             && target.st_ino == source.st_ino)
             return false;
 
-        const std::optional<FileError> error = copyFile(SourceFile, Destination, block, progress);
+        const std::optional<FileError> error = copyFile(SourceFile, Destination, block, progress, m_stop);
         if (!error)
             return true;
+        if (error->number == kStopped)
+            return false;
         const QString prompt = QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(SourceFile)
                                + QStringLiteral("</b> não pôde ser copiado.<br><br>") + QString::number(error->number)
                                + TextoErroArquivo(error->number);

@@ -4,13 +4,15 @@
 // than a block is copied in one read and one write; a longer one moves in
 // large steps (in the kernel where the two files allow it), the loop
 // running after each step and the bar set at the start and then at most
-// ten times a second. One object per copy; the copy cannot be stopped once
-// started.
+// ten times a second. One object per copy; a long copy stops when asked to
+// (Cancelar) from a message its loop runs.
 //
 // The bytes go to a temporary file in the destination's folder that takes
-// the destination's name only once every byte is written: a failed copy
-// leaves no partial file under that name, and an existing destination stays
-// as it was until then. Sizes are 64-bit.
+// the destination's name only once every byte is written: a failed or
+// stopped copy leaves no partial file under that name, and an existing
+// destination stays as it was until then. The temporary file is one of the
+// process's partial files (platform/net/PartialFiles.h): it goes also when
+// the process ends half-way. Sizes are 64-bit.
 //
 // A file error ends the copy with a warning that names the source file and
 // the error's number and text (53 not found, 55 busy, 61 disk full, 68
@@ -18,6 +20,7 @@
 // access errors, 76 folder not found).
 
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
@@ -40,9 +43,13 @@ public:
     // objProgress (may be null) gets Min 0, Max 100 and the percentage
     // written; it is left alone once it has been destroyed.
     bool Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress);
+    // Stops the copy under way at its next step: Copy then returns false
+    // without a message, its temporary file removed.
+    void Cancelar();
 
 private:
     int32_t m_cacheSize = 32000;
+    std::shared_ptr<bool> m_stop = std::make_shared<bool>(false);
 };
 
 } // namespace vidlark

@@ -28,15 +28,15 @@ QString literal(const QString& text)
     return vellumark::VL::MarkupLiteral(text);
 }
 
-// The row's finished file when the program's record says it made it; else
-// empty, after the message that says why.
-QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta)
+// The row's finished file when the program's record says it made it for
+// the row; else empty, after the message that says why.
+QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const FileOwner& dono)
 {
     if (!QFileInfo(arquivo).isFile()) {
         host.MsgBox(kNaoBaixado, caixas::Aviso);
         return QString();
     }
-    const QString proprio = ArquivoDaLinha(arquivo, pasta);
+    const QString proprio = ArquivoDaLinha(arquivo, pasta, dono);
     if (proprio.isEmpty())
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(arquivo)
                         + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista ou foi alterado depois do download, e "
@@ -56,7 +56,8 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     const int32_t chave = g.RowData(g.Row());
     const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
     const QString pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
-    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha);
+    const FileOwner dono = DonoDaLinha(g, g.Row());
+    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha, dono);
     if (origem.isEmpty())
         return;
     QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
@@ -71,7 +72,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     // The picker let the loop run: the file may have gone or changed meanwhile.
-    if (arquivoDaLinha(host, origem, pastaDaLinha).isEmpty())
+    if (arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())
         return;
     const QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
@@ -122,12 +123,14 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         return;
     }
     if (!copiar) {
-        // The record follows the file: the new one is the program's, the old path no more.
-        FinishedFiles::record(destino);
+        // The copy let the loop run: the row is found again by its key. The
+        // record follows the file: the new one is the row's (the user's when
+        // the row left the list meanwhile), the old path no more.
+        const int32_t linha = core.LocalizarLinha(chave);
+        if (linha >= 0)
+            FinishedFiles::record(destino, dono);
         if (ApagarArquivoExato(origem))
             FinishedFiles::forget(origem);
-        // The copy let the loop run: the row is found again by its key.
-        const int32_t linha = core.LocalizarLinha(chave);
         if (linha >= 0) {
             g.setCellText(linha, coluna::Pasta, pasta);
             g.setCellText(linha, coluna::Arquivo, destino);

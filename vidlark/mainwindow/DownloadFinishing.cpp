@@ -17,6 +17,7 @@
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
 namespace vidlark {
@@ -118,7 +119,9 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 const QString destino = copiarParaPasta(Linha, chave, Arquivo, falhou);
                 if (gone())
                     return;
-                if (Linha >= 0) {
+                // A copy the session's end stopped leaves its row as it was,
+                // to be finished at the next start.
+                if (Linha >= 0 && !(falhou && FimDaSessao)) {
                     if (falhou) {
                         MarcarFalha(Linha);
                         g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
@@ -157,7 +160,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     } else {
                         MarcarConcluida(Linha);
                         g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
-                        FinishedFiles::record(conv.ArquivoConvertido());
+                        FinishedFiles::record(conv.ArquivoConvertido(), DonoDaLinha(g, Linha, true));
                         // "Keep a copy of the original": the download goes beside the converted file too.
                         if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
                             bool falhou = false;
@@ -203,12 +206,14 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
         if (gone())
             return QString();
     }
-    if (copiou)
-        FinishedFiles::record(destino);
     if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
     host().MostrarBarra(BarraProgresso::CopiaMovida, false);
+    // The copy let the loop run: the row is found again by its key. Its file
+    // is recorded as its own (the user's when the row left the list meanwhile).
     linha = LocalizarLinha(chave);
+    if (copiou && linha >= 0)
+        FinishedFiles::record(destino, DonoDaLinha(g, linha, true));
     falhou = !copiou;
     return copiou ? destino : QString();
 }

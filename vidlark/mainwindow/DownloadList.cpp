@@ -7,8 +7,10 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/ListFiles.h"
 
 namespace vidlark {
 
@@ -180,6 +182,8 @@ void MainWindowCore::RemoverUrl()
         host().MsgBox(refused, caixas::Aviso);
         return;
     }
+    // The files the row made stay, the user's from now on.
+    FinishedFiles::forgetRows(DonosDasLinhas(g, {row}));
     g.RemoveRow(row);
     LinhasMudaram();
     ListaAlterada = true;

@@ -213,6 +213,8 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             // A failed row keeps no link (the pass below drops it).
             if (linha.link && f[8] != QLatin1String("S"))
                 g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
+            if (!linha.identidade.isEmpty())
+                DefinirIdentidadeDaLinha(g, row, linha.identidade);
             CentralizarCelulas(row);
             if (limitar) {
                 chaves.push_back(chave);

@@ -58,7 +58,17 @@ void DownloadClsEngine::Cancelar()
 bool CopyFileCopier::Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra)
 {
     clsCopyFile copier;
-    return copier.Copy(origem, destino, barra);
+    const std::shared_ptr<std::vector<clsCopyFile*>> emCurso = m_emCurso;
+    emCurso->push_back(&copier);
+    const bool copiou = copier.Copy(origem, destino, barra);
+    std::erase(*emCurso, &copier);
+    return copiou;
+}
+
+void CopyFileCopier::Cancelar()
+{
+    for (clsCopyFile* copia : *m_emCurso)
+        copia->Cancelar();
 }
 
 double CopyFileCopier::EspacoLivre(const QString& pasta)

@@ -6,12 +6,14 @@
 // MotorFFMPEG.
 
 #include <memory>
+#include <vector>
 
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
 namespace vidlark {
 
 class DownloadCls;
+class clsCopyFile;
 
 class DownloadClsEngine final : public IDownloadEngine {
 public:
@@ -33,8 +35,14 @@ private:
 class CopyFileCopier final : public IFileCopier {
 public:
     bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra) override;
+    void Cancelar() override;
     double EspacoLivre(const QString& pasta) override;
     QString ExtensaoArquivo(const QString& arquivo) override;
+
+private:
+    // The copies under way (one may run inside another's loop); shared with
+    // each, which may outlive the copier.
+    std::shared_ptr<std::vector<clsCopyFile*>> m_emCurso = std::make_shared<std::vector<clsCopyFile*>>();
 };
 
 } // namespace vidlark

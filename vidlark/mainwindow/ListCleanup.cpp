@@ -1,6 +1,8 @@
 #include "vidlark/mainwindow/ListCleanup.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
@@ -57,7 +59,8 @@ EmProcesso emProcesso(const MainWindowCore& core)
     return {ocupado ? core.ChaveLinhaAtual : 0, core.ChaveLinhaFinalizando()};
 }
 
-// Removes the rows the test picks, read from the bottom, in one pass.
+// Removes the rows the test picks, read from the bottom, in one pass; the
+// record forgets the files they made, which are the user's from now on.
 void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& remover)
 {
     IDownloadGrid& g = core.grid();
@@ -67,6 +70,7 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
         for (int32_t linha = g.ListCount() - 1; linha >= 0; --linha)
             if (remover(linha))
                 linhas.push_back(linha);
+        FinishedFiles::forgetRows(DonosDasLinhas(g, linhas));
         g.RemoveRows(linhas);
     }
     core.LinhasMudaram();
@@ -103,7 +107,7 @@ void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& man
     if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
         ApagarArquivoExato(temporario);
     const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
-    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta));
+    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), DonoDaLinha(g, linha));
     if (!proprio.isEmpty()) {
         if (ApagarArquivoExato(proprio))
             FinishedFiles::forget(proprio);
@@ -220,6 +224,10 @@ void ExcluirListaDownloads(MainWindowCore& core)
     if (convertendo(core, kAguardeLimpeza) || core.AlgumOcupado() || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
+    // The files the rows made stay, the user's from now on.
+    std::vector<int32_t> todas(static_cast<size_t>(std::max(g.ListCount(), 0)));
+    std::iota(todas.begin(), todas.end(), 0);
+    FinishedFiles::forgetRows(DonosDasLinhas(g, todas));
     g.Clear();
     core.LinhasMudaram();
     g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoLimpaComBarra : kLarguraFormatoLimpa);

@@ -7,11 +7,15 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "vidlark/core/FinishedFiles.h"
+#include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
 
 namespace {
+
+// The cell whose tag holds the row's identity: its file's.
+constexpr int32_t kColunaIdentidade = coluna::Arquivo;
 
 bool stat(const QString& path, struct stat& out)
 {
@@ -56,15 +60,45 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)
     return pai == dentro || pai.startsWith(dentro.endsWith(u'/') ? dentro : dentro + u'/');
 }
 
-QString ArquivoDaLinha(const QString& arquivo, const QString& pasta)
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono)
 {
     const QString texto = arquivo.trimmed(), dentro = pasta.trimmed();
     if (texto.isEmpty() || !QDir::isAbsolutePath(texto) || !QDir::isAbsolutePath(dentro))
         return QString();
     const QString limpo = QDir::cleanPath(texto);
-    if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro) || !FinishedFiles::holds(limpo))
+    if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro) || !FinishedFiles::holds(limpo, dono))
         return QString();
     return limpo;
+}
+
+FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar)
+{
+    FileOwner dono{g.RowTag(linha), IdentidadeDaLinha(g, linha)};
+    if (dono.row.isEmpty() && criar && linha >= 0 && linha < g.ListCount()) {
+        dono.row = FinishedFiles::newRowIdentity();
+        g.setCellTag(linha, kColunaIdentidade, dono.row);
+    }
+    return dono;
+}
+
+QString IdentidadeDaLinha(const IDownloadGrid& g, int32_t linha)
+{
+    const QString identidade = g.CellTag(linha, kColunaIdentidade);
+    return FinishedFiles::isRowIdentity(identidade) ? identidade : QString();
+}
+
+void DefinirIdentidadeDaLinha(IDownloadGrid& g, int32_t linha, const QString& identidade)
+{
+    g.setCellTag(linha, kColunaIdentidade, FinishedFiles::isRowIdentity(identidade) ? identidade : QString());
+}
+
+std::vector<FileOwner> DonosDasLinhas(const IDownloadGrid& g, const std::vector<int32_t>& linhas)
+{
+    std::vector<FileOwner> donos;
+    for (const int32_t linha : linhas)
+        if (QString identidade = IdentidadeDaLinha(g, linha); !identidade.isEmpty())
+            donos.push_back({g.RowTag(linha), std::move(identidade)});
+    return donos;
 }
 
 bool MesmoArquivo(const QString& a, const QString& b)

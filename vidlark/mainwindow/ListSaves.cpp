@@ -18,6 +18,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/ListFiles.h"
 
 namespace vidlark {
 
@@ -44,7 +45,7 @@ void MainWindowCore::linhaListaTb(int32_t row, QString& campos, QByteArray& said
         campos += QLatin1Char('\t');
         campos += col == coluna::Status ? NumeroStatusListaTb(ValorStatus(g.CellText(row, col))) : g.CellText(row, col);
     }
-    AcrescentarLinhaListaTb(saida, campos, g.CellTag(row, coluna::Titulo));
+    AcrescentarLinhaListaTb(saida, campos, g.CellTag(row, coluna::Titulo), IdentidadeDaLinha(g, row));
 }
 
 void MainWindowCore::ExportarTb(const QString& Caminho)

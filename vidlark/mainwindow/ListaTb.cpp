@@ -10,7 +10,8 @@ namespace vidlark {
 namespace {
 
 constexpr qsizetype kCamposMinimos = 11;
-constexpr qsizetype kCamposLidos = 12;
+constexpr qsizetype kCamposComLink = 12;
+constexpr qsizetype kCamposLidos = 13;
 
 // One line's text in the file's encoding.
 QString decodificar(QByteArrayView linha, bool utf8)
@@ -22,7 +23,7 @@ QString decodificar(QByteArrayView linha, bool utf8)
     return text;
 }
 
-// The line's first twelve fields (more are ignored).
+// The line's first thirteen fields (more are ignored).
 QStringList campos(const QString& linha)
 {
     QStringList out;
@@ -170,7 +171,10 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
             continue;
         }
         linha.link.reset();
+        linha.identidade.clear();
         if (f.size() >= kCamposLidos)
+            linha.identidade = f.takeLast();
+        if (f.size() >= kCamposComLink)
             linha.link = f.takeLast();
         linha.campos = std::move(f);
         return true;
@@ -198,14 +202,14 @@ QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
     QString campos;
     for (const ListaTbLinha& linha : linhas) {
         campos = linha.campos.join(QLatin1Char('\t'));
-        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()));
+        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()), linha.identidade);
     }
     if (linhas.empty())
         bytes = "\r\n";
     return bytes;
 }
 
-void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link)
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade)
 {
     qsizetype fim = campos.size();
     while (fim > 0 && campos[fim - 1] == QLatin1Char(' '))
@@ -216,6 +220,10 @@ void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView lin
     campos.truncate(fim);
     campos += QLatin1Char('\t');
     campos += link;
+    if (!identidade.isEmpty()) {
+        campos += QLatin1Char('\t');
+        campos += identidade;
+    }
     campos += QStringLiteral("\r\n");
     saida += QStringView(campos).sliced(inicio).toUtf8();
 }

@@ -2,7 +2,10 @@
 // The download list file (".Tb"): one line per row, ended by CR LF, fields
 // separated by TAB, no header, no quoting. Fields: 0 "S" or "N" (the row's
 // check mark), 1 the page address, 2 to 10 the nine columns of the list
-// (the status as a bare number), 11 the cached media link.
+// (the status as a bare number), 11 the cached media link, and 12 the
+// row's identity (FinishedFiles.h), written only for a row that has one:
+// a reader that knows twelve fields ignores it, as it ignores any field
+// past the twelfth.
 //
 // Text is UTF-8 without a byte-order mark; a file whose bytes are not valid
 // UTF-8 is an older list, read as Windows-1252. A list without rows is one
@@ -25,6 +28,8 @@ struct ListaTbLinha {
     QStringList campos;
     // Field 11; none when the line has no twelfth field.
     std::optional<QString> link;
+    // Field 12 as it stands; empty when the line has none.
+    QString identidade;
 };
 
 struct ListaTbLeitura {
@@ -58,7 +63,7 @@ private:
 // is read: a row comes out as soon as its line is whole, and a line longer
 // than any row is passed over as it comes, so neither a file's bytes nor
 // its rows are ever held whole. Lines without a TAB (blank lines) are no
-// rows; fields past the twelfth are ignored. Each line is decoded alone.
+// rows; fields past the thirteenth are ignored. Each line is decoded alone.
 class LinhasListaTb {
 public:
     // `utf8`: the text of the file is UTF-8 (Utf8EmBlocos said so over the
@@ -91,11 +96,13 @@ private:
 ListaTbLeitura LerListaTb(const QByteArray& bytes);
 
 // The file's bytes: each line is its fields joined by TABs, blanks trimmed
-// at both ends, then a TAB and the link (empty when none).
+// at both ends, then a TAB and the link (empty when none), then a TAB and
+// the identity when there is one.
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
 // One such line appended to `saida`: `campos` holds fields 0 to 10 joined
-// by TABs (its blanks are trimmed here, in place).
-void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link);
+// by TABs (its blanks are trimmed here, in place); `identidade` empty for
+// a row without one.
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade);
 
 // Blanks (spaces only) removed at both ends, as the format trims.
 QString AparaBrancos(const QString& text);

@@ -85,7 +85,12 @@ void EncerrarSessao(MainWindowCore& core)
     // stopping the work may take a while, and the session may end meanwhile.
     core.SalvarPendente();
     // The work stops as on the ribbon's cancel: the transfer's partial file
-    // and the converter's output go, the converter ends.
+    // and the converter's output go, the converter ends. A copy to the
+    // row's folder (or the user's copy or move) stops too, its partial file
+    // removed: a copy let run on would end after the list was written,
+    // leaving a whole file no row names.
+    if (core.Copiando)
+        core.copier().Cancelar();
     if (core.converter().Convertendo())
         core.converter().Cancelar();
     if (core.download().Baixando()) {

@@ -34,7 +34,8 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
 // not refused and asks nothing (FimDaSessao); a save due is written at
 // once; the conversion, the transfer and the link search stop as on a
-// cancel; the list is written.
+// cancel, and a copy stops with its partial file removed (its row stays
+// unfinished); the list is written.
 void EncerrarSessao(MainWindowCore& core);
 
 // Load step 12: the banners from fields 3 to 5 of the start-up reply

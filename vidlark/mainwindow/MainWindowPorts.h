@@ -95,6 +95,9 @@ public:
     virtual ~IFileCopier() = default;
     // clsCopyFile.Copy: true when every byte arrived; shows its own file errors.
     virtual bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra) = 0;
+    // Stops the copies under way (from a message their loop runs): each
+    // Copiar returns false without a message, its partial file removed.
+    virtual void Cancelar() = 0;
     // Free bytes of the volume holding the folder; 0 when unknown.
     virtual double EspacoLivre(const QString& pasta) = 0;
     // The usual extension of the media file's container ("flv" when unknown).

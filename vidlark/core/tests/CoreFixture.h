@@ -2,7 +2,8 @@
 // Set-up shared by the core's tests: a private home (registry store, user
 // data, documents), the headless display with a fresh window layer, a
 // recorder in place of the program's error handler (which would end the
-// test program), and the library clock back on the system clock afterwards.
+// test program), and afterwards the library clock back on the system clock
+// and the local databases closed (the next test's home has its own).
 
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include "platform/display/Display.h"
@@ -24,6 +26,7 @@
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/foundation/Now.h"
+#include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/TratarErro.h"
 
 namespace coretest {
@@ -46,10 +49,22 @@ protected:
     void TearDown() override
     {
         vidlark::setErrorHandler(m_previousHandler);
+        vidlark::FecharConexoes();
         vellumark::setNowForTests(std::nullopt);
         plat::forms::clearPopupMenuAnswers();
         plat::DoEvents();
         WindowLayerFixture::TearDown();
+    }
+
+    // A file of the home (its folders made), holding `bytes`; its path.
+    QString writeInHome(const QString& name, const QByteArray& bytes = QByteArray("conteúdo")) const
+    {
+        const QString path = home.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return path;
     }
 
     testing_support::TempHome home;

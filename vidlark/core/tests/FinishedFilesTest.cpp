@@ -1,5 +1,6 @@
 // The record of the files the program finished, on a real SQLite file:
-// which files it vouches for, and how many records it keeps.
+// which files it vouches for and to which row, what it forgets, and how
+// many records it keeps.
 #include "vidlark/core/FinishedFiles.h"
 
 #include <functional>
@@ -14,34 +15,27 @@
 
 #include "CoreFixture.h"
 #include "platform/data/SqliteConnection.h"
+#include "vidlark/core/FileMark.h"
 #include "vidlark/core/LocalDatabases.h"
 
+using vidlark::FileOwner;
 using vidlark::FinishedFiles;
 
 namespace {
+
+const FileOwner kMadeFor{QStringLiteral("http://vimeo.com/1"), QStringLiteral("0123456789abcdef")};
 
 class FinishedFilesTest : public coretest::CoreTest {
 protected:
     void TearDown() override
     {
         FinishedFiles::setMostRecordsForTests(0);
-        vidlark::FecharConexoes();
         CoreTest::TearDown();
-    }
-
-    QString write(const QString& name, const QByteArray& bytes = QByteArray("vídeo"))
-    {
-        const QString path = home.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
     }
 
     static qint64 records()
     {
-        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT COUNT(*) FROM FinishedFiles"));
+        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT COUNT(*) FROM RowFiles"));
         return rs && !rs.value()->eof() ? rs.value()->value(0).toLongLong() : -1;
     }
 };
@@ -60,7 +54,7 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         {"as it was left", [] {}, recorded, true, false},
         {"the same file by \".\" and \"..\" steps", [] {}, home.filePath(QStringLiteral("Videos/x/../Clipe.mp4")), true, false},
         {"a relative path", [] {}, QStringLiteral("Videos/Clipe.mp4"), false, false},
-        {"another file never recorded", [this] { write(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
+        {"another file never recorded", [this] { writeInHome(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
          false, false},
         {"the same size, another time",
          [&] {
@@ -68,11 +62,11 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
              ::utime(QFile::encodeName(recorded).constData(), &times);
          },
          recorded, false, true},
-        {"written anew", [this] { write(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
+        {"written anew", [this] { writeInHome(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
         // Made while the recorded one still exists: another inode, the rest alike.
         {"another file of the same bytes put in its place",
          [&] {
-             const QString made = write(QStringLiteral("Videos/novo.tmp"));
+             const QString made = writeInHome(QStringLiteral("Videos/novo.tmp"));
              ::rename(QFile::encodeName(made).constData(), QFile::encodeName(recorded).constData());
          },
          recorded, false, true},
@@ -88,18 +82,72 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         SCOPED_TRACE(c.name);
         QFile::remove(recorded);
         QFile::remove(recorded + QStringLiteral(".x"));
-        write(QStringLiteral("Videos/Clipe.mp4"));
-        ASSERT_TRUE(FinishedFiles::record(recorded));
+        writeInHome(QStringLiteral("Videos/Clipe.mp4"));
+        ASSERT_TRUE(FinishedFiles::record(recorded, kMadeFor));
         c.change();
-        EXPECT_EQ(FinishedFiles::holds(c.asked), c.holds);
+        EXPECT_EQ(FinishedFiles::holds(c.asked, kMadeFor), c.holds);
         EXPECT_EQ(records(), c.dropped ? 0 : 1);
         FinishedFiles::forget(recorded);
         EXPECT_EQ(records(), 0);
     }
-    EXPECT_FALSE(FinishedFiles::record(home.filePath(QStringLiteral("nada.mp4")))) << "no file, no record";
-    EXPECT_FALSE(FinishedFiles::record(home.path())) << "a folder is no finished file";
+    EXPECT_FALSE(FinishedFiles::record(home.filePath(QStringLiteral("nada.mp4")), kMadeFor)) << "no file, no record";
+    EXPECT_FALSE(FinishedFiles::record(home.path(), kMadeFor)) << "a folder is no finished file";
     EXPECT_EQ(records(), 0);
     EXPECT_TRUE(QFileInfo(vidlark::caminhoBancoArquivos()).isFile());
+}
+
+TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTheList)
+{
+    const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
+    const FileOwner other{QStringLiteral("http://vimeo.com/999"), QStringLiteral("fedcba9876543210")};
+    ASSERT_TRUE(FinishedFiles::record(file, kMadeFor));
+    struct Asked {
+        const char* name;
+        FileOwner owner;
+        bool holds;
+    };
+    const Asked asked[] = {
+        {"the row that made it", kMadeFor, true},
+        {"another row", other, false},
+        {"its identity under another address", {other.address, kMadeFor.row}, false},
+        {"its address under another identity", {kMadeFor.address, other.row}, false},
+        {"its address and no identity", {kMadeFor.address, QString()}, false},
+        {"an identity in capitals", {kMadeFor.address, kMadeFor.row.toUpper()}, false},
+    };
+    for (const Asked& a : asked)
+        EXPECT_EQ(FinishedFiles::holds(file, a.owner), a.holds) << a.name;
+    EXPECT_FALSE(FinishedFiles::record(file, {kMadeFor.address, QStringLiteral("x")})) << "a row without an identity owns nothing";
+
+    // Other rows leaving the list change nothing; its own row leaving
+    // leaves the file to the user.
+    FinishedFiles::forgetRows({other, {other.address, kMadeFor.row}, {kMadeFor.address, QString()}});
+    EXPECT_TRUE(FinishedFiles::holds(file, kMadeFor));
+    FinishedFiles::forgetRows({other, kMadeFor});
+    EXPECT_FALSE(FinishedFiles::holds(file, kMadeFor));
+    EXPECT_EQ(records(), 0);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(FinishedFilesTest, RecordsOfAnOlderRecordNamingNoRowVouchForNothing)
+{
+    const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
+    const std::optional<vidlark::FileMark> mark = vidlark::markOf(file);
+    ASSERT_TRUE(mark);
+    {
+        // The record as an older program left it: files without their rows.
+        QDir().mkpath(QFileInfo(vidlark::caminhoBancoArquivos()).absolutePath());
+        auto old = plat::data::SqliteConnection::open(vidlark::caminhoBancoArquivos());
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(old.value()->execute(QStringLiteral("CREATE TABLE FinishedFiles (Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+                                                        "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, "
+                                                        "ModifiedNs INTEGER NOT NULL)")));
+        ASSERT_TRUE(old.value()->execute(QStringLiteral("INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES (?, ?, ?, ?, ?)"),
+                                         {file, mark->device, mark->inode, mark->size, mark->modifiedNs}));
+    }
+    EXPECT_FALSE(FinishedFiles::holds(file, kMadeFor));
+    EXPECT_FALSE(FinishedFiles::holds(file, {kMadeFor.address, QString()}));
+    EXPECT_EQ(records(), 0);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(FinishedFilesTest, RecordsPastTheBoundGoStaleFirstThenOldest)
@@ -107,26 +155,26 @@ TEST_F(FinishedFilesTest, RecordsPastTheBoundGoStaleFirstThenOldest)
     FinishedFiles::setMostRecordsForTests(10);
     QStringList files;
     for (int i = 0; i < 10; ++i) {
-        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
-        ASSERT_TRUE(FinishedFiles::record(files.last()));
+        files << writeInHome(QStringLiteral("Videos/%1.mp4").arg(i));
+        ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     }
     EXPECT_EQ(records(), 10);
     // Three files gone: their records make the room.
     for (int i : {2, 5, 7})
         QFile::remove(files[i]);
-    files << write(QStringLiteral("Videos/10.mp4"));
-    ASSERT_TRUE(FinishedFiles::record(files.last()));
+    files << writeInHome(QStringLiteral("Videos/10.mp4"));
+    ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     EXPECT_EQ(records(), 8);
     for (int i = 0; i <= 10; ++i)
-        EXPECT_EQ(FinishedFiles::holds(files[i]), i != 2 && i != 5 && i != 7) << i;
+        EXPECT_EQ(FinishedFiles::holds(files[i], kMadeFor), i != 2 && i != 5 && i != 7) << i;
     // All still there: the oldest go, down to nine tenths.
     for (int i = 11; i < 14; ++i) {
-        files << write(QStringLiteral("Videos/%1.mp4").arg(i));
-        ASSERT_TRUE(FinishedFiles::record(files.last()));
+        files << writeInHome(QStringLiteral("Videos/%1.mp4").arg(i));
+        ASSERT_TRUE(FinishedFiles::record(files.last(), kMadeFor));
     }
     EXPECT_EQ(records(), 9);
-    EXPECT_FALSE(FinishedFiles::holds(files[0]) || FinishedFiles::holds(files[1]));
-    EXPECT_TRUE(FinishedFiles::holds(files[3]) && FinishedFiles::holds(files[13]));
+    EXPECT_FALSE(FinishedFiles::holds(files[0], kMadeFor) || FinishedFiles::holds(files[1], kMadeFor));
+    EXPECT_TRUE(FinishedFiles::holds(files[3], kMadeFor) && FinishedFiles::holds(files[13], kMadeFor));
 }
 
 } // namespace

@@ -107,7 +107,8 @@ const LocalDatabase kDatabases[] = {
      "INSERT INTO tbl_dicas (c_codigo, c_texto) VALUES (1, 'Clipe')", "SELECT c_texto FROM tbl_dicas"},
     // Opened on first use.
     {"finished files", caminhoBancoArquivos, [] { ConexaoArquivosConcluidos(); }, ConexaoArquivosConcluidos,
-     "INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES ('Clipe', 1, 2, 3, 4)", "SELECT Path FROM FinishedFiles"},
+     "INSERT INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, Address, RowId) VALUES ('Clipe', 1, 2, 3, 4, 'a', 'b')",
+     "SELECT Path FROM RowFiles"},
 };
 
 // The bytes of a small SQLite database of the user's own.

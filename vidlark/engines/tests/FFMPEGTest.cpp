@@ -15,6 +15,7 @@
 
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Screen.h"
+#include "platform/net/PartialFiles.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/MediaClips.h"
 #include "testing/UserPermissions.h"
@@ -541,6 +542,58 @@ TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
     EXPECT_FALSE(engine->Cancelado());
     EXPECT_TRUE(engine->ArquivoEntrada().isEmpty());
     EXPECT_TRUE(engine->ArquivoConvertido().isEmpty());
+}
+
+namespace {
+
+// What the conversion tells the process's record of its partial files.
+QStringList g_partialNotes;
+
+} // namespace
+
+// The output under way is one of the process's partial files while the
+// converter writes it: kept once the conversion succeeds, gone when it
+// fails or when the engine goes first.
+TEST_F(FFMPEGTest, TheOutputUnderWayIsAPartialFileUntilTheConversionSucceeds)
+{
+    plat::setPartialFileJournal({[](const char* p) { g_partialNotes << QStringLiteral("made ") + QFile::decodeName(p); },
+                                 [](const char* p) { g_partialNotes << QStringLiteral("done ") + QFile::decodeName(p); }});
+    struct Case {
+        const char* name;
+        const char* script;
+        bool (*engineGoesAt)(const QString& message); // null: it stays
+        bool kept;
+    };
+    const Case cases[] = {
+        {"succeeds", "printf data > \"$out\"; exit 0", nullptr, true},
+        {"fails", "printf data > \"$out\"; exit 1", nullptr, false},
+        {"the engine goes at the news of its success", "printf data > \"$out\"; exit 0",
+         [](const QString& m) { return m.startsWith(QStringLiteral("<b>Parabéns</b>")); }, true},
+        {"the engine goes first", "printf parte > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30", isReport, false},
+    };
+    const QString output = out(QStringLiteral("p.mp3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_partialNotes.clear();
+        if (!engine) {
+            engine = std::make_unique<FFMPEG>();
+            watch(*engine);
+        }
+        ScopedEnv script("FAKE_SCRIPT", QString::fromLatin1(c.script));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/p")));
+        FFMPEG* raw = engine.get();
+        if (c.engineGoesAt)
+            raw->ProgressoConversao.connect([&](int16_t, const QString& m) {
+                if (c.engineGoesAt(m))
+                    engine.reset();
+            });
+        const bool converted = raw->Converter(home.path());
+        EXPECT_EQ(converted, c.kept && !c.engineGoesAt);
+        EXPECT_EQ(QFile::exists(output), c.kept);
+        EXPECT_EQ(g_partialNotes, (QStringList{QStringLiteral("made ") + output, QStringLiteral("done ") + output}));
+        QFile::remove(output);
+    }
+    plat::setPartialFileJournal({});
 }
 
 TEST_F(FFMPEGTest, AnOutputFolderThatCannotBeMadeIsChosenAgain)

@@ -1,5 +1,5 @@
-// The copy: progress values, replacing, refusing, file errors and a
-// progress bar that goes away while the copy pumps.
+// The copy: progress values, replacing, refusing, file errors, a progress
+// bar that goes away while the copy pumps, and a copy stopped half-way.
 #include "vidlark/engines/clsCopyFile.h"
 
 #include <atomic>
@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/net/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+#include "testing/ScopedEnv.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/tests/CoreFixture.h"
@@ -267,4 +270,46 @@ TEST_F(ClsCopyFile, ABarDestroyedByAPumpedMessageIsNoLongerWritten)
     EXPECT_EQ(log.size(), valuesWhenGone);
     EXPECT_EQ(read(home.filePath(QStringLiteral("out.flv"))), read(source));
     plat::DestroyWindow(form);
+}
+
+namespace {
+
+// The partial files the copy tells the process's record of them, made and done.
+QStringList g_journal;
+
+} // namespace
+
+// Stopped from a message its loop runs, at its start or half-way (slowed by
+// the test seam): no destination, the old one as it was, no partial file,
+// no message. The partial file was one of the process's while it lasted.
+TEST_F(ClsCopyFile, ACopyStoppedFromItsLoopLeavesNothingBehind)
+{
+    testing_support::ScopedEnv slow("VIDLARK_COPY_RATE", QStringLiteral("2000000"));
+    const QString source = write(QStringLiteral("in.flv"), 4000000);
+    plat::setPartialFileJournal({[](const char* p) { g_journal << QStringLiteral("made ") + QFile::decodeName(p); },
+                                 [](const char* p) { g_journal << QStringLiteral("done ") + QFile::decodeName(p); }});
+    for (const int afterMs : {0, 300}) {
+        SCOPED_TRACE(afterMs);
+        g_journal.clear();
+        const QString destination = write(QStringLiteral("out.flv"), 10, 'z');
+        clsCopyFile copy;
+        const plat::UINT_PTR timer = plat::SetTimer(0, 0, static_cast<plat::UINT>(afterMs), [&](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+            plat::KillTimer(0, id);
+            EXPECT_EQ(leftovers().size(), 1);
+            copy.Cancelar();
+        });
+        ASSERT_NE(timer, plat::UINT_PTR(0));
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(copy.Copy(source, destination, nullptr));
+        EXPECT_LT(took.elapsed(), 1500) << "stopped well before the two seconds it would take";
+        EXPECT_EQ(read(destination).size(), 10);
+        EXPECT_TRUE(leftovers().isEmpty());
+        ASSERT_EQ(g_journal.size(), 2) << g_journal.join(u' ').toStdString();
+        EXPECT_TRUE(g_journal[0].startsWith(QStringLiteral("made ") + home.path() + QStringLiteral("/.out.flv.")));
+        EXPECT_EQ(g_journal[1], QStringLiteral("done ") + g_journal[0].mid(5));
+    }
+    plat::setPartialFileJournal({});
+    EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
 }

@@ -28,13 +28,13 @@ void verificar(const vidlark::ListaTbLeitura& leitura)
     for (const vidlark::ListaTbLinha& linha : leitura.linhas) {
         if (linha.campos.size() != 11)
             __builtin_trap();
-        qsizetype tamanho = linha.link ? linha.link->size() : 0;
+        qsizetype tamanho = (linha.link ? linha.link->size() : 0) + linha.identidade.size();
         for (const QString& campo : linha.campos) {
             if (!limpo(campo))
                 __builtin_trap();
             tamanho += campo.size();
         }
-        if ((linha.link && !limpo(*linha.link)) || tamanho > vidlark::kMaiorLinhaListaTb)
+        if ((linha.link && !limpo(*linha.link)) || !limpo(linha.identidade) || tamanho > vidlark::kMaiorLinhaListaTb)
             __builtin_trap();
     }
 }

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 
 #include "MainWindowFixture.h"
+#include "vidlark/core/FinishedFiles.h"
+#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace mainwindowtest {
 namespace {
@@ -45,6 +48,12 @@ const FinishCase kFinishCases[] = {
          }
          EXPECT_EQ(t.cell(0, Arquivo), t.folder + QStringLiteral("Clipe.flv"));
          EXPECT_EQ(t.cell(1, Arquivo), t.folder + QStringLiteral("Clipe(1).flv"));
+         // Each file recorded as its own row's: the other row, of the same
+         // address, owns neither.
+         for (int32_t row : {0, 1}) {
+             EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, row))) << row;
+             EXPECT_FALSE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, 1 - row))) << row;
+         }
          EXPECT_TRUE(QFile::exists(t.folder + QStringLiteral("Clipe(1).flv")));
          EXPECT_TRUE(t.converter->conversions.isEmpty());
          EXPECT_TRUE(QFile::exists(t.arquivo)) << "the download stays for a later run";
@@ -63,6 +72,7 @@ const FinishCase kFinishCases[] = {
          EXPECT_EQ(t.cell(row, Arquivo), t.folder + QStringLiteral("Música.mp3"));
          EXPECT_EQ(t.cell(row, Status), QStringLiteral("100%"));
          EXPECT_TRUE(t.copier->copies.isEmpty());
+         EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, row)));
      }},
     {"keep a copy of the original: converted and copied beside",
      [](Finishing& t) {
@@ -165,6 +175,18 @@ const FinishCase kFinishCases[] = {
          }
          EXPECT_FALSE(QFile::exists(QFileInfo(t.folder).dir().absolutePath() + QStringLiteral("/../fora.flv")));
          EXPECT_TRUE(t.host->boxes.empty());
+     }},
+    {"the session ends during the copy: the copy stops, the row is left as it was",
+     [](Finishing& t) {
+         const int32_t row = t.downloaded(QStringLiteral("Grande"), QStringLiteral("Não Converter"), 20);
+         t.copier->during = [&t] { vidlark::EncerrarSessao(*t.core); };
+         t.finish(row);
+         EXPECT_TRUE(t.copier->cancelada);
+         EXPECT_FALSE(QFile::exists(t.folder + QStringLiteral("Grande.flv")));
+         EXPECT_FALSE(t.failed(row));
+         EXPECT_EQ(t.cell(row, Status), QStringLiteral("87%"));
+         EXPECT_TRUE(t.cell(row, Arquivo).isEmpty());
+         EXPECT_TRUE(QFile::exists(t.arquivo)) << "the download stays for the next start";
      }},
     {"the row removed during the copy: the step ends quietly",
      [](Finishing& t) {

@@ -21,6 +21,7 @@
 #include "platform/runtime/Windows1252.h"
 #include "testing/LoopWait.h"
 #include "vidlark/mainwindow/ListCleanup.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListMenu.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
@@ -63,6 +64,8 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Концерт"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
     flex->setCellText(1, Arquivo, done);
     flex->setCellTag(1, Titulo, QStringLiteral("https://media.test/k.flv"));
+    // The row made its file: it has an identity, which the file keeps.
+    const QString identity = vidlark::DonoDaLinha(*grid, 1, true).row;
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Falhou 😢"), QStringLiteral("[AVI] Avi Fullscreen 4:3"), QStringLiteral("37 %"));
     core->MarcarFalha(2);
     const QString file = path("lista.Tb");
@@ -75,8 +78,8 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     EXPECT_TRUE(lines[3].isEmpty());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines[i].endsWith('\r')) << i;
-    EXPECT_EQ(lines[1], QStringLiteral("N\thttp://vimeo.com/2\tКонцерт\tNão Converter\tvimeo.com\t100\t%1\t%2\t\tN\t\thttps://media.test/k.flv\r")
-                            .arg(folder, done)
+    EXPECT_EQ(lines[1], QStringLiteral("N\thttp://vimeo.com/2\tКонцерт\tNão Converter\tvimeo.com\t100\t%1\t%2\t\tN\t\thttps://media.test/k.flv\t%3\r")
+                            .arg(folder, done, identity)
                             .toUtf8());
     EXPECT_TRUE(lines[2].contains("\t37\t"));
     EXPECT_TRUE(lines[2].contains("\tS\tN\t\t\r")) << "failed, and its cached link dropped";
@@ -92,6 +95,8 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     EXPECT_EQ(cell(0, Status), QStringLiteral("0%"));
     EXPECT_EQ(cell(2, Status), QStringLiteral("0%")) << "no finished file: back to 0%";
     EXPECT_EQ(flex->CellTag(1, Titulo), QStringLiteral("https://media.test/k.flv"));
+    EXPECT_EQ(vidlark::IdentidadeDaLinha(*grid, 1), identity);
+    EXPECT_TRUE(vidlark::IdentidadeDaLinha(*grid, 0).isEmpty()) << "a row that made no file has none";
     EXPECT_TRUE(failed(2));
     EXPECT_FALSE(failed(1));
     EXPECT_EQ(flex->RowTag(0), QStringLiteral("http://vimeo.com/1"));
@@ -151,14 +156,16 @@ TEST_F(ListFile, TableOfFiles)
         {"an older list in Windows-1252", plat::toWindows1252(QStringLiteral("N\thttp://vimeo.com/1\tVídeo Ação\tNão Converter\t0\t0\t/tmp/\t\t\tN\t\r\n")),
          {QStringLiteral("Vídeo Ação")}, 0, [](ListFile& t) { EXPECT_EQ(t.cell(0, Formato), QStringLiteral("Não Converter")); }},
         {"outside text is cleaned",
-         "N\thttp://vimeo.com/1\t../../.bashrc\tNão Converter\tx\t0\tvideos/../..\t\t\tN\t\tfile:///etc/passwd\r\n"
-         "N\thttp://vimeo.com/2\t-rf\tNão Converter\tx\t0\t/tmp/../home/\t\t\tN\t\tftp://m.test/a\r\n",
+         "N\thttp://vimeo.com/1\t../../.bashrc\tNão Converter\tx\t0\tvideos/../..\t\t\tN\t\tfile:///etc/passwd\t../0123456789ab\r\n"
+         "N\thttp://vimeo.com/2\t-rf\tNão Converter\tx\t0\t/tmp/../home/\t\t\tN\t\tftp://m.test/a\t0123456789abcdef\r\n",
          {QStringLiteral("bashrc"), QStringLiteral("rf")}, 0,
          [](ListFile& t) {
              EXPECT_TRUE(t.cell(0, Pasta).isEmpty()) << "a relative folder is no folder";
              EXPECT_EQ(t.cell(1, Pasta), QStringLiteral("/home/"));
              EXPECT_TRUE(t.flex->CellTag(0, Titulo).isEmpty()) << "only web links are cached";
              EXPECT_TRUE(t.flex->CellTag(1, Titulo).isEmpty());
+             EXPECT_TRUE(vidlark::IdentidadeDaLinha(*t.grid, 0).isEmpty()) << "only a row identity is kept";
+             EXPECT_EQ(vidlark::IdentidadeDaLinha(*t.grid, 1), QStringLiteral("0123456789abcdef"));
          }},
     };
     for (const FileCase& c : cases) {
@@ -679,7 +686,7 @@ TEST_F(ListFile, AMillionRowsWrittenAreReadBack)
         QString campos;
         for (int i = 0; i < kRows && novo.erro() == 0; ++i) {
             campos = fields(i) + QString(extra, u'x');
-            vidlark::AcrescentarLinhaListaTb(bloco, campos, QString());
+            vidlark::AcrescentarLinhaListaTb(bloco, campos, QString(), QString());
             if (bloco.size() >= 1024 * 1024)
                 novo.escrever(std::exchange(bloco, QByteArray()));
         }
@@ -742,7 +749,7 @@ TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsReadAndSaved)
 
 TEST(ListaTbBytes, LinesAndFields)
 {
-    const vidlark::ListaTbLeitura r = vidlark::LerListaTb("S\tu\t1\t2\t3\t4\t5\t6\t7\t8\t9\tlink\textra\r\n"
+    const vidlark::ListaTbLeitura r = vidlark::LerListaTb("S\tu\t1\t2\t3\t4\t5\t6\t7\t8\t9\tlink\tid\textra\r\n"
                                                           "N\tu\t1\t2\t3\t4\t5\t6\t7\t8\t9\t\r\n"
                                                           "N\tu\t1\t2\t3\t4\t5\t6\t7\t8\t9\n"
                                                           "N\tu\t1\r\n");
@@ -751,9 +758,14 @@ TEST(ListaTbBytes, LinesAndFields)
     EXPECT_EQ(r.linhas[0].link, std::optional<QString>(QStringLiteral("link")));
     EXPECT_EQ(r.linhas[1].link, std::optional<QString>(QString())) << "twelve fields, the last empty";
     EXPECT_FALSE(r.linhas[2].link) << "eleven fields: no link";
+    EXPECT_EQ(r.linhas[0].identidade, QStringLiteral("id")) << "the thirteenth field, no further one";
+    EXPECT_TRUE(r.linhas[1].identidade.isEmpty());
     EXPECT_EQ(r.linhas[0].campos.size(), 11);
     // Blanks at the end of field 10 go; an empty link leaves the TAB.
-    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral(" N"), QStringLiteral("u"), QStringLiteral("t ")}, QString()}}), QByteArray("N\tu\tt\t\r\n"));
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral(" N"), QStringLiteral("u"), QStringLiteral("t ")}, QString(), QString()}}),
+              QByteArray("N\tu\tt\t\r\n"));
+    // An identity after the link.
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QString(), QStringLiteral("ab")}}), QByteArray("N\tu\t\tab\r\n"));
 }
 
 } // namespace

@@ -272,13 +272,17 @@ public:
     bool falhar = false;
     std::function<void()> during;
     QStringList copies;
+    // Cancelar was called during the last copy, which then copied nothing.
+    bool cancelada = false;
     bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar*) override
     {
         copies << destino;
+        cancelada = false;
         if (during)
             during();
-        return !falhar && QFile::copy(origem, destino);
+        return !falhar && !cancelada && QFile::copy(origem, destino);
     }
+    void Cancelar() override { cancelada = true; }
     double EspacoLivre(const QString&) override { return livre; }
     QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
 };

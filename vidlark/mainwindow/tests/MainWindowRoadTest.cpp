@@ -35,6 +35,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/ribbon/USRibbon.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
@@ -184,7 +185,9 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_GE(lines.size(), 2);
     const QList<QByteArray> fields = lines[0].split('\t');
-    ASSERT_EQ(fields.size(), 12);
+    // The row made a file: its identity comes last.
+    ASSERT_EQ(fields.size(), 13);
+    EXPECT_TRUE(vidlark::FinishedFiles::isRowIdentity(QString::fromUtf8(fields[12].trimmed()))) << fields[12].constData();
     EXPECT_EQ(fields[5], "100");
     EXPECT_EQ(QString::fromUtf8(fields[7]), folder + QStringLiteral("Clipe.mp3"));
     EXPECT_TRUE(fields[8].isEmpty());

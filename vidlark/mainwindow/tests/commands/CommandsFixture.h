@@ -24,6 +24,7 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ModShutDown.h"
@@ -121,11 +122,11 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // A file of that name holding `bytes`, recorded as one the program
-    // finished (as the queue's finishing step records it).
-    static QString finishedFile(const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))
+    // finished for the row (as the queue's finishing step records it).
+    QString finishedFile(int32_t row, const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))
     {
         writeFile(path, bytes);
-        EXPECT_TRUE(vidlark::FinishedFiles::record(path)) << path.toStdString();
+        EXPECT_TRUE(vidlark::FinishedFiles::record(path, vidlark::DonoDaLinha(core->grid(), row, true))) << path.toStdString();
         return path;
     }
     // The list's context menu on the row, the entry chosen by its caption

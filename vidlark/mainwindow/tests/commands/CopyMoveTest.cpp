@@ -17,8 +17,9 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        source = finishedFile(folder + QStringLiteral("Clipe.mp3"), QByteArray(4096, 'm'));
+        source = folder + QStringLiteral("Clipe.mp3");
         row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
+        finishedFile(row, source, QByteArray(4096, 'm'));
         target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
         QDir().mkpath(target);
         copier->during = [this] {
@@ -135,6 +136,7 @@ TEST_F(CopyMove, AnExistingFileReplacedWhenTheUserSaysSo)
 TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
 {
     const QString letter = writeFile(home.filePath(QStringLiteral("Documentos/carta.odt")));
+    const QString identity = vidlark::IdentidadeDaLinha(core->grid(), row);
     const QString tabbed = target + QStringLiteral("a\tb/");
     QDir().mkpath(tabbed);
     struct Case {
@@ -146,6 +148,12 @@ TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
     const Case cases[] = {
         {"a file the row names but the program did not make", [&] { grid->setCellText(row, Arquivo, letter); },
          [&] { grid->setCellText(row, Arquivo, source); }, QString(), "não foi baixado pelo Vidlark para este item da lista"},
+        // As a list naming the file would give it: another row's identity or address.
+        {"the row's file asked for by another identity",
+         [&] { vidlark::DefinirIdentidadeDaLinha(core->grid(), row, QStringLiteral("0000000000000001")); },
+         [&] { vidlark::DefinirIdentidadeDaLinha(core->grid(), row, identity); }, QString(), "não foi baixado pelo Vidlark para este item da lista"},
+        {"the row's file asked for by another address", [&] { grid->setRowTag(row, QStringLiteral("http://vimeo.com/999")); },
+         [&] { grid->setRowTag(row, QStringLiteral("http://vimeo.com/1")); }, QString(), "não foi baixado pelo Vidlark para este item da lista"},
         {"a link in place of the row's file",
          [&] {
              QFile::rename(source, source + QStringLiteral(".x"));

@@ -81,9 +81,10 @@ TEST_F(ListCleanup, DeleteInvalidAndTheWholeList)
 TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
 {
     const QString page1 = QStringLiteral("http://vimeo.com/11"), page2 = QStringLiteral("http://vimeo.com/12");
-    const QString done = finishedFile(folder + QStringLiteral("Pronto.mp3"));
+    const QString done = folder + QStringLiteral("Pronto.mp3");
     const QString elsewhere = writeFile(home.filePath(QStringLiteral("Documentos/carta.odt")));
     const int32_t r1 = addRow(page1, QStringLiteral("Pronto"), QStringLiteral("100%"), done);
+    finishedFile(r1, done);
     const int32_t r2 = addRow(page2, QStringLiteral("Falhou"), QStringLiteral("30%"), elsewhere);
     fail(r2);
     grid->setCellTag(r1, Titulo, QStringLiteral("http://media.test/velho.flv"));
@@ -136,12 +137,14 @@ TEST_F(ListCleanup, RestartDeletesOnlyTheRowsOwnFiles)
 
 // What counts as the file the program made for a row: the only one a
 // restart deletes and a copy or a move takes.
-TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedInTheRowsFolder)
+TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedForItInItsFolder)
 {
-    const QString own = finishedFile(folder + QStringLiteral("Clipe.mp3"));
+    const int32_t row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"));
+    const QString own = finishedFile(row, folder + QStringLiteral("Clipe.mp3"));
     const QString named = writeFile(folder + QStringLiteral("Nomeado.mp3"));
-    const QString deeper = finishedFile(folder + QStringLiteral("sub/Clipe.mp3"));
-    const QString outside = finishedFile(home.filePath(QStringLiteral("Clipe.mp3")));
+    const QString deeper = finishedFile(row, folder + QStringLiteral("sub/Clipe.mp3"));
+    const QString outside = finishedFile(row, home.filePath(QStringLiteral("Clipe.mp3")));
+    const vidlark::FileOwner dono = vidlark::DonoDaLinha(core->grid(), row);
     ASSERT_TRUE(QFile::link(home.path(), folder + QStringLiteral("casa")));
     struct OwnCase {
         const char* name;
@@ -160,8 +163,47 @@ TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedInTheRowsFolder)
     };
     for (const OwnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vidlark::ArquivoDaLinha(c.file, c.rowFolder), c.own);
+        EXPECT_EQ(vidlark::ArquivoDaLinha(c.file, c.rowFolder, dono), c.own);
     }
+    // The same file, asked for by a row that did not make it: a row of a list
+    // naming it (another address, no identity or another one), and a row of
+    // the same address added anew.
+    const int32_t again = addRow(dono.address, QStringLiteral("Clipe"));
+    for (const vidlark::FileOwner& other :
+         {vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), QString()}, vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), dono.row},
+          vidlark::DonoDaLinha(core->grid(), again, true)})
+        EXPECT_TRUE(vidlark::ArquivoDaLinha(own, folder, other).isEmpty()) << other.address.toStdString() << " " << other.row.toStdString();
+}
+
+// Once a row has left the list (cleared, removed, the list deleted) the
+// record forgets its files: they stay, and no row may delete or move them
+// any more, not even one that comes back with its address and identity.
+TEST_F(ListCleanup, ARowLeavingTheListLeavesItsFilesToTheUser)
+{
+    const struct {
+        const char* entry;
+        int answer;
+    } commandsThatRemove[] = {
+        {"Limpar downloads concluídos", 6},
+        {"Remover download", 6},
+        {"Excluir lista de downloads", 6},
+    };
+    for (const auto& c : commandsThatRemove) {
+        SCOPED_TRACE(c.entry);
+        const QString file = folder + QStringLiteral("Casamento.mp3");
+        const int32_t row = addRow(QStringLiteral("http://vimeo.com/7"), QStringLiteral("Casamento"), QStringLiteral("100%"), file);
+        finishedFile(row, file);
+        const vidlark::FileOwner dono = vidlark::DonoDaLinha(core->grid(), row);
+        ASSERT_EQ(vidlark::ArquivoDaLinha(file, folder, dono), file);
+        answer(c.answer);
+        menu(row, QString::fromUtf8(c.entry));
+        EXPECT_EQ(grid->ListCount(), 0);
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(vidlark::ArquivoDaLinha(file, folder, dono).isEmpty());
+        QFile::remove(file);
+    }
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+    EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 
 } // namespace

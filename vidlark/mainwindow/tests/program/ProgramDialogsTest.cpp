@@ -31,14 +31,9 @@ using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
 constexpr int kBaixarX = 215, kBaixarY = 82;
-// The list's menu: "Remover download", "Alterar local do arquivo" and
-// "Importar lista" (their places among the entries, and the separators
-// above them).
-struct MenuEntry {
-    int entry;
-    int separatorsBefore;
-};
-constexpr MenuEntry kRemover{2, 1}, kAlterarLocal{9, 3}, kImportar{15, 5};
+using programtest::kAlterarLocal;
+using programtest::kImportar;
+using programtest::kRemover;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
@@ -89,7 +84,7 @@ protected:
             10000);
         return found;
     }
-    bool choose(int row, MenuEntry e) { return !program.chooseFromListMenu(row, e.entry, e.separatorsBefore).isEmpty(); }
+    bool choose(int row, programtest::ListMenuEntry e) { return !program.chooseFromListMenu(row, e).isEmpty(); }
     // SIGTERM; true once the program ended by itself with 0 within 3 s.
     bool endsOnSigterm()
     {

@@ -145,10 +145,10 @@ TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
     ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
     program.closeBoxesUntilQuiet();
     // "Mover para pasta..." on the second row: refused, so no folder is asked for.
-    ASSERT_FALSE(program.chooseFromListMenu(1, 12, 3).isEmpty());
+    ASSERT_FALSE(program.chooseFromListMenu(1, programtest::kMoverParaPasta).isEmpty());
     program.closeBoxesUntilQuiet();
     // "Reiniciar todos os downloads" on the first, "Sim"; the run that follows fails.
-    ASSERT_FALSE(program.chooseFromListMenu(0, 4, 2).isEmpty());
+    ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kReiniciarTodos).isEmpty());
     program.closeBoxesUntilQuiet();
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(report), QByteArray("do usuário\n"));

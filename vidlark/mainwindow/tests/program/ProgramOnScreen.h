@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRect>
@@ -38,6 +39,14 @@ bool waitUntil(F&& done, int milliseconds, int pollMilliseconds = 50)
         QThread::msleep(pollMilliseconds);
     return done();
 }
+
+// The list menu's entries as chooseFromListMenu counts them: the place
+// among the entries, and the separators above.
+struct ListMenuEntry {
+    int entry, separatorsBefore;
+};
+constexpr ListMenuEntry kRemover{2, 1}, kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kAlterarLocal{9, 3}, kMoverParaPasta{12, 3},
+    kImportar{15, 5}, kExcluirLista{18, 6};
 
 class RunningProgram {
 public:
@@ -83,12 +92,10 @@ public:
         QRect main;
         for (const QString& window : windows()) {
             const QRect place = testing_support::windowGeometry(window);
-            if (place.size() == QSize(kMainWidth, kMainHeight)) {
+            if (place.size() == QSize(kMainWidth, kMainHeight))
                 main = place;
-                continue;
-            }
-            ++boxesClosed;
-            testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+            else
+                pressEnter(window);
         }
         return main;
     }
@@ -151,14 +158,14 @@ public:
     // Opens the list's menu on the row and clicks the entry at that place
     // among its 24 entries and 8 separators (7 pixels each), read from the
     // menu window's height. The menu's window, or empty when none opened.
-    QString chooseFromListMenu(int row, int entry, int separatorsBefore)
+    QString chooseFromListMenu(int row, ListMenuEntry chosen)
     {
         QString window;
         const QRect menu = openListMenu(row, &window);
         if (menu.isEmpty())
             return QString();
         const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
-        const int y = menu.top() + 3 + entry * itemHeight + separatorsBefore * 7 + itemHeight / 2;
+        const int y = menu.top() + 3 + chosen.entry * itemHeight + chosen.separatorsBefore * 7 + itemHeight / 2;
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
                                   QStringLiteral("click"), QStringLiteral("1")});
         return window;
@@ -166,6 +173,27 @@ public:
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.
     bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+    // Waits for a window of the program besides the main one (a box),
+    // closes it (Enter) and waits until it has gone; false when none came,
+    // or it stayed, until the time was over.
+    bool answerNextBox(int milliseconds = 15000)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        QString box;
+        while (box.isEmpty() && !deadline.hasExpired()) {
+            for (const QString& window : windows())
+                if (!isMain(window))
+                    box = window;
+            if (box.isEmpty())
+                QThread::msleep(50);
+        }
+        if (box.isEmpty())
+            return false;
+        pressEnter(box);
+        while (windows().contains(box) && !deadline.hasExpired())
+            QThread::msleep(50);
+        return !windows().contains(box);
+    }
     // Closes the boxes the program shows until none has come for two seconds.
     void closeBoxesUntilQuiet()
     {
@@ -181,10 +209,36 @@ public:
     // Presses the key in the program's window that has the keyboard now.
     static void key(const QString& name) { testing_support::xdotool({QStringLiteral("key"), name}); }
 
+    // Whether the window is the main window, by its size.
+    static bool isMain(const QString& window) { return testing_support::windowGeometry(window).size() == QSize(kMainWidth, kMainHeight); }
+    // Closes a box as a user does.
+    void pressEnter(const QString& window)
+    {
+        ++boxesClosed;
+        testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), QStringLiteral("Return")});
+    }
+
     // More of the program's environment ("NAME=value").
     QStringList environment;
     std::unique_ptr<plat::ChildProcess> process;
     int boxesClosed = 0;
 };
+
+// A file's bytes, "<none>" when it cannot be read.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Polls until `done` holds or the time is over; whether it holds.
+template <typename F>
+bool waitUntil(F&& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(100);
+    return done();
+}
 
 } // namespace programtest

@@ -101,7 +101,7 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
     // Meanwhile: "Excluir lista de downloads", then every question answered
     // "Sim" (a greyed entry leaves the menu open: Escape closes it).
-    const QString menu = program.chooseFromListMenu(0, 18, 6);
+    const QString menu = program.chooseFromListMenu(0, programtest::kExcluirLista);
     ASSERT_FALSE(menu.isEmpty());
     const bool whileReading = rowsIn(bytesOf(list)) == 1;
     if (program.windows().contains(menu))

@@ -13,71 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
-#include "ProgramOnScreen.h"
-#include "testing/GuiApp.h"
-#include "testing/MediaClips.h"
-#include "testing/TempHome.h"
-#include "testing/VideoSite.h"
+#include "ProgramOnASite.h"
 
 namespace {
 
 using programtest::bytesOf;
+using programtest::fieldsOf;
+using programtest::kBaixarX;
+using programtest::kBaixarY;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
 
-// "Baixar" on the ribbon, from the main window's top-left corner.
-constexpr int kBaixarX = 215, kBaixarY = 82;
-
-// The fields of the list file's line whose title is `title`.
-QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
-{
-    for (const QByteArray& line : bytesOf(list).split('\n'))
-        if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[2] == title)
-            return fields;
-    return {};
-}
-
-class ProgramSession : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing_support::guiApplication();
-        clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv);
-        ASSERT_FALSE(clip.isEmpty());
-        ASSERT_TRUE(QDir().mkpath(folder));
-    }
-    // The default list, holding `lines`.
-    void writeList(const QByteArray& lines) const
-    {
-        QFile f(list);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines);
-    }
-    // A row of the video site to copy as it comes into the folder.
-    QByteArray row(const QByteArray& title, int page = 1) const
-    {
-        return "N\t" + VideoSite::page(page).toUtf8() + '\t' + title + "\tNão Converter\t0\t0\t" + QFile::encodeName(folder)
-               + "\t\t\tN\t\t\r\n";
-    }
-    // The partial files anywhere in the home.
-    QStringList partialFiles() const
-    {
-        QStringList found;
-        for (QDirIterator it(home.path(), {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-             it.hasNext();)
-            found << it.next();
-        return found;
-    }
-
-    testing_support::TempHome home;
-    QString clip;
-    const QString folder = home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
-    const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
-};
+class ProgramSession : public programtest::ProgramOnASite {};
 
 TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
 {

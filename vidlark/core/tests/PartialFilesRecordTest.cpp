@@ -1,0 +1,100 @@
+// The record of the partial files, on a real SQLite file: what a killed
+// run left is removed at the next start, and nothing else.
+#include "vidlark/core/PartialFilesRecord.h"
+
+#include <cstdio>
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "CoreFixture.h"
+#include "platform/data/SqliteConnection.h"
+#include "platform/net/PartialFiles.h"
+#include "vidlark/core/LocalDatabases.h"
+
+using vidlark::PartialFilesRecord;
+
+namespace {
+
+class PartialFilesRecordTest : public coretest::CoreTest {
+protected:
+    void TearDown() override
+    {
+        plat::setPartialFileJournal({});
+        CoreTest::TearDown();
+    }
+
+    static QStringList recorded()
+    {
+        QStringList paths;
+        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT Path FROM PartialFiles ORDER BY Path"));
+        for (plat::data::Recordset* set = rs ? rs.value().get() : nullptr; set && !set->eof(); set->moveNext())
+            paths << set->value(0).toString();
+        return paths;
+    }
+};
+
+TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse)
+{
+    // The run that was killed: its partial files recorded as they were made.
+    struct Left {
+        const char* name;
+        std::function<void(const QString&)> after; // what became of the file since
+        bool there;                                // something is at its name after the start
+    };
+    const Left left[] = {
+        {"as it was left, grown since", [this](const QString& p) { writeInHome(QFileInfo(p).fileName(), "mais bytes"); }, false},
+        // Made while the recorded one still exists: another inode.
+        {"another file put in its place",
+         [this](const QString& p) { std::rename(QFile::encodeName(writeInHome(QStringLiteral("outro"))).constData(), QFile::encodeName(p).constData()); },
+         true},
+        {"a link put in its place",
+         [this](const QString& p) {
+             QFile::remove(p);
+             QFile::link(writeInHome(QStringLiteral("alvo.flv")), p);
+         },
+         true},
+        {"gone", [](const QString& p) { QFile::remove(p); }, false},
+    };
+    QStringList paths;
+    for (int i = 0; i < int(std::size(left)); ++i) {
+        paths << writeInHome(QStringLiteral("clip%1.flv.%2.part").arg(i).arg(0xabc0 + i, 0, 16));
+        PartialFilesRecord::made(QFile::encodeName(paths.last()).constData());
+    }
+    // One finished meanwhile, and one the record never held.
+    const QString finished = writeInHome(QStringLiteral(".Casamento.flv.1f.part"));
+    PartialFilesRecord::made(QFile::encodeName(finished).constData());
+    PartialFilesRecord::done(QFile::encodeName(finished).constData());
+    const QString users = writeInHome(QStringLiteral("notas.part"));
+    EXPECT_EQ(recorded().size(), int(std::size(left)));
+    for (int i = 0; i < int(std::size(left)); ++i)
+        left[i].after(paths[i]);
+
+    // The next start.
+    EXPECT_EQ(PartialFilesRecord::start(), 1);
+    for (int i = 0; i < int(std::size(left)); ++i)
+        EXPECT_EQ(QFileInfo(paths[i]).exists() || QFileInfo(paths[i]).isSymLink(), left[i].there) << left[i].name;
+    EXPECT_TRUE(QFileInfo(paths[2]).isSymLink());
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("alvo.flv"))));
+    EXPECT_TRUE(QFile::exists(finished) && QFile::exists(users));
+    EXPECT_TRUE(recorded().isEmpty());
+
+    // From then on this run's partial files are recorded while they are partial.
+    const QString kept = writeInHome(QStringLiteral("download.flv.7.part"));
+    const QString dropped = writeInHome(QStringLiteral(".copia.flv.8.part"));
+    {
+        plat::PartialFile keeping(QFile::encodeName(kept));
+        plat::PartialFile dropping(QFile::encodeName(dropped));
+        EXPECT_EQ(recorded(), (QStringList{dropped, kept}));
+        keeping.keep();
+        EXPECT_EQ(recorded(), QStringList{dropped});
+    }
+    EXPECT_TRUE(recorded().isEmpty());
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QFile::exists(dropped));
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Runs under Xvfb: the program itself, with a private home and a loopback
+// video site, and the files it makes. SIGTERM during the copy of a finished
+// download into the row's folder stops the copy: no file no row names, no
+// hidden partial file, and the next run makes the file under its own name.
+// A partial file of a run killed outright is gone once the program starts
+// again, and a file of the same kind it never made stays. A file the
+// program made for a row is the user's once the row has left the list: a
+// list naming it, under another row, neither moves nor deletes it.
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "ProgramOnASite.h"
+
+namespace {
+
+using programtest::bytesOf;
+using programtest::fieldsOf;
+using programtest::kBaixarX;
+using programtest::kBaixarY;
+using programtest::RunningProgram;
+using programtest::waitUntil;
+using testing_support::VideoSite;
+
+class ProgramFiles : public programtest::ProgramOnASite {
+protected:
+    // The clip grown to `bytes` (the site serves it; the copy takes long
+    // enough to be caught in steps when slowed).
+    void growClip(qint64 bytes)
+    {
+        QFile f(clip);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        if (f.size() < bytes)
+            f.write(QByteArray(bytes - f.size(), '\0'));
+    }
+    // Starts the program on the home, then "Baixar".
+    void startAndDownload(RunningProgram& program)
+    {
+        ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+        ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
+    }
+};
+
+TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFile)
+{
+    constexpr qint64 kSize = 1 << 20;
+    growClip(kSize);
+    VideoSite site(clip);
+    writeList(row("Grande"));
+    {
+        // The copy into the folder takes four seconds.
+        RunningProgram program;
+        program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 4);
+        startAndDownload(program);
+        ASSERT_TRUE(waitUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); },
+                              30000))
+            << inFolder();
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
+        EXPECT_TRUE(program.endsWithin(3000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        // Neither a whole file no row names nor a hidden partial one.
+        EXPECT_EQ(inFolder(), "");
+        const QList<QByteArray> fields = fieldsOf(list, "Grande");
+        ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
+        EXPECT_TRUE(fields[7].isEmpty()) << "not finished";
+    }
+
+    // The next run finishes the row under the file's own name.
+    RunningProgram again;
+    startAndDownload(again);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, 60000));
+    ASSERT_TRUE(again.close());
+    EXPECT_EQ(inFolder(), "Grande.flv");
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("Grande.flv")), bytesOf(clip));
+    EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
+}
+
+TEST_F(ProgramFiles, APartialFileOfAKilledRunIsGoneAfterTheNextStart)
+{
+    QString left;
+    {
+        // Slow: the transfer lasts far longer than the test waits.
+        VideoSite site(clip, std::chrono::milliseconds(300));
+        writeList(row("Clipe"));
+        RunningProgram program;
+        startAndDownload(program);
+        // Bytes written to it: the program has recorded it by then.
+        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, 30000));
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGKILL), 0);
+        ASSERT_TRUE(program.process->waitForFinished(10000));
+        ASSERT_EQ(partialFiles().size(), 1);
+        left = partialFiles().first();
+    }
+    // Beside it, a file of the same kind the program never made.
+    const QString stranger = QFileInfo(left).absolutePath() + QStringLiteral("/Clipe.flv.1234abcd.part");
+    {
+        QFile f(stranger);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do usuário\n");
+    }
+
+    RunningProgram again;
+    ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(bytesOf(stranger), QByteArray("do usuário\n"));
+    ASSERT_TRUE(again.close());
+}
+
+TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)
+{
+    const QString wedding = folder + QStringLiteral("Casamento.flv");
+    {
+        // Downloaded for its row, which then goes with "Limpar downloads concluídos".
+        VideoSite site(clip);
+        writeList(row("Casamento"));
+        RunningProgram program;
+        startAndDownload(program);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, 60000));
+        ASSERT_TRUE(program.answerNextBox()) << "the run's report";
+        ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kLimparConcluidos));
+        ASSERT_TRUE(program.answerNextBox()) << "Sim";
+        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    }
+    ASSERT_TRUE(fieldsOf(list, "Casamento").isEmpty()) << bytesOf(list).constData();
+    const QByteArray kept = bytesOf(wedding);
+    ASSERT_EQ(kept, bytesOf(clip));
+
+    // The list open now, from anywhere: its row, another one, names the file in its folder.
+    writeList(QStringLiteral("N\thttp://vimeo.com/999\tOutro\tNão Converter\tvimeo.com\t100\t%1\t%2\t\tN\t\t\r\n").arg(folder, wedding).toUtf8());
+    // Nothing leaves the machine: every connection goes to a closed port.
+    RunningProgram program;
+    program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    // "Mover para pasta...": refused, so no folder is asked for.
+    ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kMoverParaPasta));
+    ASSERT_TRUE(program.answerNextBox());
+    // "Reiniciar todos os downloads", "Sim"; the run that follows fails.
+    ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kReiniciarTodos));
+    ASSERT_TRUE(program.answerNextBox()) << "Sim";
+    program.closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+
+    EXPECT_EQ(bytesOf(wedding), kept);
+    int copies = 0;
+    for (QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        copies += it.nextFileInfo().fileName().contains(QStringLiteral("Casamento")) ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    // The restart did run: the row was written back as not finished.
+    const QList<QByteArray> fields = fieldsOf(list, "Outro");
+    ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
+    EXPECT_EQ(fields[5], "0");
+}
+
+} // namespace
