@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/runtime/KeptAside.h"
 #include "vidlark/core/FileErrors.h"
 
 namespace vidlark {
@@ -51,20 +52,6 @@ int abrir(const QByteArray& name, int flags, mode_t mode = 0)
         fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// Renames without replacing anything at the new name; false with errno set.
-bool renomearSemSubstituir(const QByteArray& de, const QByteArray& para)
-{
-    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a second name never replaces either.
-    if (::link(de.constData(), para.constData()) != 0)
-        return false;
-    ::unlink(de.constData());
-    return true;
 }
 
 // The name of a temporary file of a write of `caminho`: its name, a dot
@@ -109,7 +96,7 @@ QString darNomeGuardado(const QByteArray& de, const QString& caminho)
 {
     for (int i = 0; i < kTentativas; ++i) {
         const QString novo = nomeGuardado(caminho, i);
-        if (renomearSemSubstituir(de, QFile::encodeName(novo)))
+        if (plat::renameWithoutReplacing(QFile::decodeName(de), novo))
             return novo;
         if (errno != EEXIST)
             return QString();

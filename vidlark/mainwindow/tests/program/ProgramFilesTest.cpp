@@ -122,7 +122,7 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
         startAndDownload(program);
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, 60000));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
-        ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kLimparConcluidos));
+        ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kLimparConcluidos).isEmpty());
         ASSERT_TRUE(program.answerNextBox()) << "Sim";
         ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     }
@@ -137,10 +137,10 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
     program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     // "Mover para pasta...": refused, so no folder is asked for.
-    ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kMoverParaPasta));
+    ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kMoverParaPasta).isEmpty());
     ASSERT_TRUE(program.answerNextBox());
     // "Reiniciar todos os downloads", "Sim"; the run that follows fails.
-    ASSERT_TRUE(program.chooseFromListMenu(0, programtest::kReiniciarTodos));
+    ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kReiniciarTodos).isEmpty());
     ASSERT_TRUE(program.answerNextBox()) << "Sim";
     program.closeBoxesUntilQuiet();
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();

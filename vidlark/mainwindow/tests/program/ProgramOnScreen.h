@@ -224,21 +224,4 @@ public:
     int boxesClosed = 0;
 };
 
-// A file's bytes, "<none>" when it cannot be read.
-inline QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-// Polls until `done` holds or the time is over; whether it holds.
-template <typename F>
-bool waitUntil(F&& done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(100);
-    return done();
-}
-
 } // namespace programtest
