@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "../VideoSite.h"
+#include "glimra/tests/VideoSite.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/DesktopTools.h"
 #include "testing/GuiApp.h"
