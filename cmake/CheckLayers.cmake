@@ -1,18 +1,39 @@
-# cmake -DROOT=<folder> -P CheckLayers.cmake <layer>...
+# cmake -DROOT=<folder> [-DINCLUDE_PATH=<folders>] [-DOUTSIDE="<folders>"] -P CheckLayers.cmake <layer>...
 #
 # Holds the includes of a program's folder to its layers. Each <layer> is a
 # folder below ROOT followed by the folders it may include besides its own,
-# separated by blanks ("media core engines"). A file belongs to the deepest
-# layer holding it; its include of "<name of ROOT>/<path>" is allowed when
-# <path> lies in that same layer or below a folder the layer names. Files
-# right in ROOT (the program) may include anything; a file that no layer
+# separated by blanks ("media core engines"); the layer "." is ROOT itself.
+# A file belongs to the deepest layer holding it. Every include is resolved
+# as the compiler resolves it: a quoted one in the includer's folder first,
+# then, as an angled one, in the folders of INCLUDE_PATH (a list; ROOT's
+# parent folder unless given), whose first folder is the project's root.
+# The file it names is allowed when it lies in the includer's layer or below
+# a folder the layer names; files right in ROOT, when no layer "." holds
+# them, may include anything of ROOT. A file of the project outside ROOT is
+# allowed when it lies below a folder of OUTSIDE (separated by blanks,
+# named from the project's root). An include that resolves nowhere is a system or library
+# header and passes, unless it names "<name of ROOT>/..." (a file that is
+# gone or not made yet is still held by its name). A file that no layer
 # holds is a fault, so that a new folder gets its rule. An include that
 # climbs with ".." is a fault anywhere: it would name a file by where the
-# includer sits, out of sight of the layers. Every C++ source and header
-# is read, whatever its extension. Fails naming every offending file and
+# includer sits, out of sight of the layers. Every C++ source and header is
+# read, whatever its extension. Fails naming every offending file and
 # include.
 
+cmake_policy(VERSION 3.25)
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 get_filename_component(prefix "${ROOT}" NAME)
+if(NOT INCLUDE_PATH)
+  get_filename_component(INCLUDE_PATH "${ROOT}" DIRECTORY)
+endif()
+set(include_path)
+foreach(folder ${INCLUDE_PATH})
+  get_filename_component(folder "${folder}" ABSOLUTE)
+  list(APPEND include_path "${folder}")
+endforeach()
+list(GET include_path 0 project)
+file(RELATIVE_PATH root_in_project "${project}" "${ROOT}")
+string(REGEX MATCHALL "[^ \t]+" outside_folders "${OUTSIDE}")
 
 # The layers follow the script's name.
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -32,33 +53,70 @@ foreach(i RANGE ${first} ${last})
   set(allowed_${folder} ${words})
 endforeach()
 
-# True when `path` lies below `folder`.
+# True when `path` lies below `folder` ("." holds every path).
 function(below path folder out)
   string(LENGTH "${folder}/" n)
   string(SUBSTRING "${path}" 0 ${n} head)
-  if(head STREQUAL "${folder}/")
+  if(folder STREQUAL "." OR head STREQUAL "${folder}/")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
   endif()
 endfunction()
 
+# True when `path` lies below one of the folders that follow.
+function(below_any path out)
+  foreach(folder ${ARGN})
+    below("${path}" "${folder}" inside)
+    if(inside)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # The deepest layer holding `path` (empty: none).
 function(layer_of path out)
   set(found "")
+  set(depth -1)
   foreach(folder ${layers})
     below("${path}" "${folder}" inside)
     string(LENGTH "${folder}" n)
-    string(LENGTH "${found}" m)
-    if(inside AND n GREATER m)
+    if(folder STREQUAL ".")
+      set(n 0)
+    endif()
+    if(inside AND n GREATER depth)
       set(found ${folder})
+      set(depth ${n})
     endif()
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<]${prefix}/")
-set(climbing_line "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?\\.\\./")
+# The file an include names, from the project's root, as the compiler finds
+# it from `folder` (empty when it finds none of the project's).
+function(resolve folder quoted target out)
+  set(candidates)
+  if(quoted)
+    list(APPEND candidates "${folder}")
+  endif()
+  list(APPEND candidates ${include_path})
+  foreach(candidate ${candidates})
+    if(NOT IS_DIRECTORY "${candidate}/${target}" AND EXISTS "${candidate}/${target}")
+      file(RELATIVE_PATH found "${project}" "${candidate}/${target}")
+      cmake_path(NORMAL_PATH found)
+      if(found MATCHES "^\\.\\./")
+        set(found "")
+      endif()
+      set(${out} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*[\">]")
 set(globs)
 foreach(extension c cc cpp cxx c++ C h hh hpp hxx h++ H inl ipp tpp ixx cppm)
   list(APPEND globs "${ROOT}/*.${extension}")
@@ -67,35 +125,60 @@ file(GLOB_RECURSE files RELATIVE "${ROOT}" ${globs})
 list(SORT files)
 set(faults)
 foreach(file ${files})
-  file(STRINGS "${ROOT}/${file}" climbing REGEX "${climbing_line}")
-  foreach(line ${climbing})
-    string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*).*$" "\\1" target "${line}")
-    list(APPEND faults "${prefix}/${file}: includes \"${target}\", a path that climbs")
-  endforeach()
-  if(NOT file MATCHES "/")
-    continue()
-  endif()
-  layer_of("${file}" own)
-  if(own STREQUAL "")
-    list(APPEND faults "${prefix}/${file}: in no layer")
-    continue()
+  set(named "${root_in_project}/${file}")
+  get_filename_component(folder "${ROOT}/${file}" DIRECTORY)
+  set(own "")
+  if(file MATCHES "/" OR "." IN_LIST layers)
+    layer_of("${file}" own)
+    if(own STREQUAL "")
+      list(APPEND faults "${named}: in no layer")
+      continue()
+    endif()
   endif()
   file(STRINGS "${ROOT}/${file}" includes REGEX "${include_line}")
   foreach(line ${includes})
-    string(REGEX REPLACE "${include_line}([^\">]*).*$" "\\1" target "${line}")
-    layer_of("${target}" theirs)
-    set(allowed FALSE)
-    if(theirs STREQUAL own)
-      set(allowed TRUE)
+    string(REGEX REPLACE "^[^\"<]*([\"<])([^\">]*).*$" "\\1;\\2" parts "${line}")
+    list(GET parts 0 mark)
+    list(GET parts 1 written)
+    if(written MATCHES "(^|/)\\.\\./")
+      list(APPEND faults "${named}: includes \"${written}\", a path that climbs")
+      continue()
     endif()
-    foreach(folder ${allowed_${own}})
-      below("${target}" "${folder}" inside)
-      if(inside)
-        set(allowed TRUE)
+    set(quoted FALSE)
+    if(mark STREQUAL "\"")
+      set(quoted TRUE)
+    endif()
+    resolve("${folder}" ${quoted} "${written}" target)
+    if(target STREQUAL "")
+      below("${written}" "${root_in_project}" by_name)
+      if(by_name)
+        set(target "${written}")
       endif()
-    endforeach()
-    if(NOT allowed)
-      list(APPEND faults "${prefix}/${file}: includes ${prefix}/${target}, above or beside ${own}")
+    endif()
+    if(target STREQUAL "")
+      continue()
+    endif()
+    set(shown "${target}")
+    if(NOT written STREQUAL target)
+      set(shown "\"${written}\" (${target})")
+    endif()
+    below("${target}" "${root_in_project}" inside_root)
+    if(NOT inside_root)
+      below_any("${target}" allowed ${outside_folders})
+      if(NOT allowed)
+        list(APPEND faults "${named}: includes ${shown}, outside what ${prefix}/ may include")
+      endif()
+      continue()
+    endif()
+    # Files right in ROOT without a layer of their own: anything of ROOT.
+    if(own STREQUAL "")
+      continue()
+    endif()
+    file(RELATIVE_PATH in_root "${ROOT}" "${project}/${target}")
+    layer_of("${in_root}" theirs)
+    below_any("${in_root}" allowed ${allowed_${own}})
+    if(NOT allowed AND NOT theirs STREQUAL own)
+      list(APPEND faults "${named}: includes ${shown}, above or beside ${own}")
     endif()
   endforeach()
 endforeach()

@@ -287,8 +287,10 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         window->setIcon(qtIcon(GetWindowIcon(topLevel)));
     if (what == WindowChange::Created || what == WindowChange::Visibility || what == WindowChange::State) {
         const bool visible = (style & WS_VISIBLE) != 0;
+        if (visible)
+            window->prepareShowing();
         if (!visible)
-            window->hide();
+            window->withdraw();
         else if (style & WS_MINIMIZE)
             window->showMinimized();
         else if (style & WS_MAXIMIZE)

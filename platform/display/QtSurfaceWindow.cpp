@@ -178,6 +178,28 @@ POINT QtSurfaceWindow::screenPoint(const QPointF& local) const
     return {r.left + static_cast<int>(local.x()), r.top + static_cast<int>(local.y())};
 }
 
+void QtSurfaceWindow::withdraw()
+{
+    if (isVisible())
+        m_withdrawn = true;
+    hide();
+}
+
+// A window manager finishes with a withdrawn window in its own time. The
+// same native window mapped again before it has may be taken for the old
+// one and left unmapped (a drop-down list closed and opened again at once,
+// on a busy desktop), so a window shows again in a new native window. One
+// that native child windows hang on (a player drawing into one) keeps its
+// own, and so does one inside one of its own events until that returns.
+void QtSurfaceWindow::prepareShowing()
+{
+    if (!m_withdrawn || isVisible())
+        return;
+    m_withdrawn = false;
+    if (handle() && m_eventDepth == 0 && findChildren<QWindow*>(Qt::FindDirectChildrenOnly).isEmpty())
+        destroy();
+}
+
 void QtSurfaceWindow::paintEvent(QPaintEvent*)
 {
     const Surface* s = GetWindowSurface(m_hwnd);

@@ -19,6 +19,12 @@ public:
     // its own events must not be deleted before that event returns.
     int m_eventDepth = 0;
 
+    // Hides the window; one the desktop showed is withdrawn from it.
+    void withdraw();
+    // Before the window shows: one withdrawn since it last showed gets a
+    // native window of its own.
+    void prepareShowing();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -42,6 +48,8 @@ private:
     // layer holds it minimised, it was restored, whether or not Qt heard of
     // the state.
     bool m_unmapped = true;
+    // Hidden since the desktop last showed it.
+    bool m_withdrawn = false;
     HWND m_hwnd;
     int m_deadKey = 0; // the Qt dead key waiting for the next character
 };

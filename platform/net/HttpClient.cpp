@@ -123,6 +123,7 @@ struct HttpClient::Transfer {
     std::int64_t reserve = 0;
     std::int64_t nextSpaceCheck = 0;
     bool noSpace = false;
+    std::function<std::optional<std::int64_t>(const QString& file)> freeSpace;
 
     std::int64_t lastReported = -1;
 
@@ -275,10 +276,23 @@ struct HttpClient::Transfer {
     // full one still ends the writes.
     bool roomFor(size_t n) const
     {
-        struct statvfs disk {};
-        if (::fstatvfs(fd, &disk) != 0)
-            return true;
-        const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        unsigned long long free = 0;
+        if (freeSpace) {
+            // Called from libcurl's callback: nothing may be thrown through it.
+            std::optional<std::int64_t> told;
+            try {
+                told = freeSpace(QFile::decodeName(partPath));
+            } catch (...) {
+            }
+            if (!told)
+                return true;
+            free = *told > 0 ? static_cast<unsigned long long>(*told) : 0;
+        } else {
+            struct statvfs disk {};
+            if (::fstatvfs(fd, &disk) != 0)
+                return true;
+            free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        }
         return free >= static_cast<unsigned long long>(reserve) + n + static_cast<unsigned long long>(kSpaceCheckStep);
     }
 
@@ -466,8 +480,10 @@ bool HttpClient::prepare(Transfer& t, const QString& url)
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64)");
     if (t.kind != Transfer::Kind::File)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.requestTimeoutMs));
-    if (t.kind == Transfer::Kind::File)
+    if (t.kind == Transfer::Kind::File) {
         t.reserve = freeSpaceReserve(m_options.freeSpaceReserve);
+        t.freeSpace = m_options.freeSpace;
+    }
     if (t.kind == Transfer::Kind::File && m_options.maxFileBytes > 0) {
         // A stated length beyond the bound is refused before any byte.
         t.fileLimit = m_options.maxFileBytes;

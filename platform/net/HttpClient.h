@@ -80,6 +80,10 @@ public:
         // falls under this many bytes; -1: kFreeSpaceReserve, or the option
         // VIDLARK_FREE_SPACE_RESERVE (bytes) when set; 0: no reserve.
         std::int64_t freeSpaceReserve = -1;
+        // The free bytes (those a user may write) of the disk that holds
+        // `file`, the temporary file of a download; none when the disk tells
+        // nothing. Unset: the file system's own figure.
+        std::function<std::optional<std::int64_t>(const QString& file)> freeSpace;
     };
 
     // The room a download leaves free on its disk, so that the session and

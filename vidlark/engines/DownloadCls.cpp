@@ -272,6 +272,7 @@ std::unique_ptr<plat::HttpClient> DownloadCls::transferClient(int64_t maxBytes)
 {
     plat::HttpClient::Options options;
     options.maxFileBytes = maxBytes;
+    options.freeSpace = m_freeSpace;
     auto client = std::make_unique<plat::HttpClient>(options);
     const std::shared_ptr<bool> alive = m_alive;
     client->onAbortCheck = [this, alive](bool& abort) {

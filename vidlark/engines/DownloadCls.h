@@ -32,7 +32,10 @@
 // pumped during Baixar: the transfer then stops and Baixar returns false.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QString>
 
@@ -96,6 +99,11 @@ public:
     void setTamanhoMaximo(int64_t bytes) { m_tamanhoMaximo = bytes; }
     // The time limit of a size request, in milliseconds (30 seconds unless set).
     void setTempoLimiteTamanhoMs(int milliseconds) { m_tempoLimiteTamanhoMs = milliseconds; }
+    // How the free space of Destino's disk is read while a transfer writes
+    // (the file system's own figure unless set): given the file being
+    // written, the bytes still free; none when the disk tells nothing.
+    using FreeSpaceReader = std::function<std::optional<int64_t>(const QString& file)>;
+    void setFreeSpaceReader(FreeSpaceReader reader) { m_freeSpace = std::move(reader); }
 
     plat::forms::Event<const QString&, int32_t> Erros;         // Mensagem, Codigo
     plat::forms::Event<int16_t, const QString&> Progresso;     // Porcentagem, Mensagem
@@ -130,6 +138,7 @@ private:
     int64_t m_tamanho = 0;
     int64_t m_tamanhoMaximo = 0;
     int m_tempoLimiteTamanhoMs = 30'000;
+    FreeSpaceReader m_freeSpace;
     bool m_cancelado = false;
     bool m_baixando = false;
     double m_horaInicio = 0;

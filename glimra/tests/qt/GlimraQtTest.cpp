@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "../VideoSite.h"
+#include "glimra/tests/VideoSite.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/DesktopTools.h"
 #include "testing/GuiApp.h"
@@ -158,19 +158,23 @@ TEST_F(GlimraOnScreen, ThePictureShowsInTheWindowAndClosingEndsTheProgram)
     EXPECT_NEAR(frame.center().y(), screen.center().y(), 2);
 
     // The middle of the area shows the test picture: many colours; the 4:3
-    // picture stands between black bars of the wider area.
+    // picture stands between black bars of the wider area. The caption bar
+    // above the area is the frame's, not the picture's: past the short
+    // caption, one colour. The screen may still show the waiting caption's
+    // longer text for a moment: the title changes before the bar is painted
+    // again, and each loop of the one-second clip brings the waiting text back.
     const QRect middle(area.center().x() - 120, area.center().y() - 120, 240, 240);
+    const QRect captionBar(frame.left() + 80, frame.top() + 4, 300, 18);
     const QImage shot = shotWhen(
         [&](const QImage& s) {
             const AreaLook l = look(s, middle);
-            return l.colours >= 6 && l.blackShare <= 0.5;
+            return l.colours >= 6 && l.blackShare <= 0.5 && look(s, captionBar).colours < 6;
         },
         QStringLiteral("glimra-playing.png"));
     EXPECT_GE(look(shot, middle).colours, 6);
     EXPECT_LT(look(shot, middle).blackShare, 0.5);
     EXPECT_GT(look(shot, QRect(area.left() + 4, area.center().y() - 50, 40, 100)).blackShare, 0.95);
-    // The caption bar above the area is the frame's, not the picture's.
-    EXPECT_LT(look(shot, QRect(frame.left() + 80, frame.top() + 4, 300, 18)).colours, 6);
+    EXPECT_LT(look(shot, captionBar).colours, 6);
 
     // The player runs inside the program: no process of its own.
     EXPECT_TRUE(childrenOf(glimra->processId()).isEmpty()) << childrenOf(glimra->processId()).join(u' ').toStdString();

@@ -7,8 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include <sys/statvfs.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -263,20 +261,23 @@ TEST_F(DownloadClsTest, ABoundedDownloadStopsAtTheStatedSizeOrTheBoundAndLeavesN
 // larger one, and a server that states none and sends until the disk's
 // reserve is reached. Each transfer stops at the first attempt, fails
 // through Erros, and leaves no file; what was written never passed the
-// stated length, or came near the room above the reserve.
+// stated length, or the room above the reserve. The disk is one of the
+// test's own, whose free space only the transfers' writes take; the real
+// one is asked once, for a reserve no disk has.
 TEST_F(DownloadClsTest, ATransferStopsAtTheStatedLengthOrAtTheDisksReserve)
 {
     constexpr int64_t kStated = 1 << 20;
     const std::string longBody(32 << 20, 'm');
-    // Room above the reserve in the third case: the disk is shared, and other
-    // writers move its free space by some MiB meanwhile; the body, read from
-    // a file with a hole, is far larger than both.
-    constexpr int64_t kRoom = 32 << 20;
-    constexpr int64_t kOthersWrites = 64 << 20;
+    // The test disk's room above the reserve; the body, read from a file
+    // with a hole, is far larger.
+    constexpr int64_t kReserve = 64 << 20;
+    constexpr int64_t kRoom = 8 << 20;
+    constexpr int64_t kNoDiskHas = int64_t(1) << 60;
+    const auto testDisk = [](const QString& file) { return std::optional<int64_t>(kReserve + kRoom - QFileInfo(file).size()); };
     const QString hole = home.filePath(QStringLiteral("hole.bin"));
     {
         QFile f(hole);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(int64_t(512) << 20));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(int64_t(64) << 20));
     }
     site.onRequest("/more.bin", [&](const testing_support::HttpRecord& r) {
         return r.method == "HEAD" ? HttpReply{.announcedLength = kStated} : HttpReply{.body = longBody, .chunked = true};
@@ -293,22 +294,22 @@ TEST_F(DownloadClsTest, ATransferStopsAtTheStatedLengthOrAtTheDisksReserve)
         int32_t code;
         const char* text;
         int64_t most; // bytes on disk at most
+        int64_t reserve;
+        bool realDisk;
     };
+    const char* const pastStated = "O servidor enviou mais do que o tamanho informado (<b>1,00 Mb</b>)";
+    const char* const noSpace = "Não há espaço suficiente no disco de <b>";
     const Case cases[] = {
-        {"/more.bin", DownloadCls::CodigoGrandeDemais, "O servidor enviou mais do que o tamanho informado (<b>1,00 Mb</b>)", kStated},
-        {"/longer.bin", DownloadCls::CodigoGrandeDemais, "O servidor enviou mais do que o tamanho informado (<b>1,00 Mb</b>)", kStated},
-        {"/unstated.bin", DownloadCls::CodigoSemEspaco, "Não há espaço suficiente no disco de <b>", kRoom + kOthersWrites},
+        {"/more.bin", DownloadCls::CodigoGrandeDemais, pastStated, kStated, kReserve, false},
+        {"/longer.bin", DownloadCls::CodigoGrandeDemais, pastStated, kStated, kReserve, false},
+        {"/unstated.bin", DownloadCls::CodigoSemEspaco, noSpace, kRoom, kReserve, false},
+        {"/unstated.bin", DownloadCls::CodigoSemEspaco, noSpace, 0, kNoDiskHas, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.realDisk ? "the real disk" : c.path);
         events.clear();
-        std::optional<testing_support::ScopedEnv> reserve;
-        if (c.code == DownloadCls::CodigoSemEspaco) {
-            struct statvfs disk {};
-            ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &disk), 0);
-            const int64_t free = int64_t(disk.f_bavail) * int64_t(disk.f_frsize);
-            reserve.emplace("VIDLARK_FREE_SPACE_RESERVE", QString::number(free - kRoom));
-        }
+        const testing_support::ScopedEnv reserve("VIDLARK_FREE_SPACE_RESERVE", QString::number(c.reserve));
+        engine->setFreeSpaceReader(c.realDisk ? DownloadCls::FreeSpaceReader() : testDisk);
         testing_support::FileSizeWatch watch(folder);
         EXPECT_FALSE(engine->Baixar(url(c.path), folder + QStringLiteral("/baixado.flv")));
         EXPECT_LE(watch.largest(), c.most);

@@ -2,7 +2,8 @@
 // is told and tells back. A window state the manager reports reaches the
 // layer as the window's own command; an owned window is the manager's
 // transient window of its owner; a window the user cannot resize or
-// maximise gives equal smallest and largest sizes.
+// maximise gives equal smallest and largest sizes. A window shown again
+// after hiding is a new window to the manager.
 
 #include <QDeadlineTimer>
 #include <QWindowStateChangeEvent>
@@ -121,4 +122,29 @@ TEST_F(QtDesktop, OwnedWindowsAreTransientAndFixedWindowsSayTheirSize)
         EXPECT_EQ(qt->maximumSize() == QSize(320, 240), c.fixed) << std::hex << c.style;
         plat::DestroyWindow(window);
     }
+}
+
+// The manager finishes with a hidden window in its own time; the same native
+// window mapped again before it has may stay unmapped. So a window shown
+// again shows in a native window of its own, unless a native child window
+// (a player's picture) hangs on the one it has.
+TEST_F(QtDesktop, AWindowShownAgainShowsInANewNativeWindow)
+{
+    const plat::HWND plain = makeWindow(plat::WS_POPUP | plat::WS_VISIBLE);
+    const plat::HWND host = makeWindow(plat::WS_POPUP | plat::WS_VISIBLE);
+    const plat::HWND picture = makeWindow(plat::WS_CHILD | plat::WS_VISIBLE, host);
+    const std::uint64_t player = display->placeNativeWindow(picture);
+    ASSERT_NE(player, 0u);
+    for (const auto& [window, keepsItsOwn] : {std::pair{plain, false}, std::pair{host, true}}) {
+        plat::QtSurfaceWindow* qt = display->qtWindow(window);
+        ASSERT_TRUE(qt);
+        ASSERT_TRUE(pumpUntil([&] { return qt->isExposed(); }));
+        const WId before = qt->winId();
+        // Hidden and shown again at once, as a drop-down list closed and reopened.
+        plat::ShowWindow(window, plat::SW_HIDE);
+        plat::ShowWindow(window, plat::SW_SHOWNOACTIVATE);
+        EXPECT_EQ(qt->winId() == before, keepsItsOwn) << keepsItsOwn;
+        EXPECT_TRUE(pumpUntil([&] { return qt->isExposed(); })) << keepsItsOwn;
+    }
+    EXPECT_EQ(display->placeNativeWindow(picture), player);
 }

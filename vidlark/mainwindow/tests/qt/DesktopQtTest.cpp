@@ -23,6 +23,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/QtTranslations.h"
@@ -151,11 +152,15 @@ bool goneFromScreen(QtScreen& screen, plat::HWND window)
     });
 }
 
-// Clicks the ribbon's "Adicionar" and waits for one more add dialog, shown.
-// Each click lands a few pixels beside the one before: two at one place
-// would be a double click.
+// Clicks the ribbon's "Adicionar" and waits for one more add dialog, shown
+// and empty: the click opens a dialog for each address on the clipboard,
+// which holds none here, whatever another program of the display put
+// there. Each click lands a few pixels beside the one before: two at one
+// place would be a double click.
 vidlark::FrmAdicionarArquivo* openAddDialog(vidlark::FrmPrincipal& form, QtScreen& screen)
 {
+    if (!plat::setClipboardText(QStringLiteral("nenhum endereço")))
+        return nullptr;
     const size_t before = form.dialogosAdicionar().size();
     plat::POINT onButton = ribbonButton(form, 0);
     onButton.x += 4 * static_cast<int>(before);

@@ -16,6 +16,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/PopupMenuWindow.h"
 #include "platform/forms/Timer.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "platform/win/Painting.h"
@@ -272,6 +273,10 @@ TEST(MainWindowQt, AnAddressTypedIntoTheAddDialog)
     vidlark::FrmPrincipal form(QStringLiteral("S"));
     ASSERT_NE(openShown(form, screen), nullptr);
 
+    // The click opens a dialog for each address on the clipboard: none
+    // there, whatever another program of the display put there, for one
+    // empty dialog.
+    ASSERT_TRUE(plat::setClipboardText(QStringLiteral("nenhum endereço")));
     ASSERT_TRUE(clickAt(mainwindowshots::ribbonButton(form, 0)));
     ASSERT_TRUE(settleQt([&] { return form.dialogosAdicionar().size() == 1; })) << "the click did not reach the button";
     vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();

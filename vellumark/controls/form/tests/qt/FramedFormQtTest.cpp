@@ -15,6 +15,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "testing/DesktopTools.h"
+#include "testing/XWindowWatch.h"
 #include "testing/QtScreen.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/menu/USMenu.h"
@@ -85,19 +86,26 @@ TEST(FramedFormQt, FramelessShapedMovedByItsCaptionWithAMenuBar)
         plat::RECT after;
         if (windowManagerRuns()) {
             // The window manager moves it, following the X server's pointer.
+            // It takes the pointer once the window asked it to move; the
+            // pointer moves in steps, as a hand moves it, each taken (the
+            // window at its place on the server) before the next one and
+            // before the button is let go. The program learns the place
+            // once the move ended.
             const QPoint from(before.left + grip.x(), before.top + grip.y());
+            XWindowWatch server(static_cast<std::uint32_t>(window->winId()));
+            const std::optional<QPoint> start = server.place();
+            ASSERT_TRUE(server.watching() && start);
             ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
                                  QStringLiteral("1")}));
-            // The manager takes the pointer once the window asked it to move;
-            // the pointer moves in steps, as a hand moves it, then lets go.
-            pumpQt(20);
-            for (const int step : {1, 2, 3, 4}) {
-                ASSERT_TRUE(runXdotool({QStringLiteral("mousemove"), QString::number(from.x() + 10 * step), QString::number(from.y() + 25 * step / 4)}));
-                pumpQt(5);
+            bool taken = settleQt([&] { return server.pointerGrabbed(); });
+            EXPECT_TRUE(taken) << "the window manager did not take the pointer";
+            for (int step = 1; step <= 4 && taken; ++step) {
+                const QPoint by(10 * step, 25 * step / 4);
+                taken = runXdotool({QStringLiteral("mousemove"), QString::number(from.x() + by.x()), QString::number(from.y() + by.y())})
+                        && settleQt([&] { return server.place() == *start + by; });
+                EXPECT_TRUE(taken) << "step " << step << " not taken";
             }
             ASSERT_TRUE(runXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-            // The manager may still be on an earlier step of the pointer: wait
-            // for the last one (or the settle's end, which the checks report).
             settleQt([&] { return plat::GetWindowRect(form.hWnd(), &after) && after.left - before.left == 40 && after.top - before.top == 25; });
         } else {
             // The layer's own loop: once it runs, the pointer moves and lets go.

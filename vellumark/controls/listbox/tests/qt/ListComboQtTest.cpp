@@ -126,8 +126,10 @@ TEST(ListComboQt, AComboAddedAtRunTimeOpensUnderItself)
             plat::GetWindowRect(listWindow, &l);
             EXPECT_EQ(l.left, c.left);
             EXPECT_EQ(l.top, c.bottom + 1);
-            // Each row shows ink on the list's face (once the server shows the
-            // list: a window manager takes its time to map it).
+            // Each row shows ink on the list's face once the server shows the
+            // list (a window manager takes its time to map it; until then the
+            // screen there may still hold the list shown before).
+            ASSERT_TRUE(settleQt([&] { return drop->isExposed(); }));
             auto inkOfRow = [](const QImage& s, int row) {
                 int ink = 0;
                 for (int y = row * 24 + 4; y < std::min(row * 24 + 20, s.height()); ++y)

@@ -1,0 +1,3 @@
+#pragma once
+#include "app/low/Low.h"
+inline int deep() { return low() + 2; }
