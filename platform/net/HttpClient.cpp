@@ -281,7 +281,7 @@ struct HttpClient::Transfer {
             // Called from libcurl's callback: nothing may be thrown through it.
             std::optional<std::int64_t> told;
             try {
-                told = freeSpace(QFile::decodeName(partPath));
+                told = freeSpace(QFile::decodeName(part.path()));
             } catch (...) {
             }
             if (!told)
