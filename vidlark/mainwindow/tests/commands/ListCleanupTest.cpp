@@ -3,6 +3,7 @@
 // and states that leave everything as it was.
 
 #include "CommandsFixture.h"
+#include "testing/LoopWait.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/tests/CommandNumbers.h"
 
@@ -67,8 +68,9 @@ TEST_F(ListCleanup, DeleteInvalidAndTheWholeList)
     EXPECT_EQ(plat::forms::popupMenuListRequests().back().items[23].grayed, false);
 
     // The whole list: the grid empty, the list file gone, the queue reset.
+    // The removal's save is written off the interface thread.
     const QString list = core->CaminhoLista;
-    ASSERT_TRUE(QFileInfo::exists(list));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return QFileInfo::exists(list); }));
     core->ChaveLinhaAtual = grid->RowData(0);
     answer(6);
     menu(0, QStringLiteral("Excluir lista de downloads"));
