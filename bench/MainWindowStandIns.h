@@ -74,6 +74,7 @@ public:
     bool Copiar(const QString&, const QString&, vellumark::IProgressBar*) override { return false; }
     double EspacoLivre(const QString&) override { return 0; }
     QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
+    void Cancelar() override {}
 };
 
 // A form holding the list grid of the main window's form file alone, loaded.
