@@ -14,6 +14,8 @@ class Bytes {
 public:
     explicit Bytes(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
     bool has(size_t at, size_t n) const { return at <= m_bytes.size() && n <= m_bytes.size() - at; }
+    // The `n` bytes from `at`, which has() vouched for.
+    Bytes part(size_t at, size_t n) const { return Bytes(m_bytes.subspan(at, n)); }
     uint8_t at(size_t i) const { return m_bytes[i]; }
     uint32_t bigEndian16(size_t i) const { return uint32_t(m_bytes[i]) << 8 | m_bytes[i + 1]; }
     uint32_t bigEndian32(size_t i) const { return bigEndian16(i) << 16 | bigEndian16(i + 2); }
@@ -135,7 +137,9 @@ std::optional<BannerPictureHeader> bmpHeader(const Bytes& b)
 
 // The directory of an icon or cursor file: every entry's data inside the
 // bytes. The loader decodes one entry, chosen by its size; the largest
-// (a size byte of 0 stands for 256) bounds them all.
+// (a size byte of 0 stands for 256) bounds them all. An entry that is a
+// PNG (where a bitmap header holds its bit count, "DR" of "IHDR") is
+// decoded at the size its own header states, whatever the directory says.
 std::optional<BannerPictureHeader> icoHeader(const Bytes& b)
 {
     if (!b.has(0, 6) || b.littleEndian16(0) != 0 || (b.littleEndian16(2) != 1 && b.littleEndian16(2) != 2))
@@ -146,9 +150,18 @@ std::optional<BannerPictureHeader> icoHeader(const Bytes& b)
     int64_t width = 0, height = 0;
     for (size_t i = 0; i < count; ++i) {
         const size_t entry = 6 + 16 * i;
-        if (!b.has(b.littleEndian32(entry + 12), b.littleEndian32(entry + 8)))
+        const size_t offset = b.littleEndian32(entry + 12), length = b.littleEndian32(entry + 8);
+        if (!b.has(offset, length))
             return std::nullopt;
-        const int64_t w = b.at(entry) ? b.at(entry) : 256, h = b.at(entry + 1) ? b.at(entry + 1) : 256;
+        const Bytes data = b.part(offset, length);
+        int64_t w = b.at(entry) ? b.at(entry) : 256, h = b.at(entry + 1) ? b.at(entry + 1) : 256;
+        if (data.has(14, 2) && data.at(14) == 'D' && data.at(15) == 'R') {
+            const auto png = pngHeader(data);
+            if (!png)
+                return std::nullopt;
+            w = png->width;
+            h = png->height;
+        }
         if (w * h > width * height) {
             width = w;
             height = h;

@@ -3,10 +3,10 @@
 // its format, one of those the picture loader reads (PNG, GIF, JPEG, BMP,
 // ICO and CUR, TGA), and the size it states (PNG's IHDR, GIF's logical
 // screen and first image, JPEG's first frame, BMP's info header, the
-// largest entry of an icon's directory, TGA's header). Formats are tried
-// in the loader's order, the first whose header reads winning: TGA, which
-// has no signature, comes last. Every read is checked against the bytes
-// given.
+// largest entry of an icon's directory, a PNG entry by its own IHDR, TGA's
+// header). Formats are tried in the loader's order, the first whose header
+// reads winning: TGA, which has no signature, comes last. Every read is
+// checked against the bytes given.
 
 #include <cstdint>
 #include <optional>

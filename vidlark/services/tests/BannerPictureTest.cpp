@@ -57,6 +57,10 @@ TEST(BannerPicture, TheHeaderStatesFormatAndSize)
         {"ICO", hex("000001000200") + hex("1008 0000 0100 2000 04000000 26000000") + hex("0000 0000 0100 2000 04000000 2a000000")
                     + hex("0000000000000000"),
          BannerPictureFormat::Ico, 256, 256},
+        // A PNG entry states its own size, which the directory may belie.
+        {"ICO of a PNG entry", hex("000001000100") + hex("1010 0000 0100 2000 18000000 16000000")
+                                   + hex("89504e470d0a1a0a0000000d49484452") + hex("0000138800000fa0"),
+         BannerPictureFormat::Ico, 5000, 4000},
         {"cursor", hex("000002000100") + hex("0304 0000 0100 0100 01000000 16000000") + hex("00"), BannerPictureFormat::Ico, 3, 4},
         {"ICO whose entry lies past the end", hex("000001000100") + hex("0304 0000 0100 2000 10000000 16000000") + hex("00"),
          std::nullopt, 0, 0},
