@@ -38,6 +38,13 @@ vellumark::USFlexGrid* abrirParaNovas(const ListaArquivos& lista)
     return grid;
 }
 
+// The grid for a command on the rows there are; null when the command is
+// refused (with its message) or the window has gone.
+vellumark::USFlexGrid* gradeDasLinhas(const ListaArquivos& lista)
+{
+    return lista.recusada(true) ? nullptr : lista.grade();
+}
+
 } // namespace
 
 int32_t IncluirArquivoNaLista(vellumark::USFlexGrid& grid, const QString& caminho)
@@ -114,9 +121,7 @@ void IncluirSoltos(const ListaArquivos& lista, plat::forms::DataObject& Data)
 
 void RemoverMarcados(const ListaArquivos& lista)
 {
-    if (lista.recusada(true))
-        return;
-    vellumark::USFlexGrid* grid = lista.grade();
+    vellumark::USFlexGrid* grid = gradeDasLinhas(lista);
     if (!grid)
         return;
     if (grid->CheckedCount() == 0) {
@@ -142,9 +147,7 @@ void RemoverMarcados(const ListaArquivos& lista)
 
 void RemoverAtual(const ListaArquivos& lista)
 {
-    if (lista.recusada(true))
-        return;
-    vellumark::USFlexGrid* grid = lista.grade();
+    vellumark::USFlexGrid* grid = gradeDasLinhas(lista);
     if (!grid)
         return;
     const int32_t linha = grid->Row();
@@ -179,9 +182,7 @@ void RemoverAtual(const ListaArquivos& lista)
 
 void MarcarTodos(const ListaArquivos& lista, bool marcado)
 {
-    if (lista.recusada(true))
-        return;
-    vellumark::USFlexGrid* grid = lista.grade();
+    vellumark::USFlexGrid* grid = gradeDasLinhas(lista);
     if (!grid)
         return;
     grid->setRedraw(false);
