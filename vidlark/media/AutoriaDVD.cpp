@@ -1,5 +1,7 @@
 #include "vidlark/media/AutoriaDVD.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -112,6 +114,8 @@ SomDoTitulo somDoTitulo(const QStringList& arquivos)
 {
     SomDoTitulo som;
     for (const QString& arquivo : arquivos) {
+        if (arquivo.isEmpty() || !caixas::ArquivoExiste(arquivo))
+            continue;
         clsMediaInfoFile media;
         media.OpenFile(arquivo);
         const QString formato = media.Audio_Format();
@@ -214,12 +218,8 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
     }
 
     const qsizetype linhas = projeto.arquivos.size();
-    QStringList existentes;
-    for (const QString& arquivo : projeto.arquivos) {
-        if (!arquivo.isEmpty() && caixas::ArquivoExiste(arquivo))
-            existentes << arquivo;
-    }
-    const SomDoTitulo somTitulo = somDoTitulo(existentes);
+    // Read when a clip without sound first needs it.
+    std::optional<SomDoTitulo> somTitulo;
     QStringList celulas;
     for (qsizetype i = 0; i < linhas; ++i) {
         const QString arquivo = projeto.arquivos.at(i).isEmpty() ? QString() : QFileInfo(projeto.arquivos.at(i)).absoluteFilePath();
@@ -242,11 +242,13 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
             if (fluxos.seconds <= 0)
                 return falhaEtapa(QStringLiteral("O arquivo ") + nomeMarcado(arquivo) + QStringLiteral(" não tem som e sua duração não é conhecida."),
                                   arquivo + QStringLiteral(": sem som, de duração desconhecida"));
+            if (!somTitulo)
+                somTitulo = somDoTitulo(projeto.arquivos);
             separar << silenceInput(kAmostragemDVD) << QStringLiteral("-map") << QStringLiteral("0:v:0");
             som = QStringList{QStringLiteral("-map"), QStringLiteral("1:a:0"), QStringLiteral("-t"), QString::number(fluxos.seconds, 'f', 3),
-                              QStringLiteral("-acodec"), somTitulo.codificador, QStringLiteral("-b:a"), QString::number(somTitulo.bitsPorSegundo),
-                              QStringLiteral("-ar"), QString::number(kAmostragemDVD), QStringLiteral("-ac"), QString::number(somTitulo.canais)};
-            formatoSom = somTitulo.codificador;
+                              QStringLiteral("-acodec"), somTitulo->codificador, QStringLiteral("-b:a"), QString::number(somTitulo->bitsPorSegundo),
+                              QStringLiteral("-ar"), QString::number(kAmostragemDVD), QStringLiteral("-ac"), QString::number(somTitulo->canais)};
+            formatoSom = somTitulo->codificador;
         }
         separar << QStringLiteral("-vcodec") << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("mpeg2video") << QStringLiteral("-y")
                 << argumentoArquivo(video) << som << QStringLiteral("-f") << formatoSom << QStringLiteral("-y") << argumentoArquivo(audio);
