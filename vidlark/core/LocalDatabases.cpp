@@ -50,11 +50,12 @@ bool& finishedFilesTried()
     return tried;
 }
 
-const char* const kHistoryTable =
+const char* const kHistoryTable[] = {
     "CREATE TABLE IF NOT EXISTS tblUrls ("
     "Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
     "Url TEXT, Servidor TEXT, NomeArquivo TEXT, ValorMD5 TEXT, "
-    "DataInclusao TEXT, HoraInclusao TEXT)";
+    "DataInclusao TEXT, HoraInclusao TEXT)",
+};
 
 const ArquivoLocal kHistorico{QStringLiteral("O banco de dados do histórico de downloads"),
                               QStringLiteral("um histórico novo, vazio, foi criado"),
@@ -62,9 +63,10 @@ const ArquivoLocal kHistorico{QStringLiteral("O banco de dados do histórico de 
 const ArquivoLocal kDicas{QStringLiteral("O banco de dados das dicas"), QStringLiteral("um novo foi criado"),
                           QStringLiteral("As dicas não serão mostradas")};
 
-const char* const kTipsTable =
+const char* const kTipsTable[] = {
     "CREATE TABLE IF NOT EXISTS tbl_dicas ("
-    "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)";
+    "c_codigo INTEGER PRIMARY KEY, c_texto TEXT, c_link TEXT, c_link_tipo TEXT, c_icone INTEGER)",
+};
 
 // The files the program finished, each tied to the list row it was made
 // for (its page address and identity); and the partial files it is
@@ -192,14 +194,14 @@ void AbrirConexaoPrincipal()
 {
     principal().reset();
     principal() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                              [] { return openDatabase(caminhoBancoPrincipal(), {&kHistoryTable, 1}, kHistorico); });
+                              [] { return openDatabase(caminhoBancoPrincipal(), kHistoryTable, kHistorico); });
 }
 
 void AbrirConexaoInfo()
 {
     info().reset();
     info() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                         [] { return openDatabase(caminhoBancoInfo(), {&kTipsTable, 1}, kDicas); });
+                         [] { return openDatabase(caminhoBancoInfo(), kTipsTable, kDicas); });
 }
 
 plat::data::SqliteConnection* ConexaoArquivosConcluidos()

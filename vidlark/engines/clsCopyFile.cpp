@@ -219,7 +219,8 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
         // Large steps, the loop kept running between them, the bar moved at
         // the start and then at most every kProgressInterval.
         const int64_t rate = copyRate();
-        const int64_t step = rate > 0 ? std::clamp(rate / 10, int64_t(4096), std::max(kStep, 2 * block)) : std::max(kStep, 2 * block);
+        const int64_t largest = std::max(kStep, 2 * block);
+        const int64_t step = rate > 0 ? std::clamp(rate / 10, int64_t(4096), largest) : largest;
         QElapsedTimer started;
         started.start();
         // The loop runs; false when the copy is to stop.

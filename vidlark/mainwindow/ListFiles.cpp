@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/ListFiles.h"
 
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -16,6 +18,12 @@ namespace {
 
 // The cell whose tag holds the row's identity: its file's.
 constexpr int32_t kColunaIdentidade = coluna::Arquivo;
+
+// The row as owner as it stands: no identity is drawn.
+FileOwner donoAtual(const IDownloadGrid& g, int32_t linha)
+{
+    return {g.RowTag(linha), IdentidadeDaLinha(g, linha)};
+}
 
 bool stat(const QString& path, struct stat& out)
 {
@@ -73,7 +81,7 @@ QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileO
 
 FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar)
 {
-    FileOwner dono{g.RowTag(linha), IdentidadeDaLinha(g, linha)};
+    FileOwner dono = donoAtual(g, linha);
     if (dono.row.isEmpty() && criar && linha >= 0 && linha < g.ListCount()) {
         dono.row = FinishedFiles::newRowIdentity();
         g.setCellTag(linha, kColunaIdentidade, dono.row);
@@ -96,8 +104,8 @@ std::vector<FileOwner> DonosDasLinhas(const IDownloadGrid& g, const std::vector<
 {
     std::vector<FileOwner> donos;
     for (const int32_t linha : linhas)
-        if (QString identidade = IdentidadeDaLinha(g, linha); !identidade.isEmpty())
-            donos.push_back({g.RowTag(linha), std::move(identidade)});
+        if (FileOwner dono = donoAtual(g, linha); !dono.row.isEmpty())
+            donos.push_back(std::move(dono));
     return donos;
 }
 
