@@ -287,18 +287,19 @@ void QtDisplay::sync(HWND topLevel, WindowChange what)
         window->setIcon(qtIcon(GetWindowIcon(topLevel)));
     if (what == WindowChange::Created || what == WindowChange::Visibility || what == WindowChange::State) {
         const bool visible = (style & WS_VISIBLE) != 0;
-        if (visible)
-            window->prepareShowing();
-        if (!visible)
+        if (!visible) {
             window->withdraw();
-        else if (style & WS_MINIMIZE)
-            window->showMinimized();
-        else if (style & WS_MAXIMIZE)
-            window->showMaximized();
-        else if (window->visibility() != QWindow::Windowed || !window->isVisible())
-            window->showNormal();
-        if (visible && !(style & WS_MINIMIZE))
-            window->setGeometry(qtGeometry(r));
+        } else {
+            window->prepareShowing();
+            if (style & WS_MINIMIZE)
+                window->showMinimized();
+            else if (style & WS_MAXIMIZE)
+                window->showMaximized();
+            else if (window->visibility() != QWindow::Windowed || !window->isVisible())
+                window->showNormal();
+            if (!(style & WS_MINIMIZE))
+                window->setGeometry(qtGeometry(r));
+        }
     }
     if (what == WindowChange::Activation && window->isVisible())
         window->requestActivate();

@@ -267,10 +267,10 @@ std::shared_ptr<RegistryStore> RegistryStore::userStore()
         return kept;
     kept.reset();
     std::shared_ptr<RegistryStore> store;
-    const data::DatabaseFileOpening opening = data::openDatabaseFile(path, [&](data::OpenWait wait) {
-        // Later in the run another process is waited for as briefly as at the start.
-        RegistryStoreOptions options{path, false, data::kOpenWaitMs};
-        options.openBriefly = wait == data::OpenWait::Brief;
+    // Opening it again, as every access later in the run, waits for another
+    // process as briefly as the first opening.
+    const data::DatabaseFileOpening opening = data::openDatabaseFile(path, [&](data::OpenWait) {
+        const RegistryStoreOptions options{path, false, data::kOpenWaitMs};
         int result = SQLITE_OK;
         store = RegistryStore::open(options, result);
         return result;
