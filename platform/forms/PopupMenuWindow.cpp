@@ -1,6 +1,7 @@
 #include "platform/forms/PopupMenuWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/forms/Menu.h"
@@ -30,9 +31,14 @@ struct PopupState {
     int hot = -1;
     // Where the pointer was when the menu opened (its own coordinates): the
     // release of the button that opened it, over the menu that opened under
-    // it, chooses nothing. A press, or the pointer moving, arms the release.
+    // it, chooses nothing. A press, or the pointer moving farther than a
+    // drag (a hand is never quite still), arms the release.
     POINT opener{};
     bool armed = false;
+    // A release outside closes the menu only after a press while it is
+    // open: a menu moved up to lie on the screen ends at the pointer, and
+    // the opening button let go a pixel lower is no click elsewhere.
+    bool pressed = false;
     bool done = false;
     int chosen = -1;
     FontRef font = StdFont::create(QStringLiteral("Tahoma"), 8.25f);
@@ -177,7 +183,7 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
             return 1;
         case WM_MOUSEMOVE: {
             const int x = GET_X_LPARAM(l), yy = GET_Y_LPARAM(l);
-            if (x != s.opener.x || yy != s.opener.y)
+            if (std::abs(x - s.opener.x) > GetSystemMetrics(SM_CXDRAG) || std::abs(yy - s.opener.y) > GetSystemMetrics(SM_CYDRAG))
                 s.armed = true;
             const int item = x >= 0 && x < s.width ? s.itemAt(yy) : -1;
             if (item != s.hot) {
@@ -189,6 +195,7 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             s.armed = true;
+            s.pressed = true;
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
@@ -196,7 +203,7 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
             if (!s.armed)
                 return 0;
             if (x < 0 || yy < 0 || x >= s.width || yy >= s.height)
-                s.done = true; // a click elsewhere closes the menu
+                s.done = s.pressed; // a click elsewhere closes the menu
             else
                 s.choose(s.itemAt(yy));
             return 0;

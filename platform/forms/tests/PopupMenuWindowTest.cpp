@@ -39,13 +39,14 @@ protected:
         return 0;
     }
     // Closes the menu after that many passes of the loop (the display
-    // delivers one queued input a pass).
-    static void closeAfter(int passes)
+    // delivers one queued input a pass), unless it closed already: a later
+    // menu is left alone.
+    static void closeAfter(int passes, HWND menu)
     {
-        PostTask([passes] {
+        PostTask([passes, menu] {
             if (passes > 0)
-                closeAfter(passes - 1);
-            else
+                closeAfter(passes - 1, menu);
+            else if (menu && openMenu() == menu)
                 EndMenu();
         });
     }
@@ -54,8 +55,9 @@ protected:
     int run(int count, POINT at, const std::function<void(HWND)>& whileOpen)
     {
         PostTask([whileOpen] {
-            whileOpen(openMenu());
-            closeAfter(10);
+            const HWND menu = openMenu();
+            whileOpen(menu);
+            closeAfter(10, menu);
         });
         return runPopupMenu(std::vector<PopupMenuEntry>(static_cast<size_t>(count), {QStringLiteral("Entrada")}), 0, at.x, at.y);
     }
@@ -139,6 +141,40 @@ TEST_F(PopupMenuWindowTest, TheReleaseOfTheOpeningButtonChoosesNothing)
     const int entryHeight = (place.height() - 6) / kCount;
     ASSERT_GT(entryHeight, 0);
     EXPECT_EQ(chosen, (at.y + 40 - place.top - 3) / entryHeight);
+}
+
+// The opening button let go after the hand moved a pixel neither closes
+// nor chooses: not below a menu moved up to end at the pointer, nor over a
+// menu pushed against the screen's edge to lie under it. A click there does.
+TEST_F(PopupMenuWindowTest, TheOpeningButtonLetGoAPixelAwayIsNoClick)
+{
+    struct Case {
+        const char* what;
+        POINT at;
+        int count;
+        bool click;
+    };
+    for (const Case& c : {Case{"below, released", {300, 760}, 5, false}, Case{"below, clicked", {300, 760}, 5, true},
+                          Case{"over, released", {300, 400}, 40, false}}) {
+        const POINT moved{c.at.x + 1, c.at.y + 1};
+        display->mouseMove(c.at);
+        RECT place{};
+        const int chosen = run(c.count, c.at, [&](HWND menu) {
+            GetWindowRect(menu, &place);
+            display->queueMouseMove(moved);
+            if (c.click)
+                display->queueMouseButton(MouseButton::Left, true, moved);
+            display->queueMouseButton(c.click ? MouseButton::Left : MouseButton::Right, false, moved);
+            if (c.click)
+                return;
+            // The menu still open: its first entry, clicked.
+            const POINT entry{c.at.x + 10, place.top + 6};
+            display->queueMouseMove(entry);
+            display->queueMouseButton(MouseButton::Left, true, entry);
+            display->queueMouseButton(MouseButton::Left, false, entry);
+        });
+        EXPECT_EQ(chosen, c.click ? -1 : 0) << c.what;
+    }
 }
 
 TEST_F(PopupMenuWindowTest, TheSessionsEndClosesItChoosingNothing)

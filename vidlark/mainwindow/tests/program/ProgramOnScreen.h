@@ -5,6 +5,7 @@
 // list's menu chosen from, closed by its caption's button, and stopped by
 // its process id when a test ends early.
 
+#include <cstdio>
 #include <memory>
 
 #include <QByteArray>
@@ -92,9 +93,12 @@ public:
         QRect main;
         for (const QString& window : windows()) {
             const QRect place = testing_support::windowGeometry(window);
+            // A window whose place could not be read (gone meanwhile, or
+            // the tool too slow on a busy machine) may be the main window:
+            // no key goes to it.
             if (place.size() == QSize(kMainWidth, kMainHeight))
                 main = place;
-            else
+            else if (!place.isEmpty())
                 pressEnter(window);
         }
         return main;
@@ -133,26 +137,38 @@ public:
     QRect openListMenu(int row, QString* window = nullptr)
     {
         const QRect main = closeBoxes();
-        if (main.isEmpty())
+        if (main.isEmpty()) {
+            fprintf(stderr, "openListMenu: no main window among %s\n", qPrintable(windows().join(u' ')));
             return {};
+        }
+        // The menu is a window that was not there before the click.
+        const QStringList before = windows();
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
                                   QStringLiteral("click"), QStringLiteral("3")});
         const QDeadlineTimer deadline(10000);
+        QString seenWindow;
         QRect seen;
+        QStringList lastSeen;
         while (!deadline.hasExpired()) {
-            for (const QString& candidate : windows()) {
-                const QRect menu = testing_support::windowGeometry(candidate);
-                if (menu.isEmpty() || menu.size() == QSize(kMainWidth, kMainHeight))
+            lastSeen = windows();
+            for (const QString& candidate : lastSeen) {
+                if (before.contains(candidate))
                     continue;
-                if (menu == seen) {
+                const QRect menu = testing_support::windowGeometry(candidate);
+                if (menu.isEmpty())
+                    continue;
+                if (candidate == seenWindow && menu == seen) {
                     if (window)
                         *window = candidate;
                     return menu;
                 }
+                seenWindow = candidate;
                 seen = menu;
             }
             QThread::msleep(100);
         }
+        fprintf(stderr, "openListMenu: no menu on row %d; windows before %s, last seen %s\n", row, qPrintable(before.join(u' ')),
+                qPrintable(lastSeen.join(u' ')));
         return {};
     }
     // Opens the list's menu on the row and clicks the entry at that place
