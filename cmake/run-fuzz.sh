@@ -46,9 +46,14 @@ if command -v ccache >/dev/null 2>&1; then
     cxx="ccache clang++"
 fi
 sanitizers="address,undefined"
+# gold links in a third of the time of the default linker (see CMakeLists.txt).
+linker=""
+if command -v ld.gold >/dev/null 2>&1; then
+    linker="-fuse-ld=gold"
+fi
 locks=${TMPDIR:-/tmp}/vidlark-fuzz-locks
 mkdir -p "$locks"
-export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
+export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -gline-tables-only -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
 
 # The sources of one folder belong to one library, whose files the main build
 # already compiles together (their file-local names differ): here too a
@@ -80,7 +85,7 @@ printf '%s\n' $units | xargs -P 2 -I {} sh -c '
     exec flock "$FUZZ_LOCKS/$key" $FUZZ_CXX $FUZZ_CFLAGS -c "$2" -o "$1/obj/$key.o"' sh "$work" {}
 
 # shellcheck disable=SC2086
-$cxx -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"
+$cxx $linker -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"
 
 cd "$work"
 limits="-rss_limit_mb=2048"
