@@ -88,18 +88,25 @@ protected:
         ASSERT_TRUE(started) << started.error().description.toStdString();
     }
     // Waits for the window whose title (the caption) matches `title`, and
-    // takes its place on the screen.
+    // takes its place on the screen. On a busy machine the player's start
+    // and first frame take many seconds; the program itself gives up at 60.
     void waitForWindow(const QString& title)
     {
         QString window;
-        const QDeadlineTimer deadline(15000);
+        const QDeadlineTimer deadline(45000);
         while (window.isEmpty() && !deadline.hasExpired() && glimra->isRunning()) {
             window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
             if (window.isEmpty())
                 QThread::msleep(50);
         }
         glimra->deliverOutput();
-        ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << ": " << glimra->standardError().toStdString();
+        QStringList shown;
+        if (window.isEmpty())
+            for (const QString& w : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
+                                        .split(u'\n', Qt::SkipEmptyParts))
+                shown << xdotool({QStringLiteral("getwindowname"), w});
+        ASSERT_FALSE(window.isEmpty()) << "no window titled " << title.toStdString() << " (shown: " << shown.join(QStringLiteral(" | ")).toStdString()
+                                       << "): " << glimra->standardError().toStdString();
         frame = testing_support::windowGeometry(window);
         ASSERT_EQ(frame.size(), QSize(649, 394)); // 9735 x 5910 twips
         // A window of one size tells the window manager so.
