@@ -363,8 +363,10 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
                 return box->hWnd();
         return 0;
     };
-    plat::HWND videoBox = 0, audioBox = 0;
-    bool videoFirst = false, videoBoxWaited = false;
+    // Which batch ends first is the machine's business: the boxes are told
+    // apart by the window whose batch had ended when each showed.
+    plat::HWND firstBox = 0, secondBox = 0, firstDone = 0;
+    bool bothStarted = false, firstBoxWaited = false;
     UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
     startBatch(moves, screen, audio);
     // The other window opened while the first converts, and put apart.
@@ -384,53 +386,56 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
     });
     startBatch(moves, screen, video);
     moves
-        .then("the video window's summary shown",
+        .then("both batches started", [&] { return bothStarted = true; })
+        .then("the first summary shown",
               [&] {
-                  videoBox = summaryOf(0);
-                  videoFirst = videoBox && !video.Ocupado();
-                  return videoBox != 0;
+                  firstBox = summaryOf(0);
+                  return firstBox != 0;
               },
               30000)
-        .then("the audio batch ended under it", [&] { return !audio.Ocupado(); }, 25000)
-        .then("the audio window's summary shown",
+        .then("the other batch ended under it", [&] { return !audio.Ocupado() && !video.Ocupado(); }, 25000)
+        .then("the second summary shown",
               [&] {
-                  audioBox = summaryOf(videoBox);
-                  videoBoxWaited = plat::IsWindow(videoBox);
-                  if (audioBox)
+                  secondBox = summaryOf(firstBox);
+                  firstBoxWaited = plat::IsWindow(firstBox);
+                  if (secondBox)
                       keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("qt-conversores-duas-caixas.png"));
-                  return audioBox != 0;
+                  return secondBox != 0;
               })
-        .then("the audio window's summary clicked", [&] { return clickAt(centreOf(audioBox)); })
-        .then("the audio window's summary answered", [&] { return plat::GetActiveWindow() == audioBox && pressKeys({QStringLiteral("o")}); })
-        .then("the video window's summary clicked", [&] { return !plat::IsWindow(audioBox) && (!plat::IsWindow(videoBox) || clickAt(centreOf(videoBox))); })
-        .then("the video window's summary answered",
-              [&] { return !plat::IsWindow(videoBox) || (plat::GetActiveWindow() == videoBox && pressKeys({QStringLiteral("o")})); })
+        .then("the second summary clicked", [&] { return clickAt(centreOf(secondBox)); })
+        .then("the second summary answered", [&] { return plat::GetActiveWindow() == secondBox && pressKeys({QStringLiteral("o")}); })
+        .then("the first summary clicked", [&] { return !plat::IsWindow(secondBox) && (!plat::IsWindow(firstBox) || clickAt(centreOf(firstBox))); })
+        .then("the first summary answered",
+              [&] { return !plat::IsWindow(firstBox) || (plat::GetActiveWindow() == firstBox && pressKeys({QStringLiteral("o")})); })
         .then("both idle", [&] { return !audio.Ocupado() && !video.Ocupado() && !boxShowing(success); });
     // Owners, read while the boxes are up.
-    plat::HWND videoOwner = 0, audioOwner = 0;
-    WId videoTransient = 0, audioTransient = 0;
+    plat::HWND firstOwner = 0, secondOwner = 0;
+    WId firstTransient = 0, secondTransient = 0;
     QTimer read;
     QObject::connect(&read, &QTimer::timeout, [&] {
-        if (videoBox && plat::IsWindow(videoBox) && !videoOwner) {
-            videoOwner = plat::GetWindow(videoBox, plat::GW_OWNER);
-            videoTransient = transientFor(screen.window(videoBox)->winId());
+        if (bothStarted && !firstDone)
+            firstDone = !video.Ocupado() ? video.hWnd() : !audio.Ocupado() ? audio.hWnd() : 0;
+        if (firstBox && plat::IsWindow(firstBox) && !firstOwner) {
+            firstOwner = plat::GetWindow(firstBox, plat::GW_OWNER);
+            firstTransient = transientFor(screen.window(firstBox)->winId());
         }
-        if (audioBox && plat::IsWindow(audioBox) && !audioOwner) {
-            audioOwner = plat::GetWindow(audioBox, plat::GW_OWNER);
-            audioTransient = transientFor(screen.window(audioBox)->winId());
+        if (secondBox && plat::IsWindow(secondBox) && !secondOwner) {
+            secondOwner = plat::GetWindow(secondBox, plat::GW_OWNER);
+            secondTransient = transientFor(screen.window(secondBox)->winId());
         }
     });
     read.start(40);
     moves.run();
     read.stop();
 
-    EXPECT_TRUE(videoFirst) << "the first summary is the video window's";
-    EXPECT_TRUE(videoBoxWaited) << "the video window's summary did not wait for its answer";
+    ASSERT_TRUE(firstDone == video.hWnd() || firstDone == audio.hWnd());
+    const plat::HWND secondDone = firstDone == video.hWnd() ? audio.hWnd() : video.hWnd();
+    EXPECT_TRUE(firstBoxWaited) << "the first summary did not wait for its answer";
     EXPECT_EQ(audio.GridArquivos()->CellText(2, 3), QStringLiteral("Concluído"));
-    EXPECT_EQ(videoOwner, video.hWnd());
-    EXPECT_EQ(audioOwner, audio.hWnd());
-    EXPECT_EQ(videoTransient, screen.window(video.hWnd())->winId());
-    EXPECT_EQ(audioTransient, screen.window(audio.hWnd())->winId());
+    EXPECT_EQ(firstOwner, firstDone);
+    EXPECT_EQ(secondOwner, secondDone);
+    EXPECT_EQ(firstTransient, screen.window(firstDone)->winId());
+    EXPECT_EQ(secondTransient, screen.window(secondDone)->winId());
     EXPECT_TRUE(audio.Unload());
     EXPECT_TRUE(video.Unload());
     pumpQt();
