@@ -118,7 +118,20 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
     EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
     EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, 10000)) << bytesOf(list).constData();
-    const QByteArray taken = bytesOf(list);
+    // The first copy may save again after the hand-over (row states, at
+    // most once a second): the list is taken once it stays the same for two.
+    QByteArray taken = bytesOf(list);
+    QDeadlineTimer settled(2000);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QByteArray now = bytesOf(list);
+            if (now != taken) {
+                taken = now;
+                settled.setRemainingTime(2000);
+            }
+            return settled.hasExpired();
+        },
+        15000));
 
     // The first copy hung: a third start says the list is in use and ends
     // without writing it.
