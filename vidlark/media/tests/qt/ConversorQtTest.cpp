@@ -363,10 +363,11 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
                 return box->hWnd();
         return 0;
     };
-    // Which batch ends first is the machine's business: the boxes are told
-    // apart by the window whose batch had ended when each showed.
-    plat::HWND firstBox = 0, secondBox = 0, firstDone = 0;
-    bool bothStarted = false, firstBoxWaited = false;
+    // Which batch ends first is the machine's business, and both may end
+    // together: the first box must belong to a window whose batch had ended
+    // when it showed, and the second to the other window.
+    plat::HWND firstBox = 0, secondBox = 0;
+    bool audioIdleAtFirstBox = false, videoIdleAtFirstBox = false, firstBoxWaited = false;
     UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
     startBatch(moves, screen, audio);
     // The other window opened while the first converts, and put apart.
@@ -386,10 +387,11 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
     });
     startBatch(moves, screen, video);
     moves
-        .then("both batches started", [&] { return bothStarted = true; })
         .then("the first summary shown",
               [&] {
                   firstBox = summaryOf(0);
+                  audioIdleAtFirstBox = !audio.Ocupado();
+                  videoIdleAtFirstBox = !video.Ocupado();
                   return firstBox != 0;
               },
               30000)
@@ -413,8 +415,6 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
     WId firstTransient = 0, secondTransient = 0;
     QTimer read;
     QObject::connect(&read, &QTimer::timeout, [&] {
-        if (bothStarted && !firstDone)
-            firstDone = !video.Ocupado() ? video.hWnd() : !audio.Ocupado() ? audio.hWnd() : 0;
         if (firstBox && plat::IsWindow(firstBox) && !firstOwner) {
             firstOwner = plat::GetWindow(firstBox, plat::GW_OWNER);
             firstTransient = transientFor(screen.window(firstBox)->winId());
@@ -428,13 +428,13 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
     moves.run();
     read.stop();
 
-    ASSERT_TRUE(firstDone == video.hWnd() || firstDone == audio.hWnd());
-    const plat::HWND secondDone = firstDone == video.hWnd() ? audio.hWnd() : video.hWnd();
+    ASSERT_TRUE((firstOwner == audio.hWnd() && audioIdleAtFirstBox) || (firstOwner == video.hWnd() && videoIdleAtFirstBox))
+        << "the first summary belongs to no window whose batch had ended";
+    const plat::HWND secondDone = firstOwner == video.hWnd() ? audio.hWnd() : video.hWnd();
     EXPECT_TRUE(firstBoxWaited) << "the first summary did not wait for its answer";
     EXPECT_EQ(audio.GridArquivos()->CellText(2, 3), QStringLiteral("Concluído"));
-    EXPECT_EQ(firstOwner, firstDone);
     EXPECT_EQ(secondOwner, secondDone);
-    EXPECT_EQ(firstTransient, screen.window(firstDone)->winId());
+    EXPECT_EQ(firstTransient, screen.window(firstOwner)->winId());
     EXPECT_EQ(secondTransient, screen.window(secondDone)->winId());
     EXPECT_TRUE(audio.Unload());
     EXPECT_TRUE(video.Unload());
