@@ -46,9 +46,11 @@ if command -v ccache >/dev/null 2>&1; then
     cxx="ccache clang++"
 fi
 sanitizers="address,undefined"
-# gold links in a third of the time of the default linker (see CMakeLists.txt).
+# lld, else gold: the linkers of the sanitized tree (see CMakeLists.txt).
 linker=""
-if command -v ld.gold >/dev/null 2>&1; then
+if command -v ld.lld >/dev/null 2>&1; then
+    linker="-fuse-ld=lld"
+elif command -v ld.gold >/dev/null 2>&1; then
     linker="-fuse-ld=gold"
 fi
 locks=${TMPDIR:-/tmp}/vidlark-fuzz-locks

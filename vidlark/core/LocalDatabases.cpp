@@ -73,14 +73,16 @@ const char* const kTipsTable[] = {
 // writing, each removed at the next start when a killed run left it. An
 // older record of finished files, whose records name no row, vouches for
 // nothing any more and goes.
+// A statement over several lines stands in parentheses: one element, not
+// a missing comma.
 const char* const kFinishedFilesTables[] = {
-    "CREATE TABLE IF NOT EXISTS RowFiles ("
-    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
-    "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
-    "Address TEXT NOT NULL, RowId TEXT NOT NULL)",
+    ("CREATE TABLE IF NOT EXISTS RowFiles ("
+     "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+     "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
+     "Address TEXT NOT NULL, RowId TEXT NOT NULL)"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
-    "CREATE TABLE IF NOT EXISTS PartialFiles ("
-    "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL)",
+    ("CREATE TABLE IF NOT EXISTS PartialFiles ("
+     "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL)"),
     "DROP TABLE IF EXISTS FinishedFiles",
 };
 // Without it no file a list names is deleted, copied or moved.
