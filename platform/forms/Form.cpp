@@ -7,6 +7,7 @@
 #include "platform/forms/FormFile.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/MouseEvents.h"
 #include "platform/forms/PopupMenuWindow.h"
 #include "platform/forms/ToolTipWindow.h"
 #include "platform/forms/UserControl.h"
@@ -1091,7 +1092,9 @@ int64_t Form::handleMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: {
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK: {
+        message = pressOfDoubleClick(message);
         const int x = GET_X_LPARAM(lParam);
         const int y = GET_Y_LPARAM(lParam);
         int16_t button = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK ? vbLeftButton

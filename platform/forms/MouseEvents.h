@@ -10,6 +10,15 @@
 
 namespace plat::forms {
 
+// A second press of the right or middle button soon after the first comes
+// as a double click, which only the left button gives a meaning: to the
+// controls and forms it is a press like the first (a quick second right
+// click on a list opens its menu again).
+inline unsigned pressOfDoubleClick(unsigned message)
+{
+    return message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN : message;
+}
+
 // `pressed` is the control's memory of the button that went down on it.
 template <typename C>
 void raiseMouseEvents(C& control, int16_t& pressed, unsigned message, int16_t button, int16_t shift, float x, float y)

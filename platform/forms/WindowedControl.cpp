@@ -5,6 +5,7 @@
 
 #include "platform/forms/ControlCollection.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/MouseEvents.h"
 #include "platform/forms/UserControl.h"
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/Input.h"
@@ -236,6 +237,7 @@ int64_t WindowedControl::handleMessage(uint32_t message, uint64_t wParam, int64_
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK: {
+        message = pressOfDoubleClick(message);
         const int x = GET_X_LPARAM(lParam);
         const int y = GET_Y_LPARAM(lParam);
         int16_t button = buttonOf(message);

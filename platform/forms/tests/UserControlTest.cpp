@@ -160,6 +160,14 @@ TEST_F(UserControls, LifecycleMouseKeysAccessKeysAndDefaultButtons)
     EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):MouseDown 1 150"), QStringLiteral("Botao(0):MouseUp 1"),
                                   QStringLiteral("Botao(0):Click"), QStringLiteral("Botao(0):DblClick"),
                                   QStringLiteral("Botao(0):MouseUp 1")}));
+    // The right button has no double click: its second press is a press
+    // (a list's menu opens again on a quick second right click).
+    g_userControlLog.clear();
+    display->click(first->hWnd(), {10, 5}, plat::MouseButton::Right);
+    display->click(first->hWnd(), {10, 5}, plat::MouseButton::Right);
+    plat::DoEvents();
+    EXPECT_EQ(g_userControlLog, (QStringList{QStringLiteral("Botao(0):MouseDown 2 150"), QStringLiteral("Botao(0):MouseUp 2"),
+                                  QStringLiteral("Botao(0):MouseDown 2 150"), QStringLiteral("Botao(0):MouseUp 2")}));
 
     // Keys: KeyCode 0 stops the key, not its character.
     g_userControlLog.clear();
