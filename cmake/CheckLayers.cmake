@@ -1,4 +1,5 @@
-# cmake -DROOT=<folder> [-DINCLUDE_PATH=<folders>] [-DOUTSIDE="<folders>"] -P CheckLayers.cmake <layer>...
+# cmake -DROOT=<folder> [-DINCLUDE_PATH=<folders>] [-DOUTSIDE="<folders>"] [-DTESTS_ONLY="<folders>"]
+#       -P CheckLayers.cmake <layer>...
 #
 # Holds the includes of a program's folder to its layers. Each <layer> is a
 # folder below ROOT followed by the folders it may include besides its own,
@@ -11,14 +12,16 @@
 # a folder the layer names; files right in ROOT, when no layer "." holds
 # them, may include anything of ROOT. A file of the project outside ROOT is
 # allowed when it lies below a folder of OUTSIDE (separated by blanks,
-# named from the project's root). An include that resolves nowhere is a system or library
+# named from the project's root); of those, a file below a folder of
+# TESTS_ONLY (the tests' helpers) only to the tests: files below a folder
+# named tests, fuzz or bench. An include that resolves nowhere is a system or library
 # header and passes, unless it names "<name of ROOT>/..." (a file that is
 # gone or not made yet is still held by its name). A file that no layer
 # holds is a fault, so that a new folder gets its rule. An include that
 # climbs with ".." is a fault anywhere: it would name a file by where the
 # includer sits, out of sight of the layers. Every C++ source and header is
-# read, whatever its extension. Fails naming every offending file and
-# include.
+# read, whatever C++ extension it has (templates' .tcc and .txx too). Fails
+# naming every offending file and include.
 
 cmake_policy(VERSION 3.25)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
@@ -34,6 +37,7 @@ endforeach()
 list(GET include_path 0 project)
 file(RELATIVE_PATH root_in_project "${project}" "${ROOT}")
 string(REGEX MATCHALL "[^ \t]+" outside_folders "${OUTSIDE}")
+string(REGEX MATCHALL "[^ \t]+" tests_only_folders "${TESTS_ONLY}")
 
 # The layers follow the script's name.
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -118,7 +122,7 @@ endfunction()
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*[\">]")
 set(globs)
-foreach(extension c cc cpp cxx c++ C h hh hpp hxx h++ H inl ipp tpp ixx cppm)
+foreach(extension c cc cpp cxx c++ C h hh hpp hxx h++ H inl ipp tpp tcc txx ixx cppm)
   list(APPEND globs "${ROOT}/*.${extension}")
 endforeach()
 file(GLOB_RECURSE files RELATIVE "${ROOT}" ${globs})
@@ -126,6 +130,10 @@ list(SORT files)
 set(faults)
 foreach(file ${files})
   set(named "${root_in_project}/${file}")
+  set(test_code FALSE)
+  if("/${file}" MATCHES "/(tests|fuzz|bench)/")
+    set(test_code TRUE)
+  endif()
   get_filename_component(folder "${ROOT}/${file}" DIRECTORY)
   set(own "")
   if(file MATCHES "/" OR "." IN_LIST layers)
@@ -165,8 +173,11 @@ foreach(file ${files})
     below("${target}" "${root_in_project}" inside_root)
     if(NOT inside_root)
       below_any("${target}" allowed ${outside_folders})
+      below_any("${target}" for_tests ${tests_only_folders})
       if(NOT allowed)
         list(APPEND faults "${named}: includes ${shown}, outside what ${prefix}/ may include")
+      elseif(for_tests AND NOT test_code)
+        list(APPEND faults "${named}: includes ${shown}, a helper of the tests, outside the tests")
       endif()
       continue()
     endif()

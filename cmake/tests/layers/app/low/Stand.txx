@@ -1,0 +1,2 @@
+// Product code that leans on a helper of the tests.
+#include "testing/Helper.h"
