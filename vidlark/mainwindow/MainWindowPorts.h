@@ -1,11 +1,15 @@
 #pragma once
-// What the main window's logic (MainWindowCore) asks of the world around
-// it, as small interfaces so that it runs headless in tests: the window
-// itself (message boxes, balloons, the status line, the taskbar button, the
-// progress bars, the labels, the folder picker), the download engine and
-// the file copier; the conversion engine is the engines' IMotorConversao.
-// FrmPrincipal serves them from its controls and engines; tests give
-// recording stand-ins.
+// Three of the small interfaces through which the main window's logic
+// (MainWindowCore) reaches the world around it, so that it runs headless in
+// tests: the window itself (message boxes, balloons, the status line, the
+// taskbar button, the progress bars, the labels, the folder picker), the
+// download engine and the file copier. The others sit with what they
+// serve: the list's grid (IDownloadGrid, DownloadGrid.h), what the
+// commands ask of the window (IRibbonWindow, RibbonCommands.h) and the
+// conversion engine (the engines' IMotorConversao). The program serves
+// these three through adapters: FrmPrincipalHost from the window's
+// controls, DownloadClsEngine and CopyFileCopier (EngineAdapters.h) from
+// the engines; tests give recording stand-ins.
 
 #include <cstdint>
 

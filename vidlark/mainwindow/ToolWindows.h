@@ -1,9 +1,11 @@
 #pragma once
 // The windows of other parts of the program that the main window opens
 // (add several, supported sites, the converters, the burner, the history,
-// about) and asks about when it closes. Each registers itself here by its
-// form name when it exists; until then the main window's button says that
-// the function is not available yet.
+// about) and asks about when it closes, by their form names. The program's
+// start-up registers them all before the main window shows
+// (ProgramMainWindow: RegistrarDialogos, RegistrarJanelasMidia); a name
+// with none registered (a main window run without them, as in its tests)
+// makes the ribbon's button say that the function is not available.
 
 #include <functional>
 #include <vector>

@@ -1,12 +1,15 @@
 #pragma once
 // FrmGravadorCDDVD, the CD/DVD burner window (FrmGravadorCDDVD.json in the
-// program folder's Forms): its handlers, one per button by name, hand the
-// window's events to its logic (GravadorCDDVD) with the values of their
-// controls — the selected project type, target and speed, the list's files
-// once rows came or went, the burn button's request built from the controls
-// (PedidoGravacao) — and it shows what the logic tells it
-// (IJanelaGravador). The dialogs and the file list's commands
-// (ListaArquivos, the Delete key) are the window's own.
+// program folder's Forms): its handlers hand the window's events to its
+// logic (GravadorCDDVD) with the values of their controls — the selected
+// project type, target and speed, the list's files once rows came or went,
+// the burn button's request built from the controls (PedidoGravacao) — and
+// it shows what the logic tells it (IJanelaGravador). The buttons and the
+// option boxes are control arrays, each with one handler that goes by the
+// clicked control's index (USBtn_Click: 0 burn, 1 exit, 2 image file, from
+// 3 the file list's buttons; USCheck_Click: the OpcaoGravador of that
+// number). The dialogs and the file list's commands (ListaArquivos, the
+// Delete key) are the window's own.
 
 #include <functional>
 #include <memory>

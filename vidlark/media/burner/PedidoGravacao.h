@@ -3,9 +3,13 @@
 // from its controls and hands it to the logic (GravadorCDDVD::ComandoGravar):
 // the project type with its preset, the target and speed, the options by
 // name, the disc name, the image file and the list's files. The job works
-// on these values, not on the window's controls; only a change the window
-// tells while the burn is being confirmed (rows dropped meanwhile) still
-// counts, as the list then stands.
+// on these values, not on the window's controls. What the window tells the
+// logic while the job runs changes them for the steps still to come: the
+// list as it stands once the burn is confirmed (rows that came or went
+// while the question stood), an option ticked (OpcaoAlterada: some boxes
+// stay open to clicks while the job runs, see opcaoDisponivel) and the disc
+// name typed while the list converts (NomeDiscoAlterado). The project type,
+// target, speed and image file stay as the click found them.
 
 #include <array>
 #include <cstddef>
