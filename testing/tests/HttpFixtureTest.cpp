@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -147,13 +148,25 @@ TEST(HttpFixture, ChunkedSlowFileAndDroppedBodies)
 
 TEST(HttpFixture, StopsWhileASlowBodyIsSent)
 {
+    // The body would take 50 s, longer than the client's own limit (20 s):
+    // a stop cuts it short, and the client hears of it at once.
     auto site = std::make_unique<HttpFixture>();
     site->on("/endless", {.body = std::string(1000, 'x'), .chunkSize = 1, .pieceDelay = std::chrono::milliseconds(50)});
     const std::string url = site->url("/endless");
-    std::thread client([url] { fetch(url); });
-    while (site->requests().empty())
+    std::promise<Fetched> result;
+    std::future<Fetched> fetched = result.get_future();
+    std::thread client([url, &result] { result.set_value(fetch(url)); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (site->requests().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool asked = !site->requests().empty();
     site->stop();
+    const bool returned = fetched.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     client.join();
-    SUCCEED();
+    ASSERT_TRUE(asked) << "the request never reached the server";
+    ASSERT_TRUE(returned) << "the client still waited 10 s after the stop";
+    const Fetched cut = fetched.get();
+    EXPECT_NE(cut.code, CURLE_OK);
+    EXPECT_NE(cut.code, CURLE_OPERATION_TIMEDOUT) << "the client ended by its own limit, not by the stop";
+    EXPECT_LT(cut.body.size(), 1000u);
 }
