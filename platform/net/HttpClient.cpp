@@ -63,6 +63,17 @@ std::int64_t freeSpaceReserve(std::int64_t configured)
     return ok && bytes >= 0 ? bytes : HttpClient::kFreeSpaceReserve;
 }
 
+// The stall limit of a transfer: the caller's, else the option's, else the
+// program's own.
+int stallSeconds(int configured)
+{
+    if (configured >= 0)
+        return configured;
+    bool ok = false;
+    const int seconds = option(QStringLiteral("VIDLARK_HTTP_STALL_SECONDS"), QString()).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : HttpClient::kStallSeconds;
+}
+
 int hexValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -475,7 +486,7 @@ bool HttpClient::prepare(Transfer& t, const QString& url)
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.stallTimeoutSeconds));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds(m_options.stallTimeoutSeconds)));
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(m_options.maxRedirects));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64)");
     if (t.kind != Transfer::Kind::File)

@@ -70,8 +70,9 @@ public:
         // Whole-request limit of text fetches, header requests and posts.
         int requestTimeoutMs = 120'000;
         // A transfer that receives nothing for this long fails (downloads
-        // have no overall limit).
-        int stallTimeoutSeconds = 60;
+        // have no overall limit); -1: kStallSeconds, or the option
+        // VIDLARK_HTTP_STALL_SECONDS when set.
+        int stallTimeoutSeconds = -1;
         // Bodies read into memory larger than this fail.
         std::int64_t maxTextBytes = 64 * 1024 * 1024;
         // Downloads into a file larger than this fail (0: no bound).
@@ -91,6 +92,9 @@ public:
     // stated length (or a length larger than the disk) is stopped here
     // rather than at a full disk.
     static constexpr std::int64_t kFreeSpaceReserve = std::int64_t(256) << 20;
+    // How long a transfer may receive nothing before it fails, unless the
+    // caller or the option says otherwise.
+    static constexpr int kStallSeconds = 60;
 
     HttpClient();
     explicit HttpClient(Options options);

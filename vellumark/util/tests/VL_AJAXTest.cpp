@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/net/HttpClient.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowStyles.h"
@@ -146,14 +147,21 @@ TEST(VL_AJAX, ShowsTheBusyPointerWhileWaitingAndGivesUpAtTheLimit)
 }
 
 // The HTTP client's own stall limit (a minute) must not cut a longer wait.
-TEST(VL_AJAX, AWaitLongerThanAMinuteHolds)
+// Its option shortens it to a second here, so that the page that answers
+// past it does so in seconds.
+TEST(VL_AJAX, AWaitLongerThanTheClientsStallLimitHolds)
 {
     HttpFixture site;
-    site.on("/slow", {.body = "enfim", .pieceDelay = std::chrono::seconds(61)});
+    site.on("/slow", {.body = "enfim", .pieceDelay = std::chrono::seconds(3)});
+    qputenv("VIDLARK_HTTP_STALL_SECONDS", "1");
     VL_AJAX ajax;
-    ajax.setAjaxReadyStateWait(90);
+    ajax.setAjaxReadyStateWait(5);
     EXPECT_TRUE(ajax.AjaxGET(address(site, "/slow")));
     EXPECT_EQ(ajax.AjaxResponseText(), QStringLiteral("enfim"));
+    // A client left to that limit gives the same page up.
+    plat::HttpClient plain;
+    EXPECT_TRUE(plain.getText(address(site, "/slow")).isEmpty());
+    qunsetenv("VIDLARK_HTTP_STALL_SECONDS");
 }
 
 TEST(VL_AJAX, SurvivesBeingDestroyedWhileItWaits)
