@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -14,7 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,7 +116,7 @@ Error spawnError(int code, const QString& program)
     }
 }
 
-// Everything posix_spawn needs, kept alive until the call.
+// Everything the start of a child needs, kept alive until the call.
 struct SpawnRequest {
     QByteArray program;
     std::vector<QByteArray> argumentBytes;
@@ -183,63 +184,159 @@ struct ChildStreams {
     int error = -1;
 };
 
+// The new process tells why it could not become the program, and ends.
+[[noreturn]] void failChild(int report, int code)
+{
+    [[maybe_unused]] const ssize_t told = ::write(report, &code, sizeof code);
+    ::_exit(127);
+}
+
+// In the new process, between fork and exec: calls safe there only. The
+// errno of a step that failed goes to `report`, and the process ends.
+[[noreturn]] void becomeChild(const SpawnRequest& request, const ChildStreams& streams, bool ownGroup, pid_t tiedTo, int report)
+{
+    const auto fail = [report](int code) { failChild(report, code); };
+    // Ends with the program however the program ends (a kill -9 too), and
+    // at once if the program ended before this was asked.
+    if (tiedTo != 0 && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != tiedTo))
+        ::_exit(127);
+    if (ownGroup && ::setpgid(0, 0) != 0)
+        fail(errno);
+    // Default signal dispositions and nothing blocked, whatever this
+    // process ignores or blocks.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int sources[3] = {streams.input, streams.output, streams.error};
+    for (int target = 0; target < 3; ++target) {
+        int fd = sources[target];
+        if (fd < 0 && (fd = ::open("/dev/null", target == STDIN_FILENO ? O_RDONLY : O_WRONLY)) < 0)
+            fail(errno);
+        if (fd != target && ::dup2(fd, target) < 0)
+            fail(errno);
+    }
+    // Whatever some library opened without close-on-exec stays with us;
+    // the report pipe closes at the exec by itself.
+    if (report > 3)
+        ::close_range(3, static_cast<unsigned>(report) - 1, 0);
+    ::close_range(static_cast<unsigned>(report + 1), ~0U, 0);
+    if (!request.workingFolder.isEmpty() && ::chdir(request.workingFolder.constData()) != 0)
+        fail(errno);
+    char* const* envp = request.envp.empty() ? environ : const_cast<char* const*>(request.envp.data());
+    char* const* argv = const_cast<char* const*>(request.argv.data());
+    if (request.searchPath)
+        ::execvpe(request.program.constData(), argv, envp);
+    else
+        ::execve(request.program.constData(), argv, envp);
+    failChild(report, errno);
+}
+
+// Forks and starts the program: 0 and the new process id, or the errno of
+// the failure.
+int forkChild(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup, bool tied)
+{
+    // Above 0, 1 and 2, which the child's streams take.
+    int report[2];
+    if (!makePipe(report))
+        return errno != 0 ? errno : EMFILE;
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
+    }
+    if (pid == 0)
+        becomeChild(request, streams, ownGroup, tied ? parent : 0, report[1]);
+    ::close(report[1]);
+    int code = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got <= 0)
+        return 0; // the program runs: the exec closed the pipe
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = 0;
+    return code != 0 ? code : ECHILD;
+}
+
+// A child that ends with the program is told so by the thread that forked
+// it: it would end with that thread. So every such child is forked by the
+// main thread, which lasts as long as the process, or else by one thread
+// kept for it all the process long.
+class LastingForker {
+public:
+    static int fork(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup)
+    {
+        if (::gettid() == ::getpid())
+            return forkChild(request, streams, pid, ownGroup, true);
+        static LastingForker* forker = new LastingForker; // lives as long as the process
+        return forker->forkThere(request, streams, pid, ownGroup);
+    }
+
+private:
+    struct Job {
+        const SpawnRequest* request;
+        const ChildStreams* streams;
+        bool ownGroup;
+        pid_t pid = 0;
+        int result = 0;
+        bool done = false;
+    };
+
+    LastingForker()
+    {
+        std::thread([this] {
+            blockSignalsOnThisThread();
+            for (;;) {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_job != nullptr; });
+                Job& job = *std::exchange(m_job, nullptr);
+                job.result = forkChild(*job.request, *job.streams, job.pid, job.ownGroup, true);
+                job.done = true;
+                m_finished.notify_all();
+            }
+        }).detach();
+    }
+
+    int forkThere(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup)
+    {
+        std::lock_guard one(m_oneAtATime);
+        Job job{&request, &streams, ownGroup};
+        std::unique_lock lock(m_mutex);
+        m_job = &job;
+        m_wake.notify_one();
+        m_finished.wait(lock, [&] { return job.done; });
+        pid = job.pid;
+        return job.result;
+    }
+
+    std::mutex m_oneAtATime;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    Job* m_job = nullptr;
+};
+
 // Returns 0 and the new process id, or the errno of the failure. With
 // `ownGroup` the child leads a new process group (its id is the child's).
-int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup)
+// A child started `tied` ends when this process ends, however it ends.
+int spawn(const SpawnRequest& request, const ChildStreams& streams, pid_t& pid, bool ownGroup, bool tied)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (int rc = posix_spawn_file_actions_init(&actions); rc != 0)
-        return rc;
-    if (int rc = posix_spawnattr_init(&attributes); rc != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return rc;
+    try {
+        return tied ? LastingForker::fork(request, streams, pid, ownGroup) : forkChild(request, streams, pid, ownGroup, false);
+    } catch (...) {
+        return EAGAIN; // no thread to fork from
     }
-
-    int rc = 0;
-    auto stream = [&](int fd, int target, int openFlags) {
-        if (rc != 0)
-            return;
-        rc = fd >= 0 ? posix_spawn_file_actions_adddup2(&actions, fd, target)
-                     : posix_spawn_file_actions_addopen(&actions, target, "/dev/null", openFlags, 0);
-    };
-    stream(streams.input, STDIN_FILENO, O_RDONLY);
-    stream(streams.output, STDOUT_FILENO, O_WRONLY);
-    stream(streams.error, STDERR_FILENO, O_WRONLY);
-    // Whatever some library opened without close-on-exec stays with us.
-    if (rc == 0)
-        rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    if (rc == 0 && !request.workingFolder.isEmpty())
-        rc = posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.constData());
-
-    // The child starts with default signal dispositions and nothing blocked,
-    // whatever this process ignores or blocks.
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (rc == 0)
-        rc = posix_spawnattr_setsigmask(&attributes, &none);
-    if (rc == 0)
-        rc = posix_spawnattr_setsigdefault(&attributes, &all);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (ownGroup) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        if (rc == 0)
-            rc = posix_spawnattr_setpgroup(&attributes, 0);
-    }
-    if (rc == 0)
-        rc = posix_spawnattr_setflags(&attributes, flags);
-
-    if (rc == 0) {
-        char* const* envp = request.envp.empty() ? environ : const_cast<char* const*>(request.envp.data());
-        char* const* argv = const_cast<char* const*>(request.argv.data());
-        rc = request.searchPath ? posix_spawnp(&pid, request.program.constData(), &actions, &attributes, argv, envp)
-                                : posix_spawn(&pid, request.program.constData(), &actions, &attributes, argv, envp);
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc;
 }
 
 // The child's process group and the child itself: a child that moved to a
@@ -642,7 +739,7 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
     streams.output = out[1];
     streams.error = options.output == OutputRouting::Separate ? err[1] : out[1];
     pid_t pid = 0;
-    if (const int rc = spawn(request, streams, pid, true); rc != 0) {
+    if (const int rc = spawn(request, streams, pid, true, true); rc != 0) {
         closeAll();
         return spawnError(rc, options.program);
     }
@@ -849,7 +946,7 @@ Result<qint64> ChildProcess::startDetached(const ChildProcessOptions& options)
     if (auto error = prepareRequest(options, request))
         return *error;
     pid_t pid = 0;
-    if (const int rc = spawn(request, ChildStreams{}, pid, false); rc != 0)
+    if (const int rc = spawn(request, ChildStreams{}, pid, false, false); rc != 0)
         return spawnError(rc, options.program);
     try {
         std::thread([pid] {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -475,4 +476,76 @@ TEST(ChildProcess, ConverterProgressArrivesWhileItRunsAndItCanBeEnded)
     EXPECT_TRUE(endedOnProgress);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
     EXPECT_TRUE(reaped(pid));
+}
+
+namespace {
+
+// The state letter of a process ('Z' for a zombie), or 0 when it is gone.
+char processState(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+bool runs(pid_t pid)
+{
+    const char state = processState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+} // namespace
+
+// A child ends with the process that started it, however that process
+// ends (here killed outright): one started from the main thread, and one
+// started from a thread that ended long before. A detached one (the
+// desktop's handler) goes on.
+TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
+{
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t starter = ::fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        // The process that starts them: it tells their ids and waits to be killed.
+        ::close(report[0]);
+        ChildProcessOptions sleeper;
+        sleeper.program = QStringLiteral("sleep");
+        sleeper.arguments = {QStringLiteral("60")};
+        ChildProcess fromMain;
+        pid_t ids[3] = {static_cast<pid_t>(fromMain.start(sleeper).valueOr(0)), 0, 0};
+        ChildProcess fromWorker;
+        pid_t worker = 0;
+        std::thread([&] {
+            worker = ::gettid();
+            ids[1] = static_cast<pid_t>(fromWorker.start(sleeper).valueOr(0));
+        }).join();
+        // The thread is gone for good: its end would have ended its children.
+        while (QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(worker)))
+            std::this_thread::yield();
+        ids[2] = static_cast<pid_t>(ChildProcess::startDetached(sleeper).valueOr(0));
+        [[maybe_unused]] const ssize_t told = ::write(report[1], ids, sizeof ids);
+        for (;;)
+            ::pause();
+    }
+    ::close(report[1]);
+    pid_t ids[3] = {};
+    ASSERT_EQ(::read(report[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
+    ::close(report[0]);
+    for (const pid_t id : ids)
+        ASSERT_GT(id, 0);
+    EXPECT_TRUE(runs(ids[0]) && runs(ids[1]) && runs(ids[2])) << "started and running";
+    ::kill(starter, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((runs(ids[0]) || runs(ids[1])) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(runs(ids[0])) << "started from the main thread";
+    EXPECT_FALSE(runs(ids[1])) << "started from a thread that ended";
+    EXPECT_TRUE(runs(ids[2])) << "detached";
+    ::kill(ids[2], SIGKILL);
 }
