@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <sys/statvfs.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -12,6 +14,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/mediainfo/clsMediaInfoFile.h"
@@ -33,6 +36,8 @@ constexpr int kAmostragemDVD = 48000;
 
 struct Execucao {
     bool ok = false;
+    // The program's whole output, as it wrote it.
+    QString saida;
     // The program's last words about its failure, as markup for the box.
     QString causa;
     // The whole story for a log: the program, how it ended, its output's end.
@@ -50,16 +55,17 @@ Execucao executar(const QString& programa, const QStringList& argumentos, const 
     const QString nome = QFileInfo(programa).fileName();
     if (!run) {
         const QString motivo = nome + QStringLiteral(": ") + run.error().description;
-        return {false, vellumark::VL::MarkupLiteral(run.error().description), motivo};
+        return {false, {}, vellumark::VL::MarkupLiteral(run.error().description), motivo};
     }
     const plat::ChildProcessResult& r = run.value();
     if (r.exitKind == plat::ExitKind::Exited && r.exitCode == 0)
-        return {true, {}, {}};
-    const QString saida = QString::fromUtf8(r.standardOutput).right(kFimDaSaida).trimmed();
+        return {true, {}, {}, {}};
+    const QString tudo = QString::fromUtf8(r.standardOutput);
+    const QString saida = tudo.right(kFimDaSaida).trimmed();
     const QString fim = r.exitKind == plat::ExitKind::Exited ? QStringLiteral("saiu com %1").arg(r.exitCode)
                                                              : QStringLiteral("terminou pelo sinal %1").arg(r.exitSignal);
     const QString palavras = FFMPEG::ultimoProblema(saida);
-    return {false, palavras.isEmpty() ? fim : palavras, nome + QLatin1Char(' ') + fim + QStringLiteral(":\n") + saida};
+    return {false, tudo, palavras.isEmpty() ? fim : palavras, nome + QLatin1Char(' ') + fim + QStringLiteral(":\n") + saida};
 }
 
 // The regular files of a folder of ours go, one by one by name: the names
@@ -98,6 +104,23 @@ ResultadoAutoria falhaEtapa(const QString& explicacao, const QString& motivo)
 ResultadoAutoria falhaPrograma(const QString& etapa, const Execucao& run)
 {
     return falhaEtapa(etapa + QStringLiteral(":<br>") + run.causa, run.motivo);
+}
+
+// Less room than this left where a write failed: the disk was full,
+// whatever words the program found for it (dvdauthor may call it "Error 0
+// -- Success").
+constexpr qint64 kSemEspaco = 1024 * 1024;
+
+// The run that failed ran out of room in `pasta`: it said so, or it said a
+// write failed there and the disk has next to no room left.
+bool faltouEspaco(const Execucao& run, const QString& pasta)
+{
+    if (run.saida.contains(QLatin1String("No space left on device")) || run.saida.contains(QLatin1String("Disk quota exceeded")))
+        return true;
+    if (!run.saida.contains(QLatin1String("writing"), Qt::CaseInsensitive))
+        return false;
+    struct statvfs disco {};
+    return ::statvfs(QFile::encodeName(pasta).constData(), &disco) == 0 && qint64(disco.f_bavail) * qint64(disco.f_frsize) < kSemEspaco;
 }
 
 // The sound of a title's clips, which a silent clip's track takes on: a
@@ -289,6 +312,9 @@ ResultadoAutoria AutoriaDVD::Criar(const ProjetoDVD& projeto)
         executar(dvdauthor, {QStringLiteral("-o"), saida, QStringLiteral("-x"), w + QStringLiteral("dvdauthor.xml")}, ambiente);
     if (!*viva)
         return {};
+    // A full disk is named as every full disk is, not in dvdauthor's words.
+    if (!autoria.ok && faltouEspaco(autoria, w + QStringLiteral("VIDEO_TS")))
+        return falhaEtapa(TextoPastaDestino(w + QStringLiteral("VIDEO_TS/"), static_cast<int>(plat::ErrorNumber::DiskFull)), autoria.motivo);
     if (!autoria.ok)
         return falhaPrograma(QStringLiteral("O dvdauthor não criou as pastas do DVD"), autoria);
     if (!QFileInfo(w + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).isFile())

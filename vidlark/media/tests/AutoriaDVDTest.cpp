@@ -14,6 +14,7 @@
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/AutoriaDVD.h"
 #include "vidlark/media/PastaPrograma.h"
+#include "testing/SmallDisk.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
 using namespace mediatest;
@@ -149,6 +150,23 @@ TEST_F(DvdAuthoringTest, AFileFfmpegCannotReadFailsTheBuildWithFfmpegsOwnReason)
     EXPECT_TRUE(result.textoMensagem.contains(QStringLiteral("Invalid data"))) << result.textoMensagem.toStdString();
     EXPECT_TRUE(result.motivo.startsWith(QStringLiteral("ffmpeg saiu com"))) << result.motivo.toStdString();
     EXPECT_FALSE(QFileInfo(work + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")).exists());
+}
+
+// dvdauthor that runs out of room where it writes the DVD's folders: the
+// full disk is named as every full disk is, not in dvdauthor's words.
+TEST_F(DvdAuthoringTest, ADiskThatFillsUpUnderDvdauthorIsNamedAsAFullDisk)
+{
+    const QString clipDvd = converted(clip(QStringLiteral("um.mp4")), QStringLiteral("[DVD] PAL DVD HQ Widescreen 16:9"), QStringLiteral("movie_0"));
+    testing_support::SmallDisk disk(work + QStringLiteral("VIDEO_TS"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+
+    vidlark::AutoriaDVD authoring;
+    const vidlark::ResultadoAutoria result = authoring.Criar({work, 3, {clipDvd}});
+    EXPECT_FALSE(result.sucesso);
+    EXPECT_EQ(result.textoMensagem, QStringLiteral("<b>Atenção</b>: Não foi possível criar a imagem de DVD.<br><br>Não há espaço suficiente em <b>") + work
+                                        + QStringLiteral("VIDEO_TS/</b> para gravar o arquivo.<br><br>61 - Disco cheio."));
+    EXPECT_TRUE(result.motivo.startsWith(QStringLiteral("dvdauthor saiu com"))) << result.motivo.toStdString();
 }
 
 TEST(DvdFormats, TheFourDvdTypesAndNoOther)
