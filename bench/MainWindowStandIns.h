@@ -71,7 +71,7 @@ class KnownPresets final : public vidlark::testing_engines::MotorConversaoInerte
 
 class NoCopies final : public vidlark::IFileCopier {
 public:
-    bool Copiar(const QString&, const QString&, vellumark::IProgressBar*) override { return false; }
+    bool Copiar(const QString&, QString&, vellumark::IProgressBar*) override { return false; }
     double EspacoLivre(const QString&) override { return 0; }
     QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
     void Cancelar() override {}

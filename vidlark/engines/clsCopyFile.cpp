@@ -18,6 +18,8 @@
 
 #include "platform/net/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
+#include "platform/runtime/FreeName.h"
+#include "platform/runtime/KeptAside.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Options.h"
 #include "platform/win/MessageLoop.h"
@@ -175,7 +177,7 @@ int64_t copyRate()
 // host may release the object from a pumped message. `stop` turns true
 // when the copy is to stop.
 std::optional<FileError> copyFile(const QString& source, const QString& destination, int64_t block,
-                                  ProgressTarget& progress, const std::shared_ptr<const bool>& stop)
+                                  ProgressTarget& progress, const std::shared_ptr<const bool>& stop, QString& placed)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
     Descriptor in(::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC));
@@ -260,7 +262,13 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     }
     if (out.reset() != 0)
         return fileError(errno, destination);
-    if (::rename(partPath.constData(), QFile::encodeName(destination).constData()) != 0)
+    // Put in place without replacing: what took the name while the loop ran
+    // (another copy, a move, another program) stays, and the copy takes the
+    // next free name.
+    const QString partName = QFile::decodeName(partPath);
+    placed = plat::takeFreeName([&](int n) { return plat::numberedName(destination, n); },
+                                [&](const QString& name) { return plat::renameWithoutReplacing(partName, name); });
+    if (placed.isEmpty())
         return fileError(errno, destination);
     part.keep();
     return std::nullopt;
@@ -273,7 +281,7 @@ void clsCopyFile::Cancelar()
     *m_stop = true;
 }
 
-bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress)
+bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress, QString* CopiadoPara)
 {
     const QString procedure = QStringLiteral("Copy(") + SourceFile + QLatin1Char(',') + Destination + QLatin1Char(')');
     try {
@@ -295,9 +303,13 @@ bool clsCopyFile::Copy(const QString& SourceFile, const QString& Destination, ve
             && target.st_ino == source.st_ino)
             return false;
 
-        const std::optional<FileError> error = copyFile(SourceFile, Destination, block, progress, m_stop);
-        if (!error)
+        QString placed;
+        const std::optional<FileError> error = copyFile(SourceFile, Destination, block, progress, m_stop, placed);
+        if (!error) {
+            if (CopiadoPara)
+                *CopiadoPara = placed;
             return true;
+        }
         if (error->number == kStopped)
             return false;
         const QString prompt = QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(SourceFile)

@@ -9,8 +9,10 @@
 //
 // The bytes go to a temporary file in the destination's folder that takes
 // the destination's name only once every byte is written: a failed or
-// stopped copy leaves no partial file under that name, and an existing
-// destination stays as it was until then. The temporary file is one of the
+// stopped copy leaves no partial file under that name. It never replaces
+// what is there: a destination that exists, or that something took while
+// the loop ran, stays, and the copy takes the next free name
+// ("name(1).ext", "name(2).ext"...). The temporary file is one of the
 // process's partial files (platform/net/PartialFiles.h): it goes also when
 // the process ends half-way. Sizes are 64-bit.
 //
@@ -41,8 +43,10 @@ public:
     // without a message for a missing source and for a destination that is
     // the source itself; false after the warning for a file error.
     // objProgress (may be null) gets Min 0, Max 100 and the percentage
-    // written; it is left alone once it has been destroyed.
-    bool Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress);
+    // written; it is left alone once it has been destroyed. `CopiadoPara`
+    // (may be null) gets the name a whole copy was put at.
+    bool Copy(const QString& SourceFile, const QString& Destination, vellumark::IProgressBar* objProgress,
+              QString* CopiadoPara = nullptr);
     // Stops the copy under way at its next step: Copy then returns false
     // without a message, its temporary file removed.
     void Cancelar();

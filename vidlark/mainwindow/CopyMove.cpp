@@ -47,9 +47,19 @@ QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QStr
 
 } // namespace
 
+bool RecusadoDuranteCopia(MainWindowCore& core)
+{
+    if (!core.Copiando)
+        return false;
+    core.host().MsgBox(QString::fromUtf16(kCopiandoArquivo), caixas::Aviso);
+    return true;
+}
+
 void CopiarMover(MainWindowCore& core, int32_t Modo)
 {
     const auto self = core.shared_from_this();
+    if (RecusadoDuranteCopia(core))
+        return;
     IMainWindowHost& host = core.host();
     IDownloadGrid& g = core.grid();
     const bool copiar = Modo == 0;
@@ -74,7 +84,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     // The picker let the loop run: the file may have gone or changed meanwhile.
     if (arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())
         return;
-    const QString destino = pasta + QFileInfo(origem).fileName();
+    QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
     if (MesmoArquivo(origem, destino)) {
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), caixas::Erro);
@@ -96,6 +106,9 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
             return;
         }
     }
+    // The picker and the question let the loop run: a copy may have started.
+    if (RecusadoDuranteCopia(core))
+        return;
 
     vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
     host.MostrarBarra(BarraProgresso::CopiaMovida, true);
@@ -113,8 +126,8 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     SalvarPropriedade(ajustes::PastaDownloads, pasta);
 
     if (!copiou) {
-        // What a failed copy wrote goes; the source and the row stay as they were.
-        ApagarArquivoExato(destino);
+        // The copy removed its own partial file; whatever is at the name is
+        // another's. The source and the row stay as they were.
         host.MsgBox(copiar ? QStringLiteral("<b>Atenção</b>: Erro ao copiar o arquivo. Verifique se ele não está sendo utilizado por algum "
                                             "aplicativo.")
                            : QStringLiteral("<b>Atenção</b>: Erro ao mover o arquivo. Verifique se ele não está sendo utilizado por algum "

@@ -3,7 +3,9 @@
 // checks (the file is there, the folder is another, there is room, an
 // existing file is replaced only when the user says so), the copy with the
 // window's copy bar, and the report; a move deletes the source only after
-// the copy is complete and points the row at the new place. The folder
+// the copy is complete and points the row at the new place. A copy never
+// replaces a file that took its name while it ran (it takes the next free
+// name), and a failed one removes only its own partial file. The folder
 // picked becomes the download folder (setting 4), whatever the outcome.
 
 #include <cstdint>
@@ -14,5 +16,10 @@ class MainWindowCore;
 
 // The current row's file: `Modo` 0 copies, anything else moves.
 void CopiarMover(MainWindowCore& core, int32_t Modo);
+
+// A copy or move of a file is under way (its loop runs the commands): the
+// commands that copy, move or delete files are refused. True after the
+// busy message.
+bool RecusadoDuranteCopia(MainWindowCore& core);
 
 } // namespace vidlark

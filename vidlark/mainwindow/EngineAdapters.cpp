@@ -55,12 +55,12 @@ void DownloadClsEngine::Cancelar()
         m_engine->Cancelar();
 }
 
-bool CopyFileCopier::Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra)
+bool CopyFileCopier::Copiar(const QString& origem, QString& destino, vellumark::IProgressBar* barra)
 {
     clsCopyFile copier;
     const std::shared_ptr<std::vector<clsCopyFile*>> emCurso = m_emCurso;
     emCurso->push_back(&copier);
-    const bool copiou = copier.Copy(origem, destino, barra);
+    const bool copiou = copier.Copy(origem, destino, barra, &destino);
     std::erase(*emCurso, &copier);
     return copiou;
 }

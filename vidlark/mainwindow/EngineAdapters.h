@@ -34,7 +34,7 @@ private:
 
 class CopyFileCopier final : public IFileCopier {
 public:
-    bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra) override;
+    bool Copiar(const QString& origem, QString& destino, vellumark::IProgressBar* barra) override;
     void Cancelar() override;
     double EspacoLivre(const QString& pasta) override;
     QString ExtensaoArquivo(const QString& arquivo) override;

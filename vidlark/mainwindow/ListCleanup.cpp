@@ -8,6 +8,7 @@
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -165,8 +166,9 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
     const auto self = core.shared_from_this();
     if (!confirmar(core, QStringLiteral("Deseja realmente reiniciar o download de todos os arquivos da lista?")))
         return;
-    // The question let the loop run: a run that started meanwhile is left alone.
-    if (core.AlgumOcupado() || lendoLista(core))
+    // The question let the loop run: a run that started meanwhile is left
+    // alone, and a copy under way keeps the files it reads and writes.
+    if (RecusadoDuranteCopia(core) || core.AlgumOcupado() || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     QStringList mantidos;
@@ -184,7 +186,10 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
 void ReiniciarDownloadSelecionado(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
-    if (!confirmar(core, QStringLiteral("Deseja realmente reiniciar o download do arquivo selecionado?")))
+    // A copy under way may be reading or writing the row's file.
+    if (RecusadoDuranteCopia(core)
+        || !confirmar(core, QStringLiteral("Deseja realmente reiniciar o download do arquivo selecionado?"))
+        || RecusadoDuranteCopia(core))
         return;
     IDownloadGrid& g = core.grid();
     const int32_t linha = g.Row();

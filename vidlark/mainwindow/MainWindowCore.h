@@ -71,6 +71,8 @@ inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique a
 QString TituloDaLinha(const QString& titulo);
 // The refusal of what waits for a list file being read (ImportandoLista).
 inline constexpr char16_t kLendoLista[] = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
+// The refusal while a downloaded file is copied or moved.
+inline constexpr char16_t kCopiandoArquivo[] = u"<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 

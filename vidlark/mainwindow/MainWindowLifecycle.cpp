@@ -156,7 +156,7 @@ QString MotivoParaNaoFechar(const MainWindowCore& core)
     if (core.converter().Convertendo())
         return QStringLiteral("<b>Atenção</b>: O Vidlark está convertendo o arquivo baixado. Isto pode demorar vários minutos.");
     if (core.Copiando)
-        return QStringLiteral("<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.");
+        return QString::fromUtf16(kCopiandoArquivo);
     if (core.download().Baixando())
         return QStringLiteral("<b>Atenção</b>: Existe(m) download(s) em andamento. Por favor cancele o processo antes de encerrar o aplicativo.");
     if (core.PluginOcupado())

@@ -97,8 +97,10 @@ public:
 class IFileCopier {
 public:
     virtual ~IFileCopier() = default;
-    // clsCopyFile.Copy: true when every byte arrived; shows its own file errors.
-    virtual bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar* barra) = 0;
+    // clsCopyFile.Copy: true when every byte arrived; shows its own file
+    // errors. It never replaces a file: `destino` then holds the name the
+    // copy was put at (the next free one when something took the name).
+    virtual bool Copiar(const QString& origem, QString& destino, vellumark::IProgressBar* barra) = 0;
     // Stops the copies under way (from a message their loop runs): each
     // Copiar returns false without a message, its partial file removed.
     virtual void Cancelar() = 0;

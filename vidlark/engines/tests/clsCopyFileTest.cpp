@@ -1,4 +1,4 @@
-// The copy: progress values, replacing, refusing, file errors, a progress
+// The copy: progress values, never replacing, refusing, file errors, a progress
 // bar that goes away while the copy pumps, and a copy stopped half-way.
 #include "vidlark/engines/clsCopyFile.h"
 
@@ -172,10 +172,30 @@ TEST_F(ClsCopyFile, TheBufferedCopyMovesEveryByteAndTheBar)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ClsCopyFile, ReplacesTheDestinationAndRefusesTheSourceItself)
+// A file at the destination's name, there before or put there while the
+// copy's loop ran (another copy, a move), stays as it was: the copy takes
+// the next free name and says which.
+TEST_F(ClsCopyFile, NeverReplacesAFileAndRefusesTheSourceItself)
 {
     const QString source = write(QStringLiteral("in.flv"), 50000, 'a');
-    const QString destination = write(QStringLiteral("out.flv"), 120000, 'z');
+    const QString destination = home.filePath(QStringLiteral("out.flv"));
+    for (const bool whileItRuns : {false, true}) {
+        SCOPED_TRACE(whileItRuns ? "put there while the copy runs" : "there before");
+        QFile::remove(destination);
+        QFile::remove(home.filePath(QStringLiteral("out(1).flv")));
+        if (whileItRuns)
+            plat::PostTask([&] { write(QStringLiteral("out.flv"), 120000, 'z'); });
+        else
+            write(QStringLiteral("out.flv"), 120000, 'z');
+        clsCopyFile copy;
+        QString placed;
+        EXPECT_TRUE(copy.Copy(source, destination, nullptr, &placed));
+        EXPECT_EQ(read(destination).size(), 120000);
+        EXPECT_EQ(placed, home.filePath(QStringLiteral("out(1).flv")));
+        EXPECT_EQ(read(placed), read(source));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    QFile::remove(destination);
     clsCopyFile copy;
     EXPECT_TRUE(copy.Copy(source, destination, nullptr));
     EXPECT_EQ(read(destination), read(source));

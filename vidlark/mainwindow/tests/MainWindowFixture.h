@@ -274,15 +274,25 @@ public:
     QStringList copies;
     // Cancelar was called during the last copy, which then copied nothing.
     bool cancelada = false;
-    bool Copiar(const QString& origem, const QString& destino, vellumark::IProgressBar*) override
+    // When set, the program's own copier makes the copies (after `during`),
+    // and a cancel goes to it.
+    std::shared_ptr<vidlark::IFileCopier> real;
+    bool Copiar(const QString& origem, QString& destino, vellumark::IProgressBar* barra) override
     {
         copies << destino;
         cancelada = false;
         if (during)
             during();
+        if (real)
+            return real->Copiar(origem, destino, barra);
         return !falhar && !cancelada && QFile::copy(origem, destino);
     }
-    void Cancelar() override { cancelada = true; }
+    void Cancelar() override
+    {
+        cancelada = true;
+        if (real)
+            real->Cancelar();
+    }
     double EspacoLivre(const QString&) override { return livre; }
     QString ExtensaoArquivo(const QString&) override { return QStringLiteral("flv"); }
 };

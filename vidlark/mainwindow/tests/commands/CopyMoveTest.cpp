@@ -1,13 +1,14 @@
 // Copy and move of a finished row's file from the list's menu and the file
 // panel: the copy bar while it runs, the row following a moved file, and
 // the refusals (the same file by another path, no room, the replace
-// question, a failed copy, a cancelled picker).
+// question, a failed copy, a cancelled picker, a copy under way).
 
 #include "CommandsFixture.h"
 #include "platform/forms/Label.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/mainwindow/EngineAdapters.h"
 
 namespace commandstest {
 namespace {
@@ -67,6 +68,72 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     core->SalvarPendente();
     EXPECT_TRUE(readFile(core->CaminhoLista).contains(moved));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// "Copiar para pasta..." of a large file runs the loop; inside it a command
+// on another row whose file has the same name: "Mover para pasta..." or
+// "Copiar para pasta..." into the same folder, or the row's restart, which
+// deletes its file; then the copy ends whole, or stopped. No file is lost:
+// the command is refused with the busy message while the copy runs, and
+// the copy neither replaces nor removes a file it did not write.
+TEST_F(CopyMove, ACommandInsideARunningCopyLosesNoFile)
+{
+    copier->real = std::make_shared<vidlark::CopyFileCopier>();
+    const QByteArray large(200000, 'a');
+    finishedFile(row, source, large);
+    const QString otherFolder = home.filePath(QStringLiteral("Outra")) + QLatin1Char('/');
+    const QString otherFile = otherFolder + QStringLiteral("Clipe.mp3");
+    const int32_t other = addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Clipe"), QStringLiteral("100%"), otherFile);
+    grid->setCellText(other, Pasta, otherFolder);
+    finishedFile(other, otherFile, QByteArray("de B"));
+    const QString refused = QString::fromUtf16(vidlark::kCopiandoArquivo).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+    struct Nested {
+        const char* entry;
+        bool picksFolder; // else it asks Sim/Não first
+    };
+    const Nested nested[] = {
+        {"Mover para pasta...", true}, {"Copiar para pasta...", true}, {"Reiniciar o download do arquivo selecionado", false}};
+    for (const Nested& n : nested) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(n.entry) + (stopped ? ", the copy stopped" : ", the copy whole"));
+            plat::clearModalRequests();
+            bool first = true;
+            copier->during = [&] {
+                if (!std::exchange(first, false))
+                    return;
+                plat::PostTask([&] {
+                    if (n.picksFolder) {
+                        plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+                        answer(1);
+                    } else {
+                        answer(6);
+                    }
+                    menu(other, QString::fromUtf8(n.entry));
+                    plat::clearModalAnswers();
+                    if (stopped)
+                        copier->Cancelar();
+                    answer(1); // the copy's own report
+                });
+            };
+            plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+            menu(row, QStringLiteral("Copiar para pasta..."));
+            EXPECT_TRUE(shown(refused)) << boxes().join(u'\n').toStdString();
+            // The other row's file is where its row says, whole.
+            EXPECT_EQ(grid->CellText(other, Arquivo), otherFile);
+            EXPECT_EQ(readFile(otherFile).left(8), QStringLiteral("de B"));
+            // The copy: whole under a name of its own, or nothing of it.
+            int copies = 0;
+            for (const QFileInfo& f : QDir(target).entryInfoList(QDir::Files | QDir::Hidden)) {
+                copies += f.size() == large.size() ? 1 : 0;
+                EXPECT_FALSE(f.fileName().endsWith(QStringLiteral(".part"))) << f.fileName().toStdString();
+            }
+            EXPECT_EQ(copies, stopped ? 0 : 1);
+            EXPECT_EQ(QFileInfo(source).size(), large.size());
+            for (const QFileInfo& f : QDir(target).entryInfoList(QDir::Files | QDir::Hidden))
+                QFile::remove(f.filePath());
+        }
+    }
+    copier->during = nullptr;
 }
 
 TEST_F(CopyMove, Refusals)
