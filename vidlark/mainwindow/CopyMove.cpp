@@ -47,6 +47,20 @@ QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QStr
 
 } // namespace
 
+bool CopiarContando(MainWindowCore& core, const QString& origem, QString& destino, vellumark::IProgressBar* barra)
+{
+    // The count holds every copy under way: a nested copy's end leaves the
+    // outer one counted, so a session's end still stops it.
+    struct Contando {
+        int32_t& n;
+        explicit Contando(int32_t& count) : n(count) { ++n; }
+        ~Contando() { --n; }
+        Contando(const Contando&) = delete;
+        Contando& operator=(const Contando&) = delete;
+    } contando(core.Copiando);
+    return core.copier().Copiar(origem, destino, barra);
+}
+
 bool RecusadoDuranteCopia(MainWindowCore& core)
 {
     if (!core.Copiando)
@@ -113,9 +127,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
     host.MostrarBarra(BarraProgresso::CopiaMovida, true);
     host.TaskbarEstado(kPausado);
-    core.Copiando = true;
-    const bool copiou = core.copier().Copiar(origem, destino, barra);
-    core.Copiando = false;
+    const bool copiou = CopiarContando(core, origem, destino, barra);
     if (!core.attached())
         return;
     if (vellumark::IProgressBar* bar = host.Barra(BarraProgresso::CopiaMovida))

@@ -10,12 +10,22 @@
 
 #include <cstdint>
 
+#include <QString>
+
+namespace vellumark {
+class IProgressBar;
+} // namespace vellumark
+
 namespace vidlark {
 
 class MainWindowCore;
 
 // The current row's file: `Modo` 0 copies, anything else moves.
 void CopiarMover(MainWindowCore& core, int32_t Modo);
+
+// Copies through the core's copier (IFileCopier::Copiar), counted in
+// `Copiando` while it runs.
+bool CopiarContando(MainWindowCore& core, const QString& origem, QString& destino, vellumark::IProgressBar* barra);
 
 // A copy or move of a file is under way (its loop runs the commands): the
 // commands that copy, move or delete files are refused. True after the

@@ -17,6 +17,7 @@
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
@@ -200,9 +201,7 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
         destino = NomeArquivoUnico(destino);
     bool copiou = false;
     if (!destino.isEmpty()) {
-        Copiando = true;
-        copiou = copier().Copiar(arquivo, destino, barra);
-        Copiando = false;
+        copiou = CopiarContando(*this, arquivo, destino, barra);
         if (gone())
             return QString();
     }

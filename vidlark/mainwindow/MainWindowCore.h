@@ -122,8 +122,9 @@ public:
     bool DownloadCancelado = false;
     bool ListaAlterada = false;
     bool ArrastoEmProcesso = false;
-    // A finished download's file is being copied or moved.
-    bool Copiando = false;
+    // The copies or moves of finished downloads' files under way: a count,
+    // as one may run inside another's loop (CopiarContando).
+    int32_t Copiando = 0;
     // The list file open (written at closing and after every change).
     QString CaminhoLista;
     // The list open has not been read yet (the window's start, until

@@ -9,6 +9,7 @@
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/mainwindow/EngineAdapters.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace commandstest {
 namespace {
@@ -133,6 +134,38 @@ TEST_F(CopyMove, ACommandInsideARunningCopyLosesNoFile)
                 QFile::remove(f.filePath());
         }
     }
+    copier->during = nullptr;
+}
+
+// A copy of a row's download into its folder (the queue's finishing step)
+// starts and ends inside a user's copy; then the session ends: the user's
+// copy, still under way, stops too, and leaves nothing behind.
+TEST_F(CopyMove, ASessionsEndStopsACopyAfterANestedOneEnded)
+{
+    copier->real = std::make_shared<vidlark::CopyFileCopier>();
+    finishedFile(row, source, QByteArray(200000, 'a'));
+    const int32_t finishing = addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Baixado"));
+    grid->setCellText(finishing, Formato, QStringLiteral("Não Converter"));
+    const QString work = writeFile(core->ArquivoTemporario(grid->RowTag(finishing)), QByteArray(20, 'w'));
+    download->tamanho = 20;
+    bool first = true;
+    int32_t countedInside = 0;
+    copier->during = [&] {
+        if (!std::exchange(first, false))
+            return;
+        plat::PostTask([&] {
+            countedInside = core->Copiando;
+            core->ProcessarDownloadConcluido(finishing, work);
+            vidlark::EncerrarSessao(*core);
+        });
+    };
+    plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+    answer(1); // the copy's own report
+    menu(row, QStringLiteral("Copiar para pasta..."));
+    EXPECT_EQ(countedInside, 1);
+    EXPECT_EQ(readFile(grid->CellText(finishing, Arquivo)).size(), 20) << "the nested copy ended whole";
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty()) << QDir(target).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(core->Copiando, 0);
     copier->during = nullptr;
 }
 
