@@ -301,7 +301,8 @@ void GravadorCDDVD::ModoGravacao(bool Ocupado)
 
 bool GravadorCDDVD::opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const
 {
-    // Every option has its case: one added without its own is a warning.
+    // Every option has its case: one added without its own fails the build
+    // (-Wswitch is an error; the test vidlark_burner_option_switch plants one).
     const bool gravador = recorderSelected();
     switch (opcao) {
     case OpcaoGravador::Apagar:
