@@ -180,16 +180,15 @@ TEST_F(CopyMove, Refusals)
         QString folder;          // picked ("" cancels)
         std::vector<int> answers; // boxes answered in turn
         const char* message;      // part of the last box shown, "" none
-        bool copied;              // a file reached the target
     };
     const QString existing = target + QStringLiteral("Clipe.mp3");
     const Case cases[] = {
-        {"the picker cancelled", [] {}, QString(), {}, "", false},
-        {"the same file by another path", [] {}, link + QLatin1Char('/'), {1}, "mesmo diretório de origem", false},
-        {"no room", [this] { copier->livre = 10; }, target, {1}, "Não há espaço suficiente", false},
-        {"an existing file kept", [&] { writeFile(existing, "antigo"); }, target, {7}, "", false},
-        {"a failed copy", [this] { copier->falhar = true; }, target, {1}, "Erro ao mover o arquivo", false},
-        {"the file gone", [this] { QFile::rename(source, source + QStringLiteral(".x")); }, target, {1}, "ainda não foi baixado", false},
+        {"the picker cancelled", [] {}, QString(), {}, ""},
+        {"the same file by another path", [] {}, link + QLatin1Char('/'), {1}, "mesmo diretório de origem"},
+        {"no room", [this] { copier->livre = 10; }, target, {1}, "Não há espaço suficiente"},
+        {"an existing file kept", [&] { writeFile(existing, "antigo"); }, target, {7}, ""},
+        {"a failed copy", [this] { copier->falhar = true; }, target, {1}, "Erro ao mover o arquivo"},
+        {"the file gone", [this] { QFile::rename(source, source + QStringLiteral(".x")); }, target, {1}, "ainda não foi baixado"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +211,7 @@ TEST_F(CopyMove, Refusals)
             QFile::rename(source + QStringLiteral(".x"), source);
         EXPECT_TRUE(QFileInfo::exists(source));
         EXPECT_EQ(grid->CellText(row, Arquivo), source);
-        EXPECT_EQ(QFileInfo::exists(existing) && QFileInfo(existing).size() == 4096, c.copied);
+        EXPECT_FALSE(QFileInfo::exists(existing) && QFileInfo(existing).size() == 4096);
         copier->livre = 1e12;
         copier->falhar = false;
         QFile::remove(existing);
