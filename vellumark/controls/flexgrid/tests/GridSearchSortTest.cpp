@@ -427,12 +427,17 @@ TEST_F(GridTest, CustomSortGetsCopiesAndRunsOnASmallStack)
     grid->Sort(0, GRID_SORT_TYPE::SortDescending); // state 1: the host is told Ascending
     EXPECT_EQ(column(0), (QStringList{"3", "2", "1"}));
 
-    // 20,000 rows answered alike (fewer under the sanitizers, whose frames
-    // are larger and calls slower): the partition recursion stays shallow.
+    // 5,000 rows answered alike on a stack of 64 KiB, some 13 bytes a row
+    // (more stack a row under the sanitizers, whose frames are larger and
+    // calls slower): the partition recursion stays shallow. Each pair is
+    // compared once, so the rows cost their square in time; a recursion as
+    // deep as the rows overflows either stack.
 #if PLAT_ADDRESS_SANITIZER
-    const int rows = 3000;
+    const int rows = 1500;
+    const size_t stack = 128 * 1024;
 #else
-    const int rows = 20000;
+    const int rows = 5000;
+    const size_t stack = 64 * 1024;
 #endif
     grid->ClearAll();
     build({GRID_DATA_TYPE::TypeCustom});
@@ -444,7 +449,7 @@ TEST_F(GridTest, CustomSortGetsCopiesAndRunsOnASmallStack)
     grid->CustomSort.connect([&run](bool&, int32_t&, QString&, QString&, bool&) { ++run.comparisons; });
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, sortAlike, &run), 0);
     pthread_join(thread, nullptr);
