@@ -4,34 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace plat::disc {
-
-namespace {
-
-// The process's file-creation mask, read without changing it.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    return 022;
-}
-
-} // namespace
 
 OutputFile::~OutputFile()
 {
@@ -61,14 +40,23 @@ int OutputFile::create(BurnError& error)
         error = systemError(m_path, EISDIR, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;
     }
-    QByteArray pattern = (target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX")).toUtf8();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // Hidden beside the target, in the shape of the process's partial files
+    // (".<name>.<hex>.part"), made exclusively: never a file that was there.
+    const QByteArray stem = QFile::encodeName(target.absolutePath() + QStringLiteral("/.")) + QFile::encodeName(target.fileName()).left(96) + '.';
+    int fd = -1;
+    int failure = EEXIST;
+    QByteArray made;
+    for (int attempt = 0; attempt < 16 && fd < 0 && failure == EEXIST; ++attempt) {
+        made = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+        fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        failure = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
-        error = systemError(m_path, errno, QStringLiteral("O arquivo de imagem não pôde ser criado."));
+        error = systemError(m_path, failure, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;
     }
-    ::fchmod(fd, 0666 & ~currentUmask());
-    m_temporary = QString::fromUtf8(pattern);
+    m_partial = plat::PartialFile(made);
+    m_temporary = QFile::decodeName(made);
     return fd;
 }
 
@@ -76,11 +64,12 @@ bool OutputFile::commit(BurnError& error)
 {
     if (m_temporary.isEmpty())
         return false;
-    if (::rename(m_temporary.toUtf8().constData(), m_path.toUtf8().constData()) != 0) {
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
         error = systemError(m_path, errno, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
         discard();
         return false;
     }
+    m_partial.keep();
     m_temporary.clear();
     return true;
 }
@@ -89,7 +78,7 @@ void OutputFile::discard()
 {
     if (m_temporary.isEmpty())
         return;
-    ::unlink(m_temporary.toUtf8().constData());
+    m_partial.remove();
     m_temporary.clear();
 }
 

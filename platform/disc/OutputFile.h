@@ -1,11 +1,15 @@
 #pragma once
-// The file a write goes to: written under a temporary name in the same
-// folder and renamed into place only when complete, so that a failed or
+// The file a write goes to: written under a hidden temporary name in the
+// same folder and renamed into place only when complete, so that a failed or
 // cancelled write leaves no partial file and keeps an older one of that name.
+// The temporary file is one of the process's partial files
+// (platform/net/PartialFiles.h): it goes when a signal ends the process, and
+// the program's record of them removes it at the next start after a kill.
 
 #include <QString>
 
 #include "platform/disc/DiscTypes.h"
+#include "platform/net/PartialFiles.h"
 
 namespace plat::disc {
 
@@ -32,6 +36,7 @@ public:
 private:
     QString m_path;
     QString m_temporary;
+    plat::PartialFile m_partial;
 };
 
 } // namespace plat::disc

@@ -11,6 +11,7 @@
 #include "platform/disc/DiscTypes.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/RunFolder.h"
 
 namespace plat::disc {
 
@@ -22,7 +23,8 @@ constexpr int kMeasureLimitMs = 60000;
 
 Result<QString> stageUdfTree(const ProjectTree& tree)
 {
-    const Result<QString> work = engineWorkFolder(QStringLiteral("disc"));
+    // In the run's work folder: a killed run's stage goes at the next start.
+    const Result<QString> work = runWorkFolder(QStringLiteral("disc"));
     if (!work)
         return work.error();
     QByteArray pattern = (work.value() + QStringLiteral("/stage-XXXXXX")).toUtf8();

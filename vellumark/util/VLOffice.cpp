@@ -6,7 +6,7 @@
 
 #include "platform/runtime/Errors.h"
 #include "platform/shell/ChildProcess.h"
-#include "platform/shell/Folders.h"
+#include "platform/shell/RunFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,10 +64,11 @@ QString tesseractLanguage(ENUM_MI_LANGUAGE language)
     }
 }
 
-// A private folder for one run, inside the user's work folder.
+// A private folder for one run, inside the run's work folder (a killed
+// run's goes at the next start).
 std::unique_ptr<QTemporaryDir> runFolder(const QString& engine)
 {
-    const auto base = plat::engineWorkFolder(engine);
+    const auto base = plat::runWorkFolder(engine);
     if (!base)
         return nullptr;
     auto dir = std::make_unique<QTemporaryDir>(base.value() + QStringLiteral("/run-XXXXXX"));

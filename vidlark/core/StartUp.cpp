@@ -13,6 +13,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/RegistryStore.h"
+#include "platform/shell/RunFolder.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_REGISTRY.h"
@@ -147,6 +148,9 @@ QString caminhoPlugin()
 void Main()
 {
     vellumark::VL vl;
+    // The work folders of runs killed outright (their lock held by no
+    // process); those of copies still running stay.
+    plat::guard(0, [] { return plat::removeEndedRunFolders(); });
     plat::guard(false, [&] {
         plat::RegistryStore::onUserStoreNotice(avisarConfiguracoesPeloLaco);
         avisarConfiguracoes();

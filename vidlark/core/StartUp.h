@@ -9,7 +9,8 @@
 namespace vidlark {
 
 // Runs the start-up steps in order, each going on after a failure: the
-// notice about a settings store that could not be opened (damaged and kept
+// removal of the work folders that runs killed outright left
+// (platform/shell/RunFolder.h), the notice about a settings store that could not be opened (damaged and kept
 // aside, in use by another program, or not usable; and, told from the
 // loop, a store that another program takes later in the run), the
 // installation identifier, the libmediainfo version, the plug-in's version

@@ -17,6 +17,7 @@
 
 #include "platform/runtime/CommandLine.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/RunFolder.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
@@ -69,7 +70,8 @@ QString FFMPEG::workFolder()
 {
     if (!m_pastaTrabalho.isEmpty() && QFileInfo(m_pastaTrabalho).isDir())
         return m_pastaTrabalho;
-    const plat::Result<QString> base = plat::engineWorkFolder(QStringLiteral("ffmpeg"));
+    // In the run's work folder: a killed run's pieces go at the next start.
+    const plat::Result<QString> base = plat::runWorkFolder(QStringLiteral("ffmpeg"));
     if (!base)
         return {};
     // A folder of this engine alone, private to the user.

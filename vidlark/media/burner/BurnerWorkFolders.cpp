@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/shell/Folders.h"
+#include "platform/shell/RunFolder.h"
 
 namespace vidlark::burner {
 
@@ -31,7 +31,7 @@ QString BurnerWorkFolders::folder(int32_t type)
     QString& folder = m_folders[size_t(type)];
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
-    const plat::Result<QString> parent = plat::engineWorkFolder(QStringLiteral("burner"));
+    const plat::Result<QString> parent = plat::runWorkFolder(QStringLiteral("burner"));
     if (!parent)
         return {};
     QByteArray pattern = (parent.value() + QStringLiteral("/projeto%1-XXXXXX").arg(type)).toUtf8();

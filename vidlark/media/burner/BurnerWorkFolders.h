@@ -1,6 +1,7 @@
 #pragma once
 // The work folders of the burner's project types: one private folder per
-// type (mode 0700, a fresh mkdtemp name in the engine work folder "burner"),
+// type (mode 0700, a fresh mkdtemp name in the run's work folder "burner":
+// platform/shell/RunFolder.h, so that a killed run's go at the next start),
 // made when first needed. Clean-up removes only folders made here and files
 // inside them.
 

@@ -2,16 +2,23 @@
 // list converted by ffmpeg, the project built and written by the disc
 // engine, read back by its verification and by an independent tool.
 
+#include <csignal>
 #include <initializer_list>
+#include <iostream>
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include "platform/shell/Folders.h"
+#include "platform/shell/RunFolder.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
 #include "testing/ScopedEnv.h"
+#include "vidlark/core/PartialFilesRecord.h"
+#include "vidlark/core/StartUp.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
 
 namespace burner_test {
@@ -216,7 +223,7 @@ TEST_F(BurnerImageTest, NoRoomForAConvertedFileOrForTheImageIsAFailureNamed)
 {
     const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"longa.mp3"});
     ASSERT_FALSE(clips.contains(QString()));
-    const plat::Result<QString> work = plat::engineWorkFolder(QStringLiteral("burner"));
+    const plat::Result<QString> work = plat::runWorkFolder(QStringLiteral("burner"));
     ASSERT_TRUE(work);
     const QString imageFolder = folder() + QStringLiteral("/imagem/");
     const struct {
@@ -288,6 +295,111 @@ TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
     EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 03"))) << titles.toStdString();
     EXPECT_TRUE(idleLook());
+}
+
+
+// A run killed outright (kill -9) while it writes an image, and while a DVD
+// job writes its image: the hidden image beside the user's file, the
+// project's work folder and the image's staged tree stay behind, and the
+// next start removes them all. The run is the test program started again
+// (KilledWhileWriting below), which kills itself once the write is under
+// way.
+constexpr char kKilledRunHome[] = "VIDLARK_KILLED_RUN_HOME";
+
+// True once no process has `text` in its arguments (within a minute).
+bool waitUntilNoProcessNames(const QString& text)
+{
+    const QByteArray wanted = QFile::encodeName(text);
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
+        bool named = false;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+            QFile arguments(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (arguments.open(QIODevice::ReadOnly) && arguments.readAll().contains(wanted))
+                named = true;
+        }
+        if (!named)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+TEST_F(BurnerImageTest, WhatARunKilledWhileWritingLeftGoesAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        int project;
+        testing_support::ClipKind kind;
+        const char* clip;
+    } cases[] = {{"an image write", 7, testing_support::ClipKind::Mp3, "musica.mp3"}, {"a DVD job", 2, testing_support::ClipKind::Mp4, "filme.mp4"}};
+    const QString home = qEnvironmentVariable("VIDLARK_HOME");
+    const QString runs = home + QStringLiteral("/work/runs");
+    const auto runFolders = [&] { return QDir(runs).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden); };
+    const auto hidden = [&] { return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression(QStringLiteral("^\\."))); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clip = testing_support::makeClip(folder(), c.kind, QString::fromUtf8(c.clip));
+        ASSERT_FALSE(clip.isEmpty());
+        const QStringList before = runFolders();
+
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kKilledRunHome), home);
+        environment.insert(QStringLiteral("VIDLARK_KILLED_RUN_PROJECT"), QString::number(c.project));
+        environment.insert(QStringLiteral("VIDLARK_KILLED_RUN_CLIP"), clip);
+        environment.insert(QStringLiteral("VIDLARK_KILLED_RUN_IMAGE"), folder() + QStringLiteral("/gravado.iso"));
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        run.setProcessEnvironment(environment);
+        run.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=BurnerImageTest.KilledWhileWriting")});
+        ASSERT_TRUE(run.waitForFinished(300000));
+        const QByteArray said = run.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("killed while writing") && run.exitStatus() == QProcess::CrashExit) << said.constData();
+
+        // What it left: the hidden image and its run's work folder.
+        EXPECT_FALSE(hidden().isEmpty()) << QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(u' ').toStdString();
+        QStringList left = runFolders();
+        for (const QString& earlier : before)
+            left.removeAll(earlier);
+        ASSERT_EQ(left.size(), 1) << runFolders().join(u' ').toStdString();
+        const QString killed = runs + QLatin1Char('/') + left.first();
+        EXPECT_TRUE(QFileInfo(killed + QStringLiteral("/burner")).isDir());
+        // The image program it started (for the DVD) may outlive it: the
+        // start comes once it has ended.
+        ASSERT_TRUE(waitUntilNoProcessNames(killed));
+
+        // The next start, as the program starts.
+        vidlark::Main();
+        vidlark::PartialFilesRecord::start();
+        EXPECT_EQ(hidden(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(runs + QLatin1Char('/') + left.first()));
+        EXPECT_TRUE(QFileInfo(clip).isFile());
+    }
+}
+
+// The run the test above kills: burns its clip into the image and kills
+// itself once the image's write has begun. Skipped unless started by it.
+TEST_F(BurnerImageTest, KilledWhileWriting)
+{
+    const QString home = qEnvironmentVariable(kKilledRunHome);
+    if (home.isEmpty())
+        GTEST_SKIP() << "started only by WhatARunKilledWhileWritingLeftGoesAtTheNextStart";
+    testing_support::ScopedEnv at("VIDLARK_HOME", home);
+    vidlark::PartialFilesRecord::start();
+    openRealWith(qEnvironmentVariableIntValue("VIDLARK_KILLED_RUN_PROJECT"), {qEnvironmentVariable("VIDLARK_KILLED_RUN_CLIP")});
+    // The write has begun (the image's hidden file made, its tree staged)
+    // and is not yet put in place.
+    g->engine()->BurnProgress.connect([](int16_t, int16_t, int32_t stage) {
+        if (stage == BurnStage::Preparing) {
+            std::cout << "killed while writing" << std::endl;
+            std::raise(SIGKILL);
+        }
+    });
+    text(1).setText(qEnvironmentVariable("VIDLARK_KILLED_RUN_IMAGE"));
+    burn(0);
+    FAIL() << "the write never started: " << boxes.prompts().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

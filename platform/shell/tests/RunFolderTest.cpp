@@ -1,0 +1,140 @@
+// The run's work folder: held by a lock as long as its process lives, so
+// that a start removes the folders of runs killed outright, and only those:
+// a copy of the program still running (here the test program itself,
+// started again to hold a folder of its own) keeps its folder.
+#include "platform/shell/RunFolder.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "testing/TempHome.h"
+
+namespace {
+
+constexpr char kChildVariable[] = "VIDLARK_RUN_FOLDER_CHILD";
+constexpr char kFolderSaid[] = "run folder: ";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The test program started again as another copy holding its run folder
+// (RunFolderChild below); killed with SIGKILL, by its id, at the latest
+// when the test ends.
+struct OtherCopy {
+    QProcess process;
+    ~OtherCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process.processId()), SIGKILL);
+            process.waitForFinished(30000);
+        }
+    }
+    // The folder it holds; empty when it did not say within the bound.
+    QString start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+        // Its one case runs whatever shard this one is.
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        process.setProcessEnvironment(environment);
+        process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                      {QStringLiteral("--gtest_filter=RunFolderChild.*")});
+        // Its line among the test program's own.
+        for (int waited = 0; waited < 60;) {
+            while (process.canReadLine()) {
+                const QByteArray line = process.readLine().trimmed();
+                if (line.startsWith(kFolderSaid))
+                    return QString::fromUtf8(line.mid(int(sizeof kFolderSaid) - 1));
+            }
+            if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
+                return {};
+            ++waited;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST(RunFolder, AStartRemovesTheFoldersOfEndedRunsAndKeepsThoseOfLiveOnes)
+{
+    testing_support::TempHome home;
+    const plat::Result<QString> own = plat::runWorkFolder(QStringLiteral("burner"));
+    ASSERT_TRUE(own.ok());
+    writeFile(own.value() + QStringLiteral("/projeto.iso"), "mine");
+    EXPECT_EQ(plat::runWorkFolder(QStringLiteral("burner")).value(), own.value());
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(own.value()).path()).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    for (const char* refused : {"", "..", "lock", "a/b"})
+        EXPECT_FALSE(plat::runWorkFolder(QString::fromUtf8(refused)).ok()) << refused;
+
+    // Left by earlier runs: one whose lock nobody holds, one that died
+    // before it made its lock, the latter with a link to a file of the
+    // user's (a staged tree), which stays.
+    const QString runs = home.filePath(QStringLiteral("work/runs"));
+    ASSERT_TRUE(QDir().mkpath(runs + QStringLiteral("/run-ended/ffmpeg")));
+    writeFile(runs + QStringLiteral("/run-ended/lock"), "");
+    writeFile(runs + QStringLiteral("/run-ended/ffmpeg/.1234.avi"), "piece");
+    ASSERT_TRUE(QDir().mkpath(runs + QStringLiteral("/run-unlocked/disc")));
+    const QString users = home.filePath(QStringLiteral("Clipe.avi"));
+    writeFile(users, "do usuário");
+    ASSERT_TRUE(QFile::link(users, runs + QStringLiteral("/run-unlocked/disc/Clipe.avi")));
+    // Not a run's folder: a link of that name, and a file.
+    ASSERT_TRUE(QFile::link(home.path(), runs + QStringLiteral("/run-link")));
+    writeFile(runs + QStringLiteral("/run-file"), "");
+
+    OtherCopy other;
+    const QString others = other.start();
+    ASSERT_FALSE(others.isEmpty()) << other.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo(others).isDir());
+
+    EXPECT_EQ(plat::removeEndedRunFolders(), 2);
+    EXPECT_FALSE(QFileInfo::exists(runs + QStringLiteral("/run-ended")));
+    EXPECT_FALSE(QFileInfo::exists(runs + QStringLiteral("/run-unlocked")));
+    EXPECT_TRUE(QFileInfo(own.value() + QStringLiteral("/projeto.iso")).isFile());
+    EXPECT_TRUE(QFileInfo(others).isDir());
+    EXPECT_TRUE(QFileInfo(runs + QStringLiteral("/run-link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(runs + QStringLiteral("/run-file")).isFile());
+    QFile kept(users);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("do usuário"));
+
+    // The other copy killed outright: its folder goes at the next start.
+    ASSERT_EQ(::kill(pid_t(other.process.processId()), SIGKILL), 0);
+    ASSERT_TRUE(other.process.waitForFinished(30000));
+    EXPECT_EQ(plat::removeEndedRunFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(others).path()));
+    EXPECT_TRUE(QFileInfo(own.value() + QStringLiteral("/projeto.iso")).isFile());
+}
+
+// The other copy of the test above: holds its run's folder, says where, and
+// waits for its end. Skipped unless started by that test.
+TEST(RunFolderChild, HoldsItsFolder)
+{
+    if (qEnvironmentVariableIsEmpty(kChildVariable))
+        GTEST_SKIP() << "started only by RunFolder.AStartRemovesTheFoldersOfEndedRunsAndKeepsThoseOfLiveOnes";
+    const plat::Result<QString> folder = plat::runWorkFolder(QStringLiteral("disc"));
+    ASSERT_TRUE(folder.ok());
+    writeFile(folder.value() + QStringLiteral("/stage"), "staged");
+    std::cout << kFolderSaid << folder.value().toStdString() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
