@@ -30,12 +30,26 @@ old_ifs=$IFS
 IFS=';'
 cflags=""
 lflags=""
+# The project's root comes first; the libraries' folders after it are
+# system headers, as in the main build, whose warnings are not the project's.
+# (The compiler's own folders are searched anyway; named again as system
+# folders they would come before its C++ headers, which need them after.)
+system_folder() {
+    case $1 in
+    /usr/include | /usr/include/ | /usr/local/include | /usr/local/include/) ;;
+    *) cflags="$cflags -isystem $1" ;;
+    esac
+}
 for dir in $include_dirs; do
-    cflags="$cflags -I$dir"
+    if [ -z "$cflags" ]; then
+        cflags="-I$dir"
+    else
+        system_folder "$dir"
+    fi
 done
 for lib in $libraries; do
     case $lib in
-    -I*) cflags="$cflags $lib" ;;
+    -I*) system_folder "${lib#-I}" ;;
     *) lflags="$lflags $lib" ;;
     esac
 done
@@ -55,7 +69,8 @@ elif command -v ld.gold >/dev/null 2>&1; then
 fi
 locks=${TMPDIR:-/tmp}/vidlark-fuzz-locks
 mkdir -p "$locks"
-export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -gline-tables-only -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
+# A warning fails the target's build, as it fails the main build.
+export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -Wall -Wextra -Werror -gline-tables-only -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
 
 # The sources of one folder belong to one library, whose files the main build
 # already compiles together (their file-local names differ): here too a
