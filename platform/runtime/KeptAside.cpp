@@ -10,13 +10,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "platform/runtime/FreeName.h"
+
 namespace plat {
-
-namespace {
-
-constexpr int kAttempts = 100;
-
-} // namespace
 
 bool renameWithoutReplacing(const QString& from, const QString& to)
 {
@@ -43,16 +39,9 @@ QString moveAside(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        const QString candidate = path + QStringLiteral(".danificado-") + stamp
-                                  + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString());
-        if (renameWithoutReplacing(path, candidate))
-            return candidate;
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+    const QString kept = path + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return takeFreeName([&](int n) { return n == 0 ? kept : kept + QStringLiteral("-%1").arg(n + 1); },
+                        [&](const QString& name) { return renameWithoutReplacing(path, name); });
 }
 
 } // namespace plat

@@ -20,7 +20,8 @@ bool renameWithoutReplacing(const QString& from, const QString& to);
 
 // Renames what is at `path` (a link itself, not what it leads to) to
 // "<path>.danificado-<yyyyMMdd-HHmmss>", with "-2", "-3" ... when that is
-// taken; the new name, empty when it could not be moved.
+// taken (the first free name, FreeName.h); the new name, empty when it
+// could not be moved.
 QString moveAside(const QString& path);
 
 } // namespace plat

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/runtime/FreeName.h"
 #include "platform/runtime/KeptAside.h"
 #include "vidlark/core/FileErrors.h"
 
@@ -25,7 +26,7 @@ constexpr int64_t kBloco = 64 * 1024;
 // A read of a list takes this much at a time: a few milliseconds' work.
 constexpr int64_t kBlocoLeitura = 1024 * 1024;
 constexpr int32_t kErroAcesso = 75;
-// Names tried for a temporary file or a file kept aside before giving up.
+// Names tried for a temporary file before giving up.
 constexpr int kTentativas = 1000;
 
 QString motivo(const struct stat& st)
@@ -94,14 +95,8 @@ QString nomeGuardado(const QString& caminho, int i)
 // holds; that name, or empty (errno set).
 QString darNomeGuardado(const QByteArray& de, const QString& caminho)
 {
-    for (int i = 0; i < kTentativas; ++i) {
-        const QString novo = nomeGuardado(caminho, i);
-        if (plat::renameWithoutReplacing(QFile::decodeName(de), novo))
-            return novo;
-        if (errno != EEXIST)
-            return QString();
-    }
-    return QString();
+    return plat::takeFreeName([&](int i) { return nomeGuardado(caminho, i); },
+                              [&](const QString& novo) { return plat::renameWithoutReplacing(QFile::decodeName(de), novo); });
 }
 
 // A copy of the regular file `de` under the first kept name nothing holds,
@@ -338,15 +333,10 @@ QString GuardarCopia(const QString& caminho)
     if (!S_ISREG(st.st_mode))
         return GuardarComNovoNome(caminho);
     const QByteArray de = QFile::encodeName(caminho);
-    for (int i = 0; i < kTentativas; ++i) {
-        const QString novo = nomeGuardado(caminho, i);
-        if (::link(de.constData(), QFile::encodeName(novo).constData()) == 0)
-            return novo;
-        if (errno != EEXIST)
-            break;
-    }
-    if (errno == EEXIST)
-        return QString();
+    const QString novo = plat::takeFreeName([&](int i) { return nomeGuardado(caminho, i); },
+                                            [&](const QString& nome) { return ::link(de.constData(), QFile::encodeName(nome).constData()) == 0; });
+    if (!novo.isEmpty() || errno == EEXIST)
+        return novo;
     // No second name here (a file system without links): a copy.
     return copiarComNomeGuardado(de, caminho);
 }
