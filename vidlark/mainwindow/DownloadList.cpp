@@ -98,7 +98,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         g.setCellText(row, coluna::Copia, Copia);
         g.setCellText(row, coluna::Codigo, Codigo);
         g.setRowTag(row, Url);
-        const int32_t chave = NumeroAleatorio();
+        const int32_t chave = novaChave();
         g.setRowData(row, chave);
         if (m_rowsByKeyCount == row) {
             m_rowsByKey.emplace(chave, row);
@@ -279,7 +279,7 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
         if (found->second < rows && g.RowData(found->second) == Chave)
             return found->second;
     }
-    // Read the keys again, the first row of a key winning.
+    // Read the keys again (a key is the row's alone: novaChave).
     m_rowsByKey.clear();
     m_rowsByKey.reserve(static_cast<size_t>(rows));
     for (int32_t row = 0; row < rows; ++row)

@@ -2,6 +2,7 @@
 // user deleted the list of.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -128,6 +129,20 @@ void MainWindowCore::removerLinhasImportadas(const std::vector<int32_t>& chaves)
     LinhasMudaram();
 }
 
+int32_t MainWindowCore::novaChave()
+{
+    // Counted up: no key is handed out twice in a run, so two rows never
+    // share one; past the largest, the keys no row holds are taken.
+    do {
+        if (m_ultimaChave == std::numeric_limits<int32_t>::max()) {
+            m_ultimaChave = 0;
+            m_chavesVoltaram = true;
+        }
+        ++m_ultimaChave;
+    } while (m_chavesVoltaram && LocalizarLinha(m_ultimaChave) >= 0);
+    return m_ultimaChave;
+}
+
 bool MainWindowCore::ImportarTb(const QString& Caminho)
 {
     const auto self = shared_from_this();
@@ -208,7 +223,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             if (row < 0)
                 break;
             g.setRowTag(row, f[1]);
-            const int32_t chave = NumeroAleatorio();
+            const int32_t chave = novaChave();
             g.setRowData(row, chave);
             // A failed row keeps no link (the pass below drops it).
             if (linha.link && f[8] != QLatin1String("S"))

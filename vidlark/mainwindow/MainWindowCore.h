@@ -176,7 +176,7 @@ public:
     // The row is the one the queue works on and it is downloading,
     // resolving, converting or being copied.
     bool LinhaEmProcesso(int32_t Linha);
-    // The first row with that key; -1 when none has it.
+    // The row with that key; -1 when none has it.
     int32_t LocalizarLinha(int32_t Chave) const;
     // Rows were added, removed or reordered without AddLink and RemoverUrl
     // (a sort, a clean-up command): the next search reads the grid again.
@@ -275,6 +275,8 @@ private:
     bool rowStillThere(int32_t key, int32_t& row) const;
     // Takes out again the rows an import added (their keys, in order).
     void removerLinhasImportadas(const std::vector<int32_t>& chaves);
+    // A key for a new row, one no row of the list holds.
+    int32_t novaChave();
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
     // The box of a list file that could not be written (or was kept under a
@@ -333,6 +335,9 @@ private:
     std::multiset<QString> m_listasLendo;
     // Imports under way (one may start inside another's loop).
     int m_importacoes = 0;
+    // The last key handed out, and whether the keys went round once.
+    int32_t m_ultimaChave = 0;
+    bool m_chavesVoltaram = false;
     // LinhasEmLote scopes open.
     int m_lote = 0;
     // Times the totals were shown: they are shown after every change of the rows.
