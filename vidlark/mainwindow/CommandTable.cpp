@@ -31,9 +31,9 @@ bool emProcesso(const EstadoMenuLista& e)
 {
     return e.linhaEmProcesso;
 }
-bool motores(const EstadoMenuLista& e)
+bool motoresOuLendo(const EstadoMenuLista& e)
 {
-    return e.motoresOcupados;
+    return e.motoresOcupados || e.lendoLista;
 }
 bool motoresOuFinalizando(const EstadoMenuLista& e)
 {
@@ -113,7 +113,7 @@ constexpr Comando kComandos[] = {
      .executar = [](const AlvoComando& a) { CopiarMover(a.core, 1); }},
     {.entrada = 18, .legendaMenu = u"Copiar link para o clipboard", .executar = [](const AlvoComando& a) { a.lista->CopiarLink(); }},
     {.entrada = 19, .legendaMenu = u"Abrir link no navegador", .executar = [](const AlvoComando& a) { a.lista->AbrirLink(); }},
-    {.entrada = 21, .legendaMenu = u"Importar lista", .semLinha = true, .cinza = motores,
+    {.entrada = 21, .legendaMenu = u"Importar lista", .semLinha = true, .cinza = motoresOuLendo,
      .executar = [](const AlvoComando& a) { a.lista->ImportarLista(); }},
     {.entrada = 22, .legendaMenu = u"Exportar lista", .executar = [](const AlvoComando& a) { a.lista->ExportarLista(); }},
     {.entrada = 24, .legendaMenu = u"Excluir urls inválidas",

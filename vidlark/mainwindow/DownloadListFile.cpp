@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
@@ -113,20 +115,32 @@ void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
         m_listasIncompletas.erase(chave);
 }
 
-void MainWindowCore::removerLinhasImportadas(const std::vector<int32_t>& chaves)
+void MainWindowCore::removerLinhasImportadas(const std::unordered_set<int32_t>& chaves)
 {
-    // From the bottom, the keys in the order the rows came: a row added
-    // meanwhile by anything else stays.
+    // By their keys: a row added meanwhile by anything else stays.
     IDownloadGrid& g = grid();
     std::vector<int32_t> linhas;
-    size_t k = chaves.size();
-    for (int32_t row = g.ListCount() - 1; row >= 0 && k > 0; --row)
-        if (g.RowData(row) == chaves[k - 1]) {
+    for (int32_t row = g.ListCount() - 1; row >= 0; --row)
+        if (chaves.count(g.RowData(row)))
             linhas.push_back(row);
-            --k;
-        }
     g.RemoveRows(linhas);
     LinhasMudaram();
+}
+
+void MainWindowCore::AposLeitura(std::function<void()> tarefa)
+{
+    if (!ImportandoLista()) {
+        tarefa();
+        return;
+    }
+    m_aposLeitura.push_back(std::move(tarefa));
+}
+
+void MainWindowCore::leituraTerminou()
+{
+    // On the loop's next pass, once the read has returned.
+    for (std::function<void()>& tarefa : std::exchange(m_aposLeitura, {}))
+        plat::PostTask(std::move(tarefa));
 }
 
 int32_t MainWindowCore::novaChave()
@@ -146,6 +160,14 @@ int32_t MainWindowCore::novaChave()
 bool MainWindowCore::ImportarTb(const QString& Caminho)
 {
     const auto self = shared_from_this();
+    // One read at a time: a second one would be counted against the
+    // largest list apart from the first, and the close could not tell
+    // their rows apart. A command starting one while another runs (the
+    // loop runs under a read) is refused.
+    if (ImportandoLista()) {
+        host().MsgBox(QString::fromUtf16(kLendoLista), caixas::Aviso);
+        return false;
+    }
     // The loop runs while the rows come in (between slices of the work, in
     // a box, in the error handler): nothing writes over the file meanwhile,
     // and no run of the queue starts on the list before it was read.
@@ -155,6 +177,11 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     SalvarPendente();
     const Lendo lendo(m_listasLendo, chave);
     const Contagem importando(m_importacoes);
+    // What waited for the read goes on once it is over, however it ends.
+    const std::unique_ptr<MainWindowCore, void (*)(MainWindowCore*)> aoTerminar(this, [](MainWindowCore* core) {
+        if (core->m_importacoes == 1)
+            core->leituraTerminou();
+    });
     IDownloadGrid& g = grid();
     g.setRedraw(false);
     Fatias fatias(host());
@@ -171,9 +198,9 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
 
     // Added to a list read already (the list menu's import, a second copy's
     // list), nothing enters it that would take it as written past the
-    // largest list file read: its bytes as written are counted, and the
-    // keys of the rows added kept to take them out again. The list the
-    // window starts with is shown whole: the save refuses to write it then.
+    // largest list file read: its bytes as written are counted, the rows
+    // there and those that come in. The list the window starts with is
+    // shown whole: the save refuses to write it then.
     const bool limitar = !ListaPorLer;
     QString campos;
     QByteArray linhaGravada;
@@ -182,13 +209,28 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         linhaListaTb(row, campos, linhaGravada);
         return static_cast<int64_t>(linhaGravada.size());
     };
+    auto tamanhoDaLista = [&](int64_t& tamanho) {
+        tamanho = 0;
+        for (int32_t row = 0; limitar && row < g.ListCount(); ++row) {
+            tamanho += tamanhoDaLinha(row);
+            if (!seguir())
+                return false;
+        }
+        return true;
+    };
     int64_t tamanho = 0;
-    for (int32_t row = 0; limitar && row < g.ListCount(); ++row) {
-        tamanho += tamanhoDaLinha(row);
-        if (!seguir())
-            return false;
-    }
-    std::vector<int32_t> chaves;
+    if (!tamanhoDaLista(tamanho))
+        return false;
+    const int32_t linhasAntes = g.ListCount();
+    const uint64_t versaoAntes = m_versaoLinhas;
+    // The rows of this read: no save writes them until they are all in,
+    // so that the list is written as it was before the read, or with all
+    // of them (a close may come while they come in).
+    struct ChavesEmLeitura {
+        std::unordered_set<int32_t>& chaves;
+        ~ChavesEmLeitura() { chaves.clear(); }
+    } emLeitura{m_chavesEmLeitura};
+    std::unordered_set<int32_t>& chaves = m_chavesEmLeitura;
     bool grandeDemais = false;
 
     LeitorListaTb leitor(Caminho);
@@ -223,8 +265,9 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             if (row < 0)
                 break;
             g.setRowTag(row, f[1]);
-            const int32_t chave = novaChave();
-            g.setRowData(row, chave);
+            const int32_t chaveDaLinha = novaChave();
+            g.setRowData(row, chaveDaLinha);
+            chaves.insert(chaveDaLinha);
             // A failed row keeps no link (the pass below drops it).
             if (linha.link && f[8] != QLatin1String("S"))
                 g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
@@ -232,7 +275,6 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
                 DefinirIdentidadeDaLinha(g, row, linha.identidade);
             CentralizarCelulas(row);
             if (limitar) {
-                chaves.push_back(chave);
                 tamanho += tamanhoDaLinha(row);
                 if (tamanho > kMaiorListaTb) {
                     grandeDemais = true;
@@ -243,8 +285,20 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         if (!seguir())
             return false;
     }
+    // Rows added, removed or moved meanwhile by anything else: the whole
+    // list is counted again, as it will be written.
+    if (limitar && !grandeDemais && (m_versaoLinhas != versaoAntes || g.ListCount() != linhasAntes + static_cast<int32_t>(chaves.size()))) {
+        int64_t todos = 0;
+        if (!tamanhoDaLista(todos))
+            return false;
+        grandeDemais = todos > kMaiorListaTb;
+    }
     if (grandeDemais)
         removerLinhasImportadas(chaves);
+    // Every row is in (or none): saves write them from now on, and a save
+    // under way begins again from the first.
+    chaves.clear();
+    LinhasMudaram();
     const int32_t erro = leitor.erro();
     // A file there but not read whole is kept before anything replaces it.
     if ((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0 || grandeDemais)

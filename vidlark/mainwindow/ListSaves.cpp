@@ -183,7 +183,7 @@ bool MainWindowCore::iniciarGravacao(const QString& caminho, bool emFatias)
     // A file this run did not read whole is kept before it is replaced.
     const uint64_t job = escritor().begin(caminho, m_listasIncompletas.count(chave) > 0);
     m_noEscritor.emplace(job, std::pair{caminho, lista});
-    m_gravacao = Gravacao{caminho, job, 0, m_versaoLinhas, lista, false};
+    m_gravacao = Gravacao{caminho, job, 0, m_versaoLinhas, lista, false, false};
     if (emFatias)
         agendarFatia(0);
     return true;
@@ -244,9 +244,13 @@ void MainWindowCore::continuarGravacao(bool fatia)
     relogio.start();
     QString campos;
     QByteArray pedaco;
-    const bool vazia = atual.proxima == 0 && linhas.ListCount() == 0;
     while (atual.proxima < linhas.ListCount()) {
-        linhaListaTb(atual.proxima++, campos, pedaco);
+        // A read under way is written whole or not at all: not yet.
+        const int32_t row = atual.proxima++;
+        if (!m_chavesEmLeitura.empty() && m_chavesEmLeitura.count(linhas.RowData(row)))
+            continue;
+        linhaListaTb(row, campos, pedaco);
+        atual.algumaLinha = true;
         if (pedaco.size() >= kPedaco) {
             if (!fatia)
                 w.waitBelow(2 * kPedaco);
@@ -257,14 +261,15 @@ void MainWindowCore::continuarGravacao(bool fatia)
         if (fatia && atual.proxima % 64 == 0 && relogio.elapsed() >= kFatiaMs)
             break;
     }
-    // A list without rows is one CR LF.
-    if (vazia)
-        pedaco = "\r\n";
-    w.append(atual.job, std::move(pedaco));
     if (atual.proxima < linhas.ListCount()) {
+        w.append(atual.job, std::move(pedaco));
         agendarFatia(escritorAtrasado() ? kEsperaEscritorMs : 0);
         return;
     }
+    // A list without rows is one CR LF.
+    if (!atual.algumaLinha)
+        pedaco = "\r\n";
+    w.append(atual.job, std::move(pedaco));
     w.end(atual.job, true);
     atual.entregue = true;
 }

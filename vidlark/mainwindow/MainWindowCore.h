@@ -21,11 +21,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QString>
@@ -224,6 +226,10 @@ public:
     // A list file is being read into the list: the queue and the list-wide
     // commands wait for it, and the list is not saved meanwhile.
     bool ImportandoLista() const { return m_importacoes > 0; }
+    // Runs the task now, or once the read under way has ended (on the
+    // loop's next pass after it): what must not start inside a read (a
+    // second copy's list) waits for it.
+    void AposLeitura(std::function<void()> tarefa);
     // Writes the list here and now; an empty path means the list open
     // (CaminhoLista). A failure is told in a box.
     void ExportarTb(const QString& Caminho);
@@ -273,8 +279,10 @@ private:
     // After a call that let the loop run: false when the window went or no
     // row has that key any more; else `row` is the row's index again.
     bool rowStillThere(int32_t key, int32_t& row) const;
-    // Takes out again the rows an import added (their keys, in order).
-    void removerLinhasImportadas(const std::vector<int32_t>& chaves);
+    // Takes out again the rows an import added (their keys).
+    void removerLinhasImportadas(const std::unordered_set<int32_t>& chaves);
+    // A read ended: what waited for it (AposLeitura) is posted to the loop.
+    void leituraTerminou();
     // A key for a new row, one no row of the list holds.
     int32_t novaChave();
     // Copies the downloaded file next to the row's files; its path or empty.
@@ -292,6 +300,7 @@ private:
         uint64_t versao = 0;   // m_versaoLinhas when it began
         bool lista = false;    // of the list open (its failures are told once)
         bool entregue = false; // every row handed over: the writer ends it
+        bool algumaLinha = false; // a row was written
     };
     // The row's line of the list file appended to `saida` (`campos` is
     // memory the calls share).
@@ -333,8 +342,13 @@ private:
     // List files (their absolute paths) being read, and those this run did
     // not read whole (refused, or lines skipped): never written over as they are.
     std::multiset<QString> m_listasLendo;
-    // Imports under way (one may start inside another's loop).
+    // Imports under way: one at a time, a second is refused (or waits,
+    // m_aposLeitura).
     int m_importacoes = 0;
+    std::vector<std::function<void()>> m_aposLeitura;
+    // The keys of the rows the read under way added so far: no save
+    // writes them before they are all in.
+    std::unordered_set<int32_t> m_chavesEmLeitura;
     // The last key handed out, and whether the keys went round once.
     int32_t m_ultimaChave = 0;
     bool m_chavesVoltaram = false;

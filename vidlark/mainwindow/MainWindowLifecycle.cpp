@@ -73,6 +73,14 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
         || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath()))
         return;
     const auto self = core.shared_from_this();
+    // One read at a time: this one waits for the read under way.
+    if (core.ImportandoLista()) {
+        core.AposLeitura([weak = core.weak_from_this(), lista] {
+            if (const auto core = weak.lock(); core && core->attached())
+                ImportarListaDeOutraCopia(*core, lista);
+        });
+        return;
+    }
     core.ImportarTb(lista);
     core.SalvarLista();
 }

@@ -28,7 +28,8 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 // A later start handed this copy its list file (ListaDaLinhaComando): its
 // rows are added to the list open and the list saved, as the list menu's
 // import does (rows that would take the list past the largest list file
-// read are refused). The list already open, or none, adds nothing.
+// read are refused). The list already open, or none, adds nothing. While
+// a list file is being read it waits for that read to end.
 void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
 
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is

@@ -608,6 +608,50 @@ TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
     EXPECT_TRUE(failed(1));
 }
 
+// One list file is read at a time: a second import asked for during a
+// read is refused with the busy message, and a second copy's list waits
+// for the read and comes in after it. A save made while a list comes in
+// (the close at a session's end) writes the list as it was before the
+// read, with the changes made meanwhile; once every row is in, with them.
+TEST_F(ListFile, ReadsComeInOneAtATimeAndASaveTakesAReadWholeOrNotAtAll)
+{
+    constexpr int kRows = 30000;
+    write(path("longa.Tb"), rowsAsWritten(kRows));
+    write(path("outra.Tb"), rowsAsWritten(3));
+    write(path("entregue.Tb"), rowsAsWritten(2).replace("\tV", "\tEntregue "));
+    core->CaminhoLista = path("ListaPessoal.Tb");
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
+    core->ExportarTb(QString());
+    int passes = 0;
+    int32_t duranteSalva = -2;
+    host->onDoEvents = [&] {
+        if (++passes != 1)
+            return;
+        host->boxes.clear();
+        EXPECT_FALSE(core->ImportarTb(path("outra.Tb")));
+        vidlark::ImportarListaDeOutraCopia(*core, path("entregue.Tb"));
+        addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Durante"));
+        duranteSalva = core->GravarLista(core->CaminhoLista);
+    };
+    EXPECT_TRUE(core->ImportarTb(path("longa.Tb")));
+    host->onDoEvents = nullptr;
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("lendo a lista"))) << host->boxes[0].prompt.toStdString();
+    EXPECT_EQ(duranteSalva, 0);
+    QByteArray written = read(core->CaminhoLista);
+    EXPECT_EQ(written.count("\r\n"), 2) << "the rows there, not the read's";
+    EXPECT_TRUE(written.contains("\tAntes\t") && written.contains("\tDurante\t"));
+    EXPECT_EQ(flex->ListCount(), 2 + kRows) << "neither the refused list nor the handed one inside the read";
+
+    // The handed list comes in once the read is over.
+    EXPECT_TRUE(testing_support::runLoopUntil([&] { return flex->ListCount() == 4 + kRows; }));
+    EXPECT_EQ(cell(flex->ListCount() - 1, Titulo), QStringLiteral("Entregue 1"));
+    core->ExportarTb(QString());
+    written = read(core->CaminhoLista);
+    EXPECT_EQ(written.count("\r\n"), 4 + kRows);
+    EXPECT_TRUE(written.contains("\tV0\t") && written.contains("\tEntregue 1\t"));
+}
+
 // The list file as written never passes what the reader reads: a file
 // whose rows would take the list past it as written (empty presets filled
 // in) adds none of them, and a list that grew past it since is not saved,

@@ -4,13 +4,19 @@
 // copy is still coming in acts on the whole list or not at all; two
 // SIGTERMs during the close's save leave the list file whole, and the
 // next start removes what the killed save left beside it, and only that.
+// Two lists handed over at once come in one after the other, counted
+// together against the largest list: the list file stays one the program
+// reads, and a row removed afterwards stays removed. SIGTERM while a list
+// comes in writes the list with all of its rows or none.
 
+#include <algorithm>
 #include <csignal>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ProgramOnScreen.h"
 #include "testing/GuiApp.h"
@@ -63,6 +69,49 @@ protected:
         return found;
     }
     static void signal(RunningProgram& program, int number) { ::kill(static_cast<pid_t>(program.process->processId()), number); }
+    // `count` short rows: a million make a list just under the largest one
+    // read (64 MiB), and a tenth of them more takes it past.
+    static QByteArray shortRows(int count)
+    {
+        QByteArray bytes;
+        bytes.reserve(count * 64);
+        for (int i = 0; i < count; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            bytes += "N\thttp://v.tv/" + n + "\tV" + n + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+        }
+        return bytes;
+    }
+    // Where the program's read of the file stands (its offset in it); -1
+    // while the program has it not open.
+    static qint64 readOffset(RunningProgram& program, const QString& file)
+    {
+        const QString proc = QStringLiteral("/proc/%1/").arg(program.process->processId());
+        const QString wanted = QFileInfo(file).canonicalFilePath();
+        const QDir fds(proc + QStringLiteral("fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) != wanted)
+                continue;
+            for (const QByteArray& line : bytesOf(proc + QStringLiteral("fdinfo/") + fd).split('\n'))
+                if (line.startsWith("pos:"))
+                    return line.mid(4).trimmed().toLongLong();
+        }
+        return -1;
+    }
+    // The bytes the program has read so far, from files and otherwise.
+    static qint64 bytesRead(RunningProgram& program)
+    {
+        for (const QByteArray& line : bytesOf(QStringLiteral("/proc/%1/io").arg(program.process->processId())).split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return -1;
+    }
+    // Hands the file over to the program open as a second copy does.
+    void handOver(const QString& file)
+    {
+        RunningProgram second;
+        ASSERT_TRUE(second.launch(home.path(), {file}));
+        ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    }
 
     testing_support::TempHome home;
     const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
@@ -151,6 +200,60 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
         EXPECT_EQ(bytesOf(home.filePath(name)), QByteArray("do usuário\n")) << name.toStdString();
     ASSERT_TRUE(again.close()) << again.process->standardError().toStdString();
     EXPECT_EQ(rowsIn(bytesOf(list)), 50000);
+}
+
+TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRemovalIsKept)
+{
+    constexpr int kBig = 1000000, kSmall = 100000;
+    write(list, row("Primeira"));
+    const QString big = home.filePath(QStringLiteral("grande.Tb")), small = home.filePath(QStringLiteral("pequena.Tb"));
+    write(big, shortRows(kBig));
+    write(small, shortRows(kSmall));
+    ASSERT_LT(QFileInfo(big).size(), 64 << 20);
+    ASSERT_GT(QFileInfo(big).size() + QFileInfo(small).size(), 64 << 20);
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    handOver(big);
+    // The second list comes while the first is read.
+    ASSERT_TRUE(waitUntil([&] { return readOffset(program, big) >= 0; }, 30000, 1)) << "the first list was not read";
+    handOver(small);
+    const bool overlapped = readOffset(program, big) >= 0;
+    // The second list refused once both were read (a box), the first saved.
+    ASSERT_TRUE(program.answerNextBox(120000)) << "no box";
+    const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, 60000, 500);
+    ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
+    program.closeBoxes();
+    // "Primeira" removed: Delete, "Sim".
+    ASSERT_TRUE(program.clickInMain(110, 213));
+    RunningProgram::key(QStringLiteral("Delete"));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
+    RunningProgram::key(QStringLiteral("s"));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 10000));
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    const QByteArray written = bytesOf(list);
+    EXPECT_LE(written.size(), 64 << 20);
+    EXPECT_EQ(rowsIn(written), kBig);
+    EXPECT_FALSE(written.contains("\tPrimeira\t"));
+    EXPECT_TRUE(written.endsWith("\r\n"));
+}
+
+TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
+{
+    constexpr int kHanded = 300000;
+    write(list, row("Primeira"));
+    const QString other = home.filePath(QStringLiteral("outra.Tb"));
+    write(other, shortRows(kHanded));
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    // The file is read twice (its text, then its rows): the signal comes
+    // once the program has read more than the file and has it still open.
+    const qint64 before = bytesRead(program);
+    handOver(other);
+    const qint64 size = QFileInfo(other).size();
+    ASSERT_TRUE(waitUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, 60000, 1))
+        << "the rows were not read";
+    signal(program, SIGTERM);
+    EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode();
+    const int rows = rowsIn(bytesOf(list));
+    EXPECT_TRUE(rows == 1 || rows == 1 + kHanded) << rows << " rows";
 }
 
 } // namespace
