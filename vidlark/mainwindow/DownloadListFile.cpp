@@ -17,6 +17,7 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
 #include "vidlark/core/FileErrors.h"
+#include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/ListFiles.h"
@@ -209,10 +210,18 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         linhaListaTb(row, campos, linhaGravada);
         return static_cast<int64_t>(linhaGravada.size());
     };
+    // The identities the list holds: a row that comes in with one of them
+    // gets a new one (it vouches for no file then), so that no two rows
+    // are one owner.
+    std::unordered_set<QString> identidades;
     auto tamanhoDaLista = [&](int64_t& tamanho) {
         tamanho = 0;
-        for (int32_t row = 0; limitar && row < g.ListCount(); ++row) {
-            tamanho += tamanhoDaLinha(row);
+        identidades.clear();
+        for (int32_t row = 0; row < g.ListCount(); ++row) {
+            if (limitar)
+                tamanho += tamanhoDaLinha(row);
+            if (const QString identidade = IdentidadeDaLinha(g, row); !identidade.isEmpty())
+                identidades.insert(identidade);
             if (!seguir())
                 return false;
         }
@@ -271,8 +280,9 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
             // A failed row keeps no link (the pass below drops it).
             if (linha.link && f[8] != QLatin1String("S"))
                 g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
-            if (!linha.identidade.isEmpty())
-                DefinirIdentidadeDaLinha(g, row, linha.identidade);
+            if (FinishedFiles::isRowIdentity(linha.identidade))
+                DefinirIdentidadeDaLinha(g, row, identidades.insert(linha.identidade).second ? linha.identidade
+                                                                                             : FinishedFiles::newRowIdentity());
             CentralizarCelulas(row);
             if (limitar) {
                 tamanho += tamanhoDaLinha(row);

@@ -5,7 +5,9 @@
 // A partial file of a run killed outright is gone once the program starts
 // again, and a file of the same kind it never made stays. A file the
 // program made for a row is the user's once the row has left the list: a
-// list naming it, under another row, neither moves nor deletes it.
+// list naming it, under another row, neither moves nor deletes it; nor
+// does a row handed over by a second copy with the address and identity
+// of the row that made it.
 
 #include <csignal>
 
@@ -154,6 +156,61 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
     const QList<QByteArray> fields = fieldsOf(list, "Outro");
     ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
     EXPECT_EQ(fields[5], "0");
+}
+
+TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFiles)
+{
+    const QString party = folder + QStringLiteral("Festa.flv");
+    {
+        VideoSite site(clip);
+        writeList(row("Festa"));
+        RunningProgram program;
+        startAndDownload(program);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(party) && program.windows().size() > 1; }, 60000));
+        ASSERT_TRUE(program.answerNextBox()) << "the run's report";
+        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    }
+    const QList<QByteArray> festa = fieldsOf(list, "Festa");
+    ASSERT_GT(festa.size(), 12) << bytesOf(list).constData();
+    const QByteArray kept = bytesOf(party);
+    ASSERT_EQ(kept, bytesOf(clip));
+
+    // A second copy hands over a row with Festa's address, file and identity.
+    QList<QByteArray> newcomer = festa;
+    newcomer[2] = "Intrusa";
+    const QString other = home.filePath(QStringLiteral("outra.Tb"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(newcomer.join('\t') + "\r\n");
+    }
+    // Nothing leaves the machine: every connection goes to a closed port.
+    RunningProgram program;
+    program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    RunningProgram second;
+    ASSERT_TRUE(second.launch(home.path(), {other}));
+    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            program.closeBoxes();
+            return !fieldsOf(list, "Intrusa").isEmpty();
+        },
+        15000))
+        << bytesOf(list).constData();
+    // "Reiniciar o download do arquivo selecionado" on the newcomer, "Sim".
+    ASSERT_FALSE(program.chooseFromListMenu(1, programtest::kReiniciarSelecionado).isEmpty());
+    ASSERT_TRUE(program.answerNextBox()) << "Sim";
+    program.closeBoxesUntilQuiet();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+
+    EXPECT_EQ(bytesOf(party), kept) << "Festa's file";
+    const QList<QByteArray> after = fieldsOf(list, "Festa"), intruder = fieldsOf(list, "Intrusa");
+    ASSERT_GT(after.size(), 12) << bytesOf(list).constData();
+    EXPECT_EQ(after[5], "100");
+    EXPECT_EQ(after[12], festa[12]) << "Festa keeps its identity";
+    ASSERT_FALSE(intruder.isEmpty()) << bytesOf(list).constData();
+    EXPECT_NE(intruder.value(12), festa[12]) << "the newcomer's was replaced";
 }
 
 } // namespace

@@ -46,7 +46,7 @@ bool waitUntil(F&& done, int milliseconds, int pollMilliseconds = 50)
 struct ListMenuEntry {
     int entry, separatorsBefore;
 };
-constexpr ListMenuEntry kRemover{2, 1}, kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kAlterarLocal{9, 3}, kMoverParaPasta{12, 3},
+constexpr ListMenuEntry kRemover{2, 1}, kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kReiniciarSelecionado{5, 2}, kAlterarLocal{9, 3}, kMoverParaPasta{12, 3},
     kImportar{15, 5}, kExcluirLista{18, 6};
 
 class RunningProgram {
