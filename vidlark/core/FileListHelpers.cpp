@@ -10,6 +10,7 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Errors.h"
+#include "platform/runtime/FreeName.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/controls/flexgrid/IFlexGrid.h"
@@ -115,14 +116,8 @@ QString NomeArquivoUnico(const QString& Caminho)
         vellumark::VL vl;
         if (!vl.VL_ArquivoExiste(Caminho, false))
             return Caminho;
-        // The extension is taken from the last path element only.
-        const qsizetype slash = Caminho.lastIndexOf(QLatin1Char('/'));
-        const qsizetype dot = Caminho.lastIndexOf(QLatin1Char('.'));
-        const bool hasExtension = dot > slash + 1;
-        const QString stem = hasExtension ? Caminho.left(dot) : Caminho;
-        const QString extension = hasExtension ? Caminho.mid(dot) : QString();
         for (int i = 1; i <= kHighestCopyNumber; ++i) {
-            const QString candidate = stem + QLatin1Char('(') + QString::number(i) + QLatin1Char(')') + extension;
+            const QString candidate = plat::numberedName(Caminho, i);
             plat::DoEvents();
             if (!vl.VL_ArquivoExiste(candidate, false))
                 return candidate;
