@@ -441,14 +441,18 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
 
 void FFMPEG::Cancelar()
 {
+    // A conversion that ended is not touched: its whole output is the
+    // user's file (a cancel asked while it ran may come after its end).
+    if (!m_convertendo)
+        return;
     try {
-        const bool running = m_convertendo;
         m_dosFile->Finalizar();
         // Give the converter a moment to be gone before its output is removed.
-        if (running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // The exact file only: no name pattern is expanded.
-        if (isFile(m_arquivoConvertido))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The exact file only, while it is under way: the reserved output
+        // until it was kept whole, or a work file of the engine's own.
+        const bool workFile = !m_pastaTrabalho.isEmpty() && m_arquivoConvertido.startsWith(m_pastaTrabalho);
+        if ((!m_parcial.path().isEmpty() || workFile) && isFile(m_arquivoConvertido))
             QFile::remove(m_arquivoConvertido);
     } catch (...) {
     }
@@ -469,7 +473,11 @@ void FFMPEG::Limpar()
     m_criarArquivoIntermediario = false;
     m_desabilitarAudio = false;
     m_transcrever = false;
-    Cancelar();
+    // A converter still running ends.
+    try {
+        m_dosFile->Finalizar();
+    } catch (...) {
+    }
     setCancelado(false);
 }
 

@@ -104,7 +104,8 @@ public:
     // Runs one conversion; DiretorioSaida is where the folder picker starts
     // when the output folder can neither be found nor made.
     bool Converter(const QString& DiretorioSaida);
-    // Ends the running converter and deletes its output.
+    // Ends the running converter and deletes its output; nothing once the
+    // output is whole, or when no conversion runs.
     void Cancelar();
     bool Convertendo() const { return m_convertendo; }
     bool Cancelado() const;

@@ -145,6 +145,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     conv.setFormato(g.CellText(Linha, coluna::Formato));
                     conv.setArquivoEntrada(Arquivo);
                     conv.setArquivoSaida(saida);
+                    ++m_conversoes;
                     convertido = conv.Converter(CarregarPropriedade(ajustes::PastaConvertidos));
                     if (gone())
                         return;

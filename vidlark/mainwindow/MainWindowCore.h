@@ -212,6 +212,9 @@ public:
     void FFMPEGEx_ErroConversao(int32_t Codigo, const QString& Mensagem);
     // A row is being converted or copied by the finishing step (its key; 0 none).
     int32_t ChaveLinhaFinalizando() const { return m_finishingKey; }
+    // The conversions the finishing step started: a question about the one
+    // under way holds the count, and another count means another conversion.
+    uint64_t ConversoesIniciadas() const { return m_conversoes; }
 
     // ---- Media panel ----
     void CarregarInformacoesArquivo(const std::optional<ContagemDownloads>& contados = std::nullopt);
@@ -332,6 +335,7 @@ private:
     std::shared_ptr<linkwell::IPlugin> m_plugin;
     std::shared_ptr<bool> m_attached = std::make_shared<bool>(true);
     int32_t m_finishingKey = 0;
+    uint64_t m_conversoes = 0;
     // A run of the queue is under way (a second one is refused).
     bool m_executando = false;
     uint64_t m_runWork = 0;

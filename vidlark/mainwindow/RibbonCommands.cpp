@@ -74,8 +74,11 @@ void RibbonCommands::CancelarAtual()
         return;
     }
     if (core->converter().Convertendo()) {
+        // The conversion goes on under the question and may end: the answer
+        // cancels it only if that same conversion still runs.
+        const uint64_t conversao = core->ConversoesIniciadas();
         if (host.MsgBox(QStringLiteral("<b>Atenção</b>: Deseja realmente interromper a conversão do download atual?"), caixas::Pergunta) == caixas::Sim
-            && core->attached())
+            && core->attached() && core->converter().Convertendo() && core->ConversoesIniciadas() == conversao)
             core->converter().Cancelar();
         return;
     }

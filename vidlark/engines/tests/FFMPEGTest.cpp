@@ -544,6 +544,40 @@ TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
     EXPECT_TRUE(engine->ArquivoConvertido().isEmpty());
 }
 
+// A cancel acts on the conversion under way only: asked at the news of its
+// success or once it ended (a question answered late), it leaves the whole
+// output as it is.
+TEST_F(FFMPEGTest, ACancelAfterTheOutputIsWholeKeepsIt)
+{
+    struct Case {
+        const char* name;
+        bool atSuccess; // else once Converter returned
+    };
+    const Case cases[] = {{"at the news of its success", true}, {"after the conversion ended", false}};
+    ScopedEnv write("FAKE_WRITE", QStringLiteral("data"));
+    const QString output = out(QStringLiteral("k.mp3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<FFMPEG>();
+        watch(*engine);
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/k")));
+        engine->ProgressoConversao.connect([&](int16_t, const QString& m) {
+            if (c.atSuccess && m.startsWith(QStringLiteral("<b>Parabéns</b>")))
+                engine->Cancelar();
+        });
+        EXPECT_TRUE(engine->Converter(home.path()));
+        if (!c.atSuccess) {
+            engine->Cancelar();
+            EXPECT_FALSE(engine->Cancelado()) << "nothing ran to be cancelled";
+        }
+        QFile kept(output);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("converted"));
+        kept.close();
+        QFile::remove(output);
+    }
+}
+
 namespace {
 
 // What the conversion tells the process's record of its partial files.

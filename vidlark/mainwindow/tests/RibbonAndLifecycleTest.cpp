@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +71,19 @@ protected:
     }
 
 public:
+    // A converter that counts its cancels, the core made again on it.
+    struct CountingConverter : FakeConverter {
+        int cancels = 0;
+        void Cancelar() override { ++cancels; }
+    };
+    std::shared_ptr<CountingConverter> countingConverter()
+    {
+        auto counting = std::make_shared<CountingConverter>();
+        converter = counting;
+        makeCore();
+        return counting;
+    }
+
     FakeRibbonWindow window;
     std::unique_ptr<RibbonCommands> commandsOwned;
     const QString notAvailable = QStringLiteral("ainda não está disponível");
@@ -171,13 +185,7 @@ TEST_F(Ribbon, CancelStopsTheConversionFirstThenTheDownload)
         {"downloading, No", true, false, true, 7, "interromper o download atual?", false, false},
         {"downloading, Yes", true, false, true, 6, "interromper o download atual?", false, true},
     };
-    struct CountingConverter : FakeConverter {
-        int cancels = 0;
-        void Cancelar() override { ++cancels; }
-    };
-    auto counting = std::make_shared<CountingConverter>();
-    converter = counting;
-    makeCore();
+    const auto counting = countingConverter();
     RibbonCommands fresh(core, window);
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +205,65 @@ TEST_F(Ribbon, CancelStopsTheConversionFirstThenTheDownload)
         EXPECT_EQ(counting->cancels, c.conversionCancelled ? 1 : 0);
         EXPECT_EQ(download->cancels, c.downloadCancelled ? 1 : 0);
         EXPECT_EQ(core->DownloadCancelado, c.downloadCancelled);
+    }
+}
+
+// The conversion goes on under the cancel question and may end there: "Sim"
+// cancels only the conversion it asked about, if it still runs.
+TEST_F(Ribbon, ALateYesCancelsOnlyTheConversionItAskedAbout)
+{
+    const auto counting = countingConverter();
+    RibbonCommands ribbon(core, window);
+    // A row whose download lies in the work folder; its work file.
+    const auto downloaded = [&](const QString& title, QString& file) {
+        const int32_t row = addRow(QStringLiteral("http://vimeo.com/") + title, title);
+        file = core->ArquivoTemporario(flex->RowTag(row));
+        FakeDownload::writeFile(file, 20);
+        return row;
+    };
+    struct LateCase {
+        const char* name;
+        std::function<void()> underTheQuestion;
+        int cancels;
+    };
+    const LateCase cases[] = {
+        {"still converting", [] {}, 1},
+        {"ended", [&] { counting->convertendo = false; }, 0},
+        {"ended, and the next row converts",
+         [&] {
+             QString next;
+             const int32_t row = downloaded(QStringLiteral("Seguinte"), next);
+             core->ProcessarDownloadConcluido(row, next);
+             counting->convertendo = true;
+         },
+         0},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        core->LinhasMudaram();
+        QString file;
+        const int32_t row = downloaded(QStringLiteral("Clipe"), file);
+        counting->cancels = 0;
+        host->boxes.clear();
+        // The first conversion is asked about; the first box is the question.
+        bool asked = false, answered = false;
+        host->onBox = [&](const Box&) {
+            if (!std::exchange(answered, true))
+                c.underTheQuestion();
+        };
+        counting->during = [&] {
+            if (std::exchange(asked, true))
+                return;
+            host->answers = {6};
+            ribbon.ButtonClick(4);
+        };
+        core->ProcessarDownloadConcluido(row, file);
+        host->onBox = nullptr;
+        counting->during = nullptr;
+        ASSERT_FALSE(host->boxes.empty());
+        EXPECT_TRUE(host->boxes.front().prompt.contains(QStringLiteral("interromper a conversão do download atual?")));
+        EXPECT_EQ(counting->cancels, c.cancels);
     }
 }
 

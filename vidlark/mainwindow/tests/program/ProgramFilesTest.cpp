@@ -7,7 +7,9 @@
 // program made for a row is the user's once the row has left the list: a
 // list naming it, under another row, neither moves nor deletes it; nor
 // does a row handed over by a second copy with the address and identity
-// of the row that made it.
+// of the row that made it. A conversion that ended under the ribbon's
+// cancel question keeps its file when the question is answered "Sim"
+// afterwards.
 
 #include <csignal>
 
@@ -17,8 +19,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "ProgramOnASite.h"
+#include "testing/ScopedEnv.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ using programtest::bytesOf;
 using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
+using programtest::kCancelarX;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
@@ -211,6 +216,74 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     EXPECT_EQ(after[12], festa[12]) << "Festa keeps its identity";
     ASSERT_FALSE(intruder.isEmpty()) << bytesOf(list).constData();
     EXPECT_NE(intruder.value(12), festa[12]) << "the newcomer's was replaced";
+}
+
+TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
+{
+    // The converter waits for the test's word before it converts: the
+    // cancel question is up before the conversion ends.
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    const QString started = home.filePath(QStringLiteral("convertendo")), go = home.filePath(QStringLiteral("pode"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile script(bin + QStringLiteral("/ffmpeg"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n: > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\nexec '%3' \"$@\"\n").arg(started, go, ffmpeg).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    VideoSite site(clip);
+    writeList(QByteArray(row("Clipe")).replace("\tNão Converter\t", "\t[Audio] MP3 192Kbps\t"));
+    const QString converted = folder + QStringLiteral("Clipe.mp3");
+
+    RunningProgram program;
+    startAndDownload(program);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }, 60000)) << program.process->standardError().toStdString();
+    // "Cancelar" on the ribbon: its question.
+    const QStringList before = program.windows();
+    ASSERT_TRUE(program.clickInMain(kCancelarX, kBaixarY));
+    QString question;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& window : program.windows())
+                if (!before.contains(window) && !testing_support::windowGeometry(window).isEmpty())
+                    question = window;
+            return !question.isEmpty();
+        },
+        15000));
+    // The conversion ends under it, its file recorded as the row's.
+    {
+        QFile word(go);
+        ASSERT_TRUE(word.open(QIODevice::WriteOnly));
+    }
+    const auto finishedOnDisk = [&] {
+        const QList<QByteArray> fields = fieldsOf(list, "Clipe");
+        return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(converted);
+    };
+    ASSERT_TRUE(waitUntil(finishedOnDisk, 60000)) << bytesOf(list).constData();
+    const QByteArray whole = bytesOf(converted);
+    ASSERT_GT(whole.size(), 1000);
+    // The run's report came over it, and is closed first.
+    QString report;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& window : program.windows())
+                if (window != question && !RunningProgram::isMain(window))
+                    report = window;
+            return !report.isEmpty();
+        },
+        15000));
+    program.pressEnter(report);
+    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(report); }, 15000));
+    // "Sim", then the program closed: the file and its row stay as they were.
+    program.pressEnter(question);
+    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, 15000));
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    EXPECT_EQ(bytesOf(converted), whole);
+    EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
 }
 
 } // namespace

@@ -18,8 +18,9 @@
 
 namespace programtest {
 
-// "Baixar" on the ribbon, from the main window's top-left corner.
-constexpr int kBaixarX = 215, kBaixarY = 82;
+// "Baixar" on the ribbon, from the main window's top-left corner; "Adicionar"
+// and "Cancelar" on the same line.
+constexpr int kBaixarX = 215, kBaixarY = 82, kAdicionarX = 40, kCancelarX = 264;
 
 // The fields of the list file's line whose title is `title`.
 inline QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
