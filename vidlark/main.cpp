@@ -107,8 +107,10 @@ int main(int argc, char** argv)
     if (principal)
         vidlark::PartialFilesRecord::start();
     vidlark::FrmSplash::instance().Exibir(principal);
+    // Until every window is gone: a session's end closes them here.
     plat::ModalLoopOptions loop;
     loop.done = [] { return plat::forms::Forms().empty(); };
+    loop.throughSessionEnd = true;
     plat::RunModalLoop(loop);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/forms/WindowlessUserControl.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -349,6 +350,10 @@ void Form::Show(int modal, Form* owner)
     else if (activeBefore && activeBefore != self && (GetActiveWindow() == 0 || GetActiveWindow() == self)
              && IsWindow(activeBefore) && IsWindowVisible(activeBefore) && IsWindowEnabled(activeBefore))
         SetActiveWindow(activeBefore);
+    // Ended by the session's end: closed as if cancelled, as the close
+    // unloads every form.
+    if (sessionEnding() && m_loaded && m_hwnd == self)
+        Unload();
 }
 
 void Form::Hide()

@@ -61,7 +61,8 @@ public:
     // Why the last Load failed, or the last control it had to leave out.
     const plat::Error& loadError() const { return m_loadError; }
     // vbModal returns after the form was hidden or unloaded, or once
-    // modalShowEnds says its wait is over (the form still loaded).
+    // modalShowEnds says its wait is over (the form still loaded), or at
+    // the session's end (EndSignals.h), the form unloaded.
     void Show(int modal = vbModeless, Form* owner = nullptr);
     // The window this form belongs to when it is shown, by its handle (0:
     // none): a form shown modally then takes no other owner in its place.

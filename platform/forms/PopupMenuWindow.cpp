@@ -7,7 +7,6 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/Painter.h"
 #include "platform/win/DisplayBackend.h"
-#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Painting.h"
@@ -142,7 +141,7 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
 {
     PopupState s;
     s.items = entries;
-    if (s.items.empty() || sessionEnding())
+    if (s.items.empty())
         return -1;
     s.itemHeight = paint::lineHeight(*s.font) + 6;
     int y = 3;
@@ -242,8 +241,8 @@ int runPopupMenu(const std::vector<PopupMenuEntry>& entries, uint64_t owner, int
     SetCapture(popup);
     ModalLoopOptions loop;
     loop.window = popup;
-    // The session's end closes it as Esc does.
-    loop.done = [&s] { return s.done || sessionEnding(); };
+    // The loop ends at the session's end too, choosing nothing.
+    loop.done = [&s] { return s.done; };
     RunModalLoop(loop);
     if (GetCapture() == popup)
         ReleaseCapture();

@@ -7,7 +7,8 @@
 //
 // The menu opens at the screen point, or upward or leftward from it where
 // it would leave the screen, as desktop menus do; it lies on the screen.
-// The session's end (EndSignals.h) closes it, choosing nothing.
+// The session's end (EndSignals.h: the loop ends) closes it, choosing
+// nothing.
 
 #include <cstdint>
 #include <vector>

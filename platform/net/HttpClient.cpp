@@ -22,6 +22,7 @@
 #include "platform/net/PartialFiles.h"
 #include "platform/runtime/Options.h"
 #include "platform/runtime/Windows1252.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat {
@@ -591,7 +592,8 @@ HttpClient::Outcome HttpClient::perform(Transfer& t)
             auto handler = onAbortCheck;
             handler(abort);
         }
-        return abort;
+        // The session's end stops every request, whoever waits for it.
+        return abort || sessionEnding();
     };
 
     // A request cancelled before it starts never reaches the server.

@@ -16,7 +16,9 @@
 // "www.youtube.com:80:127.0.0.1:40123;::127.0.0.1:40124".
 //
 // The object may be destroyed from inside one of its own events or from
-// inside the pump; the running request then ends as failed.
+// inside the pump; the running request then ends as failed. At the
+// session's end (EndSignals.h) every request ends as aborted, and none
+// starts: a logout waits for no server.
 
 #include <cstdint>
 #include <functional>

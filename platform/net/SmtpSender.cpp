@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "platform/net/CurlGlobal.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat {
@@ -222,8 +223,14 @@ bool SmtpSender::run(Submission& s)
     CURLcode code = CURLE_OK;
     bool finished = false;
     bool destroyed = false;
+    bool sessionEnded = false;
     try {
         while (!finished) {
+            // A logout waits for no server, and starts no submission.
+            if (sessionEnding()) {
+                sessionEnded = true;
+                break;
+            }
             int running = 0;
             curl_multi_perform(multi, &running);
             int queued = 0;
@@ -255,6 +262,10 @@ bool SmtpSender::run(Submission& s)
     if (destroyed)
         return false;
     m_running = false;
+    if (sessionEnded) {
+        m_lastError = QStringLiteral("aborted");
+        return false;
+    }
     if (code == CURLE_OK && finished)
         return true;
     QString reason = QString::fromUtf8(s.errorText).trimmed();

@@ -12,7 +12,8 @@
 // written anywhere.
 //
 // The object may be destroyed from inside the loop it pumps; the running
-// submission then ends as failed.
+// submission then ends as failed, as it does at the session's end
+// (EndSignals.h).
 
 #include <functional>
 #include <memory>

@@ -7,15 +7,12 @@
 #include "platform/display/QtDisplay.h"
 #include "platform/display/QtSurfaceWindow.h"
 #include "platform/win/DisplayBackend.h"
-#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 
 namespace plat {
 
 int runQtDialog(QDialog& dialog, HWND topLevel)
 {
-    if (sessionEnding())
-        return QDialog::Rejected;
     auto* display = dynamic_cast<QtDisplay*>(CurrentDisplayBackend());
     if (QWindow* owner = display != nullptr && topLevel != 0 ? display->qtWindow(topLevel) : nullptr) {
         dialog.winId(); // the dialog's own window, to attach it
@@ -34,7 +31,7 @@ int runQtDialog(QDialog& dialog, HWND topLevel)
     loop.done = [&finished, takeQtEvents] {
         if (takeQtEvents)
             QCoreApplication::processEvents();
-        return finished || sessionEnding();
+        return finished;
     };
     RunModalLoop(loop);
     QObject::disconnect(ended);

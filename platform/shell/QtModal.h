@@ -12,8 +12,8 @@ namespace plat {
 
 // Shows the dialog modal to the whole application, kept above the Qt window
 // of `topLevel` (0: none), and runs the loop until it is finished; returns
-// its result. The session's end (EndSignals.h) and WM_QUIT end it as
-// rejected; once the session is ending it is not shown at all.
+// its result. The session's end (EndSignals.h: the loop ends) and WM_QUIT
+// end it as rejected.
 int runQtDialog(QDialog& dialog, HWND topLevel);
 
 } // namespace plat

@@ -56,6 +56,12 @@ void onEndSignal(int signal)
             errno = savedErrno;
             return;
         }
+    } else if (g_firstSignal.load() != 0) {
+        // The close was asked for: the signals that follow (a desktop's
+        // logout sends several at once) leave it to end, or to its grace
+        // time, as the first one does.
+        errno = savedErrno;
+        return;
     }
     // The end the signal would have made: it is blocked while its handler
     // runs, so it lands as the handler returns.
@@ -109,10 +115,14 @@ void watchClosePipe(int readEnd, const std::function<void(int)>& close, int grac
         return;
     }
     const int signal = byte;
-    if (g_pipeWrite.load() >= 0) {
-        endSession();
-        PostTask([close, signal] { close(signal); });
-    }
+    // The session ends on the user-interface thread as the close begins:
+    // nothing that stops at its end (a page fetch, a dialog) ends before
+    // the close has stopped the work in flight, which it does as a cancel.
+    if (g_pipeWrite.load() >= 0)
+        PostTask([close, signal] {
+            endSession();
+            close(signal);
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(graceMilliseconds));
     endFromThread(signal);
 }

@@ -8,17 +8,21 @@
 // - A program that closes on them (closeOnEndSignals) gets its close run on
 //   the user-interface thread, as a task of the message loop: the handler
 //   only writes the signal's number into a pipe, which a watcher thread
-//   reads and hands to the loop. A second signal, or a close that has not
-//   ended the process within the grace time (a loop that is hung, or a
-//   dialog of the desktop's own holding it), runs the cleanups and ends
-//   the process as the signal would.
+//   reads and hands to the loop. The signals that follow the first change
+//   nothing (a desktop's logout may send all three, several times): a
+//   close that has not ended the process within the grace time (a loop
+//   that is hung, or a dialog of the desktop's own holding it) runs the
+//   cleanups and ends the process as the first signal would.
 //
 // A signal that is ignored when the hook is set (SIGHUP under nohup) stays
 // ignored.
 //
-// The first signal that asks for the close also marks the session as ending
-// (endSession): the dialogs and popup menus that are open end as if
-// cancelled, so that the close runs to its end under any of them.
+// The session's end is one fact of the process, held here: the close marks
+// it (endSession) as it begins, on the user-interface thread, and from then
+// on every modal loop that waits for the user ends (RunModalLoop: dialogs,
+// message boxes and popup menus end as if cancelled, one opened later ends
+// at once) and every network request ends as aborted, so that the close
+// and the stack under it run to their end.
 
 #include <functional>
 
@@ -40,9 +44,10 @@ void hookEndSignals() noexcept;
 // process after the cleanups).
 bool closeOnEndSignals(std::function<void(int signal)> close, int graceMilliseconds);
 
-// The session is ending: every dialog and popup menu that waits for the user
-// ends as if cancelled, and one opened from now on ends at once. Set once,
-// for the rest of the process; safe from any thread (it wakes the loop).
+// The session is ending (a logout, a shut-down): every dialog and popup
+// menu that waits for the user ends as if cancelled, one opened from now on
+// ends at once, and the network requests stop. Set once, for the rest of
+// the process; safe from any thread (it wakes the loop).
 void endSession() noexcept;
 bool sessionEnding() noexcept;
 

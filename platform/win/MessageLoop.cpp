@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/runtime/FailureHook.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -434,10 +435,12 @@ bool RunModalLoop(const ModalLoopOptions& options)
         return false;
     DepthGuard depth;
     const int poll = options.pollMilliseconds > 0 ? options.pollMilliseconds : 50;
+    const auto over = [&options] {
+        return (options.window && (!IsWindow(options.window) || !IsWindowVisible(options.window))) || (options.done && options.done())
+               || (!options.throughSessionEnd && sessionEnding());
+    };
     for (;;) {
-        if (options.window && (!IsWindow(options.window) || !IsWindowVisible(options.window)))
-            return true;
-        if (options.done && options.done())
+        if (over())
             return true;
         DoEvents();
         {
@@ -447,9 +450,7 @@ bool RunModalLoop(const ModalLoopOptions& options)
                 if (p.msg.message == WM_QUIT)
                     return false;
         }
-        if (options.window && (!IsWindow(options.window) || !IsWindowVisible(options.window)))
-            return true;
-        if (options.done && options.done())
+        if (over())
             return true;
         WaitMessageTimeout(poll);
     }

@@ -56,10 +56,15 @@ struct ModalLoopOptions {
     HWND window = 0;                   // ends when this window is destroyed or hidden (0: not watched)
     std::function<bool()> done;        // ends when this returns true (checked after every pass)
     int pollMilliseconds = 50;         // longest sleep between passes
+    // The program's own loop, which serves the session's close: it runs on
+    // when the session ends.
+    bool throughSessionEnd = false;
 };
-// Runs the loop until the options say it is done (or WM_QUIT is posted:
-// it is left on the queue for the outer loop). Nestable. Returns false when
-// it ended because of WM_QUIT.
+// Runs the loop until the options say it is done, or the session ends
+// (EndSignals.h), or WM_QUIT is posted (it is left on the queue for the
+// outer loop). Every wait for the user stands on it: a dialog, box, menu or
+// wait cannot outlast a logout. Nestable. Returns false when it ended
+// because of WM_QUIT.
 bool RunModalLoop(const ModalLoopOptions& options);
 
 // Nesting depth of DoEvents / RunModalLoop / GetMessage currently running.

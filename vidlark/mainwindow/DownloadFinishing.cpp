@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/win/EndSignals.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/DisplayValues.h"
@@ -122,7 +123,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     return;
                 // A copy the session's end stopped leaves its row as it was,
                 // to be finished at the next start.
-                if (Linha >= 0 && !(falhou && FimDaSessao)) {
+                if (Linha >= 0 && !(falhou && plat::sessionEnding())) {
                     if (falhou) {
                         MarcarFalha(Linha);
                         g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 
+#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
@@ -63,7 +64,7 @@ void MainWindowCore::avisarGravacao(const QString& path, int32_t erro)
     const QString motivo = erro == kFormatoDesconhecido
                                ? QStringLiteral("<br>A lista passaria de 64 MB, o maior tamanho de lista que o Vidlark consegue abrir.")
                                : MotivoRecusaListaTb(path);
-    if (FimDaSessao) {
+    if (plat::sessionEnding()) {
         // Nobody is there to answer a box.
         if (erro != 0)
             std::fprintf(stderr, "Vidlark: o arquivo %s não pôde ser salvo: %d%s\n", qPrintable(path), erro, qPrintable(TextoErroListaTb(erro)));

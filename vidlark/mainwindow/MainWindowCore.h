@@ -132,9 +132,6 @@ public:
     // The list open has not been read yet (the window's start, until
     // AbrirListaInicial ends): its file is not written, whoever asks.
     bool ListaPorLer = false;
-    // The session is ending (EncerrarSessao): the close is not refused, and
-    // what fails on the way is not asked about in a box.
-    bool FimDaSessao = false;
 
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;

@@ -4,6 +4,7 @@
 
 #include "linkwell/LinkwellPlugin.h"
 #include "platform/shell/ProgramSettings.h"
+#include "platform/win/EndSignals.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
@@ -64,7 +65,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 
 void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
 {
-    if (lista.isEmpty() || core.FimDaSessao)
+    if (lista.isEmpty() || plat::sessionEnding())
         return;
     // The list already open is not read in a second time.
     const QFileInfo dada(lista);
@@ -88,7 +89,8 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
 void EncerrarSessao(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
-    core.FimDaSessao = true;
+    // Marked already when a signal asked for the close.
+    plat::endSession();
     // A save due (waiting on its second, or being made) is written first:
     // stopping the work may take a while, and the session may end meanwhile.
     core.SalvarPendente();
@@ -153,7 +155,7 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 
 QString MotivoParaNaoFechar(const MainWindowCore& core)
 {
-    if (core.FimDaSessao)
+    if (plat::sessionEnding())
         return QString();
     if (ToolWindows::carregado(janela::ConversorAudioVideo))
         return QStringLiteral("<b>Atenção</b>: O conversor de vídeos está aberto. Feche-o antes de finalizar o Vidlark.");

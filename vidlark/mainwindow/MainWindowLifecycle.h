@@ -33,7 +33,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
 
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
-// not refused and asks nothing (FimDaSessao); a save due is written at
+// not refused and asks nothing (plat::endSession); a save due is written at
 // once; the conversion, the transfer and the link search stop as on a
 // cancel, and a copy stops with its partial file removed (its row stays
 // unfinished); the list is written.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/shell/ChildProcess.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "vidlark/core/FileListHelpers.h"
@@ -61,7 +62,7 @@ public:
     void Show() override
     {
         // The session is ending: nothing opens any more.
-        if (m_encerrando)
+        if (plat::sessionEnding())
             return;
         if (!m_form)
             m_form = std::make_unique<FrmPrincipal>(RespostaLoginServidor(), servicos());
@@ -82,11 +83,11 @@ public:
     bool AtenderOutraCopia(const QString& lista)
     {
         const FrmPrincipal* form = Carregada();
-        if (m_encerrando || !form || !form->core() || form->core()->ListaPorLer)
+        if (plat::sessionEnding() || !form || !form->core() || form->core()->ListaPorLer)
             return false;
         plat::PostTask([this, lista] {
             FrmPrincipal* janela = Carregada();
-            if (m_encerrando || !janela)
+            if (plat::sessionEnding() || !janela)
                 return;
             if (MainWindowCommands* comandos = janela->comandos())
                 comandos->RestaurarJanela();
@@ -101,7 +102,6 @@ public:
     // window closes, refusing nothing.
     void Encerrar()
     {
-        m_encerrando = true;
         FrmPrincipal* form = Carregada();
         if (!form)
             return;
@@ -133,7 +133,6 @@ private:
     }
 
     QString m_linhaComando;
-    bool m_encerrando = false;
     SharedAddDialog m_adicionar{[this] { return Janela(); }};
     std::unique_ptr<FrmPrincipal> m_form;
     std::unique_ptr<FrmUrlCompactada> m_urlCompactada;

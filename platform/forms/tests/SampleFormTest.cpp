@@ -13,6 +13,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/shell/Clipboard.h"
+#include "platform/win/EndSignals.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -254,6 +255,25 @@ TEST_F(SampleForm, AFormShownOverAnotherFocusesItsFirstControl)
     EXPECT_EQ(above.txtNome->Text(), QStringLiteral("ok"));
     EXPECT_NE(below.txtNome->Text(), QStringLiteral("ok"));
     above.Unload();
+    below.Unload();
+}
+
+// At the session's end a modal form's wait ends and the form closes as if
+// cancelled; one shown from then on closes at once.
+TEST_F(SampleForm, AModalFormClosesAtTheSessionsEnd)
+{
+    FrmExemplo below(sampleForm());
+    below.Show();
+    ASSERT_TRUE(below.isLoaded());
+    for (const char* when : {"while it is shown", "before it is shown"}) {
+        SCOPED_TRACE(when);
+        FrmExemplo box(sampleForm());
+        plat::PostTask([] { plat::endSession(); });
+        box.Show(vbModal, &below);
+        EXPECT_FALSE(box.isLoaded());
+        EXPECT_TRUE(box.log.contains(QStringLiteral("Unload")));
+    }
+    EXPECT_TRUE(below.isLoaded()) << "a form nobody waits for stays for the close";
     below.Unload();
 }
 

@@ -1,11 +1,13 @@
 // The end signals, each case in a child process of its own: by default the
 // cleanups run and the signal ends the process; a program that closes on
 // them gets its close on the user-interface thread through the loop, the
-// session marked as ending, and a second signal, or a close that does not
-// end in time, still ends it with the cleanups; an ignored signal stays
-// ignored.
+// session marked as ending; the signals that follow (a burst, as a logout
+// sends, or one as the process exits) leave the close to end it, and a
+// close that does not end in time is ended with the cleanups; an ignored
+// signal stays ignored.
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -73,18 +75,29 @@ TEST(EndSignals, TheProcessEndsAsTheCaseSays)
              runTheLoop();
          },
          killedBy(SIGHUP), true},
-        {"a second signal while closing",
+        {"a burst of signals while closing",
          [] {
              plat::closeOnEndSignals(
-                 [](int) {
-                     ::raise(SIGTERM);
-                     runTheLoop();
+                 [](int signal) {
+                     for (int i = 0; i < 3; ++i)
+                         for (const int again : {SIGTERM, SIGHUP, SIGINT})
+                             ::raise(again);
+                     std::_Exit(40 + signal);
                  },
                  60000);
              ::raise(SIGINT);
              runTheLoop();
          },
-         killedBy(SIGTERM), true},
+         exitedWith(40 + SIGINT), false},
+        {"a signal as the process exits after its close",
+         [] {
+             // Runs after the hook's own handler at exit.
+             std::atexit([] { ::raise(SIGTERM); });
+             plat::closeOnEndSignals([](int) { std::exit(3); }, 60000);
+             ::raise(SIGHUP);
+             runTheLoop();
+         },
+         exitedWith(3), false},
         {"an ignored signal",
          [] {
              std::signal(SIGHUP, SIG_IGN);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
+#include "platform/win/EndSignals.h"
 
 using namespace plat;
 
@@ -262,4 +263,31 @@ TEST_F(MessageLoopTest, ModalLoopEndsWhenItsWindowCloses)
     ModalLoopOptions never;
     never.done = [] { return false; };
     EXPECT_FALSE(RunModalLoop(never));
+}
+
+// The session's end ends every wait for the user (a dialog's, a menu's),
+// one that runs and one begun later; the program's own loop serves the
+// close and runs on until its windows are gone.
+TEST_F(MessageLoopTest, ModalLoopsEndAtTheSessionsEndButTheProgramsOwn)
+{
+    int passes = 0;
+    ModalLoopOptions wait;
+    wait.done = [&passes] {
+        if (++passes == 3)
+            endSession();
+        return false;
+    };
+    EXPECT_TRUE(RunModalLoop(wait));
+    EXPECT_EQ(passes, 3);
+    passes = 10;
+    EXPECT_TRUE(RunModalLoop(wait));
+    EXPECT_EQ(passes, 11) << "ended before its first pass";
+
+    bool closed = false;
+    PostTask([&closed] { closed = true; });
+    ModalLoopOptions program;
+    program.done = [&closed] { return closed; };
+    program.throughSessionEnd = true;
+    EXPECT_TRUE(RunModalLoop(program));
+    EXPECT_TRUE(closed);
 }

@@ -6,9 +6,12 @@
 // written, no partial file left); a second start hands its list to the
 // running copy and ends (a link planted at the lock's name changes
 // nothing), and says the list is in use when that copy does not answer,
-// writing nothing, as it does when no lock can be made.
+// writing nothing, as it does when no lock can be made. A logout while the
+// add dialog fetches a page's title from a site that never answers ends
+// the program at once, with 0, whether one signal comes or a burst of them.
 
 #include <csignal>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <QFile>
 
 #include "ProgramOnASite.h"
+#include "testing/SilentSite.h"
 
 namespace {
 
@@ -153,6 +157,60 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     for (const QByteArray title : {"Um", "Dois", "Tres"})
         EXPECT_FALSE(fieldsOf(list, title).isEmpty()) << title.constData() << "\n" << bytesOf(list).constData();
     EXPECT_EQ(bytesOf(notes), QByteArray("do usuário"));
+}
+
+TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOnce)
+{
+    struct Logout {
+        const char* name;
+        std::vector<int> sent;
+    };
+    const Logout logouts[] = {
+        {"SIGTERM", {SIGTERM}},
+        {"SIGHUP", {SIGHUP}},
+        {"SIGINT", {SIGINT}},
+        {"a burst", {SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT}},
+    };
+    // Every address leads to a site that takes the connection and says nothing.
+    testing_support::SilentSite silent;
+    ASSERT_NE(silent.port(), 0);
+    for (const Logout& logout : logouts) {
+        SCOPED_TRACE(logout.name);
+        writeList(row("Um"));
+        RunningProgram program;
+        program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::") + QString::fromStdString(silent.hostPort());
+        ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+        // "Adicionar" opens the add dialog; an address typed in its first
+        // field, then the title's "...".
+        const QStringList before = program.windows();
+        ASSERT_TRUE(program.clickInMain(programtest::kAdicionarX, kBaixarY));
+        QRect dialog;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const QString& window : program.windows())
+                    if (!before.contains(window))
+                        if (const QRect place = testing_support::windowGeometry(window); place.size() == QSize(506, 379))
+                            dialog = place;
+                return !dialog.isEmpty();
+            },
+            15000));
+        const int connections = silent.connections();
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 200), QString::number(dialog.top() + 85),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+        testing_support::xdotool({QStringLiteral("type"), QStringLiteral("http://www.exemplo.test/video/1")});
+        testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 478), QString::number(dialog.top() + 141),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return silent.connections() > connections; }, 15000)) << "the title is being fetched";
+
+        // Gone meanwhile: the close writes it again.
+        ASSERT_TRUE(QFile::remove(list));
+        for (const int signal : logout.sent)
+            ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
+        EXPECT_TRUE(program.process->waitForFinished(3000));
+        EXPECT_EQ(program.process->exitKind(), plat::ExitKind::Exited) << "signal " << program.process->exitSignal();
+        EXPECT_EQ(program.process->exitCode(), 0);
+        EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
+    }
 }
 
 // Where the lock cannot be made at all (here the user data folder cannot
