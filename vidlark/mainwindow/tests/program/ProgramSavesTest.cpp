@@ -221,9 +221,13 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     ASSERT_TRUE(program.answerNextBox(120000)) << "no box";
     const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, 60000, 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
-    program.closeBoxes();
-    // "Primeira" removed: Delete, "Sim".
-    ASSERT_TRUE(program.clickInMain(110, 213));
+    // "Primeira" removed: Delete, "Sim". The main window's place may not
+    // be read at once while the program saves a list this long.
+    const QDeadlineTimer deadline(30000);
+    bool clicked = false;
+    while (!(clicked = program.clickInMain(110, 213)) && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_TRUE(clicked) << "no main window";
     RunningProgram::key(QStringLiteral("Delete"));
     ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
     RunningProgram::key(QStringLiteral("s"));
