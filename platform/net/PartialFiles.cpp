@@ -6,8 +6,14 @@
 #include <mutex>
 #include <utility>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
+
+#include <QRandomGenerator>
 
 #include "platform/win/EndSignals.h"
 
@@ -94,6 +100,55 @@ void setPartialFileJournal(PartialFileJournal journal) noexcept
     g_journal = journal;
 }
 
+bool isPartialFileName(const QByteArray& name) noexcept
+{
+    if (name.contains('/'))
+        return false;
+    QByteArrayView rest(name);
+    // The target's extension a writer needed after ".part".
+    if (!rest.endsWith(".part")) {
+        const qsizetype dot = rest.lastIndexOf('.');
+        if (dot < 0 || dot == rest.size() - 1)
+            return false;
+        rest = rest.first(dot);
+        if (!rest.endsWith(".part"))
+            return false;
+    }
+    rest.chop(5);
+    const qsizetype dot = rest.lastIndexOf('.');
+    const qsizetype digits = rest.size() - dot - 1;
+    if (dot < 1 || digits < 1 || digits > 16)
+        return false;
+    for (const char c : rest.sliced(dot + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension) noexcept
+{
+    MadePartialFile made;
+    try {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray name = target.mid(slash + 1);
+        const qsizetype dot = name.lastIndexOf('.');
+        // Short enough for any name limit, whatever the target's.
+        const QByteArray extension = keepExtension && dot > 0 ? name.mid(dot).left(17) : QByteArray();
+        const QByteArray stem = target.left(slash + 1) + '.' + name.left(96) + '.';
+        made.error = EEXIST;
+        for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
+            const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;
+            made.fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            made.error = made.fd < 0 ? errno : 0;
+            if (made.fd >= 0)
+                made.file = PartialFile(path);
+        }
+    } catch (...) {
+        made.error = ENOMEM;
+    }
+    return made;
+}
+
 PartialFile::PartialFile(QByteArray path) noexcept : m_path(std::move(path))
 {
     if (!m_path.isEmpty())
@@ -119,6 +174,38 @@ void PartialFile::keep() noexcept
 {
     releasePartialFile(std::exchange(m_slot, -1));
     m_path.clear();
+}
+
+int PartialFile::placeAt(const QByteArray& name) noexcept
+{
+    if (m_path.isEmpty())
+        return ENOENT;
+    const char* from = m_path.constData();
+    const char* to = name.constData();
+    int error = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        // A file system that cannot rename without replacing: a second
+        // name, then the first one goes.
+        error = ::link(from, to) == 0 ? 0 : errno;
+        if (error == 0) {
+            ::unlink(from);
+        } else if (error == EPERM || error == ENOTSUP || error == ENOSYS) {
+            // Nor links: the name is taken exclusively first, and only that
+            // empty file of ours is replaced.
+            const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            error = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                ::close(fd);
+                if (::rename(from, to) != 0) {
+                    error = errno;
+                    ::unlink(to);
+                }
+            }
+        }
+    }
+    if (error == 0)
+        keep();
+    return error;
 }
 
 void PartialFile::remove() noexcept

@@ -32,6 +32,11 @@ struct PartialFileJournal {
 // Set once at the start, before any file is registered; {} sets none.
 void setPartialFileJournal(PartialFileJournal journal) noexcept;
 
+// Whether a file's name (no folder) is one this process gives its partial
+// files: "<name>.<hex>.part", maybe with the target's ".<extension>" after
+// it. A name of any other shape is never one of them.
+bool isPartialFileName(const QByteArray& name) noexcept;
+
 // A partial file for as long as its writer holds it: registered from the
 // moment it was made, removed when the holder lets go of it, unless kept
 // first (it became the finished file, under its own or another name).
@@ -52,10 +57,25 @@ public:
     void keep() noexcept;
     // The file goes (whatever is left of it), and is no partial file any more.
     void remove() noexcept;
+    // The finished file is put at `name` and kept, only while nothing is
+    // there (a link, even a broken one, counts): 0, or the errno of the
+    // failure (EEXIST: the name is taken; the file is then still partial).
+    int placeAt(const QByteArray& name) noexcept;
 
 private:
     QByteArray m_path;
     int m_slot = -1;
 };
+
+// A partial file made for `target`, beside it under a hidden name of its
+// own (".<name>.<random hex>.part", and the target's extension after it
+// when `keepExtension`: a writer that picks its format by the name), made
+// exclusively, so never a file that was there before.
+struct MadePartialFile {
+    PartialFile file;
+    int fd = -1;   // open for writing; the caller closes it
+    int error = 0; // the errno when none was made (fd -1)
+};
+MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension) noexcept;
 
 } // namespace plat

@@ -70,7 +70,8 @@ const char* const kTipsTable[] = {
 
 // The files the program finished, each tied to the list row it was made
 // for (its page address and identity); and the partial files it is
-// writing, each removed at the next start when a killed run left it. An
+// writing, each removed at the next start when a killed run left it and it
+// is still the file made then (device, inode and birth time). An
 // older record of finished files, whose records name no row, vouches for
 // nothing any more and goes.
 // A statement over several lines stands in parentheses: one element, not
@@ -81,9 +82,11 @@ const char* const kFinishedFilesTables[] = {
      "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
      "Address TEXT NOT NULL, RowId TEXT NOT NULL)"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
-    ("CREATE TABLE IF NOT EXISTS PartialFiles ("
-     "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL)"),
+    ("CREATE TABLE IF NOT EXISTS PartialFileMarks ("
+     "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL, BornNs INTEGER NOT NULL)"),
     "DROP TABLE IF EXISTS FinishedFiles",
+    // Its records, by device and inode alone, prove nothing: none is removed.
+    "DROP TABLE IF EXISTS PartialFiles",
 };
 // Without it no file a list names is deleted, copied or moved.
 const ArquivoLocal kArquivosConcluidos{

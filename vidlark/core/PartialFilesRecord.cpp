@@ -3,6 +3,8 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -26,6 +28,33 @@ plat::data::SqliteConnection* connection()
     return std::this_thread::get_id() == g_interfaceThread ? ConexaoArquivosConcluidos() : nullptr;
 }
 
+// When the file at the path was made (its birth time, in nanoseconds),
+// read without following a link; none where the file system keeps none.
+std::optional<qint64> bornNs(const QByteArray& path)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return static_cast<qint64>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+}
+
+// Still the very file the record made: a name of the partial files' own
+// shape (no name a user gives a file), the recorded device and inode, and
+// the recorded birth time where the file system keeps one, so that a file
+// made anew at that name, even on the inode the old one left free, is
+// another.
+bool stillTheFileMade(const QString& path, const FileMark& recorded, qint64 recordedBornNs)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (!plat::isPartialFileName(bytes.mid(bytes.lastIndexOf('/') + 1)))
+        return false;
+    const std::optional<FileMark> now = markOf(path);
+    if (!now || !now->sameFile(recorded))
+        return false;
+    const std::optional<qint64> born = bornNs(bytes);
+    return born ? *born == recordedBornNs : recordedBornNs == 0;
+}
+
 } // namespace
 
 int PartialFilesRecord::start()
@@ -34,18 +63,17 @@ int PartialFilesRecord::start()
         plat::data::SqliteConnection* db = connection();
         if (!db)
             return 0;
-        auto all = db->execute(QStringLiteral("SELECT Path, Device, Inode FROM PartialFiles"));
+        auto all = db->execute(QStringLiteral("SELECT Path, Device, Inode, BornNs FROM PartialFileMarks"));
         if (!all)
             return 0;
         int count = 0;
         for (plat::data::Recordset& set = *all.value(); !set.eof(); set.moveNext()) {
             const QString path = set.value(0).toString();
-            const std::optional<FileMark> now = markOf(path);
-            if (now && now->sameFile({set.value(1).toLongLong(), set.value(2).toLongLong()})
+            if (stillTheFileMade(path, {set.value(1).toLongLong(), set.value(2).toLongLong()}, set.value(3).toLongLong())
                 && ::unlink(QFile::encodeName(path).constData()) == 0)
                 ++count;
         }
-        db->execute(QStringLiteral("DELETE FROM PartialFiles"));
+        db->execute(QStringLiteral("DELETE FROM PartialFileMarks"));
         return count;
     });
     plat::setPartialFileJournal({&PartialFilesRecord::made, &PartialFilesRecord::done});
@@ -58,8 +86,8 @@ void PartialFilesRecord::made(const char* path)
         const QString at = recordKey(QFile::decodeName(path));
         const std::optional<FileMark> mark = markOf(at);
         plat::data::SqliteConnection* db = mark ? connection() : nullptr;
-        return db && db->execute(QStringLiteral("INSERT OR REPLACE INTO PartialFiles (Path, Device, Inode) VALUES (?, ?, ?)"),
-                                 {at, mark->device, mark->inode});
+        return db && db->execute(QStringLiteral("INSERT OR REPLACE INTO PartialFileMarks (Path, Device, Inode, BornNs) VALUES (?, ?, ?, ?)"),
+                                 {at, mark->device, mark->inode, bornNs(QFile::encodeName(at)).value_or(0)});
     });
 }
 
@@ -68,7 +96,7 @@ void PartialFilesRecord::done(const char* path)
     plat::guard(false, [&] {
         const QString at = recordKey(QFile::decodeName(path));
         plat::data::SqliteConnection* db = at.isEmpty() ? nullptr : connection();
-        return db && db->execute(QStringLiteral("DELETE FROM PartialFiles WHERE Path = ?"), {at});
+        return db && db->execute(QStringLiteral("DELETE FROM PartialFileMarks WHERE Path = ?"), {at});
     });
 }
 

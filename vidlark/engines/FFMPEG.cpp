@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +144,14 @@ double clockSeconds_FFMPEG()
     return double(plat::ClockMilliseconds()) / 1000.0;
 }
 
+// The file's change time is still `madeNs`: nothing wrote it since.
+bool intocado(const QString& path, const std::optional<int64_t>& madeNs)
+{
+    struct stat now {};
+    return madeNs && ::lstat(QFile::encodeName(path).constData(), &now) == 0
+           && int64_t(now.st_ctim.tv_sec) * 1'000'000'000 + now.st_ctim.tv_nsec == *madeNs;
+}
+
 bool isFile(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -160,11 +170,9 @@ FFMPEG::~FFMPEG()
     *m_alive = false;
     if (m_convertendo)
         plat::forms::Screen().setMousePointer(pointers::Default);
-    // The converter ends with its runner, before its work files go, and
-    // a name held for an output never written is given back.
+    // The converter ends with its runner, before what it wrote goes.
     m_dosFile.reset();
-    if (reservationUntouched())
-        QFile::remove(m_reserva->path);
+    m_parcial.remove();
     if (!m_pastaTrabalho.isEmpty())
         QDir(m_pastaTrabalho).removeRecursively();
 }
@@ -330,10 +338,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
         if (command) {
             const QString folder = QFileInfo(command->output).absolutePath();
             if (!vl.VL_ArquivoExiste(folder, true)) {
-                if (vl.VL_CriarDiretorio(folder)) {
-                    // The name is chosen again in the folder made now, and reserved there.
-                    command = StringConversao(m_arquivoSaida);
-                } else {
+                if (!vl.VL_CriarDiretorio(folder)) {
                     const QVariant picked = vl.VL_SelecionarPasta(
                         Parent() ? Parent()->hWnd() : 0,
                         QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório que "
@@ -366,6 +371,9 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
                 command.reset();
             }
         }
+        // No converter runs without a file of its own to write.
+        if (command && *alive && !reservarSaida(*command))
+            command.reset();
         if (command && *alive) {
             m_duracao = DuracaoTotal();
             ProgressoConversao.raise(0, QStringLiteral("Preparando para converter o arquivo. Por favor aguarde..."));
@@ -383,12 +391,9 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
                     return false;
             }
 
-            // The empty file that held the name, never written: no output.
-            if (reservationUntouched())
-                QFile::remove(m_reserva->path);
-            m_reserva.reset();
             const QFileInfo output(m_arquivoConvertido);
-            const bool exists = output.isFile();
+            // The hidden file made for a result, never written: no output.
+            const bool exists = output.isFile() && (!command->result || output.size() > 0 || !intocado(m_arquivoConvertido, m_parcialIntocado));
             const bool cancelled = m_dosFile->Cancelado();
             const bool written = !cancelled && m_dosFile->CodigoSaida() == 0 && exists && output.size() > 0;
             // Judged here for every host: a converter that said a write
@@ -398,20 +403,22 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
             if (cancelled) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: A conversão do arquivo foi cancelada."));
             } else if (written && !cut) {
-                // Whole: no partial file any more, whatever the event's host does.
-                m_parcial.keep();
-                ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
-                result = true;
+                // Whole: at its name, and no partial file any more, before
+                // the event's host does anything.
+                const QString placed = command->result ? colocarResultado(command->output) : m_arquivoConvertido;
+                if (placed.isEmpty()) {
+                    ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
+                } else {
+                    m_arquivoConvertido = placed;
+                    ProgressoConversao.raise(100, QStringLiteral("<b>Parabéns</b>, arquivo convertido com sucesso..."));
+                    result = true;
+                }
             } else if (cut) {
                 ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
-                if (*alive && exists)
-                    QFile::remove(m_arquivoConvertido);
             } else if (exists) {
                 // Empty, or left behind by a converter that failed: not a result.
                 if (m_ultimaMensagemErro.isEmpty())
                     ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: Arquivo de saída inválido."));
-                if (*alive)
-                    QFile::remove(m_arquivoConvertido);
             } else if (m_ultimaMensagemErro.isEmpty()) {
                 ProgressoConversao.raise(
                     0, QStringLiteral("<b>Atenção</b>: Arquivo não encontrado no diretório de destino."));
@@ -429,11 +436,9 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
     }
     if (!*alive)
         return false;
-    if (reservationUntouched())
-        QFile::remove(m_reserva->path);
-    m_reserva.reset();
-    // A failure's output was removed above: nothing of it stays.
-    m_parcial.remove();
+    // Nothing of a failure stays.
+    if (!result)
+        descartarSaida();
     plat::forms::Screen().setMousePointer(pointers::Default);
     m_convertendo = false;
     return result;
@@ -449,13 +454,38 @@ void FFMPEG::Cancelar()
         m_dosFile->Finalizar();
         // Give the converter a moment to be gone before its output is removed.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // The exact file only, while it is under way: the reserved output
-        // until it was kept whole, or a work file of the engine's own.
-        const bool workFile = !m_pastaTrabalho.isEmpty() && m_arquivoConvertido.startsWith(m_pastaTrabalho);
-        if ((!m_parcial.path().isEmpty() || workFile) && isFile(m_arquivoConvertido))
-            QFile::remove(m_arquivoConvertido);
+        descartarSaida();
     } catch (...) {
     }
+}
+
+void FFMPEG::descartarSaida()
+{
+    if (!m_parcial.path().isEmpty()) {
+        m_parcial.remove();
+        return;
+    }
+    // The exact file only, and only one of the work folder.
+    if (!m_pastaTrabalho.isEmpty() && m_arquivoConvertido.startsWith(m_pastaTrabalho) && isFile(m_arquivoConvertido))
+        QFile::remove(m_arquivoConvertido);
+}
+
+QString FFMPEG::colocarResultado(const QString& nome)
+{
+    // "nome(n).ext" after the name itself, as every copy of the program
+    // names a file whose name is taken; tried in place, without looking
+    // first, so a name taken meanwhile is never replaced.
+    int error = 0;
+    for (int n = 0; n <= kMaiorNumeroCopia; ++n) {
+        const QString candidate = NomeNumerado(nome, n);
+        error = m_parcial.placeAt(QFile::encodeName(candidate));
+        if (error == 0)
+            return candidate;
+        if (error != EEXIST)
+            break;
+    }
+    m_ultimaMensagemErro = TextoPastaDestino(QFileInfo(nome).absolutePath() + QLatin1Char('/'), NumeroErroArquivo(error, nome));
+    return {};
 }
 
 void FFMPEG::Limpar()

@@ -15,10 +15,12 @@
 // long as its sources; a result that is not is removed, and the reason
 // named (a full disk, by the folder that had no room). A destination
 // folder that takes no file is named before anything runs, as the main
-// window names it. Positions and durations are seconds. The output
-// name is reserved as it is chosen (the file made empty, exclusively), so a
-// conversion started meanwhile chooses another; the converter overwrites no
-// file but that one.
+// window names it. Positions and durations are seconds. The converter
+// writes under a hidden name of the engine's own beside the output, made
+// exclusively before it runs (a partial file of the process until then);
+// only a whole, checked result is put at the output's name, or at the next
+// free one when that name was taken meanwhile, never replacing a file. A
+// failure, a cancel and the engine's end remove that hidden file alone.
 //
 // Work files (joined inputs, intermediate files, the join list) live in a
 // private folder of the engine under the work folder, removed with its
@@ -98,14 +100,15 @@ public:
     const QString& UltimaMensagemErro() const { return m_ultimaMensagemErro; }
     // The output path without its extension.
     void setArquivoSaida(const QString& value) { m_arquivoSaida = value; }
-    // The file the last command built writes.
+    // The file the converter writes while it runs; once a result is whole,
+    // the name it was put at.
     const QString& ArquivoConvertido() const { return m_arquivoConvertido; }
 
     // Runs one conversion; DiretorioSaida is where the folder picker starts
     // when the output folder can neither be found nor made.
     bool Converter(const QString& DiretorioSaida);
-    // Ends the running converter and deletes its output; nothing once the
-    // output is whole, or when no conversion runs.
+    // Ends the running converter and deletes what it wrote; nothing once
+    // the result is whole, or when no conversion runs.
     void Cancelar();
     bool Convertendo() const { return m_convertendo; }
     bool Cancelado() const;
@@ -138,28 +141,23 @@ public:
 
 private:
     struct Command {
-        QStringList arguments; // the program first
-        QString output;        // ArquivoConvertido
-    };
-    // An output file the engine created empty to hold its name while the
-    // converter runs, as it was then: a file still so after the run was
-    // never written.
-    struct Reservation {
-        QString path;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t modifiedNs = 0;
-        int64_t changedNs = 0;
+        QStringList arguments; // the program first, the output not yet
+        QString output;        // the result's name, or a work file
+        bool result = false;   // a result for the user, not a work file
     };
     // The command for the current settings, the output going to
-    // `outputBase` + "." + extension, or the next free name, which is
-    // reserved; none when no usable preset matches or no name is free.
+    // `outputBase` + "." + extension; none when no usable preset matches.
     std::optional<Command> StringConversao(const QString& outputBase);
-    // The first free name from `wanted` on, created exclusively (m_reserva);
-    // unreserved when its folder is missing or refuses it. Empty when no
-    // name can be had.
-    QString reserveOutput(const QString& wanted);
-    bool reservationUntouched() const;
+    // Ends the command with the file the converter writes: a work file as
+    // it is; for a result, the hidden file made for it beside its name
+    // (m_parcial). False, the reason told, when none could be made.
+    bool reservarSaida(Command& command);
+    // Puts the whole result at its name, or the next free one: the name, or
+    // empty (the reason in UltimaMensagemErro).
+    QString colocarResultado(const QString& nome);
+    // Removes what the converter wrote: the hidden file of a result, a
+    // file of the work folder.
+    void descartarSaida();
     // The inputs: the "|"-separated list of a join, else the one path
     // whatever it holds.
     QStringList entradas() const;
@@ -212,10 +210,12 @@ private:
     // The end of the output after its last line break, kept until the line
     // is complete so no text is matched in halves.
     QString m_pendingLine;
-    std::optional<Reservation> m_reserva;
-    // The reserved output while the converter writes it: a partial file
-    // until the conversion succeeds, removed if the engine goes first.
+    // The hidden file a result is written to: a partial file until the
+    // result is put at its name, removed if the engine goes first.
     plat::PartialFile m_parcial;
+    // When that file was made (its change time): still so after the run,
+    // the converter never wrote it.
+    std::optional<int64_t> m_parcialIntocado;
     std::unique_ptr<clsDOS> m_dosFile;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

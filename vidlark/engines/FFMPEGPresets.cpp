@@ -59,11 +59,6 @@ QString concatEntry(const QString& path)
     return QStringLiteral("file '") + quoted + QStringLiteral("'\n");
 }
 
-int64_t nanoseconds(const timespec& t)
-{
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 } // namespace
 
 QString FFMPEG::workFolder()
@@ -96,48 +91,6 @@ QString FFMPEG::workFileName(const QString& extension)
     return {};
 }
 
-QString FFMPEG::reserveOutput(const QString& wanted)
-{
-    QString previous;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QString name = NomeArquivoUnico(wanted);
-        // The same name twice: it is taken by something that does not count
-        // as a file (a link to nowhere), and the next one is never offered.
-        if (name.isEmpty() || name == previous)
-            return {};
-        const QString path = QFileInfo(name).absoluteFilePath();
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST)
-                return path; // the converter meets the same refusal and reports it
-            previous = name; // chosen by another conversion meanwhile
-            continue;
-        }
-        struct stat made {};
-        const bool known = ::fstat(fd, &made) == 0;
-        ::close(fd);
-        if (!known) {
-            ::unlink(QFile::encodeName(path).constData());
-            return {};
-        }
-        m_reserva = Reservation{path, uint64_t(made.st_dev), uint64_t(made.st_ino), nanoseconds(made.st_mtim), nanoseconds(made.st_ctim)};
-        m_parcial = plat::PartialFile(QFile::encodeName(path));
-        return path;
-    }
-    return {};
-}
-
-bool FFMPEG::reservationUntouched() const
-{
-    if (!m_reserva)
-        return false;
-    struct stat now {};
-    if (::lstat(QFile::encodeName(m_reserva->path).constData(), &now) != 0)
-        return false;
-    return S_ISREG(now.st_mode) && now.st_size == 0 && uint64_t(now.st_dev) == m_reserva->device && uint64_t(now.st_ino) == m_reserva->inode
-           && nanoseconds(now.st_mtim) == m_reserva->modifiedNs && nanoseconds(now.st_ctim) == m_reserva->changedNs;
-}
-
 QString FFMPEG::converterProgram(const QString& conversor) const
 {
     if (!m_diretorioFFMPEG.isEmpty() && !conversor.contains(u'/')) {
@@ -152,7 +105,6 @@ QString FFMPEG::converterProgram(const QString& conversor) const
 
 std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase)
 {
-    m_reserva.reset();
     try {
         if (!isFileForPresets(m_arquivoConfiguracao))
             return std::nullopt;
@@ -208,25 +160,44 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
                 return std::nullopt;
             command.arguments << QStringLiteral("-c") << QStringLiteral("copy");
         } else {
-            command.output = reserveOutput(outputBase + QLatin1Char('.') + preset->extension);
-            if (command.output.isEmpty())
-                return std::nullopt;
+            command.output = QFileInfo(outputBase + QLatin1Char('.') + preset->extension).absoluteFilePath();
+            command.result = true;
             command.arguments << plat::splitCommandLine(preset->params);
             if (m_transcrever)
                 command.arguments << QStringLiteral("-qscale:v") << QStringLiteral("2");
             if (m_desabilitarAudio)
                 command.arguments << QStringLiteral("-an");
         }
-        // The converter overwrites only what is the engine's: its reserved
-        // output or a file of its private work folder.
-        const bool ours = m_criarArquivoIntermediario || m_juntarArquivos || m_reserva;
-        command.arguments << (ours ? QStringLiteral("-y") : QStringLiteral("-n")) << fileArgument(command.output);
-        m_arquivoConvertido = command.output;
         return command;
     } catch (const std::exception& e) {
         TratarErro(kModule, QStringLiteral("StringConversao()"), e);
         return std::nullopt;
     }
+}
+
+bool FFMPEG::reservarSaida(Command& command)
+{
+    QString written = command.output;
+    if (command.result) {
+        plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(command.output), true);
+        if (made.fd < 0) {
+            const QString folder = QFileInfo(command.output).absolutePath();
+            m_ultimaMensagemErro = TextoPastaDestino(folder + QLatin1Char('/'), NumeroErroArquivo(made.error, command.output));
+            ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
+            return false;
+        }
+        struct stat fresh {};
+        m_parcialIntocado = ::fstat(made.fd, &fresh) == 0 ? std::optional<int64_t>(int64_t(fresh.st_ctim.tv_sec) * 1'000'000'000 + fresh.st_ctim.tv_nsec)
+                                                            : std::nullopt;
+        ::close(made.fd);
+        m_parcial = std::move(made.file);
+        written = QFile::decodeName(m_parcial.path());
+    }
+    // The converter overwrites only what is the engine's: the file just
+    // made for it, or one of its private work folder.
+    command.arguments << QStringLiteral("-y") << fileArgument(written);
+    m_arquivoConvertido = written;
+    return true;
 }
 
 namespace {

@@ -29,7 +29,7 @@ protected:
     static QStringList recorded()
     {
         QStringList paths;
-        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT Path FROM PartialFiles ORDER BY Path"));
+        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT Path FROM PartialFileMarks ORDER BY Path"));
         for (plat::data::Recordset* set = rs ? rs.value().get() : nullptr; set && !set->eof(); set->moveNext())
             paths << set->value(0).toString();
         return paths;
@@ -57,6 +57,20 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
          },
          true},
         {"gone", [](const QString& p) { QFile::remove(p); }, false},
+        // Deleted, and a file made anew at its name: the inode the old one
+        // left free may come back, its birth is another.
+        {"made anew at its name",
+         [this](const QString& p) {
+             QFile::remove(p);
+             writeInHome(QFileInfo(p).fileName(), "do usuário");
+         },
+         true},
+        // The same inode, but not the file whose birth was recorded.
+        {"born at another time",
+         [](const QString& p) {
+             vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("UPDATE PartialFileMarks SET BornNs = BornNs + 1 WHERE Path = ?"), {p});
+         },
+         true},
     };
     QStringList paths;
     for (int i = 0; i < int(std::size(left)); ++i) {
@@ -68,7 +82,12 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
     PartialFilesRecord::made(QFile::encodeName(finished).constData());
     PartialFilesRecord::done(QFile::encodeName(finished).constData());
     const QString users = writeInHome(QStringLiteral("notas.part"));
-    EXPECT_EQ(recorded().size(), int(std::size(left)));
+    // A name a user gives a file is no partial file's, whatever is recorded
+    // of it: the file there stays, written over in place or not.
+    const QString visible = writeInHome(QStringLiteral("Conv.avi"));
+    PartialFilesRecord::made(QFile::encodeName(visible).constData());
+    writeInHome(QStringLiteral("Conv.avi"), "do usuário");
+    EXPECT_EQ(recorded().size(), int(std::size(left)) + 1);
     for (int i = 0; i < int(std::size(left)); ++i)
         left[i].after(paths[i]);
 
@@ -79,6 +98,7 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
     EXPECT_TRUE(QFileInfo(paths[2]).isSymLink());
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("alvo.flv"))));
     EXPECT_TRUE(QFile::exists(finished) && QFile::exists(users));
+    EXPECT_EQ(QFileInfo(visible).size(), 11);
     EXPECT_TRUE(recorded().isEmpty());
 
     // From then on this run's partial files are recorded while they are partial.

@@ -160,6 +160,23 @@ protected:
         return QStringLiteral("Não há espaço suficiente em <b>") + out(QString()) + QStringLiteral("</b> para gravar o arquivo.<br><br>61 - Disco cheio.");
     }
     static QString fileArg(const QString& path) { return QStringLiteral("file:") + path; }
+    // The converter's output argument: the hidden file made for `result`
+    // beside it, with its extension.
+    static bool writesBeside(const QString& argument, const QString& result)
+    {
+        const QFileInfo r(result);
+        const QString hidden = argument.mid(5);
+        return argument.startsWith(QStringLiteral("file:")) && QFileInfo(hidden).absolutePath() == r.absolutePath()
+               && QRegularExpression(QStringLiteral("^\\.") + QRegularExpression::escape(r.fileName()) + QStringLiteral("\\.[0-9a-f]{1,16}\\.part\\.")
+                                     + QRegularExpression::escape(r.suffix()) + QLatin1Char('$'))
+                      .match(QFileInfo(hidden).fileName())
+                      .hasMatch();
+    }
+    // The hidden files left in the output folder.
+    QStringList hiddenInOutput() const
+    {
+        return QDir(out(QString())).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\.")));
+    }
 
     QString bin;
     QString presets;
@@ -229,12 +246,19 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
         } else {
             expected << QStringLiteral("-i") << fileArg(input);
         }
-        expected << form.middle << QStringLiteral("-y") << fileArg(converted);
-        EXPECT_EQ(arguments(), expected) << label.toStdString();
-        if (form.intermediate || form.join)
+        expected << form.middle << QStringLiteral("-y");
+        const QStringList got = arguments();
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.mid(0, got.size() - 1), expected) << label.toStdString();
+        if (form.intermediate || form.join) {
             EXPECT_TRUE(workFile.match(converted).hasMatch()) << converted.toStdString();
-        else
+            EXPECT_EQ(got.last(), fileArg(converted));
+        } else {
+            // Written beside the result, under a hidden name, put at the result's once whole.
             EXPECT_EQ(converted, out(QStringLiteral("a.mp3")));
+            EXPECT_TRUE(writesBeside(got.last(), converted)) << got.last().toStdString();
+            EXPECT_TRUE(hiddenInOutput().isEmpty());
+        }
         QFile::remove(out(QStringLiteral("a.mp3")));
     }
 
@@ -244,7 +268,7 @@ TEST_F(FFMPEGTest, TheArgumentVectorOfEachForm)
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/a")));
     ASSERT_TRUE(engine->Converter(home.path()));
     EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("a(1).mp3")));
-    EXPECT_EQ(arguments().last(), fileArg(out(QStringLiteral("a(1).mp3"))));
+    EXPECT_TRUE(writesBeside(arguments().last(), out(QStringLiteral("a.mp3"))));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -327,6 +351,7 @@ TEST_F(FFMPEGTest, OutcomeByExitStatusOutputFileAndErrorTexts)
         }
         EXPECT_EQ(events, expected) << c.script;
         EXPECT_EQ(QFile::exists(out(QStringLiteral("r.mp3"))), c.outputLeft) << c.script;
+        EXPECT_TRUE(hiddenInOutput().isEmpty()) << c.script;
         EXPECT_EQ(engine->UltimaMensagemErro(), lastError) << c.script;
         EXPECT_FALSE(engine->Convertendo());
         QFile::remove(out(QStringLiteral("r.mp3")));
@@ -535,6 +560,7 @@ TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(events.last(), kConversionCancelled);
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("c.mp3"))));
+    EXPECT_TRUE(hiddenInOutput().isEmpty());
     EXPECT_TRUE(engine->Cancelado());
     EXPECT_FALSE(engine->Convertendo());
 
@@ -624,7 +650,12 @@ TEST_F(FFMPEGTest, TheOutputUnderWayIsAPartialFileUntilTheConversionSucceeds)
         const bool converted = raw->Converter(home.path());
         EXPECT_EQ(converted, c.kept && !c.engineGoesAt);
         EXPECT_EQ(QFile::exists(output), c.kept);
-        EXPECT_EQ(g_partialNotes, (QStringList{QStringLiteral("made ") + output, QStringLiteral("done ") + output}));
+        // The hidden file made for the output, never the output's name.
+        ASSERT_EQ(g_partialNotes.size(), 2) << g_partialNotes.join(u' ').toStdString();
+        const QString hidden = g_partialNotes[0].mid(5);
+        EXPECT_TRUE(writesBeside(fileArg(hidden), output)) << hidden.toStdString();
+        EXPECT_EQ(g_partialNotes, (QStringList{QStringLiteral("made ") + hidden, QStringLiteral("done ") + hidden}));
+        EXPECT_TRUE(hiddenInOutput().isEmpty());
         QFile::remove(output);
     }
     plat::setPartialFileJournal({});
@@ -639,7 +670,7 @@ TEST_F(FFMPEGTest, AnOutputFolderThatCannotBeMadeIsChosenAgain)
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("nao/existe/musica")));
     ASSERT_TRUE(engine->Converter(home.filePath(QStringLiteral("inicio"))));
     EXPECT_EQ(engine->ArquivoConvertido(), chosen + QStringLiteral("/musica.mp3"));
-    EXPECT_EQ(arguments().last(), fileArg(chosen + QStringLiteral("/musica.mp3")));
+    EXPECT_TRUE(writesBeside(arguments().last(), chosen + QStringLiteral("/musica.mp3")));
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/musica.mp3")));
 
     QFile::remove(argsFile);
@@ -786,7 +817,8 @@ TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
 }
 
 // A second conversion to the same name, started while the first one runs
-// (here from its first report), gets the next free name: both outputs stay.
+// (here from its first report), ends first and takes the name; the first
+// gets the next free one: both outputs stay.
 TEST_F(FFMPEGTest, TwoConversionsToOneNameKeepBothOutputs)
 {
     ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf '%s' \"$out\" > \"$out\"; exit 0"));
@@ -806,13 +838,18 @@ TEST_F(FFMPEGTest, TwoConversionsToOneNameKeepBothOutputs)
     });
     ASSERT_TRUE(engine->Converter(home.path()));
     EXPECT_TRUE(secondResult);
-    EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("mesmo.mp3")));
-    EXPECT_EQ(second.ArquivoConvertido(), out(QStringLiteral("mesmo(1).mp3")));
+    EXPECT_EQ(second.ArquivoConvertido(), out(QStringLiteral("mesmo.mp3")));
+    EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("mesmo(1).mp3")));
+    // Each holds what its own converter wrote: the hidden name it was given.
+    QStringList written;
     for (const QString& name : {out(QStringLiteral("mesmo.mp3")), out(QStringLiteral("mesmo(1).mp3"))}) {
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(QString::fromUtf8(f.readAll()), name);
+        written << QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(writesBeside(fileArg(written.last()), out(QStringLiteral("mesmo.mp3")))) << written.last().toStdString();
     }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_TRUE(hiddenInOutput().isEmpty());
 
     // A name held by an output that was never written is given back.
     ScopedEnv nothing("FAKE_SCRIPT", QStringLiteral("exit 1"));
@@ -821,4 +858,33 @@ TEST_F(FFMPEGTest, TwoConversionsToOneNameKeepBothOutputs)
     EXPECT_FALSE(engine->Converter(home.path()));
     EXPECT_EQ(events, (QStringList{kPreparing, kNotFound}));
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("nada.mp3"))));
+}
+
+// A file another program puts at the output's name while the converter
+// runs is never touched: a result goes to the next free name, and a failed
+// run removes only its own hidden file.
+TEST_F(FFMPEGTest, AFileMadeAtTheOutputsNameDuringTheRunStays)
+{
+    const QString taken = out(QStringLiteral("t.mp3"));
+    const struct {
+        const char* exit;
+        bool result;
+    } cases[] = {{"0", true}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        ScopedEnv exit("FAKE_EXIT", QString::fromLatin1(c.exit));
+        ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'do usuário' > '%1'; printf data > \"$out\"").arg(taken));
+        prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/t")));
+        EXPECT_EQ(engine->Converter(home.path()), c.result);
+        QFile user(taken);
+        ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(user.readAll()), QStringLiteral("do usuário"));
+        EXPECT_EQ(QFile::exists(out(QStringLiteral("t(1).mp3"))), c.result);
+        if (c.result) {
+            EXPECT_EQ(engine->ArquivoConvertido(), out(QStringLiteral("t(1).mp3")));
+        }
+        EXPECT_TRUE(hiddenInOutput().isEmpty());
+        QFile::remove(taken);
+        QFile::remove(out(QStringLiteral("t(1).mp3")));
+    }
 }

@@ -9,7 +9,9 @@
 // does a row handed over by a second copy with the address and identity
 // of the row that made it. A conversion that ended under the ribbon's
 // cancel question keeps its file when the question is answered "Sim"
-// afterwards.
+// afterwards. A run killed outright during a conversion takes its
+// converter with it, and a file the user then puts at the result's name
+// stays at the next start.
 
 #include <csignal>
 
@@ -116,6 +118,129 @@ TEST_F(ProgramFiles, APartialFileOfAKilledRunIsGoneAfterTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_EQ(bytesOf(stranger), QByteArray("do usuário\n"));
     ASSERT_TRUE(again.close());
+}
+
+// The running children of a process, by their ids (ended ones, not yet
+// reaped, are none).
+QList<pid_t> childrenOf(pid_t parent)
+{
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+        const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> after = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after[0] != "Z" && after[1].toInt() == parent)
+            found << pid;
+    }
+    return found;
+}
+
+// Whether any of the processes still runs (a zombie does not).
+bool anyRunning(const QList<pid_t>& pids)
+{
+    for (const pid_t pid : pids) {
+        const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> after = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (!after.isEmpty() && after[0] != "Z" && after[0] != "X" && !stat.startsWith("<none>"))
+            return true;
+    }
+    return false;
+}
+
+// Rows converted after the download, with a converter that works in real
+// time (a clip of twenty seconds takes twenty), so a run is caught while it
+// converts.
+class ProgramConversions : public ProgramFiles {
+protected:
+    void SetUp() override
+    {
+        ProgramFiles::SetUp();
+        clip = testing_support::makeClip(home.path(), testing_support::ClipKind::Flv, QStringLiteral("longo.flv"), {20});
+        ASSERT_FALSE(clip.isEmpty());
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        ASSERT_FALSE(real.isEmpty());
+        const QString bin = home.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        QFile wrapper(bin + QStringLiteral("/ffmpeg"));
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\nexec '" + QFile::encodeName(real) + "' -re \"$@\"\n");
+        wrapper.close();
+        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path = QStringLiteral("PATH=") + bin + QLatin1Char(':') + qEnvironmentVariable("PATH");
+    }
+    // A row of the video site converted to MP3 into the folder.
+    QByteArray convertedRow(const QByteArray& title) const { return row(title).replace("Não Converter", "[Audio] MP3 128Kbps"); }
+    // Starts the program on a row converting to `<title>.mp3`; once the
+    // converter has written some of it, kills the program outright. The
+    // converter's id, for the test to see it end.
+    void killDuringTheConversion(const QByteArray& title, QList<pid_t>& converters)
+    {
+        VideoSite site(clip);
+        writeList(convertedRow(title));
+        RunningProgram program;
+        program.environment << path;
+        startAndDownload(program);
+        const pid_t pid = static_cast<pid_t>(program.process->processId());
+        // Bytes converted, under whatever name the output has while it is written.
+        const auto written = [&] {
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                if (f.fileName().contains(QString::fromUtf8(title)) && f.size() > 0)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(waitUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, 60000)) << inFolder();
+        converters = childrenOf(pid);
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(program.process->waitForFinished(10000));
+    }
+
+    QString path;
+};
+
+// A kill -9 during a conversion, and a file the user then puts at the
+// result's name, written over in place or deleted and made anew: the next
+// start leaves it as the user made it, and what the killed run was writing
+// is gone.
+TEST_F(ProgramConversions, AFileTheUserPutsAtTheResultsNameAfterAKillIsKeptAtTheNextStart)
+{
+    const QByteArray mine = "o arquivo do usuário";
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written over in place" : "deleted and made anew");
+        const QByteArray title = inPlace ? "Local" : "Novo";
+        const QString result = folder + QString::fromUtf8(title) + QStringLiteral(".mp3");
+        QList<pid_t> converters;
+        killDuringTheConversion(title, converters);
+        ASSERT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 60000)) << "the converter still runs";
+        {
+            QFile user(result);
+            if (!inPlace)
+                QFile::remove(result);
+            ASSERT_TRUE(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            user.write(mine);
+        }
+
+        RunningProgram again;
+        again.environment << path;
+        ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
+        EXPECT_EQ(bytesOf(result), mine);
+        // Nothing of the killed run's conversion stays beside it.
+        EXPECT_EQ(inFolder(), QFileInfo(result).fileName().toStdString());
+        ASSERT_TRUE(again.close());
+        QFile::remove(result);
+    }
+}
+
+// Whatever the program started ends when the program is killed outright.
+TEST_F(ProgramConversions, TheConverterEndsWithAProgramKilledOutright)
+{
+    QList<pid_t> converters;
+    killDuringTheConversion("Morto", converters);
+    ASSERT_FALSE(converters.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 2000)) << "a child of the program still runs";
 }
 
 TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)

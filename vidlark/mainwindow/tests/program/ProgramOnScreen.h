@@ -66,7 +66,11 @@ public:
         plat::ChildProcessOptions options;
         options.program = QStringLiteral(VIDLARK_PROGRAM);
         options.arguments = arguments;
-        options.environment = testing_support::programOnScreenEnvironment(home) << environment;
+        // An entry of `environment` takes the place of this process's of that name.
+        QStringList inherited = testing_support::programOnScreenEnvironment(home);
+        for (const QString& entry : environment)
+            inherited.removeIf([&](const QString& old) { return old.section(u'=', 0, 0) == entry.section(u'=', 0, 0); });
+        options.environment = inherited << environment;
         options.timeLimitMs = 120000;
         boxesClosed = 0;
         process = std::make_unique<plat::ChildProcess>();
