@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "platform/net/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
@@ -189,24 +188,14 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     const int64_t total = info.st_size;
 
     // A temporary name beside the destination, hidden, never taken before.
-    const QFileInfo target(destination);
-    const QString folder = target.absolutePath();
-    QByteArray partPath;
-    int created = -1;
-    for (int attempt = 0; attempt < 16 && created < 0; ++attempt) {
-        partPath = QFile::encodeName(folder + QStringLiteral("/.") + target.fileName().left(96) + QLatin1Char('.')
-                                     + QString::number(QRandomGenerator::global()->generate64(), 16)
-                                     + QStringLiteral(".part"));
-        created = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (created < 0 && errno != EEXIST)
-            return fileError(errno, destination);
-    }
-    if (created < 0)
-        return FileError{75};
-    Descriptor out(created);
     // Removed whatever way the copy ends but the whole one; the end of the
     // process removes it too.
-    plat::PartialFile part(partPath);
+    plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(QFileInfo(destination).absoluteFilePath()), false);
+    if (made.fd < 0)
+        return made.error == EEXIST ? FileError{75} : fileError(made.error, destination);
+    Descriptor out(made.fd);
+    plat::PartialFile part = std::move(made.file);
+    const QByteArray partPath = part.path();
 
     std::vector<char> buffer;
     if (total < block) {
