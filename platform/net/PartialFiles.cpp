@@ -7,7 +7,6 @@
 #include <utility>
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -174,38 +173,6 @@ void PartialFile::keep() noexcept
 {
     releasePartialFile(std::exchange(m_slot, -1));
     m_path.clear();
-}
-
-int PartialFile::placeAt(const QByteArray& name) noexcept
-{
-    if (m_path.isEmpty())
-        return ENOENT;
-    const char* from = m_path.constData();
-    const char* to = name.constData();
-    int error = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
-        // A file system that cannot rename without replacing: a second
-        // name, then the first one goes.
-        error = ::link(from, to) == 0 ? 0 : errno;
-        if (error == 0) {
-            ::unlink(from);
-        } else if (error == EPERM || error == ENOTSUP || error == ENOSYS) {
-            // Nor links: the name is taken exclusively first, and only that
-            // empty file of ours is replaced.
-            const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            error = fd < 0 ? errno : 0;
-            if (fd >= 0) {
-                ::close(fd);
-                if (::rename(from, to) != 0) {
-                    error = errno;
-                    ::unlink(to);
-                }
-            }
-        }
-    }
-    if (error == 0)
-        keep();
-    return error;
 }
 
 void PartialFile::remove() noexcept

@@ -57,10 +57,6 @@ public:
     void keep() noexcept;
     // The file goes (whatever is left of it), and is no partial file any more.
     void remove() noexcept;
-    // The finished file is put at `name` and kept, only while nothing is
-    // there (a link, even a broken one, counts): 0, or the errno of the
-    // failure (EEXIST: the name is taken; the file is then still partial).
-    int placeAt(const QByteArray& name) noexcept;
 
 private:
     QByteArray m_path;

@@ -18,6 +18,8 @@
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
+#include "platform/runtime/FreeName.h"
+#include "platform/runtime/KeptAside.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
@@ -472,20 +474,19 @@ void FFMPEG::descartarSaida()
 
 QString FFMPEG::colocarResultado(const QString& nome)
 {
-    // "nome(n).ext" after the name itself, as every copy of the program
-    // names a file whose name is taken; tried in place, without looking
-    // first, so a name taken meanwhile is never replaced.
-    int error = 0;
-    for (int n = 0; n <= kMaiorNumeroCopia; ++n) {
-        const QString candidate = NomeNumerado(nome, n);
-        error = m_parcial.placeAt(QFile::encodeName(candidate));
-        if (error == 0)
-            return candidate;
-        if (error != EEXIST)
-            break;
+    // "nome(n).ext" after the name itself, as a copy of the program is
+    // named; each taken by a rename that never replaces, so a name taken
+    // meanwhile is passed over.
+    const QString parcial = QFile::decodeName(m_parcial.path());
+    const QString colocado = plat::takeFreeName([&](int n) { return plat::numberedName(nome, n); },
+                                                [&](const QString& candidato) { return plat::renameWithoutReplacing(parcial, candidato); });
+    if (colocado.isEmpty()) {
+        const int erro = NumeroErroArquivo(errno, nome);
+        m_ultimaMensagemErro = TextoPastaDestino(QFileInfo(nome).absolutePath() + QLatin1Char('/'), erro);
+        return {};
     }
-    m_ultimaMensagemErro = TextoPastaDestino(QFileInfo(nome).absolutePath() + QLatin1Char('/'), NumeroErroArquivo(error, nome));
-    return {};
+    m_parcial.keep();
+    return colocado;
 }
 
 void FFMPEG::Limpar()
