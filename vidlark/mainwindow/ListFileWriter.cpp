@@ -35,24 +35,29 @@ ListFileWriter::~ListFileWriter()
         m_thread.join();
     // Jobs that never ended are dropped: their temporary files go.
     m_jobs.clear();
+    m_finished.clear();
 }
 
 uint64_t ListFileWriter::begin(const QString& caminho, bool guardarAntes)
 {
     const uint64_t job = m_nextJob++;
-    push({Step::Begin, job, caminho, guardarAntes, {}});
+    // The temporary file is made here, on the interface thread, where the
+    // program's record of partial files hears of it.
+    auto novo = std::make_unique<Job>();
+    novo->arquivo.emplace(caminho);
+    push({Step::Begin, job, caminho, guardarAntes, {}, std::move(novo)});
     return job;
 }
 
 void ListFileWriter::append(uint64_t job, QByteArray bytes)
 {
     if (!bytes.isEmpty())
-        push({Step::Append, job, {}, false, std::move(bytes)});
+        push({Step::Append, job, {}, false, std::move(bytes), {}});
 }
 
 void ListFileWriter::end(uint64_t job, bool escrever)
 {
-    push({Step::End, job, {}, escrever, {}});
+    push({Step::End, job, {}, escrever, {}, {}});
 }
 
 void ListFileWriter::wait()
@@ -75,7 +80,10 @@ int64_t ListFileWriter::pendingBytes() const
 
 std::vector<std::pair<uint64_t, ListFileWriter::Outcome>> ListFileWriter::takeEnded()
 {
+    std::vector<std::unique_ptr<Job>> acabados;
     const std::lock_guard lock(m_mutex);
+    // Their temporary files are let go here, on the interface thread.
+    acabados = std::exchange(m_finished, {});
     return std::exchange(m_ended, {});
 }
 
@@ -100,32 +108,31 @@ void ListFileWriter::run()
         m_changed.wait(lock, [this] { return m_stopping || !m_steps.empty(); });
         if (m_steps.empty())
             return;
-        const Step step = std::move(m_steps.front());
+        Step step = std::move(m_steps.front());
         m_steps.pop_front();
         ++m_working;
         lock.unlock();
+        const int64_t bytes = step.bytes.size();
         work(step);
         lock.lock();
         --m_working;
-        m_pendingBytes -= step.bytes.size();
+        m_pendingBytes -= bytes;
         m_changed.notify_all();
     }
 }
 
-void ListFileWriter::work(const Step& step)
+void ListFileWriter::work(Step& step)
 {
     switch (step.kind) {
     case Step::Begin: {
-        auto job = std::make_unique<Job>();
+        std::unique_ptr<Job> job = std::move(step.novo);
         if (step.flag && NomeOcupado(step.caminho)) {
             job->outcome.guardada = GuardarCopia(step.caminho);
             if (job->outcome.guardada.isEmpty())
                 job->outcome.erro = NumeroErroArquivo(errno, step.caminho);
         }
-        if (job->outcome.erro == 0) {
-            job->arquivo.emplace(step.caminho);
+        if (job->outcome.erro == 0 && !job->arquivo->conferir())
             job->outcome.erro = job->arquivo->erro();
-        }
         m_jobs[step.job] = std::move(job);
         return;
     }
@@ -145,10 +152,12 @@ void ListFileWriter::work(const Step& step)
             outcome.escrito = it->second->arquivo->concluir();
         if (step.flag && outcome.erro == 0)
             outcome.erro = it->second->arquivo->erro();
+        std::unique_ptr<Job> acabado = std::move(it->second);
         m_jobs.erase(it);
         {
             const std::lock_guard lock(m_mutex);
             m_ended.emplace_back(step.job, outcome);
+            m_finished.push_back(std::move(acabado));
         }
         if (m_onEnded)
             plat::PostTask(m_onEnded);

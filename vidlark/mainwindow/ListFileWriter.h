@@ -12,7 +12,9 @@
 // after a job ended.
 //
 // Every member is called on the interface thread. When no thread can be
-// started, the work is done in the calls themselves.
+// started, the work is done in the calls themselves. A job's temporary file
+// is made in begin() and let go of in takeEnded(), both on the interface
+// thread, which the program's record of partial files serves.
 
 #include <condition_variable>
 #include <cstdint>
@@ -71,11 +73,12 @@ private:
         QString caminho;
         bool flag = false; // Begin: keep the file first; End: write it
         QByteArray bytes;
+        std::unique_ptr<Job> novo; // Begin: the job, its temporary file made
     };
 
     void push(Step step);
     void run();
-    void work(const Step& step);
+    void work(Step& step);
 
     std::function<void()> m_onEnded;
     mutable std::mutex m_mutex;
@@ -89,6 +92,9 @@ private:
     uint64_t m_nextJob = 1;
     // Jobs begun and not yet ended: touched by whoever does the steps.
     std::map<uint64_t, std::unique_ptr<Job>> m_jobs;
+    // Jobs ended, let go of by takeEnded() on the interface thread, where
+    // the record of partial files hears that their temporary files went.
+    std::vector<std::unique_ptr<Job>> m_finished;
     std::thread m_thread;
 };
 

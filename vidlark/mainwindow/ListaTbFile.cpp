@@ -55,21 +55,9 @@ int abrir(const QByteArray& name, int flags, mode_t mode = 0)
     return fd;
 }
 
-// The name of a temporary file of a write of `caminho`: its name, a dot
-// and sixteen hexadecimal digits.
+// The temporary file of a write of `caminho` is named after it: a dot and
+// sixteen hexadecimal digits.
 constexpr qsizetype kDigitosTemporario = 16;
-
-bool nomeDeTemporario(const QString& nome, const QString& lista)
-{
-    if (nome.size() != lista.size() + 1 + kDigitosTemporario || !nome.startsWith(lista) || nome[lista.size()] != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = lista.size() + 1; i < nome.size(); ++i) {
-        const char16_t c = nome[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return false;
-    }
-    return true;
-}
 
 // A new file beside `caminho` that nothing held, made by this call.
 int temporarioAoLado(const QString& caminho, QByteArray& nome)
@@ -238,33 +226,24 @@ NovaListaTb::NovaListaTb(const QString& caminho) : m_caminho(caminho)
         m_erro = kErroAcesso;
         return;
     }
-    struct stat atual {};
-    const bool existe = lstatOf(caminho, atual);
-    if (!existe && errno != ENOENT) {
-        m_erro = NumeroErroArquivo(errno, caminho);
-        return;
-    }
-    if (existe && !S_ISREG(atual.st_mode)) {
-        m_erro = kErroAcesso;
-        return;
-    }
-    m_fd = temporarioAoLado(caminho, m_temporario);
+    QByteArray temporario;
+    m_fd = temporarioAoLado(caminho, temporario);
     if (m_fd < 0) {
-        m_temporario.clear();
         m_erro = NumeroErroArquivo(errno, caminho);
         return;
     }
-    // The file replaced keeps its permissions.
-    if (existe && ::fchmod(m_fd, atual.st_mode & 07777) != 0)
-        falhar(NumeroErroArquivo(errno, caminho));
+    m_temporario = plat::PartialFile(std::move(temporario));
 }
 
 NovaListaTb::~NovaListaTb()
 {
     if (m_fd >= 0)
         ::close(m_fd);
-    if (!m_temporario.isEmpty())
-        ::unlink(m_temporario.constData());
+    // Under the list's name now: no partial file any more.
+    if (m_renomeado)
+        m_temporario.keep();
+    else
+        m_temporario.remove();
 }
 
 bool NovaListaTb::falhar(int32_t erro)
@@ -273,9 +252,25 @@ bool NovaListaTb::falhar(int32_t erro)
     return false;
 }
 
+bool NovaListaTb::conferir()
+{
+    if (m_erro != 0 || std::exchange(m_conferido, true))
+        return m_erro == 0;
+    struct stat atual {};
+    const bool existe = lstatOf(m_caminho, atual);
+    if (!existe && errno != ENOENT)
+        return falhar(NumeroErroArquivo(errno, m_caminho));
+    if (existe && !S_ISREG(atual.st_mode))
+        return falhar(kErroAcesso);
+    // The file replaced keeps its permissions.
+    if (existe && ::fchmod(m_fd, atual.st_mode & 07777) != 0)
+        return falhar(NumeroErroArquivo(errno, m_caminho));
+    return true;
+}
+
 bool NovaListaTb::escrever(QByteArrayView bytes)
 {
-    if (m_erro != 0)
+    if (!conferir())
         return false;
     // The reader refuses a longer file: it is never written.
     if (m_escritos + bytes.size() > kMaiorListaTb)
@@ -288,16 +283,16 @@ bool NovaListaTb::escrever(QByteArrayView bytes)
 
 bool NovaListaTb::concluir()
 {
-    if (m_erro != 0)
+    if (!conferir())
         return false;
     if (::fsync(m_fd) != 0)
         return falhar(NumeroErroArquivo(errno, m_caminho));
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         return falhar(NumeroErroArquivo(errno, m_caminho));
-    if (::rename(m_temporario.constData(), QFile::encodeName(m_caminho).constData()) != 0)
+    if (::rename(m_temporario.path().constData(), QFile::encodeName(m_caminho).constData()) != 0)
         return falhar(NumeroErroArquivo(errno, m_caminho));
-    m_temporario.clear();
+    m_renomeado = true;
     return true;
 }
 
@@ -339,23 +334,6 @@ QString GuardarCopia(const QString& caminho)
         return novo;
     // No second name here (a file system without links): a copy.
     return copiarComNomeGuardado(de, caminho);
-}
-
-void RemoverTemporariosListaTb(const QString& caminho)
-{
-    const QFileInfo lista(caminho);
-    const QString nome = lista.fileName();
-    if (nome.isEmpty())
-        return;
-    const QDir pasta = lista.absoluteDir();
-    for (const QString& entrada : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!nomeDeTemporario(entrada, nome))
-            continue;
-        const QString temporario = pasta.filePath(entrada);
-        struct stat st {};
-        if (lstatOf(temporario, st) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::unlink(QFile::encodeName(temporario).constData());
-    }
 }
 
 } // namespace vidlark

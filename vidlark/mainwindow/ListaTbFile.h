@@ -25,6 +25,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "platform/net/PartialFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 
 namespace vidlark {
@@ -85,9 +86,13 @@ QString MotivoRecusaListaTb(const QString& caminho);
 
 // A new list file being written: its bytes go to a temporary file beside
 // `caminho` ("<name>.<16 hexadecimal digits>"), and concluir() flushes it
-// to the disk and gives it the name. Dropped before that, it takes its
-// temporary file with it; a process killed meanwhile leaves it behind for
-// RemoverTemporariosListaTb.
+// to the disk and gives it the name. The temporary file is made by the
+// constructor, on the calling thread, as one of the program's partial
+// files (platform/net/PartialFiles.h): the program's record of them hears
+// of it there, so that what a process killed meanwhile leaves is removed at
+// the next start, and nothing else of that name. Dropped before concluir(),
+// it takes its temporary file with it; the record hears of its end on the
+// thread that drops it.
 class NovaListaTb {
 public:
     explicit NovaListaTb(const QString& caminho);
@@ -95,6 +100,10 @@ public:
     NovaListaTb(const NovaListaTb&) = delete;
     NovaListaTb& operator=(const NovaListaTb&) = delete;
 
+    // Checks the name the file is to take (nothing there, or a regular
+    // file, whose permissions the new file takes); false on a failure.
+    // escrever() and concluir() check first when it was not called.
+    bool conferir();
     // Appends; false on a failure (erro()), after which nothing is written.
     bool escrever(QByteArrayView bytes);
     // Flushes and renames; false on a failure.
@@ -107,10 +116,12 @@ private:
     bool falhar(int32_t erro);
 
     QString m_caminho;
-    QByteArray m_temporario;
+    plat::PartialFile m_temporario;
     int m_fd = -1;
     int64_t m_escritos = 0;
     int32_t m_erro = 0;
+    bool m_conferido = false;
+    bool m_renomeado = false;
 };
 
 // Writes the bytes as the file; 0 on success, else NovaListaTb::erro().
@@ -128,9 +139,5 @@ QString GuardarComNovoNome(const QString& caminho);
 // it, or a copy where the folder allows no links); anything else is moved
 // there, as GuardarComNovoNome does. The new path, or empty (errno set).
 QString GuardarCopia(const QString& caminho);
-// Removes the temporary files that writes of `caminho` left behind (a
-// process killed while writing): regular files of this user beside it
-// named as NovaListaTb names them, and nothing else.
-void RemoverTemporariosListaTb(const QString& caminho);
 
 } // namespace vidlark

@@ -9,7 +9,6 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/ListFiles.h"
-#include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -42,10 +41,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
     core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
-    // A save killed half-way left its temporary file beside the list.
-    RemoverTemporariosListaTb(padrao);
     if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty()) {
-        RemoverTemporariosListaTb(caminho);
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
             core.ListaPorLer = false;

@@ -21,8 +21,9 @@ QString ListaDaLinhaComando(const QString& linhaComando);
 // Creation: the ".Tb" file the command line names (quotes removed) when it
 // imports rows, else the default list when it exists. Sets CaminhoLista;
 // a list other than the default one is announced. Until it ends the list
-// counts as not read (ListaPorLer), so nothing writes over its file. What
-// a save killed half-way left beside either file goes first.
+// counts as not read (ListaPorLer), so nothing writes over its file. (What
+// a save killed half-way left goes earlier, with the program's other
+// partial files: PartialFilesRecord.)
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
 // A later start handed this copy its list file (ListaDaLinhaComando): its

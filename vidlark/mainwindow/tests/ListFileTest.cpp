@@ -20,6 +20,8 @@
 #include "platform/runtime/Sanitizers.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/LoopWait.h"
+#include "vidlark/core/LocalDatabases.h"
+#include "vidlark/core/PartialFilesRecord.h"
 #include "vidlark/mainwindow/ListCleanup.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListMenu.h"
@@ -208,6 +210,10 @@ TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFileAndTheNextStartRemovesWhatIt
     const QByteArray old = "N\thttp://vimeo.com/1\tAntigo\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
     write(file, old);
     const QByteArray big(1024 * 1024, 'x');
+    // The writer records its temporary file as the program does; the
+    // record is a database the child opens for itself.
+    vidlark::PartialFilesRecord::start();
+    vidlark::FecharConexoes();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -221,12 +227,16 @@ TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFileAndTheNextStartRemovesWhatIt
     const QStringList left = QDir(home.path()).entryList({QStringLiteral("ListaPessoal.Tb.*")}, QDir::Files);
     ASSERT_EQ(left.size(), 1) << "the killed write's own file";
 
-    // The next start removes it, and nothing else beside the list.
+    // The next start removes it, and nothing else beside the list: not a
+    // file of the user's named as the save names its own.
     const QStringList others{QStringLiteral("ListaPessoal.Tb.bak"), QStringLiteral("ListaPessoal.Tb.0123456789ABCDEF"),
-                             QStringLiteral("ListaPessoal.Tb.0123456789abcde"), QStringLiteral("Outra.Tb.0123456789abcdef")};
+                             QStringLiteral("ListaPessoal.Tb.0123456789abcde"), QStringLiteral("ListaPessoal.Tb.0123456789abcdef"),
+                             QStringLiteral("Outra.Tb.0123456789abcdef")};
     for (const QString& name : others)
         write(home.filePath(name), "do usuário");
     ASSERT_TRUE(QFile::link(file, home.filePath(QStringLiteral("ListaPessoal.Tb.00000000000000aa"))));
+    EXPECT_EQ(vidlark::PartialFilesRecord::start(), 1);
+    plat::setPartialFileJournal({});
     vidlark::AbrirListaInicial(*core, QString());
     EXPECT_FALSE(QFileInfo::exists(home.filePath(left[0])));
     for (const QString& name : others)

@@ -7,7 +7,9 @@
 // Two lists handed over at once come in one after the other, counted
 // together against the largest list: the list file stays one the program
 // reads, and a row removed afterwards stays removed. SIGTERM while a list
-// comes in writes the list with all of its rows or none.
+// comes in writes the list with all of its rows or none. A save killed
+// outright leaves its file, which the next start removes, and files of the
+// user's named as the save names its own stay.
 
 #include <algorithm>
 #include <csignal>
@@ -258,6 +260,46 @@ TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
     EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode();
     const int rows = rowsIn(bytesOf(list));
     EXPECT_TRUE(rows == 1 || rows == 1 + kHanded) << rows << " rows";
+}
+
+TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
+{
+    write(list, rows(50000));
+    // Files of the user's named as the save names its own, beside the
+    // default list and beside a list named on the command line.
+    const QString elsewhere = home.filePath(QStringLiteral("outra/videos.Tb"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    write(elsewhere, row("Outra"));
+    const QStringList users{home.filePath(QStringLiteral("ListaPessoal.Tb.0123456789abcdef")), elsewhere + QStringLiteral(".00000000deadbeef")};
+    for (const QString& name : users)
+        write(name, "do usuário\n");
+    const QStringList known{QFileInfo(users[0]).fileName()};
+    {
+        // A row removed; the program killed while its save is written.
+        ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+        ASSERT_TRUE(program.clickInMain(110, 213));
+        RunningProgram::key(QStringLiteral("Delete"));
+        ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
+        RunningProgram::key(QStringLiteral("s"));
+        // Bytes in its file: the program has recorded the file by then.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QStringList saving = besideTheList(known);
+                return !saving.isEmpty() && QFileInfo(home.filePath(saving.first())).size() > 0;
+            },
+            10000, 1))
+            << "no save began";
+        signal(program, SIGKILL);
+        program.process->waitForFinished(10000);
+    }
+    ASSERT_FALSE(besideTheList(known).isEmpty()) << "the killed save left its file";
+
+    RunningProgram again;
+    ASSERT_TRUE(again.start(home.path(), {elsewhere})) << again.process->standardError().toStdString();
+    EXPECT_TRUE(besideTheList(known).isEmpty()) << besideTheList(known).join(u' ').toStdString();
+    for (const QString& name : users)
+        EXPECT_EQ(bytesOf(name), QByteArray("do usuário\n")) << name.toStdString();
+    ASSERT_TRUE(again.close()) << again.process->standardError().toStdString();
 }
 
 } // namespace
