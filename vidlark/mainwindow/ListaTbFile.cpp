@@ -226,13 +226,16 @@ NovaListaTb::NovaListaTb(const QString& caminho) : m_caminho(caminho)
         m_erro = kErroAcesso;
         return;
     }
-    QByteArray temporario;
-    m_fd = temporarioAoLado(caminho, temporario);
-    if (m_fd < 0) {
-        m_erro = NumeroErroArquivo(errno, caminho);
+    // A hidden name of the process's partial files: the record of them
+    // removes at the next start only a name of that shape, never one a
+    // user could have given a file beside the list.
+    plat::MadePartialFile feito = plat::makeHiddenPartialFile(QFile::encodeName(caminho), false);
+    if (feito.fd < 0) {
+        m_erro = NumeroErroArquivo(feito.error, caminho);
         return;
     }
-    m_temporario = plat::PartialFile(std::move(temporario));
+    m_fd = feito.fd;
+    m_temporario = std::move(feito.file);
 }
 
 NovaListaTb::~NovaListaTb()

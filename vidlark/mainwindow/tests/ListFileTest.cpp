@@ -224,7 +224,7 @@ TEST_F(ListFile, AWriteKilledHalfWayLeavesTheOldFileAndTheNextStartRemovesWhatIt
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed in the middle";
     EXPECT_EQ(read(file), old);
-    const QStringList left = QDir(home.path()).entryList({QStringLiteral("ListaPessoal.Tb.*")}, QDir::Files);
+    const QStringList left = QDir(home.path()).entryList({QStringLiteral(".ListaPessoal.Tb.*.part")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1) << "the killed write's own file";
 
     // The next start removes it, and nothing else beside the list: not a
@@ -372,7 +372,7 @@ TEST_F(ListFile, NothingIsWrittenThroughALinkNorIntoAnythingButAFile)
     }
     EXPECT_EQ(read(victim), QByteArray("echo seguro\n"));
     EXPECT_FALSE(QFileInfo::exists(path("ainda-nao.Tb")));
-    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.Tb.*")}, QDir::Files).isEmpty()) << "no temporary file is left";
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.Tb.*"), QStringLiteral(".*.Tb.*")}, QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file is left";
 
     // A file replaced keeps its permissions.
     const QString kept = path("lista.Tb");
@@ -718,7 +718,7 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
     ASSERT_FALSE(host->boxes.empty());
     for (const Box& box : host->boxes)
         EXPECT_TRUE(box.prompt.contains(QStringLiteral("passaria de 64 MB"))) << box.prompt.toStdString();
-    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("cheia.Tb.*")}, QDir::Files), QStringList()) << "no temporary file is left";
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("cheia.Tb.*"), QStringLiteral(".cheia.Tb.*")}, QDir::Files | QDir::Hidden), QStringList()) << "no temporary file is left";
 }
 
 // A million rows, as the list is written a block at a time, are read back
@@ -768,7 +768,7 @@ TEST_F(ListFile, AMillionRowsWrittenAreReadBack)
     const QByteArray before = read(file);
     EXPECT_EQ(writeRows(file, 20), vidlark::kFormatoDesconhecido);
     EXPECT_TRUE(read(file) == before);
-    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("milhao.Tb.*")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("milhao.Tb.*"), QStringLiteral(".milhao.Tb.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Reading a list and saving it again (as the list menu's import saves it)

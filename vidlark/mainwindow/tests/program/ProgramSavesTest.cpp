@@ -65,7 +65,7 @@ protected:
     QStringList besideTheList(const QStringList& known) const
     {
         QStringList found;
-        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal.Tb.*")}, QDir::Files | QDir::Hidden))
+        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("ListaPessoal.Tb.*"), QStringLiteral(".ListaPessoal.Tb.*")}, QDir::Files | QDir::Hidden))
             if (!known.contains(name))
                 found << name;
         return found;
