@@ -116,7 +116,7 @@ void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
         m_listasIncompletas.erase(chave);
 }
 
-void MainWindowCore::removerLinhasImportadas(const std::unordered_set<int32_t>& chaves)
+void MainWindowCore::removerLinhasImportadas(const ChavesDeLinhas& chaves)
 {
     // By their keys: a row added meanwhile by anything else stays.
     IDownloadGrid& g = grid();
@@ -236,10 +236,10 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     // so that the list is written as it was before the read, or with all
     // of them (a close may come while they come in).
     struct ChavesEmLeitura {
-        std::unordered_set<int32_t>& chaves;
+        ChavesDeLinhas& chaves;
         ~ChavesEmLeitura() { chaves.clear(); }
     } emLeitura{m_chavesEmLeitura};
-    std::unordered_set<int32_t>& chaves = m_chavesEmLeitura;
+    ChavesDeLinhas& chaves = m_chavesEmLeitura;
     bool grandeDemais = false;
 
     LeitorListaTb leitor(Caminho);

@@ -19,6 +19,7 @@
 // window unloaded) the core stops at its next check and touches nothing.
 // Callers hold the core in a shared_ptr, so a run keeps it alive.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -94,6 +95,24 @@ struct MainWindowCorePorts {
     QString defaultListPath;
     // The folder of the downloaded files (the engine work folder).
     QString downloadFolder;
+};
+
+// Row keys, sorted in one block: a read of a million rows keeps its keys
+// in 4 MB, a few times less than a hash set takes, and keys handed out
+// counting up go in at the end.
+class ChavesDeLinhas {
+public:
+    void insert(int32_t chave)
+    {
+        m_chaves.insert(std::upper_bound(m_chaves.begin(), m_chaves.end(), chave), chave);
+    }
+    size_t count(int32_t chave) const { return std::binary_search(m_chaves.begin(), m_chaves.end(), chave) ? 1 : 0; }
+    size_t size() const { return m_chaves.size(); }
+    bool empty() const { return m_chaves.empty(); }
+    void clear() { m_chaves = {}; }
+
+private:
+    std::vector<int32_t> m_chaves;
 };
 
 class MainWindowCore : public std::enable_shared_from_this<MainWindowCore> {
@@ -280,7 +299,7 @@ private:
     // row has that key any more; else `row` is the row's index again.
     bool rowStillThere(int32_t key, int32_t& row) const;
     // Takes out again the rows an import added (their keys).
-    void removerLinhasImportadas(const std::unordered_set<int32_t>& chaves);
+    void removerLinhasImportadas(const ChavesDeLinhas& chaves);
     // A read ended: what waited for it (AposLeitura) is posted to the loop.
     void leituraTerminou();
     // A key for a new row, one no row of the list holds.
@@ -349,7 +368,7 @@ private:
     std::vector<std::function<void()>> m_aposLeitura;
     // The keys of the rows the read under way added so far: no save
     // writes them before they are all in.
-    std::unordered_set<int32_t> m_chavesEmLeitura;
+    ChavesDeLinhas m_chavesEmLeitura;
     // The last key handed out, and whether the keys went round once.
     int32_t m_ultimaChave = 0;
     bool m_chavesVoltaram = false;
