@@ -69,7 +69,11 @@ protected:
             pagesFetched << url;
             return QString();
         };
-        services.obterTitulo = [](const QString&) { return QStringLiteral("Título da página"); };
+        services.obterTitulo = [this](const QString&) {
+            if (duringTitle)
+                duringTitle();
+            return QStringLiteral("Título da página");
+        };
         form = std::make_unique<vidlark::FrmPrincipal>(QStringLiteral("S"), services);
         form->Abrir(QString());
         ASSERT_TRUE(form->isLoaded());
@@ -190,6 +194,7 @@ public:
     bool shortAddressOpen = false;
     QStringList shortAddresses;
     QStringList pagesFetched;
+    std::function<void()> duringTitle; // runs inside each title fetch (as the loop runs there)
     QStringList unanswered;
     QString folder;
     std::unique_ptr<vidlark::FrmPrincipal> form;

@@ -1,0 +1,255 @@
+// The list's commands chosen while other work is under way: one table, a
+// command per row and a kind of work per column, each cell saying whether
+// the command runs, is refused with the busy message (the list and the
+// files as they were), or is greyed in the menu. Whatever happens, the row
+// at work and the selected row's finished file are kept.
+
+#include <QRegularExpression>
+
+#include "CommandsFixture.h"
+#include "platform/forms/DataObject.h"
+#include "vidlark/mainwindow/ListMenu.h"
+
+// Named apart: the tests of this folder are compiled together.
+namespace commandstest::duringwork {
+namespace {
+
+// The work under way when the command is chosen.
+enum class Work { Download, Conversion, FinishingCopy, TitleFetch };
+
+// Silent: offered, chosen, and nothing happened nor was said.
+enum class Outcome { Runs, Refused, Greyed, Silent };
+void PrintTo(Outcome o, std::ostream* out)
+{
+    static const char* const names[] = {"Runs", "Refused", "Greyed", "Silent"};
+    *out << names[static_cast<int>(o)];
+}
+
+struct Command {
+    const char* name;
+    int32_t entry; // the list menu's entry; 0: the ribbon's "Baixar"
+    bool dropsFile; // it deletes the selected row's file when it runs (the user asked so)
+};
+
+// The busy messages, as the boxes show them (without markup).
+const char* const kLendo = "O Vidlark está lendo a lista de downloads. Por favor aguarde.";
+const char* const kCopiando = "O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
+const char* const kConvertendo = "O Vidlark está convertendo o arquivo. Por favor aguarde.";
+const char* const kIniciado = "O download já foi iniciado. Por favor aguarde.";
+const char* const kLimpeza = "Você não pôde limpar os downloads concluídos agora.";
+
+struct Cell {
+    Outcome outcome;
+    const char* message = ""; // a busy box it shows (a refusal's, or the queue's once it ran)
+};
+constexpr Cell runs{Outcome::Runs};
+constexpr Cell greyed{Outcome::Greyed};
+constexpr Cell refused(const char* message)
+{
+    return {Outcome::Refused, message};
+}
+// It runs; then the queue it starts again is refused with that message.
+constexpr Cell runsThen(const char* message)
+{
+    return {Outcome::Runs, message};
+}
+// Not tried: the queue's run it starts waits for its boxes to close by themselves.
+constexpr Cell untried{Outcome::Runs, nullptr};
+
+struct Row {
+    Command command;
+    Cell download, conversion, finishingCopy, titleFetch;
+};
+
+const Row kTable[] = {
+    // command; then the cells: download, conversion, finishing copy, title fetch
+    {{"Remover download", 4, false}, runs, runs, runs, runs},
+    {{"Limpar downloads concluídos", 5, false}, runs, greyed, runs, runs},
+    {{"Reiniciar todos os downloads", 7, true}, greyed, greyed, greyed, runs},
+    {{"Reiniciar o download do arquivo selecionado", 8, true}, runsThen(kIniciado), runsThen(kConvertendo), refused(kCopiando), runs},
+    {{"Copiar para pasta...", 15, false}, runs, runs, refused(kCopiando), runs},
+    {{"Mover para pasta...", 16, false}, runs, runs, refused(kCopiando), runs},
+    {{"Importar lista", 21, false}, greyed, greyed, runs, runs},
+    {{"Excluir lista de downloads", 25, false}, greyed, greyed, greyed, runs},
+    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), untried},
+};
+
+const Cell& expectedCell(const Row& r, Work w)
+{
+    switch (w) {
+    case Work::Download:
+        return r.download;
+    case Work::Conversion:
+        return r.conversion;
+    case Work::FinishingCopy:
+        return r.finishingCopy;
+    case Work::TitleFetch:
+        break;
+    }
+    return r.titleFetch;
+}
+
+struct Param {
+    const Row* row;
+    Work work;
+};
+void PrintTo(const Param& p, std::ostream* out)
+{
+    *out << p.row->command.name;
+}
+
+std::vector<Param> allCells()
+{
+    std::vector<Param> out;
+    for (const Row& r : kTable)
+        for (const Work w : {Work::Download, Work::Conversion, Work::FinishingCopy, Work::TitleFetch})
+            if (expectedCell(r, w).message)
+                out.push_back({&r, w});
+    return out;
+}
+
+std::string cellName(const ::testing::TestParamInfo<Param>& info)
+{
+    static const char* const works[] = {"Download", "Conversion", "FinishingCopy", "TitleFetch"};
+    const int32_t entry = info.param.row->command.entry;
+    return (entry ? "Entry" + std::to_string(entry) : std::string("Baixar")) + "_During" + works[static_cast<int>(info.param.work)];
+}
+
+class CommandsDuringWork : public CommandsTest, public ::testing::WithParamInterface<Param> {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        source = folder + QStringLiteral("Clipe.mp3");
+        selected = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
+        finishedFile(selected, source, QByteArray(4096, 'm'));
+        selectedKey = grid->RowData(selected);
+        atWork = addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Baixado"));
+        atWorkKey = grid->RowData(atWork);
+        target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
+        QDir().mkpath(target);
+        QByteArray bytes = "N\thttp://vimeo.com/9\tLida\tN\xC3\xA3o Converter\tvimeo.com\t0\t" + folder.toUtf8() + "\t\t\tN\t\t\r\n";
+        list = writeFile(home.filePath(QStringLiteral("lista.Tb")), bytes);
+    }
+
+public:
+    const Cell& expected() const { return expectedCell(*GetParam().row, GetParam().work); }
+    // The command chosen as the user chooses it, its dialogs answered.
+    void choose()
+    {
+        const Command& c = GetParam().row->command;
+        const int32_t row = core->LocalizarLinha(selectedKey);
+        ASSERT_GE(row, 0);
+        grid->setRow(row);
+        offered = c.entry == 0 || vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), c.entry);
+        plat::clearModalRequests();
+        if (c.entry == 15 || c.entry == 16)
+            plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+        if (c.entry == 21)
+            plat::queueModalAnswer(plat::ModalAnswer::openFiles({list}));
+        answer(6); // its question, or its report
+        const QStringList before = snapshot();
+        if (c.entry == 0)
+            core->BaixarArquivos();
+        else
+            menu(row, QString::fromUtf8(c.name));
+        plat::clearModalAnswers();
+        changed = snapshot() != before;
+        shownInside = boxes();
+        chosen = true;
+    }
+    // The list's rows and the files in the two folders.
+    QStringList snapshot() const
+    {
+        QStringList out;
+        for (int32_t row = 0; row < grid->ListCount(); ++row)
+            out << QString::number(grid->RowData(row)) + u'|' + grid->CellText(row, Status) + u'|' + grid->CellText(row, Arquivo);
+        for (const QString& dir : {folder, target})
+            for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden))
+                out << f.filePath() + u'|' + QString::number(f.size());
+        return out;
+    }
+    // The work under way, the command chosen inside it (once: a copy or a
+    // read the command starts runs the same hook).
+    void runInsideTheWork()
+    {
+        const std::function<void()> once = [this] {
+            if (!chosen)
+                choose();
+        };
+        const QString work = writeFile(core->ArquivoTemporario(grid->RowTag(atWork)), QByteArray(20, 'w'));
+        download->tamanho = 20;
+        switch (GetParam().work) {
+        case Work::Download:
+            core->ChaveLinhaAtual = atWorkKey;
+            download->baixando = true;
+            choose();
+            download->baixando = false;
+            break;
+        case Work::Conversion:
+            grid->setCellText(atWork, Formato, QStringLiteral("[Audio] MP3 192Kbps"));
+            converter->during = once;
+            core->ProcessarDownloadConcluido(atWork, work);
+            break;
+        case Work::FinishingCopy:
+            grid->setCellText(atWork, Formato, QStringLiteral("Não Converter"));
+            copier->during = once;
+            core->ProcessarDownloadConcluido(atWork, work);
+            break;
+        case Work::TitleFetch: {
+            // A link dropped on the list: its title is fetched before the row is added.
+            duringTitle = once;
+            plat::forms::DataObject data;
+            data.SetData(QStringLiteral("http://vimeo.com/5"));
+            commands->GridDownloads_OLEDragDrop(data);
+            break;
+        }
+        }
+        duringTitle = nullptr;
+        converter->during = nullptr;
+        copier->during = nullptr;
+    }
+
+    QString source, target, list;
+    int32_t selected = -1, selectedKey = 0, atWork = -1, atWorkKey = 0;
+    bool offered = false, chosen = false, changed = false;
+    QStringList shownInside;
+};
+
+TEST_P(CommandsDuringWork, RunsIsRefusedOrIsGreyed)
+{
+    const Command& c = GetParam().row->command;
+    const Cell& cell = expected();
+    runInsideTheWork();
+    ASSERT_TRUE(chosen) << "the work never let the loop run";
+    const QString busy = QStringList(shownInside).filter(QRegularExpression(QStringLiteral("Por favor aguarde|não pôde limpar"))).join(u'\n');
+    const Outcome seen = !offered  ? Outcome::Greyed
+                         : changed ? Outcome::Runs
+                         : busy.isEmpty() ? Outcome::Silent
+                                          : Outcome::Refused;
+    EXPECT_EQ(seen, cell.outcome) << c.name << " | boxes: " << shownInside.join(u'\n').toStdString();
+    if (*cell.message)
+        EXPECT_TRUE(busy.contains(QString::fromUtf8(cell.message))) << busy.toStdString();
+    else
+        EXPECT_TRUE(busy.isEmpty()) << busy.toStdString();
+
+    // Nothing of the work under way is lost: its row is there (unless the
+    // command removed it from the list), and a finished one names its whole file.
+    const int32_t atWorkNow = core->LocalizarLinha(atWorkKey);
+    if (atWorkNow >= 0 && grid->CellText(atWorkNow, Status) == QStringLiteral("100%")) {
+        const QString file = grid->CellText(atWorkNow, Arquivo);
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    }
+    // The selected row's file is where its row says, or where it was when
+    // the row left the list; only its restart deletes it.
+    if (!c.dropsFile || seen != Outcome::Runs) {
+        const int32_t selectedNow = core->LocalizarLinha(selectedKey);
+        const QString file = selectedNow >= 0 ? grid->CellText(selectedNow, Arquivo) : source;
+        EXPECT_EQ(QFileInfo(file).size(), 4096) << file.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringWork, ::testing::ValuesIn(allCells()), cellName);
+
+} // namespace
+} // namespace commandstest::duringwork
