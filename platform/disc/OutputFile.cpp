@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace plat::disc {
 
@@ -40,23 +39,16 @@ int OutputFile::create(BurnError& error)
         error = systemError(m_path, EISDIR, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;
     }
-    // Hidden beside the target, in the shape of the process's partial files
-    // (".<name>.<hex>.part"), made exclusively: never a file that was there.
-    const QByteArray stem = QFile::encodeName(target.absolutePath() + QStringLiteral("/.")) + QFile::encodeName(target.fileName()).left(96) + '.';
-    int fd = -1;
-    int failure = EEXIST;
-    QByteArray made;
-    for (int attempt = 0; attempt < 16 && fd < 0 && failure == EEXIST; ++attempt) {
-        made = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
-        fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        failure = fd < 0 ? errno : 0;
-    }
-    if (fd < 0) {
-        error = systemError(m_path, failure, QStringLiteral("O arquivo de imagem não pôde ser criado."));
+    // Hidden beside the target as the process's partial files are, made
+    // exclusively: never a file that was there.
+    plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(target.absoluteFilePath()), false, true);
+    if (made.fd < 0) {
+        error = systemError(m_path, made.error, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;
     }
-    m_partial = plat::PartialFile(made);
-    m_temporary = QFile::decodeName(made);
+    const int fd = made.fd;
+    m_temporary = QFile::decodeName(made.file.path());
+    m_partial = std::move(made.file);
     return fd;
 }
 

@@ -124,7 +124,7 @@ bool isPartialFileName(const QByteArray& name) noexcept
     return true;
 }
 
-MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension) noexcept
+MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension, bool readable) noexcept
 {
     MadePartialFile made;
     try {
@@ -137,7 +137,7 @@ MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtensi
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;
-            made.fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            made.fd = ::open(path.constData(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             made.error = made.fd < 0 ? errno : 0;
             if (made.fd >= 0)
                 made.file = PartialFile(path);

@@ -66,12 +66,13 @@ private:
 // A partial file made for `target`, beside it under a hidden name of its
 // own (".<name>.<random hex>.part", and the target's extension after it
 // when `keepExtension`: a writer that picks its format by the name), made
-// exclusively, so never a file that was there before.
+// exclusively, so never a file that was there before. Open for writing,
+// and for reading too when `readable`.
 struct MadePartialFile {
     PartialFile file;
     int fd = -1;   // open for writing; the caller closes it
     int error = 0; // the errno when none was made (fd -1)
 };
-MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension) noexcept;
+MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension, bool readable = false) noexcept;
 
 } // namespace plat
