@@ -8,14 +8,20 @@
 
 #include "CommandsFixture.h"
 #include "platform/forms/DataObject.h"
+#include "testing/LoopWait.h"
 #include "vidlark/mainwindow/ListMenu.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 // Named apart: the tests of this folder are compiled together.
 namespace commandstest::duringwork {
 namespace {
 
 // The work under way when the command is chosen.
-enum class Work { Download, Conversion, FinishingCopy, TitleFetch };
+// In a list read in (the list menu's import) the command is chosen between
+// two of its rows; a second copy's list handed over during such a read waits
+// for it, and the command is chosen between two of the handed list's rows.
+enum class Work { Download, Conversion, FinishingCopy, TitleFetch, ListRead, HandOver };
+constexpr Work kWorks[] = {Work::Download, Work::Conversion, Work::FinishingCopy, Work::TitleFetch, Work::ListRead, Work::HandOver};
 
 // Silent: offered, chosen, and nothing happened nor was said.
 enum class Outcome { Runs, Refused, Greyed, Silent };
@@ -58,20 +64,21 @@ constexpr Cell untried{Outcome::Runs, nullptr};
 
 struct Row {
     Command command;
-    Cell download, conversion, finishingCopy, titleFetch;
+    Cell download, conversion, finishingCopy, titleFetch, listRead, handOver;
 };
 
 const Row kTable[] = {
-    // command; then the cells: download, conversion, finishing copy, title fetch
-    {{"Remover download", 4, false}, runs, runs, runs, runs},
-    {{"Limpar downloads concluídos", 5, false}, runs, greyed, runs, runs},
-    {{"Reiniciar todos os downloads", 7, true}, greyed, greyed, greyed, runs},
-    {{"Reiniciar o download do arquivo selecionado", 8, true}, runsThen(kIniciado), runsThen(kConvertendo), refused(kCopiando), runs},
-    {{"Copiar para pasta...", 15, false}, runs, runs, refused(kCopiando), runs},
-    {{"Mover para pasta...", 16, false}, runs, runs, refused(kCopiando), runs},
-    {{"Importar lista", 21, false}, greyed, greyed, runs, runs},
-    {{"Excluir lista de downloads", 25, false}, greyed, greyed, greyed, runs},
-    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), untried},
+    // command; then the cells: download, conversion, finishing copy, title fetch, list read, hand-over
+    {{"Remover download", 4, false}, runs, runs, runs, runs, runs, runs},
+    {{"Limpar downloads concluídos", 5, false}, runs, greyed, runs, runs, greyed, greyed},
+    {{"Reiniciar todos os downloads", 7, true}, greyed, greyed, greyed, runs, greyed, greyed},
+    {{"Reiniciar o download do arquivo selecionado", 8, true}, runsThen(kIniciado), runsThen(kConvertendo), refused(kCopiando), runs,
+     runsThen(kLendo), runsThen(kLendo)},
+    {{"Copiar para pasta...", 15, false}, runs, runs, refused(kCopiando), runs, runs, runs},
+    {{"Mover para pasta...", 16, false}, runs, runs, refused(kCopiando), runs, runs, runs},
+    {{"Importar lista", 21, false}, greyed, greyed, runs, runs, greyed, greyed},
+    {{"Excluir lista de downloads", 25, false}, greyed, greyed, greyed, runs, greyed, greyed},
+    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), untried, refused(kLendo), refused(kLendo)},
 };
 
 const Cell& expectedCell(const Row& r, Work w)
@@ -84,9 +91,13 @@ const Cell& expectedCell(const Row& r, Work w)
     case Work::FinishingCopy:
         return r.finishingCopy;
     case Work::TitleFetch:
+        return r.titleFetch;
+    case Work::ListRead:
+        return r.listRead;
+    case Work::HandOver:
         break;
     }
-    return r.titleFetch;
+    return r.handOver;
 }
 
 struct Param {
@@ -102,7 +113,7 @@ std::vector<Param> allCells()
 {
     std::vector<Param> out;
     for (const Row& r : kTable)
-        for (const Work w : {Work::Download, Work::Conversion, Work::FinishingCopy, Work::TitleFetch})
+        for (const Work w : kWorks)
             if (expectedCell(r, w).message)
                 out.push_back({&r, w});
     return out;
@@ -110,7 +121,7 @@ std::vector<Param> allCells()
 
 std::string cellName(const ::testing::TestParamInfo<Param>& info)
 {
-    static const char* const works[] = {"Download", "Conversion", "FinishingCopy", "TitleFetch"};
+    static const char* const works[] = {"Download", "Conversion", "FinishingCopy", "TitleFetch", "ListRead", "HandOver"};
     const int32_t entry = info.param.row->command.entry;
     return (entry ? "Entry" + std::to_string(entry) : std::string("Baixar")) + "_During" + works[static_cast<int>(info.param.work)];
 }
@@ -128,11 +139,22 @@ protected:
         atWorkKey = grid->RowData(atWork);
         target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
         QDir().mkpath(target);
-        QByteArray bytes = "N\thttp://vimeo.com/9\tLida\tN\xC3\xA3o Converter\tvimeo.com\t0\t" + folder.toUtf8() + "\t\t\tN\t\t\r\n";
-        list = writeFile(home.filePath(QStringLiteral("lista.Tb")), bytes);
+        list = writeFile(home.filePath(QStringLiteral("lista.Tb")), rowAsWritten("9", "Lida", vidlark::kNaoConverter));
+        // A row of a preset after the first: the read looks it up between the two.
+        const QString preset = QStringLiteral("[Audio] MP3 192Kbps");
+        read = writeFile(home.filePath(QStringLiteral("lida.Tb")),
+                         rowAsWritten("10", "Lida 1", vidlark::kNaoConverter) + rowAsWritten("11", "Lida 2", preset));
+        handed = writeFile(home.filePath(QStringLiteral("entregue.Tb")),
+                           rowAsWritten("12", "Entregue 1", vidlark::kNaoConverter) + rowAsWritten("13", "Entregue 2", preset));
     }
 
 public:
+    // A list file's row as the list writes it.
+    QByteArray rowAsWritten(const char* id, const char* title, const QString& preset) const
+    {
+        return QByteArray("N\thttp://vimeo.com/") + id + '\t' + title + '\t' + preset.toUtf8() + "\tvimeo.com\t0\t" + folder.toUtf8()
+               + "\t\t\tN\t\t\r\n";
+    }
     const Cell& expected() const { return expectedCell(*GetParam().row, GetParam().work); }
     // The command chosen as the user chooses it, its dialogs answered.
     void choose()
@@ -204,13 +226,35 @@ public:
             commands->GridDownloads_OLEDragDrop(data);
             break;
         }
+        case Work::ListRead:
+            converter->duringLookup = once;
+            plat::queueModalAnswer(plat::ModalAnswer::openFiles({read}));
+            commands->ImportarLista();
+            cameIn = {QStringLiteral("Lida 1"), QStringLiteral("Lida 2")};
+            break;
+        case Work::HandOver: {
+            bool handedOver = false;
+            converter->duringLookup = [&] {
+                if (handedOver)
+                    once();
+                else
+                    vidlark::ImportarListaDeOutraCopia(*core, handed);
+                handedOver = true;
+            };
+            core->ImportarTb(read);
+            testing_support::runLoopUntil([this] { return chosen; });
+            cameIn = {QStringLiteral("Lida 1"), QStringLiteral("Lida 2"), QStringLiteral("Entregue 1"), QStringLiteral("Entregue 2")};
+            break;
+        }
         }
         duringTitle = nullptr;
+        converter->duringLookup = nullptr;
         converter->during = nullptr;
         copier->during = nullptr;
     }
 
-    QString source, target, list;
+    QString source, target, list, read, handed;
+    QStringList cameIn; // the titles of the rows a list read brings
     int32_t selected = -1, selectedKey = 0, atWork = -1, atWorkKey = 0;
     bool offered = false, chosen = false, changed = false;
     QStringList shownInside;
@@ -247,6 +291,12 @@ TEST_P(CommandsDuringWork, RunsIsRefusedOrIsGreyed)
         const QString file = selectedNow >= 0 ? grid->CellText(selectedNow, Arquivo) : source;
         EXPECT_EQ(QFileInfo(file).size(), 4096) << file.toStdString();
     }
+    // A list read in comes in whole.
+    QStringList titles;
+    for (int32_t row = 0; row < grid->ListCount(); ++row)
+        titles << grid->CellText(row, Titulo);
+    for (const QString& title : cameIn)
+        EXPECT_EQ(titles.count(title), 1) << title.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringWork, ::testing::ValuesIn(allCells()), cellName);
