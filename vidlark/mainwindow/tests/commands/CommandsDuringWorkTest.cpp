@@ -59,8 +59,6 @@ constexpr Cell runsThen(const char* message)
 {
     return {Outcome::Runs, message};
 }
-// Not tried: the queue's run it starts waits for its boxes to close by themselves.
-constexpr Cell untried{Outcome::Runs, nullptr};
 
 struct Row {
     Command command;
@@ -78,7 +76,7 @@ const Row kTable[] = {
     {{"Mover para pasta...", 16, false}, runs, runs, refused(kCopiando), runs, runs, runs},
     {{"Importar lista", 21, false}, greyed, greyed, runs, runs, greyed, greyed},
     {{"Excluir lista de downloads", 25, false}, greyed, greyed, greyed, runs, greyed, greyed},
-    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), untried, refused(kLendo), refused(kLendo)},
+    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), runs, refused(kLendo), refused(kLendo)},
 };
 
 const Cell& expectedCell(const Row& r, Work w)
@@ -114,8 +112,7 @@ std::vector<Param> allCells()
     std::vector<Param> out;
     for (const Row& r : kTable)
         for (const Work w : kWorks)
-            if (expectedCell(r, w).message)
-                out.push_back({&r, w});
+            out.push_back({&r, w});
     return out;
 }
 
@@ -170,6 +167,12 @@ public:
         if (c.entry == 21)
             plat::queueModalAnswer(plat::ModalAnswer::openFiles({list}));
         answer(6); // its question, or its report
+        // A run of the queue it starts (only a title fetch lets one start)
+        // reports each row it cannot resolve: those boxes are answered too,
+        // or each would wait out its own time.
+        if (GetParam().work == Work::TitleFetch)
+            for (int i = 0; i < 4; ++i)
+                answer(1);
         const QStringList before = snapshot();
         if (c.entry == 0)
             core->BaixarArquivos();
@@ -180,12 +183,13 @@ public:
         shownInside = boxes();
         chosen = true;
     }
-    // The list's rows and the files in the two folders.
+    // The list's rows (a failed one struck through) and the files in the two folders.
     QStringList snapshot() const
     {
         QStringList out;
         for (int32_t row = 0; row < grid->ListCount(); ++row)
-            out << QString::number(grid->RowData(row)) + u'|' + grid->CellText(row, Status) + u'|' + grid->CellText(row, Arquivo);
+            out << QString::number(grid->RowData(row)) + u'|' + grid->CellText(row, Status) + u'|' + grid->CellText(row, Arquivo)
+                       + (grid->CellFontStrikethrough(row, Titulo) ? QStringLiteral("|falhou") : QString());
         for (const QString& dir : {folder, target})
             for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden))
                 out << f.filePath() + u'|' + QString::number(f.size());
