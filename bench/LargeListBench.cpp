@@ -128,7 +128,7 @@ std::vector<int64_t> ours(const QString& file, bool save)
     core->ImportarTb(file);
     core->ListaPorLer = false;
     if (save) {
-        core->SalvarLista();
+        core->GravarEmBreve();
         testing_support::runLoopUntil([&] { return fileBytes(writtenBy(true)) >= fileBytes(file); }, 120000);
     }
     pulse.stop();

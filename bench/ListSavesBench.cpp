@@ -127,7 +127,7 @@ std::vector<int64_t> oursSaves()
     for (int save = 0; save < kSaves; ++save) {
         const auto before = identity(savedBy(true));
         grid->setCellText(finishingRow(save), vidlark::coluna::Status, QStringLiteral("100%"));
-        core->SalvarLista();
+        core->GravarEmBreve();
         testing_support::runLoopUntil([&] { return identity(savedBy(true)) != before; }, 60000);
     }
     pulse.stop();

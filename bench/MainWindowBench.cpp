@@ -113,7 +113,6 @@ struct ListScene {
     void clear()
     {
         flex->Clear();
-        core->LinhasMudaram();
     }
 };
 

@@ -160,7 +160,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
             g.setCellText(linha, coluna::Pasta, pasta);
             g.setCellText(linha, coluna::Arquivo, destino);
         }
-        core.SalvarLista();
+        core.GravarEmBreve();
         core.CarregarInformacoesArquivo();
         if (!core.attached())
             return;

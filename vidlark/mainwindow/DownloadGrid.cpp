@@ -53,6 +53,11 @@ void FlexDownloadGrid::Clear()
         m_grid->Clear();
 }
 
+uint64_t FlexDownloadGrid::RowOrderChanges() const
+{
+    return m_grid ? m_grid->RowOrderChanges() : 0;
+}
+
 int32_t FlexDownloadGrid::Cols() const
 {
     return m_grid ? m_grid->Cols() : 0;

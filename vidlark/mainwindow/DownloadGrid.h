@@ -27,6 +27,10 @@ public:
     // The rows of those indexes, in one pass (indexes outside are ignored).
     virtual void RemoveRows(const std::vector<int32_t>& rows) = 0;
     virtual void Clear() = 0;
+    // Moves whenever a row's index may name another row than before: a
+    // removal, a clear, a sort, a row put in above others (the grid counts
+    // them itself, whoever changed it). A row added at the end does not.
+    virtual uint64_t RowOrderChanges() const = 0;
     virtual int32_t Cols() const = 0;
     // The current row, -1 for none; an index outside the grid is ignored.
     virtual int32_t Row() const = 0;
@@ -81,6 +85,7 @@ public:
     void RemoveRow(int32_t row) override;
     void RemoveRows(const std::vector<int32_t>& rows) override;
     void Clear() override;
+    uint64_t RowOrderChanges() const override;
     int32_t Cols() const override;
     int32_t Row() const override;
     void setRow(int32_t row) override;

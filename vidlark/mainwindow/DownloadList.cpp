@@ -100,7 +100,8 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         g.setRowTag(row, Url);
         const int32_t chave = novaChave();
         g.setRowData(row, chave);
-        if (m_rowsByKeyCount == row) {
+        // Added at the end, it moved no row: the keys read stay good.
+        if (m_rowsByKeyCount == row && m_rowsByKeyOrder == g.RowOrderChanges()) {
             m_rowsByKey.emplace(chave, row);
             ++m_rowsByKeyCount;
         }
@@ -119,7 +120,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         DownloadPendente = false;
     }
     host().setTimerPendente(DownloadPendente);
-    SalvarLista();
+    GravarEmBreve();
     if (m_lote == 0)
         AtualizaEstatisticas();
     ListaAlterada = true;
@@ -185,9 +186,8 @@ void MainWindowCore::RemoverUrl()
     // The files the row made stay, the user's from now on.
     FinishedFiles::forgetRows(DonosDasLinhas(g, {row}));
     g.RemoveRow(row);
-    LinhasMudaram();
     ListaAlterada = true;
-    SalvarLista();
+    GravarEmBreve();
     CarregarInformacoesArquivo();
     if (gone())
         return;
@@ -272,7 +272,8 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
 {
     const IDownloadGrid& g = grid();
     const int32_t rows = g.ListCount();
-    if (m_rowsByKeyCount == rows) {
+    const uint64_t ordem = g.RowOrderChanges();
+    if (m_rowsByKeyCount == rows && m_rowsByKeyOrder == ordem) {
         const auto found = m_rowsByKey.find(Chave);
         if (found == m_rowsByKey.end())
             return -1;
@@ -285,14 +286,9 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
     for (int32_t row = 0; row < rows; ++row)
         m_rowsByKey.emplace(g.RowData(row), row);
     m_rowsByKeyCount = rows;
+    m_rowsByKeyOrder = ordem;
     const auto found = m_rowsByKey.find(Chave);
     return found == m_rowsByKey.end() ? -1 : found->second;
-}
-
-void MainWindowCore::LinhasMudaram()
-{
-    m_rowsByKeyCount = -1;
-    ++m_versaoLinhas;
 }
 
 void MainWindowCore::CentralizarCelulas(int32_t Linha)

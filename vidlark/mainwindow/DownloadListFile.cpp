@@ -1,5 +1,4 @@
-// The list file: a file's rows appended to the list, and a list file the
-// user deleted the list of.
+// The list file: a file's rows appended to the list.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 #include <limits>
@@ -103,19 +102,6 @@ QString linkDaWeb(const QString& link)
 
 } // namespace
 
-void MainWindowCore::DescartarArquivoLista(const QString& Caminho)
-{
-    // A save of it under way or asked for would bring it back.
-    concluirGravacoes(Caminho);
-    const QString chave = ChaveListaTb(Caminho);
-    if (!m_listasIncompletas.count(chave) && !m_listasLendo.count(chave)) {
-        ApagarArquivoExato(Caminho);
-        return;
-    }
-    if (NomeOcupado(Caminho) && !GuardarComNovoNome(Caminho).isEmpty())
-        m_listasIncompletas.erase(chave);
-}
-
 void MainWindowCore::removerLinhasImportadas(const ChavesDeLinhas& chaves)
 {
     // By their keys: a row added meanwhile by anything else stays.
@@ -125,7 +111,6 @@ void MainWindowCore::removerLinhasImportadas(const ChavesDeLinhas& chaves)
         if (chaves.count(g.RowData(row)))
             linhas.push_back(row);
     g.RemoveRows(linhas);
-    LinhasMudaram();
 }
 
 void MainWindowCore::AposLeitura(std::function<void()> tarefa)
@@ -175,7 +160,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     const QString chave = ChaveListaTb(Caminho);
     // What was asked to be saved (an export of this very file, say) is on
     // disk before the file is read.
-    SalvarPendente();
+    GravarPendentesAgora();
     const Lendo lendo(m_listasLendo, chave);
     const Contagem importando(m_importacoes);
     // What waited for the read goes on once it is over, however it ends.
@@ -231,7 +216,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     if (!tamanhoDaLista(tamanho))
         return false;
     const int32_t linhasAntes = g.ListCount();
-    const uint64_t versaoAntes = m_versaoLinhas;
+    const uint64_t ordemAntes = g.RowOrderChanges();
     // The rows of this read: no save writes them until they are all in,
     // so that the list is written as it was before the read, or with all
     // of them (a close may come while they come in).
@@ -297,7 +282,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     }
     // Rows added, removed or moved meanwhile by anything else: the whole
     // list is counted again, as it will be written.
-    if (limitar && !grandeDemais && (m_versaoLinhas != versaoAntes || g.ListCount() != linhasAntes + static_cast<int32_t>(chaves.size()))) {
+    if (limitar && !grandeDemais && (g.RowOrderChanges() != ordemAntes || g.ListCount() != linhasAntes + static_cast<int32_t>(chaves.size()))) {
         int64_t todos = 0;
         if (!tamanhoDaLista(todos))
             return false;
@@ -306,15 +291,12 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     if (grandeDemais)
         removerLinhasImportadas(chaves);
     // Every row is in (or none): saves write them from now on, and a save
-    // under way begins again from the first.
+    // under way begins again from the first (the keys let go of at once).
     chaves.clear();
-    LinhasMudaram();
     const int32_t erro = leitor.erro();
     // A file there but not read whole is kept before anything replaces it.
-    if ((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0 || grandeDemais)
-        m_listasIncompletas.insert(chave);
-    else
-        m_listasIncompletas.erase(chave);
+    const bool inteira = !((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0 || grandeDemais);
+    m_gravador->lida(chave, inteira);
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
                           + QString::number(erro) + TextoErroListaTb(erro) + MotivoRecusaListaTb(Caminho),
@@ -344,7 +326,6 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     if (g.ListCount() > 0)
         g.setRow(0);
     const bool result = g.ListCount() > 0;
-    LinhasMudaram();
     ListaAlterada = true;
     if (leitor.ignoradas() > 0) {
         host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(leitor.ignoradas()) + QStringLiteral(" linha(s) do arquivo <b>")

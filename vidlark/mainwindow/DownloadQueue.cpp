@@ -118,7 +118,7 @@ bool MainWindowCore::scanList()
                 return false;
             // A row finished, failed or cancelled outlives the session.
             if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !(EstadoSalvoDaLinha::de(g, row) == antes)) {
-                SalvarLista();
+                GravarEmBreve();
                 if (gone())
                     return false;
             }

@@ -127,7 +127,7 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
     if (linha < 0)
         return;
     g.setCellText(linha, coluna::Pasta, pasta);
-    c->SalvarLista();
+    c->GravarEmBreve();
     GridDownloads_SelectionChanged();
 }
 

@@ -120,7 +120,7 @@ void MainWindowCommands::GridDownloads_AfterEdit(int32_t Row, int32_t Col, QStri
             vNewValue = editor->ListIndex() >= 0 ? editor->Text() : c->grid().CellText(Row, Col);
     }
     // The save begins on the loop's next pass, once the grid stored the value.
-    c->SalvarLista();
+    c->GravarEmBreve();
 }
 
 bool MainWindowCommands::EditorTecla(int16_t KeyCode)
@@ -208,10 +208,9 @@ void MainWindowCommands::GridDownloads_SelectionChanged()
 
 void MainWindowCommands::GridDownloads_SortComplete()
 {
-    if (const auto c = core()) {
-        c->LinhasMudaram();
+    // The grid counts the move itself: searches and saves see it.
+    if (const auto c = core())
         c->ListaAlterada = true;
-    }
 }
 
 } // namespace vidlark

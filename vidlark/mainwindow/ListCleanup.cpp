@@ -74,8 +74,7 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
         FinishedFiles::forgetRows(DonosDasLinhas(g, linhas));
         g.RemoveRows(linhas);
     }
-    core.LinhasMudaram();
-    core.SalvarLista();
+    core.GravarEmBreve();
     // The queue's row is the current one; when it is gone, the first.
     if (g.ListCount() > 0) {
         const int32_t atual = core.LocalizarLinha(core.ChaveLinhaAtual);
@@ -136,7 +135,7 @@ void avisarArquivosMantidos(MainWindowCore& core, const QStringList& mantidos)
 // After a restart: the rows saved, the files kept told, then the queue runs again.
 void recomecar(MainWindowCore& core, const QStringList& mantidos)
 {
-    core.SalvarLista();
+    core.GravarEmBreve();
     avisarArquivosMantidos(core, mantidos);
     if (!core.attached())
         return;
@@ -234,14 +233,13 @@ void ExcluirListaDownloads(MainWindowCore& core)
     std::iota(todas.begin(), todas.end(), 0);
     FinishedFiles::forgetRows(DonosDasLinhas(g, todas));
     g.Clear();
-    core.LinhasMudaram();
     g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoLimpaComBarra : kLarguraFormatoLimpa);
     // Only the list open is the one emptied: another list file is left alone.
     const QString padrao = core.ports().defaultListPath;
     if (core.CaminhoLista == padrao)
-        core.DescartarArquivoLista(padrao);
+        core.ApagarListaAgora(padrao);
     else
-        core.SalvarLista();
+        core.GravarEmBreve();
     core.ListaAlterada = true;
     core.LimparEstadoDownload();
 }

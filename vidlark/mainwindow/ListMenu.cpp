@@ -236,7 +236,7 @@ void MainWindowCommands::ImportarLista()
     if (!c->attached() || dialogo.Cancel() || !QFileInfo(dialogo.FullPath()).isFile())
         return;
     c->ImportarTb(dialogo.FullPath());
-    c->SalvarLista();
+    c->GravarEmBreve();
 }
 
 void MainWindowCommands::ExportarLista()
@@ -248,7 +248,7 @@ void MainWindowCommands::ExportarLista()
     if (!c->attached() || dialogo.Cancel())
         return;
     const QString caminho = dialogo.FullPath().trimmed();
-    c->ExportarTbEmSegundoPlano(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
+    c->ExportarEmBreve(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
 }
 
 void MainWindowCommands::UrlCompactada()

@@ -1,25 +1,11 @@
-// Writing the list to a file: here and now (ExportarTb, GravarLista: the
-// close, the error handler), or as the list changes (SalvarLista) and for
-// the list menu's export: the rows turned into text on the interface
-// thread in slices, between which the loop runs, and the text written off
-// it by the ListFileWriter. One save at a time, the list's at most once a
-// second, every change meanwhile in the next; a save whose rows moved
-// meanwhile (removed, sorted) begins again from the first.
-#include "vidlark/mainwindow/MainWindowCore.h"
-
-#include <cstdio>
-#include <utility>
+#include "vidlark/mainwindow/ListSaves.h"
 
 #include <QElapsedTimer>
 
-#include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
-#include "vellumark/util/VL.h"
-#include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/mainwindow/ListaTb.h"
-#include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
 
 namespace vidlark {
 
@@ -35,173 +21,169 @@ constexpr int kEsperaEscritorMs = 10;
 
 } // namespace
 
-void MainWindowCore::linhaListaTb(int32_t row, QString& campos, QByteArray& saida) const
+GravadorDaLista::GravadorDaLista(std::weak_ptr<void> dono, ListaParaGravar lista) : m_dono(std::move(dono)), m_lista(std::move(lista)) {}
+
+GravadorDaLista::~GravadorDaLista()
 {
-    const IDownloadGrid& g = grid();
-    campos.clear();
-    campos += g.RowChecked(row) ? QLatin1Char('S') : QLatin1Char('N');
-    campos += QLatin1Char('\t');
-    campos += g.RowTag(row);
-    for (int32_t col = 0; col < g.Cols(); ++col) {
-        campos += QLatin1Char('\t');
-        campos += col == coluna::Status ? NumeroStatusListaTb(ValorStatus(g.CellText(row, col))) : g.CellText(row, col);
-    }
-    AcrescentarLinhaListaTb(saida, campos, g.CellTag(row, coluna::Titulo), IdentidadeDaLinha(g, row));
+    if (m_timer != 0)
+        plat::KillTimer(0, m_timer);
 }
 
-void MainWindowCore::ExportarTb(const QString& Caminho)
+bool GravadorDaLista::ehDaLista(const QString& chave) const
 {
-    const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
-    avisarGravacao(path, GravarLista(path));
+    return chave == ChaveListaTb(m_lista.caminhoLista());
 }
 
-void MainWindowCore::avisarGravacao(const QString& path, int32_t erro)
+int32_t GravadorDaLista::gravarAgora(const QString& caminho)
 {
-    if (erro == kListaNaoGravada)
-        return;
-    const QString guardada = std::exchange(m_listaGuardada, QString());
-    // Past the largest list read: the reader would refuse the file.
-    const QString motivo = erro == kFormatoDesconhecido
-                               ? QStringLiteral("<br>A lista passaria de 64 MB, o maior tamanho de lista que o Vidlark consegue abrir.")
-                               : MotivoRecusaListaTb(path);
-    if (plat::sessionEnding()) {
-        // Nobody is there to answer a box.
-        if (erro != 0)
-            std::fprintf(stderr, "Vidlark: o arquivo %s não pôde ser salvo: %d%s\n", qPrintable(path), erro, qPrintable(TextoErroListaTb(erro)));
-        if (!guardada.isEmpty())
-            std::fprintf(stderr, "Vidlark: o arquivo %s foi guardado como %s\n", qPrintable(path), qPrintable(guardada));
-        return;
-    }
-    const QString onde = guardada.isEmpty() ? QString()
-                                            : QStringLiteral("ele foi guardado como <b>") + vellumark::VL::MarkupLiteral(guardada)
-                                                  + QStringLiteral("</b>.");
-    if (erro != 0)
-        host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(path) + QStringLiteral("</b> não pôde ser salvo.<br><br>")
-                          + QString::number(erro) + TextoErroListaTb(erro) + motivo
-                          + (onde.isEmpty() ? QString() : QStringLiteral("<br><br>Não tinha sido lido por inteiro: ") + onde),
-                      caixas::Aviso, 15000);
-    else if (!onde.isEmpty())
-        host().MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(path)
-                          + QStringLiteral("</b> não tinha sido lido por inteiro. Antes de ser substituído, ") + onde,
-                      caixas::Aviso, 15000);
-}
-
-int32_t MainWindowCore::GravarLista(const QString& Caminho)
-{
-    const auto self = shared_from_this();
+    const auto dono = m_dono.lock();
     // What was asked before is written first; a save of this file is
     // dropped: this one follows.
-    concluirGravacoes(Caminho);
-    if (gone() || !iniciarGravacao(Caminho, false))
-        return kListaNaoGravada;
+    concluir(caminho);
+    if (!dono || !m_lista.ativa() || !iniciar(caminho, false))
+        return kNaoGravada;
     const uint64_t job = m_gravacao->job;
-    continuarGravacao(false);
+    continuar(false);
     escritor().wait();
     int32_t erro = 0;
-    gravacoesTerminadas(job, &erro);
+    terminadas(job, &erro);
     return erro;
 }
 
-void MainWindowCore::ExportarTbEmSegundoPlano(const QString& Caminho)
+void GravadorDaLista::avisar(const QString& caminho, int32_t erro)
 {
-    if (gone() || Caminho.isEmpty())
+    if (erro != kNaoGravada)
+        m_lista.avisar(caminho, erro, std::exchange(m_guardada, QString()));
+}
+
+void GravadorDaLista::exportarEmBreve(const QString& caminho)
+{
+    if (!m_lista.ativa() || caminho.isEmpty())
         return;
-    m_exportacoes.push_back(Caminho);
-    proximaGravacao();
+    m_exportacoes.push_back(caminho);
+    proxima();
 }
 
-void MainWindowCore::SalvarLista()
+void GravadorDaLista::gravarEmBreve()
 {
-    if (gone())
+    if (!m_lista.ativa())
         return;
-    m_listaPorSalvar = true;
-    proximaGravacao();
+    m_listaPorGravar = true;
+    proxima();
 }
 
-void MainWindowCore::SalvarPendente()
+void GravadorDaLista::gravarPendentesAgora()
 {
-    if (SalvamentoPendente())
-        concluirGravacoes(QString());
+    if (pendente())
+        concluir(QString());
 }
 
-bool MainWindowCore::SalvamentoPendente() const
+bool GravadorDaLista::pendente() const
 {
-    return m_listaPorSalvar || !m_exportacoes.empty() || m_gravacao || !m_noEscritor.empty();
+    return m_listaPorGravar || !m_exportacoes.empty() || m_gravacao || !m_noEscritor.empty();
 }
 
-ListFileWriter& MainWindowCore::escritor()
+void GravadorDaLista::apagarAgora(const QString& caminho)
+{
+    // A save of it under way or asked for would bring it back.
+    concluir(caminho);
+    const QString chave = ChaveListaTb(caminho);
+    if (!m_incompletas.count(chave) && !m_lista.lendoArquivo(chave)) {
+        ApagarArquivoExato(caminho);
+        return;
+    }
+    if (NomeOcupado(caminho) && !GuardarComNovoNome(caminho).isEmpty())
+        m_incompletas.erase(chave);
+}
+
+void GravadorDaLista::lida(const QString& chave, bool inteira)
+{
+    if (inteira)
+        m_incompletas.erase(chave);
+    else
+        m_incompletas.insert(chave);
+}
+
+void GravadorDaLista::parar()
+{
+    abandonar();
+    m_listaPorGravar = false;
+    m_exportacoes.clear();
+    if (m_timer != 0)
+        plat::KillTimer(0, std::exchange(m_timer, 0));
+}
+
+ListFileWriter& GravadorDaLista::escritor()
 {
     if (!m_escritor) {
-        const std::weak_ptr<MainWindowCore> weak = weak_from_this();
-        m_escritor = std::make_unique<ListFileWriter>([weak] {
-            if (const auto self = weak.lock())
-                self->gravacoesTerminadas();
+        m_escritor = std::make_unique<ListFileWriter>([dono = m_dono, this] {
+            if (const auto vivo = dono.lock())
+                terminadas();
         });
     }
     return *m_escritor;
 }
 
-void MainWindowCore::proximaGravacao()
+void GravadorDaLista::proxima()
 {
     // One save at a time: the next begins once the writer is done with it.
-    if (gone() || m_gravacao || !m_noEscritor.empty())
+    if (!m_lista.ativa() || m_gravacao || !m_noEscritor.empty())
         return;
     while (!m_exportacoes.empty()) {
         const QString caminho = m_exportacoes.front();
         m_exportacoes.pop_front();
-        if (iniciarGravacao(caminho, true))
+        if (iniciar(caminho, true))
             return;
     }
     // Not a list half read: the import saves it once it is read.
-    if (!m_listaPorSalvar || m_timerGravacao != 0 || ImportandoLista())
+    if (!m_listaPorGravar || m_timer != 0 || m_lista.lendoLista())
         return;
-    const int64_t espera = m_ultimaGravacaoEstado ? *m_ultimaGravacaoEstado + kIntervaloGravacaoMs - plat::ClockMilliseconds() : 0;
+    const int64_t espera = m_ultimaDaLista ? *m_ultimaDaLista + kIntervaloMs - plat::ClockMilliseconds() : 0;
     if (espera > 0) {
         // A timer of the loop: the run goes on meanwhile.
-        const std::weak_ptr<MainWindowCore> weak = weak_from_this();
-        m_timerGravacao = plat::SetTimer(0, 0, static_cast<plat::UINT>(espera), [weak](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
-            plat::KillTimer(0, id);
-            const auto self = weak.lock();
-            if (!self || self->m_timerGravacao != id)
-                return;
-            self->m_timerGravacao = 0;
-            self->proximaGravacao();
-        });
-        if (m_timerGravacao != 0)
+        m_timer = plat::SetTimer(0, 0, static_cast<plat::UINT>(espera),
+                                 [dono = m_dono, this](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
+                                     plat::KillTimer(0, id);
+                                     const auto vivo = dono.lock();
+                                     if (!vivo || m_timer != id)
+                                         return;
+                                     m_timer = 0;
+                                     proxima();
+                                 });
+        if (m_timer != 0)
             return;
     }
-    m_listaPorSalvar = false;
-    m_ultimaGravacaoEstado = plat::ClockMilliseconds();
-    iniciarGravacao(CaminhoLista, true);
+    m_listaPorGravar = false;
+    m_ultimaDaLista = plat::ClockMilliseconds();
+    iniciar(m_lista.caminhoLista(), true);
 }
 
-bool MainWindowCore::iniciarGravacao(const QString& caminho, bool emFatias)
+bool GravadorDaLista::iniciar(const QString& caminho, bool emFatias)
 {
     const QString chave = ChaveListaTb(caminho);
-    if (chave.isEmpty() || m_listasLendo.count(chave) || (ListaPorLer && chave == ChaveListaTb(CaminhoLista)))
+    if (chave.isEmpty() || m_lista.lendoArquivo(chave) || (m_lista.listaPorLer() && ehDaLista(chave)))
         return false;
-    const bool lista = chave == ChaveListaTb(CaminhoLista);
+    const bool lista = ehDaLista(chave);
     // A file this run did not read whole is kept before it is replaced.
-    const uint64_t job = escritor().begin(caminho, m_listasIncompletas.count(chave) > 0);
+    const uint64_t job = escritor().begin(caminho, m_incompletas.count(chave) > 0);
     m_noEscritor.emplace(job, std::pair{caminho, lista});
-    m_gravacao = Gravacao{caminho, job, 0, m_versaoLinhas, lista, false, false};
+    m_gravacao = Gravacao{caminho, job, 0, m_lista.ordem(), lista, false, false};
     if (emFatias)
         agendarFatia(0);
     return true;
 }
 
-void MainWindowCore::agendarFatia(int atrasoMs)
+void GravadorDaLista::agendarFatia(int atrasoMs)
 {
     if (std::exchange(m_fatiaAgendada, true))
         return;
-    const std::weak_ptr<MainWindowCore> weak = weak_from_this();
-    auto fatia = [weak] {
-        const auto self = weak.lock();
-        if (!self)
+    auto fatia = [dono = m_dono, this] {
+        const auto vivo = dono.lock();
+        if (!vivo)
             return;
-        self->m_fatiaAgendada = false;
-        if (!self->gone())
-            self->continuarGravacao(true);
+        m_fatiaAgendada = false;
+        if (m_lista.ativa())
+            continuar(true);
     };
     // Later while the writer catches up; at once on the loop's next pass.
     if (atrasoMs > 0 && plat::SetTimer(0, 0, static_cast<plat::UINT>(atrasoMs), [fatia](plat::HWND, plat::UINT, plat::UINT_PTR id, plat::DWORD) {
@@ -212,23 +194,23 @@ void MainWindowCore::agendarFatia(int atrasoMs)
     plat::PostTask(fatia);
 }
 
-void MainWindowCore::continuarGravacao(bool fatia)
+void GravadorDaLista::continuar(bool fatia)
 {
     if (!m_gravacao || m_gravacao->entregue)
         return;
     Gravacao& g = *m_gravacao;
     // Not a list half read: saved once the import ends.
-    if (fatia && g.lista && ImportandoLista()) {
-        abandonarGravacao();
-        m_listaPorSalvar = true;
+    if (fatia && g.lista && m_lista.lendoLista()) {
+        abandonar();
+        m_listaPorGravar = true;
         return;
     }
     ListFileWriter& w = escritor();
-    if (g.versao != m_versaoLinhas) {
+    if (g.ordem != m_lista.ordem()) {
         // The rows moved since it began: again from the first.
         const QString caminho = g.caminho;
-        abandonarGravacao();
-        if (!iniciarGravacao(caminho, false))
+        abandonar();
+        if (!iniciar(caminho, false))
             return;
     }
     // The text waits while the writer has much of it still to write: a
@@ -240,17 +222,17 @@ void MainWindowCore::continuarGravacao(bool fatia)
         return;
     }
     Gravacao& atual = *m_gravacao;
-    const IDownloadGrid& linhas = grid();
     QElapsedTimer relogio;
     relogio.start();
     QString campos;
     QByteArray pedaco;
-    while (atual.proxima < linhas.ListCount()) {
+    const int32_t linhas = m_lista.linhas();
+    while (atual.proxima < linhas) {
         // A read under way is written whole or not at all: not yet.
         const int32_t row = atual.proxima++;
-        if (!m_chavesEmLeitura.empty() && m_chavesEmLeitura.count(linhas.RowData(row)))
+        if (m_lista.emLeitura(row))
             continue;
-        linhaListaTb(row, campos, pedaco);
+        m_lista.linhaListaTb(row, campos, pedaco);
         atual.algumaLinha = true;
         if (pedaco.size() >= kPedaco) {
             if (!fatia)
@@ -262,7 +244,7 @@ void MainWindowCore::continuarGravacao(bool fatia)
         if (fatia && atual.proxima % 64 == 0 && relogio.elapsed() >= kFatiaMs)
             break;
     }
-    if (atual.proxima < linhas.ListCount()) {
+    if (atual.proxima < linhas) {
         w.append(atual.job, std::move(pedaco));
         agendarFatia(escritorAtrasado() ? kEsperaEscritorMs : 0);
         return;
@@ -275,18 +257,18 @@ void MainWindowCore::continuarGravacao(bool fatia)
     atual.entregue = true;
 }
 
-void MainWindowCore::abandonarGravacao()
+void GravadorDaLista::abandonar()
 {
     if (m_gravacao && !m_gravacao->entregue)
         escritor().end(m_gravacao->job, false);
     m_gravacao.reset();
 }
 
-void MainWindowCore::gravacoesTerminadas(uint64_t jobCalado, int32_t* erroCalado)
+void GravadorDaLista::terminadas(uint64_t jobCalado, int32_t* erroCalado)
 {
     if (!m_escritor)
         return;
-    const auto self = shared_from_this();
+    const auto dono = m_dono.lock();
     for (const auto& [job, outcome] : m_escritor->takeEnded()) {
         const auto it = m_noEscritor.find(job);
         if (it == m_noEscritor.end())
@@ -297,60 +279,60 @@ void MainWindowCore::gravacoesTerminadas(uint64_t jobCalado, int32_t* erroCalado
         if (feita)
             m_gravacao.reset();
         if (!outcome.guardada.isEmpty() || outcome.escrito) {
-            m_listasIncompletas.erase(ChaveListaTb(caminho));
+            m_incompletas.erase(ChaveListaTb(caminho));
             if (!outcome.guardada.isEmpty())
-                m_listaGuardada = outcome.guardada;
+                m_guardada = outcome.guardada;
         }
         if (job == jobCalado) {
             *erroCalado = outcome.erro;
             continue;
         }
         // A save dropped says nothing: the one that replaces it does.
-        if (!feita || gone())
+        if (!feita || !m_lista.ativa())
             continue;
         // The list's failures are told once, until a save succeeds again.
         if (lista && outcome.erro == 0)
-            m_falhaGravacaoDita = false;
-        if (lista && outcome.erro > 0 && std::exchange(m_falhaGravacaoDita, true))
+            m_falhaDita = false;
+        if (lista && outcome.erro > 0 && std::exchange(m_falhaDita, true))
             continue;
-        avisarGravacao(caminho, outcome.erro);
+        avisar(caminho, outcome.erro);
     }
-    if (!gone())
-        proximaGravacao();
+    if (m_lista.ativa())
+        proxima();
 }
 
-void MainWindowCore::concluirGravacoes(const QString& substituido)
+void GravadorDaLista::concluir(const QString& substituido)
 {
-    const auto self = shared_from_this();
+    const auto dono = m_dono.lock();
     const QString chave = ChaveListaTb(substituido);
-    if (!chave.isEmpty() && chave == ChaveListaTb(CaminhoLista)) {
-        m_listaPorSalvar = false;
-        if (m_timerGravacao != 0)
-            plat::KillTimer(0, std::exchange(m_timerGravacao, 0));
+    if (!chave.isEmpty() && ehDaLista(chave)) {
+        m_listaPorGravar = false;
+        if (m_timer != 0)
+            plat::KillTimer(0, std::exchange(m_timer, 0));
     }
-    while (!gone()) {
+    while (m_lista.ativa()) {
         if (m_gravacao && !m_gravacao->entregue) {
             if (!chave.isEmpty() && ChaveListaTb(m_gravacao->caminho) == chave)
-                abandonarGravacao();
+                abandonar();
             else
-                continuarGravacao(false);
+                continuar(false);
         }
         if (m_escritor) {
             m_escritor->wait();
-            gravacoesTerminadas();
+            terminadas();
         }
-        if (gone() || m_gravacao)
+        if (!m_lista.ativa() || m_gravacao)
             continue;
         if (!m_exportacoes.empty()) {
             const QString caminho = m_exportacoes.front();
             m_exportacoes.pop_front();
-            iniciarGravacao(caminho, false);
-        } else if (m_listaPorSalvar && !ImportandoLista()) {
-            m_listaPorSalvar = false;
-            if (m_timerGravacao != 0)
-                plat::KillTimer(0, std::exchange(m_timerGravacao, 0));
-            m_ultimaGravacaoEstado = plat::ClockMilliseconds();
-            iniciarGravacao(CaminhoLista, false);
+            iniciar(caminho, false);
+        } else if (m_listaPorGravar && !m_lista.lendoLista()) {
+            m_listaPorGravar = false;
+            if (m_timer != 0)
+                plat::KillTimer(0, std::exchange(m_timer, 0));
+            m_ultimaDaLista = plat::ClockMilliseconds();
+            iniciar(m_lista.caminhoLista(), false);
         }
         if (!m_gravacao)
             return;

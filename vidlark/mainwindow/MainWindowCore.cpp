@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "linkwell/LinkwellPlugin.h"
-#include "platform/win/Timers.h"
 
 namespace vidlark {
 
@@ -11,6 +10,7 @@ std::shared_ptr<MainWindowCore> MainWindowCore::create(MainWindowCorePorts ports
 {
     std::shared_ptr<MainWindowCore> core(new MainWindowCore(std::move(ports)));
     core->listenToEngines();
+    core->prepararGravador();
     return core;
 }
 
@@ -55,8 +55,6 @@ MainWindowCore::~MainWindowCore()
         m_ports.converter->ProgressoConversao.disconnect(m_progressoConversaoId);
         m_ports.converter->ErroConversao.disconnect(m_erroConversaoId);
     }
-    if (m_timerGravacao != 0)
-        plat::KillTimer(0, m_timerGravacao);
 }
 
 void MainWindowCore::setPlugin(std::shared_ptr<linkwell::IPlugin> plugin)
@@ -68,12 +66,8 @@ void MainWindowCore::detach()
 {
     // The close wrote the list: a save still due or being made is dropped
     // (one the writer has whole is written before the core goes).
-    abandonarGravacao();
-    m_listaPorSalvar = false;
-    m_exportacoes.clear();
+    m_gravador->parar();
     *m_attached = false;
-    if (m_timerGravacao != 0)
-        plat::KillTimer(0, std::exchange(m_timerGravacao, 0));
 }
 
 } // namespace vidlark

@@ -9,8 +9,9 @@
 // engines' events), DownloadTrip.cpp (one row's steps in a run of the
 // queue), DownloadFinishing.cpp (converting or copying a finished
 // download), MediaPanel.cpp (the file's media information) and
-// DownloadListFile.cpp (reading a ".Tb" file) and ListSaves.cpp (writing
-// the list to its file).
+// DownloadListFile.cpp (reading a ".Tb" file) and DownloadListSaves.cpp
+// (the list as its file has it, for the saves, which GravadorDaLista makes,
+// ListSaves.h).
 //
 // Everything runs on the user-interface thread, and the engines, the
 // plug-in, the message boxes and the grid let the message loop run: any
@@ -21,9 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,7 +36,7 @@
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
-#include "vidlark/mainwindow/ListFileWriter.h"
+#include "vidlark/mainwindow/ListSaves.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 
 namespace linkwell {
@@ -109,10 +108,17 @@ public:
     size_t count(int32_t chave) const { return std::binary_search(m_chaves.begin(), m_chaves.end(), chave) ? 1 : 0; }
     size_t size() const { return m_chaves.size(); }
     bool empty() const { return m_chaves.empty(); }
-    void clear() { m_chaves = {}; }
+    void clear()
+    {
+        m_esvaziada += !m_chaves.empty();
+        m_chaves = {};
+    }
+    // Times keys were let go of all at once.
+    uint64_t esvaziada() const { return m_esvaziada; }
 
 private:
     std::vector<int32_t> m_chaves;
+    uint64_t m_esvaziada = 0;
 };
 
 class MainWindowCore : public std::enable_shared_from_this<MainWindowCore> {
@@ -196,9 +202,6 @@ public:
     bool LinhaEmProcesso(int32_t Linha);
     // The row with that key; -1 when none has it.
     int32_t LocalizarLinha(int32_t Chave) const;
-    // Rows were added, removed or reordered without AddLink and RemoverUrl
-    // (a sort, a clean-up command): the next search reads the grid again.
-    void LinhasMudaram();
     // Centres the title and format cells of a new row.
     void CentralizarCelulas(int32_t Linha);
     // Marks the row failed: red, struck through, no cached link, "S".
@@ -252,40 +255,29 @@ public:
     // Writes the list here and now; an empty path means the list open
     // (CaminhoLista). A failure is told in a box.
     void ExportarTb(const QString& Caminho);
-    // The same without a word: 0 when written, kListaNaoGravada when the
-    // file may not be written now, else the file-error number. A list file
-    // being read, or the list open before it was read, is not written; one
-    // this run did not read whole is first kept under a new name. Saves
-    // asked for earlier are done first.
-    int32_t GravarLista(const QString& Caminho);
-    static constexpr int32_t kListaNaoGravada = -1;
-    // Writes the list to another file (the list menu's export) as the list
-    // is saved, off the interface thread; a failure is told once known.
-    void ExportarTbEmSegundoPlano(const QString& Caminho);
-    // Removes a list file the user deleted the list of; one this run did
-    // not read whole is kept under a new name instead. A save of it asked
-    // for earlier is dropped.
-    void DescartarArquivoLista(const QString& Caminho);
-    // The list changed (a row's state, a row added or removed, an edit, a
-    // clean-up): it is written to its file, the rows turned into text in
-    // slices between which the loop runs and the file written off the
-    // interface thread; at once when the last save began a second ago or
-    // more, else once that second is over, one save for every change
-    // meanwhile. A failing save is told once, until one succeeds again.
-    void SalvarLista();
-    static constexpr int kIntervaloGravacaoMs = 1000;
-    // What SalvarLista and ExportarTbEmSegundoPlano asked for and is not on
-    // disk yet is written here and now (the session is ending), but for the
-    // list while a list file is being read into it.
-    void SalvarPendente();
-    // Something asked for is not on disk yet.
-    bool SalvamentoPendente() const;
+    // The saves (GravadorDaLista, ListSaves.h). Now: the list written to
+    // `Caminho` without a word (0, kListaNaoGravada when the file may not
+    // be written now, else the file-error number); what was asked for and
+    // is not on disk yet (the session is ending); a list file the user
+    // deleted the list of removed. Soon, off the interface thread: the list
+    // open as it changes, at most once a second; the list menu's export.
+    int32_t GravarAgora(const QString& Caminho) { return m_gravador->gravarAgora(Caminho); }
+    static constexpr int32_t kListaNaoGravada = GravadorDaLista::kNaoGravada;
+    void GravarPendentesAgora() { m_gravador->gravarPendentesAgora(); }
+    void ApagarListaAgora(const QString& Caminho) { m_gravador->apagarAgora(Caminho); }
+    void GravarEmBreve() { m_gravador->gravarEmBreve(); }
+    static constexpr int kIntervaloGravacaoMs = GravadorDaLista::kIntervaloMs;
+    void ExportarEmBreve(const QString& Caminho) { m_gravador->exportarEmBreve(Caminho); }
+    // Something asked to be written is not on disk yet.
+    bool GravacaoPendente() const { return m_gravador->pendente(); }
 
 private:
     friend class DownloadTrip;
     explicit MainWindowCore(MainWindowCorePorts ports);
     // The engines' events, heard from their ports for as long as the core lives.
     void listenToEngines();
+    // The saver, reading the list through the grid (DownloadListSaves.cpp).
+    void prepararGravador();
 
     // The file-error box of the queue and the finishing step.
     void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
@@ -306,44 +298,12 @@ private:
     int32_t novaChave();
     // Copies the downloaded file next to the row's files; its path or empty.
     QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
-    // The box of a list file that could not be written (or was kept under a
-    // new name first); while the session ends, a line on standard error.
-    void avisarGravacao(const QString& caminho, int32_t erro);
-
-    // ---- Saves (ListSaves.cpp) ----
-    // A save being made: its rows turned into text a slice at a time.
-    struct Gravacao {
-        QString caminho;
-        uint64_t job = 0;
-        int32_t proxima = 0;   // the next row
-        uint64_t versao = 0;   // m_versaoLinhas when it began
-        bool lista = false;    // of the list open (its failures are told once)
-        bool entregue = false; // every row handed over: the writer ends it
-        bool algumaLinha = false; // a row was written
-    };
+    // The box of a list file that could not be written, or was kept under
+    // `guardada` first; while the session ends, a line on standard error.
+    void avisarGravacao(const QString& caminho, int32_t erro, const QString& guardada);
     // The row's line of the list file appended to `saida` (`campos` is
     // memory the calls share).
     void linhaListaTb(int32_t row, QString& campos, QByteArray& saida) const;
-    ListFileWriter& escritor();
-    // Starts the next save asked for, when none is being made and its time
-    // came; else sets the timer that starts it.
-    void proximaGravacao();
-    // A save of `caminho` begins (its rows turned into text in slices when
-    // `emFatias`); false when the file may not be written now.
-    bool iniciarGravacao(const QString& caminho, bool emFatias);
-    // Turns rows of the save being made into text (all of them when not
-    // `fatia`), and hands the save over to the writer once they are done.
-    void continuarGravacao(bool fatia);
-    // The next slice, on the loop's next pass or `atrasoMs` later.
-    void agendarFatia(int atrasoMs);
-    // Drops the save being made (its file stays as it was).
-    void abandonarGravacao();
-    // What the writer did with the saves handed over: told, but for the
-    // outcome of `jobCalado`, which goes to *erroCalado.
-    void gravacoesTerminadas(uint64_t jobCalado = 0, int32_t* erroCalado = nullptr);
-    // The saves asked for that are not on disk yet, written here and now;
-    // a save of `substituido` is dropped instead (a write of it follows).
-    void concluirGravacoes(const QString& substituido);
 
     MainWindowCorePorts m_ports;
     // The handlers this core put on its engines' events (0: none).
@@ -376,28 +336,13 @@ private:
     int m_lote = 0;
     // Times the totals were shown: they are shown after every change of the rows.
     uint64_t m_totaisMostrados = 0;
-    std::set<QString> m_listasIncompletas;
-    // Where the last write kept the file it replaced (the user is told).
-    QString m_listaGuardada;
-    // The saves: the clock when the last one of the list began, the timer
-    // of the one due (0: none), whether its failure was told, the list
-    // asked to be saved, exports asked for, the save being made, those
-    // handed over to the writer (their path and whether they are the
-    // list's), whether the next slice is posted, and the changes of the
-    // rows' order (a save being made begins again after one).
-    std::optional<int64_t> m_ultimaGravacaoEstado;
-    uint64_t m_timerGravacao = 0;
-    bool m_falhaGravacaoDita = false;
-    bool m_listaPorSalvar = false;
-    std::deque<QString> m_exportacoes;
-    std::optional<Gravacao> m_gravacao;
-    std::map<uint64_t, std::pair<QString, bool>> m_noEscritor;
-    bool m_fatiaAgendada = false;
-    uint64_t m_versaoLinhas = 0;
-    std::unique_ptr<ListFileWriter> m_escritor;
-    // Download row keys to rows, read from the grid when a search misses.
+    std::unique_ptr<GravadorDaLista> m_gravador;
+    // Download row keys to rows, read from the grid when a search misses or
+    // the rows moved (their count, and the grid's count of order changes,
+    // when read).
     mutable std::unordered_map<int32_t, int32_t> m_rowsByKey;
     mutable int32_t m_rowsByKeyCount = -1;
+    mutable uint64_t m_rowsByKeyOrder = 0;
 };
 
 } // namespace vidlark

@@ -79,7 +79,7 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
         return;
     }
     core.ImportarTb(lista);
-    core.SalvarLista();
+    core.GravarEmBreve();
 }
 
 void EncerrarSessao(MainWindowCore& core)
@@ -89,7 +89,7 @@ void EncerrarSessao(MainWindowCore& core)
     plat::endSession();
     // A save due (waiting on its second, or being made) is written first:
     // stopping the work may take a while, and the session may end meanwhile.
-    core.SalvarPendente();
+    core.GravarPendentesAgora();
     // The work stops as on the ribbon's cancel: the transfer's partial file
     // and the converter's output go, the converter ends. A copy to the
     // row's folder (or the user's copy or move) stops too, its partial file

@@ -75,7 +75,7 @@ public:
     bool SaveListFile() override
     {
         const std::shared_ptr<MainWindowCore> core = m_form ? m_form->core() : nullptr;
-        return core && core->attached() && core->GravarLista(core->CaminhoLista) == 0;
+        return core && core->attached() && core->GravarAgora(core->CaminhoLista) == 0;
     }
 
     // A later copy's list: taken once the window is up with its list read;

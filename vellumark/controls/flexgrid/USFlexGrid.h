@@ -162,6 +162,11 @@ public:
     void RemoveRows(const std::vector<int32_t>& vRows);
     void DeleteSelected();
     int32_t Rows() const { return m_lastRow + 1; }
+    // Counts the changes of which row stands where: a removal, a clear, a
+    // sort, a row put in above others (a row added at the end is none).
+    // Whoever walks the rows by index across calls that let the loop run
+    // compares it to know that the indexes it holds still name those rows.
+    uint64_t RowOrderChanges() const { return m_rowOrderChanges; }
 
     // ---- Current cell ----
     int32_t Row() const { return m_row; }
@@ -789,6 +794,7 @@ private:
     std::vector<int32_t> m_columnOrder{0};
     GridRowArray m_rows;
     std::vector<int32_t> m_rowOrder;
+    uint64_t m_rowOrderChanges = 0;
     int32_t m_lastRow = -1;
     std::vector<GridCellFormat> m_formats;
     // Totals of the cells not pending; read through settleTotals.

@@ -121,6 +121,7 @@ void USFlexGrid::UserControl_Terminate()
     cellsTouched();
     m_columnOrder.clear();
     m_rowOrder.clear();
+    ++m_rowOrderChanges;
     m_formats.clear();
     m_lastRow = -1;
 }

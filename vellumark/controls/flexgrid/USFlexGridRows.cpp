@@ -39,6 +39,7 @@ int32_t USFlexGrid::addRow(const CellTexts& texts, int32_t vRow, bool vbRowCheck
     m_lastRow = L;
     int32_t result = L;
     if (vRow >= 0 && vRow < L) {
+        ++m_rowOrderChanges;
         std::copy_backward(m_rowOrder.begin() + vRow, m_rowOrder.begin() + L, m_rowOrder.begin() + L + 1);
         m_rowOrder[static_cast<size_t>(vRow)] = L;
         result = vRow;
@@ -114,6 +115,7 @@ void USFlexGrid::Clear()
         return;
     Cls();
     cellsTouched();
+    ++m_rowOrderChanges;
     m_rows.clear();
     m_rows.resize(1);
     m_rowOrder.assign(1, 0);
@@ -177,6 +179,7 @@ void USFlexGrid::RemoveRow(int32_t vRow)
     const int32_t s = m_rowOrder[static_cast<size_t>(vRow)];
     if (s < 0 || s > m_lastRow)
         return;
+    ++m_rowOrderChanges;
     GridRow& removed = m_rows[static_cast<size_t>(s)];
     const bool wasSelected = (removed.flags & GridRowFlag::Selected) != 0;
     forgetCells(removed);
@@ -282,6 +285,7 @@ void USFlexGrid::RemoveRows(const std::vector<int32_t>& vRows)
     }
     if (removing == 0)
         return;
+    ++m_rowOrderChanges;
     // The first removed row that was selected, by display index.
     int32_t selectedView = -1;
     for (int32_t v = 0; v < count && selectedView < 0; ++v)

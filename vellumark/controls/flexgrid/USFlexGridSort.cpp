@@ -213,6 +213,8 @@ void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32
         m_columns[static_cast<size_t>(sc2)].sortState = vCol2SortType == -1 ? newState : vCol2SortType;
 
     const int32_t remembered = m_row >= 0 && m_row <= m_lastRow ? m_rowOrder[static_cast<size_t>(m_row)] : 0;
+    // Before and after: a custom sort's handlers may let the loop run.
+    ++m_rowOrderChanges;
     if (newState == 0) {
         std::iota(m_rowOrder.begin(), m_rowOrder.begin() + m_lastRow + 1, 0);
         m_sortColumn1 = -1;
@@ -221,6 +223,7 @@ void USFlexGrid::Sort(int32_t vCol1, int32_t vCol1SortType, int32_t vCol2, int32
         SortRange(0, m_lastRow, sc1, newState);
         SortBySecondColumn();
     }
+    ++m_rowOrderChanges;
     for (int32_t p = 0; p <= m_lastRow; ++p) {
         if (m_rowOrder[static_cast<size_t>(p)] == remembered) {
             RowColSet(p, -1);

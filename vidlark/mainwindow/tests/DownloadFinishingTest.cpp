@@ -192,10 +192,7 @@ const FinishCase kFinishCases[] = {
      [](Finishing& t) {
          t.downloaded(QStringLiteral("Primeira"), QStringLiteral("Não Converter"), 20);
          const int32_t row = t.downloaded(QStringLiteral("Segunda"), QStringLiteral("Não Converter"), 20);
-         t.copier->during = [&t] {
-             t.flex->RemoveRow(1);
-             t.core->LinhasMudaram();
-         };
+         t.copier->during = [&t] { t.flex->RemoveRow(1); };
          t.finish(row);
          ASSERT_EQ(t.flex->ListCount(), 1);
          EXPECT_TRUE(t.cell(0, Arquivo).isEmpty()) << "another row got nothing";

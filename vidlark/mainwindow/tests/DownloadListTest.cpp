@@ -47,7 +47,7 @@ TEST_F(List, AddLinkFillsARowAndSavesTheListOpen)
     EXPECT_EQ(flex->Row(), 3) << "the new row is current";
     EXPECT_TRUE(core->ListaAlterada);
     // Written to the list open, not to the default list.
-    core->SalvarPendente();
+    core->GravarPendentesAgora();
     QFile open(core->CaminhoLista);
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     EXPECT_EQ(open.readAll().count("\r\n"), 4);
@@ -94,7 +94,6 @@ TEST_F(List, RowsAreFoundByKeyAndNotFoundIsMinusOne)
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("c"));
     flex->setRowData(0, 42);
     flex->setRowData(2, 42);
-    core->LinhasMudaram();
     EXPECT_EQ(core->LocalizarLinha(42), 0) << "the first row of a key";
     EXPECT_EQ(core->LocalizarLinha(0), -1);
     EXPECT_EQ(core->LocalizarLinha(7), -1);

@@ -45,7 +45,6 @@ public:
     void removeRow(int32_t row)
     {
         flex->RemoveRow(row);
-        core->LinhasMudaram();
         core->ListaAlterada = true;
     }
 };
@@ -440,19 +439,19 @@ TEST_F(Queue, RowStatesReachTheListFileAtOnceThenAtMostOnceASecond)
     const QString kPageD = QStringLiteral("http://vimeo.com/4");
     addRow(kPageD, QStringLiteral("Quarto"));
     clock->advance(5000);
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }));
     ASSERT_EQ(statusesOnDisk(list), "100 100 100 0");
     clock->advance(5000);
     ASSERT_TRUE(QFile::remove(list));
     core->BaixarArquivos();
     EXPECT_TRUE(onDisk("100 100 100 0"));
     EXPECT_TRUE(failed(3));
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }));
     ASSERT_TRUE(QFile::remove(list));
     clock->advance(5000);
     core->BaixarArquivos();
     plat::DoEvents();
-    EXPECT_FALSE(core->SalvamentoPendente());
+    EXPECT_FALSE(core->GravacaoPendente());
     EXPECT_FALSE(QFile::exists(list));
 }
 
@@ -467,7 +466,6 @@ TEST_F(Queue, ProgressWritesTheRowAndTheMeanOnTheTaskbar)
     EXPECT_EQ(host->taskbarValues.back(), 70);
     // The row of the key, wherever it went; a removed row is left alone.
     flex->RemoveRow(1);
-    core->LinhasMudaram();
     core->DownFile_Progresso(41, QString());
     EXPECT_EQ(cell(0, Status), QStringLiteral("41%"));
     core->ChaveLinhaAtual = 12345678;

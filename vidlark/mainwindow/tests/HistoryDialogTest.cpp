@@ -336,7 +336,7 @@ TEST_F(HistoryDialog, ManyRowsHandedBackArePaintedAndSavedOnce)
     {
         const testing_support::PaintCounter paints(main->GridDownloads()->hWnd());
         dialog->USBtn_Click(0);
-        main->core()->SalvarPendente();
+        main->core()->GravarPendentesAgora();
         plat::DoEvents();
         EXPECT_LT(paints.paints(), 10) << "not one a row";
     }

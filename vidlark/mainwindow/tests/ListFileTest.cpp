@@ -87,7 +87,6 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     EXPECT_TRUE(lines[2].contains("\tS\tN\t\t\r")) << "failed, and its cached link dropped";
 
     flex->Clear();
-    core->LinhasMudaram();
     EXPECT_TRUE(core->ImportarTb(file));
     ASSERT_EQ(flex->ListCount(), 3);
     EXPECT_EQ(cell(0, Titulo), QStringLiteral("東京の夜 🎬"));
@@ -173,7 +172,6 @@ TEST_F(ListFile, TableOfFiles)
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
-        core->LinhasMudaram();
         host->boxes.clear();
         converter->presetLookups = 0;
         const QString file = path("caso.Tb");
@@ -316,7 +314,6 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
         const QString before = shape(padrao);
         const QString backupBefore = shape(padrao + QStringLiteral(".bak"));
         flex->Clear();
-        core->LinhasMudaram();
         host->boxes.clear();
         vidlark::AbrirListaInicial(*core, QString());
         ASSERT_FALSE(host->boxes.empty());
@@ -326,7 +323,7 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
         // The next change writes the list: the file as it was goes aside first.
         host->boxes.clear();
         addRow(QStringLiteral("http://vimeo.com/novo"), QStringLiteral("Novo"));
-        core->SalvarPendente();
+        core->GravarPendentesAgora();
         EXPECT_EQ(shape(c.kept), before);
         EXPECT_TRUE(read(padrao).contains("http://vimeo.com/novo"));
         EXPECT_TRUE(QFileInfo(padrao).isFile() && !QFileInfo(padrao).isSymLink());
@@ -394,7 +391,7 @@ TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
     write(padrao, three);
     // The window's start: the list is not read yet when its load fails.
     core->ListaPorLer = true;
-    EXPECT_EQ(core->GravarLista(core->CaminhoLista), vidlark::MainWindowCore::kListaNaoGravada);
+    EXPECT_EQ(core->GravarAgora(core->CaminhoLista), vidlark::MainWindowCore::kListaNaoGravada);
     core->ExportarTb(QString());
     EXPECT_EQ(read(padrao), three);
     EXPECT_TRUE(host->boxes.empty());
@@ -403,7 +400,7 @@ TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
     // handler saves the list open, as the program's does.
     std::vector<int32_t> saves;
     vidlark::setErrorHandler([&](const QString&, const QString&, int32_t, const QString&, int32_t) {
-        saves.push_back(core->GravarLista(core->CaminhoLista));
+        saves.push_back(core->GravarAgora(core->CaminhoLista));
     });
     converter->duringLookup = [] { vidlark::TratarErro(QStringLiteral("FFMPEG"), QStringLiteral("VerificaFormato()"), 5, QStringLiteral("danificado"), 0); };
     vidlark::AbrirListaInicial(*core, QString());
@@ -555,31 +552,45 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
     EXPECT_TRUE(atCancel.contains("\tUltima\t") && !atCancel.contains("\tFica\t")) << atCancel.constData();
 }
 
-// A long list is saved while the loop runs: the window answers, and a
-// change meanwhile (rows removed) starts the save again, so the file holds
-// the list as it is, whole.
+// A long list is saved while the loop runs: the window answers, and rows
+// that move meanwhile, whoever moves them (here the grid itself, which no
+// command of the list tells), start the save again, so the file holds the
+// list as it is, whole, without another save asked for.
 TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
 {
+    struct Move {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Move> moves{
+        {"the first row removed", [this] { flex->RemoveRow(0); }},
+        {"rows removed in one pass", [this] { flex->RemoveRows({1, 700, 20000}); }},
+        {"the rows sorted", [this] { flex->Sort(Titulo, vellumark::GRID_SORT_TYPE::SortDescending); }},
+    };
+    useManualClock();
     const QByteArray bytes = rowsAsWritten(30000);
     write(path("longa.Tb"), bytes);
-    ASSERT_TRUE(core->ImportarTb(path("longa.Tb")));
     const QString lista = core->CaminhoLista;
-    // A timer fires only where the loop runs.
-    int fired = 0;
-    const plat::UINT_PTR timer = plat::SetTimer(0, 0, 10, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
-        if (!core->SalvamentoPendente() || ++fired != 2)
-            return;
-        // Meanwhile the first row goes.
-        flex->RemoveRow(0);
-        core->LinhasMudaram();
-        core->SalvarLista();
-    });
-    core->SalvarLista();
-    const bool saved = testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }, 30000);
-    plat::KillTimer(0, timer);
-    ASSERT_TRUE(saved);
-    EXPECT_GT(fired, 2) << "the loop ran while the rows were turned into text";
-    EXPECT_EQ(read(lista), bytes.mid(bytes.indexOf('\n') + 1));
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        flex->Clear();
+        ASSERT_TRUE(core->ImportarTb(path("longa.Tb")));
+        ASSERT_TRUE(core->GravarAgora(lista) == 0 && read(lista) == bytes);
+        // The save begins at once; the loop's next pass comes after its
+        // first slice.
+        clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
+        core->GravarEmBreve();
+        bool moved = false;
+        plat::PostTask([&] {
+            moved = core->GravacaoPendente();
+            move.act();
+        });
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }, 30000));
+        ASSERT_TRUE(moved) << "the loop ran while the rows were turned into text";
+        ASSERT_EQ(core->GravarAgora(path("agora.Tb")), 0);
+        EXPECT_EQ(read(lista), read(path("agora.Tb")));
+        EXPECT_NE(read(lista), bytes);
+    }
 }
 
 // While a list file is read in (the loop runs between slices of it), the
@@ -641,7 +652,7 @@ TEST_F(ListFile, ReadsComeInOneAtATimeAndASaveTakesAReadWholeOrNotAtAll)
         EXPECT_FALSE(core->ImportarTb(path("outra.Tb")));
         vidlark::ImportarListaDeOutraCopia(*core, path("entregue.Tb"));
         addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Durante"));
-        duranteSalva = core->GravarLista(core->CaminhoLista);
+        duranteSalva = core->GravarAgora(core->CaminhoLista);
     };
     EXPECT_TRUE(core->ImportarTb(path("longa.Tb")));
     host->onDoEvents = nullptr;
@@ -701,12 +712,11 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
 
     // The list open fits as written; rows added take it past the cap: what
     // is on disk stays a list the reader reads, and the user is told.
-    core->SalvarPendente();
+    core->GravarPendentesAgora();
     const QByteArray fits = longRows(QByteArrayLiteral("N\xC3\xA3o Converter"));
     core->CaminhoLista = path("cheia.Tb");
     write(core->CaminhoLista, fits);
     flex->Clear();
-    core->LinhasMudaram();
     ASSERT_TRUE(core->ImportarTb(core->CaminhoLista));
     host->boxes.clear();
     for (int i = 0; i < 3; ++i)
@@ -793,8 +803,8 @@ TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsReadAndSaved)
     }
     const qint64 before = statusBytes("VmRSS:");
     EXPECT_TRUE(core->ImportarTb(file));
-    core->SalvarLista();
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->SalvamentoPendente(); }, 30000));
+    core->GravarEmBreve();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }, 30000));
     const qint64 growth = statusBytes("VmHWM:") - before;
     ASSERT_EQ(flex->ListCount(), 200000);
     EXPECT_LT(growth, 4 * bytes.size()) << growth / 1024 << " kB for a file of " << bytes.size() / 1024 << " kB";

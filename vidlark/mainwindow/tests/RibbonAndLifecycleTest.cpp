@@ -190,7 +190,6 @@ TEST_F(Ribbon, CancelStopsTheConversionFirstThenTheDownload)
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
-        core->LinhasMudaram();
         if (c.rows)
             addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("a"));
         counting->convertendo = c.converting;
@@ -241,7 +240,6 @@ TEST_F(Ribbon, ALateYesCancelsOnlyTheConversionItAskedAbout)
     for (const LateCase& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
-        core->LinhasMudaram();
         QString file;
         const int32_t row = downloaded(QStringLiteral("Clipe"), file);
         counting->cancels = 0;
@@ -373,7 +371,6 @@ TEST_F(Ribbon, TheStartOpensTheListOfTheCommandLine)
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
-        core->LinhasMudaram();
         host->boxes.clear();
         vidlark::AbrirListaInicial(*core, c.commandLine);
         EXPECT_EQ(core->CaminhoLista, c.open);
@@ -408,7 +405,7 @@ TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
     EXPECT_EQ(flex->ListCount(), 1);
     vidlark::ImportarListaDeOutraCopia(*core, outra);
     ASSERT_EQ(flex->ListCount(), 2);
-    core->SalvarPendente();
+    core->GravarPendentesAgora();
     QFile written(padrao);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
@@ -502,7 +499,6 @@ TEST_F(Ribbon, TheStartRefusesWhatIsNoListAndOpensTheDefault)
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
-        core->LinhasMudaram();
         host->boxes.clear();
         const QFileInfo before(c.list);
         {

@@ -1,5 +1,8 @@
 // Rows: the current cell and the selection, removing rows with the events
-// each case raises, the per-row properties and the arrow keys' target.
+// each case raises, the count of changes of the rows' order, the per-row
+// properties and the arrow keys' target.
+
+#include <functional>
 
 #include "vellumark/controls/flexgrid/tests/GridFixture.h"
 
@@ -162,6 +165,36 @@ TEST_F(GridTest, DeleteSelectedRemovesTheSelectionThenMakesRowZeroCurrent)
     grid->RowColSet(0, -1);
     grid->DeleteSelected();
     EXPECT_EQ(grid->ListCount(), 0);
+}
+
+// Whoever holds rows by index across a call learns from the count whether
+// they still stand there: every change of the order moves it, and nothing
+// else does.
+TEST_F(GridTest, RowOrderChangesCountWhatMovesRowsAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        std::function<void(USFlexGrid&)> act;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a row added at the end", [](USFlexGrid& g) { g.AddItem(QStringLiteral("9")); }, false},
+        {"a cell's text, a row's data", [](USFlexGrid& g) { g.setCellText(1, 0, QStringLiteral("7")); g.setRowData(1, 5); }, false},
+        {"the current row", [](USFlexGrid& g) { g.setRow(2); }, false},
+        {"a row put in above others", [](USFlexGrid& g) { g.AddItem(QStringLiteral("9"), 1); }, true},
+        {"a row removed", [](USFlexGrid& g) { g.RemoveRow(0); }, true},
+        {"rows removed in one pass", [](USFlexGrid& g) { g.RemoveRows({0, 2}); }, true},
+        {"no row removed", [](USFlexGrid& g) { g.RemoveRows({99}); }, false},
+        {"a clear", [](USFlexGrid& g) { g.Clear(); }, true},
+        {"a sort", [](USFlexGrid& g) { g.Sort(0, GRID_SORT_TYPE::SortDescending); }, true},
+    };
+    for (const Case& c : cases) {
+        grid->ClearAll();
+        build({1}, {"1", "2", "3"});
+        const uint64_t before = grid->RowOrderChanges();
+        c.act(*grid);
+        EXPECT_EQ(grid->RowOrderChanges() != before, c.moves) << c.name;
+    }
 }
 
 TEST_F(GridTest, ClearExFitsOnlyAGridWithRows)

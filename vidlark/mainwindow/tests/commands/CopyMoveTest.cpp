@@ -66,7 +66,7 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     EXPECT_EQ(grid->CellText(row, Pasta), other);
     EXPECT_EQ(grid->CellText(row, Arquivo), moved);
     EXPECT_TRUE(form->control<vellumark::USLabel>(QStringLiteral("lblLocal"))->Caption().contains(QStringLiteral("Outro")));
-    core->SalvarPendente();
+    core->GravarPendentesAgora();
     EXPECT_TRUE(readFile(core->CaminhoLista).contains(moved));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }

@@ -132,7 +132,6 @@ TEST_F(FolderRoads, AFolderTheListCannotKeepReachesNoRowNorSetting)
             SCOPED_TRACE(std::string(road.name) + " " + (*quebra == '\t' ? "TAB" : *quebra == '\r' ? "CR" : "LF"));
             while (grid->ListCount() > 1)
                 grid->RemoveRow(1);
-            core->LinhasMudaram();
             const QString ruim = home.filePath(QStringLiteral("Nova")) + QString::fromLatin1(quebra) + QStringLiteral("pasta/");
             ASSERT_TRUE(QDir().mkpath(ruim));
             vidlark::SalvarPropriedade(4, folder);

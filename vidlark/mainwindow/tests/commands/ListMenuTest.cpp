@@ -226,7 +226,7 @@ TEST_F(ListMenu, CommandsOnTheList)
     menu(0, QStringLiteral("Importar lista"));
     EXPECT_EQ(grid->ListCount(), 4);
     EXPECT_EQ(grid->CellText(3, Titulo), QStringLiteral("Dois"));
-    core->SalvarPendente();
+    core->GravarPendentesAgora();
     EXPECT_EQ(readFile(core->CaminhoLista).count(u'\n'), 4);
     // Remove after asking; add opens an add dialog.
     answer(6);
