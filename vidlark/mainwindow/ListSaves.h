@@ -1,6 +1,6 @@
 #pragma once
 // The saves of the download list to its files: here and now (the close,
-// the error handler, the list menu's "save"), or soon, as the list changes
+// the session's end, the error handler), or soon, as the list changes
 // (once a second at most, every change meanwhile in the next) and for the
 // list menu's export. A save made soon turns the rows into text on the
 // interface thread in slices, between which the loop runs, and the

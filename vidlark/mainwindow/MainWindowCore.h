@@ -8,10 +8,10 @@
 // DownloadList.cpp (the list), DownloadQueue.cpp (the queue and the
 // engines' events), DownloadTrip.cpp (one row's steps in a run of the
 // queue), DownloadFinishing.cpp (converting or copying a finished
-// download), MediaPanel.cpp (the file's media information) and
+// download), MediaPanel.cpp (the file's media information),
 // DownloadListFile.cpp (reading a ".Tb" file) and DownloadListSaves.cpp
-// (the list as its file has it, for the saves, which GravadorDaLista makes,
-// ListSaves.h).
+// (the rows as the list file has them, for the saves that GravadorDaLista
+// makes, ListSaves.h).
 //
 // Everything runs on the user-interface thread, and the engines, the
 // plug-in, the message boxes and the grid let the message loop run: any
