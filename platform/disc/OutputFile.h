@@ -3,13 +3,14 @@
 // same folder and renamed into place only when complete, so that a failed or
 // cancelled write leaves no partial file and keeps an older one of that name.
 // The temporary file is one of the process's partial files
-// (platform/net/PartialFiles.h): it goes when a signal ends the process, and
-// the program's record of them removes it at the next start after a kill.
+// (platform/runtime/PartialFiles.h): it goes when a signal ends the process,
+// and the program's record of them removes it at the next start after a
+// kill.
 
 #include <QString>
 
 #include "platform/disc/DiscTypes.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 
 namespace plat::disc {
 

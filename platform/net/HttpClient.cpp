@@ -19,7 +19,7 @@
 #include <QStringDecoder>
 
 #include "platform/net/CurlGlobal.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Options.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/win/EndSignals.h"

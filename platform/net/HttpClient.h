@@ -148,12 +148,12 @@ public:
     // the caller's header lines (those of the form's headers()); redirects
     // followed. None when no answer came.
     std::optional<HttpResponse> sendBody(const QString& url, const QByteArray& body, const HttpForm& headers, bool post);
-    // GET into a file. The body is written to a partial file in the same
-    // folder ("<name>.<random>.part", see PartialFiles.h) that replaces the
-    // file at `path` only when the whole body of a 2xx answer is in, so a
-    // failed or cancelled download leaves an earlier file as it was and no
-    // partial file; a link at the path is refused. True when the file was
-    // written; lastTooLarge() tells a body beyond Options::maxFileBytes,
+    // GET into a file. The body is written to a partial file in the same folder
+    // ("<name>.<random>.part", see platform/runtime/PartialFiles.h) that
+    // replaces the file at `path` only when the whole body of a 2xx answer is
+    // in, so a failed or cancelled download leaves an earlier file as it was
+    // and no partial file; a link at the path is refused. True when the file
+    // was written; lastTooLarge() tells a body beyond Options::maxFileBytes,
     // lastNoSpace() one stopped at the disk's reserve (or by a full disk).
     bool downloadToFile(const QString& url, const QString& path);
     bool lastTooLarge() const { return m_lastTooLarge; }

@@ -1,10 +1,10 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP: the session is ending (a logout, a shut-down,
-// a terminal closed or interrupted). One handler serves the whole process,
-// in one of two ways:
+// a terminal closed or interrupted). One handler serves the whole process
+// (platform/runtime/EndSignalHandler.h), in one of two ways:
 //
 // - By default (hookEndSignals) the process ends as the signal would, after
-//   the cleanups registered here have run (the partial files of transfers).
+//   the cleanups registered there have run (the partial files of transfers).
 // - A program that closes on them (closeOnEndSignals) gets its close run on
 //   the user-interface thread, as a task of the message loop: the handler
 //   only writes the signal's number into a pipe, which a watcher thread
@@ -26,17 +26,9 @@
 
 #include <functional>
 
+#include "platform/runtime/EndSignalHandler.h"
+
 namespace plat {
-
-// A cleanup that must run whenever one of the three signals ends the
-// process. It is called from the signal handler: async-signal-safe work
-// only. At most eight; false when they are all taken.
-using EndSignalCleanup = void (*)() noexcept;
-bool addEndSignalCleanup(EndSignalCleanup cleanup) noexcept;
-
-// Hooks the three signals so that they end the process after the cleanups
-// (once; a program that closes on them keeps its way).
-void hookEndSignals() noexcept;
 
 // The program closes on the three signals: `close` runs once, on the
 // user-interface thread, with the first signal's number. False when the

@@ -10,7 +10,7 @@
 #include <QFile>
 
 #include "platform/data/SqliteConnection.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Errors.h"
 #include "vidlark/core/FileMark.h"
 #include "vidlark/core/LocalDatabases.h"

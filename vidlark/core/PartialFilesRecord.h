@@ -1,8 +1,8 @@
 #pragma once
 // The program's own record of the partial files it is writing (downloads in
 // the work folder, the hidden copies beside a destination, conversion
-// outputs under way: platform/net/PartialFiles.h), kept beside the record
-// of finished files (LocalDatabases.h): path, device, inode and birth
+// outputs under way: platform/runtime/PartialFiles.h), kept beside the
+// record of finished files (LocalDatabases.h): path, device, inode and birth
 // time. A file leaves the record when its writer finishes or removes it,
 // so what the record holds at a start was left by a run killed outright
 // (kill -9, a power cut), and goes then, if it is still that file.

@@ -45,7 +45,7 @@
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Event.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Errors.h"
 #include "vidlark/engines/RemainingTime.h"
 

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/FreeName.h"
 #include "platform/runtime/KeptAside.h"

@@ -13,8 +13,8 @@
 // what is there: a destination that exists, or that something took while
 // the loop ran, stays, and the copy takes the next free name
 // ("name(1).ext", "name(2).ext"...). The temporary file is one of the
-// process's partial files (platform/net/PartialFiles.h): it goes also when
-// the process ends half-way. Sizes are 64-bit.
+// process's partial files (platform/runtime/PartialFiles.h): it goes also
+// when the process ends half-way. Sizes are 64-bit.
 //
 // A file error ends the copy with a warning that names the source file and
 // the error's number and text (53 not found, 55 busy, 61 disk full, 68

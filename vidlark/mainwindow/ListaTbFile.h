@@ -25,7 +25,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 
 namespace vidlark {
@@ -88,11 +88,11 @@ QString MotivoRecusaListaTb(const QString& caminho);
 // `caminho` ("<name>.<16 hexadecimal digits>"), and concluir() flushes it
 // to the disk and gives it the name. The temporary file is made by the
 // constructor, on the calling thread, as one of the program's partial
-// files (platform/net/PartialFiles.h): the program's record of them hears
-// of it there, so that what a process killed meanwhile leaves is removed at
-// the next start, and nothing else of that name. Dropped before concluir(),
-// it takes its temporary file with it; the record hears of its end on the
-// thread that drops it.
+// files (platform/runtime/PartialFiles.h): the program's record of them
+// hears of it there, so that what a process killed meanwhile leaves is
+// removed at the next start, and nothing else of that name. Dropped before
+// concluir(), it takes its temporary file with it; the record hears of its
+// end on the thread that drops it.
 class NovaListaTb {
 public:
     explicit NovaListaTb(const QString& caminho);

@@ -10,7 +10,7 @@
 #include "platform/forms/App.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/FailureHook.h"
 #include "platform/runtime/Windows1252.h"
 #include "platform/shell/ChildProcess.h"

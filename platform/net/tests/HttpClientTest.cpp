@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/HttpFixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "CoreFixture.h"
 #include "platform/data/SqliteConnection.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "vidlark/core/LocalDatabases.h"
 
 using vidlark::PartialFilesRecord;

@@ -15,7 +15,7 @@
 
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Screen.h"
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/shell/ChildProcess.h"
 #include "testing/MediaClips.h"
 #include "testing/UserPermissions.h"

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"

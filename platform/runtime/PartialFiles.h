@@ -3,7 +3,7 @@
 // conversion outputs). Each is removed or kept by its writer when its work
 // ends; those still there when the process ends are removed then: at an
 // orderly exit, when SIGTERM, SIGINT or SIGHUP ends it
-// (platform/win/EndSignals.h: at once, or after a close that did not end
+// (EndSignalHandler.h: at once, or after a close that did not end
 // in time), and where the program ends itself without an orderly exit (it
 // calls removePartialFiles first). A process killed outright leaves them
 // behind: a journal, when the program sets one, keeps a lasting record of

@@ -1,4 +1,4 @@
-#include "platform/net/PartialFiles.h"
+#include "platform/runtime/PartialFiles.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 
 #include <QRandomGenerator>
 
-#include "platform/win/EndSignals.h"
+#include "platform/runtime/EndSignalHandler.h"
 
 namespace plat {
 
