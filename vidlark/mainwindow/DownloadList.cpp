@@ -78,6 +78,19 @@ bool MainWindowCore::AlgumOcupado() const
     return PluginOcupado() || download().Baixando() || converter().Convertendo() || m_finishingKey != 0 || Copiando;
 }
 
+const char16_t* MainWindowCore::MotivoOcupado() const
+{
+    if (ImportandoLista())
+        return kLendoLista;
+    if (PluginOcupado())
+        return kVerificandoDownload;
+    if (converter().Convertendo() || m_finishingKey != 0)
+        return kConvertendoArquivo;
+    if (download().Baixando() || m_executando)
+        return kDownloadIniciado;
+    return Copiando ? kCopiandoArquivo : nullptr;
+}
+
 void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local,
                              const QString& Copia, const QString& Codigo, bool Iniciar)
 {

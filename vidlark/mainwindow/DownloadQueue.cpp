@@ -42,14 +42,14 @@ void MainWindowCore::BaixarArquivos()
     if (ImportandoLista())
         refusal = kLendoLista;
     else if (PluginOcupado())
-        refusal = u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
+        refusal = kVerificandoDownload;
     else if (g.ListCount() == 0)
         refusal = u"<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão <b>Adicionar</b> antes "
                   u"de iniciar o download.";
     else if (converter().Convertendo() || m_finishingKey != 0)
-        refusal = u"<b>Atenção</b>: O Vidlark está convertendo o arquivo. Por favor aguarde.";
+        refusal = kConvertendoArquivo;
     else if (download().Baixando() || m_executando)
-        refusal = u"<b>Atenção</b>: O download já foi iniciado. Por favor aguarde.";
+        refusal = kDownloadIniciado;
     if (!refusal) {
         double soma = 0;
         for (int32_t row = 0; row < g.ListCount(); ++row)

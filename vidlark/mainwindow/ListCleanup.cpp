@@ -33,6 +33,16 @@ bool convertendo(MainWindowCore& core, const QString& mensagem)
     return true;
 }
 
+// Refuses (with the message of the work under way) while the plug-in, a
+// download, a conversion, a row's finishing or a copy is busy.
+bool ocupado(MainWindowCore& core)
+{
+    if (!core.AlgumOcupado())
+        return false;
+    core.host().MsgBox(QString::fromUtf16(core.MotivoOcupado()), caixas::Aviso);
+    return true;
+}
+
 // Refuses (with its message) while a list file is being read: the command
 // would act on the rows read so far.
 bool lendoLista(MainWindowCore& core)
@@ -167,7 +177,7 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
         return;
     // The question let the loop run: a run that started meanwhile is left
     // alone, and a copy under way keeps the files it reads and writes.
-    if (RecusadoDuranteCopia(core) || core.AlgumOcupado() || lendoLista(core))
+    if (RecusadoDuranteCopia(core) || ocupado(core) || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     QStringList mantidos;
@@ -219,13 +229,14 @@ void ExcluirUrlsInvalidas(MainWindowCore& core)
 void ExcluirListaDownloads(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
-    // A run that started since the menu was built is left alone, unasked.
-    if (!core.converter().Convertendo() && core.AlgumOcupado())
+    // A run that started since the menu was built is left alone, unasked:
+    // the user is told what it waits for.
+    if (!core.converter().Convertendo() && ocupado(core))
         return;
     if (!confirmar(core, QStringLiteral("<b>Atenção</b>: Esta ação irá excluir a sua lista atual de downloads. Confirma este "
                                         "procedimento?")))
         return;
-    if (convertendo(core, kAguardeLimpeza) || core.AlgumOcupado() || lendoLista(core))
+    if (convertendo(core, kAguardeLimpeza) || ocupado(core) || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     // The files the rows made stay, the user's from now on.

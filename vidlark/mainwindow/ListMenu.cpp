@@ -148,9 +148,18 @@ void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
         return;
     // The menu was built earlier and the loop ran since: a command that may
     // not run now (the row became the queue's, a run started) is left alone,
-    // unless it checks again itself and says why.
-    if (!comando->conferePorSi && !EntradaHabilitada(EstadoMenu(*c), numero))
-        return;
+    // unless it checks again itself. When the work under way is what holds
+    // it back, the user is told so; a row or file gone meanwhile needs no word.
+    if (!comando->conferePorSi) {
+        EstadoMenuLista agora = EstadoMenu(*c);
+        if (!EntradaHabilitada(agora, numero)) {
+            agora.linhaEmProcesso = agora.convertendo = agora.motoresOcupados = agora.finalizando = agora.lendoLista = false;
+            const char16_t* motivo = c->MotivoOcupado();
+            if (motivo && EntradaHabilitada(agora, numero))
+                mensagem(QString::fromUtf16(motivo), caixas::Aviso);
+            return;
+        }
+    }
     comando->executar({*c, m_form.ribbon(), this});
 }
 

@@ -75,6 +75,12 @@ QString TituloDaLinha(const QString& titulo);
 inline constexpr char16_t kLendoLista[] = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
 // The refusal while a downloaded file is copied or moved.
 inline constexpr char16_t kCopiandoArquivo[] = u"<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
+// The refusals while the plug-in resolves a link, a download is converted
+// or copied into its folder, and a download or a run of the queue is under way.
+inline constexpr char16_t kVerificandoDownload[] =
+    u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
+inline constexpr char16_t kConvertendoArquivo[] = u"<b>Atenção</b>: O Vidlark está convertendo o arquivo. Por favor aguarde.";
+inline constexpr char16_t kDownloadIniciado[] = u"<b>Atenção</b>: O download já foi iniciado. Por favor aguarde.";
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
@@ -161,6 +167,9 @@ public:
     // Busy: the plug-in resolving a link, a download, a conversion.
     bool PluginOcupado() const;
     bool AlgumOcupado() const;
+    // The refusal that names the work under way (a read, the plug-in, a
+    // conversion, a download or run, a copy); null when there is none.
+    const char16_t* MotivoOcupado() const;
     // A run of the queue is under way, whatever it waits for (an engine, a
     // message box, the folder picker): the list is not done yet.
     bool Executando() const { return m_executando; }

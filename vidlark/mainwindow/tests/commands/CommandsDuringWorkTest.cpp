@@ -305,5 +305,42 @@ TEST_P(CommandsDuringWork, RunsIsRefusedOrIsGreyed)
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringWork, ::testing::ValuesIn(allCells()), cellName);
 
+// A menu opened before the work began, its entry chosen once a download or
+// a conversion is under way (the menu's pick or the command's question let
+// the loop run): the command waits, and says what it waits for.
+TEST_F(CommandsTest, ACommandOfAMenuOpenedBeforeTheWorkSaysWhatItWaitsFor)
+{
+    const QString file = folder + QStringLiteral("Clipe.mp3");
+    const int32_t row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), file);
+    finishedFile(row, file);
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Outro"));
+    struct Case {
+        int32_t entry;
+        bool converting;
+        const char* message;
+    };
+    const Case cases[] = {
+        {7, false, kIniciado}, {7, true, kConvertendo},   // Reiniciar todos os downloads
+        {21, false, kIniciado}, {21, true, kConvertendo}, // Importar lista
+        {25, false, kIniciado}, {25, true, kLimpeza},     // Excluir lista de downloads
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        SCOPED_TRACE(c.converting);
+        download->baixando = !c.converting;
+        converter->convertendo = c.converting;
+        plat::clearModalRequests();
+        answer(6);
+        grid->setRow(row);
+        commands->ExecutarComandoMenu(c.entry);
+        plat::clearModalAnswers();
+        EXPECT_TRUE(shown(QString::fromUtf8(c.message))) << boxes().join(u'\n').toStdString();
+        EXPECT_EQ(grid->ListCount(), 2);
+        EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("100%"));
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+    download->baixando = converter->convertendo = false;
+}
+
 } // namespace
 } // namespace commandstest::duringwork

@@ -250,7 +250,11 @@ TEST_F(ListMenu, ACommandChecksTheStateAgainWhenItRuns)
     download->baixando = true;
     commands->ExecutarComandoMenu(entrada::ReiniciarSelecionado);
     commands->ExecutarComandoMenu(entrada::ExcluirLista);
-    EXPECT_TRUE(boxes().isEmpty()) << "left alone, without asking";
+    // Left alone without asking; each says what it waits for.
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    for (const QString& box : shown)
+        EXPECT_TRUE(box.contains(QStringLiteral("O download já foi iniciado. Por favor aguarde."))) << box.toStdString();
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("40%"));
