@@ -1,7 +1,7 @@
 #pragma once
 // For the tests that drive a program on a private X server (Xvfb): the
 // environment that starts it there, xdotool's answer as text, and where a
-// window stands on the screen.
+// window stands on the screen and its title.
 
 #include <QMap>
 #include <QProcessEnvironment>
@@ -42,6 +42,12 @@ inline QRect windowGeometry(const QString& window)
     for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
         g[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
     return QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")), g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")));
+}
+
+// The window's title (empty when it is gone).
+inline QString windowName(const QString& window)
+{
+    return xdotool({QStringLiteral("getwindowname"), window});
 }
 
 } // namespace testing_support

@@ -11,7 +11,8 @@
 // cancel question keeps its file when the question is answered "Sim"
 // afterwards. A run killed outright during a conversion takes its
 // converter with it, and a file the user then puts at the result's name
-// stays at the next start.
+// stays at the next start. A move chosen during a user's copy into the
+// same folder is refused, and neither file is lost.
 
 #include <csignal>
 
@@ -53,6 +54,17 @@ protected:
     {
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
+    }
+    // A run of the program that downloads the list's rows from the site
+    // until `file` is made, closes the run's report, and closes.
+    void downloadInto(const QString& file)
+    {
+        VideoSite site(clip);
+        RunningProgram program;
+        startAndDownload(program);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, 60000));
+        ASSERT_TRUE(program.answerNextBox()) << "the run's report";
+        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     }
 };
 
@@ -291,15 +303,8 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
 TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFiles)
 {
     const QString party = folder + QStringLiteral("Festa.flv");
-    {
-        VideoSite site(clip);
-        writeList(row("Festa"));
-        RunningProgram program;
-        startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(party) && program.windows().size() > 1; }, 60000));
-        ASSERT_TRUE(program.answerNextBox()) << "the run's report";
-        ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
-    }
+    writeList(row("Festa"));
+    ASSERT_NO_FATAL_FAILURE(downloadInto(party));
     const QList<QByteArray> festa = fieldsOf(list, "Festa");
     ASSERT_GT(festa.size(), 12) << bytesOf(list).constData();
     const QByteArray kept = bytesOf(party);
@@ -341,6 +346,99 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     EXPECT_EQ(after[12], festa[12]) << "Festa keeps its identity";
     ASSERT_FALSE(intruder.isEmpty()) << bytesOf(list).constData();
     EXPECT_NE(intruder.value(12), festa[12]) << "the newcomer's was replaced";
+}
+
+// Two finished rows whose files share a name, in two folders. "Copiar para
+// pasta..." of one runs the loop while it copies (slowed); "Mover para
+// pasta..." of the other into the same folder, chosen meanwhile, is
+// refused with the busy box and asks for no folder. The copy then ends
+// whole under the file's name, or SIGTERM stops it and nothing of it
+// stays: the other file stays at its source either way, and no hidden
+// partial file is left.
+TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
+{
+    // B: the clip as it is, into a folder of its own.
+    const QString otherFolder = home.filePath(QStringLiteral("Outra")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const QString fileB = otherFolder + QStringLiteral("Clipe.flv"), fileA = folder + QStringLiteral("Clipe.flv");
+    writeList(QByteArray(row("Clipe", 2)).replace(QFile::encodeName(folder), QFile::encodeName(otherFolder)));
+    ASSERT_NO_FATAL_FAILURE(downloadInto(fileB));
+    const QByteArray bytesB = bytesOf(fileB);
+    ASSERT_EQ(bytesB, bytesOf(clip));
+    // A: the clip grown, under the same name, in the row after B's.
+    constexpr qint64 kSize = 3 << 20;
+    growClip(kSize);
+    writeList(bytesOf(list) + row("Clipe"));
+    ASSERT_NO_FATAL_FAILURE(downloadInto(fileA));
+    const QByteArray bytesA = bytesOf(fileA);
+    ASSERT_EQ(bytesA.size(), kSize);
+
+    // The folder picker opens on the default folder of the downloads: the
+    // copies go there.
+    const QString target = home.filePath(QStringLiteral("Documents/Meus vídeos")) + QLatin1Char('/');
+    const auto inTarget = [&] { return QDir(target).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(); };
+    const auto copying = [&] { return !QDir(target).entryList({QStringLiteral(".Clipe.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); };
+    // The file manager that shows a copied file is one that shows nothing.
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 0\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    RunningProgram program;
+    // A copy of A takes thirty seconds, far longer than the move's choice.
+    program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 30)
+                        << QStringLiteral("PATH=") + bin + QLatin1Char(':') + qEnvironmentVariable("PATH");
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the copy stopped" : "the copy whole");
+        // "Copiar para pasta..." of A, the picker's folder taken.
+        const QString menuA = program.chooseFromListMenu(1, programtest::kCopiarParaPasta);
+        ASSERT_FALSE(menuA.isEmpty());
+        const QString picker = program.nextBox(QDeadlineTimer(15000), {menuA});
+        ASSERT_EQ(testing_support::windowName(picker), QStringLiteral("Para onde você deseja copiar este arquivo?"));
+        program.pressEnter(picker);
+        ASSERT_TRUE(waitUntil(copying, 30000)) << inTarget();
+
+        // "Mover para pasta..." of B meanwhile: the busy box, titled as the
+        // program's boxes, not the picker (taken as it comes, should it
+        // come: the move goes on then).
+        const QString menuB = program.chooseFromListMenu(0, programtest::kMoverParaPasta);
+        ASSERT_FALSE(menuB.isEmpty());
+        const QString box = program.nextBox(QDeadlineTimer(15000), {menuB, picker});
+        ASSERT_FALSE(box.isEmpty());
+        const QString boxName = testing_support::windowName(box);
+        EXPECT_TRUE(boxName.contains(QStringLiteral("Downloader"))) << boxName.toStdString();
+        program.pressEnter(box);
+        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(box); }, 15000));
+        ASSERT_TRUE(copying()) << "the copy ended before the move was chosen";
+
+        if (stopped) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
+            EXPECT_TRUE(program.endsWithin(3000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !copying(); }, 120000)) << inTarget();
+            // The copy's report.
+            program.closeBoxesUntilQuiet();
+        }
+        // Each file at its source, whole; in the folder A's copy under the
+        // name, or nothing of it; no partial file anywhere.
+        EXPECT_EQ(bytesOf(fileB), bytesB);
+        EXPECT_EQ(bytesOf(fileA), bytesA);
+        EXPECT_EQ(inTarget(), stopped ? "" : "Clipe.flv");
+        if (!stopped) {
+            EXPECT_EQ(bytesOf(target + QStringLiteral("Clipe.flv")), bytesA);
+        }
+        EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
+        QFile::remove(target + QStringLiteral("Clipe.flv"));
+    }
+    // B's row still names its file where it was.
+    const QList<QByteArray> rowB = fieldsOf(list, QFile::encodeName(otherFolder), 6);
+    ASSERT_FALSE(rowB.isEmpty()) << bytesOf(list).constData();
+    EXPECT_EQ(rowB[7], QFile::encodeName(fileB));
 }
 
 TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)

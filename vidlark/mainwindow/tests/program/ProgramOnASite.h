@@ -22,11 +22,12 @@ namespace programtest {
 // and "Cancelar" on the same line.
 constexpr int kBaixarX = 215, kBaixarY = 82, kAdicionarX = 40, kCancelarX = 264;
 
-// The fields of the list file's line whose title is `title`.
-inline QList<QByteArray> fieldsOf(const QString& list, const QByteArray& title)
+// The fields of the list file's line whose title (or the field at
+// `column`) is `value`.
+inline QList<QByteArray> fieldsOf(const QString& list, const QByteArray& value, int column = 2)
 {
     for (const QByteArray& line : bytesOf(list).split('\n'))
-        if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[2] == title)
+        if (const QList<QByteArray> fields = line.trimmed().split('\t'); fields.size() > 7 && fields[column] == value)
             return fields;
     return {};
 }

@@ -46,8 +46,8 @@ bool waitUntil(F&& done, int milliseconds, int pollMilliseconds = 50)
 struct ListMenuEntry {
     int entry, separatorsBefore;
 };
-constexpr ListMenuEntry kRemover{2, 1}, kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kReiniciarSelecionado{5, 2}, kAlterarLocal{9, 3}, kMoverParaPasta{12, 3},
-    kImportar{15, 5}, kExcluirLista{18, 6};
+constexpr ListMenuEntry kRemover{2, 1}, kLimparConcluidos{3, 1}, kReiniciarTodos{4, 2}, kReiniciarSelecionado{5, 2}, kAlterarLocal{9, 3},
+    kCopiarParaPasta{11, 3}, kMoverParaPasta{12, 3}, kImportar{15, 5}, kExcluirLista{18, 6};
 
 class RunningProgram {
 public:
@@ -193,20 +193,27 @@ public:
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.
     bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+    // Waits for a window of the program besides the main one and those
+    // passed over (a box, a dialog); empty when none came in time.
+    QString nextBox(const QDeadlineTimer& deadline, const QStringList& passedOver = {}) const
+    {
+        QString box;
+        while (box.isEmpty() && !deadline.hasExpired()) {
+            for (const QString& window : windows())
+                if (!passedOver.contains(window) && !isMain(window))
+                    box = window;
+            if (box.isEmpty())
+                QThread::msleep(50);
+        }
+        return box;
+    }
     // Waits for a window of the program besides the main one (a box),
     // closes it (Enter) and waits until it has gone; false when none came,
     // or it stayed, until the time was over.
     bool answerNextBox(int milliseconds = 15000)
     {
         const QDeadlineTimer deadline(milliseconds);
-        QString box;
-        while (box.isEmpty() && !deadline.hasExpired()) {
-            for (const QString& window : windows())
-                if (!isMain(window))
-                    box = window;
-            if (box.isEmpty())
-                QThread::msleep(50);
-        }
+        const QString box = nextBox(deadline);
         if (box.isEmpty())
             return false;
         pressEnter(box);
