@@ -77,14 +77,14 @@ bool FinishedFiles::record(const QString& path, const FileOwner& owner)
 {
     return plat::guard(false, [&] {
         const QString at = recordKey(path);
-        const std::optional<FileMark> mark = isRowIdentity(owner.row) ? markOf(at) : std::nullopt;
+        const std::optional<FileMark> mark = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
         plat::data::SqliteConnection* db = mark ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
         // A later file at the same path replaces the record, as the newest.
         const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, "
                                                              "Address, RowId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.row}));
+                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.identity}));
         if (written)
             prune(*db);
         return written;
@@ -97,7 +97,7 @@ bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
         const QString at = recordKey(path);
         // No such file, or a row that owns nothing: nothing to ask (a record
         // of a file gone goes when the records are pruned).
-        const std::optional<FileMark> now = isRowIdentity(owner.row) ? markOf(at) : std::nullopt;
+        const std::optional<FileMark> now = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
         plat::data::SqliteConnection* db = now ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
@@ -127,8 +127,8 @@ void FinishedFiles::forgetRows(const std::vector<FileOwner>& owners)
     plat::guard(false, [&] {
         std::vector<QVariantList> rows;
         for (const FileOwner& owner : owners)
-            if (isRowIdentity(owner.row))
-                rows.push_back({owner.row, owner.address});
+            if (isRowIdentity(owner.identity))
+                rows.push_back({owner.identity, owner.address});
         plat::data::SqliteConnection* db = rows.empty() ? nullptr : ConexaoArquivosConcluidos();
         if (db)
             inOneTransaction(*db, QStringLiteral("DELETE FROM RowFiles WHERE RowId = ? AND Address = ?"), rows);

@@ -16,10 +16,11 @@ namespace vidlark {
 
 // The list row a file is made for: its page address, and its identity, a
 // random text drawn for the row the first time it makes a file and kept
-// with it by the list file. A row without an identity owns nothing.
+// with it by the list file (vidlark/mainwindow/RowIdentity.h). A row
+// without an identity owns nothing.
 struct FileOwner {
     QString address;
-    QString row;
+    QString identity;
     bool operator==(const FileOwner&) const = default;
 };
 

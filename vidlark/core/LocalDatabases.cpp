@@ -80,6 +80,7 @@ const char* const kFinishedFilesTables[] = {
     ("CREATE TABLE IF NOT EXISTS RowFiles ("
      "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
      "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
+     // RowId: the row's identity (FileOwner::identity), under the name existing files have.
      "Address TEXT NOT NULL, RowId TEXT NOT NULL)"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
     ("CREATE TABLE IF NOT EXISTS PartialFileMarks ("

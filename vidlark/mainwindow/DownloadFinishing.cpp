@@ -19,7 +19,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/mainwindow/CopyMove.h"
-#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
 namespace vidlark {

@@ -10,7 +10,7 @@
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
-#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
 

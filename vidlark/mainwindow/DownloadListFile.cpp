@@ -22,6 +22,7 @@
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
 

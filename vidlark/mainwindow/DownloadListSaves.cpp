@@ -8,9 +8,9 @@
 #include "platform/win/EndSignals.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
 

@@ -11,6 +11,7 @@
 #include "vidlark/mainwindow/CopyMove.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
 

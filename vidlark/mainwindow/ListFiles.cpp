@@ -1,7 +1,5 @@
 #include "vidlark/mainwindow/ListFiles.h"
 
-#include <utility>
-
 #include <sys/stat.h>
 
 #include <QDir>
@@ -9,21 +7,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "vidlark/mainwindow/DownloadGrid.h"
-#include "vidlark/mainwindow/MainWindowCore.h"
-
 namespace vidlark {
 
 namespace {
-
-// The cell whose tag holds the row's identity: its file's.
-constexpr int32_t kColunaIdentidade = coluna::Arquivo;
-
-// The row as owner as it stands: no identity is drawn.
-FileOwner donoAtual(const IDownloadGrid& g, int32_t linha)
-{
-    return {g.RowTag(linha), IdentidadeDaLinha(g, linha)};
-}
 
 bool stat(const QString& path, struct stat& out)
 {
@@ -77,36 +63,6 @@ QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileO
     if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro) || !FinishedFiles::holds(limpo, dono))
         return QString();
     return limpo;
-}
-
-FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar)
-{
-    FileOwner dono = donoAtual(g, linha);
-    if (dono.row.isEmpty() && criar && linha >= 0 && linha < g.ListCount()) {
-        dono.row = FinishedFiles::newRowIdentity();
-        g.setCellTag(linha, kColunaIdentidade, dono.row);
-    }
-    return dono;
-}
-
-QString IdentidadeDaLinha(const IDownloadGrid& g, int32_t linha)
-{
-    const QString identidade = g.CellTag(linha, kColunaIdentidade);
-    return FinishedFiles::isRowIdentity(identidade) ? identidade : QString();
-}
-
-void DefinirIdentidadeDaLinha(IDownloadGrid& g, int32_t linha, const QString& identidade)
-{
-    g.setCellTag(linha, kColunaIdentidade, FinishedFiles::isRowIdentity(identidade) ? identidade : QString());
-}
-
-std::vector<FileOwner> DonosDasLinhas(const IDownloadGrid& g, const std::vector<int32_t>& linhas)
-{
-    std::vector<FileOwner> donos;
-    for (const int32_t linha : linhas)
-        if (FileOwner dono = donoAtual(g, linha); !dono.row.isEmpty())
-            donos.push_back(std::move(dono));
-    return donos;
 }
 
 bool MesmoArquivo(const QString& a, const QString& b)

@@ -8,16 +8,11 @@
 // recognised by its device and inode; only http and https addresses go to
 // the browser.
 
-#include <cstdint>
-#include <vector>
-
 #include <QString>
 
 #include "vidlark/core/FinishedFiles.h"
 
 namespace vidlark {
-
-class IDownloadGrid;
 
 // Something holds the name: a file, a folder, anything else, or a link
 // (also one that leads nowhere).
@@ -32,22 +27,10 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta);
 // The finished file a row names, when the program made it for that row:
 // directly inside the row's folder, a regular file of this user (not a
 // link), and the very file the program recorded when it finished it for
-// the row `dono`, unchanged since (FinishedFiles.h). The path to act on
-// ("." and ".." steps resolved as text, so a link among them leads nowhere
-// else), or empty.
+// the row `dono` (RowIdentity.h: DonoDaLinha), unchanged since
+// (FinishedFiles.h). The path to act on ("." and ".." steps resolved as
+// text, so a link among them leads nowhere else), or empty.
 QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono);
-// A row as the owner of the files it makes: its page address and its
-// identity, which the tag of its file cell keeps (and the list file with
-// it). A row gets its identity when it first makes a file (`criar`); until
-// then it owns nothing.
-FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar = false);
-// The row's identity; empty when it has none.
-QString IdentidadeDaLinha(const IDownloadGrid& g, int32_t linha);
-// A row's identity as a list file gives it: kept only when it is one.
-void DefinirIdentidadeDaLinha(IDownloadGrid& g, int32_t linha, const QString& identidade);
-// The owners among those rows, for the record to forget once they leave
-// the list (rows that never made a file are passed over).
-std::vector<FileOwner> DonosDasLinhas(const IDownloadGrid& g, const std::vector<int32_t>& linhas);
 // Both paths exist and name one file (the same device and inode).
 bool MesmoArquivo(const QString& a, const QString& b);
 // An http or https address with a host.

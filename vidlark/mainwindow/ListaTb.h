@@ -3,7 +3,7 @@
 // separated by TAB, no header, no quoting. Fields: 0 "S" or "N" (the row's
 // check mark), 1 the page address, 2 to 10 the nine columns of the list
 // (the status as a bare number), 11 the cached media link, and 12 the
-// row's identity (FinishedFiles.h), written only for a row that has one:
+// row's identity (RowIdentity.h), written only for a row that has one:
 // a reader that knows twelve fields ignores it, as it ignores any field
 // past the twelfth.
 //
@@ -28,7 +28,8 @@ struct ListaTbLinha {
     QStringList campos;
     // Field 11; none when the line has no twelfth field.
     std::optional<QString> link;
-    // Field 12 as it stands; empty when the line has none.
+    // Field 12, the row's identity, as it stands (it may be anything);
+    // empty when the line has none.
     QString identidade;
 };
 

@@ -109,10 +109,10 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
     const Asked asked[] = {
         {"the row that made it", kMadeFor, true},
         {"another row", other, false},
-        {"its identity under another address", {other.address, kMadeFor.row}, false},
-        {"its address under another identity", {kMadeFor.address, other.row}, false},
+        {"its identity under another address", {other.address, kMadeFor.identity}, false},
+        {"its address under another identity", {kMadeFor.address, other.identity}, false},
         {"its address and no identity", {kMadeFor.address, QString()}, false},
-        {"an identity in capitals", {kMadeFor.address, kMadeFor.row.toUpper()}, false},
+        {"an identity in capitals", {kMadeFor.address, kMadeFor.identity.toUpper()}, false},
     };
     for (const Asked& a : asked)
         EXPECT_EQ(FinishedFiles::holds(file, a.owner), a.holds) << a.name;
@@ -120,7 +120,7 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
 
     // Other rows leaving the list change nothing; its own row leaving
     // leaves the file to the user.
-    FinishedFiles::forgetRows({other, {other.address, kMadeFor.row}, {kMadeFor.address, QString()}});
+    FinishedFiles::forgetRows({other, {other.address, kMadeFor.identity}, {kMadeFor.address, QString()}});
     EXPECT_TRUE(FinishedFiles::holds(file, kMadeFor));
     FinishedFiles::forgetRows({other, kMadeFor});
     EXPECT_FALSE(FinishedFiles::holds(file, kMadeFor));

@@ -7,8 +7,8 @@
 
 #include "MainWindowFixture.h"
 #include "vidlark/core/FinishedFiles.h"
-#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace mainwindowtest {
 namespace {

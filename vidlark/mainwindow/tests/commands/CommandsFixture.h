@@ -24,10 +24,10 @@
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
-#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ModShutDown.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 
 // Texts as text in the failures.

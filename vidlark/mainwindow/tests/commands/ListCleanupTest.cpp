@@ -5,6 +5,7 @@
 #include "CommandsFixture.h"
 #include "testing/LoopWait.h"
 #include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/RowIdentity.h"
 #include "vidlark/mainwindow/tests/CommandNumbers.h"
 
 namespace commandstest {
@@ -172,9 +173,9 @@ TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedForItInItsFolder)
     // the same address added anew.
     const int32_t again = addRow(dono.address, QStringLiteral("Clipe"));
     for (const vidlark::FileOwner& other :
-         {vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), QString()}, vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), dono.row},
+         {vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), QString()}, vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), dono.identity},
           vidlark::DonoDaLinha(core->grid(), again, true)})
-        EXPECT_TRUE(vidlark::ArquivoDaLinha(own, folder, other).isEmpty()) << other.address.toStdString() << " " << other.row.toStdString();
+        EXPECT_TRUE(vidlark::ArquivoDaLinha(own, folder, other).isEmpty()) << other.address.toStdString() << " " << other.identity.toStdString();
 }
 
 // Once a row has left the list (cleared, removed, the list deleted) the
