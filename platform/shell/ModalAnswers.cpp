@@ -1,6 +1,7 @@
 #include "ModalAnswers.h"
 
 #include <deque>
+#include <utility>
 
 #include <QDebug>
 
@@ -156,6 +157,8 @@ const ModalAnswer* takeModalAnswer(ModalRequest request, ModalAnswer& storage)
         storage = std::move(g_answers.front());
         g_answers.pop_front();
         g_requests.push_back(std::move(request));
+        if (const std::function<void()> meanwhile = std::exchange(storage.whileShown, nullptr))
+            meanwhile();
         return &storage;
     }
     // A timed message box closes by itself: no answer needed.

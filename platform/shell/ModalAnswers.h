@@ -76,6 +76,9 @@ struct ModalAnswer {
     uint32_t colour = 0;
     std::optional<std::array<uint32_t, 16>> customColours;
     FontChoice font;
+    // Runs as the box or dialog takes this answer: what happened while the
+    // user looked at it (the program's loop runs under every box).
+    std::function<void()> whileShown;
 
     static ModalAnswer messageBox(int result);
     static ModalAnswer messageBoxOnInput();

@@ -40,6 +40,14 @@ struct EstadoMenuLista {
     // A list file is being read into the list (the list-wide clean-ups,
     // restart and deletion wait for its end).
     bool lendoLista = false;
+
+    // The same list and row with no work under way.
+    EstadoMenuLista semTrabalho() const
+    {
+        EstadoMenuLista e = *this;
+        e.linhaEmProcesso = e.convertendo = e.motoresOcupados = e.finalizando = e.lendoLista = false;
+        return e;
+    }
 };
 
 // What a command acts on.

@@ -1,11 +1,16 @@
 #include "vidlark/mainwindow/CopyMove.h"
 
+#include <cstdio>
+#include <optional>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FileMark.h"
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
@@ -112,23 +117,36 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
                     caixas::Erro);
         return;
     }
+    // The file the user agrees to replace stays until the copy is whole,
+    // and is replaced only while it is still that file: the question and
+    // the copy let the loop run.
+    const QString substituido = destino;
+    std::optional<FileMark> substituir;
     if (NomeOcupado(destino)) {
+        const std::optional<FileMark> existente = markOf(destino);
         if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), caixas::PerguntaNaoPadrao) != caixas::Sim
             || !core.attached())
             return;
-        if (!ApagarArquivoExato(destino)) {
+        // Only a file of the user's is replaced: a folder, a link or another's is not.
+        if (!existente) {
             host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), caixas::Erro);
             return;
         }
+        substituir = existente;
     }
-    // The picker and the question let the loop run: a copy may have started.
-    if (RecusadoDuranteCopia(core))
+    // The picker and the question let the loop run: a copy may have
+    // started, and the row's file may have gone or changed.
+    if (RecusadoDuranteCopia(core) || (substituir && arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty()))
         return;
 
     vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
     host.MostrarBarra(BarraProgresso::CopiaMovida, true);
     host.TaskbarEstado(kPausado);
     const bool copiou = CopiarContando(core, origem, destino, barra);
+    // The copy took the next free name beside the file to replace.
+    if (copiou && substituir && destino != substituido && markOf(substituido) == substituir
+        && ::rename(QFile::encodeName(destino).constData(), QFile::encodeName(substituido).constData()) == 0)
+        destino = substituido;
     if (!core.attached())
         return;
     if (vellumark::IProgressBar* bar = host.Barra(BarraProgresso::CopiaMovida))

@@ -178,7 +178,7 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
         return;
     // The question let the loop run: a run that started meanwhile is left
     // alone, and a copy under way keeps the files it reads and writes.
-    if (RecusadoDuranteCopia(core) || ocupado(core) || lendoLista(core))
+    if (ocupado(core) || lendoLista(core))
         return;
     IDownloadGrid& g = core.grid();
     QStringList mantidos;

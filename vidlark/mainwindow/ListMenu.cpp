@@ -151,11 +151,10 @@ void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
     // unless it checks again itself. When the work under way is what holds
     // it back, the user is told so; a row or file gone meanwhile needs no word.
     if (!comando->conferePorSi) {
-        EstadoMenuLista agora = EstadoMenu(*c);
+        const EstadoMenuLista agora = EstadoMenu(*c);
         if (!EntradaHabilitada(agora, numero)) {
-            agora.linhaEmProcesso = agora.convertendo = agora.motoresOcupados = agora.finalizando = agora.lendoLista = false;
             const char16_t* motivo = c->MotivoOcupado();
-            if (motivo && EntradaHabilitada(agora, numero))
+            if (motivo && EntradaHabilitada(agora.semTrabalho(), numero))
                 mensagem(QString::fromUtf16(motivo), caixas::Aviso);
             return;
         }

@@ -219,17 +219,68 @@ TEST_F(CopyMove, Refusals)
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 
+// A file at the copy's name is replaced when the user says so, once the
+// copy is whole and only while it is still the file the user was asked
+// about; whatever happens under the question or to the copy, no file is lost.
 TEST_F(CopyMove, AnExistingFileReplacedWhenTheUserSaysSo)
 {
-    const QString existing = writeFile(target + QStringLiteral("Clipe.mp3"), "antigo");
-    // The file panel's "Copiar para".
-    grid->setRow(row);
-    plat::queueModalAnswer(plat::ModalAnswer::folder(target));
-    answer(6); // replace
-    answer(1);
-    commands->lblOpcao_Click(1);
-    EXPECT_EQ(QFileInfo(existing).size(), 4096);
-    EXPECT_TRUE(shown(QStringLiteral("Deseja substituí-lo?")));
+    copier->real = std::make_shared<vidlark::CopyFileCopier>();
+    const QString existing = target + QStringLiteral("Clipe.mp3");
+    const QString numbered = target + QStringLiteral("Clipe(1).mp3");
+    enum class Meanwhile { Nothing, ACopyStarts, TheUserWritesTheFileAnew, TheCopyFails };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        const char* atTheName; // what the name holds afterwards
+        bool numberedCopy; // the copy kept beside it, at the next free name
+    };
+    const Case cases[] = {
+        {"nothing under the question", Meanwhile::Nothing, "copy", false},
+        {"a copy starts under the question", Meanwhile::ACopyStarts, "antigo", false},
+        {"the user writes the file anew under the question", Meanwhile::TheUserWritesTheFileAnew, "novo", true},
+        {"the copy fails", Meanwhile::TheCopyFails, "antigo", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(existing, "antigo");
+        plat::clearModalRequests();
+        plat::ModalAnswer replace = plat::ModalAnswer::messageBox(6);
+        replace.whileShown = [&] {
+            if (c.meanwhile == Meanwhile::ACopyStarts)
+                ++core->Copiando;
+            if (c.meanwhile == Meanwhile::TheUserWritesTheFileAnew) {
+                QFile::remove(existing);
+                writeFile(existing, "novo");
+            }
+        };
+        // The copy fails: its source is out of the way while it runs.
+        const QString aside = source + QStringLiteral(".fora");
+        copier->during = [&] {
+            if (c.meanwhile == Meanwhile::TheCopyFails)
+                QFile::rename(source, aside);
+        };
+        // The file panel's "Copiar para".
+        grid->setRow(row);
+        plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+        plat::queueModalAnswer(replace);
+        answer(1);
+        answer(1);
+        commands->lblOpcao_Click(1);
+        plat::clearModalAnswers();
+        if (c.meanwhile == Meanwhile::ACopyStarts)
+            --core->Copiando;
+        if (c.meanwhile == Meanwhile::TheCopyFails)
+            QFile::rename(aside, source);
+        EXPECT_TRUE(shown(QStringLiteral("Deseja substituí-lo?")));
+        const QString held = readFile(existing);
+        EXPECT_EQ(held.size() == 4096 ? QStringLiteral("copy") : held, QString::fromUtf8(c.atTheName));
+        EXPECT_EQ(QFileInfo(numbered).size(), c.numberedCopy ? 4096 : 0);
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), c.numberedCopy ? 2 : 1);
+        EXPECT_EQ(QFileInfo(source).size(), 4096);
+        for (const QFileInfo& f : QDir(target).entryInfoList(QDir::Files | QDir::Hidden))
+            QFile::remove(f.filePath());
+    }
+    copier->during = nullptr;
 }
 
 TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
