@@ -128,14 +128,12 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        source = folder + QStringLiteral("Clipe.mp3");
-        selected = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
-        finishedFile(selected, source, QByteArray(4096, 'm'));
+        selected = addFinishedClip();
+        source = grid->CellText(selected, Arquivo);
         selectedKey = grid->RowData(selected);
         atWork = addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Baixado"));
         atWorkKey = grid->RowData(atWork);
-        target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
-        QDir().mkpath(target);
+        target = targetFolder();
         list = writeFile(home.filePath(QStringLiteral("lista.Tb")), rowAsWritten("9", "Lida", vidlark::kNaoConverter));
         // A row of a preset after the first: the read looks it up between the two.
         const QString preset = QStringLiteral("[Audio] MP3 192Kbps");

@@ -133,6 +133,22 @@ public:
         EXPECT_TRUE(vidlark::FinishedFiles::record(path, vidlark::DonoDaLinha(core->grid(), row, true))) << path.toStdString();
         return path;
     }
+    // A finished row whose file (Clipe.mp3, 4,096 bytes) the program
+    // recorded as its own: the row a copy or move acts on.
+    int32_t addFinishedClip()
+    {
+        const QString file = folder + QStringLiteral("Clipe.mp3");
+        const int32_t row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), file);
+        finishedFile(row, file, QByteArray(4096, 'm'));
+        return row;
+    }
+    // The folder a copy or move goes to, made.
+    QString targetFolder() const
+    {
+        const QString target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
+        QDir().mkpath(target);
+        return target;
+    }
     // The list's context menu on the row, the entry chosen by its caption
     // ("" dismisses it), through the grid's right button.
     void menu(int32_t row, const QString& entry)

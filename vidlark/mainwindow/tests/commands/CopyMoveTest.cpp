@@ -19,11 +19,9 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        source = folder + QStringLiteral("Clipe.mp3");
-        row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Clipe"), QStringLiteral("100%"), source);
-        finishedFile(row, source, QByteArray(4096, 'm'));
-        target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
-        QDir().mkpath(target);
+        row = addFinishedClip();
+        source = grid->CellText(row, Arquivo);
+        target = targetFolder();
         copier->during = [this] {
             barShownDuringCopy = form->ProgressCopyMove()->Visible();
             copyingDuringCopy = core->Copiando;
