@@ -202,8 +202,9 @@ struct ChildStreams {
         ::_exit(127);
     if (ownGroup && ::setpgid(0, 0) != 0)
         fail(errno);
-    // Default signal dispositions and nothing blocked, whatever this
-    // process ignores or blocks.
+    // Default signal dispositions and only then nothing blocked (every
+    // signal came blocked through the fork), whatever this process ignores
+    // or blocks.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig)
@@ -244,15 +245,23 @@ int forkChild(const SpawnRequest& request, const ChildStreams& streams, pid_t& p
     if (!makePipe(report))
         return errno != 0 ? errno : EMFILE;
     const pid_t parent = ::getpid();
+    // Every signal held across the fork: until the child has set the default
+    // dispositions, a signal would run this program's handlers in it (the
+    // end signals' cleanups and close). The child unblocks them after that.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     pid = ::fork();
-    if (pid < 0) {
-        const int error = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return error;
-    }
+    const int forkError = errno;
     if (pid == 0)
         becomeChild(request, streams, ownGroup, tied ? parent : 0, report[1]);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (pid < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return forkError;
+    }
     ::close(report[1]);
     int code = 0;
     ssize_t got;
