@@ -62,23 +62,29 @@ bool raiseAboveStandard(int& fd)
     if (fd > 2)
         return true;
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int code = errno;
     ::close(fd);
     fd = moved;
+    errno = code;
     return fd >= 0;
 }
 
-bool makePipe(int ends[2])
+// 0, or the errno of the failure (the ends are then -1).
+int makePipe(int ends[2])
 {
     if (::pipe2(ends, O_CLOEXEC) != 0) {
+        const int code = errno;
         ends[0] = ends[1] = -1;
-        return false;
+        return code;
     }
     if (!raiseAboveStandard(ends[0]) || !raiseAboveStandard(ends[1])) {
+        // Taken before the closes, which may change errno.
+        const int code = errno != 0 ? errno : EMFILE;
         closeFd(ends[0]);
         closeFd(ends[1]);
-        return false;
+        return code;
     }
-    return true;
+    return 0;
 }
 
 void setNonBlocking(int fd)
@@ -197,9 +203,14 @@ struct ChildStreams {
 {
     const auto fail = [report](int code) { failChild(report, code); };
     // Ends with the program however the program ends (a kill -9 too), and
-    // at once if the program ended before this was asked.
-    if (tiedTo != 0 && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != tiedTo))
-        ::_exit(127);
+    // at once if the program ended before this was asked: nobody reads the
+    // report then.
+    if (tiedTo != 0) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            fail(errno);
+        if (::getppid() != tiedTo)
+            ::_exit(127);
+    }
     if (ownGroup && ::setpgid(0, 0) != 0)
         fail(errno);
     // Default signal dispositions and only then nothing blocked (every
@@ -242,8 +253,8 @@ int forkChild(const SpawnRequest& request, const ChildStreams& streams, pid_t& p
 {
     // Above 0, 1 and 2, which the child's streams take.
     int report[2];
-    if (!makePipe(report))
-        return errno != 0 ? errno : EMFILE;
+    if (const int code = makePipe(report); code != 0)
+        return code;
     const pid_t parent = ::getpid();
     // Every signal held across the fork: until the child has set the default
     // dispositions, a signal would run this program's handlers in it (the
@@ -731,13 +742,14 @@ Result<qint64> ChildProcess::start(const ChildProcessOptions& options)
             closeFd(pair[1]);
         }
     };
-    bool piped = makePipe(wake) && makePipe(out);
-    if (piped && options.output == OutputRouting::Separate)
-        piped = makePipe(err);
-    if (piped && options.input == InputRouting::Pipe)
-        piped = makePipe(in);
-    if (!piped) {
-        const int code = errno;
+    int code = makePipe(wake);
+    if (code == 0)
+        code = makePipe(out);
+    if (code == 0 && options.output == OutputRouting::Separate)
+        code = makePipe(err);
+    if (code == 0 && options.input == InputRouting::Pipe)
+        code = makePipe(in);
+    if (code != 0) {
         closeAll();
         return Error(ErrorNumber::PathFileAccessError,
                      QStringLiteral("cannot create pipes for %1 (%2)").arg(options.program, QString::fromLocal8Bit(std::strerror(code))));

@@ -8,7 +8,13 @@
 #include <memory>
 #include <thread>
 
+#include <cstddef>
+
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -548,4 +554,49 @@ TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
     EXPECT_FALSE(runs(ids[1])) << "started from a thread that ended";
     EXPECT_TRUE(runs(ids[2])) << "detached";
     ::kill(ids[2], SIGKILL);
+}
+
+namespace {
+
+// From now on prctl(PR_SET_PDEATHSIG) fails with `code`, in this process
+// and in every process it starts.
+bool refuseDeathSignal(int code)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_prctl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, PR_SET_PDEATHSIG, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(code) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
+
+// A child that cannot be tied to the program is not started: the start
+// fails with the cause, rather than handing out the id of a process that
+// has already ended.
+TEST(ChildProcess, AChildThatCannotBeTiedToTheProgramIsNotStarted)
+{
+    // In a process of its own: the refusal cannot be undone.
+    const pid_t tester = ::fork();
+    ASSERT_GE(tester, 0);
+    if (tester == 0) {
+        if (!refuseDeathSignal(ENOMEM))
+            ::_exit(3);
+        ChildProcess child;
+        const Result<qint64> started = child.start(shell(QStringLiteral("sleep 60")));
+        if (started.ok()) {
+            child.kill();
+            ::_exit(1);
+        }
+        ::_exit(started.error().number == static_cast<int>(ErrorNumber::OutOfMemory) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(tester, &status, 0), tester);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: started, 2: another error, 3: no filter";
 }
