@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -539,6 +540,18 @@ TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
     }
     ::close(report[1]);
     pid_t ids[3] = {};
+    // However the test leaves: the starter killed and reaped by its id (its
+    // tied children go with it), the detached child killed by its id.
+    pid_t running = starter;
+    const auto endAll = qScopeGuard([&] {
+        if (running > 0) {
+            ::kill(running, SIGKILL);
+            int status = 0;
+            ::waitpid(running, &status, 0);
+        }
+        if (ids[2] > 0)
+            ::kill(ids[2], SIGKILL);
+    });
     ASSERT_EQ(::read(report[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
     ::close(report[0]);
     for (const pid_t id : ids)
@@ -547,13 +560,13 @@ TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
     ::kill(starter, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    running = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while ((runs(ids[0]) || runs(ids[1])) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(runs(ids[0])) << "started from the main thread";
     EXPECT_FALSE(runs(ids[1])) << "started from a thread that ended";
     EXPECT_TRUE(runs(ids[2])) << "detached";
-    ::kill(ids[2], SIGKILL);
 }
 
 namespace {
