@@ -1,5 +1,6 @@
 #include "platform/shell/RunFolder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,9 @@ std::mutex g_runMutex;
 QByteArray g_folder;
 QString g_runs;
 int g_runLock = -1;
+// The process that made the folder: a forked copy of it that calls exit()
+// leaves the folder to it.
+std::atomic<pid_t> g_folderMaker{0};
 
 // The descriptor and the name still lead to the same file (a clean-up may
 // have taken the folder between the lock's creation and its locking).
@@ -48,6 +52,8 @@ void removeTree(const QByteArray& folder)
 
 void removeOwnFolder()
 {
+    if (g_folderMaker.load() != ::getpid())
+        return;
     std::lock_guard lock(g_runMutex);
     if (!g_folder.isEmpty())
         removeTree(g_folder);
@@ -68,6 +74,7 @@ QByteArray makeRunFolder(const QString& runs)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillAt(fd, lockPath)) {
             g_runLock = fd;
+            g_folderMaker.store(::getpid());
             static const bool removedAtExit = std::atexit(removeOwnFolder) == 0;
             (void)removedAtExit;
             return folder;

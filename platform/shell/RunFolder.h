@@ -4,10 +4,11 @@
 // held for as long as the process lives by a lock on the file "lock" in it.
 // What a run makes for its own time only (a conversion's pieces, a burn's
 // project, an image's staged tree, a document's conversion) goes there, one
-// folder per engine, and goes with the folder when the process exits. A run
-// killed outright leaves its folder behind with a lock nobody holds: the
-// next start removes it (removeEndedRunFolders). A copy of the program still
-// running holds its own folder's lock, and keeps its folder.
+// folder per engine, and goes with the folder when the process that made it
+// exits (a forked copy of it that exits leaves it). A run killed outright
+// leaves its folder behind with a lock nobody holds: the next start removes
+// it (removeEndedRunFolders). A copy of the program still running holds its
+// own folder's lock, and keeps its folder.
 
 #include <QString>
 

@@ -6,10 +6,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -137,4 +140,20 @@ TEST(RunFolderChild, HoldsItsFolder)
     std::string line;
     while (std::getline(std::cin, line)) {
     }
+}
+
+// A forked copy of the process that ends through exit() leaves the run's
+// folder to the process that made it, which still uses it.
+TEST(RunFolder, AForkedCopyThatExitsLeavesTheFolderAlone)
+{
+    testing_support::TempHome home;
+    const plat::Result<QString> own = plat::runWorkFolder(QStringLiteral("burner"));
+    ASSERT_TRUE(own.ok());
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0)
+        std::exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    EXPECT_TRUE(QFileInfo(own.value()).isDir());
 }
