@@ -88,8 +88,8 @@ std::optional<Error> checkPrivateFolder(int fd, const QString& path)
     return std::nullopt;
 }
 
-// Opens (creating when missing) the folder `name` inside `parentFd` without
-// following a link, and checks it is private.
+} // namespace
+
 Result<int> openPrivateFolderAt(int parentFd, const QByteArray& name, const QString& shownPath, bool create)
 {
     if (create && ::mkdirat(parentFd, name.constData(), 0700) != 0 && errno != EEXIST)
@@ -111,6 +111,8 @@ Result<int> openPrivateFolderAt(int parentFd, const QByteArray& name, const QStr
     }
     return fd;
 }
+
+namespace {
 
 QString workFolderPath()
 {
@@ -136,12 +138,12 @@ Result<int> openWorkFolder(QString& path)
     return fd;
 }
 
+} // namespace
+
 bool validFolderName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(u'\0'));
 }
-
-} // namespace
 
 QString programFolder()
 {

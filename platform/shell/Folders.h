@@ -16,6 +16,7 @@
 // $XDG_CACHE_HOME/vidlark/work (relative XDG values are ignored, as the XDG
 // rules say, in favour of ~/.local/share, ~/.config and ~/.cache).
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/runtime/Errors.h"
@@ -54,6 +55,15 @@ QString downloadsFolder();
 Result<QString> workFolder();
 // The work folder of one engine, `engine` a plain folder name ("download").
 Result<QString> engineWorkFolder(const QString& engine);
+
+// A plain folder name: not empty, "." or "..", and without "/" or NUL.
+bool validFolderName(const QString& name);
+// Opens the folder `name` inside the folder `parentFd` (making it, mode
+// 0700, when missing and `create`) without following a link, and checks it
+// as the work folder is checked: a link, no folder, or another user's is
+// refused (PermissionDenied); one open to others is closed to them.
+// `shownPath` names it in errors. A descriptor the caller closes.
+Result<int> openPrivateFolderAt(int parentFd, const QByteArray& name, const QString& shownPath, bool create);
 
 enum class WorkFileMode {
     Read,      // an existing file, read only

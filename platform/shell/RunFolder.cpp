@@ -84,17 +84,12 @@ QByteArray makeRunFolder(const QString& runs)
     return {};
 }
 
-bool validEngine(const QString& engine)
-{
-    return !engine.isEmpty() && engine != u"." && engine != u".." && engine != QLatin1String(kLockName)
-           && !engine.contains(u'/') && !engine.contains(QChar(u'\0'));
-}
-
 } // namespace
 
 Result<QString> runWorkFolder(const QString& engine)
 {
-    if (!validEngine(engine))
+    // "lock" is the run's lock file.
+    if (!validFolderName(engine) || engine == QLatin1String(kLockName))
         return Error(ErrorNumber::InvalidCall, QStringLiteral("not a folder name: %1").arg(engine));
     const Result<QString> runs = engineWorkFolder(QStringLiteral("runs"));
     if (!runs)
@@ -109,13 +104,17 @@ Result<QString> runWorkFolder(const QString& engine)
         if (g_folder.isEmpty())
             return Error(ErrorNumber::PathFileAccessError, QStringLiteral("the run's work folder could not be made in %1").arg(runs.value()));
     }
-    const QByteArray folder = g_folder + '/' + QFile::encodeName(engine);
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return Error(ErrorNumber::PathFileAccessError, QStringLiteral("the work folder %1 could not be made").arg(QFile::decodeName(folder)));
-    struct stat made {};
-    if (::lstat(folder.constData(), &made) != 0 || !S_ISDIR(made.st_mode))
-        return Error(ErrorNumber::PermissionDenied, QStringLiteral("not a folder: %1").arg(QFile::decodeName(folder)));
-    return QFile::decodeName(folder);
+    const QByteArray name = QFile::encodeName(engine);
+    const QString folder = QFile::decodeName(g_folder + '/' + name);
+    const int runFd = ::open(g_folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (runFd < 0)
+        return Error(ErrorNumber::PathFileAccessError, QStringLiteral("the work folder %1 could not be made").arg(folder));
+    const Result<int> fd = openPrivateFolderAt(runFd, name, folder, true);
+    ::close(runFd);
+    if (!fd)
+        return fd.error();
+    ::close(fd.value());
+    return folder;
 }
 
 int removeEndedRunFolders()

@@ -157,3 +157,32 @@ TEST(RunFolder, AForkedCopyThatExitsLeavesTheFolderAlone)
     ASSERT_EQ(::waitpid(copy, &status, 0), copy);
     EXPECT_TRUE(QFileInfo(own.value()).isDir());
 }
+
+// An engine's folder is checked as the work folder is: one left open to
+// others is closed to them, and a link or a file in its place is refused,
+// with what the link leads to left as it was.
+TEST(RunFolder, AnEngineFolderIsPrivateAndNeverALink)
+{
+    testing_support::TempHome home;
+    const plat::Result<QString> own = plat::runWorkFolder(QStringLiteral("burner"));
+    ASSERT_TRUE(own.ok());
+    const QByteArray ownPath = QFile::encodeName(own.value());
+    ASSERT_EQ(::chmod(ownPath.constData(), 0755), 0);
+    EXPECT_EQ(plat::runWorkFolder(QStringLiteral("burner")).value(), own.value());
+    struct stat made {};
+    ASSERT_EQ(::stat(ownPath.constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+
+    const QString run = QFileInfo(own.value()).path();
+    const QString users = home.filePath(QStringLiteral("Pasta"));
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_TRUE(QFile::link(users, run + QStringLiteral("/ffmpeg")));
+    writeFile(run + QStringLiteral("/disc"), "");
+    for (const char* planted : {"ffmpeg", "disc"}) {
+        const plat::Result<QString> refused = plat::runWorkFolder(QString::fromUtf8(planted));
+        ASSERT_FALSE(refused.ok()) << planted;
+        EXPECT_EQ(refused.error().number, static_cast<int>(ErrorNumber::PermissionDenied)) << planted;
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(users).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0755u);
+}
