@@ -28,31 +28,6 @@ namespace vidlark {
 
 namespace {
 
-// Holds the file's name among those being read while it is read.
-class Lendo {
-public:
-    Lendo(std::multiset<QString>& lendo, QString chave) : m_lendo(lendo), m_at(lendo.insert(std::move(chave))) {}
-    ~Lendo() { m_lendo.erase(m_at); }
-    Lendo(const Lendo&) = delete;
-    Lendo& operator=(const Lendo&) = delete;
-
-private:
-    std::multiset<QString>& m_lendo;
-    std::multiset<QString>::iterator m_at;
-};
-
-// Counts a piece of work under way while it lasts.
-class Contagem {
-public:
-    explicit Contagem(int& n) : m_n(n) { ++m_n; }
-    ~Contagem() { --m_n; }
-    Contagem(const Contagem&) = delete;
-    Contagem& operator=(const Contagem&) = delete;
-
-private:
-    int& m_n;
-};
-
 // Long work on the interface thread, in slices: between two, the message
 // loop runs, so the window answers and a timer fires.
 class Fatias {
@@ -162,12 +137,11 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     // What was asked to be saved (an export of this very file, say) is on
     // disk before the file is read.
     GravarPendentesAgora();
-    const Lendo lendo(m_listasLendo, chave);
-    const Contagem importando(m_importacoes);
+    m_listaLendo = chave;
     // What waited for the read goes on once it is over, however it ends.
     const std::unique_ptr<MainWindowCore, void (*)(MainWindowCore*)> aoTerminar(this, [](MainWindowCore* core) {
-        if (core->m_importacoes == 1)
-            core->leituraTerminou();
+        core->m_listaLendo.reset();
+        core->leituraTerminou();
     });
     IDownloadGrid& g = grid();
     g.setRedraw(false);

@@ -24,7 +24,7 @@ void MainWindowCore::prepararGravador()
     lista.ordem = [this] { return grid().RowOrderChanges() + m_chavesEmLeitura.esvaziada(); };
     lista.emLeitura = [this](int32_t row) { return !m_chavesEmLeitura.empty() && m_chavesEmLeitura.count(grid().RowData(row)); };
     lista.lendoLista = [this] { return ImportandoLista(); };
-    lista.lendoArquivo = [this](const QString& chave) { return m_listasLendo.count(chave) > 0; };
+    lista.lendoArquivo = [this](const QString& chave) { return m_listaLendo == chave; };
     lista.caminhoLista = [this] { return CaminhoLista; };
     lista.listaPorLer = [this] { return ListaPorLer; };
     lista.ativa = [this] { return !gone(); };

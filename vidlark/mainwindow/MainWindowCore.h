@@ -25,9 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <QString>
@@ -256,7 +254,7 @@ public:
     bool ImportarTb(const QString& Caminho);
     // A list file is being read into the list: the queue and the list-wide
     // commands wait for it, and the list is not saved meanwhile.
-    bool ImportandoLista() const { return m_importacoes > 0; }
+    bool ImportandoLista() const { return m_listaLendo.has_value(); }
     // Runs the task now, or once the read under way has ended (on the
     // loop's next pass after it): what must not start inside a read (a
     // second copy's list) waits for it.
@@ -328,12 +326,10 @@ private:
     bool m_erroArquivo = false;
     // The engine reported an error for the row being downloaded.
     bool m_erroNaLinha = false;
-    // List files (their absolute paths) being read, and those this run did
-    // not read whole (refused, or lines skipped): never written over as they are.
-    std::multiset<QString> m_listasLendo;
-    // Imports under way: one at a time, a second is refused (or waits,
-    // m_aposLeitura).
-    int m_importacoes = 0;
+    // The list file being read (its key, ChaveListaTb): one at a time, a
+    // second is refused (or waits, m_aposLeitura), and the file is not
+    // written over while it is read.
+    std::optional<QString> m_listaLendo;
     std::vector<std::function<void()>> m_aposLeitura;
     // The keys of the rows the read under way added so far: no save
     // writes them before they are all in.
