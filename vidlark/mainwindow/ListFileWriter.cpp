@@ -12,6 +12,8 @@ namespace vidlark {
 
 struct ListFileWriter::Job {
     std::optional<NovaListaTb> arquivo;
+    // Made when the file there is to be kept first.
+    std::optional<CopiaGuardada> copia;
     Outcome outcome;
 };
 
@@ -41,11 +43,13 @@ ListFileWriter::~ListFileWriter()
 uint64_t ListFileWriter::begin(const QString& caminho, bool guardarAntes)
 {
     const uint64_t job = m_nextJob++;
-    // The temporary file is made here, on the interface thread, where the
-    // program's record of partial files hears of it.
+    // The temporary files are made here, on the interface thread, where the
+    // program's record of partial files hears of them.
     auto novo = std::make_unique<Job>();
     novo->arquivo.emplace(caminho);
-    push({Step::Begin, job, caminho, guardarAntes, {}, std::move(novo)});
+    if (guardarAntes)
+        novo->copia.emplace(caminho);
+    push({Step::Begin, job, caminho, false, {}, std::move(novo)});
     return job;
 }
 
@@ -126,8 +130,8 @@ void ListFileWriter::work(Step& step)
     switch (step.kind) {
     case Step::Begin: {
         std::unique_ptr<Job> job = std::move(step.novo);
-        if (step.flag && NomeOcupado(step.caminho)) {
-            job->outcome.guardada = GuardarCopia(step.caminho);
+        if (job->copia && NomeOcupado(step.caminho)) {
+            job->outcome.guardada = job->copia->guardar();
             if (job->outcome.guardada.isEmpty())
                 job->outcome.erro = NumeroErroArquivo(errno, step.caminho);
         }

@@ -12,9 +12,10 @@
 // after a job ended.
 //
 // Every member is called on the interface thread. When no thread can be
-// started, the work is done in the calls themselves. A job's temporary file
-// is made in begin() and let go of in takeEnded(), both on the interface
-// thread, which the program's record of partial files serves.
+// started, the work is done in the calls themselves. A job's temporary files
+// (the list's, and the kept copy's) are made in begin() and let go of in
+// takeEnded(), both on the interface thread, which the program's record of
+// partial files serves.
 
 #include <condition_variable>
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
     ListFileWriter& operator=(const ListFileWriter&) = delete;
 
     // A new job writing `caminho`. `guardarAntes`: whatever holds the name
-    // now is kept under a new name first (GuardarCopia).
+    // now is kept under a new name first (CopiaGuardada).
     uint64_t begin(const QString& caminho, bool guardarAntes);
     void append(uint64_t job, QByteArray bytes);
     // The job ends: written when `escrever`, else dropped.
@@ -71,7 +72,7 @@ private:
         enum Kind { Begin, Append, End } kind;
         uint64_t job = 0;
         QString caminho;
-        bool flag = false; // Begin: keep the file first; End: write it
+        bool flag = false; // End: write it
         QByteArray bytes;
         std::unique_ptr<Job> novo; // Begin: the job, its temporary file made
     };

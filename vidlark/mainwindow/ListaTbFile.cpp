@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "platform/runtime/FreeName.h"
 #include "platform/runtime/KeptAside.h"
@@ -26,8 +25,6 @@ constexpr int64_t kBloco = 64 * 1024;
 // A read of a list takes this much at a time: a few milliseconds' work.
 constexpr int64_t kBlocoLeitura = 1024 * 1024;
 constexpr int32_t kErroAcesso = 75;
-// Names tried for a temporary file before giving up.
-constexpr int kTentativas = 1000;
 
 QString motivo(const struct stat& st)
 {
@@ -55,24 +52,6 @@ int abrir(const QByteArray& name, int flags, mode_t mode = 0)
     return fd;
 }
 
-// The temporary file of a write of `caminho` is named after it: a dot and
-// sixteen hexadecimal digits.
-constexpr qsizetype kDigitosTemporario = 16;
-
-// A new file beside `caminho` that nothing held, made by this call.
-int temporarioAoLado(const QString& caminho, QByteArray& nome)
-{
-    for (int i = 0; i < kTentativas; ++i) {
-        nome = QFile::encodeName(caminho + QLatin1Char('.')
-                                 + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kDigitosTemporario, u'0'));
-        const int fd = abrir(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // The names a file is kept under: "lista.Tb.bak", "lista.Tb(1).bak"...
 QString nomeGuardado(const QString& caminho, int i)
 {
@@ -85,42 +64,6 @@ QString darNomeGuardado(const QByteArray& de, const QString& caminho)
 {
     return plat::takeFreeName([&](int i) { return nomeGuardado(caminho, i); },
                               [&](const QString& novo) { return plat::renameWithoutReplacing(QFile::decodeName(de), novo); });
-}
-
-// A copy of the regular file `de` under the first kept name nothing holds,
-// made whole under a temporary name first; that name, or empty (errno set).
-QString copiarComNomeGuardado(const QByteArray& de, const QString& caminho)
-{
-    const int origem = abrir(de, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (origem < 0)
-        return QString();
-    QByteArray temporario;
-    const int destino = temporarioAoLado(caminho, temporario);
-    bool inteiro = destino >= 0;
-    QByteArray bloco(kBloco, Qt::Uninitialized);
-    while (inteiro) {
-        const ssize_t n = ::read(origem, bloco.data(), static_cast<size_t>(bloco.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            inteiro = n == 0;
-            break;
-        }
-        if (const std::optional<int> error = writeAll(destino, bloco.constData(), n)) {
-            errno = *error;
-            inteiro = false;
-        }
-    }
-    inteiro = inteiro && ::fsync(destino) == 0;
-    if (destino >= 0 && ::close(destino) != 0)
-        inteiro = false;
-    const QString novo = inteiro ? darNomeGuardado(temporario, caminho) : QString();
-    const int error = errno;
-    if (novo.isEmpty() && destino >= 0)
-        ::unlink(temporario.constData());
-    ::close(origem);
-    errno = error;
-    return novo;
 }
 
 } // namespace
@@ -323,20 +266,75 @@ QString GuardarComNovoNome(const QString& caminho)
     return darNomeGuardado(de, caminho);
 }
 
-QString GuardarCopia(const QString& caminho)
+CopiaGuardada::CopiaGuardada(const QString& caminho) : m_caminho(caminho)
+{
+    plat::MadePartialFile feito = plat::makeHiddenPartialFile(QFile::encodeName(caminho), false);
+    m_fd = feito.fd;
+    m_erroTemporario = feito.fd < 0 ? feito.error : 0;
+    m_temporario = std::move(feito.file);
+}
+
+CopiaGuardada::~CopiaGuardada()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    // Under its kept name now: no partial file any more.
+    if (m_copiado)
+        m_temporario.keep();
+    else
+        m_temporario.remove();
+}
+
+QString CopiaGuardada::guardar()
 {
     struct stat st {};
-    if (!lstatOf(caminho, st))
+    if (!lstatOf(m_caminho, st))
         return QString();
     if (!S_ISREG(st.st_mode))
-        return GuardarComNovoNome(caminho);
-    const QByteArray de = QFile::encodeName(caminho);
-    const QString novo = plat::takeFreeName([&](int i) { return nomeGuardado(caminho, i); },
+        return GuardarComNovoNome(m_caminho);
+    const QByteArray de = QFile::encodeName(m_caminho);
+    const QString novo = plat::takeFreeName([&](int i) { return nomeGuardado(m_caminho, i); },
                                             [&](const QString& nome) { return ::link(de.constData(), QFile::encodeName(nome).constData()) == 0; });
     if (!novo.isEmpty() || errno == EEXIST)
         return novo;
     // No second name here (a file system without links): a copy.
-    return copiarComNomeGuardado(de, caminho);
+    return copiar(de);
+}
+
+QString CopiaGuardada::copiar(const QByteArray& de)
+{
+    const int destino = std::exchange(m_fd, -1);
+    if (destino < 0) {
+        errno = m_erroTemporario;
+        return QString();
+    }
+    const int origem = abrir(de, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    bool inteiro = origem >= 0;
+    QByteArray bloco(kBloco, Qt::Uninitialized);
+    while (inteiro) {
+        const ssize_t n = ::read(origem, bloco.data(), static_cast<size_t>(bloco.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            inteiro = n == 0;
+            break;
+        }
+        if (const std::optional<int> error = writeAll(destino, bloco.constData(), n)) {
+            errno = *error;
+            inteiro = false;
+        }
+    }
+    inteiro = inteiro && ::fsync(destino) == 0;
+    if (::close(destino) != 0)
+        inteiro = false;
+    const QString novo = inteiro ? darNomeGuardado(m_temporario.path(), m_caminho) : QString();
+    const int error = errno;
+    if (origem >= 0)
+        ::close(origem);
+    // What is left of a failed copy goes with the holder.
+    m_copiado = !novo.isEmpty();
+    errno = error;
+    return novo;
 }
 
 } // namespace vidlark

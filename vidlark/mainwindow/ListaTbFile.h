@@ -84,8 +84,8 @@ QString ChaveListaTb(const QString& caminho);
 // empty when nothing there stands against it (no file at all included).
 QString MotivoRecusaListaTb(const QString& caminho);
 
-// A new list file being written: its bytes go to a temporary file beside
-// `caminho` ("<name>.<16 hexadecimal digits>"), and concluir() flushes it
+// A new list file being written: its bytes go to a hidden temporary file
+// beside `caminho` (".<name>.<hex>.part"), and concluir() flushes it
 // to the disk and gives it the name. The temporary file is made by the
 // constructor, on the calling thread, as one of the program's partial
 // files (platform/runtime/PartialFiles.h): the program's record of them
@@ -137,7 +137,30 @@ QString GuardarComNovoNome(const QString& caminho);
 // Keeps what holds `caminho` under such a name before it is replaced: a
 // regular file stays in place and gets the new name too (a second link to
 // it, or a copy where the folder allows no links); anything else is moved
-// there, as GuardarComNovoNome does. The new path, or empty (errno set).
-QString GuardarCopia(const QString& caminho);
+// there, as GuardarComNovoNome does. A copy is made whole in a hidden
+// temporary file beside `caminho` first, made by the constructor on the
+// calling thread as NovaListaTb's is, so that what a process killed during
+// the copy leaves is removed at the next start; the destructor keeps it
+// when it took its kept name, else removes it, and the record hears of
+// that on the thread that drops the holder.
+class CopiaGuardada {
+public:
+    explicit CopiaGuardada(const QString& caminho);
+    ~CopiaGuardada();
+    CopiaGuardada(const CopiaGuardada&) = delete;
+    CopiaGuardada& operator=(const CopiaGuardada&) = delete;
+
+    // Once: the new path, or empty (errno set).
+    QString guardar();
+
+private:
+    QString copiar(const QByteArray& de);
+
+    QString m_caminho;
+    plat::PartialFile m_temporario;
+    int m_fd = -1;
+    int m_erroTemporario = 0;
+    bool m_copiado = false;
+};
 
 } // namespace vidlark

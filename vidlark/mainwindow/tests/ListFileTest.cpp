@@ -330,6 +330,8 @@ TEST_F(ListFile, AListNotReadWholeIsKeptUnderANewNameBeforeItIsWritten)
         ASSERT_EQ(host->boxes.size(), 1u);
         EXPECT_TRUE(host->boxes[0].prompt.contains(QStringLiteral("guardado como <b>") + c.kept)) << host->boxes[0].prompt.toStdString();
         EXPECT_EQ(read(victim), QByteArray("echo seguro\n"));
+        const QStringList hidden = QDir(home.path()).entryList({QStringLiteral(".ListaPessoal*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        EXPECT_EQ(hidden.join(u' ').toStdString(), "") << "no temporary file is left beside the list";
         if (c.kept != padrao + QStringLiteral(".bak")) {
             EXPECT_EQ(shape(padrao + QStringLiteral(".bak")), backupBefore) << "what held the backup's name is left as it was";
         }
