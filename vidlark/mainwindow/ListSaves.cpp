@@ -228,18 +228,19 @@ void GravadorDaLista::continuar(bool fatia)
     QByteArray pedaco;
     const int32_t linhas = m_lista.linhas();
     while (atual.proxima < linhas) {
-        // A read under way is written whole or not at all: not yet.
+        // A read under way is written whole or not at all: not yet (its
+        // rows passed over count towards the slice all the same).
         const int32_t row = atual.proxima++;
-        if (m_lista.emLeitura(row))
-            continue;
-        m_lista.linhaListaTb(row, campos, pedaco);
-        atual.algumaLinha = true;
-        if (pedaco.size() >= kPedaco) {
-            if (!fatia)
-                w.waitBelow(2 * kPedaco);
-            w.append(atual.job, std::exchange(pedaco, QByteArray()));
-            if (fatia && escritorAtrasado())
-                break;
+        if (!m_lista.emLeitura(row)) {
+            m_lista.linhaListaTb(row, campos, pedaco);
+            atual.algumaLinha = true;
+            if (pedaco.size() >= kPedaco) {
+                if (!fatia)
+                    w.waitBelow(2 * kPedaco);
+                w.append(atual.job, std::exchange(pedaco, QByteArray()));
+                if (fatia && escritorAtrasado())
+                    break;
+            }
         }
         if (fatia && atual.proxima % 64 == 0 && relogio.elapsed() >= kFatiaMs)
             break;
