@@ -191,6 +191,8 @@ private:
     void onOutput(const QString& piece);
     void analyse(const QString& text);
 
+    // The engine's private work folder, with its '/' at the end (so that
+    // only its own files start with it, not a sibling's); empty until made.
     QString m_pastaTrabalho;
     QString m_arquivoEntrada;
     QStringList m_arquivosJuncao;
