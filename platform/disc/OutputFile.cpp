@@ -46,32 +46,26 @@ int OutputFile::create(BurnError& error)
         error = systemError(m_path, made.error, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;
     }
-    const int fd = made.fd;
-    m_temporary = QFile::decodeName(made.file.path());
     m_partial = std::move(made.file);
-    return fd;
+    return made.fd;
 }
 
 bool OutputFile::commit(BurnError& error)
 {
-    if (m_temporary.isEmpty())
+    if (m_partial.path().isEmpty())
         return false;
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (::rename(m_partial.path().constData(), QFile::encodeName(m_path).constData()) != 0) {
         error = systemError(m_path, errno, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
         discard();
         return false;
     }
     m_partial.keep();
-    m_temporary.clear();
     return true;
 }
 
 void OutputFile::discard()
 {
-    if (m_temporary.isEmpty())
-        return;
     m_partial.remove();
-    m_temporary.clear();
 }
 
 } // namespace plat::disc

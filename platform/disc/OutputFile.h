@@ -7,6 +7,7 @@
 // and the program's record of them removes it at the next start after a
 // kill.
 
+#include <QFile>
 #include <QString>
 
 #include "platform/disc/DiscTypes.h"
@@ -24,7 +25,7 @@ public:
     // Makes the temporary file (with the permissions a new file of the
     // user gets) and returns its descriptor; -1 with `error` set on failure.
     int create(BurnError& error);
-    const QString& temporaryPath() const { return m_temporary; }
+    QString temporaryPath() const { return QFile::decodeName(m_partial.path()); }
     const QString& path() const { return m_path; }
     // Renames the temporary file into place; false with `error` set.
     bool commit(BurnError& error);
@@ -36,7 +37,6 @@ public:
 
 private:
     QString m_path;
-    QString m_temporary;
     plat::PartialFile m_partial;
 };
 
