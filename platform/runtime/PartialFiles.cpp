@@ -21,11 +21,14 @@ namespace plat {
 namespace {
 
 // Fixed storage that a signal handler may read: a slot is free, being
-// filled, or holds a path.
+// filled, or holds a path, and the process that registered it: a forked
+// copy that exits runs the same atexit hook, and must leave its parent's
+// files alone.
 enum SlotState : int { Free, Filling, Held };
 
 struct Slot {
     std::atomic<int> state{Free};
+    pid_t owner = 0;
     char path[PATH_MAX] = {};
 };
 
@@ -71,6 +74,7 @@ int registerPartialFile(const char* path) noexcept
         int expected = Free;
         if (g_slots[i].state.compare_exchange_strong(expected, Filling)) {
             std::strcpy(g_slots[i].path, path);
+            g_slots[i].owner = ::getpid();
             g_slots[i].state.store(Held);
             tellJournal(g_journal.made, path);
             return i;
@@ -89,8 +93,9 @@ void releasePartialFile(int slot) noexcept
 
 void removePartialFiles() noexcept
 {
+    const pid_t self = ::getpid();
     for (Slot& slot : g_slots)
-        if (slot.state.load() == Held)
+        if (slot.state.load() == Held && slot.owner == self)
             ::unlink(slot.path);
 }
 
