@@ -41,7 +41,7 @@ int OutputFile::create(BurnError& error)
     }
     // Hidden beside the target as the process's partial files are, made
     // exclusively: never a file that was there.
-    plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(target.absoluteFilePath()), false, true);
+    plat::MadePartialFile made = plat::makePartialFile(QFile::encodeName(target.absoluteFilePath()), plat::PartialName::Hidden, true);
     if (made.fd < 0) {
         error = systemError(m_path, made.error, QStringLiteral("O arquivo de imagem não pôde ser criado."));
         return -1;

@@ -14,7 +14,6 @@
 #include <curl/curl.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -264,20 +263,10 @@ struct HttpClient::Transfer {
             writeFailed = true;
             return false;
         }
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray folder = path.left(slash + 1);
-        // Short enough for any name limit, and in plain sight beside the
-        // target: "<name>.<random>.part".
-        const QByteArray name = path.mid(slash + 1).left(96);
-        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-            const QByteArray candidate = folder + name + '.'
-                                         + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
-            fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd >= 0)
-                part = PartialFile(candidate);
-            else if (errno != EEXIST)
-                break;
-        }
+        // In plain sight beside the target while it comes.
+        MadePartialFile made = makePartialFile(path, PartialName::Visible);
+        fd = made.fd;
+        part = std::move(made.file);
         if (fd < 0)
             writeFailed = true;
         return fd >= 0;

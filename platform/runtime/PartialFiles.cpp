@@ -129,7 +129,7 @@ bool isPartialFileName(const QByteArray& name) noexcept
     return true;
 }
 
-MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension, bool readable) noexcept
+MadePartialFile makePartialFile(const QByteArray& target, PartialName naming, bool readable) noexcept
 {
     MadePartialFile made;
     try {
@@ -137,8 +137,8 @@ MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtensi
         const QByteArray name = target.mid(slash + 1);
         const qsizetype dot = name.lastIndexOf('.');
         // Short enough for any name limit, whatever the target's.
-        const QByteArray extension = keepExtension && dot > 0 ? name.mid(dot).left(17) : QByteArray();
-        const QByteArray stem = target.left(slash + 1) + '.' + name.left(96) + '.';
+        const QByteArray extension = naming == PartialName::HiddenKeepingExtension && dot > 0 ? name.mid(dot).left(17) : QByteArray();
+        const QByteArray stem = target.left(slash + 1) + (naming == PartialName::Visible ? "" : ".") + name.left(96) + '.';
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;

@@ -63,16 +63,23 @@ private:
     int m_slot = -1;
 };
 
-// A partial file made for `target`, beside it under a hidden name of its
-// own (".<name>.<random hex>.part", and the target's extension after it
-// when `keepExtension`: a writer that picks its format by the name), made
-// exclusively, so never a file that was there before. Open for writing,
-// and for reading too when `readable`.
+// How a partial file is named beside its target; the hex number is a
+// random one for each.
+enum class PartialName {
+    Hidden,                  // ".<name>.<hex>.part"
+    HiddenKeepingExtension,  // ".<name>.<hex>.part.<extension>": for a writer that picks its format by the name
+    Visible,                 // "<name>.<hex>.part": in plain sight while it comes
+};
+
+// A partial file made for `target`, beside it under a name of its own,
+// made exclusively, so never a file that was there before, with the
+// permissions a new file of the user gets. Open for writing, and for
+// reading too when `readable`.
 struct MadePartialFile {
     PartialFile file;
     int fd = -1;   // open for writing; the caller closes it
     int error = 0; // the errno when none was made (fd -1)
 };
-MadePartialFile makeHiddenPartialFile(const QByteArray& target, bool keepExtension, bool readable = false) noexcept;
+MadePartialFile makePartialFile(const QByteArray& target, PartialName name, bool readable = false) noexcept;
 
 } // namespace plat

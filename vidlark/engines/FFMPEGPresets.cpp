@@ -179,7 +179,7 @@ bool FFMPEG::reservarSaida(Command& command)
 {
     QString written = command.output;
     if (command.result) {
-        plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(command.output), true);
+        plat::MadePartialFile made = plat::makePartialFile(QFile::encodeName(command.output), plat::PartialName::HiddenKeepingExtension);
         if (made.fd < 0) {
             const QString folder = QFileInfo(command.output).absolutePath();
             m_ultimaMensagemErro = TextoPastaDestino(folder + QLatin1Char('/'), NumeroErroArquivo(made.error, command.output));

@@ -190,7 +190,7 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     // A temporary name beside the destination, hidden, never taken before.
     // Removed whatever way the copy ends but the whole one; the end of the
     // process removes it too.
-    plat::MadePartialFile made = plat::makeHiddenPartialFile(QFile::encodeName(QFileInfo(destination).absoluteFilePath()), false);
+    plat::MadePartialFile made = plat::makePartialFile(QFile::encodeName(QFileInfo(destination).absoluteFilePath()), plat::PartialName::Hidden);
     if (made.fd < 0)
         return made.error == EEXIST ? FileError{75} : fileError(made.error, destination);
     Descriptor out(made.fd);

@@ -172,7 +172,7 @@ NovaListaTb::NovaListaTb(const QString& caminho) : m_caminho(caminho)
     // A hidden name of the process's partial files: the record of them
     // removes at the next start only a name of that shape, never one a
     // user could have given a file beside the list.
-    plat::MadePartialFile feito = plat::makeHiddenPartialFile(QFile::encodeName(caminho), false);
+    plat::MadePartialFile feito = plat::makePartialFile(QFile::encodeName(caminho), plat::PartialName::Hidden);
     if (feito.fd < 0) {
         m_erro = NumeroErroArquivo(feito.error, caminho);
         return;
@@ -268,7 +268,7 @@ QString GuardarComNovoNome(const QString& caminho)
 
 CopiaGuardada::CopiaGuardada(const QString& caminho) : m_caminho(caminho)
 {
-    plat::MadePartialFile feito = plat::makeHiddenPartialFile(QFile::encodeName(caminho), false);
+    plat::MadePartialFile feito = plat::makePartialFile(QFile::encodeName(caminho), plat::PartialName::Hidden);
     m_fd = feito.fd;
     m_erroTemporario = feito.fd < 0 ? feito.error : 0;
     m_temporario = std::move(feito.file);
