@@ -28,8 +28,28 @@ enum SlotState : int { Free, Filling, Held };
 
 struct Slot {
     std::atomic<int> state{Free};
-    pid_t owner = 0;
-    char path[PATH_MAX] = {};
+    // Counts every fill and release: a reader that sees it unchanged across
+    // its copy of the path copied one path whole, not two halves.
+    std::atomic<unsigned> changes{0};
+    std::atomic<pid_t> owner{0};
+    // Characters a signal handler may read while another thread writes them.
+    std::atomic<char> path[PATH_MAX] = {};
+
+    void write(const char* text) noexcept
+    {
+        for (size_t i = 0;; ++i) {
+            path[i].store(text[i], std::memory_order_relaxed);
+            if (!text[i])
+                break;
+        }
+    }
+    void read(char (&out)[PATH_MAX]) const noexcept
+    {
+        for (size_t i = 0; i < PATH_MAX; ++i)
+            if (!(out[i] = path[i].load(std::memory_order_relaxed)))
+                return;
+        out[PATH_MAX - 1] = '\0';
+    }
 };
 
 constexpr int kSlots = 32;
@@ -73,8 +93,9 @@ int registerPartialFile(const char* path) noexcept
     for (int i = 0; i < kSlots; ++i) {
         int expected = Free;
         if (g_slots[i].state.compare_exchange_strong(expected, Filling)) {
-            std::strcpy(g_slots[i].path, path);
-            g_slots[i].owner = ::getpid();
+            g_slots[i].changes.fetch_add(1);
+            g_slots[i].write(path);
+            g_slots[i].owner.store(::getpid());
             g_slots[i].state.store(Held);
             tellJournal(g_journal.made, path);
             return i;
@@ -87,16 +108,28 @@ void releasePartialFile(int slot) noexcept
 {
     if (slot < 0 || slot >= kSlots || g_slots[slot].state.load() != Held)
         return;
-    tellJournal(g_journal.done, g_slots[slot].path);
+    char path[PATH_MAX];
+    g_slots[slot].read(path);
+    tellJournal(g_journal.done, path);
+    g_slots[slot].changes.fetch_add(1);
     g_slots[slot].state.store(Free);
 }
 
 void removePartialFiles() noexcept
 {
+    // A signal may come while another thread releases a slot and fills it
+    // again: only a path copied whole, from a slot held throughout, goes.
     const pid_t self = ::getpid();
-    for (Slot& slot : g_slots)
-        if (slot.state.load() == Held && slot.owner == self)
-            ::unlink(slot.path);
+    char path[PATH_MAX];
+    for (Slot& slot : g_slots) {
+        const unsigned before = slot.changes.load();
+        if (slot.state.load() != Held || slot.owner.load() != self)
+            continue;
+        slot.read(path);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.state.load() == Held && slot.changes.load() == before)
+            ::unlink(path);
+    }
 }
 
 void setPartialFileJournal(PartialFileJournal journal) noexcept
