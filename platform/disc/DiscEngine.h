@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
 #include "platform/disc/DiscTypes.h"
 #include "platform/forms/Event.h"
+#include "platform/runtime/FileMark.h"
 
 namespace plat::disc {
 
@@ -99,7 +101,16 @@ public:
 
     // Start the write; -1 when started.
     virtual int32_t Burn(DiscDevice& device) = 0;
-    virtual int32_t WriteImage(const QString& path) = 0;
+    // The image goes into `path` once whole, replacing nothing there but
+    // `replacing`: the file the user agreed to replace, as it was when they
+    // agreed. Any other file at that name (one that came or changed
+    // meanwhile) stays, and the image takes the next free name beside it
+    // ("disco(1).iso"), which ImagePath tells.
+    virtual int32_t WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing) = 0;
+    int32_t WriteImage(const QString& path) { return WriteImage(path, std::nullopt); }
+    // Where the last image write put its image; empty until one was put
+    // in place.
+    virtual QString ImagePath() const = 0;
     virtual void Cancel() = 0;
 };
 

@@ -103,17 +103,22 @@ std::optional<std::vector<ProjectFile>> IsoDataProject::verifyFiles() const
     return m_tree.files();
 }
 
-int32_t IsoDataProject::WriteImage(const QString& path)
+int32_t IsoDataProject::WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing)
 {
     if (!m_built || m_engine.busy() || path.trimmed().isEmpty())
         return 0;
+    m_imagePath->clear();
+    ImageTarget target{path, replacing, [told = std::weak_ptr<QString>(m_imagePath)](const QString& placed) {
+                           if (const std::shared_ptr<QString> at = told.lock())
+                               *at = placed;
+                       }};
     std::unique_ptr<Writer> writer;
     if (usesUdf()) {
         if (!measureUdf())
             return 0;
-        writer = makeUdfFileWriter(m_tree, VolumeLabel, Options.DVDVideo, m_udfBytes, path);
+        writer = makeUdfFileWriter(m_tree, VolumeLabel, Options.DVDVideo, m_udfBytes, std::move(target));
     } else {
-        writer = makeIsoFileWriter(m_image, VolumeLabel, m_stamp, path);
+        writer = makeIsoFileWriter(m_image, VolumeLabel, m_stamp, std::move(target));
     }
     return m_engine.startJob(makeWriteJob(std::move(writer), verifyFiles())) ? -1 : 0;
 }

@@ -23,7 +23,9 @@ public:
     double ImageBytes() const override { return double(m_imageBytes); }
     int32_t ImageBlocks() const override;
     int32_t Burn(DiscDevice& device) override;
-    int32_t WriteImage(const QString& path) override;
+    using DataDiscProject::WriteImage;
+    int32_t WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing) override;
+    QString ImagePath() const override { return *m_imagePath; }
     void Cancel() override;
     QString LabelRefusal(const QString& label, bool dvdVideo) override;
 
@@ -57,6 +59,8 @@ private:
     int64_t m_imageBytes = 0;
     int64_t m_udfBytes = 0;
     std::time_t m_stamp = 0;
+    // Told by the write's job, which may outlive the project.
+    std::shared_ptr<QString> m_imagePath = std::make_shared<QString>();
 };
 
 class BurnAudioProject : public AudioDiscProject {

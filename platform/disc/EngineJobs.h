@@ -14,6 +14,7 @@
 #include "platform/disc/IsoImageBuild.h"
 #include "platform/disc/ProjectTree.h"
 #include "platform/disc/WavFile.h"
+#include "platform/runtime/FileMark.h"
 
 namespace plat::disc {
 
@@ -56,10 +57,20 @@ public:
     virtual std::unique_ptr<BlockReader> reader() = 0;
 };
 
+// Where an image file goes (OutputFile.h): the user's path, the file there
+// they agreed to replace as it was when they agreed, and who is told where
+// the finished image was put.
+struct ImageTarget {
+    QString path;
+    std::optional<plat::FileMark> replacing;
+    std::function<void(const QString&)> placed;
+};
+
 // A data image, made by libisofs, into a file.
-std::unique_ptr<Writer> makeIsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, QString path);
-// An image with a UDF bridge, made by genisoimage, into a file.
-std::unique_ptr<Writer> makeUdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, QString path);
+std::unique_ptr<Writer> makeIsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, ImageTarget target);
+// An image with a UDF bridge, made by genisoimage, into a file;
+// `expectedBytes` is its size as genisoimage measured it.
+std::unique_ptr<Writer> makeUdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, ImageTarget target);
 
 // What a drive write takes its bytes from.
 struct DriveSource {

@@ -13,8 +13,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <QFileInfo>
-
 #include "platform/disc/BurnLibrary.h"
 #include "platform/disc/EngineJobs.h"
 #include "platform/disc/LibraryHeaders.h"
@@ -73,10 +71,21 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
+// The finished image, checked, put in place, and its place told.
+bool placeImage(OutputFile& output, int64_t expectedBytes, const std::function<void(const QString&)>& placed, BurnError& error)
+{
+    if (!output.commit(expectedBytes, error))
+        return false;
+    if (placed)
+        placed(output.placedPath());
+    return true;
+}
+
 class IsoFileWriter : public Writer {
 public:
-    IsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, QString path)
-        : m_image(std::move(image)), m_label(std::move(label)), m_stamp(stamp), m_output(std::move(path))
+    IsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, ImageTarget target)
+        : m_image(std::move(image)), m_label(std::move(label)), m_stamp(stamp), m_output(std::move(target.path), std::move(target.replacing)),
+          m_onPlaced(std::move(target.placed))
     {
     }
 
@@ -120,8 +129,8 @@ public:
         state.cancelled = m_cancelled;
         state.ok = !m_cancelled && !m_failed;
         state.error = m_error;
-        if (state.ok && !m_output.commit(state.error))
-            state.ok = false;
+        if (state.ok)
+            state.ok = placeImage(m_output, m_total, m_onPlaced, state.error);
         if (!state.ok)
             m_output.discard();
         return state;
@@ -129,7 +138,7 @@ public:
 
     void cancel() override { m_cancel = true; }
 
-    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.path()); }
+    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.placedPath()); }
 
 private:
     void run()
@@ -188,6 +197,7 @@ private:
     QString m_label;
     std::time_t m_stamp;
     OutputFile m_output;
+    std::function<void(const QString&)> m_onPlaced;
     int m_fd = -1;
     burn_source* m_stream = nullptr;
     int64_t m_total = 0;
@@ -203,8 +213,9 @@ private:
 
 class UdfFileWriter : public Writer {
 public:
-    UdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, QString path)
-        : m_tree(std::move(tree)), m_label(std::move(label)), m_dvdVideo(dvdVideo), m_expected(expectedBytes), m_output(std::move(path))
+    UdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, ImageTarget target)
+        : m_tree(std::move(tree)), m_label(std::move(label)), m_dvdVideo(dvdVideo), m_expected(expectedBytes),
+          m_output(std::move(target.path), std::move(target.replacing)), m_onPlaced(std::move(target.placed))
     {
     }
 
@@ -231,9 +242,17 @@ public:
         if (fd < 0)
             return false;
         ::close(fd);
+        // The program writes into the very file made: its name goes as a
+        // text the launcher turns back into the same bytes, or not at all.
+        const std::optional<QString> output = m_output.temporaryPathText();
+        if (!output) {
+            error = OutputFile::systemError(m_output.path(), EILSEQ, QStringLiteral("O nome do arquivo de imagem não pôde ser passado ao programa genisoimage."));
+            m_output.discard();
+            return false;
+        }
         ChildProcessOptions options;
         options.program = program;
-        options.arguments = udfImageArguments(m_stage, m_label, m_dvdVideo, m_output.temporaryPath());
+        options.arguments = udfImageArguments(m_stage, m_label, m_dvdVideo, *output);
         m_child = std::make_unique<ChildProcess>();
         const Result<qint64> started = m_child->start(options);
         if (!started) {
@@ -250,7 +269,7 @@ public:
         state.stage = BurnStage::Writing;
         m_child->deliverOutput();
         if (m_child->isRunning()) {
-            state.percent = int16_t(std::min<int>(99, percentOf(QFileInfo(m_output.temporaryPath()).size(), m_expected)));
+            state.percent = int16_t(std::min<int>(99, percentOf(m_output.temporarySize(), m_expected)));
             return state;
         }
         state.finished = true;
@@ -260,7 +279,7 @@ public:
             return state;
         }
         const bool exited = m_child->exitKind() == ExitKind::Exited && m_child->exitCode() == 0;
-        if (!exited || QFileInfo(m_output.temporaryPath()).size() <= 0) {
+        if (!exited) {
             const QString said = QString::fromLocal8Bit(m_child->standardError()).trimmed().section(QLatin1Char('\n'), -1);
             const std::optional<int> system = m_child->exitKind() == ExitKind::Exited ? systemErrorNamed(m_child->exitCode(), said) : std::nullopt;
             if (system)
@@ -270,7 +289,7 @@ public:
             m_output.discard();
             return state;
         }
-        state.ok = m_output.commit(state.error);
+        state.ok = placeImage(m_output, m_expected, m_onPlaced, state.error);
         state.percent = 100;
         return state;
     }
@@ -282,7 +301,7 @@ public:
             m_child->kill();
     }
 
-    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.path()); }
+    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.placedPath()); }
 
 private:
     ProjectTree m_tree;
@@ -290,6 +309,7 @@ private:
     bool m_dvdVideo;
     int64_t m_expected;
     OutputFile m_output;
+    std::function<void(const QString&)> m_onPlaced;
     QString m_stage;
     std::unique_ptr<ChildProcess> m_child;
     bool m_cancelled = false;
@@ -297,14 +317,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<Writer> makeIsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, QString path)
+std::unique_ptr<Writer> makeIsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, ImageTarget target)
 {
-    return std::make_unique<IsoFileWriter>(std::move(image), std::move(label), stamp, std::move(path));
+    return std::make_unique<IsoFileWriter>(std::move(image), std::move(label), stamp, std::move(target));
 }
 
-std::unique_ptr<Writer> makeUdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, QString path)
+std::unique_ptr<Writer> makeUdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, ImageTarget target)
 {
-    return std::make_unique<UdfFileWriter>(std::move(tree), std::move(label), dvdVideo, expectedBytes, std::move(path));
+    return std::make_unique<UdfFileWriter>(std::move(tree), std::move(label), dvdVideo, expectedBytes, std::move(target));
 }
 
 } // namespace plat::disc

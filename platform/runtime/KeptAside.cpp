@@ -16,7 +16,11 @@ namespace plat {
 
 bool renameWithoutReplacing(const QString& from, const QString& to)
 {
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    return renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool renameWithoutReplacing(const QByteArray& source, const QByteArray& target)
+{
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)

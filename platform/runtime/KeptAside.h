@@ -5,6 +5,7 @@
 // beside itself, under a name that nothing held yet, and the program makes
 // its file afresh.
 
+#include <QByteArray>
 #include <QString>
 
 namespace plat {
@@ -17,6 +18,8 @@ bool holdsNonRegularEntry(const QString& path);
 // errno EEXIST); on a file system without RENAME_NOREPLACE through a second
 // name. False with errno set when it could not be done.
 bool renameWithoutReplacing(const QString& from, const QString& to);
+// The same, for paths as the bytes they are on disk.
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to);
 
 // Renames what is at `path` (a link itself, not what it leads to) to
 // "<path>.danificado-<yyyyMMdd-HHmmss>", with "-2", "-3" ... when that is

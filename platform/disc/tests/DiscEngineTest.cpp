@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "platform/disc/DiscEngine.h"
 #include "platform/disc/Verifier.h"
 #include "platform/disc/tests/DiscTestSupport.h"
 #include "platform/win/Testing.h"
+#include "testing/ScopedEnv.h"
 #include "testing/SmallDisk.h"
 #include "testing/TempHome.h"
 
@@ -44,6 +46,18 @@ protected:
         ASSERT_TRUE(project.RootFolder().AddFolder(m_sources + QStringLiteral("/pasta/*.*"), QStringLiteral("/pasta")));
         project.VolumeLabel = QStringLiteral("MEU_DISCO");
         ASSERT_TRUE(project.RootFolder().Build());
+    }
+
+    // A ready engine whose data project holds the three files, written as
+    // `kind` (FileSystemKind); null when it is not ready.
+    std::unique_ptr<DiscEngine> engineWithFilledProject(int32_t kind)
+    {
+        auto engine = createDiscEngine();
+        if (!engine->Initialize(false))
+            return nullptr;
+        fill(engine->DataProject());
+        engine->DataProject().Options.FileSystemKind = kind;
+        return engine;
     }
 
     // A ready engine whose one drive is a pseudo-drive writing into `name`
@@ -275,12 +289,10 @@ TEST_F(DiscEngineTest, AnImageThatRunsOutOfRoomFailsWithTheSystemsError)
         GTEST_SKIP() << disk.why().toStdString();
     for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
         SCOPED_TRACE(kind);
-        auto engine = createDiscEngine();
-        ASSERT_TRUE(engine->Initialize(false));
+        auto engine = engineWithFilledProject(kind);
+        ASSERT_TRUE(engine);
         EventLog log(*engine);
         DataDiscProject& project = engine->DataProject();
-        fill(project);
-        project.Options.FileSystemKind = kind;
         const QString image = small + QStringLiteral("x.iso");
         ASSERT_EQ(project.WriteImage(image), -1);
         ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
@@ -327,6 +339,159 @@ TEST_F(DiscEngineTest, VerificationTellsEachKindOfDifference)
     for (size_t i = 0; i < outcomes.size(); ++i) {
         EXPECT_EQ(outcomes[i].result, cases[i].result) << outcomes[i].entry.DiscPath.toStdString() << " " << outcomes[i].entry.SourcePath.toStdString();
         EXPECT_EQ(outcomes[i].index, int32_t(i + 1));
+    }
+}
+
+// The hidden file an image is written into, in `folder` (empty: none).
+QString hiddenImageIn(const QString& folder)
+{
+    const QStringList hidden = QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return hidden.size() == 1 ? folder + QLatin1Char('/') + hidden.first() : QString();
+}
+
+// A stand-in for genisoimage: measures as the real one does, and writes its
+// image the way `mode` says it goes wrong, exiting 0 all the same.
+QString fakeUdfProgram(const QString& folder, const QString& mode)
+{
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+    const QString elsewhere = folder + QStringLiteral("/elsewhere.iso");
+    const QString script = QStringLiteral(R"(#!/bin/sh
+n=$#; out=; prev=
+for a do
+  if [ "x$prev" = "x-o" ]; then out=$a; a='%2'; fi
+  prev=$a
+  set -- "$@" "$a"
+done
+shift $n
+[ -z "$out" ] && exec '%1' "$@"
+case '%3' in
+nothing) exit 0 ;;
+elsewhere) exec '%1' "$@" ;;
+short) '%1' "$@" && head -c 100000 '%2' > "$out" ;;
+link) '%1' "$@" && rm -f "$out" && ln -s '%2' "$out" ;;
+esac
+)").arg(real, elsewhere, mode);
+    const QString program = folder + QStringLiteral("/genisoimage");
+    writeFile(program, script.toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+// An image is put at the user's name only once it is the very file made for
+// it, whole: an image program that wrote nothing, wrote its image beside the
+// file it was handed, wrote part of it, or left a link in its place, and a
+// file put in the place of the one being written, make the write fail with
+// that cause named, and nothing of it stays in the folder.
+TEST_F(DiscEngineTest, AnImageThatIsNotTheOneWrittenFailsNamed)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("imagens"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* fault;
+        int32_t kind;
+        const char* said;
+    } cases[] = {
+        {"nothing", FileSystemKind::IsoUdf, "está vazia"},
+        {"elsewhere", FileSystemKind::IsoUdf, "está vazia"},
+        {"short", FileSystemKind::IsoUdf, "está incompleta: tem 100000 de "},
+        {"link", FileSystemKind::IsoUdf, "foi apagado ou trocado"},
+        {"swapped", FileSystemKind::IsoUdf, "foi apagado ou trocado"},
+        {"swapped", FileSystemKind::IsoJolietRockRidge, "foi apagado ou trocado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + std::to_string(c.kind));
+        const QString bin = m_dir.filePath(QStringLiteral("bin-%1").arg(QLatin1String(c.fault)));
+        QDir().mkpath(bin);
+        const bool swapped = QLatin1String(c.fault) == QLatin1String("swapped");
+        if (!swapped)
+            fakeUdfProgram(bin, QLatin1String(c.fault));
+        testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        auto engine = engineWithFilledProject(c.kind);
+        ASSERT_TRUE(engine);
+        EventLog log(*engine);
+        DataDiscProject& project = engine->DataProject();
+        // Once the write has begun, another file takes the hidden one's name.
+        engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+            const QString hidden = hiddenImageIn(folder);
+            if (swapped && stage == BurnStage::Preparing && !hidden.isEmpty() && QFile::remove(hidden))
+                writeFile(hidden, someBytes(4096, 7));
+        });
+        const QString image = folder + QStringLiteral("/imagem.iso");
+        ASSERT_EQ(project.WriteImage(image), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        EXPECT_EQ(log.events.last(), QStringLiteral("failure %1").arg(ErrorKind::OutputFile)) << log.events.join(u'\n').toStdString();
+        EXPECT_EQ(log.lastError.FileError.FileName, image);
+        EXPECT_TRUE(log.lastError.FileError.Text.contains(QString::fromUtf8(c.said))) << log.lastError.FileError.Text.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+// An image replaces nothing at its name but the very file the user agreed
+// to replace, as it was when they agreed: a file that came there during the
+// write, the agreed one changed meanwhile, or a file nobody agreed to
+// replace, stays, and the image takes the next free name beside it, which
+// the project tells and the verification reads.
+TEST_F(DiscEngineTest, AnImageReplacesOnlyTheFileTheUserAgreedTo)
+{
+    enum class During { Nothing, Written, Appended, Removed };
+    const struct {
+        const char* name;
+        bool before;
+        bool agreed;
+        During during;
+        bool placedAtTheName;
+    } cases[] = {
+        {"came during the write", false, false, During::Written, false},
+        {"agreed", true, true, During::Nothing, true},
+        {"agreed, changed during the write", true, true, During::Appended, false},
+        {"agreed, removed during the write", true, true, During::Removed, true},
+        {"not agreed", true, false, During::Nothing, false},
+    };
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(kind));
+            const QString folder = m_dir.filePath(QStringLiteral("lugar-%1-%2").arg(kind).arg(QLatin1String(c.name)));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString image = folder + QStringLiteral("/disco.iso");
+            const QString numbered = folder + QStringLiteral("/disco(1).iso");
+            const QByteArray mine("o arquivo do usuário");
+            if (c.before)
+                writeFile(image, mine);
+            const std::optional<plat::FileMark> agreed = c.agreed ? plat::markOf(QFile::encodeName(image)) : std::nullopt;
+            auto engine = engineWithFilledProject(kind);
+            ASSERT_TRUE(engine);
+            EventLog log(*engine);
+            DataDiscProject& project = engine->DataProject();
+            project.Options.Verify = true;
+            engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                if (stage != BurnStage::Preparing)
+                    return;
+                if (c.during == During::Written)
+                    writeFile(image, mine);
+                if (c.during == During::Removed)
+                    QFile::remove(image);
+                QFile file(image);
+                if (c.during == During::Appended && file.open(QIODevice::Append))
+                    file.write("+");
+            });
+            ASSERT_EQ(project.WriteImage(image, agreed), -1);
+            ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+            ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.FileError.Text.toStdString();
+            // Read back where it went.
+            EXPECT_TRUE(log.events.contains(QStringLiteral("verify 3 2/3 /b.bin"))) << log.events.join(u'\n').toStdString();
+            const QString placed = c.placedAtTheName ? image : numbered;
+            EXPECT_EQ(project.ImagePath(), placed);
+            EXPECT_EQ(readFile(placed).mid(32769, 5), QByteArray("CD001"));
+            QStringList expected{QFileInfo(placed).fileName()};
+            if (!c.placedAtTheName) {
+                EXPECT_EQ(readFile(image), c.during == During::Appended ? mine + "+" : mine);
+                expected << QFileInfo(image).fileName();
+            }
+            QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            left.sort();
+            expected.sort();
+            EXPECT_EQ(left, expected);
+        }
     }
 }
 

@@ -168,7 +168,9 @@ public:
     }
     int32_t ImageBlocks() const override { return int32_t(ImageBytes() / DataBlockBytes); }
     int32_t Burn(DiscDevice& device) override;
-    int32_t WriteImage(const QString& path) override;
+    using DataDiscProject::WriteImage;
+    int32_t WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing) override;
+    QString ImagePath() const override { return m_imagePath; }
     void Cancel() override;
     QString LabelRefusal(const QString& label, bool dvdVideo) override
     {
@@ -180,10 +182,13 @@ public:
     QStringList labelsChecked;
     QString labelRefusal; // what LabelRefusal answers
     QStringList written; // device addresses and image paths, in order
+    std::optional<plat::FileMark> replacing; // as the last image write was told
+    QString placedAt; // where an image write says it put the image (empty: the path asked)
     WriteOutcome outcome;
 
 private:
     FakeEngine& m_engine;
+    QString m_imagePath;
 };
 
 class FakeAudioProject : public AudioDiscProject {
@@ -325,9 +330,11 @@ inline int32_t FakeDataProject::Burn(DiscDevice& device)
     return -1;
 }
 
-inline int32_t FakeDataProject::WriteImage(const QString& path)
+inline int32_t FakeDataProject::WriteImage(const QString& path, const std::optional<plat::FileMark>& replacingFile)
 {
     written << path;
+    replacing = replacingFile;
+    m_imagePath = placedAt.isEmpty() ? path : placedAt;
     QFile image(path);
     if (image.open(QIODevice::WriteOnly))
         image.write("ISO");
