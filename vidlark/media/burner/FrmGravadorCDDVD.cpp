@@ -1,5 +1,9 @@
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
@@ -17,6 +21,7 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/controls/panelx/PanelX.h"
 #include "vidlark/core/DisplayValues.h"
+#include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
@@ -169,6 +174,9 @@ PedidoGravacao FrmGravadorCDDVD::Pedido() const
         pedido.nomeDisco = nome->TextTrim();
     if (const auto* imagem = UTexto(1))
         pedido.arquivoImagem = imagem->Text();
+    // The agreement holds for the name it was given for.
+    if (pedido.arquivoImagem == m_imagemAceita.first)
+        pedido.substituirImagem = m_imagemAceita.second;
     return pedido;
 }
 
@@ -188,17 +196,52 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
     vellumark::VL_COMMONDIALOGS dialog;
     dialog.sethWnd(hWnd());
     dialog.setPath(CarregarPropriedade(ajustes::PastaGravados));
-    dialog.setFileFlags(kSaveFlags);
+    // The dialog asks nothing itself: it would ask about the name as typed,
+    // and ".iso" may still be added to it.
+    dialog.setFileFlags(kSaveFlags & ~vellumark::OFNtype::OVERWRITEPROMPT);
     dialog.setFilter(QStringLiteral("Arquivos de imagem (ISO)|*.iso"));
     dialog.DialogFile(2, QStringLiteral("::. Salvar arquivo de imagem (ISO)"));
     const QString caminho = dialog.FullPath().trimmed();
     if (!dialog.Cancel() && !caminho.isEmpty()) {
         SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         plat::DoEvents();
-        if (auto* caixa = UTexto(1))
-            caixa->setText(caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso"));
+        const QString imagem = caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso");
+        std::optional<plat::FileMark> substituir;
+        if (!ImagemAceita(imagem, substituir))
+            return;
+        if (auto* caixa = UTexto(1)) {
+            caixa->setText(imagem);
+            m_imagemAceita = {imagem, substituir};
+        }
     }
     plat::DoEvents();
+}
+
+bool FrmGravadorCDDVD::ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(imagem).constData(), &st) != 0)
+        return true;
+    // The file the user is asked about, as it is now: the image replaces
+    // only that one, and only while it is still as it was.
+    const std::optional<plat::FileMark> existente = plat::markOf(QFile::encodeName(imagem));
+    const std::weak_ptr<bool> vivo = m_vivo;
+    if (!m_gravador
+        || m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(imagem)
+                                    + QStringLiteral("</b> já existe. Deseja substituí-lo?"),
+                                caixas::PerguntaNaoPadrao, 0)
+               != caixas::Sim
+        || vivo.expired() || !m_gravador)
+        return false;
+    // Only a file of the user's is replaced: a folder, a link or another's is not.
+    if (!existente) {
+        m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(imagem)
+                                 + QStringLiteral("</b> não pode ser substituído. Escolha outro nome para a imagem."),
+                             caixas::Aviso, 0);
+        return false;
+    }
+    substituir = existente;
+    return true;
 }
 
 void FrmGravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)

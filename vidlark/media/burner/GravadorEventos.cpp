@@ -10,6 +10,7 @@
 
 #include "platform/shell/DesktopOpen.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
+#include "vellumark/util/VL.h"
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/media/burner/BurnerProjects.h"
@@ -79,6 +80,14 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         }
         LimparArquivosTemporarios();
         const bool verificado = !audioCd() && m_engine->DataProject().Options.Verify && m_verificacaoConcluida;
+        // The image took another name when a file came or changed at the
+        // one chosen while it was written: the box says where it went.
+        const QString gravada = imagem && !m_engine->DataProject().ImagePath().isEmpty() ? m_engine->DataProject().ImagePath() : m_pedido.arquivoImagem;
+        const QString outroNome = gravada == m_pedido.arquivoImagem
+                                      ? QString()
+                                      : QStringLiteral("<br><br>A imagem foi gravada em <b>") + vellumark::VL::MarkupLiteral(gravada) + QStringLiteral("</b>: o arquivo <b>")
+                                            + vellumark::VL::MarkupLiteral(m_pedido.arquivoImagem)
+                                            + QStringLiteral("</b> surgiu ou foi alterado durante a gravação e foi mantido.");
         QString status;
         QString caixa;
         int32_t icone = 64;
@@ -86,13 +95,13 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
             // Files that did not read back as written: never a success.
             const QString onde = imagem ? QStringLiteral("arquivo de imagem (*.ISO) gravado") : QStringLiteral("disco gravado");
             status = QStringLiteral("<b>Atenção</b>: ") + onde + QStringLiteral(", mas a verificação falhou em <b>%1</b> arquivos.").arg(m_falhasVerificacao);
-            caixa = status;
+            caixa = status + outroNome;
             icone = 48;
             m_falhou = true;
         } else if (imagem) {
             status = verificado ? QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado e verificado com sucesso.")
                                 : QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso.");
-            caixa = status;
+            caixa = status + outroNome;
         } else {
             status = verificado ? QStringLiteral("<b>Parabéns</b>, disco gravado e verificado com sucesso.") : QStringLiteral("<b>Parabéns</b>, disco gravado com sucesso.");
             caixa = verificado ? QStringLiteral("<b>Atenção</b>: Disco gravado e verificado com sucesso.") : QStringLiteral("<b>Atenção</b>: Disco gravado com sucesso.");
@@ -102,7 +111,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         if (alive.expired())
             return;
         if (imagem)
-            plat::showFileInFileManager(m_pedido.arquivoImagem);
+            plat::showFileInFileManager(gravada);
         HabilitarOpcoes(false);
         return;
     }

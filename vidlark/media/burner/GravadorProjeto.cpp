@@ -171,7 +171,7 @@ void GravadorCDDVD::Gravar()
             m_falhasVerificacao = 0;
             m_verificacaoConcluida = false;
             if (imagem) {
-                resultado = dados.WriteImage(m_pedido.arquivoImagem);
+                resultado = dados.WriteImage(m_pedido.arquivoImagem, m_pedido.substituirImagem);
                 if (resultado != -1) {
                     const QString texto = QStringLiteral("<b>Atenção</b>: A imagem não pôde ser criada.");
                     return falhaGravar(texto, texto);

@@ -14,9 +14,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/runtime/FileMark.h"
 
 namespace vidlark::burner {
 
@@ -68,6 +71,9 @@ struct PedidoGravacao {
     QString nomeDisco;
     // As typed.
     QString arquivoImagem;
+    // The file at that name the user agreed to replace, as it was when they
+    // agreed: the only one the image may replace.
+    std::optional<plat::FileMark> substituirImagem;
     // The source file of each row, in the list's order.
     QStringList arquivos;
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/shell/ModalAnswers.h"
 #include "platform/shell/RunFolder.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
@@ -256,6 +257,64 @@ TEST_F(BurnerImageTest, NoRoomForAConvertedFileOrForTheImageIsAFailureNamed)
         EXPECT_FALSE(QDirIterator(c.full, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext()) << "no part of a file is left";
         EXPECT_TRUE(idleLook());
         form.reset();
+    }
+}
+
+// The image replaces at its name only the file the user agreed to replace
+// in the save dialog; a file written there while the image is made stays,
+// the image takes the next free name, and the box says where it went.
+TEST_F(BurnerImageTest, TheImageReplacesOnlyTheFileTheUserAgreedTo)
+{
+    const QByteArray mine("o arquivo do usuário");
+    const struct {
+        const char* name;
+        bool before;        // the user's file is at the name when it is chosen
+        bool writtenDuring; // and is written anew there during the write
+        const char* placed;
+    } cases[] = {
+        {"agreed", true, false, "imagem.iso"},
+        {"agreed, written anew during the write", true, true, "imagem(1).iso"},
+        {"written during the write", false, true, "imagem(1).iso"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = folder() + QStringLiteral("/lugar-") + QString::fromUtf8(c.name);
+        ASSERT_TRUE(QDir().mkpath(at));
+        const QString image = at + QStringLiteral("/imagem.iso");
+        if (c.before)
+            disc_test::writeFile(image, mine);
+        form.reset();
+        freshStandIns();
+        ended = false;
+        boxes.shown.clear();
+        openReal(false);
+        projects().setListIndex(5); // [VCD] PAL
+        drop({source(QStringLiteral("a.mp4"))});
+        plat::queueModalAnswer(plat::ModalAnswer::saveFile(at + QStringLiteral("/imagem")));
+        button(2).Click.raise();
+        ASSERT_EQ(text(1).Text(), image);
+        EXPECT_EQ(boxes.saw(QStringLiteral("já existe. Deseja substituí-lo?")), c.before);
+        g->engine()->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+            if (stage == BurnStage::Preparing && c.writtenDuring)
+                disc_test::writeFile(image, mine);
+        });
+        ASSERT_TRUE(burn(0)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+        const QString placed = at + QLatin1Char('/') + QString::fromUtf8(c.placed);
+        EXPECT_EQ(readFile(placed).mid(32769, 5), QByteArray("CD001"));
+        QStringList left{QString::fromUtf8(c.placed)};
+        if (placed != image) {
+            EXPECT_EQ(readFile(image), mine);
+            left << QStringLiteral("imagem.iso");
+            EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso.<br><br>A imagem foi gravada em <b>") + placed
+                                  + QStringLiteral("</b>: o arquivo <b>") + image + QStringLiteral("</b> surgiu ou foi alterado durante a gravação e foi mantido.")))
+                << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso.")));
+            EXPECT_FALSE(boxes.saw(QStringLiteral("A imagem foi gravada em")));
+        }
+        EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), left);
+        EXPECT_TRUE(idleLook());
     }
 }
 

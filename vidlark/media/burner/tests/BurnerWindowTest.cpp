@@ -339,6 +339,48 @@ TEST_F(BurnerWindowTest, TheImageFileGetsItsExtension)
     EXPECT_EQ(text(1).Text(), folder + QStringLiteral("/DISCO.ISO"));
 }
 
+// The image's name is asked about with its ".iso": "disco" chosen where
+// "disco.iso" holds a file of the user's asks whether to replace it. "Não"
+// leaves the name and the file as they were; "Sim" takes the name, and the
+// burn hands the engine that file as it was when the user agreed, the only
+// one the image may replace. A name set otherwise agrees to replace nothing.
+TEST_F(BurnerWindowTest, TheImageNameIsAskedAboutWithItsExtension)
+{
+    open();
+    projects().setListIndex(7);
+    drop({source(QStringLiteral("a.mp3"))});
+    const QString typed = folder() + QStringLiteral("/disco");
+    const QString image = typed + QStringLiteral(".iso");
+    disc_test::writeFile(image, "meu");
+    const QString question = QStringLiteral("<b>Atenção</b>: O arquivo <b>") + image + QStringLiteral("</b> já existe. Deseja substituí-lo?");
+
+    boxes.answers = {7};
+    plat::queueModalAnswer(plat::ModalAnswer::saveFile(typed));
+    button(2).Click.raise();
+    EXPECT_TRUE(boxes.saw(question)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(text(1).Text(), QString());
+    EXPECT_EQ(disc_test::readFile(image), QByteArray("meu"));
+
+    boxes.shown.clear();
+    boxes.answers = {6};
+    plat::queueModalAnswer(plat::ModalAnswer::saveFile(typed));
+    button(2).Click.raise();
+    EXPECT_TRUE(boxes.saw(question));
+    EXPECT_EQ(text(1).Text(), image);
+    const std::optional<plat::FileMark> agreed = plat::markOf(QFile::encodeName(image));
+    ASSERT_TRUE(agreed);
+    form->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(fake().data.written, QStringList{image});
+    EXPECT_EQ(fake().data.replacing, agreed);
+
+    text(1).setText(folder() + QStringLiteral("/outro.iso"));
+    form->USBtn_Click(0);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(fake().data.written.size(), 2);
+    EXPECT_EQ(fake().data.replacing, std::nullopt);
+}
+
 TEST_F(BurnerWindowTest, TwoOptionsAreKeptWhenClicked)
 {
     recorder();
