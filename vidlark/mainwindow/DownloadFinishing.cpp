@@ -203,7 +203,10 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
         destino = NomeArquivoUnico(destino);
     bool copiou = false;
     if (!destino.isEmpty()) {
+        // The refusals while it runs name the copy.
+        m_copiandoParaPasta = true;
         copiou = CopiarContando(*this, arquivo, destino, barra);
+        m_copiandoParaPasta = false;
         if (gone())
             return QString();
     }

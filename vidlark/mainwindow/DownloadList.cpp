@@ -78,14 +78,23 @@ bool MainWindowCore::AlgumOcupado() const
     return PluginOcupado() || download().Baixando() || converter().Convertendo() || m_finishingKey != 0 || Copiando;
 }
 
+const char16_t* MainWindowCore::motivoFinalizando() const
+{
+    if (converter().Convertendo())
+        return kConvertendoArquivo;
+    if (m_finishingKey == 0)
+        return nullptr;
+    return m_copiandoParaPasta ? kCopiandoParaPasta : kFinalizandoDownload;
+}
+
 const char16_t* MainWindowCore::MotivoOcupado() const
 {
     if (ImportandoLista())
         return kLendoLista;
     if (PluginOcupado())
         return kVerificandoDownload;
-    if (converter().Convertendo() || m_finishingKey != 0)
-        return kConvertendoArquivo;
+    if (const char16_t* finalizando = motivoFinalizando())
+        return finalizando;
     if (download().Baixando() || m_executando)
         return kDownloadIniciado;
     return Copiando ? kCopiandoArquivo : nullptr;

@@ -46,8 +46,8 @@ void MainWindowCore::BaixarArquivos()
     else if (g.ListCount() == 0)
         refusal = u"<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão <b>Adicionar</b> antes "
                   u"de iniciar o download.";
-    else if (converter().Convertendo() || m_finishingKey != 0)
-        refusal = kConvertendoArquivo;
+    else if (const char16_t* finalizando = motivoFinalizando())
+        refusal = finalizando;
     else if (download().Baixando() || m_executando)
         refusal = kDownloadIniciado;
     if (!refusal) {

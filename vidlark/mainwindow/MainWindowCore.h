@@ -73,11 +73,15 @@ QString TituloDaLinha(const QString& titulo);
 inline constexpr char16_t kLendoLista[] = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
 // The refusal while a downloaded file is copied or moved.
 inline constexpr char16_t kCopiandoArquivo[] = u"<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
-// The refusals while the plug-in resolves a link, a download is converted
-// or copied into its folder, and a download or a run of the queue is under way.
+// The refusals while the plug-in resolves a link; while a download is
+// finished: converted, copied as it came into its row's folder, or told
+// about in a box; and while a download or a run of the queue is under way.
 inline constexpr char16_t kVerificandoDownload[] =
     u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
 inline constexpr char16_t kConvertendoArquivo[] = u"<b>Atenção</b>: O Vidlark está convertendo o arquivo. Por favor aguarde.";
+inline constexpr char16_t kCopiandoParaPasta[] =
+    u"<b>Atenção</b>: O Vidlark está copiando o arquivo baixado para a pasta de destino. Por favor aguarde.";
+inline constexpr char16_t kFinalizandoDownload[] = u"<b>Atenção</b>: O Vidlark está finalizando o download. Por favor aguarde.";
 inline constexpr char16_t kDownloadIniciado[] = u"<b>Atenção</b>: O download já foi iniciado. Por favor aguarde.";
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
@@ -286,6 +290,9 @@ private:
     // The saver, reading the list through the grid (DownloadListSaves.cpp).
     void prepararGravador();
 
+    // The refusal while a download is being finished (its conversion, its
+    // copy into the row's folder, its boxes); null when none is.
+    const char16_t* motivoFinalizando() const;
     // The file-error box of the queue and the finishing step.
     void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
     void fimDaExecucao(bool relatar);
@@ -318,6 +325,8 @@ private:
     std::shared_ptr<linkwell::IPlugin> m_plugin;
     std::shared_ptr<bool> m_attached = std::make_shared<bool>(true);
     int32_t m_finishingKey = 0;
+    // The finishing step copies the download into the row's folder.
+    bool m_copiandoParaPasta = false;
     uint64_t m_conversoes = 0;
     // A run of the queue is under way (a second one is refused).
     bool m_executando = false;

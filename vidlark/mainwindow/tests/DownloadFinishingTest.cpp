@@ -1,6 +1,8 @@
 // Finishing a download, as a table: the downloaded file is copied or
 // converted, and the row is marked finished only after that worked.
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +205,43 @@ const FinishCase kFinishCases[] = {
 };
 
 class FinishRuns : public Finishing, public ::testing::WithParamInterface<FinishCase> {};
+
+// "Baixar" while a download is being finished names what the step is
+// doing: converting, copying the file into the row's folder, or showing
+// its box.
+TEST_F(Finishing, BaixarDuringTheFinishingNamesWhatItWaitsFor)
+{
+    struct Phase {
+        const char* format;
+        int64_t bytes; // 0: the download failed, and the step shows its box
+        const char* message;
+    };
+    const Phase phases[] = {
+        {"[Audio] MP3 192Kbps", 20, "O Vidlark está convertendo o arquivo."},
+        {"Não Converter", 20, "O Vidlark está copiando o arquivo baixado para a pasta de destino."},
+        {"Não Converter", 0, "O Vidlark está finalizando o download."},
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.message);
+        const int32_t row = downloaded(QStringLiteral("Clipe"), QString::fromUtf8(p.format), p.bytes);
+        host->boxes.clear();
+        bool asked = false;
+        const auto baixar = [&] {
+            if (!std::exchange(asked, true))
+                core->BaixarArquivos();
+        };
+        converter->during = copier->during = baixar;
+        host->onBox = [&](const Box&) { baixar(); };
+        finish(row);
+        host->onBox = nullptr;
+        converter->during = copier->during = nullptr;
+        ASSERT_TRUE(asked);
+        const QStringList refusals = host->prompts().filter(QStringLiteral("Por favor aguarde"));
+        ASSERT_EQ(refusals.size(), 1) << host->prompts().join(u'\n').toStdString();
+        EXPECT_TRUE(refusals[0].contains(QString::fromUtf8(p.message))) << refusals[0].toStdString();
+    }
+    EXPECT_TRUE(download->downloads.isEmpty());
+}
 
 TEST_P(FinishRuns, Run)
 {

@@ -41,6 +41,7 @@ struct Command {
 const char* const kLendo = "O Vidlark está lendo a lista de downloads. Por favor aguarde.";
 const char* const kCopiando = "O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
 const char* const kConvertendo = "O Vidlark está convertendo o arquivo. Por favor aguarde.";
+const char* const kCopiandoParaPasta = "O Vidlark está copiando o arquivo baixado para a pasta de destino. Por favor aguarde.";
 const char* const kIniciado = "O download já foi iniciado. Por favor aguarde.";
 const char* const kLimpeza = "Você não pôde limpar os downloads concluídos agora.";
 
@@ -76,7 +77,7 @@ const Row kTable[] = {
     {{"Mover para pasta...", 16, false}, runs, runs, refused(kCopiando), runs, runs, runs},
     {{"Importar lista", 21, false}, greyed, greyed, runs, runs, greyed, greyed},
     {{"Excluir lista de downloads", 25, false}, greyed, greyed, greyed, runs, greyed, greyed},
-    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kConvertendo), runs, refused(kLendo), refused(kLendo)},
+    {{"Baixar", 0, false}, refused(kIniciado), refused(kConvertendo), refused(kCopiandoParaPasta), runs, refused(kLendo), refused(kLendo)},
 };
 
 const Cell& expectedCell(const Row& r, Work w)
