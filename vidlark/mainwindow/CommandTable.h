@@ -75,6 +75,10 @@ struct Comando {
     const char16_t* legendaMenu = nullptr;
     bool semLinha = false;
     bool (*cinza)(const EstadoMenuLista&) = nullptr;
+    // It acts on the selected row (its file, its address, its title): chosen
+    // from the menu, it acts on the row the menu was opened on, found again
+    // by its key, and does nothing once that row left the list.
+    bool naLinha = false;
     // The menu's state may have changed by the time the chosen entry runs:
     // true for a command that checks it again itself (and says why it
     // refuses); any other runs only while its entry would still be offered.

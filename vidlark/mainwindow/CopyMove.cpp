@@ -101,8 +101,9 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     pasta = pasta.trimmed();
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
-    // The picker let the loop run: the file may have gone or changed meanwhile.
-    if (arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())
+    // The picker let the loop run: the row may have left the list, its file
+    // gone or changed meanwhile.
+    if (core.LocalizarLinha(chave) < 0 || arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())
         return;
     QString destino = pasta + QFileInfo(origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
@@ -135,8 +136,9 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         substituir = existente;
     }
     // The picker and the question let the loop run: a copy may have
-    // started, and the row's file may have gone or changed.
-    if (RecusadoDuranteCopia(core) || (substituir && arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty()))
+    // started, and the row or its file may have gone or changed.
+    if (RecusadoDuranteCopia(core)
+        || (substituir && (core.LocalizarLinha(chave) < 0 || arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())))
         return;
 
     vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);

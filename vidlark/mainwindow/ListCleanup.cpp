@@ -196,14 +196,17 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
 void ReiniciarDownloadSelecionado(MainWindowCore& core)
 {
     const auto self = core.shared_from_this();
+    IDownloadGrid& g = core.grid();
+    const int32_t chave = g.RowData(g.Row());
     // A copy under way may be reading or writing the row's file.
-    if (RecusadoDuranteCopia(core)
+    if (chave == 0 || RecusadoDuranteCopia(core)
         || !confirmar(core, QStringLiteral("Deseja realmente reiniciar o download do arquivo selecionado?"))
         || RecusadoDuranteCopia(core))
         return;
-    IDownloadGrid& g = core.grid();
-    const int32_t linha = g.Row();
-    // A row that became the queue's meanwhile keeps its work file.
+    // The question let the loop run: the row asked about is found again by
+    // its key (a list read in meanwhile selects its first row). One that
+    // left the list, or became the queue's, keeps its files.
+    const int32_t linha = core.LocalizarLinha(chave);
     if (linha < 0 || core.LinhaEmProcesso(linha))
         return;
     {

@@ -55,6 +55,32 @@ void prepararDialogoLista(vellumark::VL_COMMONDIALOGS& dialogo, plat::HWND dono,
     dialogo.setPath(plat::documentsFolder());
 }
 
+// The key of the selected row; 0 when none is.
+int32_t chaveSelecionada(MainWindowCore& core)
+{
+    const IDownloadGrid& g = core.grid();
+    return g.ListCount() > 0 && g.Row() >= 0 ? g.RowData(g.Row()) : 0;
+}
+
+// The loop ran since the menu opened (a list read in meanwhile ends with
+// its first row selected): the row the menu was opened on is selected
+// again, found by its key. False when it left the list, or when the menu
+// was opened on no row and one is selected now.
+bool selecionarLinhaDoMenu(MainWindowCore& core, int32_t chave)
+{
+    IDownloadGrid& g = core.grid();
+    if (chave == 0)
+        return chaveSelecionada(core) == 0;
+    const int32_t linha = core.LocalizarLinha(chave);
+    if (linha < 0)
+        return false;
+    if (g.Row() != linha) {
+        g.setRow(linha);
+        core.CarregarInformacoesArquivo();
+    }
+    return core.attached() && g.Row() >= 0 && g.RowData(g.Row()) == chave;
+}
+
 } // namespace
 
 EstadoMenuLista EstadoMenu(MainWindowCore& core)
@@ -131,20 +157,30 @@ void MainWindowCommands::ShowMenuPop()
     const auto c = core();
     if (!c || !c->attached())
         return;
+    // The menu lets the loop run: its command acts on the row it was opened on.
+    const int32_t chave = chaveSelecionada(*c);
     const int32_t escolha = MostrarMenu(m_form.hWnd(), EntradasMenuLista(EstadoMenu(*c)));
     if (!c->attached())
         return;
     c->host().DoEvents();
-    ExecutarComandoMenu(escolha);
+    ExecutarComandoMenu(escolha, chave);
     if (c->attached())
         c->host().DoEvents();
 }
 
 void MainWindowCommands::ExecutarComandoMenu(int32_t numero)
 {
+    if (const auto c = core(); c && c->attached())
+        ExecutarComandoMenu(numero, chaveSelecionada(*c));
+}
+
+void MainWindowCommands::ExecutarComandoMenu(int32_t numero, int32_t chaveLinha)
+{
     const auto c = core();
     const Comando* comando = ComandoDaEntrada(numero);
     if (!c || !c->attached() || !comando)
+        return;
+    if (comando->naLinha && !selecionarLinhaDoMenu(*c, chaveLinha))
         return;
     // The menu was built earlier and the loop ran since: a command that may
     // not run now (the row became the queue's, a run started) is left alone,

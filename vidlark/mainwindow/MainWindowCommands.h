@@ -40,8 +40,12 @@ public:
     // Shows the menu for the current row and carries the choice out.
     void ShowMenuPop();
     // Carries out the entry chosen (its row in CommandTable.h), after
-    // checking again that it may run now; anything else does nothing.
+    // checking again that it may run now; anything else does nothing. A
+    // command on a row acts on the row of that key (0: the menu was opened
+    // on no row), selected again wherever it went, and on none once it
+    // left the list; without a key, on the row selected now.
     void ExecutarComandoMenu(int32_t entrada);
+    void ExecutarComandoMenu(int32_t entrada, int32_t chaveLinha);
     // The entries' commands on the selected row and on the list file.
     void Preview();
     void GerenciadorExterno();

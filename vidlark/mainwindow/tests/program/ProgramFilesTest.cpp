@@ -7,14 +7,17 @@
 // program made for a row is the user's once the row has left the list: a
 // list naming it, under another row, neither moves nor deletes it; nor
 // does a row handed over by a second copy with the address and identity
-// of the row that made it. A conversion that ended under the ribbon's
-// cancel question keeps its file when the question is answered "Sim"
-// afterwards. A run killed outright during a conversion takes its
+// of the row that made it. A restart acts on its row when a list handed
+// over comes in under its question or the list's menu. A conversion that
+// ended under the ribbon's cancel question keeps its file when the
+// question is answered "Sim" afterwards. A run killed outright during a conversion takes its
 // converter with it, and a file the user then puts at the result's name
 // stays at the next start. A move chosen during a user's copy into the
 // same folder is refused, and neither file is lost.
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +349,78 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     EXPECT_EQ(after[12], festa[12]) << "Festa keeps its identity";
     ASSERT_FALSE(intruder.isEmpty()) << bytesOf(list).constData();
     EXPECT_NE(intruder.value(12), festa[12]) << "the newcomer's was replaced";
+}
+
+// The file's inode; 0 when it cannot be read.
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// "Reiniciar o download do arquivo selecionado" on the second of two
+// finished rows while a second copy hands its list over, read in under the
+// command's question, then under the list's menu: the read ends with the
+// first row selected, and the restart acts on the second row all the same.
+// The first row's file keeps its bytes and its inode.
+TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuestionOrTheMenu)
+{
+    const QString first = folder + QStringLiteral("Primeira.flv"), second = folder + QStringLiteral("Segunda.flv");
+    writeList(row("Primeira", 1) + row("Segunda", 2));
+    ASSERT_NO_FATAL_FAILURE(downloadInto(second));
+    const QByteArray kept = bytesOf(first);
+    const ino_t inode = inodeOf(first);
+    ASSERT_EQ(kept, bytesOf(clip));
+    ASSERT_EQ(bytesOf(second), bytesOf(clip));
+
+    // Nothing leaves the machine: every connection goes to a closed port.
+    RunningProgram program;
+    program.environment << QStringLiteral("VIDLARK_CONNECT_TO=::127.0.0.1:9");
+    ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
+    // A second copy hands over a list of one row, and the first copy has read it in.
+    const auto handOver = [&](const QByteArray& title) {
+        const QString other = home.filePath(QString::fromUtf8(title) + QStringLiteral(".Tb"));
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row(title, 7));
+        f.close();
+        RunningProgram copy;
+        ASSERT_TRUE(copy.launch(home.path(), {other}));
+        ASSERT_TRUE(copy.endsWithin(15000)) << copy.process->standardError().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !fieldsOf(list, title).isEmpty(); }, 15000)) << bytesOf(list).constData();
+    };
+    for (const bool underTheMenu : {false, true}) {
+        SCOPED_TRACE(underTheMenu ? "under the menu" : "under the question");
+        QString menu;
+        if (underTheMenu) {
+            const QRect place = program.openListMenu(1, &menu);
+            ASSERT_FALSE(place.isEmpty());
+            ASSERT_NO_FATAL_FAILURE(handOver("Entregue no menu"));
+            RunningProgram::chooseInListMenu(place, programtest::kReiniciarSelecionado);
+        } else {
+            menu = program.chooseFromListMenu(1, programtest::kReiniciarSelecionado);
+            ASSERT_FALSE(menu.isEmpty());
+        }
+        const QString question = program.nextBox(QDeadlineTimer(15000), {menu});
+        ASSERT_FALSE(question.isEmpty());
+        if (!underTheMenu) {
+            ASSERT_NO_FATAL_FAILURE(handOver("Entregue na pergunta"));
+        }
+        // "Sim"; the run that follows fails.
+        program.pressEnter(question);
+        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, 15000));
+        program.closeBoxesUntilQuiet();
+
+        EXPECT_EQ(bytesOf(first), kept) << "the first row's file";
+        EXPECT_EQ(inodeOf(first), inode);
+        EXPECT_FALSE(QFile::exists(second)) << "the second row's file, restarted";
+        const QList<QByteArray> firstRow = fieldsOf(list, "Primeira"), secondRow = fieldsOf(list, "Segunda");
+        ASSERT_FALSE(firstRow.isEmpty() || secondRow.isEmpty()) << bytesOf(list).constData();
+        EXPECT_EQ(firstRow[5], "100");
+        EXPECT_EQ(secondRow[5], "0");
+    }
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    EXPECT_EQ(bytesOf(first), kept);
 }
 
 // Two finished rows whose files share a name, in two folders. "Copiar para

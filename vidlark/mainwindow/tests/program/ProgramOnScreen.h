@@ -175,20 +175,26 @@ public:
                 qPrintable(lastSeen.join(u' ')));
         return {};
     }
-    // Opens the list's menu on the row and clicks the entry at that place
-    // among its 24 entries and 8 separators (7 pixels each), read from the
-    // menu window's height. The menu's window, or empty when none opened.
+    // Opens the list's menu on the row and clicks the entry (chooseInListMenu).
+    // The menu's window, or empty when none opened.
     QString chooseFromListMenu(int row, ListMenuEntry chosen)
     {
         QString window;
         const QRect menu = openListMenu(row, &window);
         if (menu.isEmpty())
             return QString();
+        chooseInListMenu(menu, chosen);
+        return window;
+    }
+    // Clicks the entry of the list's menu open at that place: its place
+    // among the 24 entries and 8 separators (7 pixels each), read from the
+    // menu window's height.
+    static void chooseInListMenu(const QRect& menu, ListMenuEntry chosen)
+    {
         const int itemHeight = (menu.height() - 6 - 8 * 7) / 24;
         const int y = menu.top() + 3 + chosen.entry * itemHeight + chosen.separatorsBefore * 7 + itemHeight / 2;
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(menu.left() + 40), QString::number(y),
                                   QStringLiteral("click"), QStringLiteral("1")});
-        return window;
     }
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0.
