@@ -144,6 +144,9 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
     host.MostrarBarra(BarraProgresso::CopiaMovida, true);
     host.TaskbarEstado(kPausado);
+    // The file as the copy begins: a move removes the source only while it
+    // is still this file.
+    const std::optional<FileMark> copiado = markOf(origem);
     const bool copiou = CopiarContando(core, origem, destino, barra);
     // The copy took the next free name beside the file to replace.
     if (copiou && substituir && destino != substituido && markOf(substituido) == substituir
@@ -168,6 +171,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
                     caixas::Erro);
         return;
     }
+    QString mantida;
     if (!copiar) {
         // The copy let the loop run: the row is found again by its key. The
         // record follows the file: the new one is the row's (the user's when
@@ -175,8 +179,16 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         const int32_t linha = core.LocalizarLinha(chave);
         if (linha >= 0)
             FinishedFiles::record(destino, dono);
-        if (ApagarArquivoExato(origem))
-            FinishedFiles::forget(origem);
+        // Another program may have saved a new version at the source's name,
+        // or written to the file, while it was copied: that stays.
+        if (!copiado || markOf(origem) != copiado) {
+            if (NomeOcupado(origem))
+                mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(origem)
+                          + QStringLiteral("</b> foi alterado durante a cópia e por isso não foi apagado.");
+        } else if (!ApagarArquivoExato(origem)) {
+            mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(origem) + QStringLiteral("</b> não pôde ser apagado.");
+        }
+        FinishedFiles::forget(origem);
         if (linha >= 0) {
             g.setCellText(linha, coluna::Pasta, pasta);
             g.setCellText(linha, coluna::Arquivo, destino);
@@ -186,9 +198,12 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
         if (!core.attached())
             return;
     }
-    host.MsgBox((copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(destino)
-                    + QStringLiteral("</b>."),
-                caixas::Informacao, kAvisoFechando);
+    if (!mantida.isEmpty())
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo foi copiado para <b>") + literal(destino) + mantida, caixas::Aviso);
+    else
+        host.MsgBox((copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(destino)
+                        + QStringLiteral("</b>."),
+                    caixas::Informacao, kAvisoFechando);
     if (core.attached())
         plat::showFileInFileManager(destino);
 }

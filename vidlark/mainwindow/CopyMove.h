@@ -2,8 +2,10 @@
 // Copy and move of a finished row's file to a folder the user picks: the
 // checks (the file is there, the folder is another, there is room, an
 // existing file is replaced only when the user says so), the copy with the
-// window's copy bar, and the report; a move deletes the source only after
-// the copy is complete and points the row at the new place. A copy never
+// window's copy bar, and the report; a move points the row at the new
+// place once the copy is complete, and deletes the source only while it
+// is still the file that was copied (a version saved there meanwhile
+// stays, and the report says so). A copy never
 // replaces a file that took its name while it ran (it takes the next free
 // name), and a failed one removes only its own partial file. The folder
 // picked becomes the download folder (setting 4), whatever the outcome.

@@ -1,7 +1,10 @@
 // Copy and move of a finished row's file from the list's menu and the file
-// panel: the copy bar while it runs, the row following a moved file, and
-// the refusals (the same file by another path, no room, the replace
-// question, a failed copy, a cancelled picker, a copy under way).
+// panel: the copy bar while it runs, the row following a moved file, a
+// source written meanwhile kept, and the refusals (the same file by
+// another path, no room, the replace question, a failed copy, a cancelled
+// picker, a copy under way).
+
+#include <cstdio>
 
 #include "CommandsFixture.h"
 #include "platform/forms/Label.h"
@@ -67,6 +70,56 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     core->GravarPendentesAgora();
     EXPECT_TRUE(readFile(core->CaminhoLista).contains(moved));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// Another program saves a new version of the file at the source's name
+// while a move copies it (written anew, then renamed over it), or appends
+// to it: that stays at the source as the program left it, the row follows
+// the copy, and the box says the source was kept.
+TEST_F(CopyMove, AFileWrittenAtTheSourceDuringAMoveStays)
+{
+    const QByteArray whole(4096, 'm');
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QByteArray left;
+    };
+    const Case cases[] = {
+        {"a new version saved over it",
+         [&] {
+             const QString made = writeFile(source + QStringLiteral(".novo"), "versão nova");
+             ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(source).constData()), 0);
+         },
+         "versão nova"},
+        {"appended to",
+         [&] {
+             QFile f(source);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("mais");
+         },
+         whole + "mais"},
+    };
+    const QString moved = target + QStringLiteral("Clipe.mp3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(moved);
+        grid->setCellText(row, Pasta, folder);
+        grid->setCellText(row, Arquivo, source);
+        finishedFile(row, source, whole);
+        plat::clearModalRequests();
+        copier->during = c.write;
+        plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+        answer(1);
+        menu(row, QStringLiteral("Mover para pasta..."));
+        QFile left(source);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_EQ(left.readAll(), c.left);
+        EXPECT_TRUE(QFileInfo::exists(moved));
+        EXPECT_EQ(grid->CellText(row, Arquivo), moved);
+        EXPECT_TRUE(shown(QStringLiteral("foi alterado durante a cópia e por isso não foi apagado"))) << boxes().join(u'\n').toStdString();
+        EXPECT_FALSE(shown(QStringLiteral("Arquivo movido para")));
+    }
+    copier->during = nullptr;
 }
 
 // "Copiar para pasta..." of a large file runs the loop; inside it a command
