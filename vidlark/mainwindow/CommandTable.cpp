@@ -43,6 +43,10 @@ bool convertendoOuLendo(const EstadoMenuLista& e)
 {
     return e.convertendo || e.lendoLista;
 }
+bool lendo(const EstadoMenuLista& e)
+{
+    return e.lendoLista;
+}
 
 // ---- Actions that are one call ----
 
@@ -117,7 +121,8 @@ constexpr Comando kComandos[] = {
      .executar = [](const AlvoComando& a) { a.lista->AbrirLink(); }},
     {.entrada = 21, .legendaMenu = u"Importar lista", .semLinha = true, .cinza = motoresOuLendo,
      .executar = [](const AlvoComando& a) { a.lista->ImportarLista(); }},
-    {.entrada = 22, .legendaMenu = u"Exportar lista", .executar = [](const AlvoComando& a) { a.lista->ExportarLista(); }},
+    // An export waits for a list being read in: it would write the rows read so far.
+    {.entrada = 22, .legendaMenu = u"Exportar lista", .cinza = lendo, .executar = [](const AlvoComando& a) { a.lista->ExportarLista(); }},
     {.entrada = 24, .legendaMenu = u"Excluir urls inválidas",
      .cinza = [](const EstadoMenuLista& e) { return !e.urlsInvalidas || convertendoOuLendo(e); }, .conferePorSi = true,
      .executar = [](const AlvoComando& a) { ExcluirUrlsInvalidas(a.core); }},

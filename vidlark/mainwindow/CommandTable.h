@@ -38,7 +38,7 @@ struct EstadoMenuLista {
     // Some row of the list is in error.
     bool urlsInvalidas = false;
     // A list file is being read into the list (the list-wide clean-ups,
-    // restart and deletion wait for its end).
+    // restart, deletion and export wait for its end).
     bool lendoLista = false;
 
     // The same list and row with no work under way.

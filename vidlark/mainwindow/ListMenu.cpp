@@ -291,6 +291,12 @@ void MainWindowCommands::ExportarLista()
     dialogo.DialogFile(2, QStringLiteral("::. Exportar PlayList do Vidlark"));
     if (!c->attached() || dialogo.Cancel())
         return;
+    // The dialog let the loop run: a list being read in now would be
+    // written in part, and its own file not at all.
+    if (c->ImportandoLista()) {
+        mensagem(QString::fromUtf16(kLendoLista), caixas::Aviso);
+        return;
+    }
     const QString caminho = dialogo.FullPath().trimmed();
     c->ExportarEmBreve(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
 }

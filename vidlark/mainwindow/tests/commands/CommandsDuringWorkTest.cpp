@@ -341,5 +341,62 @@ TEST_F(CommandsTest, ACommandOfAMenuOpenedBeforeTheWorkSaysWhatItWaitsFor)
     download->baixando = converter->convertendo = false;
 }
 
+// "Exportar lista" while a list file is read in: greyed; chosen from a
+// menu opened before the read, or its dialog answered once a read is under
+// way (onto the very file being read, too), it writes nothing and says
+// what it waits for. The list read comes in whole, its file as it was.
+TEST_F(CommandsTest, AnExportDuringAListReadWaitsAndSaysSo)
+{
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
+    // A row of a preset after the first: the read looks it up between the two.
+    const QByteArray rows = "N\thttp://vimeo.com/2\tLida 1\t" + vidlark::kNaoConverter.toUtf8() + "\tvimeo.com\t0\t" + folder.toUtf8()
+                            + "\t\t\tN\t\t\r\nN\thttp://vimeo.com/3\tLida 2\t[Audio] MP3 192Kbps\tvimeo.com\t0\t" + folder.toUtf8()
+                            + "\t\t\tN\t\t\r\n";
+    const QString read = writeFile(home.filePath(QStringLiteral("lida.Tb")), rows);
+    const QString exported = home.filePath(QStringLiteral("exportada.Tb"));
+    struct Case {
+        const char* name;
+        bool fromTheMenu;
+        QString target;
+    };
+    const Case cases[] = {{"from a menu opened before the read", true, exported},
+                          {"its dialog answered during the read", false, exported},
+                          {"onto the file being read", false, read}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setRow(0);
+        bool greyed = false, chosen = false;
+        QStringList dialogs, shownInside;
+        converter->duringLookup = [&] {
+            if (std::exchange(chosen, true))
+                return;
+            greyed = !vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), 22);
+            plat::clearModalRequests();
+            plat::queueModalAnswer(plat::ModalAnswer::saveFile(c.target));
+            if (c.fromTheMenu)
+                commands->ExecutarComandoMenu(22);
+            else
+                commands->ExportarLista();
+            plat::clearModalAnswers();
+            for (const plat::ModalRequest& r : plat::modalRequests())
+                if (r.kind == plat::ModalKind::SaveFile)
+                    dialogs << r.title;
+            shownInside = boxes();
+        };
+        ASSERT_TRUE(core->ImportarTb(read));
+        converter->duringLookup = nullptr;
+        core->GravarPendentesAgora();
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(greyed);
+        EXPECT_EQ(dialogs.size(), c.fromTheMenu ? 0 : 1);
+        ASSERT_EQ(shownInside.size(), 1) << shownInside.join(u'\n').toStdString();
+        EXPECT_TRUE(shownInside[0].contains(QString::fromUtf8(kLendo))) << shownInside[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(exported));
+        EXPECT_EQ(readFile(read), QString::fromUtf8(rows));
+        while (grid->ListCount() > 1)
+            grid->RemoveRow(1);
+    }
+}
+
 } // namespace
 } // namespace commandstest::duringwork
