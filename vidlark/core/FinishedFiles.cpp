@@ -83,8 +83,9 @@ bool FinishedFiles::record(const QString& path, const FileOwner& owner)
             return false;
         // A later file at the same path replaces the record, as the newest.
         const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, "
-                                                             "Address, RowId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.identity}));
+                                                             "Address, RowId, List) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.identity,
+                                               owner.list}));
         if (written)
             prune(*db);
         return written;
@@ -101,7 +102,8 @@ bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
         plat::data::SqliteConnection* db = now ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
-        auto found = db->execute(QStringLiteral("SELECT Device, Inode, Size, ModifiedNs, Address, RowId FROM RowFiles WHERE Path = ?"), {at});
+        auto found = db->execute(QStringLiteral("SELECT Device, Inode, Size, ModifiedNs, Address, RowId, List FROM RowFiles WHERE Path = ?"),
+                                 {at});
         if (!found || found.value()->eof())
             return false;
         const plat::data::Recordset& set = *found.value();
@@ -109,7 +111,7 @@ bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
             forget(at);
             return false;
         }
-        return FileOwner{set.value(4).toString(), set.value(5).toString()} == owner;
+        return FileOwner{set.value(4).toString(), set.value(5).toString(), set.value(6).toString()} == owner;
     });
 }
 
@@ -128,10 +130,10 @@ void FinishedFiles::forgetRows(const std::vector<FileOwner>& owners)
         std::vector<QVariantList> rows;
         for (const FileOwner& owner : owners)
             if (isRowIdentity(owner.identity))
-                rows.push_back({owner.identity, owner.address});
+                rows.push_back({owner.identity, owner.address, owner.list});
         plat::data::SqliteConnection* db = rows.empty() ? nullptr : ConexaoArquivosConcluidos();
         if (db)
-            inOneTransaction(*db, QStringLiteral("DELETE FROM RowFiles WHERE RowId = ? AND Address = ?"), rows);
+            inOneTransaction(*db, QStringLiteral("DELETE FROM RowFiles WHERE RowId = ? AND Address = ? AND List = ?"), rows);
         return true;
     });
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The program's own record of the files it finished for the list's rows:
 // for each, its path, device and inode, size and modification time, and
-// the row it was made for, kept in a local database of the program's
-// (LocalDatabases.h). A list file can be written by anyone, so a path in it
-// proves nothing; a file is taken as one the program made for a row only
-// while its record still matches it as it is and names that very row. Once
-// the row leaves the list, the record forgets its files: they are the
-// user's from then on.
+// the row it was made for, in the list it belongs to, kept in a local
+// database of the program's (LocalDatabases.h). A list file can be written
+// by anyone, so a path in it proves nothing; a file is taken as one the
+// program made for a row only while its record still matches it as it is
+// and names that very row of that very list. Once the row leaves the list,
+// the record forgets its files: they are the user's from then on.
 
 #include <vector>
 
@@ -14,13 +14,16 @@
 
 namespace vidlark {
 
-// The list row a file is made for: its page address, and its identity, a
+// The list row a file is made for: its page address; its identity, a
 // random text drawn for the row the first time it makes a file and kept
-// with it by the list file (vidlark/mainwindow/RowIdentity.h). A row
+// with it by the list file (vidlark/mainwindow/RowIdentity.h); and the list
+// it belongs to, empty for the user's default list. Identities are unique
+// within one list only: a copy of a list holds the same ones. A row
 // without an identity owns nothing.
 struct FileOwner {
     QString address;
     QString identity;
+    QString list = {};
     bool operator==(const FileOwner&) const = default;
 };
 

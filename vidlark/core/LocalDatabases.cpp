@@ -81,7 +81,9 @@ const char* const kFinishedFilesTables[] = {
      "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
      "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, "
      // RowId: the row's identity (FileOwner::identity), under the name existing files have.
-     "Address TEXT NOT NULL, RowId TEXT NOT NULL)"),
+     "Address TEXT NOT NULL, RowId TEXT NOT NULL, "
+     // The row's list (FileOwner::list): empty for the default list.
+     "List TEXT NOT NULL DEFAULT '')"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
     ("CREATE TABLE IF NOT EXISTS PartialFileMarks ("
      "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL, BornNs INTEGER NOT NULL)"),
@@ -89,6 +91,16 @@ const char* const kFinishedFilesTables[] = {
     // Its records, by device and inode alone, prove nothing: none is removed.
     "DROP TABLE IF EXISTS PartialFiles",
 };
+// A record kept before records named their row's list has none: its row
+// was taken to be of the default list, where nearly every row is, and
+// stays so (the column's default). Another list's row only shares its
+// identity and address in a copy of that list.
+void acrescentarListaDosArquivos(plat::data::SqliteConnection& db)
+{
+    auto tem = db.execute(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('RowFiles') WHERE name = 'List'"));
+    if (tem && !tem.value()->eof() && tem.value()->value(0).toLongLong() == 0)
+        db.execute(QStringLiteral("ALTER TABLE RowFiles ADD COLUMN List TEXT NOT NULL DEFAULT ''"));
+}
 // Without it no file a list names is deleted, copied or moved.
 const ArquivoLocal kArquivosConcluidos{
     QStringLiteral("O registro dos arquivos baixados"),
@@ -215,8 +227,12 @@ plat::data::SqliteConnection* ConexaoArquivosConcluidos()
     // Opened once a run: one that cannot be opened is told once, and left alone.
     if (!finishedFilesTried()) {
         finishedFilesTried() = true;
-        finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(),
-                                      [] { return openDatabase(caminhoBancoArquivos(), kFinishedFilesTables, kArquivosConcluidos); });
+        finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(), [] {
+            auto db = openDatabase(caminhoBancoArquivos(), kFinishedFilesTables, kArquivosConcluidos);
+            if (db)
+                acrescentarListaDosArquivos(*db);
+            return db;
+        });
     }
     return finishedFiles().get();
 }

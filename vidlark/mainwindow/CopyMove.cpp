@@ -86,7 +86,7 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     const int32_t chave = g.RowData(g.Row());
     const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
     const QString pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
-    const FileOwner dono = DonoDaLinha(g, g.Row());
+    const FileOwner dono = DonoDaLinha(core, g.Row());
     const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha, dono);
     if (origem.isEmpty())
         return;

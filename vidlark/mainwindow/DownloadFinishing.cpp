@@ -163,7 +163,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     } else {
                         MarcarConcluida(Linha);
                         g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
-                        FinishedFiles::record(conv.ArquivoConvertido(), DonoDaLinha(g, Linha, true));
+                        FinishedFiles::record(conv.ArquivoConvertido(), DonoDaLinha(*this, Linha, true));
                         // "Keep a copy of the original": the download goes beside the converted file too.
                         if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
                             bool falhou = false;
@@ -217,7 +217,7 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
     // is recorded as its own (the user's when the row left the list meanwhile).
     linha = LocalizarLinha(chave);
     if (copiou && linha >= 0)
-        FinishedFiles::record(destino, DonoDaLinha(g, linha, true));
+        FinishedFiles::record(destino, DonoDaLinha(*this, linha, true));
     falhou = !copiou;
     return copiou ? destino : QString();
 }

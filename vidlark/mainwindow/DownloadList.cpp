@@ -206,7 +206,7 @@ void MainWindowCore::RemoverUrl()
         return;
     }
     // The files the row made stay, the user's from now on.
-    FinishedFiles::forgetRows(DonosDasLinhas(g, {row}));
+    FinishedFiles::forgetRows(DonosDasLinhas(*this, {row}));
     g.RemoveRow(row);
     ListaAlterada = true;
     GravarEmBreve();

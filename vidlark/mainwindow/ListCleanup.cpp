@@ -82,7 +82,7 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
         for (int32_t linha = g.ListCount() - 1; linha >= 0; --linha)
             if (remover(linha))
                 linhas.push_back(linha);
-        FinishedFiles::forgetRows(DonosDasLinhas(g, linhas));
+        FinishedFiles::forgetRows(DonosDasLinhas(core, linhas));
         g.RemoveRows(linhas);
     }
     core.GravarEmBreve();
@@ -118,7 +118,7 @@ void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& man
     if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
         ApagarArquivoExato(temporario);
     const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
-    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), DonoDaLinha(g, linha));
+    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), DonoDaLinha(core, linha));
     if (!proprio.isEmpty()) {
         if (ApagarArquivoExato(proprio))
             FinishedFiles::forget(proprio);
@@ -246,7 +246,7 @@ void ExcluirListaDownloads(MainWindowCore& core)
     // The files the rows made stay, the user's from now on.
     std::vector<int32_t> todas(static_cast<size_t>(std::max(g.ListCount(), 0)));
     std::iota(todas.begin(), todas.end(), 0);
-    FinishedFiles::forgetRows(DonosDasLinhas(g, todas));
+    FinishedFiles::forgetRows(DonosDasLinhas(core, todas));
     g.Clear();
     g.setColWidth(coluna::Formato, g.VerticalScrollBarVisible() ? kLarguraFormatoLimpaComBarra : kLarguraFormatoLimpa);
     // Only the list open is the one emptied: another list file is left alone.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 
 namespace vidlark {
@@ -13,9 +14,10 @@ namespace {
 constexpr int32_t kColunaIdentidade = coluna::Arquivo;
 
 // The row as owner as it stands: no identity is drawn.
-FileOwner donoAtual(const IDownloadGrid& g, int32_t linha)
+FileOwner donoAtual(const MainWindowCore& core, int32_t linha)
 {
-    return {g.RowTag(linha), IdentidadeDaLinha(g, linha)};
+    const IDownloadGrid& g = core.grid();
+    return {g.RowTag(linha), IdentidadeDaLinha(g, linha), ListaDosArquivos(core)};
 }
 
 } // namespace
@@ -31,9 +33,16 @@ void DefinirIdentidadeDaLinha(IDownloadGrid& g, int32_t linha, const QString& id
     g.setCellTag(linha, kColunaIdentidade, FinishedFiles::isRowIdentity(identidade) ? identidade : QString());
 }
 
-FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar)
+QString ListaDosArquivos(const MainWindowCore& core)
 {
-    FileOwner dono = donoAtual(g, linha);
+    const QString aberta = ChaveListaTb(core.CaminhoLista);
+    return aberta == ChaveListaTb(core.ports().defaultListPath) ? QString() : aberta;
+}
+
+FileOwner DonoDaLinha(MainWindowCore& core, int32_t linha, bool criar)
+{
+    IDownloadGrid& g = core.grid();
+    FileOwner dono = donoAtual(core, linha);
     if (dono.identity.isEmpty() && criar && linha >= 0 && linha < g.ListCount()) {
         dono.identity = FinishedFiles::newRowIdentity();
         g.setCellTag(linha, kColunaIdentidade, dono.identity);
@@ -41,11 +50,11 @@ FileOwner DonoDaLinha(IDownloadGrid& g, int32_t linha, bool criar)
     return dono;
 }
 
-std::vector<FileOwner> DonosDasLinhas(const IDownloadGrid& g, const std::vector<int32_t>& linhas)
+std::vector<FileOwner> DonosDasLinhas(const MainWindowCore& core, const std::vector<int32_t>& linhas)
 {
     std::vector<FileOwner> donos;
     for (const int32_t linha : linhas)
-        if (FileOwner dono = donoAtual(g, linha); !dono.identity.isEmpty())
+        if (FileOwner dono = donoAtual(core, linha); !dono.identity.isEmpty())
             donos.push_back(std::move(dono));
     return donos;
 }

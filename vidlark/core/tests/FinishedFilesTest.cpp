@@ -1,6 +1,7 @@
 // The record of the files the program finished, on a real SQLite file:
-// which files it vouches for and to which row, what it forgets, and how
-// many records it keeps.
+// which files it vouches for and to which row of which list, what it
+// forgets, how many records it keeps, and how it reads the records of an
+// older program.
 #include "vidlark/core/FinishedFiles.h"
 
 #include <functional>
@@ -37,6 +38,13 @@ protected:
     {
         auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT COUNT(*) FROM RowFiles"));
         return rs && !rs.value()->eof() ? rs.value()->value(0).toLongLong() : -1;
+    }
+    // The record as an older program left it: its table, and one record.
+    static bool olderRecord(const QString& table, const QString& record, const QVariantList& values)
+    {
+        QDir().mkpath(QFileInfo(vidlark::caminhoBancoArquivos()).absolutePath());
+        auto old = plat::data::SqliteConnection::open(vidlark::caminhoBancoArquivos());
+        return old && old.value()->execute(table) && old.value()->execute(record, values);
     }
 };
 
@@ -100,6 +108,8 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
 {
     const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
     const FileOwner other{QStringLiteral("http://vimeo.com/999"), QStringLiteral("fedcba9876543210")};
+    // The same row in a copy of its list, opened as the program's list.
+    const FileOwner inACopy{kMadeFor.address, kMadeFor.identity, QStringLiteral("/home/usuario/copia.Tb")};
     ASSERT_TRUE(FinishedFiles::record(file, kMadeFor));
     struct Asked {
         const char* name;
@@ -113,6 +123,7 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
         {"its address under another identity", {kMadeFor.address, other.identity}, false},
         {"its address and no identity", {kMadeFor.address, QString()}, false},
         {"an identity in capitals", {kMadeFor.address, kMadeFor.identity.toUpper()}, false},
+        {"its address and identity in another list", inACopy, false},
     };
     for (const Asked& a : asked)
         EXPECT_EQ(FinishedFiles::holds(file, a.owner), a.holds) << a.name;
@@ -120,7 +131,7 @@ TEST_F(FinishedFilesTest, AFileIsVouchedForToTheRowThatMadeItUntilTheRowLeavesTh
 
     // Other rows leaving the list change nothing; its own row leaving
     // leaves the file to the user.
-    FinishedFiles::forgetRows({other, {other.address, kMadeFor.identity}, {kMadeFor.address, QString()}});
+    FinishedFiles::forgetRows({other, {other.address, kMadeFor.identity}, {kMadeFor.address, QString()}, inACopy});
     EXPECT_TRUE(FinishedFiles::holds(file, kMadeFor));
     FinishedFiles::forgetRows({other, kMadeFor});
     EXPECT_FALSE(FinishedFiles::holds(file, kMadeFor));
@@ -133,21 +144,35 @@ TEST_F(FinishedFilesTest, RecordsOfAnOlderRecordNamingNoRowVouchForNothing)
     const QString file = writeInHome(QStringLiteral("Videos/Casamento.flv"));
     const std::optional<vidlark::FileMark> mark = vidlark::markOf(file);
     ASSERT_TRUE(mark);
-    {
-        // The record as an older program left it: files without their rows.
-        QDir().mkpath(QFileInfo(vidlark::caminhoBancoArquivos()).absolutePath());
-        auto old = plat::data::SqliteConnection::open(vidlark::caminhoBancoArquivos());
-        ASSERT_TRUE(old);
-        ASSERT_TRUE(old.value()->execute(QStringLiteral("CREATE TABLE FinishedFiles (Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
-                                                        "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, "
-                                                        "ModifiedNs INTEGER NOT NULL)")));
-        ASSERT_TRUE(old.value()->execute(QStringLiteral("INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES (?, ?, ?, ?, ?)"),
-                                         {file, mark->device, mark->inode, mark->size, mark->modifiedNs}));
-    }
+    // Files without their rows.
+    ASSERT_TRUE(olderRecord(QStringLiteral("CREATE TABLE FinishedFiles (Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, "
+                                           "Device INTEGER NOT NULL, Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL)"),
+                            QStringLiteral("INSERT INTO FinishedFiles (Path, Device, Inode, Size, ModifiedNs) VALUES (?, ?, ?, ?, ?)"),
+                            {file, mark->device, mark->inode, mark->size, mark->modifiedNs}));
     EXPECT_FALSE(FinishedFiles::holds(file, kMadeFor));
     EXPECT_FALSE(FinishedFiles::holds(file, {kMadeFor.address, QString()}));
     EXPECT_EQ(records(), 0);
     EXPECT_TRUE(QFile::exists(file));
+}
+
+// Records kept before they named their row's list are the default list's.
+TEST_F(FinishedFilesTest, RecordsOfAnOlderRecordWithoutListsAreTheDefaultLists)
+{
+    const QString file = writeInHome(QStringLiteral("Videos/Festa.flv"));
+    const std::optional<vidlark::FileMark> mark = vidlark::markOf(file);
+    ASSERT_TRUE(mark);
+    // Files with their rows, without their lists.
+    ASSERT_TRUE(olderRecord(QStringLiteral("CREATE TABLE RowFiles (Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, "
+                                           "Inode INTEGER NOT NULL, Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, Address TEXT NOT NULL, "
+                                           "RowId TEXT NOT NULL)"),
+                            QStringLiteral("INSERT INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, Address, RowId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            {file, mark->device, mark->inode, mark->size, mark->modifiedNs, kMadeFor.address, kMadeFor.identity}));
+    EXPECT_FALSE(FinishedFiles::holds(file, {kMadeFor.address, kMadeFor.identity, QStringLiteral("/home/usuario/copia.Tb")}));
+    EXPECT_TRUE(FinishedFiles::holds(file, kMadeFor));
+    // New records go beside it.
+    const QString other = writeInHome(QStringLiteral("Videos/Outro.flv"));
+    ASSERT_TRUE(FinishedFiles::record(other, kMadeFor));
+    EXPECT_EQ(records(), 2);
 }
 
 TEST_F(FinishedFilesTest, RecordsPastTheBoundGoStaleFirstThenOldest)

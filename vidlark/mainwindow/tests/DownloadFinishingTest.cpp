@@ -53,8 +53,8 @@ const FinishCase kFinishCases[] = {
          // Each file recorded as its own row's: the other row, of the same
          // address, owns neither.
          for (int32_t row : {0, 1}) {
-             EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, row))) << row;
-             EXPECT_FALSE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, 1 - row))) << row;
+             EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.core, row))) << row;
+             EXPECT_FALSE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.core, 1 - row))) << row;
          }
          EXPECT_TRUE(QFile::exists(t.folder + QStringLiteral("Clipe(1).flv")));
          EXPECT_TRUE(t.converter->conversions.isEmpty());
@@ -74,7 +74,7 @@ const FinishCase kFinishCases[] = {
          EXPECT_EQ(t.cell(row, Arquivo), t.folder + QStringLiteral("Música.mp3"));
          EXPECT_EQ(t.cell(row, Status), QStringLiteral("100%"));
          EXPECT_TRUE(t.copier->copies.isEmpty());
-         EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.grid, row)));
+         EXPECT_TRUE(vidlark::FinishedFiles::holds(t.cell(row, Arquivo), vidlark::DonoDaLinha(*t.core, row)));
      }},
     {"keep a copy of the original: converted and copied beside",
      [](Finishing& t) {

@@ -67,7 +67,7 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     flex->setCellText(1, Arquivo, done);
     flex->setCellTag(1, Titulo, QStringLiteral("https://media.test/k.flv"));
     // The row made its file: it has an identity, which the file keeps.
-    const QString identity = vidlark::DonoDaLinha(*grid, 1, true).identity;
+    const QString identity = vidlark::DonoDaLinha(*core, 1, true).identity;
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Falhou 😢"), QStringLiteral("[AVI] Avi Fullscreen 4:3"), QStringLiteral("37 %"));
     core->MarcarFalha(2);
     const QString file = path("lista.Tb");

@@ -130,7 +130,7 @@ public:
     QString finishedFile(int32_t row, const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))
     {
         writeFile(path, bytes);
-        EXPECT_TRUE(vidlark::FinishedFiles::record(path, vidlark::DonoDaLinha(core->grid(), row, true))) << path.toStdString();
+        EXPECT_TRUE(vidlark::FinishedFiles::record(path, vidlark::DonoDaLinha(*core, row, true))) << path.toStdString();
         return path;
     }
     // A finished row whose file (Clipe.mp3, 4,096 bytes) the program

@@ -79,7 +79,7 @@ public:
     void removeRow(int32_t key)
     {
         const int32_t row = core->LocalizarLinha(key);
-        vidlark::FinishedFiles::forgetRows(vidlark::DonosDasLinhas(core->grid(), {row}));
+        vidlark::FinishedFiles::forgetRows(vidlark::DonosDasLinhas(*core, {row}));
         core->grid().RemoveRow(row);
         removed << key;
     }

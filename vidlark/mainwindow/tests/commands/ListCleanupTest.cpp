@@ -147,7 +147,7 @@ TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedForItInItsFolder)
     const QString named = writeFile(folder + QStringLiteral("Nomeado.mp3"));
     const QString deeper = finishedFile(row, folder + QStringLiteral("sub/Clipe.mp3"));
     const QString outside = finishedFile(row, home.filePath(QStringLiteral("Clipe.mp3")));
-    const vidlark::FileOwner dono = vidlark::DonoDaLinha(core->grid(), row);
+    const vidlark::FileOwner dono = vidlark::DonoDaLinha(*core, row);
     ASSERT_TRUE(QFile::link(home.path(), folder + QStringLiteral("casa")));
     struct OwnCase {
         const char* name;
@@ -174,8 +174,38 @@ TEST_F(ListCleanup, TheRowsOwnFileIsOneTheProgramRecordedForItInItsFolder)
     const int32_t again = addRow(dono.address, QStringLiteral("Clipe"));
     for (const vidlark::FileOwner& other :
          {vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), QString()}, vidlark::FileOwner{QStringLiteral("http://vimeo.com/999"), dono.identity},
-          vidlark::DonoDaLinha(core->grid(), again, true)})
+          vidlark::DonoDaLinha(*core, again, true)})
         EXPECT_TRUE(vidlark::ArquivoDaLinha(own, folder, other).isEmpty()) << other.address.toStdString() << " " << other.identity.toStdString();
+}
+
+// A list opened as the program's list may hold a row of the user's default
+// list, its identity too (a copy of it): that row vouches for none of the
+// files the default list's row made. Its restart leaves the user's file,
+// and its removal leaves the default list's record of it.
+TEST_F(ListCleanup, ARowOfAnotherListOwnsNoneOfTheDefaultListsFiles)
+{
+    const QString party = folder + QStringLiteral("Festa.flv");
+    const int32_t row = addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Festa"), QStringLiteral("100%"), party);
+    finishedFile(row, party, QByteArray("a festa"));
+    const vidlark::FileOwner padrao = vidlark::DonoDaLinha(*core, row);
+    // The same row, now of a copy of the list opened on the command line.
+    core->CaminhoLista = home.filePath(QStringLiteral("copia.Tb"));
+    EXPECT_TRUE(vidlark::ArquivoDaLinha(party, folder, vidlark::DonoDaLinha(*core, row)).isEmpty());
+    // No run of the queue starts after the restart.
+    plugin->busy = true;
+    answer(6);
+    answer(1); // the file left alone
+    answer(1); // the queue waits for the plug-in
+    menu(row, QStringLiteral("Reiniciar o download do arquivo selecionado"));
+    EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("0%")) << "the restart ran";
+    EXPECT_EQ(readFile(party), QStringLiteral("a festa"));
+    answer(6);
+    menu(row, QStringLiteral("Remover download"));
+    EXPECT_EQ(grid->ListCount(), 0);
+    plugin->busy = false;
+    core->CaminhoLista = core->ports().defaultListPath;
+    EXPECT_TRUE(vidlark::FinishedFiles::holds(party, padrao)) << "the default list's record";
+    EXPECT_EQ(plat::pendingModalAnswers(), 0u);
 }
 
 // Once a row has left the list (cleared, removed, the list deleted) the
@@ -196,7 +226,7 @@ TEST_F(ListCleanup, ARowLeavingTheListLeavesItsFilesToTheUser)
         const QString file = folder + QStringLiteral("Casamento.mp3");
         const int32_t row = addRow(QStringLiteral("http://vimeo.com/7"), QStringLiteral("Casamento"), QStringLiteral("100%"), file);
         finishedFile(row, file);
-        const vidlark::FileOwner dono = vidlark::DonoDaLinha(core->grid(), row);
+        const vidlark::FileOwner dono = vidlark::DonoDaLinha(*core, row);
         ASSERT_EQ(vidlark::ArquivoDaLinha(file, folder, dono), file);
         answer(c.answer);
         menu(row, QString::fromUtf8(c.entry));
