@@ -1,14 +1,17 @@
 // The burner window on the qt display under Xvfb, with a DVD project being
 // written (its engines are stand-ins): the screenshot goes to BURNER_SHOTS;
-// its question before a burn, which holds the window off; and its keys: Esc
-// on the open project list, Alt+S shared by two buttons.
+// its question before a burn, which holds the window off; its keys: Esc
+// on the open project list, Alt+S shared by two buttons; and the question
+// about the image's name chosen in Qt's save dialog.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -256,4 +259,52 @@ TEST_F(BurnerShownQt, AltSMovesTheFocusBetweenTheTwoButtons)
         ASSERT_TRUE(form.isLoaded()) << "Alt+S closed the window";
         EXPECT_EQ(grid->CheckedCount(), ticked) << "Alt+S ticked the rows";
     }
+}
+
+// The image file's name is asked about by the burner with the ".iso" it
+// adds: "disco" chosen in Qt's save dialog where "disco.iso" holds a file
+// of the user's brings the question, and "Não" keeps the file and the name
+// shown before.
+TEST(BurnerQt, TheImageNameIsAskedAboutWithItsExtension)
+{
+    // Qt's own dialogs need a widget application.
+    testing_support::QtScreen screen("vidlark_media_burner_qt_tests", [](int& argc, char** argv) -> std::unique_ptr<QGuiApplication> {
+        return std::make_unique<QApplication>(argc, argv);
+    });
+    ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
+    MessageBoxes boxes;
+    boxes.answers = {7};
+    BurnerOnScreen burner(&boxes);
+    ASSERT_TRUE(burner.open());
+    vidlark::burner::FrmGravadorCDDVD& form = *burner.form;
+    auto* shown = form.control<vellumark::USTextBox>(QStringLiteral("UTexto"), 1);
+    ASSERT_NE(shown, nullptr);
+    const QString image = burner.files.filePath(QStringLiteral("disco.iso"));
+    QFile mine(image);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("meu");
+    mine.close();
+
+    // Qt's dialog runs on the program's loop: the name is typed and
+    // accepted there, as the Save button does.
+    bool chosen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (chosen || !dialog || !dialog->isVisible())
+            return;
+        chosen = true;
+        dialog->setDirectory(burner.files.path());
+        dialog->selectFile(QStringLiteral("disco"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    watch.start(20);
+    form.USBtn_Click(2);
+    watch.stop();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(boxes.prompts(), QStringList{QStringLiteral("<b>Atenção</b>: O arquivo <b>") + image + QStringLiteral("</b> já existe. Deseja substituí-lo?")});
+    EXPECT_EQ(shown->Text(), QString());
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("meu"));
+    form.Unload();
 }
