@@ -80,6 +80,39 @@ void tellJournal(void (*note)(const char*), const char* path) noexcept
     }
 }
 
+// Where a name of `bytes` may end at `cut` or before it, between two
+// characters: `cut` itself, unless the byte there continues a UTF-8
+// sequence whose lead byte, at most three bytes back, announces a length
+// that reaches past it; then that lead byte's place.
+qsizetype characterBoundary(QByteArrayView bytes, qsizetype cut)
+{
+    const auto continues = [&](qsizetype i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; };
+    if (cut <= 0 || cut >= bytes.size() || !continues(cut))
+        return cut;
+    for (qsizetype lead = cut - 1; lead >= 0 && cut - lead <= 3; --lead) {
+        if (continues(lead))
+            continue;
+        const unsigned char c = static_cast<unsigned char>(bytes[lead]);
+        const qsizetype length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+        return lead + length > cut ? lead : cut;
+    }
+    return cut;
+}
+
+// The start of `bytes` that fits in `most` bytes, cut between two characters.
+QByteArray fitted(const QByteArray& bytes, qsizetype most)
+{
+    return bytes.size() <= most ? bytes : bytes.left(characterBoundary(bytes, most));
+}
+
+// What a partial file's name holds besides the target's name: the random
+// number's hexadecimal digits at the most, and ".part".
+constexpr qsizetype kHexDigits = 16;
+constexpr qsizetype kPartSuffix = 5;
+// The extension kept after ".part" is no longer than this: a writer picks
+// its format by a short one.
+constexpr qsizetype kKeptExtension = 17;
+
 } // namespace
 
 int registerPartialFile(const char* path) noexcept
@@ -169,9 +202,11 @@ MadePartialFile makePartialFile(const QByteArray& target, PartialName naming, bo
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray name = target.mid(slash + 1);
         const qsizetype dot = name.lastIndexOf('.');
-        // Short enough for any name limit, whatever the target's.
-        const QByteArray extension = naming == PartialName::HiddenKeepingExtension && dot > 0 ? name.mid(dot).left(17) : QByteArray();
-        const QByteArray stem = target.left(slash + 1) + (naming == PartialName::Visible ? "" : ".") + name.left(96) + '.';
+        const QByteArray extension = naming == PartialName::HiddenKeepingExtension && dot > 0 ? fitted(name.mid(dot), kKeptExtension) : QByteArray();
+        const QByteArray hiding = naming == PartialName::Visible ? QByteArray() : QByteArray(".");
+        // As much of the name as the entry's limit leaves room for.
+        const qsizetype room = NAME_MAX - hiding.size() - 1 - kHexDigits - kPartSuffix - extension.size();
+        const QByteArray stem = target.left(slash + 1) + hiding + fitted(name, room) + '.';
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;

@@ -3,7 +3,12 @@
 // forked copy of the process must not do for its parent.
 #include "platform/runtime/PartialFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <limits.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,4 +85,75 @@ TEST(PartialFiles, AForkedCopyThatExitsRemovesOnlyTheFilesItMadeItself)
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
     EXPECT_EQ(QFile::encodeName(dir.filePath(left[0])), parents.file.path());
+}
+
+namespace {
+
+// What a partial file's name keeps of its target's: the name's limit (255
+// bytes) less the dot that hides it, the dot and the random number's 16
+// hexadecimal digits, ".part" and a kept extension.
+qsizetype roomFor(PartialName naming, const QByteArray& extension)
+{
+    return NAME_MAX - (naming == PartialName::Visible ? 0 : 1) - 1 - 16 - 5
+           - (naming == PartialName::HiddenKeepingExtension ? extension.size() : 0);
+}
+
+// The longest start of `name` within `room` bytes that is whole UTF-8.
+QByteArray wholeCharactersWithin(const QByteArray& name, qsizetype room)
+{
+    for (qsizetype k = std::min(room, name.size());; --k)
+        if (QString::fromUtf8(name.left(k)).toUtf8() == name.left(k))
+            return name.left(k);
+}
+
+} // namespace
+
+// A target's name is kept whole where it fits, else cut only as much as
+// the name's limit needs and only between characters: inside a character
+// of 2, 3 and 4 bytes at every alignment, names of 250 to 255 bytes, and
+// names that are no UTF-8 (Latin-1 bytes count one each, but a byte that
+// leads a sequence reaching past the cut goes with it).
+TEST(PartialFiles, TheNameKeepsAsMuchOfTheTargetsNameAsFitsCutBetweenCharacters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray extension = ".flv";
+    for (const PartialName naming : {PartialName::Hidden, PartialName::HiddenKeepingExtension, PartialName::Visible}) {
+        const qsizetype room = roomFor(naming, extension);
+        struct Case {
+            QByteArray name;
+            QByteArray kept;
+        };
+        std::vector<Case> cases;
+        // The cut `j` bytes into a character of `n` (0: at its start).
+        for (const char* character : {"ã", "€", "😀"})
+            for (qsizetype j = 0; j < qsizetype(std::strlen(character)); ++j)
+                cases.push_back({QByteArray(room - j, 'a') + QByteArray(character).repeated(4) + extension, QByteArray(room - j, 'a')});
+        for (qsizetype length = 250; length <= 255; ++length) {
+            const QByteArray name = QByteArray((length - 4) % 2, 'x') + QByteArray("ã").repeated((length - 4) / 2) + extension;
+            cases.push_back({name, wholeCharactersWithin(name, room)});
+        }
+        // Latin-1: "º" twice, the first kept as a byte of its own; "é°",
+        // whose "é" would lead a sequence of three; "çã", letters that lead.
+        cases.push_back({QByteArray(room - 1, 'a') + "\xBA\xBA" + extension, QByteArray(room - 1, 'a') + "\xBA"});
+        cases.push_back({QByteArray(room - 1, 'a') + "\xE9\xB0" + extension, QByteArray(room - 1, 'a')});
+        cases.push_back({QByteArray(room - 1, 'a') + "\xE7\xE3o" + extension, QByteArray(room - 1, 'a') + "\xE7"});
+        cases.push_back({"Can\xE7\xE3o" + extension, "Can\xE7\xE3o" + extension});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(naming) << " " << c.name.size() << " bytes, kept " << c.kept.size());
+            MadePartialFile made = makePartialFile(folder + c.name, naming);
+            ASSERT_GE(made.fd, 0) << made.error;
+            ::close(made.fd);
+            const QByteArray name = made.file.path().mid(folder.size());
+            const QByteArray hiding = naming == PartialName::Visible ? "" : ".";
+            const QByteArray after = naming == PartialName::HiddenKeepingExtension ? extension : QByteArray();
+            ASSERT_TRUE(name.startsWith(hiding + c.kept + '.') && name.endsWith(".part" + after)) << name.toHex().constData();
+            const QByteArray number = name.sliced(hiding.size() + c.kept.size() + 1).chopped(5 + after.size());
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{1,16}$")).match(QString::fromLatin1(number)).hasMatch()) << number.constData();
+            EXPECT_TRUE(isPartialFileName(name));
+            made.file.remove();
+        }
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
