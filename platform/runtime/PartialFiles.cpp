@@ -12,9 +12,12 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "platform/runtime/EndSignalHandler.h"
+#include "platform/runtime/FreeName.h"
+#include "platform/runtime/KeptAside.h"
 
 namespace plat {
 
@@ -246,6 +249,24 @@ void PartialFile::keep() noexcept
 {
     releasePartialFile(std::exchange(m_slot, -1));
     m_path.clear();
+}
+
+QString PartialFile::keepAtFreeName(const QString& target) noexcept
+{
+    if (m_path.isEmpty()) {
+        errno = ENOENT;
+        return {};
+    }
+    try {
+        const QString taken = takeFreeName([&](int n) { return numberedName(target, n); },
+                                           [&](const QString& name) { return renameWithoutReplacing(m_path, QFile::encodeName(name)); });
+        if (!taken.isEmpty())
+            keep();
+        return taken;
+    } catch (...) {
+        errno = ENOMEM;
+        return {};
+    }
 }
 
 void PartialFile::remove() noexcept

@@ -10,6 +10,7 @@
 // them so that its next start can find them.
 
 #include <QByteArray>
+#include <QString>
 
 namespace plat {
 
@@ -57,6 +58,12 @@ public:
     void keep() noexcept;
     // The file goes (whatever is left of it), and is no partial file any more.
     void remove() noexcept;
+    // Puts the finished file at `target`, or at the first free name of its
+    // copies ("name(1).ext"...: FreeName.h) when something holds that one,
+    // never replacing anything, and keeps it. Renamed from the path's own
+    // bytes. The name taken; empty, errno set, when none was (the file is
+    // still a partial file).
+    QString keepAtFreeName(const QString& target) noexcept;
 
 private:
     QByteArray m_path;

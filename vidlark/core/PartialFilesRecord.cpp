@@ -10,9 +10,9 @@
 #include <QFile>
 
 #include "platform/data/SqliteConnection.h"
-#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Errors.h"
-#include "vidlark/core/FileMark.h"
+#include "platform/runtime/PartialFiles.h"
+#include "platform/runtime/FileMark.h"
 #include "vidlark/core/LocalDatabases.h"
 
 namespace vidlark {
@@ -38,21 +38,42 @@ std::optional<qint64> bornNs(const QByteArray& path)
     return static_cast<qint64>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
 }
 
+// The path as the record keeps it: its bytes, as told; none for a relative
+// one, which names another file once the folder the process is in changes.
+QByteArray recordedPath(const char* path)
+{
+    return path && path[0] == '/' ? QByteArray(path) : QByteArray();
+}
+
+// A recorded path's bytes: a BLOB; text in the records of earlier
+// versions, which kept the path as text.
+QByteArray pathBytes(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QFile::encodeName(value.toString());
+}
+
 // Still the very file the record made: a name of the partial files' own
 // shape (no name a user gives a file), the recorded device and inode, and
 // the recorded birth time where the file system keeps one, so that a file
 // made anew at that name, even on the inode the old one left free, is
 // another.
-bool stillTheFileMade(const QString& path, const FileMark& recorded, qint64 recordedBornNs)
+bool removable(const QByteArray& path, const plat::FileMark& recorded, qint64 recordedBornNs)
 {
-    const QByteArray bytes = QFile::encodeName(path);
-    if (!plat::isPartialFileName(bytes.mid(bytes.lastIndexOf('/') + 1)))
+    if (!path.startsWith('/') || !plat::isPartialFileName(path.mid(path.lastIndexOf('/') + 1)))
         return false;
-    const std::optional<FileMark> now = markOf(path);
+    const std::optional<plat::FileMark> now = plat::markOf(path);
     if (!now || !now->sameFile(recorded))
         return false;
-    const std::optional<qint64> born = bornNs(bytes);
+    const std::optional<qint64> born = bornNs(path);
     return born ? *born == recordedBornNs : recordedBornNs == 0;
+}
+
+// Records the path with the file's mark.
+bool record(const QByteArray& at, const plat::FileMark& mark, qint64 born)
+{
+    plat::data::SqliteConnection* db = at.isEmpty() ? nullptr : connection();
+    return db && db->execute(QStringLiteral("INSERT OR REPLACE INTO PartialFileMarks (Path, Device, Inode, BornNs) VALUES (?, ?, ?, ?)"),
+                             {at, mark.device, mark.inode, born});
 }
 
 } // namespace
@@ -68,9 +89,9 @@ int PartialFilesRecord::start()
             return 0;
         int count = 0;
         for (plat::data::Recordset& set = *all.value(); !set.eof(); set.moveNext()) {
-            const QString path = set.value(0).toString();
-            if (stillTheFileMade(path, {set.value(1).toLongLong(), set.value(2).toLongLong()}, set.value(3).toLongLong())
-                && ::unlink(QFile::encodeName(path).constData()) == 0)
+            const QByteArray path = pathBytes(set.value(0));
+            if (removable(path, {set.value(1).toLongLong(), set.value(2).toLongLong()}, set.value(3).toLongLong())
+                && ::unlink(path.constData()) == 0)
                 ++count;
         }
         db->execute(QStringLiteral("DELETE FROM PartialFileMarks"));
@@ -83,18 +104,16 @@ int PartialFilesRecord::start()
 void PartialFilesRecord::made(const char* path)
 {
     plat::guard(false, [&] {
-        const QString at = recordKey(QFile::decodeName(path));
-        const std::optional<FileMark> mark = markOf(at);
-        plat::data::SqliteConnection* db = mark ? connection() : nullptr;
-        return db && db->execute(QStringLiteral("INSERT OR REPLACE INTO PartialFileMarks (Path, Device, Inode, BornNs) VALUES (?, ?, ?, ?)"),
-                                 {at, mark->device, mark->inode, bornNs(QFile::encodeName(at)).value_or(0)});
+        const QByteArray at = recordedPath(path);
+        const std::optional<plat::FileMark> mark = at.isEmpty() ? std::nullopt : plat::markOf(at);
+        return mark && record(at, *mark, bornNs(at).value_or(0));
     });
 }
 
 void PartialFilesRecord::done(const char* path)
 {
     plat::guard(false, [&] {
-        const QString at = recordKey(QFile::decodeName(path));
+        const QByteArray at = recordedPath(path);
         plat::data::SqliteConnection* db = at.isEmpty() ? nullptr : connection();
         return db && db->execute(QStringLiteral("DELETE FROM PartialFileMarks WHERE Path = ?"), {at});
     });

@@ -2,8 +2,8 @@
 // The program's own record of the partial files it is writing (downloads in
 // the work folder, the hidden copies beside a destination, conversion
 // outputs under way: platform/runtime/PartialFiles.h), kept beside the
-// record of finished files (LocalDatabases.h): path, device, inode and birth
-// time. A file leaves the record when its writer finishes or removes it,
+// record of finished files (LocalDatabases.h): the path as its bytes (a
+// name need not be text), device, inode and birth time. A file leaves the record when its writer finishes or removes it,
 // so what the record holds at a start was left by a run killed outright
 // (kill -9, a power cut), and goes then, if it is still that file.
 

@@ -18,8 +18,6 @@
 #include "platform/forms/ControlRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Screen.h"
-#include "platform/runtime/FreeName.h"
-#include "platform/runtime/KeptAside.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/win/Timers.h"
 #include "vellumark/util/VL.h"
@@ -477,15 +475,12 @@ QString FFMPEG::colocarResultado(const QString& nome)
     // "nome(n).ext" after the name itself, as a copy of the program is
     // named; each taken by a rename that never replaces, so a name taken
     // meanwhile is passed over.
-    const QString parcial = QFile::decodeName(m_parcial.path());
-    const QString colocado = plat::takeFreeName([&](int n) { return plat::numberedName(nome, n); },
-                                                [&](const QString& candidato) { return plat::renameWithoutReplacing(parcial, candidato); });
+    const QString colocado = m_parcial.keepAtFreeName(nome);
     if (colocado.isEmpty()) {
         const int erro = NumeroErroArquivo(errno, nome);
         m_ultimaMensagemErro = TextoPastaDestino(QFileInfo(nome).absolutePath() + QLatin1Char('/'), erro);
         return {};
     }
-    m_parcial.keep();
     return colocado;
 }
 

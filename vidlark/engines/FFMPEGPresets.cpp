@@ -180,18 +180,28 @@ bool FFMPEG::reservarSaida(Command& command)
     QString written = command.output;
     if (command.result) {
         plat::MadePartialFile made = plat::makePartialFile(QFile::encodeName(command.output), plat::PartialName::HiddenKeepingExtension);
+        if (made.fd >= 0) {
+            struct stat fresh {};
+            m_parcialIntocado = ::fstat(made.fd, &fresh) == 0
+                                    ? std::optional<int64_t>(int64_t(fresh.st_ctim.tv_sec) * 1'000'000'000 + fresh.st_ctim.tv_nsec)
+                                    : std::nullopt;
+            ::close(made.fd);
+            m_parcial = std::move(made.file);
+            written = QFile::decodeName(m_parcial.path());
+            // The converter is handed its path as text: only one that gives
+            // back the same bytes names the file made for it.
+            if (QFile::encodeName(written) != m_parcial.path()) {
+                m_parcial.remove();
+                made.fd = -1;
+                made.error = EILSEQ;
+            }
+        }
         if (made.fd < 0) {
             const QString folder = QFileInfo(command.output).absolutePath();
             m_ultimaMensagemErro = TextoPastaDestino(folder + QLatin1Char('/'), NumeroErroArquivo(made.error, command.output));
             ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + m_ultimaMensagemErro);
             return false;
         }
-        struct stat fresh {};
-        m_parcialIntocado = ::fstat(made.fd, &fresh) == 0 ? std::optional<int64_t>(int64_t(fresh.st_ctim.tv_sec) * 1'000'000'000 + fresh.st_ctim.tv_nsec)
-                                                            : std::nullopt;
-        ::close(made.fd);
-        m_parcial = std::move(made.file);
-        written = QFile::decodeName(m_parcial.path());
     }
     // The converter overwrites only what is the engine's: the file just
     // made for it, or one of its private work folder.

@@ -17,8 +17,6 @@
 
 #include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/FastPaths.h"
-#include "platform/runtime/FreeName.h"
-#include "platform/runtime/KeptAside.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Options.h"
 #include "platform/win/MessageLoop.h"
@@ -195,7 +193,6 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
         return made.error == EEXIST ? FileError{75} : fileError(made.error, destination);
     Descriptor out(made.fd);
     plat::PartialFile part = std::move(made.file);
-    const QByteArray partPath = part.path();
 
     std::vector<char> buffer;
     if (total < block) {
@@ -254,12 +251,9 @@ std::optional<FileError> copyFile(const QString& source, const QString& destinat
     // Put in place without replacing: what took the name while the loop ran
     // (another copy, a move, another program) stays, and the copy takes the
     // next free name.
-    const QString partName = QFile::decodeName(partPath);
-    placed = plat::takeFreeName([&](int n) { return plat::numberedName(destination, n); },
-                                [&](const QString& name) { return plat::renameWithoutReplacing(partName, name); });
+    placed = part.keepAtFreeName(destination);
     if (placed.isEmpty())
         return fileError(errno, destination);
-    part.keep();
     return std::nullopt;
 }
 

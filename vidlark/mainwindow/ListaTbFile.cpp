@@ -63,7 +63,7 @@ QString nomeGuardado(const QString& caminho, int i)
 QString darNomeGuardado(const QByteArray& de, const QString& caminho)
 {
     return plat::takeFreeName([&](int i) { return nomeGuardado(caminho, i); },
-                              [&](const QString& novo) { return plat::renameWithoutReplacing(QFile::decodeName(de), novo); });
+                              [&](const QString& novo) { return plat::renameWithoutReplacing(de, QFile::encodeName(novo)); });
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +72,8 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
         // The same inode, but not the file whose birth was recorded.
         {"born at another time",
          [](const QString& p) {
-             vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("UPDATE PartialFileMarks SET BornNs = BornNs + 1 WHERE Path = ?"), {p});
+             vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("UPDATE PartialFileMarks SET BornNs = BornNs + 1 WHERE Path = ?"),
+                                                          {QFile::encodeName(p)});
          },
          true},
     };
@@ -118,3 +123,50 @@ TEST_F(PartialFilesRecordTest, WhatAKilledRunLeftGoesAtTheNextStartAndNothingEls
 }
 
 } // namespace
+
+namespace {
+
+// A file at the path's bytes, holding `bytes`.
+bool writeAt(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool existsAt(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+} // namespace
+
+// A path is recorded as the bytes it is on disk, a name that is no UTF-8
+// too, and what a killed run left there goes at the next start; a record
+// of an earlier version, which kept its paths as text, still serves.
+TEST_F(PartialFilesRecordTest, APathIsRecordedAsItsBytes)
+{
+    const QByteArray folder = QFile::encodeName(home.path()) + '/';
+    const QByteArray latin1 = folder + ".Can\xE7\xE3o.flv.1a.part";
+    const QByteArray earlier = folder + ".Cançăo.flv.2b.part";
+    ASSERT_TRUE(writeAt(latin1, "parte") && writeAt(earlier, "parte"));
+    PartialFilesRecord::made(latin1.constData());
+    PartialFilesRecord::made(earlier.constData());
+    {
+        auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT Path FROM PartialFileMarks WHERE Path = ?"), {latin1});
+        ASSERT_TRUE(rs && !rs.value()->eof());
+        EXPECT_EQ(rs.value()->value(0).typeId(), QMetaType::QByteArray);
+    }
+    // As an earlier version kept it.
+    vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("UPDATE PartialFileMarks SET Path = ? WHERE Path = ?"),
+                                                  {QString::fromUtf8(earlier), earlier});
+    EXPECT_EQ(recorded().size(), 2);
+
+    EXPECT_EQ(PartialFilesRecord::start(), 2);
+    EXPECT_FALSE(existsAt(latin1));
+    EXPECT_FALSE(existsAt(earlier));
+    EXPECT_TRUE(recorded().isEmpty());
+}

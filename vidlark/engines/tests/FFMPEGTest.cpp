@@ -22,6 +22,7 @@
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mediainfo/clsMediaInfoFile.h"
 
 using coretest::ScopedEnv;
@@ -616,8 +617,8 @@ QStringList g_partialNotes;
 // fails or when the engine goes first.
 TEST_F(FFMPEGTest, TheOutputUnderWayIsAPartialFileUntilTheConversionSucceeds)
 {
-    plat::setPartialFileJournal({[](const char* p) { g_partialNotes << QStringLiteral("made ") + QFile::decodeName(p); },
-                                 [](const char* p) { g_partialNotes << QStringLiteral("done ") + QFile::decodeName(p); }});
+    plat::setPartialFileJournal({.made = [](const char* p) { g_partialNotes << QStringLiteral("made ") + QFile::decodeName(p); },
+                                 .done = [](const char* p) { g_partialNotes << QStringLiteral("done ") + QFile::decodeName(p); }});
     struct Case {
         const char* name;
         const char* script;
@@ -886,5 +887,66 @@ TEST_F(FFMPEGTest, AFileMadeAtTheOutputsNameDuringTheRunStays)
         EXPECT_TRUE(hiddenInOutput().isEmpty());
         QFile::remove(taken);
         QFile::remove(out(QStringLiteral("t(1).mp3")));
+    }
+}
+
+// Names whose hidden output cannot hold them whole, with the real
+// converter: the output is made, and recorded, under the start of the
+// result's name cut between characters, and the converter is handed that
+// very file; the result then stands at the full name. After a success, a
+// failure and a cancel (each, for one cut into every kind of character)
+// nothing hidden stays.
+TEST_F(FFMPEGTest, ANameCutForItsHiddenOutputEndsAtTheFullName)
+{
+    {
+        QFile file(presets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<presets>
+  <library><label>Wav</label><conversor>ffmpeg</conversor><params>-vn -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
+  <library><label>Wav sem codificador</label><conversor>ffmpeg</conversor><params>-vn -acodec nenhum</params><category>Audio</category><extension>wav</extension></library>
+  <library><label>Wav em tempo real</label><conversor>ffmpeg</conversor><params>-vn -af arealtime -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
+</presets>
+)");
+    }
+    // Long enough that the converter in real time reports long before its end.
+    const QString tone = testing_support::makeClip(home.path(), testing_support::ClipKind::Wav, QStringLiteral("tom.wav"), {20});
+    ASSERT_FALSE(tone.isEmpty());
+    const QString folder = home.filePath(QStringLiteral("longos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const cutnames::RecordHooked record;
+    const struct {
+        const char* preset;
+        bool result;
+        bool cancelled; // at the first report
+    } ends[] = {{"[Audio] Wav", true, false}, {"[Audio] Wav sem codificador", false, false}, {"[Audio] Wav em tempo real", false, true}};
+    for (const cutnames::CutName& name : cutnames::namesToCut(cutnames::roomFor(".wav"), ".wav")) {
+        for (const auto& end : ends) {
+            if (!end.result && name.into != 1)
+                continue;
+            SCOPED_TRACE((name.what + QLatin1Char(' ') + QLatin1String(end.preset)).toStdString());
+            engine = std::make_unique<FFMPEG>();
+            watch(*engine);
+            prepare(QString::fromUtf8(end.preset), folder + QLatin1Char('/') + QString::fromUtf8(name.name.chopped(4)), tone);
+            QList<QByteArray> during, recordedDuring;
+            engine->ProgressoConversao.connect([&](int16_t, const QString& m) {
+                if (m.startsWith(QStringLiteral("Preparando"))) {
+                    during = cutnames::entriesOf(folder);
+                    recordedDuring = cutnames::recorded();
+                }
+                if (end.cancelled && isReport(m))
+                    engine->Cancelar();
+            });
+            EXPECT_EQ(engine->Converter(home.path()), end.result) << engine->UltimaMensagemErro().toStdString();
+            ASSERT_EQ(during.size(), 1);
+            EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(name.name, ".wav"), during[0])) << during[0].toHex().constData();
+            EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(folder) + '/' + during[0] + " marked"});
+            EXPECT_EQ(cutnames::entriesOf(folder), end.result ? QList<QByteArray>{name.name} : QList<QByteArray>());
+            if (end.result) {
+                EXPECT_GT(QFileInfo(folder + QLatin1Char('/') + QString::fromUtf8(name.name)).size(), 44);
+            }
+            EXPECT_TRUE(cutnames::recorded().isEmpty());
+            QFile::remove(folder + QLatin1Char('/') + QString::fromUtf8(name.name));
+        }
     }
 }

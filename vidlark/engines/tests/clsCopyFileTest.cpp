@@ -3,9 +3,12 @@
 #include "vidlark/engines/clsCopyFile.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -24,6 +27,7 @@
 #include "vellumark/controls/progressbar/IProgressBar.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/tests/CoreFixture.h"
+#include "vidlark/engines/tests/CutNames.h"
 
 using vidlark::clsCopyFile;
 
@@ -306,8 +310,8 @@ TEST_F(ClsCopyFile, ACopyStoppedFromItsLoopLeavesNothingBehind)
 {
     testing_support::ScopedEnv slow("VIDLARK_COPY_RATE", QStringLiteral("2000000"));
     const QString source = write(QStringLiteral("in.flv"), 4000000);
-    plat::setPartialFileJournal({[](const char* p) { g_journal << QStringLiteral("made ") + QFile::decodeName(p); },
-                                 [](const char* p) { g_journal << QStringLiteral("done ") + QFile::decodeName(p); }});
+    plat::setPartialFileJournal({.made = [](const char* p) { g_journal << QStringLiteral("made ") + QFile::decodeName(p); },
+                                 .done = [](const char* p) { g_journal << QStringLiteral("done ") + QFile::decodeName(p); }});
     for (const int afterMs : {0, 300}) {
         SCOPED_TRACE(afterMs);
         g_journal.clear();
@@ -331,5 +335,78 @@ TEST_F(ClsCopyFile, ACopyStoppedFromItsLoopLeavesNothingBehind)
     }
     plat::setPartialFileJournal({});
     EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+namespace {
+
+// A bar that calls `first` at the first value it is given.
+class CallingBar : public vellumark::IProgressBar {
+public:
+    explicit CallingBar(std::function<void()> first) : m_first(std::move(first)) {}
+    int32_t Min() const override { return 0; }
+    void setMin(int32_t) override {}
+    int32_t Max() const override { return 100; }
+    void setMax(int32_t) override {}
+    int32_t Value() const override { return 0; }
+    void setValue(int32_t) override
+    {
+        if (auto first = std::exchange(m_first, nullptr))
+            first();
+    }
+
+private:
+    std::function<void()> m_first;
+};
+
+} // namespace
+
+// Names whose hidden partial file cannot hold them whole: it is made, and
+// recorded, under the start of the target's name cut between characters,
+// as much as the name's limit leaves room for; the copy then stands whole
+// at the full name. After a success, a cancel and a failure (the name
+// taken meanwhile, with no room left for a number) nothing hidden stays.
+TEST_F(ClsCopyFile, ANameCutForItsPartialFileEndsWholeAtTheFullName)
+{
+    enum class End { Whole, Cancelled, NameTaken };
+    const cutnames::RecordHooked record;
+    const QString source = write(QStringLiteral("in.flv"), 5000);
+    const QString folder = home.filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int taken = 0;
+    for (const cutnames::CutName& name : cutnames::namesToCut(cutnames::roomFor(""), ".flv")) {
+        const QString destination = folder + QLatin1Char('/') + QString::fromUtf8(name.name);
+        std::vector<End> ends{End::Whole, End::Cancelled};
+        if (name.name.size() + 3 > NAME_MAX)
+            ends.push_back(End::NameTaken);
+        for (const End end : ends) {
+            SCOPED_TRACE((name.what + QStringLiteral(", end %1").arg(int(end))).toStdString());
+            clsCopyFile copy;
+            copy.setCacheSize(1000);
+            QList<QByteArray> during, recordedDuring;
+            CallingBar bar([&] {
+                during = cutnames::entriesOf(folder);
+                recordedDuring = cutnames::recorded();
+                if (end == End::Cancelled)
+                    copy.Cancelar();
+                if (end == End::NameTaken) {
+                    writeInHome(QStringLiteral("destino/") + QString::fromUtf8(name.name), "do usuário");
+                    plat::queueModalAnswer(plat::ModalAnswer::messageBox(0));
+                    ++taken;
+                }
+            });
+            EXPECT_EQ(copy.Copy(source, destination, &bar), end == End::Whole);
+            ASSERT_EQ(during.size(), 1);
+            EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(name.name, ""), during[0])) << during[0].toHex().constData();
+            EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(folder) + '/' + during[0] + " marked"});
+            EXPECT_EQ(cutnames::entriesOf(folder), end == End::Cancelled ? QList<QByteArray>() : QList<QByteArray>{name.name});
+            if (end != End::Cancelled) {
+                EXPECT_EQ(read(destination), end == End::Whole ? read(source) : QByteArray("do usuário"));
+            }
+            EXPECT_TRUE(cutnames::recorded().isEmpty());
+            QFile::remove(destination);
+        }
+    }
+    EXPECT_EQ(plat::modalRequests().size(), size_t(taken));
     EXPECT_TRUE(errors.empty());
 }

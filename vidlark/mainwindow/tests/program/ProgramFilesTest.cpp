@@ -13,7 +13,9 @@
 // question is answered "Sim" afterwards. A run killed outright during a conversion takes its
 // converter with it, and a file the user then puts at the result's name
 // stays at the next start. A move chosen during a user's copy into the
-// same folder is refused, and neither file is lost.
+// same folder is refused, and neither file is lost. A download whose
+// title is too long for a partial file's name to hold whole ends under its
+// full name all the same.
 
 #include <csignal>
 
@@ -582,6 +584,31 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(converted), whole);
     EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
+}
+
+// Titles whose partial files' names were once cut inside a character: a
+// Cyrillic title of 117 bytes and "x" with sixty "ã". Each download ends
+// with the file in its folder under the full name, the site's bytes, and
+// nothing hidden beside it.
+TEST_F(ProgramFiles, DownloadsOfLongTitlesEndUnderTheirFullNames)
+{
+    const QString titles[] = {QStringLiteral("10 Прогулка по ночному городу под дождём, полная версия с музыкой"),
+                              QStringLiteral("x") + QString(60, QChar(0xE3))};
+    ASSERT_EQ(titles[0].toUtf8().size(), 117);
+    writeList(row(titles[0].toUtf8(), 1) + row(titles[1].toUtf8(), 2));
+    const auto fileOf = [&](const QString& title) { return folder + title + QStringLiteral(".flv"); };
+    VideoSite site(clip);
+    RunningProgram program;
+    startAndDownload(program);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; },
+                          60000))
+        << inFolder();
+    ASSERT_TRUE(program.answerNextBox()) << "the run's report";
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    for (const QString& title : titles)
+        EXPECT_EQ(bytesOf(fileOf(title)), bytesOf(clip)) << title.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << inFolder();
+    EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
 }
 
 } // namespace
