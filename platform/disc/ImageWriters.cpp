@@ -126,8 +126,10 @@ public:
         m_thread.join();
         std::lock_guard lock(m_mutex);
         state.finished = true;
-        state.cancelled = m_cancelled;
-        state.ok = !m_cancelled && !m_failed;
+        // A cancel asked after the last bytes went still cancels: the
+        // image is not put in place under a "cancelled".
+        state.cancelled = m_cancelled || m_cancel.load();
+        state.ok = !state.cancelled && !m_failed;
         state.error = m_error;
         if (state.ok)
             state.ok = placeImage(m_output, m_total, m_onPlaced, state.error);

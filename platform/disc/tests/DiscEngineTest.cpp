@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "platform/disc/DiscEngine.h"
@@ -424,6 +425,32 @@ TEST_F(DiscEngineTest, AnImageThatIsNotTheOneWrittenFailsNamed)
         EXPECT_TRUE(log.lastError.FileError.Text.contains(QString::fromUtf8(c.said))) << log.lastError.FileError.Text.toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// A cancel asked once the library's image is written whole still cancels:
+// the image is not put in place under a "cancelled".
+TEST_F(DiscEngineTest, ACancelAfterTheLastByteLeavesNoImage)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("cancelada"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto engine = engineWithFilledProject(FileSystemKind::IsoJolietRockRidge);
+    ASSERT_TRUE(engine);
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+        if (stage != BurnStage::Preparing)
+            return;
+        // The writer fills the hidden file by itself: once it holds the
+        // whole image, the cancel comes.
+        const QDeadlineTimer deadline(60000);
+        while (QFileInfo(hiddenImageIn(folder)).size() < int64_t(project.ImageBytes()) && !deadline.hasExpired())
+            QThread::msleep(5);
+        project.Cancel();
+    });
+    ASSERT_EQ(project.WriteImage(folder + QStringLiteral("/x.iso")), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    EXPECT_EQ(log.events.last(), QStringLiteral("progress 0 1 10")) << log.events.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 // An image replaces nothing at its name but the very file the user agreed
