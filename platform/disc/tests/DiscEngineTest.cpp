@@ -4,6 +4,7 @@
 // tracks, failures and cancelling.
 
 #include <cerrno>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/disc/Verifier.h"
 #include "platform/disc/tests/DiscTestSupport.h"
 #include "platform/win/Testing.h"
+#include "testing/CutNames.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SmallDisk.h"
 #include "testing/TempHome.h"
@@ -518,6 +520,56 @@ TEST_F(DiscEngineTest, AnImageReplacesOnlyTheFileTheUserAgreedTo)
             left.sort();
             expected.sort();
             EXPECT_EQ(left, expected);
+        }
+    }
+}
+
+// Names whose hidden file cannot hold them whole (cut inside characters of
+// 2, 3 and 4 bytes, whole names of 250 to 255 bytes): an image made by the
+// library or by genisoimage ends at the full name, read back as written,
+// and nothing hidden stays beside it after a write that succeeded, failed
+// or was cancelled.
+TEST_F(DiscEngineTest, AnImageOfALongNameEndsAtItsFullName)
+{
+    enum class End { Written, Failed, Cancelled };
+    const QString folder = m_dir.filePath(QStringLiteral("longos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("fonte.bin")), someBytes(5000, 11));
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const cutnames::CutName& c : cutnames::namesToCut(cutnames::roomFor({}), ".iso")) {
+            for (const End end : {End::Written, End::Failed, End::Cancelled}) {
+                SCOPED_TRACE(c.what.toStdString() + " " + std::to_string(kind) + " " + std::to_string(int(end)));
+                auto engine = createDiscEngine();
+                ASSERT_TRUE(engine->Initialize(false));
+                EventLog log(*engine);
+                DataDiscProject& project = engine->DataProject();
+                ASSERT_TRUE(project.RootFolder().AddFile(source, QStringLiteral("/fonte.bin")));
+                ASSERT_TRUE(project.RootFolder().Build());
+                project.Options.FileSystemKind = kind;
+                project.Options.Verify = end == End::Written;
+                // The failure: another file takes the hidden one's name once the write has begun.
+                engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                    const QString hidden = hiddenImageIn(folder);
+                    if (end == End::Failed && stage == BurnStage::Preparing && !hidden.isEmpty() && QFile::remove(hidden))
+                        writeFile(hidden, someBytes(4096, 7));
+                });
+                const QString image = folder + QLatin1Char('/') + QString::fromUtf8(c.name);
+                ASSERT_EQ(project.WriteImage(image), -1);
+                if (end == End::Cancelled)
+                    project.Cancel();
+                ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+                if (end == End::Written) {
+                    EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+                    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 1 1"))) << log.events.join(u'\n').toStdString();
+                    EXPECT_EQ(project.ImagePath(), image);
+                    EXPECT_EQ(cutnames::entriesOf(folder), QList<QByteArray>{c.name});
+                } else {
+                    EXPECT_EQ(log.events.last(), end == End::Failed ? QStringLiteral("failure %1").arg(ErrorKind::OutputFile) : QStringLiteral("progress 0 1 10"));
+                    EXPECT_EQ(cutnames::entriesOf(folder), QList<QByteArray>());
+                }
+                for (const QByteArray& left : cutnames::entriesOf(folder))
+                    ::unlink((QFile::encodeName(folder) + '/' + left).constData());
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // engine, read back by its verification and by an independent tool.
 
 #include <csignal>
+#include <unistd.h>
 #include <initializer_list>
 #include <iostream>
 
@@ -15,6 +16,7 @@
 
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/RunFolder.h"
+#include "testing/CutNames.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
 #include "testing/ScopedEnv.h"
@@ -53,6 +55,17 @@ protected:
                 converted[QFileInfo(tag).fileName()] = readFile(tag);
             }
         });
+    }
+    // A window of its own on the disc engine (the converter a stand-in),
+    // with a VCD project.
+    void reopenForVcd()
+    {
+        form.reset();
+        freshStandIns();
+        ended = false;
+        boxes.shown.clear();
+        openReal(false);
+        projects().setListIndex(5); // [VCD] PAL
     }
     // Clips of one kind by these names in the folder (an empty name for one
     // that could not be made).
@@ -283,12 +296,7 @@ TEST_F(BurnerImageTest, TheImageReplacesOnlyTheFileTheUserAgreedTo)
         const QString image = at + QStringLiteral("/imagem.iso");
         if (c.before)
             disc_test::writeFile(image, mine);
-        form.reset();
-        freshStandIns();
-        ended = false;
-        boxes.shown.clear();
-        openReal(false);
-        projects().setListIndex(5); // [VCD] PAL
+        reopenForVcd();
         drop({source(QStringLiteral("a.mp4"))});
         plat::queueModalAnswer(plat::ModalAnswer::saveFile(at + QStringLiteral("/imagem")));
         button(2).Click.raise();
@@ -315,6 +323,42 @@ TEST_F(BurnerImageTest, TheImageReplacesOnlyTheFileTheUserAgreedTo)
         }
         EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), left);
         EXPECT_TRUE(idleLook());
+    }
+}
+
+// A VCD project's image at a name its hidden file cannot hold whole (cut
+// inside characters of 2, 3 and 4 bytes, whole names of 250 to 255 bytes)
+// ends at the full name, and nothing hidden stays beside it after the write
+// or its cancel.
+TEST_F(BurnerImageTest, AnImageOfALongNameEndsAtItsFullName)
+{
+    const QString at = folder() + QStringLiteral("/longos");
+    ASSERT_TRUE(QDir().mkpath(at));
+    const QString clip = source(QStringLiteral("a.mp4"));
+    for (const cutnames::CutName& c : cutnames::namesToCut(cutnames::roomFor({}), ".iso")) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(c.what.toStdString() + (cancel ? " cancelled" : ""));
+            reopenForVcd();
+            drop({clip});
+            const QString image = at + QLatin1Char('/') + QString::fromUtf8(c.name);
+            text(1).setText(image);
+            // The burn button, pressed again once the write has begun, cancels it.
+            g->engine()->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                if (cancel && stage == BurnStage::Preparing)
+                    form->USBtn_Click(0);
+            });
+            ASSERT_TRUE(burn(0)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+            if (cancel) {
+                EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: Gravação cancelada."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(cutnames::entriesOf(at), QList<QByteArray>());
+            } else {
+                EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(cutnames::entriesOf(at), QList<QByteArray>{c.name});
+                EXPECT_EQ(readFile(image).mid(32769, 5), QByteArray("CD001"));
+            }
+            for (const QByteArray& left : cutnames::entriesOf(at))
+                ::unlink((QFile::encodeName(at) + '/' + left).constData());
+        }
     }
 }
 

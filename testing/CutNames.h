@@ -1,0 +1,78 @@
+#pragma once
+// Names of files whose hidden partial file cannot hold them whole, for
+// tests (header only): the cut falls inside a character of 2, 3 and 4
+// bytes at every alignment, and whole names of 250 to 255 bytes; with what
+// a folder holds, as the bytes its names are.
+
+#include <dirent.h>
+#include <limits.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+namespace cutnames {
+
+struct CutName {
+    QByteArray name;
+    QString what;
+    int into = -1; // where the cut falls into its character, for those that cut one
+};
+
+// How much of the target's name a hidden partial file keeps: the name's
+// limit less the dot that hides it, the dot and 16 hexadecimal digits,
+// ".part" and the extension kept after it (empty: none kept).
+inline qsizetype roomFor(const QByteArray& keptExtension)
+{
+    return NAME_MAX - 1 - 1 - 16 - 5 - keptExtension.size();
+}
+
+// Names ending in `extension` whose start the partial file must cut, for
+// a partial file that keeps `room` bytes of the name.
+inline std::vector<CutName> namesToCut(qsizetype room, const QByteArray& extension)
+{
+    std::vector<CutName> names;
+    for (const char* character : {"ç", "ж", "字", "😀"}) {
+        const qsizetype length = qsizetype(qstrlen(character));
+        for (qsizetype into = 0; into < length; ++into) {
+            // The character throughout, after as many "a" as put the cut
+            // `into` bytes into one.
+            const qsizetype lead = (room - into) % length;
+            names.push_back({QByteArray(lead, 'a') + QByteArray(character).repeated((room - into - lead) / length + 3) + extension,
+                             QStringLiteral("%1 bytes into %2").arg(into).arg(QString::fromUtf8(character)), int(into)});
+        }
+    }
+    for (qsizetype length = 250; length <= 255; ++length) {
+        const qsizetype body = length - extension.size();
+        names.push_back({QByteArray(body % 2, 'x') + QByteArray("ã").repeated(body / 2) + extension, QStringLiteral("%1 bytes").arg(length)});
+    }
+    return names;
+}
+
+// The longest start of `name` within `room` bytes that is whole UTF-8.
+inline QByteArray wholeCharactersWithin(const QByteArray& name, qsizetype room)
+{
+    for (qsizetype k = std::min(room, name.size());; --k)
+        if (QString::fromUtf8(name.left(k)).toUtf8() == name.left(k))
+            return name.left(k);
+}
+
+// The names in a folder, as bytes ("." and ".." left out).
+inline QList<QByteArray> entriesOf(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace cutnames
