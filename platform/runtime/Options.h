@@ -20,7 +20,9 @@
 // VIDLARK_SITE_HOST, VIDLARK_UPDATE_HOST, VIDLARK_FORMS_FOLDER,
 // VIDLARK_SHUTDOWN_BUS, VIDLARK_FREE_SPACE_RESERVE (bytes a download leaves
 // free on its disk), VIDLARK_HTTP_STALL_SECONDS (how long a transfer may
-// receive nothing), and the error report's mail account:
+// receive nothing), VIDLARK_BIRTH_TIME (`off`: a test seam, the record of
+// partial files reads no birth time, as on a file system that keeps none),
+// and the error report's mail account:
 // VIDLARK_REPORT_SMTP_HOST, _PORT, _USER, _PASSWORD (enciphered), _KEY (its
 // key) and _CA (the certificates to trust in place of the system's).
 

@@ -213,10 +213,15 @@ MadePartialFile makePartialFile(const QByteArray& target, PartialName naming, bo
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;
+            // Recorded before it exists: a process killed right after the
+            // open has still told of it.
+            tellJournal(g_journal.making, path.constData());
             made.fd = ::open(path.constData(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             made.error = made.fd < 0 ? errno : 0;
             if (made.fd >= 0)
                 made.file = PartialFile(path);
+            else
+                tellJournal(g_journal.done, path.constData());
         }
     } catch (...) {
         made.error = ENOMEM;

@@ -22,11 +22,15 @@ void releasePartialFile(int slot) noexcept;
 // Removes every registered file now. Safe in a signal handler.
 void removePartialFiles() noexcept;
 
-// The lasting record of the partial files: told of each one after it was
-// made and registered, and again once it is released, on the thread that
-// does so (never from a signal handler). What it fails to do is its own
-// concern: the file is written and removed all the same.
+// The lasting record of the partial files, told on the thread that makes
+// or releases one (never from a signal handler): of the path a file is
+// about to be made at (`making`), so that a process killed before it
+// learns more has still told of it; of the file once made and registered
+// (`made`); and of the path once released, or once nothing was made at it
+// after all (`done`). What it fails to do is its own concern: the file is
+// written and removed all the same.
 struct PartialFileJournal {
+    void (*making)(const char* path) = nullptr;
     void (*made)(const char* path) = nullptr;
     void (*done)(const char* path) = nullptr;
 };
@@ -81,7 +85,8 @@ enum class PartialName {
 // A partial file made for `target`, beside it under a name of its own,
 // made exclusively, so never a file that was there before, with the
 // permissions a new file of the user gets. Open for writing, and for
-// reading too when `readable`.
+// reading too when `readable`. The journal is told of the path before the
+// file is made there.
 //
 // The name holds the target's name whole where the name limit of a folder
 // entry (NAME_MAX, 255 bytes) leaves room for it beside the dot, the

@@ -71,7 +71,8 @@ const char* const kTipsTable[] = {
 // The files the program finished, each tied to the list row it was made
 // for (its page address and identity); and the partial files it is
 // writing, each removed at the next start when a killed run left it and it
-// is still the file made then (device, inode and birth time). A partial
+// is still the file made then (device, inode and birth time; a path is
+// recorded with 0 for each before its file is made). A partial
 // file's path is a BLOB of its bytes, whatever the column says: a file's
 // name need not be text; earlier versions stored text, still read. An
 // older record of finished files, whose records name no row, vouches for

@@ -11,8 +11,9 @@
 
 #include "platform/data/SqliteConnection.h"
 #include "platform/runtime/Errors.h"
-#include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/FileMark.h"
+#include "platform/runtime/Options.h"
+#include "platform/runtime/PartialFiles.h"
 #include "vidlark/core/LocalDatabases.h"
 
 namespace vidlark {
@@ -30,8 +31,12 @@ plat::data::SqliteConnection* connection()
 
 // When the file at the path was made (its birth time, in nanoseconds),
 // read without following a link; none where the file system keeps none.
+// A test seam: VIDLARK_BIRTH_TIME=off reads none anywhere, as on such a
+// file system.
 std::optional<qint64> bornNs(const QByteArray& path)
 {
+    if (!plat::optionFlag(QStringLiteral("VIDLARK_BIRTH_TIME"), true))
+        return std::nullopt;
     struct statx st {};
     if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
         return std::nullopt;
@@ -52,23 +57,31 @@ QByteArray pathBytes(const QVariant& value)
     return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QFile::encodeName(value.toString());
 }
 
-// Still the very file the record made: a name of the partial files' own
-// shape (no name a user gives a file), the recorded device and inode, and
-// the recorded birth time where the file system keeps one, so that a file
-// made anew at that name, even on the inode the old one left free, is
-// another.
+// What the record may remove: a name of the partial files' own shape (no
+// name a user gives a file), a regular file of this user, not a link, and
+// then either an empty one (removing it loses nothing; the record is told
+// of a path before the file is made there, so a run killed in between left
+// one) or the very file the record made: the recorded device, inode and
+// birth time. Where no birth time was recorded (the file system keeps
+// none, or the file was not made yet) the inode alone proves nothing, as
+// a file made anew at the name may get the freed inode back: such a file
+// stays.
 bool removable(const QByteArray& path, const plat::FileMark& recorded, qint64 recordedBornNs)
 {
     if (!path.startsWith('/') || !plat::isPartialFileName(path.mid(path.lastIndexOf('/') + 1)))
         return false;
     const std::optional<plat::FileMark> now = plat::markOf(path);
-    if (!now || !now->sameFile(recorded))
+    if (!now)
+        return false;
+    if (now->size == 0)
+        return true;
+    if (!now->sameFile(recorded) || recordedBornNs == 0)
         return false;
     const std::optional<qint64> born = bornNs(path);
-    return born ? *born == recordedBornNs : recordedBornNs == 0;
+    return born && *born == recordedBornNs;
 }
 
-// Records the path with the file's mark.
+// Records the path with the file's mark, or with none (0) before the file is made.
 bool record(const QByteArray& at, const plat::FileMark& mark, qint64 born)
 {
     plat::data::SqliteConnection* db = at.isEmpty() ? nullptr : connection();
@@ -97,8 +110,13 @@ int PartialFilesRecord::start()
         db->execute(QStringLiteral("DELETE FROM PartialFileMarks"));
         return count;
     });
-    plat::setPartialFileJournal({&PartialFilesRecord::made, &PartialFilesRecord::done});
+    plat::setPartialFileJournal({&PartialFilesRecord::making, &PartialFilesRecord::made, &PartialFilesRecord::done});
     return removed;
+}
+
+void PartialFilesRecord::making(const char* path)
+{
+    plat::guard(false, [&] { return record(recordedPath(path), {}, 0); });
 }
 
 void PartialFilesRecord::made(const char* path)

@@ -157,3 +157,45 @@ TEST(PartialFiles, TheNameKeepsAsMuchOfTheTargetsNameAsFitsCutBetweenCharacters)
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
+
+namespace {
+
+// What the journal heard, and whether a file stood at the path then.
+QStringList g_heard;
+
+void hear(const char* what, const char* path)
+{
+    struct stat st {};
+    g_heard << QStringLiteral("%1 %2 %3").arg(QLatin1String(what), QFile::decodeName(path),
+                                              ::lstat(path, &st) == 0 ? QStringLiteral("there") : QStringLiteral("none"));
+}
+
+} // namespace
+
+// The journal hears of a path before the file is made there, so that a
+// process killed right after the open has told of it; and of a path at
+// which nothing could be made, that it is done with.
+TEST(PartialFiles, TheJournalHearsOfThePathBeforeTheFileIsMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    setPartialFileJournal({.making = [](const char* p) { hear("making", p); },
+                           .made = [](const char* p) { hear("made", p); },
+                           .done = [](const char* p) { hear("done", p); }});
+    MadePartialFile made = makePartialFile(QFile::encodeName(dir.filePath(QStringLiteral("clip.flv"))), PartialName::Hidden);
+    ASSERT_GE(made.fd, 0);
+    ::close(made.fd);
+    const QString path = QFile::decodeName(made.file.path());
+    made.file.remove();
+    EXPECT_EQ(g_heard, (QStringList{QStringLiteral("making ") + path + QStringLiteral(" none"), QStringLiteral("made ") + path + QStringLiteral(" there"),
+                                    QStringLiteral("done ") + path + QStringLiteral(" none")}));
+
+    g_heard.clear();
+    MadePartialFile none = makePartialFile(QFile::encodeName(dir.filePath(QStringLiteral("sem pasta/clip.flv"))), PartialName::Hidden);
+    EXPECT_EQ(none.fd, -1);
+    EXPECT_EQ(none.error, ENOENT);
+    ASSERT_EQ(g_heard.size(), 2) << g_heard.join(u'\n').toStdString();
+    EXPECT_TRUE(g_heard[0].startsWith(QStringLiteral("making ")) && g_heard[0].endsWith(QStringLiteral(" none")));
+    EXPECT_EQ(g_heard[1], QStringLiteral("done ") + g_heard[0].mid(7));
+    setPartialFileJournal({});
+}

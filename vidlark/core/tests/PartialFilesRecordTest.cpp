@@ -170,3 +170,49 @@ TEST_F(PartialFilesRecordTest, APathIsRecordedAsItsBytes)
     EXPECT_FALSE(existsAt(earlier));
     EXPECT_TRUE(recorded().isEmpty());
 }
+
+// What the record cannot prove stays. A path told of before its file was
+// made (a run killed between the two): an empty regular file of the
+// partial files' shape there goes, as removing it loses nothing, anything
+// else stays. On a file system that keeps no birth time (the test seam)
+// the inode alone proves nothing, as a file made anew may get it back: a
+// recorded file stays, as it was or written anew, unless empty.
+TEST_F(PartialFilesRecordTest, WhatTheRecordCannotProveStays)
+{
+    const coretest::ScopedEnv noBirthTime("VIDLARK_BIRTH_TIME", QStringLiteral("off"));
+    const QByteArray folder = QFile::encodeName(home.path()) + '/';
+    struct Left {
+        const char* name;
+        bool made;                     // else only told of before
+        std::function<void(const QByteArray&)> after; // what became of it
+        bool there;
+    };
+    const Left left[] = {
+        {".a.flv.1.part", false, [](const QByteArray& p) { writeAt(p, ""); }, false},
+        {".b.flv.2.part", false, [](const QByteArray& p) { writeAt(p, "do usuário"); }, true},
+        {"notas.part", false, [](const QByteArray& p) { writeAt(p, ""); }, true},
+        {".c.flv.3.part", false,
+         [this](const QByteArray& p) { QFile::link(writeInHome(QStringLiteral("vazio"), ""), QFile::decodeName(p)); }, true},
+        {".d.flv.4.part", true, [](const QByteArray&) {}, true},
+        // The same inode, new bytes: from the record's side what a new file
+        // on the freed inode is.
+        {".e.flv.5.part", true, [](const QByteArray& p) { writeAt(p, "do usuário"); }, true},
+        {".f.flv.6.part", true, [](const QByteArray& p) { writeAt(p, ""); }, false},
+    };
+    for (const Left& l : left) {
+        const QByteArray path = folder + l.name;
+        PartialFilesRecord::making(path.constData());
+        if (l.made) {
+            ASSERT_TRUE(writeAt(path, "parte"));
+            PartialFilesRecord::made(path.constData());
+        }
+        l.after(path);
+    }
+    EXPECT_EQ(recorded().size(), int(std::size(left)));
+    EXPECT_EQ(PartialFilesRecord::start(), 2);
+    for (const Left& l : left)
+        EXPECT_EQ(existsAt(folder + l.name), l.there) << l.name;
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("vazio"))));
+    EXPECT_TRUE(recorded().isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
