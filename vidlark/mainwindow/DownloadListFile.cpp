@@ -271,7 +271,7 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     const int32_t erro = leitor.erro();
     // A file there but not read whole is kept before anything replaces it.
     const bool inteira = !((erro != 0 && NomeOcupado(Caminho)) || leitor.ignoradas() > 0 || grandeDemais);
-    m_gravador->lida(chave, inteira);
+    m_salvamento->lida(chave, inteira);
     if (erro != 0)
         host().MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(Caminho) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
                           + QString::number(erro) + TextoErroListaTb(erro) + MotivoRecusaListaTb(Caminho),

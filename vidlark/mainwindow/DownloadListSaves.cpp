@@ -1,4 +1,4 @@
-// The list as its file has it, for the saves (GravadorDaLista, which
+// The list as its file has it, for the saves (SalvamentoDaLista, which
 // reads it through this alone), and what a save that ended tells.
 #include "vidlark/mainwindow/MainWindowCore.h"
 
@@ -14,7 +14,7 @@
 
 namespace vidlark {
 
-void MainWindowCore::prepararGravador()
+void MainWindowCore::prepararSalvamento()
 {
     ListaParaGravar lista;
     lista.linhas = [this] { return grid().ListCount(); };
@@ -30,7 +30,7 @@ void MainWindowCore::prepararGravador()
     lista.ativa = [this] { return !gone(); };
     lista.avisar = [this](const QString& caminho, int32_t erro, const QString& guardada) { avisarGravacao(caminho, erro, guardada); };
     // The saver goes with the core, and does nothing once the core went.
-    m_gravador = std::make_unique<GravadorDaLista>(weak_from_this(), std::move(lista));
+    m_salvamento = std::make_unique<SalvamentoDaLista>(weak_from_this(), std::move(lista));
 }
 
 void MainWindowCore::linhaListaTb(int32_t row, QString& campos, QByteArray& saida) const
@@ -50,7 +50,7 @@ void MainWindowCore::linhaListaTb(int32_t row, QString& campos, QByteArray& said
 void MainWindowCore::ExportarTb(const QString& Caminho)
 {
     const QString path = !Caminho.isEmpty() ? Caminho : !CaminhoLista.isEmpty() ? CaminhoLista : m_ports.defaultListPath;
-    m_gravador->avisar(path, m_gravador->gravarAgora(path));
+    m_salvamento->avisar(path, m_salvamento->gravarAgora(path));
 }
 
 void MainWindowCore::avisarGravacao(const QString& path, int32_t erro, const QString& guardada)

@@ -10,7 +10,7 @@ std::shared_ptr<MainWindowCore> MainWindowCore::create(MainWindowCorePorts ports
 {
     std::shared_ptr<MainWindowCore> core(new MainWindowCore(std::move(ports)));
     core->listenToEngines();
-    core->prepararGravador();
+    core->prepararSalvamento();
     return core;
 }
 
@@ -66,7 +66,7 @@ void MainWindowCore::detach()
 {
     // The close wrote the list: a save still due or being made is dropped
     // (one the writer has whole is written before the core goes).
-    m_gravador->parar();
+    m_salvamento->parar();
     *m_attached = false;
 }
 

@@ -10,8 +10,8 @@
 // queue), DownloadFinishing.cpp (converting or copying a finished
 // download), MediaPanel.cpp (the file's media information),
 // DownloadListFile.cpp (reading a ".Tb" file) and DownloadListSaves.cpp
-// (the rows as the list file has them, for the saves that GravadorDaLista
-// makes, ListSaves.h).
+// (the rows as the list file has them, for the saves SalvamentoDaLista
+// makes).
 //
 // Everything runs on the user-interface thread, and the engines, the
 // plug-in, the message boxes and the grid let the message loop run: any
@@ -34,8 +34,8 @@
 #include "vellumark/controls/flexgrid/GridRecords.h"
 #include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
-#include "vidlark/mainwindow/ListSaves.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
+#include "vidlark/mainwindow/SalvamentoDaLista.h"
 
 namespace linkwell {
 class IPlugin;
@@ -266,21 +266,21 @@ public:
     // Writes the list here and now; an empty path means the list open
     // (CaminhoLista). A failure is told in a box.
     void ExportarTb(const QString& Caminho);
-    // The saves (GravadorDaLista, ListSaves.h). Now: the list written to
-    // `Caminho` without a word (0, kListaNaoGravada when the file may not
-    // be written now, else the file-error number); what was asked for and
-    // is not on disk yet (the session is ending); a list file the user
-    // deleted the list of removed. Soon, off the interface thread: the list
+    // The saves (SalvamentoDaLista). Now: the list written to `Caminho`
+    // without a word (0, kListaNaoGravada when the file may not be written
+    // now, else the file-error number); what was asked for and is not on
+    // disk yet (the session is ending); a list file the user deleted the
+    // list of removed. Soon, off the interface thread: the list
     // open as it changes, at most once a second; the list menu's export.
-    int32_t GravarAgora(const QString& Caminho) { return m_gravador->gravarAgora(Caminho); }
-    static constexpr int32_t kListaNaoGravada = GravadorDaLista::kNaoGravada;
-    void GravarPendentesAgora() { m_gravador->gravarPendentesAgora(); }
-    void ApagarListaAgora(const QString& Caminho) { m_gravador->apagarAgora(Caminho); }
-    void GravarEmBreve() { m_gravador->gravarEmBreve(); }
-    static constexpr int kIntervaloGravacaoMs = GravadorDaLista::kIntervaloMs;
-    void ExportarEmBreve(const QString& Caminho) { m_gravador->exportarEmBreve(Caminho); }
+    int32_t GravarAgora(const QString& Caminho) { return m_salvamento->gravarAgora(Caminho); }
+    static constexpr int32_t kListaNaoGravada = SalvamentoDaLista::kNaoGravada;
+    void GravarPendentesAgora() { m_salvamento->gravarPendentesAgora(); }
+    void ApagarListaAgora(const QString& Caminho) { m_salvamento->apagarAgora(Caminho); }
+    void GravarEmBreve() { m_salvamento->gravarEmBreve(); }
+    static constexpr int kIntervaloGravacaoMs = SalvamentoDaLista::kIntervaloMs;
+    void ExportarEmBreve(const QString& Caminho) { m_salvamento->exportarEmBreve(Caminho); }
     // Something asked to be written is not on disk yet.
-    bool GravacaoPendente() const { return m_gravador->pendente(); }
+    bool GravacaoPendente() const { return m_salvamento->pendente(); }
 
 private:
     friend class DownloadTrip;
@@ -288,7 +288,7 @@ private:
     // The engines' events, heard from their ports for as long as the core lives.
     void listenToEngines();
     // The saver, reading the list through the grid (DownloadListSaves.cpp).
-    void prepararGravador();
+    void prepararSalvamento();
 
     // The refusal while a download is being finished (its conversion, its
     // copy into the row's folder, its boxes); null when none is.
@@ -350,7 +350,7 @@ private:
     int m_lote = 0;
     // Times the totals were shown: they are shown after every change of the rows.
     uint64_t m_totaisMostrados = 0;
-    std::unique_ptr<GravadorDaLista> m_gravador;
+    std::unique_ptr<SalvamentoDaLista> m_salvamento;
     // Download row keys to rows, read from the grid when a search misses or
     // the rows moved (their count, and the grid's count of order changes,
     // when read).

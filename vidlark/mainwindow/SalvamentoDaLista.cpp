@@ -1,4 +1,4 @@
-#include "vidlark/mainwindow/ListSaves.h"
+#include "vidlark/mainwindow/SalvamentoDaLista.h"
 
 #include <QElapsedTimer>
 
@@ -21,20 +21,20 @@ constexpr int kEsperaEscritorMs = 10;
 
 } // namespace
 
-GravadorDaLista::GravadorDaLista(std::weak_ptr<void> dono, ListaParaGravar lista) : m_dono(std::move(dono)), m_lista(std::move(lista)) {}
+SalvamentoDaLista::SalvamentoDaLista(std::weak_ptr<void> dono, ListaParaGravar lista) : m_dono(std::move(dono)), m_lista(std::move(lista)) {}
 
-GravadorDaLista::~GravadorDaLista()
+SalvamentoDaLista::~SalvamentoDaLista()
 {
     if (m_timer != 0)
         plat::KillTimer(0, m_timer);
 }
 
-bool GravadorDaLista::ehDaLista(const QString& chave) const
+bool SalvamentoDaLista::ehDaLista(const QString& chave) const
 {
     return chave == ChaveListaTb(m_lista.caminhoLista());
 }
 
-int32_t GravadorDaLista::gravarAgora(const QString& caminho)
+int32_t SalvamentoDaLista::gravarAgora(const QString& caminho)
 {
     const auto dono = m_dono.lock();
     // What was asked before is written first; a save of this file is
@@ -50,13 +50,13 @@ int32_t GravadorDaLista::gravarAgora(const QString& caminho)
     return erro;
 }
 
-void GravadorDaLista::avisar(const QString& caminho, int32_t erro)
+void SalvamentoDaLista::avisar(const QString& caminho, int32_t erro)
 {
     if (erro != kNaoGravada)
         m_lista.avisar(caminho, erro, std::exchange(m_guardada, QString()));
 }
 
-void GravadorDaLista::exportarEmBreve(const QString& caminho)
+void SalvamentoDaLista::exportarEmBreve(const QString& caminho)
 {
     if (!m_lista.ativa() || caminho.isEmpty())
         return;
@@ -64,7 +64,7 @@ void GravadorDaLista::exportarEmBreve(const QString& caminho)
     proxima();
 }
 
-void GravadorDaLista::gravarEmBreve()
+void SalvamentoDaLista::gravarEmBreve()
 {
     if (!m_lista.ativa())
         return;
@@ -72,18 +72,18 @@ void GravadorDaLista::gravarEmBreve()
     proxima();
 }
 
-void GravadorDaLista::gravarPendentesAgora()
+void SalvamentoDaLista::gravarPendentesAgora()
 {
     if (pendente())
         concluir(QString());
 }
 
-bool GravadorDaLista::pendente() const
+bool SalvamentoDaLista::pendente() const
 {
     return m_listaPorGravar || !m_exportacoes.empty() || m_gravacao || !m_noEscritor.empty();
 }
 
-void GravadorDaLista::apagarAgora(const QString& caminho)
+void SalvamentoDaLista::apagarAgora(const QString& caminho)
 {
     // A save of it under way or asked for would bring it back.
     concluir(caminho);
@@ -96,7 +96,7 @@ void GravadorDaLista::apagarAgora(const QString& caminho)
         m_incompletas.erase(chave);
 }
 
-void GravadorDaLista::lida(const QString& chave, bool inteira)
+void SalvamentoDaLista::lida(const QString& chave, bool inteira)
 {
     if (inteira)
         m_incompletas.erase(chave);
@@ -104,7 +104,7 @@ void GravadorDaLista::lida(const QString& chave, bool inteira)
         m_incompletas.insert(chave);
 }
 
-void GravadorDaLista::parar()
+void SalvamentoDaLista::parar()
 {
     abandonar();
     m_listaPorGravar = false;
@@ -113,7 +113,7 @@ void GravadorDaLista::parar()
         plat::KillTimer(0, std::exchange(m_timer, 0));
 }
 
-ListFileWriter& GravadorDaLista::escritor()
+ListFileWriter& SalvamentoDaLista::escritor()
 {
     if (!m_escritor) {
         m_escritor = std::make_unique<ListFileWriter>([dono = m_dono, this] {
@@ -124,7 +124,7 @@ ListFileWriter& GravadorDaLista::escritor()
     return *m_escritor;
 }
 
-void GravadorDaLista::proxima()
+void SalvamentoDaLista::proxima()
 {
     // One save at a time: the next begins once the writer is done with it.
     if (!m_lista.ativa() || m_gravacao || !m_noEscritor.empty())
@@ -158,7 +158,7 @@ void GravadorDaLista::proxima()
     iniciar(m_lista.caminhoLista(), true);
 }
 
-bool GravadorDaLista::iniciar(const QString& caminho, bool emFatias)
+bool SalvamentoDaLista::iniciar(const QString& caminho, bool emFatias)
 {
     const QString chave = ChaveListaTb(caminho);
     if (chave.isEmpty() || m_lista.lendoArquivo(chave) || (m_lista.listaPorLer() && ehDaLista(chave)))
@@ -173,7 +173,7 @@ bool GravadorDaLista::iniciar(const QString& caminho, bool emFatias)
     return true;
 }
 
-void GravadorDaLista::agendarFatia(int atrasoMs)
+void SalvamentoDaLista::agendarFatia(int atrasoMs)
 {
     if (std::exchange(m_fatiaAgendada, true))
         return;
@@ -194,7 +194,7 @@ void GravadorDaLista::agendarFatia(int atrasoMs)
     plat::PostTask(fatia);
 }
 
-void GravadorDaLista::continuar(bool fatia)
+void SalvamentoDaLista::continuar(bool fatia)
 {
     if (!m_gravacao || m_gravacao->entregue)
         return;
@@ -258,14 +258,14 @@ void GravadorDaLista::continuar(bool fatia)
     atual.entregue = true;
 }
 
-void GravadorDaLista::abandonar()
+void SalvamentoDaLista::abandonar()
 {
     if (m_gravacao && !m_gravacao->entregue)
         escritor().end(m_gravacao->job, false);
     m_gravacao.reset();
 }
 
-void GravadorDaLista::terminadas(uint64_t jobCalado, int32_t* erroCalado)
+void SalvamentoDaLista::terminadas(uint64_t jobCalado, int32_t* erroCalado)
 {
     if (!m_escritor)
         return;
@@ -302,7 +302,7 @@ void GravadorDaLista::terminadas(uint64_t jobCalado, int32_t* erroCalado)
         proxima();
 }
 
-void GravadorDaLista::concluir(const QString& substituido)
+void SalvamentoDaLista::concluir(const QString& substituido)
 {
     const auto dono = m_dono.lock();
     const QString chave = ChaveListaTb(substituido);

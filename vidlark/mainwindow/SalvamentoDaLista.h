@@ -57,15 +57,15 @@ struct ListaParaGravar {
     std::function<void(const QString& caminho, int32_t erro, const QString& guardada)> avisar;
 };
 
-class GravadorDaLista {
+class SalvamentoDaLista {
 public:
     // `dono` lives as long as the list: the saver's timers, slices and the
     // writer's news do nothing once it is gone, and a call that lets the
     // loop run holds it meanwhile.
-    GravadorDaLista(std::weak_ptr<void> dono, ListaParaGravar lista);
-    ~GravadorDaLista();
-    GravadorDaLista(const GravadorDaLista&) = delete;
-    GravadorDaLista& operator=(const GravadorDaLista&) = delete;
+    SalvamentoDaLista(std::weak_ptr<void> dono, ListaParaGravar lista);
+    ~SalvamentoDaLista();
+    SalvamentoDaLista(const SalvamentoDaLista&) = delete;
+    SalvamentoDaLista& operator=(const SalvamentoDaLista&) = delete;
 
     static constexpr int32_t kNaoGravada = -1;
     static constexpr int kIntervaloMs = 1000;
