@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/runtime/FreeName.h"
-#include "platform/runtime/KeptAside.h"
 
 namespace plat::disc {
 
@@ -103,11 +101,10 @@ QString OutputFile::refusal(int64_t expectedBytes) const
 
 bool OutputFile::place(BurnError& error)
 {
-    const QByteArray from = m_partial.path();
     // Over the file the user agreed to replace only while it is still that
     // file: the question and the write let others write there meanwhile.
     if (m_replacing && plat::markOf(QFile::encodeName(m_path)) == m_replacing) {
-        if (::rename(from.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        if (::rename(m_partial.path().constData(), QFile::encodeName(m_path).constData()) != 0) {
             error = systemError(m_path, errno, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
             return false;
         }
@@ -115,8 +112,7 @@ bool OutputFile::place(BurnError& error)
         return true;
     }
     // Else never over anything: a name taken meanwhile is passed over.
-    m_placed = plat::takeFreeName([&](int n) { return plat::numberedName(m_path, n); },
-                                  [&](const QString& name) { return plat::renameWithoutReplacing(from, QFile::encodeName(name)); });
+    m_placed = m_partial.keepAtFreeName(m_path);
     if (m_placed.isEmpty()) {
         error = systemError(m_path, errno, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
         return false;
