@@ -33,19 +33,21 @@ bool emProcesso(const EstadoMenuLista& e)
 }
 bool motoresOuLendo(const EstadoMenuLista& e)
 {
-    return e.motoresOcupados || e.lendoLista;
+    return e.trabalho.algum(kMotores.com(Trabalho::LeituraLista));
 }
+// The list-wide restart and deletion wait for a row being finished and
+// for a copy too: they delete and forget the rows' files.
 bool motoresOuFinalizando(const EstadoMenuLista& e)
 {
-    return e.motoresOcupados || e.finalizando || e.lendoLista;
+    return e.trabalho.algum(kTrabalhoNasLinhas.com(Trabalho::LeituraLista));
 }
 bool convertendoOuLendo(const EstadoMenuLista& e)
 {
-    return e.convertendo || e.lendoLista;
+    return e.trabalho.algum({Trabalho::Conversao, Trabalho::LeituraLista});
 }
 bool lendo(const EstadoMenuLista& e)
 {
-    return e.lendoLista;
+    return e.trabalho.tem(Trabalho::LeituraLista);
 }
 
 // ---- Actions that are one call ----

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vidlark/mainwindow/RibbonPictures.h"
+#include "vidlark/mainwindow/TrabalhoEmCurso.h"
 
 namespace vidlark {
 
@@ -25,27 +26,21 @@ struct EstadoMenuLista {
     bool videoSitePrincipal = false;
     // The row is the one the queue works on, and it is busy.
     bool linhaEmProcesso = false;
-    bool convertendo = false;
-    // A conversion, a download or a link search runs.
-    bool motoresOcupados = false;
-    // A row is being finished or a downloaded file copied or moved (the
-    // list-wide restart and deletion wait for it).
-    bool finalizando = false;
+    // The work under way (the entries that wait for some of it are greyed).
+    TrabalhoEmCurso trabalho;
     // The file the row names exists.
     bool arquivoExiste = false;
     // The row's status value.
     double status = 0;
     // Some row of the list is in error.
     bool urlsInvalidas = false;
-    // A list file is being read into the list (the list-wide clean-ups,
-    // restart, deletion and export wait for its end).
-    bool lendoLista = false;
 
     // The same list and row with no work under way.
     EstadoMenuLista semTrabalho() const
     {
         EstadoMenuLista e = *this;
-        e.linhaEmProcesso = e.convertendo = e.motoresOcupados = e.finalizando = e.lendoLista = false;
+        e.linhaEmProcesso = false;
+        e.trabalho = {};
         return e;
     }
 };

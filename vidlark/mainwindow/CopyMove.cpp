@@ -69,7 +69,7 @@ bool CopiarContando(MainWindowCore& core, const QString& origem, QString& destin
 
 bool RecusadoDuranteCopia(MainWindowCore& core)
 {
-    if (!core.Copiando)
+    if (!core.EmCurso().tem(Trabalho::Copia))
         return false;
     core.host().MsgBox(QString::fromUtf16(kCopiandoArquivo), caixas::Aviso);
     return true;
@@ -157,7 +157,8 @@ void CopiarMover(MainWindowCore& core, int32_t Modo)
     if (vellumark::IProgressBar* bar = host.Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
     host.MostrarBarra(BarraProgresso::CopiaMovida, false);
-    if (!core.AlgumOcupado())
+    // Other work on the rows may show its progress there.
+    if (!core.EmCurso().algum(kTrabalhoNasLinhas))
         host.TaskbarEstado(kSemProgresso);
     SalvarPropriedade(ajustes::PastaDownloads, pasta);
 

@@ -73,31 +73,17 @@ bool MainWindowCore::PluginOcupado() const
     return m_plugin && m_plugin->IsBusy();
 }
 
-bool MainWindowCore::AlgumOcupado() const
+TrabalhoEmCurso MainWindowCore::EmCurso() const
 {
-    return PluginOcupado() || download().Baixando() || converter().Convertendo() || m_finishingKey != 0 || Copiando;
-}
-
-const char16_t* MainWindowCore::motivoFinalizando() const
-{
-    if (converter().Convertendo())
-        return kConvertendoArquivo;
-    if (m_finishingKey == 0)
-        return nullptr;
-    return m_copiandoParaPasta ? kCopiandoParaPasta : kFinalizandoDownload;
-}
-
-const char16_t* MainWindowCore::MotivoOcupado() const
-{
-    if (ImportandoLista())
-        return kLendoLista;
-    if (PluginOcupado())
-        return kVerificandoDownload;
-    if (const char16_t* finalizando = motivoFinalizando())
-        return finalizando;
-    if (download().Baixando() || m_executando)
-        return kDownloadIniciado;
-    return Copiando ? kCopiandoArquivo : nullptr;
+    return TrabalhoEmCurso()
+        .com(Trabalho::LeituraLista, ImportandoLista())
+        .com(Trabalho::Plugin, PluginOcupado())
+        .com(Trabalho::Conversao, converter().Convertendo())
+        .com(Trabalho::Finalizacao, m_finishingKey != 0)
+        .com(Trabalho::CopiaParaPasta, m_finishingKey != 0 && m_copiandoParaPasta)
+        .com(Trabalho::Download, download().Baixando())
+        .com(Trabalho::Execucao, m_executando)
+        .com(Trabalho::Copia, Copiando != 0);
 }
 
 void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QString& Formato, const QString& Local,
@@ -135,7 +121,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
     }
     if (gone())
         return;
-    if (!PluginOcupado() && !converter().Convertendo() && !download().Baixando()) {
+    if (!EmCurso().algum(kMotores)) {
         g.setRow(row);
         DownloadPendente = Iniciar;
     } else {
@@ -287,7 +273,7 @@ bool MainWindowCore::LinhaEmProcesso(int32_t Linha)
         return false;
     if (m_finishingKey != 0 && Linha == LocalizarLinha(m_finishingKey))
         return true;
-    return Linha == LinhaAtual && (PluginOcupado() || download().Baixando() || converter().Convertendo() || Copiando);
+    return Linha == LinhaAtual && EmCurso().algum(kLinhaDaFilaEmProcesso);
 }
 
 int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const

@@ -36,20 +36,19 @@ void MainWindowCore::BaixarArquivos()
 {
     const auto self = shared_from_this();
     IDownloadGrid& g = grid();
-    // Refusals, in this order.
+    // Refusals, in this order: a list read in part (the rest of it is
+    // still coming in), the plug-in at work, an empty list, a download
+    // being finished, a download or a run under way. A copy alone holds no
+    // run back: what a run writes takes a free name beside it.
+    const TrabalhoEmCurso trabalho = EmCurso().sem({Trabalho::Copia});
     const char16_t* refusal = nullptr;
-    // Not on a list read in part: the rest of it is still coming in.
-    if (ImportandoLista())
-        refusal = kLendoLista;
-    else if (PluginOcupado())
-        refusal = kVerificandoDownload;
+    if (trabalho.algum({Trabalho::LeituraLista, Trabalho::Plugin}))
+        refusal = trabalho.motivo();
     else if (g.ListCount() == 0)
         refusal = u"<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no botão <b>Adicionar</b> antes "
                   u"de iniciar o download.";
-    else if (const char16_t* finalizando = motivoFinalizando())
-        refusal = finalizando;
-    else if (download().Baixando() || m_executando)
-        refusal = kDownloadIniciado;
+    else
+        refusal = trabalho.motivo();
     if (!refusal) {
         double soma = 0;
         for (int32_t row = 0; row < g.ListCount(); ++row)
@@ -206,7 +205,9 @@ void MainWindowCore::TimerPendente_Timer()
         return;
     host().setTimerPendente(false);
     DownloadPendente = false;
-    if (!AlgumOcupado() && !m_executando)
+    // While any work is under way, a copy too, the start is dropped: a run
+    // under way meets the new row through ListaAlterada.
+    if (EmCurso().nenhum())
         BaixarArquivos();
 }
 

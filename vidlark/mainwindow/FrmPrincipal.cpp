@@ -403,9 +403,11 @@ void FrmPrincipal::VerificarDesligamento()
     const auto core = m_core;
     if (!core || !core->attached())
         return;
+    // The queue's work: a copy or move the user started is not, and the
+    // close at the countdown's end waits for it.
     vidlark::VerificarDesligamento({[core] {
-                                        return core->Executando() || core->PluginOcupado() || core->download().Baixando()
-                                               || core->converter().Convertendo() || core->ChaveLinhaFinalizando() != 0;
+                                        return core->EmCurso().algum(
+                                            kMotores.com(Trabalho::Execucao).com(Trabalho::Finalizacao));
                                     },
                                     [this] {
                                         if (vellumark::USCheckBox* box = txtDesligarPC())

@@ -34,13 +34,15 @@ bool convertendo(MainWindowCore& core, const QString& mensagem)
     return true;
 }
 
-// Refuses (with the message of the work under way) while the plug-in, a
-// download, a conversion, a row's finishing or a copy is busy.
+// Refuses (with the message of the work under way) while work on the
+// rows and their files is. A run waiting on a box touches none; a list
+// read is refused on its own (lendoLista), after the question.
 bool ocupado(MainWindowCore& core)
 {
-    if (!core.AlgumOcupado())
+    const TrabalhoEmCurso trabalho = core.EmCurso();
+    if (!trabalho.algum(kTrabalhoNasLinhas))
         return false;
-    core.host().MsgBox(QString::fromUtf16(core.MotivoOcupado()), caixas::Aviso);
+    core.host().MsgBox(QString::fromUtf16(trabalho.motivo()), caixas::Aviso);
     return true;
 }
 
@@ -57,8 +59,8 @@ bool lendoLista(MainWindowCore& core)
 const QString kAguardeLimpeza = QStringLiteral("Você não pôde limpar os downloads concluídos agora. Por favor aguarde o término do "
                                                  "processo...");
 
-// The keys of the rows in process now: the one the queue downloads,
-// resolves or converts, and the one being finished.
+// The keys of the rows in process now, as LinhaEmProcesso has them: the
+// queue's row while an engine or a copy works, and the one being finished.
 struct EmProcesso {
     int32_t fila = 0;
     int32_t finalizando = 0;
@@ -67,8 +69,7 @@ struct EmProcesso {
 
 EmProcesso emProcesso(const MainWindowCore& core)
 {
-    const bool ocupado = core.PluginOcupado() || core.download().Baixando() || core.converter().Convertendo() || core.Copiando;
-    return {ocupado ? core.ChaveLinhaAtual : 0, core.ChaveLinhaFinalizando()};
+    return {core.EmCurso().algum(kLinhaDaFilaEmProcesso) ? core.ChaveLinhaAtual : 0, core.ChaveLinhaFinalizando()};
 }
 
 // Removes the rows the test picks, read from the bottom, in one pass; the

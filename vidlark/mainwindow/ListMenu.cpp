@@ -88,18 +88,15 @@ EstadoMenuLista EstadoMenu(MainWindowCore& core)
     EstadoMenuLista e;
     IDownloadGrid& g = core.grid();
     const int32_t linha = g.Row();
+    e.trabalho = core.EmCurso();
     e.linhaSelecionada = g.ListCount() > 0 && linha >= 0;
     if (!e.linhaSelecionada)
         return e;
     e.videoSitePrincipal = g.CellText(linha, coluna::Servidor).toLower().contains(radicalVideoSite());
     e.linhaEmProcesso = core.LinhaEmProcesso(linha);
-    e.convertendo = core.converter().Convertendo();
-    e.motoresOcupados = e.convertendo || core.download().Baixando() || core.PluginOcupado();
-    e.finalizando = core.ChaveLinhaFinalizando() != 0 || core.Copiando;
     e.arquivoExiste = QFileInfo(g.CellText(linha, coluna::Arquivo).trimmed()).isFile();
     e.status = ValorStatus(g.CellText(linha, coluna::Status));
     e.urlsInvalidas = core.ExistemUrlsInvalidas();
-    e.lendoLista = core.ImportandoLista();
     return e;
 }
 
@@ -189,7 +186,7 @@ void MainWindowCommands::ExecutarComandoMenu(int32_t numero, int32_t chaveLinha)
     if (!comando->conferePorSi) {
         const EstadoMenuLista agora = EstadoMenu(*c);
         if (!EntradaHabilitada(agora, numero)) {
-            const char16_t* motivo = c->MotivoOcupado();
+            const char16_t* motivo = agora.trabalho.motivo();
             if (motivo && EntradaHabilitada(agora.semTrabalho(), numero))
                 mensagem(QString::fromUtf16(motivo), caixas::Aviso);
             return;

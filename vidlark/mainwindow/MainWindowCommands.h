@@ -117,7 +117,8 @@ private:
     // The file the chosen row downloaded; empty, once the user is told it
     // was not downloaded, when no such file is there.
     QString arquivoBaixadoDaLinha();
-    // The tray's "busy": an engine, the plug-in or a copy.
+    // The tray's "Encerrar" is greyed while work the close waits for is
+    // under way; a window the close waits for is told by the close itself.
     bool ocupadoParaEncerrar() const;
     void mostrarDica(const Dica& dica);
 

@@ -36,6 +36,7 @@
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
 #include "vidlark/mainwindow/SalvamentoDaLista.h"
+#include "vidlark/mainwindow/TrabalhoEmCurso.h"
 
 namespace linkwell {
 class IPlugin;
@@ -69,20 +70,6 @@ inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique a
 // hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
 // shows, when that leaves nothing ("", ".", "..", "-", blanks).
 QString TituloDaLinha(const QString& titulo);
-// The refusal of what waits for a list file being read (ImportandoLista).
-inline constexpr char16_t kLendoLista[] = u"<b>Atenção</b>: O Vidlark está lendo a lista de downloads. Por favor aguarde.";
-// The refusal while a downloaded file is copied or moved.
-inline constexpr char16_t kCopiandoArquivo[] = u"<b>Atenção</b>: O Vidlark está copiando/movendo um arquivo baixado. Por favor aguarde.";
-// The refusals while the plug-in resolves a link; while a download is
-// finished: converted, copied as it came into its row's folder, or told
-// about in a box; and while a download or a run of the queue is under way.
-inline constexpr char16_t kVerificandoDownload[] =
-    u"<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor aguarde...";
-inline constexpr char16_t kConvertendoArquivo[] = u"<b>Atenção</b>: O Vidlark está convertendo o arquivo. Por favor aguarde.";
-inline constexpr char16_t kCopiandoParaPasta[] =
-    u"<b>Atenção</b>: O Vidlark está copiando o arquivo baixado para a pasta de destino. Por favor aguarde.";
-inline constexpr char16_t kFinalizandoDownload[] = u"<b>Atenção</b>: O Vidlark está finalizando o download. Por favor aguarde.";
-inline constexpr char16_t kDownloadIniciado[] = u"<b>Atenção</b>: O download já foi iniciado. Por favor aguarde.";
 // The preset an imported row with an unknown preset falls back to.
 inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
@@ -166,12 +153,10 @@ public:
     // AbrirListaInicial ends): its file is not written, whoever asks.
     bool ListaPorLer = false;
 
-    // Busy: the plug-in resolving a link, a download, a conversion.
+    // The work under way, every kind of it (TrabalhoEmCurso.h).
+    TrabalhoEmCurso EmCurso() const;
+    // The plug-in resolving a link.
     bool PluginOcupado() const;
-    bool AlgumOcupado() const;
-    // The refusal that names the work under way (a read, the plug-in, a
-    // conversion, a download or run, a copy); null when there is none.
-    const char16_t* MotivoOcupado() const;
     // A run of the queue is under way, whatever it waits for (an engine, a
     // message box, the folder picker): the list is not done yet.
     bool Executando() const { return m_executando; }
@@ -290,9 +275,6 @@ private:
     // The saver, reading the list through the grid (DownloadListSaves.cpp).
     void prepararSalvamento();
 
-    // The refusal while a download is being finished (its conversion, its
-    // copy into the row's folder, its boxes); null when none is.
-    const char16_t* motivoFinalizando() const;
     // The file-error box of the queue and the finishing step.
     void mostrarErroArquivo(const QString& caminho, const QString& acao, int32_t numero);
     void fimDaExecucao(bool relatar);

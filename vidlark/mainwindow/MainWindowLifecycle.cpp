@@ -26,6 +26,27 @@ QString nomeBanner(size_t i)
     return QStringLiteral("Banner ") + QString::number(i + 1);
 }
 
+// The work the close waits for, in the order it is told.
+struct AvisoAoFechar {
+    Trabalho trabalho;
+    const char16_t* aviso;
+};
+constexpr AvisoAoFechar kAvisosAoFechar[] = {
+    {Trabalho::Conversao, u"<b>Atenção</b>: O Vidlark está convertendo o arquivo baixado. Isto pode demorar vários minutos."},
+    {Trabalho::Copia, kCopiandoArquivo},
+    {Trabalho::Download, u"<b>Atenção</b>: Existe(m) download(s) em andamento. Por favor cancele o processo antes de encerrar o aplicativo."},
+    {Trabalho::Plugin, kVerificandoDownload},
+};
+
+constexpr bool avisosDoTrabalhoQueImpedeFechar()
+{
+    TrabalhoEmCurso avisados;
+    for (const AvisoAoFechar& a : kAvisosAoFechar)
+        avisados = avisados.com(a.trabalho);
+    return avisados == kTrabalhoQueImpedeFechar;
+}
+static_assert(avisosDoTrabalhoQueImpedeFechar(), "the close tells every work it waits for");
+
 } // namespace
 
 QString ListaDaLinhaComando(const QString& linhaComando)
@@ -159,15 +180,10 @@ QString MotivoParaNaoFechar(const MainWindowCore& core)
         return QStringLiteral("<b>Atenção</b>: O extrator de aúdio está aberto. Feche-o antes de finalizar o Vidlark.");
     if (ToolWindows::carregado(janela::GravadorCDDVD))
         return QStringLiteral("<b>Atenção</b>: O gravador de CD/DVD/Blu-Ray/HD-DVD está aberto. Feche-o antes de finalizar o Vidlark.");
-    if (core.converter().Convertendo())
-        return QStringLiteral("<b>Atenção</b>: O Vidlark está convertendo o arquivo baixado. Isto pode demorar vários minutos.");
-    if (core.Copiando)
-        return QString::fromUtf16(kCopiandoArquivo);
-    if (core.download().Baixando())
-        return QStringLiteral("<b>Atenção</b>: Existe(m) download(s) em andamento. Por favor cancele o processo antes de encerrar o aplicativo.");
-    if (core.PluginOcupado())
-        return QStringLiteral("<b>Atenção</b>: O Vidlark está verificando as informações necessárias para iniciar o download. Por favor "
-                              "aguarde...");
+    const TrabalhoEmCurso trabalho = core.EmCurso();
+    for (const AvisoAoFechar& a : kAvisosAoFechar)
+        if (trabalho.tem(a.trabalho))
+            return QString::fromUtf16(a.aviso);
     return QString();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "vidlark/mainwindow/TrabalhoEmCurso.h"
+
 namespace vidlark {
 
 class IBanner;
@@ -56,5 +58,9 @@ void CarregarBanners(const QString& resposta, const std::array<IBanner*, 3>& ban
 // resolving a link), as its message; empty when it may close, and always
 // while the session ends.
 QString MotivoParaNaoFechar(const MainWindowCore& core);
+// The work the close waits for, each named by MotivoParaNaoFechar. Other
+// work ends with the window at its next check: a run or a finishing
+// waiting on a box, a list read.
+inline constexpr TrabalhoEmCurso kTrabalhoQueImpedeFechar = kMotores.com(Trabalho::Copia);
 
 } // namespace vidlark

@@ -15,6 +15,7 @@
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCommands.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace vidlark {
 
@@ -43,7 +44,7 @@ constexpr int32_t Fechar = 2;
 bool MainWindowCommands::ocupadoParaEncerrar() const
 {
     const auto c = core();
-    return c && (c->download().Baixando() || c->converter().Convertendo() || c->PluginOcupado() || c->Copiando);
+    return c && c->EmCurso().algum(kTrabalhoQueImpedeFechar);
 }
 
 void MainWindowCommands::chkMinimizar_Click()

@@ -17,6 +17,7 @@ namespace commandstest {
 namespace {
 
 using vidlark::EstadoMenuLista;
+using vidlark::Trabalho;
 
 // The numbers of the entries offered (not greyed) in that state.
 std::vector<int> offered(const EstadoMenuLista& e)
@@ -43,16 +44,22 @@ TEST(ListMenuEntries, GreyingByState)
     fileEarly.status = 40;
     EstadoMenuLista inProcess = waiting; // the queue's row, downloading
     inProcess.linhaEmProcesso = true;
-    inProcess.motoresOcupados = true;
+    inProcess.trabalho = {Trabalho::Download};
     EstadoMenuLista otherBusy = waiting; // another row downloading
-    otherBusy.motoresOcupados = true;
-    EstadoMenuLista converting = otherBusy;
-    converting.convertendo = true;
+    otherBusy.trabalho = {Trabalho::Download};
+    EstadoMenuLista converting = waiting;
+    converting.trabalho = {Trabalho::Conversao};
     converting.urlsInvalidas = true;
     EstadoMenuLista invalid = waiting;
     invalid.urlsInvalidas = true;
     EstadoMenuLista finishing = waiting; // another row's download copied into its folder
-    finishing.finalizando = true;
+    finishing.trabalho = {Trabalho::Finalizacao, Trabalho::CopiaParaPasta, Trabalho::Copia};
+    EstadoMenuLista copying = waiting; // another row's file copied to a folder the user picked
+    copying.trabalho = {Trabalho::Copia};
+    EstadoMenuLista reading = waiting; // a list file read in
+    reading.trabalho = {Trabalho::LeituraLista};
+    EstadoMenuLista running = waiting; // a run of the queue waiting on a box
+    running.trabalho = {Trabalho::Execucao};
 
     const std::vector<int> always{3, 4, 5, 7, 8, 9, 13, 18, 19, 21, 22, 25, 27, 29, 30, 31, 32};
     auto with = [&](std::vector<int> v, std::initializer_list<int> more, std::initializer_list<int> less) {
@@ -77,6 +84,9 @@ TEST(ListMenuEntries, GreyingByState)
         {"converting, rows in error", converting, with(always, {}, {5, 7, 21, 25})},
         {"rows in error", invalid, with(always, {24}, {})},
         {"a row being finished", finishing, with(always, {}, {7, 25})},
+        {"a file copied", copying, with(always, {}, {7, 25})},
+        {"a list read in", reading, with(always, {}, {5, 7, 21, 22, 25})},
+        {"a run waiting on a box", running, always},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
