@@ -3,6 +3,7 @@
 // progress bar, and the picture or image and the text. The painter has set
 // the cell's clip, its background and the text colour before.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/FrameControls.h"
@@ -106,7 +107,8 @@ void USFlexGrid::PaintCellContent(int32_t r, int32_t i, int32_t x, int32_t y, bo
             plainText = true;
             if (cell.progress >= 0) {
                 const double value = TextToNumber(FilterNumericText(cell.text, true));
-                const int32_t bw = plat::roundToInt32Saturated((w - 1) / 100.0 * value);
+                // Past 100% the bar fills its frame and no further.
+                const int32_t bw = std::min(plat::roundToInt32Saturated((w - 1) / 100.0 * value), w - 1);
                 if (bw > 0)
                     GradientFillRect(plat::RECT{x + 2, y + 1, x + bw, y + h - 1}, TranslateColor(m_progressBarColor1),
                                      TranslateColor(m_progressBarColor2), true);

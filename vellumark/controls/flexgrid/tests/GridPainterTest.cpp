@@ -295,6 +295,30 @@ TEST_F(GridPainter, ProgressBarLengths)
     EXPECT_EQ(imagePixel(*grid, 99, top(2) + mid), frame) << "but the frame";
 }
 
+// A value past 100 fills the frame, in a column away from the grid's left
+// edge too: a bar's length is bounded before it is added to where it starts.
+TEST_F(GridPainter, AProgressPast100FillsItsFrame)
+{
+    grid->AddColumn(QStringLiteral("Title"), 50 * 15, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeString);
+    grid->AddColumn(QStringLiteral("Progress"), 101 * 15 - 1, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeProgressBar);
+    grid->setProgressBarColor1(0x00FF00);
+    grid->setProgressBarColor2(0x00FF00);
+    grid->setProgressBarBorderColor(0x0000FF);
+    grid->viewSettings().BackColorEvenRowsEnabled = false;
+    grid->setGridBackColor(0xFFFFFF);
+    grid->viewSettings().GridLines = 0;
+    for (const char* t : {"150%", "99999999999%"})
+        grid->AddItem(QStringLiteral("a\t") + QString::fromLatin1(t));
+    grid->setRedraw(true);
+    grid->Refresh();
+    const int mid = grid->LayoutMetrics().HeaderBottom + grid->DefaultRowHeight() / 2;
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(imagePixel(*grid, 50 + 98, mid + row * grid->DefaultRowHeight()), 0x00FF00u);
+        EXPECT_EQ(imagePixel(*grid, 50 + 99, mid + row * grid->DefaultRowHeight()), 0xFF0000u) << "the frame's right edge";
+    }
+}
+
 TEST_F(GridPainter, TotalsLineOnlyWhenEveryRowFits)
 {
     build({GRID_DATA_TYPE::TypeNumeric}, {QStringLiteral("1"), QStringLiteral("2")});
