@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +67,10 @@ QString AparaBrancos(const QString& text)
 
 QString NumeroStatusListaTb(double valor)
 {
+    // A list file may hold any digits: past the 64-bit range every value is
+    // whole, and written out in full without the cast.
+    if (!(std::fabs(valor) < 0x1p63))
+        return QString::number(valor, 'f', 0);
     return valor == static_cast<double>(static_cast<int64_t>(valor)) ? QString::number(static_cast<int64_t>(valor)) : QString::number(valor);
 }
 

@@ -120,6 +120,8 @@ TEST_F(ListFile, TableOfFiles)
     };
     const QByteArray row1 = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
     const QByteArray row2 = "N\thttp://www.vimeo.com/2\tDois\tMP9 sem preset\t0\t55\t/tmp/\t\tS\tN\t\thttp://m.test/2.flv\r\n";
+    const QString feito = folder + QStringLiteral("Feito.mp3");
+    ASSERT_TRUE(FakeDownload::writeFile(feito, 4));
     const FileCase cases[] = {
         {"empty list", "\r\n", {}, 0, [](ListFile&) {}},
         {"blank lines and lines without TAB are no rows", "\r\nsem tab\r\n" + row1 + "   \r\n", {QStringLiteral("Um")}, 0, [](ListFile&) {}},
@@ -154,6 +156,14 @@ TEST_F(ListFile, TableOfFiles)
         {"a line longer than any row is skipped, not read", row1 + "N\t" + QByteArray(70000, 'x') + "\t\t\t\t\t\t\t\t\t\t\r\n" + row2,
          {QStringLiteral("Um"), QStringLiteral("Dois")}, 1,
          [](ListFile& t) { EXPECT_TRUE(t.host->boxes[0].prompt.contains(QStringLiteral("1 linha(s)"))); }},
+        {"a status past any whole number a row holds",
+         "N\thttp://vimeo.com/1\tGrande\tNão Converter\tvimeo.com\t100000000000000000000\t/tmp/\t" + feito.toUtf8() + "\t\tN\t\t\r\n",
+         {QStringLiteral("Grande")}, 0,
+         [](ListFile& t) {
+             EXPECT_EQ(t.cell(0, Status), QStringLiteral("100000000000000000000%"));
+             t.core->ExportarTb(t.path("grande.Tb"));
+             EXPECT_TRUE(t.read(t.path("grande.Tb")).contains("\tvimeo.com\t100000000000000000000\t/tmp/\t"));
+         }},
         {"an older list in Windows-1252", plat::toWindows1252(QStringLiteral("N\thttp://vimeo.com/1\tVídeo Ação\tNão Converter\t0\t0\t/tmp/\t\t\tN\t\r\n")),
          {QStringLiteral("Vídeo Ação")}, 0, [](ListFile& t) { EXPECT_EQ(t.cell(0, Formato), QStringLiteral("Não Converter")); }},
         {"outside text is cleaned",
