@@ -270,34 +270,9 @@ TEST_F(GridPainter, RowCheckBoxIsFourteenPixelsCentred)
     EXPECT_NE(imagePixel(*grid, 6, y + 8), frame);
 }
 
+// The bars of a column away from the grid's left edge (x = 50): a value
+// past 100 fills the frame, its length bounded before it is added to x.
 TEST_F(GridPainter, ProgressBarLengths)
-{
-    grid->AddColumn(QStringLiteral("Progress"), 101 * 15 - 1, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeProgressBar);
-    grid->setProgressBarColor1(0x00FF00);
-    grid->setProgressBarColor2(0x00FF00);
-    grid->setProgressBarBorderColor(0x0000FF);
-    grid->viewSettings().BackColorEvenRowsEnabled = false;
-    grid->setGridBackColor(0xFFFFFF);
-    grid->viewSettings().GridLines = 0;
-    for (const char* t : {"50", "100%", "none"})
-        grid->AddItem(QString::fromLatin1(t));
-    grid->setRedraw(true);
-    grid->Refresh();
-    const auto top = [&](int row) { return grid->LayoutMetrics().HeaderBottom + row * grid->DefaultRowHeight(); };
-    const int mid = grid->DefaultRowHeight() / 2;
-    const uint32_t bar = 0x00FF00, frame = 0xFF0000, back = 0xFFFFFF;
-    EXPECT_EQ(imagePixel(*grid, 2, top(0) + 1), frame);
-    EXPECT_EQ(imagePixel(*grid, 49, top(0) + mid), bar) << "50 ends the bar at x + 50";
-    EXPECT_EQ(imagePixel(*grid, 50, top(0) + mid), back);
-    EXPECT_EQ(imagePixel(*grid, 98, top(1) + mid), bar) << "100% reaches x + 100";
-    EXPECT_EQ(imagePixel(*grid, 99, top(1) + mid), frame) << "the frame's right edge";
-    EXPECT_EQ(imagePixel(*grid, 60, top(2) + mid), back) << "no digits: no bar";
-    EXPECT_EQ(imagePixel(*grid, 99, top(2) + mid), frame) << "but the frame";
-}
-
-// A value past 100 fills the frame, in a column away from the grid's left
-// edge too: a bar's length is bounded before it is added to where it starts.
-TEST_F(GridPainter, AProgressPast100FillsItsFrame)
 {
     grid->AddColumn(QStringLiteral("Title"), 50 * 15, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeString);
     grid->AddColumn(QStringLiteral("Progress"), 101 * 15 - 1, GRID_ALIGNMENT::AlignToLeftCenter, GRID_DATA_TYPE::TypeProgressBar);
@@ -307,15 +282,25 @@ TEST_F(GridPainter, AProgressPast100FillsItsFrame)
     grid->viewSettings().BackColorEvenRowsEnabled = false;
     grid->setGridBackColor(0xFFFFFF);
     grid->viewSettings().GridLines = 0;
-    for (const char* t : {"150%", "99999999999%"})
+    for (const char* t : {"50", "100%", "none", "150%", "99999999999%"})
         grid->AddItem(QStringLiteral("a\t") + QString::fromLatin1(t));
     grid->setRedraw(true);
     grid->Refresh();
-    const int mid = grid->LayoutMetrics().HeaderBottom + grid->DefaultRowHeight() / 2;
-    for (const int row : {0, 1}) {
+    const auto top = [&](int row) { return grid->LayoutMetrics().HeaderBottom + row * grid->DefaultRowHeight(); };
+    const int mid = grid->DefaultRowHeight() / 2;
+    const int x = 50;
+    const uint32_t bar = 0x00FF00, frame = 0xFF0000, back = 0xFFFFFF;
+    EXPECT_EQ(imagePixel(*grid, x + 2, top(0) + 1), frame);
+    EXPECT_EQ(imagePixel(*grid, x + 49, top(0) + mid), bar) << "50 ends the bar at x + 50";
+    EXPECT_EQ(imagePixel(*grid, x + 50, top(0) + mid), back);
+    EXPECT_EQ(imagePixel(*grid, x + 98, top(1) + mid), bar) << "100% reaches x + 100";
+    EXPECT_EQ(imagePixel(*grid, x + 99, top(1) + mid), frame) << "the frame's right edge";
+    EXPECT_EQ(imagePixel(*grid, x + 60, top(2) + mid), back) << "no digits: no bar";
+    EXPECT_EQ(imagePixel(*grid, x + 99, top(2) + mid), frame) << "but the frame";
+    for (const int row : {3, 4}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(imagePixel(*grid, 50 + 98, mid + row * grid->DefaultRowHeight()), 0x00FF00u);
-        EXPECT_EQ(imagePixel(*grid, 50 + 99, mid + row * grid->DefaultRowHeight()), 0xFF0000u) << "the frame's right edge";
+        EXPECT_EQ(imagePixel(*grid, x + 98, top(row) + mid), bar) << "past 100% the bar fills the frame";
+        EXPECT_EQ(imagePixel(*grid, x + 99, top(row) + mid), frame);
     }
 }
 
