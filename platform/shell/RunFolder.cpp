@@ -44,6 +44,12 @@ bool stillAt(int fd, const QByteArray& path)
            && opened.st_ino == named.st_ino;
 }
 
+bool isOwnRegularFile(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 void removeTree(const QByteArray& folder)
 {
     std::error_code ignored;
@@ -146,9 +152,16 @@ int removeEndedRunFolders()
         const QByteArray lockPath = folder + '/' + kLockName;
         int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
+        // A lock that is no regular file of this user's is no run's lock: a
+        // FIFO would have held the start for good had it been opened
+        // blocking. Its folder is passed over and left as it is.
+        if (!isOwnRegularFile(fd)) {
+            ::close(fd);
+            continue;
+        }
         // Held: a run that still lives, this one or another copy.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillAt(fd, lockPath)) {
             removeTree(folder);

@@ -22,7 +22,9 @@ Result<QString> runWorkFolder(const QString& engine);
 
 // Removes the folders of the runs that have ended (their lock held by no
 // process, or never made), with everything in them: symbolic links inside
-// go as links, never what they lead to. The number of folders removed.
+// go as links, never what they lead to. A folder whose lock is no regular
+// file of this user's (a FIFO, a link, a folder) is passed over and left.
+// The number of folders removed.
 int removeEndedRunFolders();
 
 } // namespace plat

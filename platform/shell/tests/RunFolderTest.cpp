@@ -4,12 +4,16 @@
 // started again to hold a folder of its own) keeps its folder.
 #include "platform/shell/RunFolder.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +129,70 @@ TEST(RunFolder, AStartRemovesTheFoldersOfEndedRunsAndKeepsThoseOfLiveOnes)
     EXPECT_EQ(plat::removeEndedRunFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(others).path()));
     EXPECT_TRUE(QFileInfo(own.value() + QStringLiteral("/projeto.iso")).isFile());
+}
+
+// A lock that is no regular file of this user's is no run's lock: its
+// folder is passed over and left as it is, and the start goes on (a FIFO
+// opened to be locked held it for good). A link is never followed, and a
+// file of another user (planted where the test may give it one) is not
+// taken for this user's.
+TEST(RunFolder, AFolderWhoseLockIsNoRegularFileOfThisUserIsPassedOverAndLeft)
+{
+    testing_support::TempHome home;
+    const QString runs = home.filePath(QStringLiteral("work/runs"));
+    const QString users = home.filePath(QStringLiteral("Clipe.avi"));
+    writeFile(users, "do usuário");
+    const QByteArray fifo = QFile::encodeName(runs + QStringLiteral("/run-fifo/lock"));
+    struct Planted {
+        const char* folder;
+        std::function<bool(const QByteArray& lock)> plant;
+    };
+    const Planted planted[] = {
+        {"run-fifo", [](const QByteArray& lock) { return ::mkfifo(lock.constData(), 0600) == 0; }},
+        {"run-link", [&](const QByteArray& lock) { return ::symlink(QFile::encodeName(users).constData(), lock.constData()) == 0; }},
+        {"run-folder", [](const QByteArray& lock) { return ::mkdir(lock.constData(), 0700) == 0; }},
+        {"run-others", [](const QByteArray& lock) {
+             const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+             const bool made = fd >= 0 && ::fchown(fd, ::geteuid() + 1, ::getegid()) == 0;
+             if (fd >= 0)
+                 ::close(fd);
+             return made;
+         }},
+    };
+    QStringList left;
+    for (const Planted& p : planted) {
+        const QString folder = runs + QLatin1Char('/') + QLatin1String(p.folder);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/ffmpeg")));
+        writeFile(folder + QStringLiteral("/ffmpeg/.1234.avi"), "piece");
+        if (p.plant(QFile::encodeName(folder + QStringLiteral("/lock"))))
+            left << folder;
+        else
+            QDir(folder).removeRecursively(); // another user's file needs the right to give it
+    }
+    ASSERT_GE(left.size(), 3);
+    ASSERT_TRUE(QDir().mkpath(runs + QStringLiteral("/run-ended")));
+    writeFile(runs + QStringLiteral("/run-ended/lock"), "");
+
+    auto removing = std::async(std::launch::async, [] { return plat::removeEndedRunFolders(); });
+    const bool hung = removing.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+    if (hung) {
+        // A writer frees the open that waits on the FIFO.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const int removed = removing.get();
+    EXPECT_FALSE(hung) << "the start waited on the FIFO";
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(QFileInfo::exists(runs + QStringLiteral("/run-ended")));
+    for (const QString& folder : left) {
+        struct stat lock {};
+        EXPECT_EQ(::lstat(QFile::encodeName(folder + QStringLiteral("/lock")).constData(), &lock), 0) << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ffmpeg/.1234.avi")).isFile()) << folder.toStdString();
+    }
+    QFile kept(users);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("do usuário"));
 }
 
 // The other copy of the test above: holds its run's folder, says where, and
