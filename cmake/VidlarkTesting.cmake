@@ -247,3 +247,27 @@ function(vidlark_gdi_fuzz_inputs sources_var libs_var)
   set(${sources_var} ${gdi_sources} ${runtime_sources} PARENT_SCOPE)
   set(${libs_var} ${flags} ${FREETYPE_LIBRARIES} ${Fontconfig_LIBRARIES} ${JPEG_LIBRARIES} PARENT_SCOPE)
 endfunction()
+
+# vidlark_layer_checks(<name> [OUTSIDE <folders...>] LAYERS <layers...>
+#                      PLANTED <folder> NAMED <regex> NOT_NAMED <regex>)
+#
+# Two tests of the current folder's includes (cmake/CheckLayers.cmake):
+# <name>_layers holds every file of the folder to LAYERS, each a folder and
+# the folders it may include ("." for the folder as one layer), with the
+# project's OUTSIDE folders and the tests' helpers (testing/, from tests
+# alone) besides; <name>_layer_refusals holds the planted folder PLANTED of
+# cmake/tests/layers to the very same rules, and passes when the check's
+# words match NAMED and nothing matches NOT_NAMED.
+function(vidlark_layer_checks name)
+  cmake_parse_arguments(ARG "" "PLANTED;NAMED;NOT_NAMED" "OUTSIDE;LAYERS" ${ARGN})
+  list(JOIN ARG_OUTSIDE " " outside)
+  set(check ${CMAKE_COMMAND} "-DOUTSIDE=${outside} testing" -DTESTS_ONLY=testing)
+  set(script -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${ARG_LAYERS})
+  add_test(NAME ${name}_layers
+    COMMAND ${check} -DROOT=${CMAKE_CURRENT_SOURCE_DIR} -DINCLUDE_PATH=${PROJECT_SOURCE_DIR} ${script})
+  add_test(NAME ${name}_layer_refusals
+    COMMAND ${check} -DROOT=${PROJECT_SOURCE_DIR}/cmake/tests/layers/${ARG_PLANTED} ${script})
+  set_tests_properties(${name}_layers PROPERTIES LABELS unit)
+  set_tests_properties(${name}_layer_refusals PROPERTIES LABELS unit
+    PASS_REGULAR_EXPRESSION "${ARG_NAMED}" FAIL_REGULAR_EXPRESSION "${ARG_NOT_NAMED}")
+endfunction()

@@ -1,0 +1,3 @@
+// The display lies below the shell.
+#include "platform/shell/Shell.h"
+#include "platform/win/Window.h"

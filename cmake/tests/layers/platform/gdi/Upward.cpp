@@ -1,0 +1,3 @@
+// Drawing lies below the windows.
+#include "platform/runtime/Runtime.h"
+#include "platform/win/Window.h"

@@ -1,0 +1,2 @@
+// Its tests show their windows on the headless display.
+#include "platform/display/Display.h"

@@ -1,0 +1,3 @@
+// The network pumps the windows' loop and shows nothing.
+#include "platform/display/Display.h"
+#include "platform/win/Window.h"

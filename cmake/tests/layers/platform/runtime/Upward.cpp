@@ -1,0 +1,2 @@
+// The lowest layer includes nothing else of the platform.
+#include "platform/gdi/Gdi.h"
