@@ -1,9 +1,7 @@
 #include "RegistryStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,6 +22,8 @@ namespace {
 constexpr int kMaxKeyNameLength = 255;
 // Keys nest at most this deep, so walking a tree stays bounded.
 constexpr int kMaxKeyDepth = 512;
+// A wait for another process's lock sleeps in steps this long.
+constexpr int kBusyStepMs = 10;
 
 // Names compare as Windows compares them: without regard to case.
 QString fold(const QString& name)
@@ -315,14 +315,16 @@ void RegistryStore::waitForOthers(int milliseconds)
 
 int RegistryStore::onBusy(void* context, int count)
 {
+    // The wait counts the sleeps it asks for, as SQLite's own busy timeout
+    // does: on a busy machine it still makes every retry, and the wait
+    // chosen is the wait asked of the system.
     auto* store = static_cast<RegistryStore*>(context);
-    const auto now = std::chrono::steady_clock::now();
     if (count == 0)
-        store->m_busySince = now;
-    const auto waited = now - store->m_busySince;
-    if (waited < std::chrono::milliseconds(store->m_waitMs)) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10),
-                                                                                   std::chrono::milliseconds(store->m_waitMs) - waited));
+        store->m_waitedMs = 0;
+    if (store->m_waitedMs < store->m_waitMs) {
+        const int step = std::min(kBusyStepMs, store->m_waitMs - store->m_waitedMs);
+        store->m_waitedMs += step;
+        sqlite3_sleep(step);
         return 1;
     }
     store->m_gaveUpWaiting = true;
@@ -397,15 +399,14 @@ bool RegistryStore::setUp(int waitMs, int& sqliteResult)
     // Switching to the write-ahead log needs the database to itself for a
     // moment; another process may be setting it up at the same time. Only
     // that is waited for: a file that is no database fails at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
+    for (int waited = 0;; waited += kBusyStepMs) {
         Statement wal(m_db, "PRAGMA journal_mode=WAL");
         if (wal.ok() && wal.step() == SQLITE_ROW)
             break;
         const int busy = sqlite3_errcode(m_db) & 0xFF;
-        if ((busy != SQLITE_BUSY && busy != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+        if ((busy != SQLITE_BUSY && busy != SQLITE_LOCKED) || waited >= waitMs)
             return failed();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sqlite3_sleep(kBusyStepMs);
     }
     exec(m_db, "PRAGMA synchronous=NORMAL");
 

@@ -26,7 +26,6 @@
 // holds no "\"; keys nest at most 512 deep; one trailing "\" on a path is
 // ignored.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -138,7 +137,8 @@ private:
     sqlite3* m_db = nullptr;
     mutable std::recursive_mutex m_mutex;
     int m_waitMs = 0;
-    std::chrono::steady_clock::time_point m_busySince;
+    // Asked for so far in the current wait.
+    int m_waitedMs = 0;
     // A statement gave up waiting for another connection.
     bool m_gaveUpWaiting = false;
     // The user's store: held later in the run, it goes on in memory.

@@ -1,6 +1,3 @@
-#include <chrono>
-#include <thread>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +7,7 @@
 
 #include "platform/shell/RegistryStore.h"
 #include "testing/HeldDatabase.h"
+#include "testing/SqliteSleeps.h"
 #include "testing/TempHome.h"
 
 using namespace plat;
@@ -189,8 +187,9 @@ TEST_F(RegistryStoreTest, ReadOnlyStoreRefusesChanges)
     EXPECT_FALSE(readKey->setValue(RegistryValue::text("a", "b")));
 }
 
-// Only a busy database is waited for: a file that is none fails at once
-// (the user's store, which is moved aside then, is the start-up's test).
+// Only a busy database is waited for: a file that is none fails without a
+// single wait (the user's store, which is moved aside then, is the
+// start-up's test).
 TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseFailsAtOnce)
 {
     const QString other = home.filePath("other.sqlite3");
@@ -198,15 +197,16 @@ TEST_F(RegistryStoreTest, AFileThatIsNoDatabaseFailsAtOnce)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(8192, '\x5a'));
     file.close();
-    const auto start = std::chrono::steady_clock::now();
+    testing_support::SqliteSleeps sleeps;
     EXPECT_FALSE(RegistryStore::open({other}));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(sleeps.count(), 0) << "waited " << sleeps.milliseconds() << " ms";
     EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
 }
 
 // Another copy's write, which is short, is waited for, at the first
 // opening as once the store was opened in this run, and never turns the
-// store to defaults or to memory.
+// store to defaults or to memory. Here the write ends while the store
+// waits for it.
 TEST_F(RegistryStoreTest, AnotherCopysWriteIsWaitedForAndNeverTurnsTheStoreToDefaults)
 {
     for (const bool openedBefore : {false, true}) {
@@ -216,15 +216,13 @@ TEST_F(RegistryStoreTest, AnotherCopysWriteIsWaitedForAndNeverTurnsTheStoreToDef
         ASSERT_TRUE(openedBefore ? RegistryStore::userStore() : RegistryStore::open({path}));
         testing_support::HeldDatabase other(path);
         ASSERT_TRUE(other.holding());
-        std::thread ends([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            other.release();
-        });
+        testing_support::SqliteSleeps sleeps;
+        sleeps.beforeEachSleep([&] { other.release(); });
         auto again = RegistryStore::userStore();
         ASSERT_TRUE(again);
         auto key = again->createKey(RegistryHive::CurrentUser, "Software\\Vidlark");
         EXPECT_TRUE(key && key->setValue(RegistryValue::text("a", "b")));
-        ends.join();
+        EXPECT_GT(sleeps.count(), 0) << "it did not wait";
         EXPECT_FALSE(again->inMemory());
         EXPECT_FALSE(RegistryStore::takeUserStoreNotice());
         auto fresh = RegistryStore::open({path});

@@ -3,7 +3,6 @@
 // aside, never followed.
 #include "vidlark/core/LocalDatabases.h"
 
-#include <chrono>
 #include <functional>
 
 #include <QDir>
@@ -12,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include "CoreFixture.h"
+#include "platform/data/DatabaseFileOpener.h"
 #include "platform/data/SqliteConnection.h"
 #include "testing/HeldDatabase.h"
+#include "testing/SqliteSleeps.h"
 
 using namespace vidlark;
 using coretest::whatIsAt;
@@ -167,9 +168,9 @@ TEST_F(LocalDatabasesTest, AnUnusableDatabaseFileIsKeptAsideAndAFreshOneTakesIts
             const QString before = whatIsAt(path);
 
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-            const auto start = std::chrono::steady_clock::now();
+            testing_support::SqliteSleeps sleeps;
             db.open();
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+            EXPECT_EQ(sleeps.count(), 0) << "waited " << sleeps.milliseconds() << " ms";
             ASSERT_NE(db.connection(), nullptr);
             ASSERT_TRUE(db.connection()->execute(QString::fromLatin1(db.write)));
             auto read = db.connection()->execute(QString::fromLatin1(db.read));
@@ -227,18 +228,19 @@ TEST_F(LocalDatabasesTest, ADatabaseHeldByAnotherProgramIsToldOnceAndLeftAlone)
         ASSERT_TRUE(other.holding());
 
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-        auto start = std::chrono::steady_clock::now();
+        testing_support::SqliteSleeps sleeps;
         db.open();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_GT(sleeps.milliseconds(), 0);
+        EXPECT_LE(sleeps.milliseconds(), plat::data::kOpenWaitMs) << "not the brief wait of an opening";
         EXPECT_EQ(db.connection(), nullptr);
         const auto shown = plat::modalRequests();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(shown[0].text.contains(QStringLiteral("está em uso por outro programa"))) << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.contains(path)) << shown[0].text.toStdString();
 
-        start = std::chrono::steady_clock::now();
+        sleeps.reset();
         db.open();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(sleeps.count(), 0) << "waited again, " << sleeps.milliseconds() << " ms";
         EXPECT_EQ(db.connection(), nullptr);
         EXPECT_EQ(plat::modalRequests().size(), 1u);
 

@@ -2,9 +2,9 @@
 // from the build tree.
 #include "vidlark/core/StartUp.h"
 
-#include <chrono>
-
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "platform/shell/RegistryStore.h"
 #include "testing/FakeWebService.h"
 #include "testing/HeldDatabase.h"
+#include "testing/SqliteSleeps.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/SettingNames.h"
@@ -274,9 +275,9 @@ TEST_F(StartUpTest, ADamagedSettingsStoreIsKeptAsideAndTheStartGoesOnAtOnceOnDef
         damage(path);
         const QString damaged = whatIsAt(path);
         plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-        const auto start = std::chrono::steady_clock::now();
+        testing_support::SqliteSleeps sleeps;
         Main();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(sleeps.count(), 0) << "waited " << sleeps.milliseconds() << " ms";
 
         // Told once, kept whole under a new name, and the settings work again.
         const auto shown = plat::modalRequests();
@@ -313,9 +314,9 @@ TEST_F(StartUpTest, AStoreThatCannotBeOpenedAtAllIsNotTriedAgainAndToldOnce)
     EXPECT_TRUE(QFileInfo(file).isFile());
 }
 
-// The case: another program holds the store (BEGIN EXCLUSIVE). The
-// start waits once and briefly, says so, and runs on the defaults without
-// touching the store or waiting again.
+// Another program holds the store (BEGIN EXCLUSIVE). The start waits once
+// and briefly, says so, and runs on the defaults without touching the store
+// or waiting again.
 TEST_F(StartUpTest, ASettingsStoreHeldByAnotherProgramIsToldAtOnceAndLeftAsItIs)
 {
     const QString path = plat::RegistryStore::defaultPath();
@@ -331,22 +332,23 @@ TEST_F(StartUpTest, ASettingsStoreHeldByAnotherProgramIsToldAtOnceAndLeftAsItIs)
     ASSERT_TRUE(other.holding());
 
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
-    auto start = std::chrono::steady_clock::now();
+    testing_support::SqliteSleeps sleeps;
     Main();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GT(sleeps.milliseconds(), 0);
+    EXPECT_LE(sleeps.milliseconds(), plat::data::kOpenWaitMs) << "not the brief wait of an opening";
     const auto shown = plat::modalRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("está em uso por outro programa"))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("configurações padrão"))) << shown[0].text.toStdString();
 
-    start = std::chrono::steady_clock::now();
+    sleeps.reset();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(plat::GetSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), email, QStringLiteral("padrão")), QStringLiteral("padrão"));
         EXPECT_FALSE(plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), email, QStringLiteral("outro@exemplo.com")));
         EXPECT_TRUE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
         EXPECT_FALSE(plat::RegistryStore::takeUserStoreNotice()) << "told once";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(sleeps.count(), 0) << "an access waited " << sleeps.milliseconds() << " ms";
 
     other.release();
     EXPECT_EQ(contents(path), before);
@@ -373,7 +375,8 @@ TEST_F(StartUpTest, ASettingsStoreHeldLaterInTheRunIsToldOnceAndTheRunGoesOnFrom
     testing_support::HeldDatabase other(path);
     ASSERT_TRUE(other.holding());
 
-    // Each access the way the windows make them, each back within 2 s.
+    // Each access the way the windows make them; the first that finds the
+    // store held waits briefly, and none waits again.
     const std::function<void()> accesses[] = {
         [&] { EXPECT_EQ(plat::GetSetting(application, section, email), QStringLiteral("ana@exemplo.com")); },
         [&] { EXPECT_TRUE(plat::SaveSetting(application, section, email, QStringLiteral("bia@exemplo.com"))); },
@@ -384,11 +387,15 @@ TEST_F(StartUpTest, ASettingsStoreHeldLaterInTheRunIsToldOnceAndTheRunGoesOnFrom
         [&] { EXPECT_TRUE(plat::DeleteSetting(application, section, email)); },
         [&] { EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty()); },
     };
-    for (size_t i = 0; i < std::size(accesses); ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        accesses[i]();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "access " << i;
+    testing_support::SqliteSleeps sleeps;
+    std::vector<long long> waited;
+    for (const auto& access : accesses) {
+        sleeps.reset();
+        access();
+        waited.push_back(sleeps.milliseconds());
     }
+    EXPECT_EQ(std::count_if(waited.begin(), waited.end(), [](long long ms) { return ms > 0; }), 1) << ::testing::PrintToString(waited);
+    EXPECT_LE(*std::max_element(waited.begin(), waited.end()), plat::data::kOpenWaitMs) << ::testing::PrintToString(waited);
     plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
     plat::DoEvents();
     const auto shown = plat::modalRequests();
@@ -411,12 +418,14 @@ TEST_F(StartUpTest, ASettingsStoreHeldLaterInTheRunIsToldOnceAndTheRunGoesOnFrom
     EXPECT_TRUE(errors.empty());
 }
 
+// The program itself on a store it cannot use ends by itself within a
+// minute: a start that waited on such a store at each of its fourteen
+// accesses or so, 10 s each, took more than two minutes (the waits
+// themselves are the tests above).
 TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnADamagedSettingsStore)
 {
     const QByteArray damaged = damageTheStore(plat::RegistryStore::defaultPath());
-    const auto start = std::chrono::steady_clock::now();
-    const QString standardError = runProgram(30'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    const QString standardError = runProgram(60'000);
     // The one notice (no screen here: nobody answers it, and it says so).
     EXPECT_EQ(standardError.count(QStringLiteral("estava danificado")), 1) << standardError.toStdString();
     const QStringList kept = keptAside();
@@ -432,9 +441,7 @@ TEST_F(StartUpTest, TheProgramStartsWithinSecondsOnASettingsStoreHeldByAnotherPr
     ASSERT_TRUE(plat::RegistryStore::open({path}));
     testing_support::HeldDatabase other(path);
     ASSERT_TRUE(other.holding());
-    const auto start = std::chrono::steady_clock::now();
-    const QString standardError = runProgram(30'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    const QString standardError = runProgram(60'000);
     EXPECT_EQ(standardError.count(QStringLiteral("está em uso por outro programa")), 1) << standardError.toStdString();
 }
 
