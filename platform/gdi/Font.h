@@ -70,6 +70,10 @@ struct TEXTMETRIC {
 int fontHeightFromPoints(double points);
 // The installed family a face name draws with ("Tahoma" -> "DejaVu Sans").
 QString mappedFontFamily(const QString& faceName);
+// How often this process searched the installed fonts for a character the
+// named faces lack (for tests: a character no installed font has costs no
+// search once the first one is done).
+std::int64_t installedFontSearches();
 
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, unsigned italic, unsigned underline, unsigned strikeOut,

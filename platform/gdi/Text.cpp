@@ -1,6 +1,7 @@
 // Fonts through fontconfig and FreeType, glyph drawing, TextOut and the
 // text measuring calls.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -314,6 +315,10 @@ const FontFace::Glyph& FontFace::glyph(char32_t c)
     return m_glyphs.emplace(c, std::move(g)).first->second;
 }
 
+namespace {
+std::atomic<std::int64_t> g_installedFontSearches{0};
+} // namespace
+
 FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em)
 {
     std::lock_guard lock(textMutex());
@@ -337,6 +342,7 @@ FontFace* FontFace::installedFaceWith(char32_t c, bool bold, bool italic, int em
         FcCharSetAddChar(wanted, c);
         FcPattern* pat = facePattern(QString(), bold, italic, wanted);
         FcResult result = FcResultNoMatch;
+        ++g_installedFontSearches;
         if (FcFontSet* sorted = FcFontSort(fontConfig(), pat, FcFalse, installed ? nullptr : &installed, &result)) {
             for (int i = 0; i < sorted->nfont && !found; ++i) {
                 FcCharSet* chars = nullptr;
@@ -512,6 +518,11 @@ int faceAdvance(FontFace& f, char32_t c) { return f.advance(c); }
 namespace plat {
 
 using namespace gdi;
+
+std::int64_t installedFontSearches()
+{
+    return g_installedFontSearches.load();
+}
 
 int fontHeightFromPoints(double points)
 {

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -336,7 +335,8 @@ TEST(Text, CharactersNoNamedFaceHasComeFromAnInstalledFontThatHasThem)
 }
 
 // Characters that no installed font has cost no search each: a text of many
-// distinct ones (a name made to slow the drawing) measures at once.
+// distinct ones (a name made to slow the drawing) is measured with one
+// search of the installed fonts at most (the first, which learns what they hold).
 TEST(Text, CharactersNoInstalledFontHasAreMeasuredAtOnce)
 {
     // Unassigned code points far above every script.
@@ -344,7 +344,7 @@ TEST(Text, CharactersNoInstalledFontHasAreMeasuredAtOnce)
     for (char32_t c = 0x50000; c < 0x50000 + 20000; ++c)
         text += QString::fromUcs4(&c, 1);
     FontCanvas canvas(200, 40);
-    const auto started = std::chrono::steady_clock::now();
+    const std::int64_t before = plat::installedFontSearches();
     EXPECT_GT(canvas.textWidth(text), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LE(plat::installedFontSearches() - before, 1);
 }
