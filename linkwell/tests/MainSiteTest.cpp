@@ -224,12 +224,12 @@ TEST(LinkwellMainSite, CancelStopsTheWalkAndTheRequestInFlight)
     using Clock = std::chrono::steady_clock;
     SiteWorld w;
     w.page("www.youtube.com", "/get_video_info", infoAnswer(manyStreams(3000)));
-    // The first header request stalls; the rest answer at once.
+    // The first header request stalls, a minute at most; the rest answer at once.
     std::atomic<bool> release{false};
     std::atomic<int> answered{0};
     w.web.onRequest("/videoplayback", [&](const testing_support::HttpRecord&) {
         if (answered++ == 0)
-            for (int i = 0; i < 300 && !release; ++i)
+            for (int i = 0; i < 6000 && !release; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return testing_support::HttpReply{.status = 200, .contentType = "video/mp4"};
     });
@@ -244,7 +244,7 @@ TEST(LinkwellMainSite, CancelStopsTheWalkAndTheRequestInFlight)
     const auto returnedAt = Clock::now();
     release = true;
     ASSERT_TRUE(cancelledAt);
-    EXPECT_LT(returnedAt - *cancelledAt, std::chrono::seconds(1));
+    EXPECT_LT(returnedAt - *cancelledAt, std::chrono::seconds(30)) << "the request in flight ran on after the cancel";
     EXPECT_EQ(heads(w), 1u); // the one in flight; none after the cancel
     EXPECT_EQ(w.loading.last(), QStringLiteral("Cancelado pelo usuário."));
     EXPECT_FALSE(w.plugin->IsBusy());

@@ -45,13 +45,15 @@ protected:
         return o;
     }
     // A later copy: its claim on a thread while this (the first copy's
-    // user-interface thread) runs the loop, or does not.
-    SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message, bool loopRuns = true)
+    // user-interface thread) runs the loop.
+    SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message)
     {
-        auto role = std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, message, {}); });
+        return later(std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, message, {}); }));
+    }
+    static SingleInstanceRole later(std::future<SingleInstanceRole> role)
+    {
         while (role.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (loopRuns)
-                plat::DoEvents();
+            plat::DoEvents();
             plat::WaitMessageTimeout(5);
         }
         return role.get();
@@ -97,12 +99,13 @@ TEST_F(SingleInstance, ALaterCopyHandsItsMessageToTheFirstWhenItIsReady)
     // Another folder is another copy's.
     EXPECT_EQ(plat::claimSingleInstance(options(QStringLiteral("outra")), {}, {}), SingleInstanceRole::First);
 
-    // A first copy whose loop does not run (hung) is not reached in time,
-    // and takes nothing afterwards.
+    // A first copy whose loop does not run (hung) is not reached: the later
+    // copy gives up by its own time limit (2 s), long before the minute this
+    // loop stands still, and the first copy takes nothing afterwards.
     heard.clear();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(later(o, "tarde", false), SingleInstanceRole::NoAnswer);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(o.answerTimeoutMs + 1500));
+    auto hung = std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, "tarde", {}); });
+    EXPECT_TRUE(hung.wait_for(std::chrono::minutes(1)) == std::future_status::ready) << "still waiting for a hung copy";
+    EXPECT_EQ(later(std::move(hung)), SingleInstanceRole::NoAnswer);
     testing_support::runLoopUntil([] { return false; }, 100);
     EXPECT_TRUE(heard.isEmpty());
 }

@@ -225,23 +225,24 @@ TEST_F(MessageLoopTest, WorkerThreadsPostAndWakeTheLoop)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         PostTask([&] { ranOnUi = std::this_thread::get_id() == uiThread; });
     });
+    // Woken by the post, not by the minute's poll: half of it is far more
+    // than any machine takes for the post.
     const auto start = std::chrono::steady_clock::now();
     ModalLoopOptions options;
     options.done = [&] { return ranOnUi.load(); };
-    options.pollMilliseconds = 5000;
+    options.pollMilliseconds = 60000;
     EXPECT_TRUE(RunModalLoop(options));
     worker.join();
     EXPECT_TRUE(ranOnUi);
-    // Woken by the post, not by the 5 s poll.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
     std::thread waker([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         WakeMessageLoop();
     });
     const auto before = std::chrono::steady_clock::now();
-    WaitMessageTimeout(5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));
+    WaitMessageTimeout(60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
     waker.join();
 }
 

@@ -79,7 +79,7 @@ TEST_F(WorkStackTest, AWorkWithoutALoopRunsAtOnceAndATimedWaitEndsWithAMessage)
     PostTask([&] {
         RunAsWork([&] {
             started = std::chrono::steady_clock::now();
-            WaitMessageTimeout(10000);
+            WaitMessageTimeout(60000);
             waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             woke = true;
         });
@@ -88,7 +88,7 @@ TEST_F(WorkStackTest, AWorkWithoutALoopRunsAtOnceAndATimedWaitEndsWithAMessage)
     ModalLoopOptions loop;
     loop.done = [&] { return woke; };
     RunModalLoop(loop);
-    EXPECT_LT(waited.count(), 5000);
+    EXPECT_LT(waited.count(), 30000) << "the wait ran its minute out";
     EXPECT_EQ(WaitingWorks(), 0);
 }
 

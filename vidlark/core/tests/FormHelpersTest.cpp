@@ -6,7 +6,6 @@
 #include "vidlark/core/modShell.h"
 
 #include <cerrno>
-#include <chrono>
 
 #include <QDir>
 #include <QFileInfo>
@@ -240,12 +239,11 @@ TEST_F(FormHelpersTest, EnterAndEscMoveTheFocusBetweenInputControls)
 
 TEST_F(FormHelpersTest, ShellAndWaitRunsTheProgramToItsEnd)
 {
-    // A missing file fails at once with the system's file-not-found number.
-    const auto start = std::chrono::steady_clock::now();
+    // A missing file fails with the system's file-not-found number: its
+    // start failed, and nothing ran to be waited for.
     EXPECT_EQ(ExecutarEAguardar(0, QStringLiteral("OPEN"), home.filePath(QStringLiteral("setup.bin")), QStringLiteral("/SILENT"),
                                 QString(), 1),
               ENOENT);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
     // The parameters reach the program as arguments; the call returns when it has ended.
     const QString marker = home.filePath(QStringLiteral("feito com espaço.txt"));

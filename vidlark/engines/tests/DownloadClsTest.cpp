@@ -175,35 +175,39 @@ TEST_F(DownloadClsTest, SizesFromTheHeaderRequest)
 
 TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
 {
-    // A server that keeps the request waiting: 300 ms, or until the test
-    // lets it go. The flag is shared: the server's thread may still look at
-    // it after the test has returned.
+    // Servers that keep the request waiting: one until the loop of the
+    // client has run, one until the test lets it go; a minute at most. The
+    // flags are shared: the server's thread may still look at them after
+    // the test has returned.
     const auto released = std::make_shared<std::atomic<bool>>(false);
-    auto waiting = [&](std::chrono::milliseconds most) {
-        return [released, most](const testing_support::HttpRecord&) {
-            const auto until = std::chrono::steady_clock::now() + most;
-            while (!*released && std::chrono::steady_clock::now() < until)
+    const auto ran = std::make_shared<std::atomic<int>>(0);
+    auto waiting = [&](bool untilTheLoopRan) {
+        return [released, ran, untilTheLoopRan](const testing_support::HttpRecord&) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!*released && !(untilTheLoopRan && *ran > 0) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return HttpReply{.headers = {{"Content-Length", "1000"}}};
         };
     };
-    site.onRequest("/slow", waiting(std::chrono::milliseconds(300)));
-    site.onRequest("/stuck", waiting(std::chrono::seconds(20)));
-    engine->setTempoLimiteTamanhoMs(500);
+    site.onRequest("/slow", waiting(true));
+    site.onRequest("/stuck", waiting(false));
     struct Case {
         const char* path;
+        int limitMs;
         int64_t size;
     };
-    for (const Case& c : {Case{"/slow", 1000}, Case{"/stuck", 0}}) {
+    for (const Case& c : {Case{"/slow", 60000, 1000}, Case{"/stuck", 500, 0}}) {
         SCOPED_TRACE(c.path);
-        int ran = 0;
-        plat::PostTask([&] { ++ran; });
+        engine->setTempoLimiteTamanhoMs(c.limitMs);
+        *ran = 0;
+        plat::PostTask([ran] { ++*ran; });
         // A cancel outside a transfer stops no size request.
         engine->Cancelar();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(engine->PegarTamanhoDownload(url(c.path)), c.size);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_EQ(ran, 1) << "the loop ran while the server kept the request waiting";
+        // Half the server's minute: the stuck request ends by its own limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(*ran, 1) << "the loop ran while the server kept the request waiting";
     }
     *released = true;
 }
@@ -417,9 +421,10 @@ TEST_F(DownloadClsTest, ThreeFailedAttemptsThenTheFinalError)
 
 TEST_F(DownloadClsTest, CancelFromAProgressHandlerOfA3GiBDownload)
 {
+    // The body would take 64 s to come (a piece of 16 KiB each half second).
     const std::uint64_t size = 3ull * 1024 * 1024 * 1024;
-    site.on("/big.flv", {.body = media(1 << 20).toStdString(), .chunkSize = 16 * 1024,
-                         .pieceDelay = std::chrono::milliseconds(20), .announcedLength = size});
+    site.on("/big.flv", {.body = media(2 << 20).toStdString(), .chunkSize = 16 * 1024,
+                         .pieceDelay = std::chrono::milliseconds(500), .announcedLength = size});
     engine->Progresso.connect([this](int16_t, const QString& text) {
         if (text.startsWith(QStringLiteral("Baixando: ")))
             engine->Cancelar();
@@ -428,7 +433,7 @@ TEST_F(DownloadClsTest, CancelFromAProgressHandlerOfA3GiBDownload)
     engine->Progresso.connect([&](int16_t, const QString&) { again = engine->Baixar(url("/big.flv"), target()); });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine->Baixar(url("/big.flv"), target()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the cancel waited for the body";
     EXPECT_FALSE(again); // busy: a second Baixar returns false at once
 
     EXPECT_EQ(engine->Tamanho(), static_cast<int64_t>(size));

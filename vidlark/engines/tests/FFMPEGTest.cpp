@@ -550,7 +550,7 @@ TEST_F(FFMPEGTest, AShortJoinAndAnUnknownFailureKeepTheirReasons)
 
 TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
 {
-    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf partial > \"$out\"; printf 'time=00:00:01.00\\r' >&2; exec sleep 60"));
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/c")));
     engine->ProgressoConversao.connect([this](int16_t, const QString& m) {
         if (isReport(m))
@@ -558,7 +558,7 @@ TEST_F(FFMPEGTest, CancelarEndsTheConverterAndRemovesItsOutput)
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine->Converter(home.path()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the converter ran its minute out";
     EXPECT_EQ(events.last(), kConversionCancelled);
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("c.mp3"))));
     EXPECT_TRUE(hiddenInOutput().isEmpty());
@@ -764,7 +764,7 @@ TEST_F(FFMPEGTest, SaveAllFormatsWritesAScriptThatConvertsWaitsAndCleansUp)
 
     // The conversion is done while the script waits at its pause.
     const QString output = folder + QStringLiteral("/output.mp3");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     bool converted = false;
     while (!converted && std::chrono::steady_clock::now() < until) {
         ASSERT_FALSE(sh.waitForFinished(200)) << sh.standardOutput().constData();
@@ -793,7 +793,7 @@ TEST_F(FFMPEGTest, SaveAllFormatsWritesAScriptThatConvertsWaitsAndCleansUp)
 
 TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
 {
-    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'time=00:00:01.00\\r' >&2; exec sleep 30"));
+    ScopedEnv script("FAKE_SCRIPT", QStringLiteral("printf 'time=00:00:01.00\\r' >&2; exec sleep 60"));
     prepare(QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("saida/d")));
     engine->setCriarArquivoIntermediario(true);
     FFMPEG* raw = engine.get();
@@ -807,7 +807,7 @@ TEST_F(FFMPEGTest, DestroyedFromItsOwnEventsAndItsWorkFolderGoesWithIt)
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(raw->Converter(home.path()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the converter ran its minute out";
     EXPECT_EQ(engine, nullptr);
     ASSERT_FALSE(workFolder.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(workFolder));

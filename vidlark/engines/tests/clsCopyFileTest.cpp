@@ -303,12 +303,13 @@ QStringList g_journal;
 
 } // namespace
 
-// Stopped from a message its loop runs, at its start or half-way (slowed by
-// the test seam): no destination, the old one as it was, no partial file,
-// no message. The partial file was one of the process's while it lasted.
+// Stopped from a message its loop runs, at its start or on its way (slowed
+// by the test seam to a minute): no destination, the old one as it was, no
+// partial file, no message. The partial file was one of the process's while
+// it lasted.
 TEST_F(ClsCopyFile, ACopyStoppedFromItsLoopLeavesNothingBehind)
 {
-    testing_support::ScopedEnv slow("VIDLARK_COPY_RATE", QStringLiteral("2000000"));
+    testing_support::ScopedEnv slow("VIDLARK_COPY_RATE", QString::number(4000000 / 60));
     const QString source = write(QStringLiteral("in.flv"), 4000000);
     plat::setPartialFileJournal({.made = [](const char* p) { g_journal << QStringLiteral("made ") + QFile::decodeName(p); },
                                  .done = [](const char* p) { g_journal << QStringLiteral("done ") + QFile::decodeName(p); }});
@@ -326,7 +327,7 @@ TEST_F(ClsCopyFile, ACopyStoppedFromItsLoopLeavesNothingBehind)
         QElapsedTimer took;
         took.start();
         EXPECT_FALSE(copy.Copy(source, destination, nullptr));
-        EXPECT_LT(took.elapsed(), 1500) << "stopped well before the two seconds it would take";
+        EXPECT_LT(took.elapsed(), 30000) << "not stopped before the minute it would take";
         EXPECT_EQ(read(destination).size(), 10);
         EXPECT_TRUE(leftovers().isEmpty());
         ASSERT_EQ(g_journal.size(), 2) << g_journal.join(u' ').toStdString();

@@ -106,9 +106,10 @@ TEST_F(ClsDOS, FinalizarOrCanceladoEndTheRunAndTheChild)
                     dos.setCancelado(true);
             }
         });
+        // The child would sleep a minute; half of it is far more than a stop takes.
         const auto start = std::chrono::steady_clock::now();
-        const QString text = dos.Executar(sh(QStringLiteral("echo $$; exec sleep 30")));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << byFinalizar;
+        const QString text = dos.Executar(sh(QStringLiteral("echo $$; exec sleep 60")));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << byFinalizar;
         EXPECT_EQ(text, pid);
         EXPECT_TRUE(dos.Cancelado());
         EXPECT_EQ(dos.CodigoSaida(), -1);
@@ -134,8 +135,8 @@ TEST_F(ClsDOS, DestroyedFromItsOwnEventItStopsAndReturnsNothing)
         dos.reset();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(raw->Executar(sh(QStringLiteral("echo x; exec sleep 30"))), QString());
+    EXPECT_EQ(raw->Executar(sh(QStringLiteral("echo x; exec sleep 60"))), QString());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dos, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the child ran its minute out";
 }

@@ -105,7 +105,9 @@ TEST_F(ReportMailTest, AServerWithoutStartTlsOrThatNeverAnswersIsAFailureWithinT
         clock.start();
         EXPECT_FALSE(mail.SendEmail(QStringLiteral("s"), QStringLiteral("b"), QString(), QStringLiteral("127.0.0.1"),
                                     enciphered(QStringLiteral("p")), QStringLiteral("suporte@vidlark.test")));
-        EXPECT_LT(clock.elapsed(), 15000) << "well under the 60 s the send takes without its limits";
+        // Its limits give up within 1.5 s; without them the send waits 15 s
+        // for a server that never answers, twice this bound.
+        EXPECT_LT(clock.elapsed(), 7500) << "the send did not keep to its limits";
         EXPECT_FALSE(mail.ErrorDescription().isEmpty());
         EXPECT_EQ(server.connections(), 1);
         EXPECT_TRUE(server.mails().empty()) << "nothing went out in the clear";

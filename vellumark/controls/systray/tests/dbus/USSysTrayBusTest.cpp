@@ -253,9 +253,11 @@ TEST_F(SysTrayBus, IconClicksAndBalloonsThroughTheBusAndAWatcherThatComesBack)
     ASSERT_TRUE(watcher->ready());
     EXPECT_TRUE(pumpUntil([] { return trayItems().size() == 1; }, 6000));
 
-    // Without a notification server a balloon says so, at once.
+    // Without a notification server a balloon says so, at once: not after
+    // the 25 s the bus waits for an answer that does not come (half of it
+    // is far more than a refusal takes).
     server.end();
-    QDeadlineTimer limit(5000);
+    QDeadlineTimer limit(12500);
     EXPECT_FALSE(tray->BalloonTipShow(QStringLiteral("Vidlark"), QStringLiteral("Ninguém"), ENUM_BALLON_ICONS::ICON_INFO, 5000));
     EXPECT_FALSE(limit.hasExpired());
     EXPECT_EQ(take(1), QStringList({"PgmError BalloonTipShow -4 Aucun serveur de notifications"}));
@@ -271,7 +273,8 @@ TEST_F(SysTrayBus, WithoutATrayTheAddSaysSo)
     ASSERT_TRUE(tray);
     connectEvents(tray);
     tray->setIconPicture(iconPicture());
-    QDeadlineTimer limit(5000);
+    // At once, not after the bus's 25 s wait for an answer (see above).
+    QDeadlineTimer limit(12500);
     EXPECT_FALSE(tray->SysTrayAddIcon());
     EXPECT_FALSE(limit.hasExpired());
     EXPECT_EQ(heard, QStringList({"PgmError SysTrayAddIcon -4 Aucune zone de notification"}));
