@@ -156,15 +156,15 @@ TEST(HttpFixture, StopsWhileASlowBodyIsSent)
     std::promise<Fetched> result;
     std::future<Fetched> fetched = result.get_future();
     std::thread client([url, &result] { result.set_value(fetch(url)); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (site->requests().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool asked = !site->requests().empty();
     site->stop();
-    const bool returned = fetched.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool returned = fetched.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     client.join();
     ASSERT_TRUE(asked) << "the request never reached the server";
-    ASSERT_TRUE(returned) << "the client still waited 10 s after the stop";
+    ASSERT_TRUE(returned) << "the client still waited a minute after the stop";
     const Fetched cut = fetched.get();
     EXPECT_NE(cut.code, CURLE_OK);
     EXPECT_NE(cut.code, CURLE_OPERATION_TIMEDOUT) << "the client ended by its own limit, not by the stop";

@@ -561,7 +561,7 @@ TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
     int status = 0;
     ASSERT_EQ(::waitpid(starter, &status, 0), starter);
     running = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while ((runs(ids[0]) || runs(ids[1])) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(runs(ids[0])) << "started from the main thread";

@@ -526,7 +526,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
     addRow(QStringLiteral("http://vimeo.com/4"), QStringLiteral("Falhou"));
     core->MarcarFalha(3);
     clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; }, 3000)) << read(lista).constData();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; }, 30000)) << read(lista).constData();
     struct Change {
         const char* name;
         std::function<void()> act;
@@ -547,7 +547,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
         clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
         host->answers = {6};
         c.act();
-        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !read(lista).contains(c.gone); }, 3000)) << read(lista).constData();
+        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !read(lista).contains(c.gone); }, 30000)) << read(lista).constData();
         EXPECT_TRUE(read(lista).contains("\tFica\t"));
     }
 

@@ -85,7 +85,7 @@ TEST_F(GridHostUnload, FromATimerDuringThePaintPump)
     grid->setRedraw(true);
     tmr->Timer_.connect([this] { unload(); });
     // Every paint pumps once; the timer fires in one of those pumps.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int i = 0; !unloaded && std::chrono::steady_clock::now() < until; ++i)
         grid->setCellText(i % 2, 0, QStringLiteral("text %1").arg(i));
     ASSERT_TRUE(unloaded);

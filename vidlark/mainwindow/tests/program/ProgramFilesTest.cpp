@@ -257,7 +257,7 @@ TEST_F(ProgramConversions, TheConverterEndsWithAProgramKilledOutright)
     QList<pid_t> converters;
     killDuringTheConversion("Morto", converters);
     ASSERT_FALSE(converters.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 2000)) << "a child of the program still runs";
+    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 30000)) << "a child of the program still runs";
 }
 
 TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)

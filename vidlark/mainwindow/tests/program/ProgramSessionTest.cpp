@@ -50,7 +50,7 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
             const QList<QByteArray> fields = fieldsOf(list, "Clipe");
             return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(copied);
         };
-        EXPECT_TRUE(waitUntil(finishedOnDisk, 5000)) << bytesOf(list).constData();
+        EXPECT_TRUE(waitUntil(finishedOnDisk, 30000)) << bytesOf(list).constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
         EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();

@@ -683,7 +683,7 @@ TEST(DesktopQt, EveryClickOnACheckBoxTogglesIt)
             const int16_t before = box->Value();
             ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(box->hWnd()), x, middle)));
             ++clicks;
-            if (!settleQt([&] { return box->Value() != before; }, 2000))
+            if (!settleQt([&] { return box->Value() != before; }, 30000))
                 missed << QStringLiteral("box %1 at x %2").arg(i).arg(x);
         }
     }

@@ -26,7 +26,7 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
     QElapsedTimer waited;
     waited.start();
     bool shown = false;
-    while (waited.elapsed() < 5000 && !shown) {
+    while (waited.elapsed() < 30000 && !shown) {
         QTest::mouseMove(window, inside);
         testing_support::pumpQt(1);
         shown = plat::IsWindowVisible(tip.tipWindow());

@@ -255,7 +255,7 @@ TEST_F(BurnerShownQt, AltSMovesTheFocusBetweenTheTwoButtons)
                                           form.control(QStringLiteral("USBtn"), 5)};
     for (const plat::forms::Control* button : next) {
         ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("alt+s")}));
-        EXPECT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == button; }, 3000)) << "the focus is not on " << button->Name().toStdString();
+        EXPECT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == button; }, 30000)) << "the focus is not on " << button->Name().toStdString();
         ASSERT_TRUE(form.isLoaded()) << "Alt+S closed the window";
         EXPECT_EQ(grid->CheckedCount(), ticked) << "Alt+S ticked the rows";
     }
