@@ -10,6 +10,7 @@
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
@@ -95,22 +96,21 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
     int32_t row = -1;
     {
         PinturaSuspensa pintura(g);
-        row = g.AddItem(QString());
+        LinhaDeDownload nova;
+        nova.endereco = Url;
+        nova.titulo = TituloDaLinha(Titulo);
+        nova.formato = Formato;
+        nova.servidor = ServidorUrl(Url, true);
+        nova.pasta = Local;
+        nova.copia = Copia;
+        nova.codigo = Codigo;
+        nova.chave = novaChave();
+        row = nova.acrescentarNaGrade(g);
         if (row < 0)
             return;
-        g.setCellText(row, coluna::Titulo, TituloDaLinha(Titulo));
-        g.setCellText(row, coluna::Formato, Formato);
-        g.setCellText(row, coluna::Servidor, ServidorUrl(Url, true));
-        g.setCellText(row, coluna::Status, QStringLiteral("0%"));
-        g.setCellText(row, coluna::Pasta, Local);
-        g.setCellText(row, coluna::Copia, Copia);
-        g.setCellText(row, coluna::Codigo, Codigo);
-        g.setRowTag(row, Url);
-        const int32_t chave = novaChave();
-        g.setRowData(row, chave);
         // Added at the end, it moved no row: the keys read stay good.
         if (m_rowsByKeyCount == row && m_rowsByKeyOrder == g.RowOrderChanges()) {
-            m_rowsByKey.emplace(chave, row);
+            m_rowsByKey.emplace(nova.chave, row);
             ++m_rowsByKeyCount;
         }
         CentralizarCelulas(row);

@@ -19,6 +19,7 @@
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
@@ -211,38 +212,38 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         if (!leitor.proxima(linha)) {
             mais = leitor.ler();
         } else {
-            const QStringList& f = linha.campos;
-            const double status = ValorStatus(f[5]);
-            const QString servidor = f[4] == QLatin1String("0") ? ServidorUrl(f[1], true) : f[4];
-            const QString estado = !f[7].trimmed().isEmpty() && QFileInfo(f[7]).isFile() ? NumeroStatusListaTb(status) + QLatin1Char('%')
-                                                                                        : QStringLiteral("0%");
+            LinhaDeDownload l = LinhaDeDownload::doArquivo(std::move(linha));
+            l.titulo = TituloDaLinha(l.titulo);
+            if (l.servidor == QLatin1String("0"))
+                l.servidor = ServidorUrl(l.endereco, true);
+            // The status stands while its finished file is there.
+            if (l.arquivo.trimmed().isEmpty() || !QFileInfo(l.arquivo).isFile())
+                l.status = 0;
             // A preset the presets file lacks falls back to the standard one.
-            QString formato = f[3];
-            if (formato != kNaoConverter) {
-                auto known = conhecidos.find(formato);
+            if (l.formato != kNaoConverter) {
+                auto known = conhecidos.find(l.formato);
                 if (known == conhecidos.end())
-                    known = conhecidos.emplace(formato, converter().VerificaFormato(formato, presets)).first;
+                    known = conhecidos.emplace(l.formato, converter().VerificaFormato(l.formato, presets)).first;
                 if (!known->second)
-                    formato = kFormatoPadrao;
+                    l.formato = kFormatoPadrao;
             }
-            auto pasta = pastas.find(f[6]);
+            auto pasta = pastas.find(l.pasta);
             if (pasta == pastas.end())
-                pasta = pastas.emplace(f[6], limparPasta(f[6])).first;
-            // The fields came split at TABs and the title holds none: one row of nine cells.
-            const QStringList celulas{TituloDaLinha(f[2]), formato, servidor, estado, pasta->second, f[7], f[8], f[9], f[10]};
-            const int32_t row = g.AddItem(celulas.join(QLatin1Char('\t')));
+                pasta = pastas.emplace(l.pasta, limparPasta(l.pasta)).first;
+            l.pasta = pasta->second;
+            // A failed row keeps no link (the pass below drops it).
+            l.link = l.erro != QLatin1String("S") ? linkDaWeb(l.link) : QString();
+            if (FinishedFiles::isRowIdentity(l.identidade)) {
+                if (!identidades.insert(l.identidade).second)
+                    l.identidade = FinishedFiles::newRowIdentity();
+            } else {
+                l.identidade.clear();
+            }
+            l.chave = novaChave();
+            const int32_t row = l.acrescentarNaGrade(g);
             if (row < 0)
                 break;
-            g.setRowTag(row, f[1]);
-            const int32_t chaveDaLinha = novaChave();
-            g.setRowData(row, chaveDaLinha);
-            chaves.insert(chaveDaLinha);
-            // A failed row keeps no link (the pass below drops it).
-            if (linha.link && f[8] != QLatin1String("S"))
-                g.setCellTag(row, coluna::Titulo, linkDaWeb(*linha.link));
-            if (FinishedFiles::isRowIdentity(linha.identidade))
-                DefinirIdentidadeDaLinha(g, row, identidades.insert(linha.identidade).second ? linha.identidade
-                                                                                             : FinishedFiles::newRowIdentity());
+            chaves.insert(l.chave);
             CentralizarCelulas(row);
             if (limitar) {
                 tamanho += tamanhoDaLinha(row);

@@ -8,9 +8,8 @@
 #include "platform/win/EndSignals.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
-#include "vidlark/mainwindow/ListaTb.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
-#include "vidlark/mainwindow/RowIdentity.h"
 
 namespace vidlark {
 
@@ -35,16 +34,7 @@ void MainWindowCore::prepararSalvamento()
 
 void MainWindowCore::linhaListaTb(int32_t row, QString& campos, QByteArray& saida) const
 {
-    const IDownloadGrid& g = grid();
-    campos.clear();
-    campos += g.RowChecked(row) ? QLatin1Char('S') : QLatin1Char('N');
-    campos += QLatin1Char('\t');
-    campos += g.RowTag(row);
-    for (int32_t col = 0; col < g.Cols(); ++col) {
-        campos += QLatin1Char('\t');
-        campos += col == coluna::Status ? NumeroStatusListaTb(ValorStatus(g.CellText(row, col))) : g.CellText(row, col);
-    }
-    AcrescentarLinhaListaTb(saida, campos, g.CellTag(row, coluna::Titulo), IdentidadeDaLinha(g, row));
+    LinhaDeDownload::daGrade(grid(), row).acrescentarAoArquivo(saida, campos);
 }
 
 void MainWindowCore::ExportarTb(const QString& Caminho)

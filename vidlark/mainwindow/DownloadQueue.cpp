@@ -15,6 +15,7 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/mainwindow/AddDownload.h"
 #include "vidlark/mainwindow/DownloadTrip.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/WorkFiles.h"
 
 namespace vidlark {
@@ -84,19 +85,12 @@ void MainWindowCore::BaixarArquivos()
 
 namespace {
 
-// What the list file keeps of a row's state.
-struct EstadoSalvoDaLinha {
-    int32_t chave = 0;
-    double status = 0;
-    QString erro;
-    QString arquivo;
-
-    static EstadoSalvoDaLinha de(const IDownloadGrid& g, int32_t row)
-    {
-        return {g.RowData(row), ValorStatus(g.CellText(row, coluna::Status)), g.CellText(row, coluna::Erro), g.CellText(row, coluna::Arquivo)};
-    }
-    bool operator==(const EstadoSalvoDaLinha&) const = default;
-};
+// What a trip changes of its row that the list file keeps: its status, its
+// error mark, its file.
+bool mesmoEstadoSalvo(const LinhaDeDownload& a, const LinhaDeDownload& b)
+{
+    return a.status == b.status && a.erro == b.erro && a.arquivo == b.arquivo;
+}
 
 } // namespace
 
@@ -111,12 +105,12 @@ bool MainWindowCore::scanList()
         const int32_t n = g.ListCount();
         // Up to the rows there were, while they are still there.
         for (int32_t i = 0; i < n && i < g.ListCount() && !again; ++i) {
-            const EstadoSalvoDaLinha antes = EstadoSalvoDaLinha::de(g, i);
+            const LinhaDeDownload antes = LinhaDeDownload::daGrade(g, i);
             const DownloadTrip::Leg leg = DownloadTrip(*this, i).run();
             if (gone())
                 return false;
             // A row finished, failed or cancelled outlives the session.
-            if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !(EstadoSalvoDaLinha::de(g, row) == antes)) {
+            if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !mesmoEstadoSalvo(LinhaDeDownload::daGrade(g, row), antes)) {
                 GravarEmBreve();
                 if (gone())
                     return false;

@@ -9,8 +9,9 @@
 //
 // Text is UTF-8 without a byte-order mark; a file whose bytes are not valid
 // UTF-8 is an older list, read as Windows-1252. A list without rows is one
-// CR LF. These are the file's bytes only; what the rows mean to the list is
-// in DownloadListFile.cpp.
+// CR LF. These are the file's bytes only; which field is which of a row's
+// is in LinhaDeDownload.h, and what a read makes of them in
+// DownloadListFile.cpp.
 
 #include <optional>
 #include <vector>

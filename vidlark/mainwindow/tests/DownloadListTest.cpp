@@ -65,6 +65,15 @@ TEST_F(List, AddLinkFillsARowAndSavesTheListOpen)
     core->AddLink(QStringLiteral("http://vimeo.com/1"), QStringLiteral("a"), QString(), folder, QStringLiteral("N"), QString(), true);
     EXPECT_FALSE(core->DownloadPendente);
     EXPECT_EQ(flex->Row(), 0) << "the current row stays while a download runs";
+    download->baixando = false;
+
+    // A text holding a TAB (a preset's name from the presets file) stays in its cell.
+    core->AddLink(QStringLiteral("http://vimeo.com/2"), QStringLiteral("b"), QStringLiteral("[Audio]\tMP3"), folder, QStringLiteral("S"),
+                  QStringLiteral("7"), false);
+    const int32_t last = flex->ListCount() - 1;
+    EXPECT_EQ(cell(last, Formato), QStringLiteral("[Audio]\tMP3"));
+    EXPECT_EQ(cell(last, Servidor), QStringLiteral("vimeo.com"));
+    EXPECT_EQ(cell(last, Codigo), QStringLiteral("7"));
 }
 
 TEST_F(List, CountsAndQueries)

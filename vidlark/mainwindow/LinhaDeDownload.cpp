@@ -1,0 +1,122 @@
+#include "vidlark/mainwindow/LinhaDeDownload.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "vidlark/mainwindow/DownloadGrid.h"
+#include "vidlark/mainwindow/ListaTb.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/RowIdentity.h"
+
+namespace vidlark {
+
+namespace {
+
+// The columns' texts in their order, the status as `status` has it.
+std::array<QString, coluna::Total> colunas(const LinhaDeDownload& l, const QString& status)
+{
+    std::array<QString, coluna::Total> c;
+    c[coluna::Titulo] = l.titulo;
+    c[coluna::Formato] = l.formato;
+    c[coluna::Servidor] = l.servidor;
+    c[coluna::Status] = status;
+    c[coluna::Pasta] = l.pasta;
+    c[coluna::Arquivo] = l.arquivo;
+    c[coluna::Erro] = l.erro;
+    c[coluna::Copia] = l.copia;
+    c[coluna::Codigo] = l.codigo;
+    return c;
+}
+
+// Field `i` of a line, taken out of it; empty past its last.
+QString tirarCampo(QStringList& campos, qsizetype i)
+{
+    return i < campos.size() ? std::move(campos[i]) : QString();
+}
+
+} // namespace
+
+LinhaDeDownload LinhaDeDownload::daGrade(const IDownloadGrid& g, int32_t linha)
+{
+    LinhaDeDownload l;
+    l.chave = g.RowData(linha);
+    l.marcada = g.RowChecked(linha);
+    l.endereco = g.RowTag(linha);
+    l.titulo = g.CellText(linha, coluna::Titulo);
+    l.formato = g.CellText(linha, coluna::Formato);
+    l.servidor = g.CellText(linha, coluna::Servidor);
+    l.status = ValorStatus(g.CellText(linha, coluna::Status));
+    l.pasta = g.CellText(linha, coluna::Pasta);
+    l.arquivo = g.CellText(linha, coluna::Arquivo);
+    l.erro = g.CellText(linha, coluna::Erro);
+    l.copia = g.CellText(linha, coluna::Copia);
+    l.codigo = g.CellText(linha, coluna::Codigo);
+    l.link = g.CellTag(linha, coluna::Titulo);
+    l.identidade = IdentidadeDaLinha(g, linha);
+    return l;
+}
+
+int32_t LinhaDeDownload::acrescentarNaGrade(IDownloadGrid& g) const
+{
+    const std::array<QString, coluna::Total> celulas = colunas(*this, NumeroStatusListaTb(status) + QLatin1Char('%'));
+    // The row in one call, its texts joined by TABs (a long list comes in
+    // so); a text holding a TAB goes into its cell alone.
+    const bool comTab = std::ranges::any_of(celulas, [](const QString& t) { return t.contains(QLatin1Char('\t')); });
+    QString juntas;
+    if (!comTab) {
+        for (const QString& t : celulas) {
+            if (&t != &celulas.front())
+                juntas += QLatin1Char('\t');
+            juntas += t;
+        }
+    }
+    const int32_t linha = g.AddItem(juntas);
+    if (linha < 0)
+        return -1;
+    if (comTab)
+        for (int32_t col = 0; col < coluna::Total; ++col)
+            g.setCellText(linha, col, celulas[static_cast<size_t>(col)]);
+    g.setRowTag(linha, endereco);
+    g.setRowData(linha, chave);
+    if (!link.isEmpty())
+        g.setCellTag(linha, coluna::Titulo, link);
+    if (!identidade.isEmpty())
+        DefinirIdentidadeDaLinha(g, linha, identidade);
+    return linha;
+}
+
+LinhaDeDownload LinhaDeDownload::doArquivo(ListaTbLinha&& linha)
+{
+    QStringList& f = linha.campos;
+    LinhaDeDownload l;
+    l.marcada = f.value(0) == QLatin1String("S");
+    l.endereco = tirarCampo(f, 1);
+    l.titulo = tirarCampo(f, 2);
+    l.formato = tirarCampo(f, 3);
+    l.servidor = tirarCampo(f, 4);
+    l.status = ValorStatus(f.value(5));
+    l.pasta = tirarCampo(f, 6);
+    l.arquivo = tirarCampo(f, 7);
+    l.erro = tirarCampo(f, 8);
+    l.copia = tirarCampo(f, 9);
+    l.codigo = tirarCampo(f, 10);
+    l.link = std::move(linha.link).value_or(QString());
+    l.identidade = std::move(linha.identidade);
+    return l;
+}
+
+void LinhaDeDownload::acrescentarAoArquivo(QByteArray& saida, QString& campos) const
+{
+    campos.clear();
+    campos += marcada ? QLatin1Char('S') : QLatin1Char('N');
+    campos += QLatin1Char('\t');
+    campos += endereco;
+    for (const QString& t : colunas(*this, NumeroStatusListaTb(status))) {
+        campos += QLatin1Char('\t');
+        campos += t;
+    }
+    AcrescentarLinhaListaTb(saida, campos, link, identidade);
+}
+
+} // namespace vidlark

@@ -1,0 +1,51 @@
+#pragma once
+// A row of the download list as one value: its nine columns, and what the
+// grid keeps behind them (the row's key, its page address, its cached media
+// link and its identity). Two functions move it between the grid and the
+// value, and two between the value and a line of the list file (ListaTb.h);
+// whatever reads, adds or writes a whole row goes through them, so where a
+// column, a tag or a field lies is written here alone.
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+namespace vidlark {
+
+class IDownloadGrid;
+struct ListaTbLinha;
+
+struct LinhaDeDownload {
+    // The row's key (the grid's row data). The list file has none: a row
+    // read in gets a new one.
+    int32_t chave = 0;
+    // The check mark, field 0 of the file: written, and not read back (a
+    // row added is unchecked).
+    bool marcada = false;
+    // The page address (the row's tag), field 1.
+    QString endereco;
+    // The columns, fields 2 to 10: the status as the number it shows ("50%"
+    // shows 50; the file holds it bare).
+    QString titulo, formato, servidor;
+    double status = 0;
+    QString pasta, arquivo, erro, copia, codigo;
+    // The cached media link (the title cell's tag), field 11, and the row's
+    // identity (RowIdentity.h), field 12; empty when the row has none.
+    QString link;
+    QString identidade;
+
+    // The row at that index as it stands.
+    static LinhaDeDownload daGrade(const IDownloadGrid& g, int32_t linha);
+    // Adds it at the end of the grid: its index, -1 when none was added.
+    int32_t acrescentarNaGrade(IDownloadGrid& g) const;
+
+    // A line of a list file as its fields hold it (the identity as it
+    // stands: any text).
+    static LinhaDeDownload doArquivo(ListaTbLinha&& linha);
+    // Its line of the list file appended to `saida` (`campos` is memory the
+    // calls share).
+    void acrescentarAoArquivo(QByteArray& saida, QString& campos) const;
+};
+
+} // namespace vidlark
