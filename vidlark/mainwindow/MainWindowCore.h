@@ -9,7 +9,8 @@
 // engines' events), DownloadTrip.cpp (one row's steps in a run of the
 // queue), DownloadFinishing.cpp (converting or copying a finished
 // download), MediaPanel.cpp (the file's media information),
-// DownloadListFile.cpp (reading a ".Tb" file) and DownloadListSaves.cpp
+// DownloadListFile.cpp (reading a ".Tb" file, in the phases of
+// ListImport) and DownloadListSaves.cpp
 // (the rows as the list file has them, for the saves SalvamentoDaLista
 // makes).
 //
@@ -269,6 +270,7 @@ public:
 
 private:
     friend class DownloadTrip;
+    friend class ListImport;
     explicit MainWindowCore(MainWindowCorePorts ports);
     // The engines' events, heard from their ports for as long as the core lives.
     void listenToEngines();

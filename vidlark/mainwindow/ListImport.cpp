@@ -1,0 +1,303 @@
+// The phases of one read of a list file into the list.
+#include "vidlark/mainwindow/ListImport.h"
+
+#include <utility>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "vellumark/util/VL.h"
+#include "vidlark/core/DisplayValues.h"
+#include "vidlark/core/FinishedFiles.h"
+#include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/TextHelpers.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
+#include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/MainWindowCore.h"
+#include "vidlark/mainwindow/RowIdentity.h"
+
+namespace vidlark {
+
+namespace {
+
+// Long work on the interface thread goes in slices of this length:
+// between two, the message loop runs, so the window answers and a timer
+// fires.
+constexpr qint64 kFatiaLeituraMs = 25;
+
+// A folder from a list file, cleaned as a chosen one is: absolute, without
+// control characters, "." or ".." steps, ending in "/"; empty when it is not
+// one (the queue then asks for another).
+QString limparPasta(const QString& pasta)
+{
+    QString text = pasta.trimmed();
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    if (!QDir::isAbsolutePath(text))
+        return QString();
+    text = QDir::cleanPath(text);
+    return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
+}
+
+// A cached media link from a file is kept only for the web's own schemes.
+QString linkDaWeb(const QString& link)
+{
+    const QString scheme = QUrl(link.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? link.trimmed() : QString();
+}
+
+} // namespace
+
+// The phases in the order a read takes them.
+const ListImport::Phase ListImport::kPhases[] = {
+    &ListImport::measureList,
+    &ListImport::addRows,
+    &ListImport::checkSize,
+    &ListImport::tellOutcome,
+    &ListImport::markFailedRows,
+    &ListImport::showList,
+    &ListImport::countTotals,
+};
+
+ListImport::ListImport(MainWindowCore& core, const QString& path)
+    : m_core(core), m_grid(core.grid()), m_path(path), m_limited(!core.ListaPorLer)
+{
+    m_grid.setRedraw(false);
+    m_slice.start();
+}
+
+ListImport::~ListImport()
+{
+    // Every row is in (or none): saves write them from now on.
+    m_core.m_chavesEmLeitura.clear();
+}
+
+bool ListImport::run()
+{
+    for (const Phase phase : kPhases)
+        if (!(this->*phase)())
+            break;
+    return m_result;
+}
+
+bool ListImport::sliceOver()
+{
+    if (m_slice.elapsed() < kFatiaLeituraMs)
+        return false;
+    m_core.host().DoEvents();
+    m_slice.restart();
+    return true;
+}
+
+bool ListImport::goOn()
+{
+    if (!sliceOver())
+        return true;
+    if (m_core.gone())
+        return false;
+    // Whatever ran may have turned painting on again.
+    m_grid.setRedraw(false);
+    return true;
+}
+
+int64_t ListImport::rowSize(int32_t row)
+{
+    m_line.clear();
+    m_core.linhaListaTb(row, m_fields, m_line);
+    return static_cast<int64_t>(m_line.size());
+}
+
+bool ListImport::measure(int64_t& size)
+{
+    size = 0;
+    m_identities.clear();
+    for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
+        if (m_limited)
+            size += rowSize(row);
+        if (const QString identidade = IdentidadeDaLinha(m_grid, row); !identidade.isEmpty())
+            m_identities.insert(identidade);
+        if (!goOn())
+            return false;
+    }
+    return true;
+}
+
+// The list as it stands: its size as written and the identities it holds.
+bool ListImport::measureList()
+{
+    if (!measure(m_size))
+        return false;
+    m_rowsBefore = m_grid.ListCount();
+    m_orderBefore = m_grid.RowOrderChanges();
+    return true;
+}
+
+LinhaDeDownload ListImport::rowOfFile(ListaTbLinha&& line)
+{
+    LinhaDeDownload l = LinhaDeDownload::doArquivo(std::move(line));
+    l.titulo = TituloDaLinha(l.titulo);
+    if (l.servidor == QLatin1String("0"))
+        l.servidor = ServidorUrl(l.endereco, true);
+    // The status stands while its finished file is there.
+    if (l.arquivo.trimmed().isEmpty() || !QFileInfo(l.arquivo).isFile())
+        l.status = 0;
+    // A preset the presets file lacks falls back to the standard one.
+    if (l.formato != kNaoConverter) {
+        auto known = m_knownPresets.find(l.formato);
+        if (known == m_knownPresets.end()) {
+            const QString presets = m_core.ports().programFolder + QStringLiteral("/Config/mwrapper.xml");
+            known = m_knownPresets.emplace(l.formato, m_core.converter().VerificaFormato(l.formato, presets)).first;
+        }
+        if (!known->second)
+            l.formato = kFormatoPadrao;
+    }
+    auto folder = m_folders.find(l.pasta);
+    if (folder == m_folders.end())
+        folder = m_folders.emplace(l.pasta, limparPasta(l.pasta)).first;
+    l.pasta = folder->second;
+    // A failed row keeps no link (markFailedRows drops it).
+    l.link = l.erro != QLatin1String("S") ? linkDaWeb(l.link) : QString();
+    if (FinishedFiles::isRowIdentity(l.identidade)) {
+        if (!m_identities.insert(l.identidade).second)
+            l.identidade = FinishedFiles::newRowIdentity();
+    } else {
+        l.identidade.clear();
+    }
+    return l;
+}
+
+// The file's rows, added one after another as they are read. No save
+// writes them until they are all in (MainWindowCore::m_chavesEmLeitura),
+// so that the list is written as it was before the read, or with all of
+// them (a close may come while they come in).
+bool ListImport::addRows()
+{
+    m_reader.emplace(m_path);
+    ListaTbLinha line;
+    for (bool more = true; more;) {
+        if (!m_reader->proxima(line)) {
+            more = m_reader->ler();
+        } else {
+            LinhaDeDownload l = rowOfFile(std::move(line));
+            l.chave = m_core.novaChave();
+            const int32_t row = l.acrescentarNaGrade(m_grid);
+            if (row < 0)
+                break;
+            m_core.m_chavesEmLeitura.insert(l.chave);
+            m_core.CentralizarCelulas(row);
+            if (m_limited) {
+                m_size += rowSize(row);
+                if (m_size > kMaiorListaTb) {
+                    m_tooBig = true;
+                    break;
+                }
+            }
+        }
+        if (!goOn())
+            return false;
+    }
+    return true;
+}
+
+// Rows added, removed or moved meanwhile by anything else: the whole list
+// is measured again, as it will be written. Rows that take it past the
+// largest list read are taken out again. Then every row is in (or none):
+// saves write them from now on, and a save under way begins again from
+// the first (the keys let go of at once).
+bool ListImport::checkSize()
+{
+    ChavesDeLinhas& keys = m_core.m_chavesEmLeitura;
+    if (m_limited && !m_tooBig
+        && (m_grid.RowOrderChanges() != m_orderBefore || m_grid.ListCount() != m_rowsBefore + static_cast<int32_t>(keys.size()))) {
+        int64_t all = 0;
+        if (!measure(all))
+            return false;
+        m_tooBig = all > kMaiorListaTb;
+    }
+    if (m_tooBig)
+        m_core.removerLinhasImportadas(keys);
+    keys.clear();
+    return true;
+}
+
+// The saver learns whether the file was read whole (one that was not is
+// kept before anything replaces it); a file that could not be read, or
+// rows that would make the list too large, are told.
+bool ListImport::tellOutcome()
+{
+    const int32_t erro = m_reader->erro();
+    const bool inteira = !((erro != 0 && NomeOcupado(m_path)) || m_reader->ignoradas() > 0 || m_tooBig);
+    m_core.m_salvamento->lida(m_core.m_listaLendo.value_or(ChaveListaTb(m_path)), inteira);
+    IMainWindowHost& host = m_core.host();
+    if (erro != 0)
+        host.MsgBox(QStringLiteral("O arquivo <b>") + vellumark::VL::MarkupLiteral(m_path) + QStringLiteral("</b> não pôde ser aberto.<br><br>")
+                        + QString::number(erro) + TextoErroListaTb(erro) + MotivoRecusaListaTb(m_path),
+                    caixas::Aviso, 15000);
+    else if (m_tooBig)
+        host.MsgBox(QStringLiteral("<b>Atenção</b>: As linhas do arquivo <b>") + vellumark::VL::MarkupLiteral(m_path)
+                        + QStringLiteral("</b> não foram adicionadas: com elas a lista de downloads passaria de 64 MB, o maior tamanho de "
+                                         "lista que o Vidlark consegue abrir."),
+                    caixas::Aviso, 15000);
+    return !m_core.gone();
+}
+
+// Failed rows, the old ones too: red, struck through, without a link.
+bool ListImport::markFailedRows()
+{
+    m_grid.setRedraw(false);
+    for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
+        if (m_grid.CellText(row, coluna::Erro) == QLatin1String("S")) {
+            m_grid.setRowForeColor(row, colours::Red);
+            m_grid.setRowFontStrikethrough(row, true);
+            m_grid.setCellTag(row, coluna::Titulo, QString());
+        }
+        if (!goOn())
+            return false;
+    }
+    m_grid.setRedraw(true);
+    return !m_core.gone();
+}
+
+// The list painted with its first row selected; the lines of the file
+// skipped are told.
+bool ListImport::showList()
+{
+    if (m_grid.ListCount() > 0)
+        m_grid.setRow(0);
+    m_result = m_grid.ListCount() > 0;
+    m_core.ListaAlterada = true;
+    if (m_reader->ignoradas() == 0)
+        return true;
+    m_core.host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(m_reader->ignoradas()) + QStringLiteral(" linha(s) do arquivo <b>")
+                             + vellumark::VL::MarkupLiteral(m_path) + QStringLiteral("</b> não puderam ser lidas (")
+                             + QString::number(kFormatoDesconhecido) + TextoErroListaTb(kFormatoDesconhecido)
+                             + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "
+                                              "nome."),
+                         caixas::Aviso, 15000);
+    return !m_core.gone();
+}
+
+// The totals walk every row: counted in slices, and counted again when the
+// rows changed meanwhile (whatever changed them showed totals). The media
+// panel shows them.
+bool ListImport::countTotals()
+{
+    std::optional<MainWindowCore::ContagemDownloads> counted;
+    while (!counted) {
+        const uint64_t shownBefore = m_core.m_totaisMostrados;
+        MainWindowCore::ContagemDownloads count;
+        for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
+            count.contar(m_grid, row);
+            if (sliceOver() && m_core.gone())
+                return false;
+        }
+        if (shownBefore == m_core.m_totaisMostrados)
+            counted = count;
+    }
+    m_core.CarregarInformacoesArquivo(counted);
+    return true;
+}
+
+} // namespace vidlark
