@@ -75,138 +75,245 @@ bool RecusadoDuranteCopia(MainWindowCore& core)
     return true;
 }
 
-void CopiarMover(MainWindowCore& core, int32_t Modo)
+namespace {
+
+// One copy or move of the current row's file, as the phases it goes
+// through in order: the row's file, the folder picked, the target checked,
+// the question before a file is replaced, the check that nothing changed
+// meanwhile, the copy, the move's end, and the report. The picker, the
+// question and the copy let the loop run: the row is found again by its
+// key, and a phase that finds the row or its file gone ends it.
+class CopiaMovida {
+public:
+    CopiaMovida(MainWindowCore& core, bool copiar) : m_core(core), m_host(core.host()), m_copiar(copiar) {}
+    void run();
+
+private:
+    // A phase: false when the copy or move ends there.
+    using Fase = bool (CopiaMovida::*)();
+    static const Fase kFases[];
+
+    bool arquivoDaLinhaSelecionada();
+    bool pastaEscolhida();
+    bool destinoVerificado();
+    bool substituicaoAceita();
+    bool nadaMudou();
+    bool copia();
+    bool fimDoMovimento();
+    bool relato();
+
+    // The row is still in the list, and its file the one recorded for it
+    // (else the user is told why).
+    bool linhaEArquivoAinda()
+    {
+        return m_core.LocalizarLinha(m_chave) >= 0 && !arquivoDaLinha(m_host, m_origem, m_pastaDaLinha, m_dono).isEmpty();
+    }
+
+    MainWindowCore& m_core;
+    IMainWindowHost& m_host;
+    const bool m_copiar;
+    // The row, as the command found it.
+    int32_t m_chave = 0;
+    QString m_pastaDaLinha;
+    FileOwner m_dono;
+    // The file copied, the folder picked (ending in "/") and the copy's name.
+    QString m_origem, m_pasta, m_destino;
+    // The file the user agreed to replace, as it was then, and the source
+    // as the copy began.
+    std::optional<FileMark> m_substituir, m_copiado;
+    QString m_substituido;
+    // The move left the source in place: why, for the report.
+    QString m_mantida;
+};
+
+const CopiaMovida::Fase CopiaMovida::kFases[] = {
+    &CopiaMovida::arquivoDaLinhaSelecionada,
+    &CopiaMovida::pastaEscolhida,
+    &CopiaMovida::destinoVerificado,
+    &CopiaMovida::substituicaoAceita,
+    &CopiaMovida::nadaMudou,
+    &CopiaMovida::copia,
+    &CopiaMovida::fimDoMovimento,
+    &CopiaMovida::relato,
+};
+
+void CopiaMovida::run()
 {
-    const auto self = core.shared_from_this();
-    if (RecusadoDuranteCopia(core))
-        return;
-    IMainWindowHost& host = core.host();
-    IDownloadGrid& g = core.grid();
-    const bool copiar = Modo == 0;
-    const int32_t chave = g.RowData(g.Row());
+    for (const Fase fase : kFases)
+        if (!(this->*fase)())
+            return;
+}
+
+// The current row's file, when the program's record says it made it for
+// the row.
+bool CopiaMovida::arquivoDaLinhaSelecionada()
+{
+    if (RecusadoDuranteCopia(m_core))
+        return false;
+    IDownloadGrid& g = m_core.grid();
+    m_chave = g.RowData(g.Row());
     const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
-    const QString pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
-    const FileOwner dono = DonoDaLinha(core, g.Row());
-    const QString origem = arquivoDaLinha(host, arquivo, pastaDaLinha, dono);
-    if (origem.isEmpty())
-        return;
-    QString pasta = host.SelecionarPasta(copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
-                                                : QStringLiteral("Para onde você deseja mover este arquivo?"),
-                                         CarregarPropriedade(ajustes::PastaDownloads));
-    if (!core.attached() || pasta.isEmpty())
-        return;
+    m_pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
+    m_dono = DonoDaLinha(m_core, g.Row());
+    m_origem = arquivoDaLinha(m_host, arquivo, m_pastaDaLinha, m_dono);
+    return !m_origem.isEmpty();
+}
+
+bool CopiaMovida::pastaEscolhida()
+{
+    m_pasta = m_host.SelecionarPasta(m_copiar ? QStringLiteral("Para onde você deseja copiar este arquivo?")
+                                              : QStringLiteral("Para onde você deseja mover este arquivo?"),
+                                     CarregarPropriedade(ajustes::PastaDownloads));
+    if (!m_core.attached() || m_pasta.isEmpty())
+        return false;
     // A moved file's folder goes to the list file, and the add dialog proposes it.
-    if (core.PastaRecusada(pasta))
-        return;
-    pasta = pasta.trimmed();
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
+    if (m_core.PastaRecusada(m_pasta))
+        return false;
+    m_pasta = m_pasta.trimmed();
+    if (!m_pasta.endsWith(QLatin1Char('/')))
+        m_pasta += QLatin1Char('/');
     // The picker let the loop run: the row may have left the list, its file
     // gone or changed meanwhile.
-    if (core.LocalizarLinha(chave) < 0 || arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())
-        return;
-    QString destino = pasta + QFileInfo(origem).fileName();
+    return linhaEArquivoAinda();
+}
+
+// Another folder than the file's, with room for it.
+bool CopiaMovida::destinoVerificado()
+{
+    m_destino = m_pasta + QFileInfo(m_origem).fileName();
     // The same file, whatever the path's text (another case, a link, a second mount).
-    if (MesmoArquivo(origem, destino)) {
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), caixas::Erro);
-        return;
+    if (MesmoArquivo(m_origem, m_destino)) {
+        m_host.MsgBox(QStringLiteral("<b>Atenção</b>: O diretório de destino é o mesmo diretório de origem."), caixas::Erro);
+        return false;
     }
     // The volume of the folder itself; a move needs the room too, as it copies first.
-    if (core.copier().EspacoLivre(pasta) < static_cast<double>(TamanhoArquivo(origem))) {
-        host.MsgBox(QStringLiteral("Não há espaço suficiente em <b>") + literal(pasta)
-                        + (copiar ? QStringLiteral("</b> para copiar este arquivo.") : QStringLiteral("</b> para mover este arquivo.")),
-                    caixas::Erro);
-        return;
+    if (m_core.copier().EspacoLivre(m_pasta) < static_cast<double>(TamanhoArquivo(m_origem))) {
+        m_host.MsgBox(QStringLiteral("Não há espaço suficiente em <b>") + literal(m_pasta)
+                          + (m_copiar ? QStringLiteral("</b> para copiar este arquivo.") : QStringLiteral("</b> para mover este arquivo.")),
+                      caixas::Erro);
+        return false;
     }
-    // The file the user agrees to replace stays until the copy is whole,
-    // and is replaced only while it is still that file: the question and
-    // the copy let the loop run.
-    const QString substituido = destino;
-    std::optional<FileMark> substituir;
-    if (NomeOcupado(destino)) {
-        const std::optional<FileMark> existente = markOf(destino);
-        if (host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"), caixas::PerguntaNaoPadrao) != caixas::Sim
-            || !core.attached())
-            return;
-        // Only a file of the user's is replaced: a folder, a link or another's is not.
-        if (!existente) {
-            host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), caixas::Erro);
-            return;
-        }
-        substituir = existente;
-    }
-    // The picker and the question let the loop run: a copy may have
-    // started, and the row or its file may have gone or changed.
-    if (RecusadoDuranteCopia(core)
-        || (substituir && (core.LocalizarLinha(chave) < 0 || arquivoDaLinha(host, origem, pastaDaLinha, dono).isEmpty())))
-        return;
+    return true;
+}
 
-    vellumark::IProgressBar* barra = host.Barra(BarraProgresso::CopiaMovida);
-    host.MostrarBarra(BarraProgresso::CopiaMovida, true);
-    host.TaskbarEstado(kPausado);
+// The file the user agrees to replace stays until the copy is whole, and
+// is replaced only while it is still that file: the question and the copy
+// let the loop run.
+bool CopiaMovida::substituicaoAceita()
+{
+    m_substituido = m_destino;
+    if (!NomeOcupado(m_destino))
+        return true;
+    const std::optional<FileMark> existente = markOf(m_destino);
+    if (m_host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo já existe no diretório de destino. Deseja substituí-lo?"),
+                      caixas::PerguntaNaoPadrao)
+            != caixas::Sim
+        || !m_core.attached())
+        return false;
+    // Only a file of the user's is replaced: a folder, a link or another's is not.
+    if (!existente) {
+        m_host.MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao substituir o arquivo."), caixas::Erro);
+        return false;
+    }
+    m_substituir = existente;
+    return true;
+}
+
+// The picker and the question let the loop run: a copy may have started,
+// and the row or its file may have gone or changed.
+bool CopiaMovida::nadaMudou()
+{
+    return !RecusadoDuranteCopia(m_core) && (!m_substituir || linhaEArquivoAinda());
+}
+
+// The copy with the window's copy bar; its folder becomes the download
+// folder, whatever the outcome. A failed one is told.
+bool CopiaMovida::copia()
+{
+    vellumark::IProgressBar* barra = m_host.Barra(BarraProgresso::CopiaMovida);
+    m_host.MostrarBarra(BarraProgresso::CopiaMovida, true);
+    m_host.TaskbarEstado(kPausado);
     // The file as the copy begins: a move removes the source only while it
     // is still this file.
-    const std::optional<FileMark> copiado = markOf(origem);
-    const bool copiou = CopiarContando(core, origem, destino, barra);
+    m_copiado = markOf(m_origem);
+    const bool copiou = CopiarContando(m_core, m_origem, m_destino, barra);
     // The copy took the next free name beside the file to replace.
-    if (copiou && substituir && destino != substituido && markOf(substituido) == substituir
-        && ::rename(QFile::encodeName(destino).constData(), QFile::encodeName(substituido).constData()) == 0)
-        destino = substituido;
-    if (!core.attached())
-        return;
-    if (vellumark::IProgressBar* bar = host.Barra(BarraProgresso::CopiaMovida))
+    if (copiou && m_substituir && m_destino != m_substituido && markOf(m_substituido) == m_substituir
+        && ::rename(QFile::encodeName(m_destino).constData(), QFile::encodeName(m_substituido).constData()) == 0)
+        m_destino = m_substituido;
+    if (!m_core.attached())
+        return false;
+    if (vellumark::IProgressBar* bar = m_host.Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
-    host.MostrarBarra(BarraProgresso::CopiaMovida, false);
+    m_host.MostrarBarra(BarraProgresso::CopiaMovida, false);
     // Other work on the rows may show its progress there.
-    if (!core.EmCurso().algum(kTrabalhoNasLinhas))
-        host.TaskbarEstado(kSemProgresso);
-    SalvarPropriedade(ajustes::PastaDownloads, pasta);
-
-    if (!copiou) {
-        // The copy removed its own partial file; whatever is at the name is
-        // another's. The source and the row stay as they were.
-        host.MsgBox(copiar ? QStringLiteral("<b>Atenção</b>: Erro ao copiar o arquivo. Verifique se ele não está sendo utilizado por algum "
+    if (!m_core.EmCurso().algum(kTrabalhoNasLinhas))
+        m_host.TaskbarEstado(kSemProgresso);
+    SalvarPropriedade(ajustes::PastaDownloads, m_pasta);
+    if (copiou)
+        return true;
+    // The copy removed its own partial file; whatever is at the name is
+    // another's. The source and the row stay as they were.
+    m_host.MsgBox(m_copiar ? QStringLiteral("<b>Atenção</b>: Erro ao copiar o arquivo. Verifique se ele não está sendo utilizado por algum "
                                             "aplicativo.")
                            : QStringLiteral("<b>Atenção</b>: Erro ao mover o arquivo. Verifique se ele não está sendo utilizado por algum "
                                             "aplicativo."),
-                    caixas::Erro);
-        return;
+                  caixas::Erro);
+    return false;
+}
+
+// A move: the row points at the new file, and the source goes while it is
+// still the file copied.
+bool CopiaMovida::fimDoMovimento()
+{
+    if (m_copiar)
+        return true;
+    // The copy let the loop run: the row is found again by its key. The
+    // record follows the file: the new one is the row's (the user's when
+    // the row left the list meanwhile), the old path no more.
+    const int32_t linha = m_core.LocalizarLinha(m_chave);
+    if (linha >= 0)
+        FinishedFiles::record(m_destino, m_dono);
+    // Another program may have saved a new version at the source's name,
+    // or written to the file, while it was copied: that stays.
+    if (!m_copiado || markOf(m_origem) != m_copiado) {
+        if (NomeOcupado(m_origem))
+            m_mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(m_origem)
+                        + QStringLiteral("</b> foi alterado durante a cópia e por isso não foi apagado.");
+    } else if (!ApagarArquivoExato(m_origem)) {
+        m_mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(m_origem) + QStringLiteral("</b> não pôde ser apagado.");
     }
-    QString mantida;
-    if (!copiar) {
-        // The copy let the loop run: the row is found again by its key. The
-        // record follows the file: the new one is the row's (the user's when
-        // the row left the list meanwhile), the old path no more.
-        const int32_t linha = core.LocalizarLinha(chave);
-        if (linha >= 0)
-            FinishedFiles::record(destino, dono);
-        // Another program may have saved a new version at the source's name,
-        // or written to the file, while it was copied: that stays.
-        if (!copiado || markOf(origem) != copiado) {
-            if (NomeOcupado(origem))
-                mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(origem)
-                          + QStringLiteral("</b> foi alterado durante a cópia e por isso não foi apagado.");
-        } else if (!ApagarArquivoExato(origem)) {
-            mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(origem) + QStringLiteral("</b> não pôde ser apagado.");
-        }
-        FinishedFiles::forget(origem);
-        if (linha >= 0) {
-            g.setCellText(linha, coluna::Pasta, pasta);
-            g.setCellText(linha, coluna::Arquivo, destino);
-        }
-        core.GravarEmBreve();
-        core.CarregarInformacoesArquivo();
-        if (!core.attached())
-            return;
+    FinishedFiles::forget(m_origem);
+    if (linha >= 0) {
+        IDownloadGrid& g = m_core.grid();
+        g.setCellText(linha, coluna::Pasta, m_pasta);
+        g.setCellText(linha, coluna::Arquivo, m_destino);
     }
-    if (!mantida.isEmpty())
-        host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo foi copiado para <b>") + literal(destino) + mantida, caixas::Aviso);
+    m_core.GravarEmBreve();
+    m_core.CarregarInformacoesArquivo();
+    return m_core.attached();
+}
+
+// Where the file went, and the file shown in its folder.
+bool CopiaMovida::relato()
+{
+    if (!m_mantida.isEmpty())
+        m_host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo foi copiado para <b>") + literal(m_destino) + m_mantida, caixas::Aviso);
     else
-        host.MsgBox((copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(destino)
-                        + QStringLiteral("</b>."),
-                    caixas::Informacao, kAvisoFechando);
-    if (core.attached())
-        plat::showFileInFileManager(destino);
+        m_host.MsgBox((m_copiar ? QStringLiteral("Arquivo copiado para <b>") : QStringLiteral("Arquivo movido para <b>")) + literal(m_destino)
+                          + QStringLiteral("</b>."),
+                      caixas::Informacao, kAvisoFechando);
+    if (m_core.attached())
+        plat::showFileInFileManager(m_destino);
+    return true;
+}
+
+} // namespace
+
+void CopiarMover(MainWindowCore& core, int32_t Modo)
+{
+    const auto self = core.shared_from_this();
+    CopiaMovida(core, Modo == 0).run();
 }
 
 } // namespace vidlark
