@@ -25,6 +25,7 @@
 #include "vidlark/core/FileErrors.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/TratarErro.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/engines/clsDOS.h"
 #include "vidlark/mediainfo/clsMediaInfoFile.h"
 
@@ -337,8 +338,9 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
         std::optional<Command> command = presentes ? StringConversao(m_arquivoSaida) : std::nullopt;
         if (command) {
             const QString folder = QFileInfo(command->output).absolutePath();
+            // A folder whose name cannot be read is not made anew under its text.
             if (!vl.VL_ArquivoExiste(folder, true)) {
-                if (!vl.VL_CriarDiretorio(folder)) {
+                if (!AvisoNomeIlegivel(folder, false).isEmpty() || !vl.VL_CriarDiretorio(folder)) {
                     const QVariant picked = vl.VL_SelecionarPasta(
                         Parent() ? Parent()->hWnd() : 0,
                         QStringLiteral("Por favor selecione outro local de destino para este arquivo. O diretório que "
@@ -349,6 +351,10 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
                     QString chosen = picked.toString();
                     if (chosen.isEmpty()) {
                         ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: O local de destino do arquivo é inválido."));
+                        command.reset();
+                    } else if (const QString motivo = AvisoNomeIlegivel(chosen, false, FormaAviso::Motivo); !motivo.isEmpty()) {
+                        m_ultimaMensagemErro = motivo;
+                        ProgressoConversao.raise(0, QStringLiteral("<b>Atenção</b>: ") + motivo);
                         command.reset();
                     } else {
                         // The output goes to the chosen folder: the command is made again for it.

@@ -13,6 +13,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/UnreadableNames.h"
 
 namespace vidlark {
 
@@ -142,6 +143,11 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
     // The folder goes to the list file as it was typed.
     if (!PastaCabeNaListaTb(campos.local)) {
         view.Dica(Campo::Local, MotivoPastaForaDaListaTb(), 3);
+        return false;
+    }
+    // Else the question below would make another folder.
+    if (const QString aviso = AvisoNomeIlegivel(pasta, false, FormaAviso::Dica); !aviso.isEmpty()) {
+        view.Dica(Campo::Local, aviso, 3);
         return false;
     }
     if (!vl.VL_ArquivoExiste(pasta, true)) {

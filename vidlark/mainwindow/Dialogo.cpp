@@ -10,6 +10,7 @@
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/services/ProgramWindows.h"
 
 namespace vidlark {
@@ -44,6 +45,10 @@ void EscolherPastaDestino(plat::forms::Form& form, const QString& titulo, const 
     if (pasta.isEmpty() || !form.isLoaded())
         return;
     // The rows the dialog adds, and a dropped link, take the folder.
+    if (const QString aviso = AvisoNomeIlegivel(pasta, false); !aviso.isEmpty()) {
+        CaixaMensagem(aviso, caixas::Aviso);
+        return;
+    }
     if (!PastaCabeNaListaTb(pasta)) {
         CaixaMensagem(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
         return;

@@ -10,6 +10,7 @@
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/TextHelpers.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/RowIdentity.h"
 
@@ -152,10 +153,22 @@ MainWindowCore::LinhasEmLote::~LinhasEmLote()
 
 bool MainWindowCore::PastaRecusada(const QString& Pasta)
 {
+    if (const QString aviso = AvisoNomeIlegivel(Pasta, false); !aviso.isEmpty()) {
+        host().MsgBox(aviso, caixas::Aviso);
+        return true;
+    }
     if (PastaCabeNaListaTb(Pasta))
         return false;
     host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + MotivoPastaForaDaListaTb(), caixas::Aviso);
     return true;
+}
+
+bool MainWindowCore::ArquivoRecusado(const QString& Arquivo)
+{
+    const QString aviso = AvisoNomeIlegivel(Arquivo, true);
+    if (!aviso.isEmpty())
+        host().MsgBox(aviso, caixas::Aviso);
+    return !aviso.isEmpty();
 }
 
 void MainWindowCore::RemoverUrl()

@@ -16,6 +16,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/HistoricoDownloads.h"
@@ -210,6 +211,11 @@ void FrmHistoricoDownloads::criarPlaylist()
     // The rows take the folder as it was typed.
     if (!PastaCabeNaListaTb(local->Text())) {
         dica(local, QStringLiteral("Ops!!!"), MotivoPastaForaDaListaTb(), vellumark::TTIconError);
+        return;
+    }
+    // Else the question below would make another folder.
+    if (const QString aviso = AvisoNomeIlegivel(local->TextTrim(), false, FormaAviso::Dica); !aviso.isEmpty()) {
+        dica(local, QStringLiteral("Ops!!!"), aviso, vellumark::TTIconError);
         return;
     }
     vellumark::VL vl;

@@ -274,7 +274,7 @@ void MainWindowCommands::ImportarLista()
     vellumark::VL_COMMONDIALOGS dialogo;
     prepararDialogoLista(dialogo, m_form.hWnd(), kAbrirExistente);
     dialogo.DialogFile(1, QStringLiteral("::. Importar PlayList do Vidlark"));
-    if (!c->attached() || dialogo.Cancel() || !QFileInfo(dialogo.FullPath()).isFile())
+    if (!c->attached() || dialogo.Cancel() || c->ArquivoRecusado(dialogo.FullPath()) || !QFileInfo(dialogo.FullPath()).isFile())
         return;
     c->ImportarTb(dialogo.FullPath());
     c->GravarEmBreve();
@@ -294,8 +294,11 @@ void MainWindowCommands::ExportarLista()
         mensagem(QString::fromUtf16(kLendoLista), caixas::Aviso);
         return;
     }
-    const QString caminho = dialogo.FullPath().trimmed();
-    c->ExportarEmBreve(caminho.endsWith(QStringLiteral(".Tb")) ? caminho : caminho + QStringLiteral(".Tb"));
+    QString caminho = dialogo.FullPath().trimmed();
+    if (!caminho.endsWith(QStringLiteral(".Tb")))
+        caminho += QStringLiteral(".Tb");
+    if (!c->ArquivoRecusado(caminho))
+        c->ExportarEmBreve(caminho);
 }
 
 void MainWindowCommands::UrlCompactada()

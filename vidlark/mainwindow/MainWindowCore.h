@@ -180,9 +180,13 @@ public:
     private:
         std::shared_ptr<MainWindowCore> m_core;
     };
-    // A folder the list file could not keep is refused with its message:
-    // true then. Every folder a row is given passes here first.
+    // A folder the list file could not keep, or whose name cannot be read
+    // (UnreadableNames.h), is refused with its message: true then. Every
+    // folder a row is given passes here first.
     bool PastaRecusada(const QString& Pasta);
+    // A file chosen (a list file) whose name cannot be read is refused with
+    // its message: true then.
+    bool ArquivoRecusado(const QString& Arquivo);
     void RemoverUrl();
     // The rows the totals count: finished, and not (a struck-out row is neither).
     struct ContagemDownloads {

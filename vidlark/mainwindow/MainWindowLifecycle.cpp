@@ -62,7 +62,8 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 {
     core.ListaPorLer = true;
     const QString padrao = core.ports().defaultListPath;
-    if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty()) {
+    // A list whose name cannot be read is refused: the user's own is read.
+    if (const QString caminho = ListaDaLinhaComando(linhaComando); !caminho.isEmpty() && !core.ArquivoRecusado(caminho)) {
         core.CaminhoLista = caminho;
         if (core.ImportarTb(caminho)) {
             core.ListaPorLer = false;
@@ -82,7 +83,7 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
 
 void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
 {
-    if (lista.isEmpty() || plat::sessionEnding())
+    if (lista.isEmpty() || plat::sessionEnding() || core.ArquivoRecusado(lista))
         return;
     // The list already open is not read in a second time.
     const QFileInfo dada(lista);

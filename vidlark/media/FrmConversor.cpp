@@ -27,6 +27,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/media/Caixas.h"
 #include "vidlark/media/ListaArquivos.h"
@@ -295,6 +296,11 @@ void FrmConversor::EscolherDestino()
     QString pasta = escolhida.toString().trimmed();
     if (pasta.isEmpty() || !isLoaded())
         return;
+    // The converter would make another folder of that name.
+    if (const QString aviso = AvisoNomeIlegivel(pasta, false); !aviso.isEmpty()) {
+        Caixa(aviso, caixas::Aviso);
+        return;
+    }
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     if (vellumark::USTextBox* destino = txtDestino())

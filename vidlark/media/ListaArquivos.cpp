@@ -7,6 +7,7 @@
 #include "vellumark/util/VL_COMMONDIALOGS.h"
 #include "vidlark/core/FileListHelpers.h"
 #include "vidlark/core/MessageBoxValues.h"
+#include "vidlark/core/UnreadableNames.h"
 
 namespace vidlark {
 
@@ -45,6 +46,14 @@ vellumark::USFlexGrid* gradeDasLinhas(const ListaArquivos& lista)
     return lista.recusada(true) ? nullptr : lista.grade();
 }
 
+// Says why a file is left out; the grid, looked up again after the box,
+// null once the window has gone.
+vellumark::USFlexGrid* avisar(const ListaArquivos& lista, const QString& aviso)
+{
+    lista.caixa(aviso, caixas::Aviso);
+    return lista.grade();
+}
+
 } // namespace
 
 int32_t IncluirArquivoNaLista(vellumark::USFlexGrid& grid, const QString& caminho)
@@ -76,25 +85,31 @@ void IncluirPorDialogo(const ListaArquivos& lista, const DialogoAbrir& dialogo)
         return;
     const int32_t primeiraNova = grid->ListCount();
     // Each box may outlive the window: the grid is looked up again after it.
-    const auto incluir = [&](const QString& caminho, const QString& nomeRepetido) {
+    // A name that cannot be read is no file under its text: said, where
+    // one that is gone is passed over (`deveExistir`).
+    const auto incluir = [&](const QString& caminho, const QString& nomeRepetido, bool deveExistir) {
+        if (const QString aviso = AvisoNomeIlegivel(caminho, true); !aviso.isEmpty()) {
+            grid = avisar(lista, aviso);
+            return grid != nullptr;
+        }
+        if (deveExistir && !lista.existe(caminho))
+            return true;
         if (grid->FindItem(caminho, 0) < 0) {
             IncluirArquivoNaLista(*grid, caminho);
             return true;
         }
         // A file name may hold markup of its own: it is shown as typed.
-        lista.caixa(QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)),
-                    caixas::Aviso);
-        grid = lista.grade();
+        grid = avisar(lista, QStringLiteral("<b>Atenção</b>: O arquivo <b>%1<b> já foi selecionado para conversão.").arg(vellumark::VL::MarkupLiteral(nomeRepetido)));
         return grid != nullptr;
     };
     if (escolha->MultipleFiles()) {
         // Each path as the dialog gave it: a blank at the end of a name is
         // part of it.
         for (const QString& caminho : escolha->FullPath().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            if (lista.aceita(caminho) && lista.existe(caminho) && !incluir(caminho, caminho))
+            if (lista.aceita(caminho) && !incluir(caminho, caminho, true))
                 return;
         }
-    } else if (lista.aceita(escolha->FullPath()) && !incluir(escolha->FullPath(), escolha->FileName())) {
+    } else if (lista.aceita(escolha->FullPath()) && !incluir(escolha->FullPath(), escolha->FileName(), false)) {
         return;
     }
     liberar(*grid, primeiraNova);
@@ -113,8 +128,12 @@ void IncluirSoltos(const ListaArquivos& lista, plat::forms::DataObject& Data)
     const int32_t primeiraNova = grid->ListCount();
     for (int i = 1; i <= Data.Files().Count(); ++i) {
         const QString caminho = Data.Files().Item(i);
-        if (lista.aceita(caminho))
+        if (!lista.aceita(caminho))
+            continue;
+        if (const QString aviso = AvisoNomeIlegivel(caminho, true); aviso.isEmpty())
             IncluirArquivoNaLista(*grid, caminho);
+        else if (!(grid = avisar(lista, aviso)))
+            return;
     }
     liberar(*grid, primeiraNova);
 }

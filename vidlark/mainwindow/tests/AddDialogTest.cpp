@@ -5,6 +5,7 @@
 
 #include "platform/data/Recordset.h"
 #include "platform/data/SqliteConnection.h"
+#include "testing/UnreadableNames.h"
 #include "vellumark/foundation/Now.h"
 #include "vidlark/core/LocalDatabases.h"
 #include "vidlark/core/NumberedSettings.h"
@@ -94,6 +95,10 @@ TEST_F(AddDialog, ChecksInTheirOrder)
     };
     const char* const kNomeInvalido =
         "O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou números).";
+    // A folder whose name is no UTF-8, as Qt gives it: "Sim" to making it would make another.
+    testing_support::Latin1Entries latin1;
+    const QString ilegivel = latin1.folder(home.path());
+    ASSERT_FALSE(ilegivel.isEmpty());
     const CheckCase cases[] = {
         {"no address", [](auto& c) { c.url = QStringLiteral("   "); }, {}, Campo::Url, "Você ainda não informou o link ou url do seu arquivo.", 2, 0},
         {"site not supported", [](auto& c) { c.url = QStringLiteral("http://naosuportado.test/1"); }, {}, Campo::Url,
@@ -116,6 +121,8 @@ TEST_F(AddDialog, ChecksInTheirOrder)
          "O nome desta pasta contém uma tabulação ou uma quebra de linha, que a lista de downloads não pode guardar. Por favor escolha "
          "outra pasta.",
          3, 0},
+        {"a folder whose name cannot be read", [&](auto& c) { c.local = ilegivel + QLatin1Char('/'); }, {6}, Campo::Local,
+         "O nome \"caf\uFFFD\" contém caracteres que o Vidlark não consegue ler. Renomeie a pasta ou escolha outra.", 3, 0},
         {"no preset chosen", [](auto& c) { c.indiceFormato = -1, c.formato.clear(); }, {}, Campo::Formato, "Escolha um formato para este arquivo.", 2,
          0},
     };

@@ -25,6 +25,7 @@
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/TextHelpers.h"
 #include "vidlark/core/TratarErro.h"
+#include "vidlark/core/UnreadableNames.h"
 #include "vidlark/engines/FFMPEG.h"
 #include "vidlark/engines/MotorFFMPEG.h"
 #include "vidlark/media/PastaPrograma.h"
@@ -206,6 +207,12 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
         SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         plat::DoEvents();
         const QString imagem = caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso");
+        // The image would be written under another name.
+        if (const QString aviso = AvisoNomeIlegivel(imagem, true); !aviso.isEmpty()) {
+            if (m_gravador)
+                m_gravador->Mensagem(aviso, caixas::Aviso, 0);
+            return;
+        }
         std::optional<plat::FileMark> substituir;
         if (!ImagemAceita(imagem, substituir))
             return;

@@ -10,6 +10,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Window.h"
+#include "testing/UnreadableNames.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/checkbox/USCheckBox.h"
 #include "vellumark/controls/combobox/USComboBox.h"
@@ -270,6 +271,63 @@ TEST_F(ConverterWindowTest, TheChosenFolderEndsWithASlashAndIsRemembered)
     plat::queueModalAnswer(plat::ModalAnswer::cancel(plat::ModalKind::Folder));
     click(audioVideo, 2);
     EXPECT_EQ(audioVideo.txtDestino()->Text(), folder + QLatin1Char('/'));
+}
+
+// A destination folder, or a file to convert, whose name is no UTF-8 (a
+// Latin-1 "é", as Qt gives it: U+FFFD), chosen by the folder button, the
+// open dialog (alone or among others) or a drop: refused with the message
+// naming it, no row and no folder taken, nothing made.
+TEST_F(ConverterWindowTest, ANameThatCannotBeReadIsRefusedWhereItIsChosen)
+{
+    testing_support::Latin1Entries latin1;
+    const QString folder = latin1.folder(home->path());
+    const QString file = latin1.file(home->path(), "clipe", ".mp4", "x");
+    const QString inFolder = latin1.file(QFile::encodeName(home->path()) + "/caf\xE9/a.mp4", "x");
+    ASSERT_FALSE(folder.isEmpty() || file.isEmpty() || inFolder.isEmpty());
+    const QString good = clip(QStringLiteral("bom.mp4"));
+    const QString lido = QStringLiteral(" contém caracteres que o Vidlark não consegue ler. ");
+    const QString deFolder = QStringLiteral("Atenção: O nome caf\uFFFD") + lido + QStringLiteral("Renomeie a pasta ou escolha outra.");
+    const QString deFile = QStringLiteral("Atenção: O nome clipe\uFFFD.mp4") + lido + QStringLiteral("Renomeie o arquivo ou escolha outro.");
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        QStringList said;
+        QStringList rows;
+    } cases[] = {
+        {"the destination folder's button",
+         [&] {
+             plat::queueModalAnswer(plat::ModalAnswer::folder(folder));
+             answer(1);
+             click(audioVideo, 2);
+         },
+         {deFolder},
+         {}},
+        {"one file in the open dialog", [&] { chooseFiles(audioVideo, {file}, {1}); }, {deFile}, {}},
+        {"files in the open dialog", [&] { chooseFiles(audioVideo, {inFolder, good, file}, {1, 1}); }, {deFolder, deFile}, {good}},
+        {"a drop", [&] {
+             answer(1);
+             answer(1);
+             drop(audioVideo, {file, good, inFolder});
+         },
+         {deFile, deFolder}, {good}},
+    };
+    audioVideo.Show();
+    const QString destination = audioVideo.txtDestino()->Text();
+    const QString remembered = vidlark::CarregarPropriedade(6).toString();
+    const QList<QByteArray> before = testing_support::treeOf(home->path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::clearModalRequests();
+        while (audioVideo.GridArquivos()->ListCount() > 0)
+            audioVideo.GridArquivos()->RemoveRow(0);
+        c.choose();
+        EXPECT_EQ(boxTexts(), c.said);
+        EXPECT_EQ(column(audioVideo, 0), c.rows);
+        EXPECT_EQ(audioVideo.txtDestino()->Text(), destination);
+        EXPECT_EQ(vidlark::CarregarPropriedade(6).toString(), remembered);
+        for (const QByteArray& entry : testing_support::treeOf(home->path()))
+            EXPECT_TRUE(before.contains(entry) || !entry.contains("\xEF\xBF\xBD")) << entry.constData();
+    }
 }
 
 TEST_F(ConverterWindowTest, TheRibbonOpensOneWindowOfEachKind)

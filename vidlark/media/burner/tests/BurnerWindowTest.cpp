@@ -14,6 +14,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
 #include "testing/MediaClips.h"
+#include "testing/UnreadableNames.h"
 #include "vellumark/dialogs/frmMsg.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/util/VL.h"
@@ -379,6 +380,59 @@ TEST_F(BurnerWindowTest, TheImageNameIsAskedAboutWithItsExtension)
     ASSERT_TRUE(settle());
     ASSERT_EQ(fake().data.written.size(), 2);
     EXPECT_EQ(fake().data.replacing, std::nullopt);
+}
+
+// An image name, or a file to burn, whose name or folder is no UTF-8 (a
+// Latin-1 "é", as Qt gives it: U+FFFD), chosen in the dialogs or dropped:
+// refused with the message naming it, the image's name and the list left
+// as they were, nothing made.
+TEST_F(BurnerWindowTest, ANameThatCannotBeReadIsRefusedWhereItIsChosen)
+{
+    open();
+    testing_support::Latin1Entries latin1;
+    const QString latin1Folder = latin1.folder(folder());
+    const QString image = latin1.file(folder(), "disco", ".iso", "meu");
+    const QString clip = latin1.file(folder(), "clipe", ".mp4", "x");
+    ASSERT_FALSE(latin1Folder.isEmpty() || image.isEmpty() || clip.isEmpty());
+    const auto refusal = [](const QString& name, bool file) {
+        return QStringLiteral("<b>Atenção</b>: O nome <b>") + name + QStringLiteral("</b> contém caracteres que o Vidlark não consegue ler. ")
+               + (file ? QStringLiteral("Renomeie o arquivo ou escolha outro.") : QStringLiteral("Renomeie a pasta ou escolha outra."));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        QString said;
+    } cases[] = {
+        {"the image in the folder",
+         [&] {
+             plat::queueModalAnswer(plat::ModalAnswer::saveFile(latin1Folder + QStringLiteral("/disco")));
+             button(2).Click.raise();
+         },
+         refusal(QStringLiteral("caf\uFFFD"), false)},
+        {"the image's own name",
+         [&] {
+             plat::queueModalAnswer(plat::ModalAnswer::saveFile(image));
+             button(2).Click.raise();
+         },
+         refusal(QStringLiteral("disco\uFFFD.iso"), true)},
+        {"a file in the open dialog",
+         [&] {
+             plat::queueModalAnswer(plat::ModalAnswer::openFiles({clip}));
+             button(3).Click.raise();
+         },
+         refusal(QStringLiteral("clipe\uFFFD.mp4"), true)},
+        {"a file dropped", [&] { drop({clip}); }, refusal(QStringLiteral("clipe\uFFFD.mp4"), true)},
+    };
+    const QList<QByteArray> before = testing_support::treeOf(folder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        c.choose();
+        EXPECT_EQ(boxes.prompts(), QStringList{c.said});
+        EXPECT_EQ(text(1).Text(), QString());
+        EXPECT_EQ(grid().ListCount(), 0);
+        EXPECT_EQ(testing_support::treeOf(folder()), before);
+    }
 }
 
 TEST_F(BurnerWindowTest, TwoOptionsAreKeptWhenClicked)
