@@ -51,4 +51,14 @@ inline QList<QByteArray> recorded()
     return rows;
 }
 
+// What the record holds of the files in `folder` (the program's other
+// partial files, a list being saved, may come and go meanwhile).
+inline QList<QByteArray> recordedIn(const QString& folder)
+{
+    const QByteArray prefix = QFile::encodeName(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    QList<QByteArray> rows = recorded();
+    rows.removeIf([&](const QByteArray& row) { return !row.startsWith(prefix) || row.indexOf('/', prefix.size()) >= 0; });
+    return rows;
+}
+
 } // namespace cutnames

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -23,6 +25,7 @@
 #include "vellumark/dialogs/frmMsg.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/FFMPEG.h"
+#include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mediainfo/clsMediaInfoFile.h"
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
@@ -250,6 +253,101 @@ TEST_F(RealBatchTest, CancelInTheSecondFileThenGoOnOrStop)
         EXPECT_EQ(audio.Lote().Falhas(), 3 - c.files.size());
         EXPECT_EQ(plat::pendingModalAnswers(), 0u);
         ASSERT_TRUE(audio.Unload());
+    }
+}
+
+// Sources whose results' hidden outputs cannot hold the results' names
+// whole, through the window's batch with the real converter: while each
+// runs, its output is made, and recorded, under the start of the result's
+// name cut between characters; then the results stand at their full names,
+// and nothing hidden stays, whether the batch succeeds, each file fails
+// (sources that are no video) or is cancelled.
+TEST_F(RealBatchTest, ResultsNamesCutForTheirHiddenOutputsEndAtTheFullNames)
+{
+    enum class End { Converted, Failed, Cancelled };
+    const cutnames::RecordHooked record;
+    const std::vector<cutnames::CutName> names = cutnames::namesToCut(cutnames::roomFor(".mp3"), ".mp3");
+    const QString longos = home->filePath(QStringLiteral("longos/"));
+    QDir().mkpath(longos);
+    // The source of a result: its name with ".mp4", a clip or no video.
+    const auto sourceOf = [&](const cutnames::CutName& name, End end) {
+        const QString path = longos + QString::fromUtf8(name.name.chopped(4)) + QStringLiteral(".mp4");
+        QFile::remove(path);
+        if (end == End::Failed) {
+            QFile broken(path);
+            EXPECT_TRUE(broken.open(QIODevice::WriteOnly));
+            broken.write("isto não é um vídeo");
+        } else {
+            EXPECT_TRUE(QFile::copy(clips[0], path));
+        }
+        return path;
+    };
+    // A batch over these names, ending so, its boxes answered in turn.
+    const auto batch = [&](const std::vector<cutnames::CutName>& batchNames, End end, std::initializer_list<int> answers) {
+        QStringList sources;
+        for (const cutnames::CutName& name : batchNames)
+            sources << sourceOf(name, end);
+        open(audio, sources, QStringLiteral("[Audio] MP3 192Kbps"));
+        std::map<int32_t, QList<QByteArray>> hidden, recorded;
+        bool pressed = false;
+        audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& text) {
+            const int32_t row = audio.Lote().ArquivoAtual();
+            if (text.startsWith(QStringLiteral("Preparando"))) {
+                for (const QByteArray& entry : cutnames::entriesOf(destination))
+                    if (entry.startsWith('.'))
+                        hidden[row] << entry;
+                recorded[row] = cutnames::recordedIn(destination);
+            }
+            // The convert button pressed again once the converter reports its position.
+            if (end == End::Cancelled && !pressed && (text.contains(QStringLiteral("Restam")) || text.contains(QStringLiteral("Calculando")))) {
+                pressed = true;
+                audio.USBtn(0)->Click.raise();
+            }
+        });
+        for (const int a : answers)
+            answer(a);
+        audio.USBtn(0)->Click.raise();
+        EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+        EXPECT_EQ(states(audio), QStringList(int(batchNames.size()), end == End::Converted ? QStringLiteral("Concluído") : QStringLiteral("Falha!")));
+        for (int32_t row = 0; row < int32_t(batchNames.size()); ++row) {
+            SCOPED_TRACE(batchNames[size_t(row)].what.toStdString());
+            ASSERT_EQ(hidden[row].size(), 1);
+            EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(batchNames[size_t(row)].name, ".mp3"), hidden[row][0])) << hidden[row][0].toHex().constData();
+            EXPECT_EQ(recorded[row], QList<QByteArray>{QFile::encodeName(destination) + hidden[row][0] + " marked"});
+        }
+        QList<QByteArray> results;
+        if (end == End::Converted)
+            for (const cutnames::CutName& name : batchNames)
+                results << name.name;
+        std::sort(results.begin(), results.end());
+        EXPECT_EQ(cutnames::entriesOf(destination), results);
+        for (const QByteArray& result : results)
+            EXPECT_GT(QFileInfo(destination + QString::fromUtf8(result)).size(), 1000) << result.constData();
+        EXPECT_TRUE(cutnames::recordedIn(destination).isEmpty());
+        for (const QByteArray& result : results)
+            QFile::remove(destination + QString::fromUtf8(result));
+        plat::clearModalRequests();
+        ASSERT_TRUE(audio.Unload());
+    };
+
+    {
+        SCOPED_TRACE("converted");
+        batch(names, End::Converted, {Yes, 1});
+    }
+    std::vector<cutnames::CutName> oneInto;
+    for (const cutnames::CutName& name : names)
+        if (name.into == 1)
+            oneInto.push_back(name);
+    ASSERT_EQ(oneInto.size(), 4u);
+    {
+        SCOPED_TRACE("failed");
+        // Each failure told; "Não" to cancelling the files after it.
+        batch(oneInto, End::Failed, {Yes, 1, No, 1, No, 1, No, 1, 1});
+    }
+    for (const cutnames::CutName& name : oneInto) {
+        SCOPED_TRACE("cancelled");
+        // Convert? Cancel? The summary.
+        batch({name}, End::Cancelled, {Yes, Yes, 1});
     }
 }
 

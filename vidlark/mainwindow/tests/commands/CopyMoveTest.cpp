@@ -6,11 +6,14 @@
 
 #include <cstdio>
 
+#include <limits.h>
+
 #include "CommandsFixture.h"
 #include "platform/forms/Label.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vidlark/core/NumberedSettings.h"
+#include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mainwindow/EngineAdapters.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
@@ -399,6 +402,71 @@ TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
     EXPECT_TRUE(shown(QStringLiteral("contém uma tabulação ou uma quebra de linha")));
     EXPECT_EQ(grid->CellText(waiting, Pasta), folder);
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// Names whose hidden partial file cannot hold them whole, copied and moved
+// by the list's menu with the real copier: while the copy runs, the
+// partial file is made, and recorded, under the start of the name cut
+// between characters; then the file stands at the full name with the
+// source's bytes (a moved row follows it), and nothing hidden stays beside
+// it or the source, whether the copy ends whole, is cancelled or fails (the
+// name taken meanwhile, with no room left for a number).
+TEST_F(CopyMove, ANameCutForItsPartialFileEndsWholeAtTheFullName)
+{
+    enum class End { Whole, Cancelled, NameTaken };
+    copier->real = std::make_shared<vidlark::CopyFileCopier>();
+    const cutnames::RecordHooked record;
+    // More than one block: the copy runs the loop once its partial file is made.
+    const QByteArray bytes = QByteArray(64000, 'm') + "fim";
+    for (const cutnames::CutName& name : cutnames::namesToCut(cutnames::roomFor(""), ".mp3")) {
+        const QString file = QString::fromUtf8(name.name);
+        std::vector<End> ends{End::Whole, End::Cancelled};
+        if (name.name.size() + 3 > NAME_MAX)
+            ends.push_back(End::NameTaken);
+        for (const bool move : {false, true}) {
+            for (const End end : ends) {
+                SCOPED_TRACE((name.what + (move ? QStringLiteral(", moved") : QStringLiteral(", copied")) + QStringLiteral(", end %1").arg(int(end)))
+                                 .toStdString());
+                const QString from = finishedFile(row, folder + file, bytes);
+                grid->setCellText(row, Arquivo, from);
+                grid->setCellText(row, Pasta, folder);
+                QList<QByteArray> during, recordedDuring;
+                copier->during = [&] {
+                    plat::PostTask([&] {
+                        during = cutnames::entriesOf(target);
+                        recordedDuring = cutnames::recordedIn(target);
+                        if (end == End::Cancelled)
+                            copier->Cancelar();
+                        if (end == End::NameTaken)
+                            writeFile(target + file, "do usuário");
+                    });
+                };
+                plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+                if (end == End::Whole)
+                    answer(1); // "Arquivo copiado para", closing by itself
+                if (end == End::NameTaken)
+                    answer(1); // the copy's failure
+                menu(row, move ? QStringLiteral("Mover para pasta...") : QStringLiteral("Copiar para pasta..."));
+                EXPECT_EQ(plat::pendingModalAnswers(), 0u);
+                ASSERT_EQ(during.size(), 1);
+                EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(name.name, ""), during[0])) << during[0].toHex().constData();
+                EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(target) + during[0] + " marked"});
+                EXPECT_EQ(cutnames::entriesOf(target), end == End::Cancelled ? QList<QByteArray>() : QList<QByteArray>{name.name});
+                if (end != End::Cancelled) {
+                    EXPECT_EQ(readFile(target + file).toUtf8(), end == End::Whole ? bytes : QByteArray("do usuário"));
+                }
+                const bool moved = move && end == End::Whole;
+                EXPECT_EQ(QFileInfo::exists(from), !moved);
+                EXPECT_EQ(grid->CellText(row, Arquivo), moved ? target + file : from);
+                for (const QByteArray& left : cutnames::entriesOf(folder))
+                    EXPECT_FALSE(left.startsWith('.')) << left.constData();
+                EXPECT_TRUE(cutnames::recordedIn(target).isEmpty());
+                QFile::remove(target + file);
+                QFile::remove(from);
+            }
+        }
+    }
+    copier->during = nullptr;
 }
 
 } // namespace
