@@ -328,6 +328,7 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
 {
     const std::shared_ptr<bool> alive = m_alive;
     m_convertendo = true;
+    m_cancelamentoPedido = false;
     plat::forms::Screen().setMousePointer(pointers::ArrowAndHourglass);
     bool result = false;
     try {
@@ -387,7 +388,11 @@ bool FFMPEG::Converter(const QString& DiretorioSaida)
                 return false;
             m_tempoRestante.reset();
             m_pendingLine.clear();
-            m_dosFile->Executar(command->arguments);
+            // The converter's run forgets a cancel that came before it.
+            if (m_cancelamentoPedido)
+                m_dosFile->setCancelado(true);
+            else
+                m_dosFile->Executar(command->arguments);
             if (!*alive)
                 return false;
             if (!m_pendingLine.isEmpty()) {
@@ -456,6 +461,7 @@ void FFMPEG::Cancelar()
     // user's file (a cancel asked while it ran may come after its end).
     if (!m_convertendo)
         return;
+    m_cancelamentoPedido = true;
     try {
         m_dosFile->Finalizar();
         // Give the converter a moment to be gone before its output is removed.

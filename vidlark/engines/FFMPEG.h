@@ -204,6 +204,10 @@ private:
     double m_duracao = 0;
     bool m_desabilitarAudio = false;
     bool m_convertendo = false;
+    // Cancelar was called during this conversion: one that came before the
+    // converter started (the engine's own events run their hosts' code)
+    // keeps it from starting.
+    bool m_cancelamentoPedido = false;
     bool m_juntarArquivos = false;
     bool m_transcrever = false;
     QString m_ultimaMensagemErro;

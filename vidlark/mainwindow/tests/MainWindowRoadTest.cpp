@@ -38,6 +38,8 @@
 #include "vidlark/core/WebService.h"
 #include "vidlark/core/tests/CoreFixture.h"
 #include "vidlark/engines/DownloadCls.h"
+#include "vidlark/engines/FFMPEG.h"
+#include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -283,6 +285,79 @@ TEST_F(MainWindowRoad, AConversionThatRunsOutOfRoomFailsTheRow)
     EXPECT_EQ(shown[0].text, QStringLiteral("Atenção: Erro ao converter o arquivo:\n\nNão há espaço suficiente em ") + folder
                                  + QStringLiteral(" para gravar o arquivo.\n\n61 - Disco cheio."));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(form.Unload());
+}
+
+// Titles whose hidden output cannot hold them whole, of finished downloads
+// the main window converts with the real converter: while the converter
+// runs, its output is made, and recorded, under the start of the file's
+// name cut between characters; then the MP3 stands at the full name (the
+// title's first 240 bytes, cut between characters, and ".mp3"), and
+// nothing hidden stays beside it, whether the conversion succeeds, fails
+// (a download that is no video) or is cancelled.
+TEST_F(MainWindowRoad, ATitleCutForItsHiddenOutputEndsAtTheFullName)
+{
+    enum class End { Converted, Failed, Cancelled };
+    const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);
+    ASSERT_FALSE(clip.isEmpty());
+    folder = home.filePath(QStringLiteral("Longos")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form;
+    open(form);
+    const std::shared_ptr<vidlark::MainWindowCore> core = form.core();
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    const cutnames::RecordHooked record;
+    End end = End::Converted;
+    QList<QByteArray> during, recordedDuring;
+    form.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString& m) {
+        if (!m.startsWith(QStringLiteral("Preparando")))
+            return;
+        during = cutnames::entriesOf(folder);
+        recordedDuring = cutnames::recordedIn(folder);
+        if (end == End::Cancelled)
+            form.FFMPEGEx()->Cancelar();
+    });
+    int n = 0;
+    for (const cutnames::CutName& name : cutnames::namesToCut(cutnames::roomFor(".mp3"), ".mp3")) {
+        for (const End e : {End::Converted, End::Failed, End::Cancelled}) {
+            if (e != End::Converted && name.into != 1)
+                continue;
+            SCOPED_TRACE((name.what + QStringLiteral(", end %1").arg(int(e))).toStdString());
+            // A title names a file with 240 bytes of it at the most, cut between characters.
+            const QByteArray file = cutnames::wholeCharactersWithin(name.name.chopped(4), 240) + ".mp3";
+            end = e;
+            during.clear();
+            recordedDuring.clear();
+            const QString page = QStringLiteral("http://vimeo.com/%1").arg(++n);
+            form.AddLink(page, QString::fromUtf8(name.name.chopped(4)), QStringLiteral("[Audio] MP3 192Kbps"), folder, QStringLiteral("N"), QString(), false);
+            const int32_t row = grid->ListCount() - 1;
+            const QString baixado = core->ArquivoTemporario(page);
+            if (e == End::Failed) {
+                QFile broken(baixado);
+                ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+                broken.write("isto não é um vídeo");
+            } else {
+                ASSERT_TRUE(QFile::copy(clip, baixado));
+            }
+            core->ProcessarDownloadConcluido(row, baixado);
+            ASSERT_EQ(during.size(), 1);
+            EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(file, ".mp3"), during[0])) << during[0].toHex().constData();
+            EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(folder) + during[0] + " marked"});
+            EXPECT_EQ(cutnames::entriesOf(folder), e == End::Converted ? QList<QByteArray>{file} : QList<QByteArray>());
+            if (e == End::Converted) {
+                const QString mp3 = folder + QString::fromUtf8(file);
+                EXPECT_EQ(grid->CellText(row, Arquivo), mp3);
+                EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("100%"));
+                vidlark::clsMediaInfoFile info;
+                info.OpenFile(mp3);
+                EXPECT_EQ(info.General_Format(), QStringLiteral("MPEG Audio"));
+                info.CloseFile();
+                QFile::remove(mp3);
+            }
+            EXPECT_TRUE(cutnames::recordedIn(folder).isEmpty());
+        }
+    }
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(form.Unload());
 }
