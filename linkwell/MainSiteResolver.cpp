@@ -26,6 +26,15 @@ const std::vector<int>& hdOrder()
     return order;
 }
 
+// g++ 12 at -O3 takes the copy of the HD order into the vector for a copy
+// out of bounds, inside its own header (stl_algobase.h's memmove): a false
+// warning of that compiler's, known for inserts into a vector that may be
+// empty. Only here, and only for g++ 12.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 std::vector<int> orderAfterWalk(bool want3d, bool wantHd)
 {
     std::vector<int> order;
@@ -36,6 +45,9 @@ std::vector<int> orderAfterWalk(bool want3d, bool wantHd)
     order.insert(order.end(), hdOrder().begin(), hdOrder().end());
     return order;
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 // The format number in front of "|": its leading digits.
 int formatNumber(const QString& text)
