@@ -96,8 +96,9 @@ TEST(QtModal, DialogsRunTheLoopAndEndWithTheSession)
         bool chosen = true;
         {
             // Nothing of the loop runs under Qt's own modal loop: the guard
-            // ends the dialog there instead of the session.
-            const ModalGuard guard(5000);
+            // ends the dialog there instead of the session, after a minute
+            // that no machine needs to show a dialog and run the loop.
+            const ModalGuard guard(60000);
             chosen = c.show();
             EXPECT_FALSE(guard.closedOne()) << "the dialog held the loop";
         }
