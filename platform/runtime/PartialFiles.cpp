@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -26,8 +27,11 @@ namespace {
 // Fixed storage that a signal handler may read: a slot is free, being
 // filled, or holds a path, and the process that registered it: a forked
 // copy that exits runs the same atexit hook, and must leave its parent's
-// files alone.
-enum SlotState : int { Free, Filling, Held };
+// files alone. A path is announced before its file is made, so that an end
+// between the making and the registering finds it; until it is held, the
+// file there is proved this process's only by being empty (as the next
+// start proves a recorded one).
+enum SlotState : int { Free, Filling, Announced, Held };
 
 struct Slot {
     std::atomic<int> state{Free};
@@ -116,9 +120,8 @@ constexpr qsizetype kPartSuffix = 5;
 // its format by a short one.
 constexpr qsizetype kKeptExtension = 17;
 
-} // namespace
-
-int registerPartialFile(const char* path) noexcept
+// A slot for `path` in that state; -1 when every slot is taken.
+int takeSlot(const char* path, SlotState state) noexcept
 {
     if (!path || std::strlen(path) >= PATH_MAX)
         return -1;
@@ -132,12 +135,35 @@ int registerPartialFile(const char* path) noexcept
             g_slots[i].changes.fetch_add(1);
             g_slots[i].write(path);
             g_slots[i].owner.store(::getpid());
-            g_slots[i].state.store(Held);
-            tellJournal(g_journal.made, path);
+            g_slots[i].state.store(state);
             return i;
         }
     }
     return -1;
+}
+
+void freeSlot(int slot) noexcept
+{
+    g_slots[slot].changes.fetch_add(1);
+    g_slots[slot].state.store(Free);
+}
+
+// The file at an announced path may be removed: an empty regular file of
+// this user, which is what the open makes there.
+bool madeHereAndEmpty(const char* path) noexcept
+{
+    struct stat st {};
+    return ::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+int registerPartialFile(const char* path) noexcept
+{
+    const int slot = takeSlot(path, Held);
+    if (slot >= 0)
+        tellJournal(g_journal.made, path);
+    return slot;
 }
 
 void releasePartialFile(int slot) noexcept
@@ -147,8 +173,7 @@ void releasePartialFile(int slot) noexcept
     char path[PATH_MAX];
     g_slots[slot].read(path);
     tellJournal(g_journal.done, path);
-    g_slots[slot].changes.fetch_add(1);
-    g_slots[slot].state.store(Free);
+    freeSlot(slot);
 }
 
 void removePartialFiles() noexcept
@@ -159,11 +184,13 @@ void removePartialFiles() noexcept
     char path[PATH_MAX];
     for (Slot& slot : g_slots) {
         const unsigned before = slot.changes.load();
-        if (slot.state.load() != Held || slot.owner.load() != self)
+        const int state = slot.state.load();
+        if ((state != Held && state != Announced) || slot.owner.load() != self)
             continue;
         slot.read(path);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (slot.state.load() == Held && slot.changes.load() == before)
+        const int now = slot.state.load();
+        if (slot.changes.load() == before && (now == Held || (now == Announced && madeHereAndEmpty(path))))
             ::unlink(path);
     }
 }
@@ -213,15 +240,23 @@ MadePartialFile makePartialFile(const QByteArray& target, PartialName naming, bo
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;
-            // Recorded before it exists: a process killed right after the
-            // open has still told of it.
+            // Recorded and announced before it exists: a process killed, or
+            // ended by a signal, right after the open has still told of it.
+            const int slot = takeSlot(path.constData(), Announced);
             tellJournal(g_journal.making, path.constData());
             made.fd = ::open(path.constData(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             made.error = made.fd < 0 ? errno : 0;
-            if (made.fd >= 0)
-                made.file = PartialFile(path);
-            else
+            if (made.fd >= 0) {
+                if (slot >= 0) {
+                    g_slots[slot].state.store(Held);
+                    tellJournal(g_journal.made, path.constData());
+                }
+                made.file = PartialFile(path, slot);
+            } else {
+                if (slot >= 0)
+                    freeSlot(slot);
                 tellJournal(g_journal.done, path.constData());
+            }
         }
     } catch (...) {
         made.error = ENOMEM;
@@ -233,6 +268,10 @@ PartialFile::PartialFile(QByteArray path) noexcept : m_path(std::move(path))
 {
     if (!m_path.isEmpty())
         m_slot = registerPartialFile(m_path.constData());
+}
+
+PartialFile::PartialFile(QByteArray path, int slot) noexcept : m_path(std::move(path)), m_slot(slot)
+{
 }
 
 PartialFile::PartialFile(PartialFile&& other) noexcept

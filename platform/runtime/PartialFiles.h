@@ -42,6 +42,9 @@ void setPartialFileJournal(PartialFileJournal journal) noexcept;
 // it. A name of any other shape is never one of them.
 bool isPartialFileName(const QByteArray& name) noexcept;
 
+struct MadePartialFile;
+enum class PartialName;
+
 // A partial file for as long as its writer holds it: registered from the
 // moment it was made, removed when the holder lets go of it, unless kept
 // first (it became the finished file, under its own or another name).
@@ -70,6 +73,10 @@ public:
     QString keepAtFreeName(const QString& target) noexcept;
 
 private:
+    friend MadePartialFile makePartialFile(const QByteArray& target, PartialName name, bool readable) noexcept;
+    // The file just made at that path, under the slot it was announced in.
+    PartialFile(QByteArray path, int slot) noexcept;
+
     QByteArray m_path;
     int m_slot = -1;
 };

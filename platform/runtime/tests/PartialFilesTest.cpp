@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <limits.h>
 
 #include <sys/stat.h>
@@ -198,4 +201,56 @@ TEST(PartialFiles, TheJournalHearsOfThePathBeforeTheFileIsMade)
     EXPECT_TRUE(g_heard[0].startsWith(QStringLiteral("making ")) && g_heard[0].endsWith(QStringLiteral(" none")));
     EXPECT_EQ(g_heard[1], QStringLiteral("done ") + g_heard[0].mid(7));
     setPartialFileJournal({});
+}
+
+namespace {
+
+// What the stand-in for the open puts at the path in the child below.
+const char* g_madeBytes = "";
+
+// The file made at the path, as the open makes it (or another program's
+// with bytes in it), and the end signal at once, before the maker learns
+// that the open succeeded.
+void makeAndEnd(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, g_madeBytes, std::strlen(g_madeBytes)) != static_cast<ssize_t>(std::strlen(g_madeBytes)))
+        std::_Exit(2);
+    ::close(fd);
+    ::raise(SIGTERM);
+    std::_Exit(3);
+}
+
+} // namespace
+
+// A signal that ends the process between a partial file's making and its
+// registering still removes it: the path is announced first. Until then
+// the file there is removed only while empty, as the open leaves it.
+TEST(PartialFiles, AnEndRightAfterTheMakingRemovesTheEmptyFileOnly)
+{
+    struct Case {
+        const char* bytes;
+        bool stays;
+    };
+    const Case cases[] = {{"", false}, {"do usuário", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("clip.flv")));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_madeBytes = c.bytes;
+            setPartialFileJournal({.making = makeAndEnd});
+            makePartialFile(target, PartialName::Hidden);
+            std::_Exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.size(), c.stays ? 1 : 0) << left.join(u' ').toStdString();
+    }
 }
