@@ -88,14 +88,16 @@ endfunction()
 # server (<name>) and under a window manager (<name>_wm, label `wm`;
 # testing/run-openbox.sh), as a desktop user has one. With SHOTS, the macro
 # names the folder for its screenshots (shots/ in the build folder). Each
-# run may take TIMEOUT seconds (120 unless given).
+# run may take TIMEOUT seconds (600 unless given): a guard against a hang,
+# never a verdict on speed, so it leaves a run on a busy shared machine
+# several times what it takes on a quiet one.
 function(vidlark_add_qt_test name)
   cmake_parse_arguments(ARG "" "SHOTS;SCREEN;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SCREEN)
     set(ARG_SCREEN 1280x1024)
   endif()
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+    set(ARG_TIMEOUT 600)
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Gui Test)
   add_executable(${name} ${ARG_SOURCES})
