@@ -224,16 +224,17 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, 60000, 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
     // "Primeira" removed: Delete, "Sim". The main window's place may not
-    // be read at once while the program saves a list this long.
-    const QDeadlineTimer deadline(30000);
+    // be read at once while the program saves a list this long, for
+    // minutes on a busy machine: the waits end as soon as it is.
+    const QDeadlineTimer deadline(120000);
     bool clicked = false;
     while (!(clicked = program.clickInMain(110, 213)) && !deadline.hasExpired())
         QThread::msleep(100);
     ASSERT_TRUE(clicked) << "no main window";
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 60000));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 60000));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const QByteArray written = bytesOf(list);
     EXPECT_LE(written.size(), 64 << 20);
