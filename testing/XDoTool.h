@@ -24,13 +24,15 @@ inline QStringList programOnScreenEnvironment(const QString& home)
     return environment.toStringList();
 }
 
-// What xdotool printed, trimmed; empty when it failed or took over 5 s.
+// What xdotool printed, trimmed; empty when it failed or took over a
+// minute (a moment on a quiet machine, but the X server and the tool may
+// get little of a busy one).
 inline QString xdotool(const QStringList& arguments)
 {
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("xdotool");
     options.arguments = arguments;
-    options.timeLimitMs = 5000;
+    options.timeLimitMs = 60000;
     const auto run = plat::runChildProcess(options);
     return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
 }

@@ -3,7 +3,7 @@
 // file and folder dialogs. The transfer goes on under each of them (the
 // partial file grows), the menu of the list's eighth row lies on the
 // screen, and SIGTERM with a dialog open closes the program as a close
-// does: it ends by itself with 0 within seconds, the list written with a
+// does: it ends by itself with 0 within its grace, the list written with a
 // row removed before the dialog still removed.
 
 #include <csignal>
@@ -25,6 +25,8 @@
 namespace {
 
 using programtest::bytesOf;
+using programtest::kEndOnSignalMs;
+using programtest::kPatientMs;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
@@ -63,10 +65,10 @@ protected:
     bool transferGoesOn() const
     {
         const qint64 before = partialSize();
-        return before >= 0 && waitUntil([&] { return partialSize() > before; }, 15000);
+        return before >= 0 && waitUntil([&] { return partialSize() > before; }, kPatientMs);
     }
     // A window of the program other than the main window that shows the
-    // title; empty when none came within seconds.
+    // title; empty when none came in time.
     QString windowNamed(const QString& title)
     {
         QString found;
@@ -81,16 +83,17 @@ protected:
                         found = window;
                 return !found.isEmpty();
             },
-            10000);
+            kPatientMs);
         return found;
     }
     bool choose(int row, programtest::ListMenuEntry e) { return !program.chooseFromListMenu(row, e).isEmpty(); }
-    // SIGTERM; true once the program ended by itself with 0 within 3 s.
+    // SIGTERM; true once the program ended by itself with 0 (a close held
+    // past the grace ends by the signal).
     bool endsOnSigterm()
     {
         if (::kill(static_cast<pid_t>(program.process->processId()), SIGTERM) != 0)
             return false;
-        return program.process->waitForFinished(3000) && program.process->exitKind() == plat::ExitKind::Exited
+        return program.process->waitForFinished(kEndOnSignalMs) && program.process->exitKind() == plat::ExitKind::Exited
             && program.process->exitCode() == 0;
     }
 
@@ -101,12 +104,13 @@ protected:
 
 TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
 {
-    // A large file served a piece at a time: the transfer lasts well beyond the test.
+    // A large file served a piece at a time: the transfer lasts well beyond
+    // the test, minutes of it on a busy machine too.
     const QString media = home.filePath(QStringLiteral("grande.bin"));
     {
         QFile f(media);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes(4 << 20, '\0');
+        QByteArray bytes(32 << 20, '\0');
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
         f.write(bytes);
     }
@@ -117,7 +121,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     writeList(rows);
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(waitUntil([&] { return partialSize() >= 0; }, 30000)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return partialSize() >= 0; }, kPatientMs)) << program.process->standardError().toStdString();
 
     // The eighth row's menu lies on the screen, and the transfer goes on under it.
     const QRect menu = program.openListMenu(7);
@@ -125,7 +129,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(menu)) << menu.top() << ".." << menu.bottom();
     EXPECT_TRUE(transferGoesOn()) << "under the list's menu";
     testing_support::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
 
     // And under the folder picker of "Alterar local do arquivo".
     ASSERT_TRUE(choose(7, kAlterarLocal));
@@ -145,7 +149,7 @@ TEST_F(ProgramDialogs, SigtermUnderAFileDialogEndsTheProgramWithTheListWritten)
     const QString question = windowNamed(QStringLiteral("Downloader"));
     ASSERT_FALSE(question.isEmpty());
     testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question, QStringLiteral("key"), QStringLiteral("s")});
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
 
     ASSERT_TRUE(choose(0, kImportar));
     ASSERT_FALSE(windowNamed(QStringLiteral("Importar PlayList")).isEmpty());

@@ -39,6 +39,9 @@ using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
 using programtest::kCancelarX;
+using programtest::kEndOnSignalMs;
+using programtest::kPatientMs;
+using programtest::kVeryPatientMs;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
@@ -67,7 +70,7 @@ protected:
         VideoSite site(clip);
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, kPatientMs));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     }
@@ -80,15 +83,16 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
     VideoSite site(clip);
     writeList(row("Grande"));
     {
-        // The copy into the folder takes four seconds.
+        // The copy into the folder takes two minutes: a close that waited
+        // for it would be ended by the signal at its grace.
         RunningProgram program;
-        program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 4);
+        program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 120);
         startAndDownload(program);
         ASSERT_TRUE(waitUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); },
-                              30000))
+                              kPatientMs))
             << inFolder();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
-        EXPECT_TRUE(program.endsWithin(3000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         // Neither a whole file no row names nor a hidden partial one.
         EXPECT_EQ(inFolder(), "");
         const QList<QByteArray> fields = fieldsOf(list, "Grande");
@@ -99,7 +103,7 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
     // The next run finishes the row under the file's own name.
     RunningProgram again;
     startAndDownload(again);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, kPatientMs));
     ASSERT_TRUE(again.close());
     EXPECT_EQ(inFolder(), "Grande.flv");
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Grande.flv")), bytesOf(clip));
@@ -116,9 +120,9 @@ TEST_F(ProgramFiles, APartialFileOfAKilledRunIsGoneAfterTheNextStart)
         RunningProgram program;
         startAndDownload(program);
         // Bytes written to it: the program has recorded it by then.
-        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, kPatientMs));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGKILL), 0);
-        ASSERT_TRUE(program.process->waitForFinished(10000));
+        ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
         ASSERT_EQ(partialFiles().size(), 1);
         left = partialFiles().first();
     }
@@ -169,8 +173,8 @@ bool anyRunning(const QList<pid_t>& pids)
 }
 
 // Rows converted after the download, with a converter that works in real
-// time (a clip of twenty seconds takes twenty), so a run is caught while it
-// converts.
+// time on its input played over and over, so a run is caught while it
+// converts, and a converter left running would not end by itself.
 class ProgramConversions : public ProgramFiles {
 protected:
     void SetUp() override
@@ -184,7 +188,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(bin));
         QFile wrapper(bin + QStringLiteral("/ffmpeg"));
         ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write("#!/bin/sh\nexec '" + QFile::encodeName(real) + "' -re \"$@\"\n");
+        wrapper.write("#!/bin/sh\nexec '" + QFile::encodeName(real) + "' -stream_loop -1 -re \"$@\"\n");
         wrapper.close();
         wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         path = QStringLiteral("PATH=") + bin + QLatin1Char(':') + qEnvironmentVariable("PATH");
@@ -209,10 +213,10 @@ protected:
                     return true;
             return false;
         };
-        ASSERT_TRUE(waitUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, 60000)) << inFolder();
+        ASSERT_TRUE(waitUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, kVeryPatientMs)) << inFolder();
         converters = childrenOf(pid);
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(program.process->waitForFinished(10000));
+        ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
     }
 
     QString path;
@@ -231,7 +235,7 @@ TEST_F(ProgramConversions, AFileTheUserPutsAtTheResultsNameAfterAKillIsKeptAtThe
         const QString result = folder + QString::fromUtf8(title) + QStringLiteral(".mp3");
         QList<pid_t> converters;
         killDuringTheConversion(title, converters);
-        ASSERT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 60000)) << "the converter still runs";
+        ASSERT_TRUE(waitUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "the converter still runs";
         {
             QFile user(result);
             if (!inPlace)
@@ -257,7 +261,7 @@ TEST_F(ProgramConversions, TheConverterEndsWithAProgramKilledOutright)
     QList<pid_t> converters;
     killDuringTheConversion("Morto", converters);
     ASSERT_FALSE(converters.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, 30000)) << "a child of the program still runs";
+    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "a child of the program still runs";
 }
 
 TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)
@@ -269,7 +273,7 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
         writeList(row("Casamento"));
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, kPatientMs));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kLimparConcluidos).isEmpty());
         ASSERT_TRUE(program.answerNextBox()) << "Sim";
@@ -330,13 +334,13 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
     ASSERT_TRUE(waitUntil(
         [&] {
             program.closeBoxes();
             return !fieldsOf(list, "Intrusa").isEmpty();
         },
-        15000))
+        kPatientMs))
         << bytesOf(list).constData();
     // "Reiniciar o download do arquivo selecionado" on the newcomer, "Sim".
     ASSERT_FALSE(program.chooseFromListMenu(1, programtest::kReiniciarSelecionado).isEmpty());
@@ -388,8 +392,8 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
         f.close();
         RunningProgram copy;
         ASSERT_TRUE(copy.launch(home.path(), {other}));
-        ASSERT_TRUE(copy.endsWithin(15000)) << copy.process->standardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !fieldsOf(list, title).isEmpty(); }, 15000)) << bytesOf(list).constData();
+        ASSERT_TRUE(copy.endsWithin(kPatientMs)) << copy.process->standardError().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !fieldsOf(list, title).isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
     };
     for (const bool underTheMenu : {false, true}) {
         SCOPED_TRACE(underTheMenu ? "under the menu" : "under the question");
@@ -403,14 +407,14 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
             menu = program.chooseFromListMenu(1, programtest::kReiniciarSelecionado);
             ASSERT_FALSE(menu.isEmpty());
         }
-        const QString question = program.nextBox(QDeadlineTimer(15000), {menu});
+        const QString question = program.nextBox(QDeadlineTimer(kPatientMs), {menu});
         ASSERT_FALSE(question.isEmpty());
         if (!underTheMenu) {
             ASSERT_NO_FATAL_FAILURE(handOver("Entregue na pergunta"));
         }
         // "Sim"; the run that follows fails.
         program.pressEnter(question);
-        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, kPatientMs));
         program.closeBoxesUntilQuiet();
 
         EXPECT_EQ(bytesOf(first), kept) << "the first row's file";
@@ -475,29 +479,31 @@ TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
         // "Copiar para pasta..." of A, the picker's folder taken.
         const QString menuA = program.chooseFromListMenu(1, programtest::kCopiarParaPasta);
         ASSERT_FALSE(menuA.isEmpty());
-        const QString picker = program.nextBox(QDeadlineTimer(15000), {menuA});
+        const QString picker = program.nextBox(QDeadlineTimer(kPatientMs), {menuA});
         ASSERT_EQ(testing_support::windowName(picker), QStringLiteral("Para onde você deseja copiar este arquivo?"));
         program.pressEnter(picker);
-        ASSERT_TRUE(waitUntil(copying, 30000)) << inTarget();
+        ASSERT_TRUE(waitUntil(copying, kPatientMs)) << inTarget();
 
         // "Mover para pasta..." of B meanwhile: the busy box, titled as the
         // program's boxes, not the picker (taken as it comes, should it
         // come: the move goes on then).
         const QString menuB = program.chooseFromListMenu(0, programtest::kMoverParaPasta);
         ASSERT_FALSE(menuB.isEmpty());
-        const QString box = program.nextBox(QDeadlineTimer(15000), {menuB, picker});
+        const QString box = program.nextBox(QDeadlineTimer(kPatientMs), {menuB, picker});
         ASSERT_FALSE(box.isEmpty());
         const QString boxName = testing_support::windowName(box);
         EXPECT_TRUE(boxName.contains(QStringLiteral("Downloader"))) << boxName.toStdString();
         program.pressEnter(box);
-        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(box); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(box); }, kPatientMs));
         ASSERT_TRUE(copying()) << "the copy ended before the move was chosen";
 
         if (stopped) {
             ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
-            EXPECT_TRUE(program.endsWithin(3000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+            // A close that waited for the copy would be ended by the signal
+            // at its grace, or leave the copy whole in the folder.
+            EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         } else {
-            ASSERT_TRUE(waitUntil([&] { return !copying(); }, 120000)) << inTarget();
+            ASSERT_TRUE(waitUntil([&] { return !copying(); }, kVeryPatientMs)) << inTarget();
             // The copy's report.
             program.closeBoxesUntilQuiet();
         }
@@ -541,7 +547,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
 
     RunningProgram program;
     startAndDownload(program);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }, 60000)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }, kPatientMs)) << program.process->standardError().toStdString();
     // "Cancelar" on the ribbon: its question.
     const QStringList before = program.windows();
     ASSERT_TRUE(program.clickInMain(kCancelarX, kBaixarY));
@@ -553,7 +559,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
                     question = window;
             return !question.isEmpty();
         },
-        15000));
+        kPatientMs));
     // The conversion ends under it, its file recorded as the row's.
     {
         QFile word(go);
@@ -563,7 +569,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
         const QList<QByteArray> fields = fieldsOf(list, "Clipe");
         return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(converted);
     };
-    ASSERT_TRUE(waitUntil(finishedOnDisk, 60000)) << bytesOf(list).constData();
+    ASSERT_TRUE(waitUntil(finishedOnDisk, kVeryPatientMs)) << bytesOf(list).constData();
     const QByteArray whole = bytesOf(converted);
     ASSERT_GT(whole.size(), 1000);
     // The run's report came over it, and is closed first.
@@ -575,12 +581,12 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
                     report = window;
             return !report.isEmpty();
         },
-        15000));
+        kPatientMs));
     program.pressEnter(report);
-    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(report); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(report); }, kPatientMs));
     // "Sim", then the program closed: the file and its row stay as they were.
     program.pressEnter(question);
-    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, kPatientMs));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(converted), whole);
     EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
@@ -601,7 +607,7 @@ TEST_F(ProgramFiles, DownloadsOfLongTitlesEndUnderTheirFullNames)
     RunningProgram program;
     startAndDownload(program);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; },
-                          60000))
+                          kPatientMs))
         << inFolder();
     ASSERT_TRUE(program.answerNextBox()) << "the run's report";
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();

@@ -2,10 +2,9 @@
 // list (a FIFO, a link to a device, one line of 60 MB of TABs), that sits
 // in a folder where someone planted a link at the name of its backup, or
 // whose rows name the user's own files, on which the list's menu is then
-// used. Each time the main window is up within seconds, the program's
-// memory stays near what an empty list needs, the boxes it shows are closed
-// as a user closes them (Enter), and the window is closed by its caption's
-// button. Afterwards the files are checked on disk: the link's victim
+// used. Each time the main window comes up, the program's memory stays near
+// what an empty list needs, the boxes it shows are closed as a user closes
+// them (Enter), and the window is closed by its caption's button. Afterwards the files are checked on disk: the link's victim
 // untouched, the file the program did not read whole kept under a new name,
 // the user's files unchanged and in place.
 

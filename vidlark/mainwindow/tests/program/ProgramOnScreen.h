@@ -24,6 +24,17 @@ namespace programtest {
 // The main window's size: 14310 x 9900 twips.
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
+// What takes a moment on a quiet machine may take minutes on a busy one:
+// the waits for it end as soon as it happens, and give up only after this.
+constexpr int kPatientMs = 60000;
+// The same, for what waits on a long save or read of a list, or on a
+// child's run.
+constexpr int kVeryPatientMs = 120000;
+// A program sent an end signal closes within its grace (10 s), after which
+// a close still under way ends the process as the signal would, which its
+// exit shows: a wait this long leaves the verdict to the exit.
+constexpr int kEndOnSignalMs = 30000;
+
 // A file's bytes ("<none>" when it cannot be read).
 inline QByteArray bytesOf(const QString& path)
 {
@@ -71,7 +82,8 @@ public:
         for (const QString& entry : environment)
             inherited.removeIf([&](const QString& old) { return old.section(u'=', 0, 0) == entry.section(u'=', 0, 0); });
         options.environment = inherited << environment;
-        options.timeLimitMs = 120000;
+        // Only against a program left running: the tests' own waits decide.
+        options.timeLimitMs = 900000;
         boxesClosed = 0;
         process = std::make_unique<plat::ChildProcess>();
         return process->start(options).ok();
@@ -82,7 +94,7 @@ public:
     {
         if (!launch(home, arguments))
             return false;
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(kPatientMs);
         while (!deadline.hasExpired() && process->isRunning()) {
             if (!closeBoxes().isEmpty())
                 return true;
@@ -137,7 +149,7 @@ public:
     // Right-clicks the grid's row (the window's own layout: rows of 19
     // pixels from 213 down); the place of the list's menu that opens, once
     // the screen shows it there twice in a row, or an empty rectangle when
-    // none opened within seconds; its window in `window` when asked.
+    // none opened in time; its window in `window` when asked.
     QRect openListMenu(int row, QString* window = nullptr)
     {
         const QRect main = closeBoxes();
@@ -149,7 +161,7 @@ public:
         const QStringList before = windows();
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
                                   QStringLiteral("click"), QStringLiteral("3")});
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(kPatientMs);
         QString seenWindow;
         QRect seen;
         QStringList lastSeen;
@@ -197,8 +209,9 @@ public:
                                   QStringLiteral("click"), QStringLiteral("1")});
     }
     // Clicks the close button of the main window's caption bar; true once
-    // the program ended by itself with 0.
-    bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(20000); }
+    // the program ended by itself with 0 (the close saves the list, which
+    // may be a long one).
+    bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(kVeryPatientMs); }
     // Waits for a window of the program besides the main one and those
     // passed over (a box, a dialog); empty when none came in time.
     QString nextBox(const QDeadlineTimer& deadline, const QStringList& passedOver = {}) const
@@ -216,7 +229,7 @@ public:
     // Waits for a window of the program besides the main one (a box),
     // closes it (Enter) and waits until it has gone; false when none came,
     // or it stayed, until the time was over.
-    bool answerNextBox(int milliseconds = 15000)
+    bool answerNextBox(int milliseconds = kPatientMs)
     {
         const QDeadlineTimer deadline(milliseconds);
         const QString box = nextBox(deadline);

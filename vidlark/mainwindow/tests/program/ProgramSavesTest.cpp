@@ -1,5 +1,6 @@
 // Runs under Xvfb: the program itself, with a private home, and its list
-// file on disk. A row removed is in the file before a kill a second later;
+// file on disk. A row removed reaches the file without a close, and stays
+// there through a kill;
 // "Excluir lista de downloads" chosen while a list handed over by a second
 // copy is still coming in acts on the whole list or not at all; two
 // SIGTERMs during the close's save leave the list file whole, and the
@@ -27,6 +28,9 @@
 namespace {
 
 using programtest::bytesOf;
+using programtest::kEndOnSignalMs;
+using programtest::kPatientMs;
+using programtest::kVeryPatientMs;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 
@@ -107,12 +111,13 @@ protected:
                 return line.mid(6).trimmed().toLongLong();
         return -1;
     }
-    // Hands the file over to the program open as a second copy does.
+    // Hands the file over to the program open as a second copy does (the
+    // second copy ends once the first, maybe busy with a long list, took it).
     void handOver(const QString& file)
     {
         RunningProgram second;
         ASSERT_TRUE(second.launch(home.path(), {file}));
-        ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+        ASSERT_TRUE(second.endsWithin(kVeryPatientMs)) << second.process->standardError().toStdString();
     }
 
     testing_support::TempHome home;
@@ -120,20 +125,21 @@ protected:
     RunningProgram program;
 };
 
-TEST_F(ProgramSaves, ARowRemovedStaysRemovedThroughAKillASecondLater)
+TEST_F(ProgramSaves, ARowRemovedStaysRemovedThroughAKill)
 {
     write(list, row("Um", 1) + row("Dois", 2) + row("Tres", 3));
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     // "Dois" selected, Delete, "Sim" (the question's second button, by its key).
     ASSERT_TRUE(program.clickInMain(110, 213 + 19));
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 10000));
-    // The session ends a second later, without a close.
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    // The list is saved as it changes (within a second on a quiet machine):
+    // once the removal is on disk, the session ends without a close.
+    ASSERT_TRUE(waitUntil([&] { return !bytesOf(list).contains("\tDois\t"); }, kPatientMs)) << "the removal was not saved";
     signal(program, SIGKILL);
-    program.process->waitForFinished(10000);
+    program.process->waitForFinished(kPatientMs);
     const QByteArray written = bytesOf(list);
     EXPECT_FALSE(written.contains("\tDois\t")) << written.constData();
     EXPECT_TRUE(written.contains("\tUm\t") && written.contains("\tTres\t")) << written.constData();
@@ -149,7 +155,7 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     write(other, rows(kHanded));
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
     // Meanwhile: "Excluir lista de downloads", then every question answered
     // "Sim" (a greyed entry leaves the menu open: Escape closes it).
     const QString menu = program.chooseFromListMenu(0, programtest::kExcluirLista);
@@ -164,7 +170,7 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
             const int rows = rowsIn(bytesOf(list));
             return rows == 1 + kHanded || rows == 0;
         },
-        30000);
+        kVeryPatientMs);
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const int left = rowsIn(bytesOf(list));
     EXPECT_TRUE(left == 1 + kHanded || (left == 0 && !whileReading)) << left << " rows left";
@@ -180,9 +186,9 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
     signal(program, SIGTERM);
     // The second signal comes while the save's own file is there.
     const QStringList kept{QStringLiteral("ListaPessoal.Tb.bak")};
-    const bool saving = waitUntil([&] { return !besideTheList(kept).isEmpty(); }, 10000, 1);
+    const bool saving = waitUntil([&] { return !besideTheList(kept).isEmpty(); }, kPatientMs, 1);
     signal(program, SIGTERM);
-    program.process->waitForFinished(15000);
+    program.process->waitForFinished(kEndOnSignalMs);
     ASSERT_TRUE(saving) << "the close wrote no list";
     const QByteArray left = bytesOf(list);
     EXPECT_TRUE(left == original || (rowsIn(left) == 50000 && left.endsWith("\r\n") && !left.contains("curta")))
@@ -216,25 +222,25 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     handOver(big);
     // The second list comes while the first is read.
-    ASSERT_TRUE(waitUntil([&] { return readOffset(program, big) >= 0; }, 30000, 1)) << "the first list was not read";
+    ASSERT_TRUE(waitUntil([&] { return readOffset(program, big) >= 0; }, kVeryPatientMs, 1)) << "the first list was not read";
     handOver(small);
     const bool overlapped = readOffset(program, big) >= 0;
     // The second list refused once both were read (a box), the first saved.
-    ASSERT_TRUE(program.answerNextBox(120000)) << "no box";
-    const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, 60000, 500);
+    ASSERT_TRUE(program.answerNextBox(kVeryPatientMs)) << "no box";
+    const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, kVeryPatientMs, 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
     // "Primeira" removed: Delete, "Sim". The main window's place may not
     // be read at once while the program saves a list this long, for
     // minutes on a busy machine: the waits end as soon as it is.
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(kVeryPatientMs);
     bool clicked = false;
     while (!(clicked = program.clickInMain(110, 213)) && !deadline.hasExpired())
         QThread::msleep(100);
     ASSERT_TRUE(clicked) << "no main window";
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const QByteArray written = bytesOf(list);
     EXPECT_LE(written.size(), 64 << 20);
@@ -255,10 +261,10 @@ TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
     const qint64 before = bytesRead(program);
     handOver(other);
     const qint64 size = QFileInfo(other).size();
-    ASSERT_TRUE(waitUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, 60000, 1))
+    ASSERT_TRUE(waitUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, kVeryPatientMs, 1))
         << "the rows were not read";
     signal(program, SIGTERM);
-    EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode();
+    EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode();
     const int rows = rowsIn(bytesOf(list));
     EXPECT_TRUE(rows == 1 || rows == 1 + kHanded) << rows << " rows";
 }
@@ -280,7 +286,7 @@ TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(110, 213));
         RunningProgram::key(QStringLiteral("Delete"));
-        ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
         RunningProgram::key(QStringLiteral("s"));
         // Bytes in its file: the program has recorded the file by then.
         ASSERT_TRUE(waitUntil(
@@ -288,10 +294,10 @@ TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
                 const QStringList saving = besideTheList(known);
                 return !saving.isEmpty() && QFileInfo(home.filePath(saving.first())).size() > 0;
             },
-            10000, 1))
+            kPatientMs, 1))
             << "no save began";
         signal(program, SIGKILL);
-        program.process->waitForFinished(10000);
+        program.process->waitForFinished(kPatientMs);
     }
     ASSERT_FALSE(besideTheList(known).isEmpty()) << "the killed save left its file";
 

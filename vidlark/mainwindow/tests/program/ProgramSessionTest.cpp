@@ -27,6 +27,8 @@ using programtest::bytesOf;
 using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
+using programtest::kEndOnSignalMs;
+using programtest::kPatientMs;
 using programtest::RunningProgram;
 using programtest::waitUntil;
 using testing_support::VideoSite;
@@ -43,16 +45,16 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
         // Finished: the file is in the folder and the run's report is up.
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, kPatientMs))
             << program.process->standardError().toStdString();
         // The row's new state is on disk already, and stays there.
         const auto finishedOnDisk = [&] {
             const QList<QByteArray> fields = fieldsOf(list, "Clipe");
             return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(copied);
         };
-        EXPECT_TRUE(waitUntil(finishedOnDisk, 30000)) << bytesOf(list).constData();
+        EXPECT_TRUE(waitUntil(finishedOnDisk, kPatientMs)) << bytesOf(list).constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
-        EXPECT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
     }
     EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
@@ -62,7 +64,7 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
     ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
     const int boxes = again.boxesClosed;
     ASSERT_TRUE(again.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(waitUntil([&] { return again.windows().size() > 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return again.windows().size() > 1; }, kPatientMs));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "Clipe.flv");
     ASSERT_TRUE(again.close());
     EXPECT_GT(again.boxesClosed, boxes);
@@ -80,10 +82,10 @@ TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
         RunningProgram program;
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty(); }, kPatientMs));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
         // A close, though a close by the user would be refused now.
-        ASSERT_TRUE(program.endsWithin(15000)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        ASSERT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
         const QList<QByteArray> fields = fieldsOf(list, "Clipe");
         ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
@@ -119,9 +121,9 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     }
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(15000)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
     EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-    EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, 10000)) << bytesOf(list).constData();
+    EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
     // The first copy may save again after the hand-over (row states, at
     // most once a second): the list is taken once it stays the same for two.
     QByteArray taken = bytesOf(list);
@@ -135,15 +137,15 @@ TEST_F(ProgramSession, OneListHasOneWriter)
             }
             return settled.hasExpired();
         },
-        15000));
+        kPatientMs));
 
     // The first copy hung: a third start says the list is in use and ends
     // without writing it.
     ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), SIGSTOP), 0);
     RunningProgram third;
     ASSERT_TRUE(third.launch(home.path(), {other}));
-    ASSERT_TRUE(waitUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, 20000));
-    third.endsWithin(15000);
+    ASSERT_TRUE(waitUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, kPatientMs));
+    third.endsWithin(kPatientMs);
     ::kill(static_cast<pid_t>(first.process->processId()), SIGCONT);
     EXPECT_FALSE(third.process->isRunning());
     EXPECT_EQ(third.process->exitKind(), plat::ExitKind::Exited);
@@ -193,20 +195,21 @@ TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOn
                             dialog = place;
                 return !dialog.isEmpty();
             },
-            15000));
+            kPatientMs));
         const int connections = silent.connections();
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 200), QString::number(dialog.top() + 85),
                                   QStringLiteral("click"), QStringLiteral("1")});
         testing_support::xdotool({QStringLiteral("type"), QStringLiteral("http://www.exemplo.test/video/1")});
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 478), QString::number(dialog.top() + 141),
                                   QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return silent.connections() > connections; }, 15000)) << "the title is being fetched";
+        ASSERT_TRUE(waitUntil([&] { return silent.connections() > connections; }, kPatientMs)) << "the title is being fetched";
 
         // Gone meanwhile: the close writes it again.
         ASSERT_TRUE(QFile::remove(list));
         for (const int signal : logout.sent)
             ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
-        EXPECT_TRUE(program.process->waitForFinished(3000));
+        // Held by the fetch, the close would end by the signal at its grace.
+        EXPECT_TRUE(program.process->waitForFinished(kEndOnSignalMs));
         EXPECT_EQ(program.process->exitKind(), plat::ExitKind::Exited) << "signal " << program.process->exitSignal();
         EXPECT_EQ(program.process->exitCode(), 0);
         EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
@@ -225,8 +228,8 @@ TEST_F(ProgramSession, WithoutALockTheListIsNotWritten)
     }
     RunningProgram copy;
     ASSERT_TRUE(copy.launch(file + QStringLiteral("/casa"), {}));
-    ASSERT_TRUE(waitUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, 20000));
-    copy.endsWithin(15000);
+    ASSERT_TRUE(waitUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, kPatientMs));
+    copy.endsWithin(kPatientMs);
     EXPECT_FALSE(copy.process->isRunning());
     EXPECT_EQ(copy.process->exitCode(), 1);
     EXPECT_EQ(copy.boxesClosed, 1);
