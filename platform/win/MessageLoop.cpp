@@ -52,9 +52,15 @@ std::mutex g_backendMutex;
 std::shared_ptr<DisplayBackend> g_backend;
 DisplayBackend g_noDisplay;
 
+std::uint64_t g_loopRuns = 0;
+
 // The depth of the stack that runs now: a work's stack has its own.
 struct DepthGuard {
-    DepthGuard() { ++detail::loopDepth(); }
+    DepthGuard()
+    {
+        ++detail::loopDepth();
+        ++g_loopRuns;
+    }
     ~DepthGuard() { --detail::loopDepth(); }
 };
 
@@ -457,5 +463,7 @@ bool RunModalLoop(const ModalLoopOptions& options)
 }
 
 int MessageLoopDepth() { return detail::loopDepth(); }
+
+std::uint64_t MessageLoopRuns() { return g_loopRuns; }
 
 } // namespace plat

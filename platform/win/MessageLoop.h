@@ -6,6 +6,7 @@
 // posted messages), posted messages in the order they were posted, timers
 // that fell due, then WM_PAINT for windows with an update region.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/win/Types.h"
@@ -69,5 +70,10 @@ bool RunModalLoop(const ModalLoopOptions& options);
 
 // Nesting depth of DoEvents / RunModalLoop / GetMessage currently running.
 int MessageLoopDepth();
+
+// Times a loop began to run (DoEvents, RunModalLoop, GetMessage), on any
+// stack: read before a call and after it, it tells whether handlers may
+// have run in between.
+std::uint64_t MessageLoopRuns();
 
 } // namespace plat

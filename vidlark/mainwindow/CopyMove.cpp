@@ -106,7 +106,7 @@ private:
     // (else the user is told why).
     bool linhaEArquivoAinda()
     {
-        return m_core.LocalizarLinha(m_chave) >= 0 && !arquivoDaLinha(m_host, m_origem, m_pastaDaLinha, m_dono).isEmpty();
+        return RowByKey(m_core, m_chave).there() && !arquivoDaLinha(m_host, m_origem, m_pastaDaLinha, m_dono).isEmpty();
     }
 
     MainWindowCore& m_core;
@@ -150,11 +150,11 @@ bool CopiaMovida::arquivoDaLinhaSelecionada()
 {
     if (RecusadoDuranteCopia(m_core))
         return false;
-    IDownloadGrid& g = m_core.grid();
-    m_chave = g.RowData(g.Row());
-    const QString arquivo = g.CellText(g.Row(), coluna::Arquivo).trimmed();
-    m_pastaDaLinha = g.CellText(g.Row(), coluna::Pasta);
-    m_dono = DonoDaLinha(m_core, g.Row());
+    const RowByKey linha = RowByKey::selected(m_core);
+    m_chave = linha.key();
+    const QString arquivo = linha.text(coluna::Arquivo).trimmed();
+    m_pastaDaLinha = linha.text(coluna::Pasta);
+    m_dono = linha.owner();
     m_origem = arquivoDaLinha(m_host, arquivo, m_pastaDaLinha, m_dono);
     return !m_origem.isEmpty();
 }
@@ -271,8 +271,8 @@ bool CopiaMovida::fimDoMovimento()
     // The copy let the loop run: the row is found again by its key. The
     // record follows the file: the new one is the row's (the user's when
     // the row left the list meanwhile), the old path no more.
-    const int32_t linha = m_core.LocalizarLinha(m_chave);
-    if (linha >= 0)
+    const RowByKey linha(m_core, m_chave);
+    if (linha.there())
         FinishedFiles::record(m_destino, m_dono);
     // Another program may have saved a new version at the source's name,
     // or written to the file, while it was copied: that stays.
@@ -284,11 +284,9 @@ bool CopiaMovida::fimDoMovimento()
         m_mantida = QStringLiteral("</b>, mas o arquivo de origem <b>") + literal(m_origem) + QStringLiteral("</b> não pôde ser apagado.");
     }
     FinishedFiles::forget(m_origem);
-    if (linha >= 0) {
-        IDownloadGrid& g = m_core.grid();
-        g.setCellText(linha, coluna::Pasta, m_pasta);
-        g.setCellText(linha, coluna::Arquivo, m_destino);
-    }
+    // Each write lets the loop run: the row is found again for each.
+    linha.setText(coluna::Pasta, m_pasta);
+    linha.setText(coluna::Arquivo, m_destino);
     m_core.GravarEmBreve();
     m_core.CarregarInformacoesArquivo();
     return m_core.attached();

@@ -59,27 +59,28 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
 {
     const auto self = shared_from_this();
     IDownloadGrid& g = grid();
-    const int32_t chave = g.RowData(Linha);
     if (Linha < 0 || Linha >= g.ListCount())
         return;
-    // False when the window or the row went (the step then stops quietly).
-    auto reencontrar = [&]() { return rowStillThere(chave, Linha); };
-    // The same, the queue's state cleared when only the row went.
+    // From here the row is named by its key: every box, copy, conversion
+    // and grid write lets the loop run, and rows may leave or move.
+    const RowByKey linha(*this, g.RowData(Linha));
+    // True when the window or the row went (the step then stops quietly,
+    // the queue's state cleared when only the row went).
     auto linhaPerdida = [&]() {
-        if (reencontrar())
+        if (!gone() && linha.there())
             return false;
         if (!gone())
             LimparEstadoDownload();
         return true;
     };
     {
-        Finalizando hold(m_finishingKey, chave);
+        Finalizando hold(m_finishingKey, linha.key());
         host().FinalizarEdicao();
         if (linhaPerdida())
             return;
         const WorkFileSize baixado = tamanhoArquivoTrabalho(Arquivo);
         if (!baixado.existe || baixado.erro || baixado.tamanho == 0) {
-            const QString titulo = vellumark::VL::MarkupLiteral(g.CellText(Linha, coluna::Titulo));
+            const QString titulo = vellumark::VL::MarkupLiteral(linha.text(coluna::Titulo));
             QString balao, caixa;
             if (download().Tamanho() == 0) {
                 balao = QStringLiteral("O servidor não retornou um link válido para o download do arquivo: ") + titulo + kCrLf + kCrLf
@@ -100,36 +101,39 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 host().MsgBox(caixa, caixas::Erro, 15000);
             if (linhaPerdida())
                 return;
-            MarcarFalha(Linha);
-        } else if (const QString pasta = g.CellText(Linha, coluna::Pasta); const int erro = ErroPastaDestino(pasta)) {
+            linha.markFailed();
+        } else if (const QString pasta = linha.text(coluna::Pasta); const int erro = ErroPastaDestino(pasta)) {
             // The folder's own cause, before a copy or a conversion would
             // give another (no room, the work file's name).
             host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + TextoPastaDestino(pasta, erro), caixas::Erro);
             if (linhaPerdida())
                 return;
-            MarcarFalha(Linha);
-            g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
+            linha.markFailed();
+            linha.setText(coluna::Status, QStringLiteral("0%"));
         } else {
             // The file is named after the title; one no file can be named
             // after gives way to the program's own, which the row shows.
-            const QString titulo = TituloDaLinha(g.CellText(Linha, coluna::Titulo));
-            if (titulo != g.CellText(Linha, coluna::Titulo))
-                g.setCellText(Linha, coluna::Titulo, titulo);
-            const bool copiar = g.CellText(Linha, coluna::Formato).toUpper() == kNaoConverter.toUpper();
-            if (copiar) {
+            const QString titulo = TituloDaLinha(linha.text(coluna::Titulo));
+            if (titulo != linha.text(coluna::Titulo)) {
+                linha.setText(coluna::Titulo, titulo);
+                if (linhaPerdida())
+                    return;
+            }
+            const QString formato = linha.text(coluna::Formato);
+            if (formato.toUpper() == kNaoConverter.toUpper()) {
                 bool falhou = false;
-                const QString destino = copiarParaPasta(Linha, chave, Arquivo, falhou);
+                const QString destino = copiarParaPasta(linha, Arquivo, falhou);
                 if (gone())
                     return;
                 // A copy the session's end stopped leaves its row as it was,
                 // to be finished at the next start.
-                if (Linha >= 0 && !(falhou && plat::sessionEnding())) {
+                if (!(falhou && plat::sessionEnding())) {
                     if (falhou) {
-                        MarcarFalha(Linha);
-                        g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
+                        linha.markFailed();
+                        linha.setText(coluna::Status, QStringLiteral("0%"));
                     } else {
-                        MarcarConcluida(Linha);
-                        g.setCellText(Linha, coluna::Arquivo, destino);
+                        linha.markFinished();
+                        linha.setText(coluna::Arquivo, destino);
                     }
                 }
             } else {
@@ -143,7 +147,7 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                 if (!saida.isEmpty()) {
                     conv.setDiretorioFFMPEG(m_ports.programFolder + QStringLiteral("/Bin"));
                     conv.setArquivoConfiguracao(m_ports.programFolder + QStringLiteral("/Config/mwrapper.xml"));
-                    conv.setFormato(g.CellText(Linha, coluna::Formato));
+                    conv.setFormato(formato);
                     conv.setArquivoEntrada(Arquivo);
                     conv.setArquivoSaida(saida);
                     ++m_conversoes;
@@ -151,23 +155,26 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                     if (gone())
                         return;
                 }
-                if (reencontrar()) {
+                if (linha.there()) {
                     if (!convertido) {
-                        MarcarFalha(Linha);
-                        g.setCellText(Linha, coluna::Status, QStringLiteral("0%"));
+                        linha.markFailed();
+                        linha.setText(coluna::Status, QStringLiteral("0%"));
                         const QString erro = conv.UltimaMensagemErro();
                         if (!erro.isEmpty())
                             host().MsgBox(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + erro, caixas::Aviso, 0, kTituloAplicacao.toString());
                         if (gone())
                             return;
                     } else {
-                        MarcarConcluida(Linha);
-                        g.setCellText(Linha, coluna::Arquivo, conv.ArquivoConvertido());
-                        FinishedFiles::record(conv.ArquivoConvertido(), DonoDaLinha(*this, Linha, true));
+                        // The file is the row's before the row shows it;
+                        // a row that leaves meanwhile leaves it to the user.
+                        const QString feito = conv.ArquivoConvertido();
+                        FinishedFiles::record(feito, linha.owner(true));
+                        linha.markFinished();
+                        linha.setText(coluna::Arquivo, feito);
                         // "Keep a copy of the original": the download goes beside the converted file too.
-                        if (g.CellText(Linha, coluna::Copia) == QLatin1String("S")) {
+                        if (linha.text(coluna::Copia) == QLatin1String("S")) {
                             bool falhou = false;
-                            copiarParaPasta(Linha, chave, Arquivo, falhou);
+                            copiarParaPasta(linha, Arquivo, falhou);
                             if (gone())
                                 return;
                         }
@@ -181,24 +188,21 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
         LimparEstadoDownload();
 }
 
-QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou)
+QString MainWindowCore::copiarParaPasta(const RowByKey& linha, const QString& arquivo, bool& falhou)
 {
-    IDownloadGrid& g = grid();
     falhou = true;
-    const QString pasta = g.CellText(linha, coluna::Pasta);
+    const QString pasta = linha.text(coluna::Pasta);
     const WorkFileSize baixado = tamanhoArquivoTrabalho(arquivo);
     if (copier().EspacoLivre(pasta) < static_cast<double>(baixado.tamanho)) {
         host().MsgBox(QStringLiteral("<b>Atenção</b>: Não há espaço suficiente em <b>") + vellumark::VL::MarkupLiteral(pasta)
                           + QStringLiteral("</b> para copiar o arquivo."),
                       caixas::Erro);
-        if (!gone())
-            linha = LocalizarLinha(chave);
         return QString();
     }
     vellumark::IProgressBar* barra = host().Barra(BarraProgresso::CopiaMovida);
     host().MostrarBarra(BarraProgresso::CopiaMovida, true);
     host().TaskbarEstado(8);
-    QString destino = caminhoNaPasta(pasta, g.CellText(linha, coluna::Titulo) + QLatin1Char('.') + copier().ExtensaoArquivo(arquivo));
+    QString destino = caminhoNaPasta(pasta, linha.text(coluna::Titulo) + QLatin1Char('.') + copier().ExtensaoArquivo(arquivo));
     if (!destino.isEmpty())
         destino = NomeArquivoUnico(destino);
     bool copiou = false;
@@ -213,11 +217,10 @@ QString MainWindowCore::copiarParaPasta(int32_t& linha, int32_t chave, const QSt
     if (vellumark::IProgressBar* bar = host().Barra(BarraProgresso::CopiaMovida))
         bar->setValue(0);
     host().MostrarBarra(BarraProgresso::CopiaMovida, false);
-    // The copy let the loop run: the row is found again by its key. Its file
-    // is recorded as its own (the user's when the row left the list meanwhile).
-    linha = LocalizarLinha(chave);
-    if (copiou && linha >= 0)
-        FinishedFiles::record(destino, DonoDaLinha(*this, linha, true));
+    // The copy let the loop run: its file is recorded as the row's own while
+    // the row is still there (the user's when it left the list meanwhile).
+    if (copiou)
+        FinishedFiles::record(destino, linha.owner(true));
     falhou = !copiou;
     return copiou ? destino : QString();
 }

@@ -30,9 +30,9 @@ int32_t FlexDownloadGrid::RowData(int32_t row) const
     return inside(row) ? m_grid->RowData(row) : 0;
 }
 
-int32_t FlexDownloadGrid::AddItem(const QString& cells)
+int32_t FlexDownloadGrid::AddItem(const QString& cells, int32_t key)
 {
-    return m_grid ? m_grid->AddItem(cells) : -1;
+    return m_grid ? m_grid->AddItem(cells, -1, false, false, false, true, key) : -1;
 }
 
 void FlexDownloadGrid::RemoveRow(int32_t row)
@@ -94,12 +94,6 @@ void FlexDownloadGrid::setRowTag(int32_t row, const QString& tag)
 {
     if (inside(row))
         m_grid->setRowTag(row, tag);
-}
-
-void FlexDownloadGrid::setRowData(int32_t row, int32_t data)
-{
-    if (inside(row))
-        m_grid->setRowData(row, data);
 }
 
 bool FlexDownloadGrid::RowChecked(int32_t row) const

@@ -21,8 +21,10 @@ namespace vidlark {
 
 class IDownloadGrid : public vellumark::IFlexGrid {
 public:
-    // Appends a row whose cells take the TAB-separated texts; its index.
-    virtual int32_t AddItem(const QString& cells) = 0;
+    // Appends a row whose cells take the TAB-separated texts, with its key
+    // (its row data) from the start; its index, good until the loop runs,
+    // which the add itself may let run.
+    virtual int32_t AddItem(const QString& cells, int32_t key) = 0;
     virtual void RemoveRow(int32_t row) = 0;
     // The rows of those indexes, in one pass (indexes outside are ignored).
     virtual void RemoveRows(const std::vector<int32_t>& rows) = 0;
@@ -39,7 +41,6 @@ public:
     virtual void setCellTag(int32_t row, int32_t column, const QString& tag) = 0;
     virtual QString RowTag(int32_t row) const = 0;
     virtual void setRowTag(int32_t row, const QString& tag) = 0;
-    virtual void setRowData(int32_t row, int32_t data) = 0;
     virtual bool RowChecked(int32_t row) const = 0;
     virtual bool CellFontStrikethrough(int32_t row, int32_t column) const = 0;
     virtual void setRowForeColor(int32_t row, int32_t color) = 0;
@@ -55,7 +56,8 @@ public:
     virtual void setColWidth(int32_t column, int32_t twips) = 0;
 };
 
-// Painting stays off for a change and comes back as it was.
+// Painting stays off for a change and comes back as it was (which repaints,
+// and so lets the loop run).
 class PinturaSuspensa {
 public:
     explicit PinturaSuspensa(IDownloadGrid& grid) : m_grid(grid), m_was(grid.Redraw()) { m_grid.setRedraw(false); }
@@ -81,7 +83,7 @@ public:
     QString CellText(int32_t row, int32_t column) const override;
     void setCellText(int32_t row, int32_t column, const QString& text) override;
     int32_t RowData(int32_t row) const override;
-    int32_t AddItem(const QString& cells) override;
+    int32_t AddItem(const QString& cells, int32_t key) override;
     void RemoveRow(int32_t row) override;
     void RemoveRows(const std::vector<int32_t>& rows) override;
     void Clear() override;
@@ -93,7 +95,6 @@ public:
     void setCellTag(int32_t row, int32_t column, const QString& tag) override;
     QString RowTag(int32_t row) const override;
     void setRowTag(int32_t row, const QString& tag) override;
-    void setRowData(int32_t row, int32_t data) override;
     bool RowChecked(int32_t row) const override;
     bool CellFontStrikethrough(int32_t row, int32_t column) const override;
     void setRowForeColor(int32_t row, int32_t color) override;

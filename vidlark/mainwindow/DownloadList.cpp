@@ -94,7 +94,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
     if (PastaRecusada(Local))
         return;
     IDownloadGrid& g = grid();
-    int32_t row = -1;
+    const RowByKey linha(*this, novaChave());
     {
         PinturaSuspensa pintura(g);
         LinhaDeDownload nova;
@@ -105,16 +105,9 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
         nova.pasta = Local;
         nova.copia = Copia;
         nova.codigo = Codigo;
-        nova.chave = novaChave();
-        row = nova.acrescentarNaGrade(g);
-        if (row < 0)
+        nova.chave = linha.key();
+        if (!nova.acrescentarNaLista(*this))
             return;
-        // Added at the end, it moved no row: the keys read stay good.
-        if (m_rowsByKeyCount == row && m_rowsByKeyOrder == g.RowOrderChanges()) {
-            m_rowsByKey.emplace(nova.chave, row);
-            ++m_rowsByKeyCount;
-        }
-        CentralizarCelulas(row);
     }
     if (m_lote == 0) {
         g.setRedraw(true);
@@ -123,7 +116,7 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
     if (gone())
         return;
     if (!EmCurso().algum(kMotores)) {
-        g.setRow(row);
+        linha.select();
         DownloadPendente = Iniciar;
     } else {
         DownloadPendente = false;
@@ -197,16 +190,16 @@ void MainWindowCore::RemoverUrl()
     if (gone() || answer != caixas::Sim)
         return;
     // The question let the loop run: the row may have moved, gone or started.
-    row = LocalizarLinha(chave);
-    if (row < 0)
+    const RowNow agora = LocalizarLinha(chave);
+    if (!agora.exists())
         return;
-    if (LinhaEmProcesso(row)) {
+    if (LinhaEmProcesso(agora.index())) {
         host().MsgBox(refused, caixas::Aviso);
         return;
     }
     // The files the row made stay, the user's from now on.
-    FinishedFiles::forgetRows(DonosDasLinhas(*this, {row}));
-    g.RemoveRow(row);
+    FinishedFiles::forgetRows(DonosDasLinhas(*this, {agora.index()}));
+    g.RemoveRow(agora.index());
     ListaAlterada = true;
     GravarEmBreve();
     CarregarInformacoesArquivo();
@@ -284,16 +277,27 @@ bool MainWindowCore::LinhaEmProcesso(int32_t Linha)
     LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
     if (Linha < 0)
         return false;
-    if (m_finishingKey != 0 && Linha == LocalizarLinha(m_finishingKey))
+    if (m_finishingKey != 0 && Linha == LocalizarLinha(m_finishingKey).index())
         return true;
-    return Linha == LinhaAtual && EmCurso().algum(kLinhaDaFilaEmProcesso);
+    return Linha == LinhaAtual.index() && EmCurso().algum(kLinhaDaFilaEmProcesso);
 }
 
-int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
+RowNow MainWindowCore::LocalizarLinha(int32_t Chave, const char* arquivo, int linha) const
+{
+    return RowNow::found(indiceDaChave(Chave), arquivo, linha);
+}
+
+int32_t MainWindowCore::indiceDaChave(int32_t Chave) const
 {
     const IDownloadGrid& g = grid();
     const int32_t rows = g.ListCount();
     const uint64_t ordem = g.RowOrderChanges();
+    // Rows added at the end moved no other: their keys join those read.
+    if (m_rowsByKeyOrder == ordem && m_rowsByKeyCount >= 0 && m_rowsByKeyCount < rows) {
+        for (int32_t row = m_rowsByKeyCount; row < rows; ++row)
+            m_rowsByKey.emplace(g.RowData(row), row);
+        m_rowsByKeyCount = rows;
+    }
     if (m_rowsByKeyCount == rows && m_rowsByKeyOrder == ordem) {
         const auto found = m_rowsByKey.find(Chave);
         if (found == m_rowsByKey.end())
@@ -310,39 +314,6 @@ int32_t MainWindowCore::LocalizarLinha(int32_t Chave) const
     m_rowsByKeyOrder = ordem;
     const auto found = m_rowsByKey.find(Chave);
     return found == m_rowsByKey.end() ? -1 : found->second;
-}
-
-void MainWindowCore::CentralizarCelulas(int32_t Linha)
-{
-    // A cell takes its column's look when it is made: most need nothing here.
-    IDownloadGrid& g = grid();
-    for (const int32_t col : {coluna::Titulo, coluna::Formato})
-        if (g.CellAlignment(Linha, col) != kAlinhamentoCentro)
-            g.setCellAlignment(Linha, col, kAlinhamentoCentro);
-}
-
-void MainWindowCore::MarcarFalha(int32_t Linha)
-{
-    IDownloadGrid& g = grid();
-    if (Linha < 0 || Linha >= g.ListCount())
-        return;
-    PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, colours::Red);
-    g.setRowFontStrikethrough(Linha, true);
-    g.setCellTag(Linha, coluna::Titulo, QString());
-    g.setCellText(Linha, coluna::Erro, QStringLiteral("S"));
-}
-
-void MainWindowCore::MarcarConcluida(int32_t Linha)
-{
-    IDownloadGrid& g = grid();
-    if (Linha < 0 || Linha >= g.ListCount())
-        return;
-    PinturaSuspensa pintura(g);
-    g.setRowForeColor(Linha, colours::Black);
-    g.setRowFontStrikethrough(Linha, false);
-    g.setCellText(Linha, coluna::Erro, QString());
-    g.setCellText(Linha, coluna::Status, QStringLiteral("100%"));
 }
 
 } // namespace vidlark

@@ -51,7 +51,7 @@ int32_t MainWindowCore::novaChave()
             m_chavesVoltaram = true;
         }
         ++m_ultimaChave;
-    } while (m_chavesVoltaram && LocalizarLinha(m_ultimaChave) >= 0);
+    } while (m_chavesVoltaram && LocalizarLinha(m_ultimaChave).exists());
     return m_ultimaChave;
 }
 

@@ -110,7 +110,7 @@ bool MainWindowCore::scanList()
             if (gone())
                 return false;
             // A row finished, failed or cancelled outlives the session.
-            if (const int32_t row = LocalizarLinha(antes.chave); row >= 0 && !mesmoEstadoSalvo(LinhaDeDownload::daGrade(g, row), antes)) {
+            if (const LinhaDeDownload depois = RowByKey(*this, antes.chave).value(); depois.chave != 0 && !mesmoEstadoSalvo(depois, antes)) {
                 GravarEmBreve();
                 if (gone())
                     return false;
@@ -126,12 +126,12 @@ bool MainWindowCore::scanList()
     return true;
 }
 
-bool MainWindowCore::rowStillThere(int32_t key, int32_t& row) const
+bool MainWindowCore::rowStillThere(int32_t key, RowNow& row) const
 {
     if (gone())
         return false;
     row = LocalizarLinha(key);
-    return row >= 0;
+    return row.exists();
 }
 
 void MainWindowCore::fimDaExecucao(bool relatar)
@@ -211,13 +211,15 @@ void MainWindowCore::DownFile_Erros(const QString& Mensagem, int32_t Codigo)
         return;
     const auto self = shared_from_this();
     m_erroNaLinha = true;
-    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
-    MarcarFalha(LinhaAtual);
+    const RowByKey linha(*this, ChaveLinhaAtual);
+    // The row's address before the mark, whose repaint lets the loop run.
+    const QString endereco = linha.address();
+    linha.markFailed();
     if (gone())
         return;
     QString texto;
     vellumark::VL vl;
-    if (!vl.VL_ValidarURL(grid().RowTag(LinhaAtual))) {
+    if (!vl.VL_ValidarURL(endereco)) {
         texto = Mensagem + kCrLf + QStringLiteral("A url que você informou não parece ser uma url válida.");
     } else {
         texto = QStringLiteral("<b>Atenção</b>: Se você não estiver conseguindo baixar vídeos de nenhum dos sites suportados pelo Vidlark, "
@@ -253,11 +255,10 @@ void MainWindowCore::DownFile_Progresso(int16_t Porcentagem, const QString& Mens
         AtualizarProgressoGeral();
         return;
     }
-    LinhaAtual = LocalizarLinha(ChaveLinhaAtual);
     host().setPonteiro(pointers::Default);
-    IDownloadGrid& g = grid();
-    if (LinhaAtual >= 0 && ValorStatus(g.CellText(LinhaAtual, coluna::Status)) != Porcentagem)
-        g.setCellText(LinhaAtual, coluna::Status, QString::number(Porcentagem) + QLatin1Char('%'));
+    const RowByKey linha(*this, ChaveLinhaAtual);
+    if (linha.there() && ValorStatus(linha.text(coluna::Status)) != Porcentagem)
+        linha.setText(coluna::Status, QString::number(Porcentagem) + QLatin1Char('%'));
     if (gone())
         return;
     if (!ArrastoEmProcesso) {
@@ -297,7 +298,7 @@ void MainWindowCore::LimparEstadoDownload()
 {
     const auto self = shared_from_this();
     ChaveLinhaAtual = 0;
-    LinhaAtual = -1;
+    LinhaAtual = RowNow();
     DownloadPendente = false;
     download().Cancelar();
     download().setTamanho(0);

@@ -48,7 +48,7 @@ DownloadTrip::Leg DownloadTrip::run()
 
 bool DownloadTrip::rowStillThere()
 {
-    return m_core.rowStillThere(m_key, m_core.LinhaAtual);
+    return m_core.rowStillThere(m_row.key(), m_core.LinhaAtual);
 }
 
 DownloadTrip::Leg DownloadTrip::goOn()
@@ -66,11 +66,11 @@ DownloadTrip::Leg DownloadTrip::fileError(const QString& path, int32_t number)
 // The row the run works on from now: its key, and its index wherever it is.
 DownloadTrip::Leg DownloadTrip::visit()
 {
-    m_key = m_core.grid().RowData(m_indice);
-    m_core.ChaveLinhaAtual = m_key;
+    m_row = RowByKey(m_core, m_core.grid().RowData(m_indice));
+    m_core.ChaveLinhaAtual = m_row.key();
     if (!rowStillThere())
         return Leg::NextRow;
-    m_url = m_core.grid().RowTag(m_core.LinhaAtual);
+    m_url = m_row.address();
     return Leg::NextStep;
 }
 
@@ -91,10 +91,8 @@ DownloadTrip::Leg DownloadTrip::workFile()
 // A finished row is done; a failed one waits for a restart from the list menu.
 DownloadTrip::Leg DownloadTrip::skipDone()
 {
-    const IDownloadGrid& g = m_core.grid();
-    const int32_t row = m_core.LinhaAtual;
-    const bool failed = g.CellText(row, coluna::Erro) == QLatin1String("S");
-    return failed || ValorStatus(g.CellText(row, coluna::Status)) == 100 ? Leg::NextRow : Leg::NextStep;
+    const bool failed = m_row.text(coluna::Erro) == QLatin1String("S");
+    return failed || ValorStatus(m_row.text(coluna::Status)) == 100 ? Leg::NextRow : Leg::NextStep;
 }
 
 // A cancel ends the run once the user confirms it (or nothing is left to do).
@@ -116,9 +114,8 @@ DownloadTrip::Leg DownloadTrip::cancelQuestion()
 // failed: the next run asks again.
 DownloadTrip::Leg DownloadTrip::destinationFolder()
 {
-    IDownloadGrid& g = m_core.grid();
     vellumark::VL vl;
-    const QString pasta = g.CellText(m_core.LinhaAtual, coluna::Pasta);
+    const QString pasta = m_row.text(coluna::Pasta);
     if (vl.VL_ArquivoExiste(pasta, true) || vl.VL_CriarDiretorio(pasta))
         return Leg::NextStep;
     QString escolhida = m_core.host().SelecionarPasta(kOutraPasta, CarregarPropriedade(ajustes::PastaDownloads));
@@ -130,18 +127,14 @@ DownloadTrip::Leg DownloadTrip::destinationFolder()
             return Leg::NextRow;
         escolhida.clear();
     }
-    const int32_t row = m_core.LinhaAtual;
     if (escolhida.isEmpty()) {
-        PinturaSuspensa pintura(g);
-        g.setRowForeColor(row, colours::Red);
-        g.setRowFontStrikethrough(row, true);
-        g.setCellTag(row, coluna::Titulo, QString());
+        m_row.strikeOut();
         return Leg::NextRow;
     }
     if (!escolhida.endsWith(QLatin1Char('/')))
         escolhida += QLatin1Char('/');
-    g.setCellText(row, coluna::Pasta, escolhida);
-    return Leg::NextStep;
+    m_row.setText(coluna::Pasta, escolhida);
+    return goOn();
 }
 
 // The media link, under the hourglass; a row without one is failed.
@@ -162,8 +155,7 @@ DownloadTrip::Leg DownloadTrip::link()
 
 bool DownloadTrip::findLink()
 {
-    IDownloadGrid& g = m_core.grid();
-    m_link = g.CellTag(m_core.LinhaAtual, coluna::Titulo);
+    m_link = m_row.link();
     if (!m_link.isEmpty()) {
         const bool answers = m_core.download().PegarTamanhoDownload(m_link, true) != 0;
         if (!rowStillThere())
@@ -172,25 +164,15 @@ bool DownloadTrip::findLink()
             return true;
     }
     m_link = m_core.LinkDownload(m_url);
-    if (!rowStillThere())
-        return false;
-    g.setCellTag(m_core.LinhaAtual, coluna::Titulo, m_link);
-    return true;
+    return m_row.setLink(m_link) && rowStillThere();
 }
 
 // The row at work: plain black, no failed mark, the grid's current row with
 // its media information shown.
 DownloadTrip::Leg DownloadTrip::showAtWork()
 {
-    IDownloadGrid& g = m_core.grid();
-    const int32_t row = m_core.LinhaAtual;
-    {
-        PinturaSuspensa pintura(g);
-        g.setRowForeColor(row, colours::Black);
-        g.setRowFontStrikethrough(row, false);
-        g.setCellText(row, coluna::Erro, QString());
-    }
-    g.setRow(row);
+    m_row.markAtWork();
+    m_row.select();
     m_core.CarregarInformacoesArquivo();
     return goOn();
 }
@@ -208,9 +190,8 @@ DownloadTrip::Leg DownloadTrip::earlierFile()
         return Leg::NextRow;
     if (!m_whole)
         return Leg::NextStep;
-    IDownloadGrid& g = m_core.grid();
-    if (QFileInfo(g.CellText(m_core.LinhaAtual, coluna::Arquivo)).isFile()) {
-        g.setCellText(m_core.LinhaAtual, coluna::Status, QStringLiteral("100%"));
+    if (QFileInfo(m_row.text(coluna::Arquivo)).isFile()) {
+        m_row.setText(coluna::Status, QStringLiteral("100%"));
         return Leg::NextRow;
     }
     m_core.download().setTamanho(earlier.tamanho);
@@ -244,7 +225,8 @@ DownloadTrip::Leg DownloadTrip::handOver()
         return fileError(m_file, downloaded.erro);
     IDownloadGrid& g = m_core.grid();
     g.setAllowColumnSort(false);
-    m_core.ProcessarDownloadConcluido(m_core.LinhaAtual, m_file);
+    if (rowStillThere())
+        m_core.ProcessarDownloadConcluido(m_core.LinhaAtual.index(), m_file);
     if (m_core.attached())
         g.setAllowColumnSort(true);
     return Leg::NextRow;

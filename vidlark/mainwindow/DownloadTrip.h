@@ -6,15 +6,19 @@
 // earlier run left, the transfer, and the hand-over to the finishing step.
 //
 // The plug-in, the engine, the message boxes and the folder picker let the
-// message loop run, so a command may remove or sort rows, or unload the
-// window, in the middle of a step. Each such call is followed by the one
-// check rowStillThere: the window still loaded and the row found again by
-// its key (LinhaAtual its index again). When either went the trip ends, and
-// the run, which looks at the window after every trip, stops or goes on.
+// message loop run, and so does every write to the grid, so a command may
+// remove or sort rows, or unload the window, in the middle of a step. The
+// trip names its row by its key (RowsByKey.h) from the first step on; each
+// call that let the loop run is followed by the one check rowStillThere:
+// the window still loaded and the row found again by its key (LinhaAtual
+// its index again). When either went the trip ends, and the run, which
+// looks at the window after every trip, stops or goes on.
 
 #include <cstdint>
 
 #include <QString>
+
+#include "vidlark/mainwindow/RowsByKey.h"
 
 namespace vidlark {
 
@@ -25,7 +29,7 @@ public:
     // Where the run goes after a step.
     enum class Leg { NextStep, NextRow, EndRun };
 
-    DownloadTrip(MainWindowCore& core, int32_t indice) : m_core(core), m_indice(indice) {}
+    DownloadTrip(MainWindowCore& core, int32_t indice) : m_core(core), m_indice(indice), m_row(core, 0) {}
     // The trip of the row at that index of the list: NextRow when the run
     // goes on with the next row (whatever became of this one), EndRun when
     // the run is over (the cancel confirmed, a file error).
@@ -59,7 +63,8 @@ private:
 
     MainWindowCore& m_core;
     const int32_t m_indice;
-    int32_t m_key = 0;
+    // The row, by its key from the first step on.
+    RowByKey m_row;
     QString m_url;
     QString m_file;
     QString m_link;

@@ -123,10 +123,8 @@ void MainWindowCommands::AlterarLocal(const QString& mensagemBaixado)
         return;
     if (!pasta.trimmed().endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
-    const int32_t linha = c->LocalizarLinha(chave);
-    if (linha < 0)
+    if (!RowByKey(*c, chave).setText(coluna::Pasta, pasta))
         return;
-    g.setCellText(linha, coluna::Pasta, pasta);
     c->GravarEmBreve();
     GridDownloads_SelectionChanged();
 }

@@ -40,7 +40,7 @@ vellumark::USComboBox* txtFormato(const FrmPrincipal& form)
 bool baixandoALinha(MainWindowCore& core, int32_t linha)
 {
     core.LinhaAtual = core.LocalizarLinha(core.ChaveLinhaAtual);
-    return core.download().Baixando() && linha >= 0 && linha == core.LinhaAtual;
+    return core.download().Baixando() && linha >= 0 && linha == core.LinhaAtual.index();
 }
 
 // An edit of the row is refused, with the reason, while a conversion runs

@@ -57,7 +57,7 @@ LinhaDeDownload LinhaDeDownload::daGrade(const IDownloadGrid& g, int32_t linha)
     return l;
 }
 
-int32_t LinhaDeDownload::acrescentarNaGrade(IDownloadGrid& g) const
+std::optional<RowByKey> LinhaDeDownload::acrescentarNaLista(MainWindowCore& core) const
 {
     const std::array<QString, coluna::Total> celulas = colunas(*this, NumeroStatusListaTb(status) + QLatin1Char('%'));
     // The row in one call, its texts joined by TABs (a long list comes in
@@ -71,18 +71,24 @@ int32_t LinhaDeDownload::acrescentarNaGrade(IDownloadGrid& g) const
             juntas += t;
         }
     }
-    const int32_t linha = g.AddItem(juntas);
-    if (linha < 0)
-        return -1;
+    // The key comes in with the row: the add lets the loop run, and the
+    // rest is written to the row found again by it.
+    IDownloadGrid& g = core.grid();
+    const int32_t indice = g.AddItem(juntas, chave);
+    if (indice < 0)
+        return std::nullopt;
+    const RowByKey linha(core, chave, indice);
     if (comTab)
         for (int32_t col = 0; col < coluna::Total; ++col)
-            g.setCellText(linha, col, celulas[static_cast<size_t>(col)]);
-    g.setRowTag(linha, endereco);
-    g.setRowData(linha, chave);
+            linha.setText(col, celulas[static_cast<size_t>(col)]);
+    linha.write([this](IDownloadGrid& grade, int32_t i) { grade.setRowTag(i, endereco); });
     if (!link.isEmpty())
-        g.setCellTag(linha, coluna::Titulo, link);
+        linha.setLink(link);
     if (!identidade.isEmpty())
-        DefinirIdentidadeDaLinha(g, linha, identidade);
+        linha.write([this](IDownloadGrid& grade, int32_t i) { DefinirIdentidadeDaLinha(grade, i, identidade); });
+    linha.centre();
+    if (!linha.there())
+        return std::nullopt;
     return linha;
 }
 

@@ -7,13 +7,17 @@
 // column, a tag or a field lies is written here alone.
 
 #include <cstdint>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
 
+#include "vidlark/mainwindow/RowsByKey.h"
+
 namespace vidlark {
 
 class IDownloadGrid;
+class MainWindowCore;
 struct ListaTbLinha;
 
 struct LinhaDeDownload {
@@ -37,8 +41,10 @@ struct LinhaDeDownload {
 
     // The row at that index as it stands.
     static LinhaDeDownload daGrade(const IDownloadGrid& g, int32_t linha);
-    // Adds it at the end of the grid: its index, -1 when none was added.
-    int32_t acrescentarNaGrade(IDownloadGrid& g) const;
+    // Adds it at the end of the core's list, with its key, its title and
+    // format cells centred: the row by its key, none when it was not added
+    // (or it left the list while it came in).
+    std::optional<RowByKey> acrescentarNaLista(MainWindowCore& core) const;
 
     // A line of a list file as its fields hold it (the identity as it
     // stands: any text).

@@ -9,6 +9,7 @@
 #include "vidlark/core/FinishedFiles.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/mainwindow/CopyMove.h"
+#include "vidlark/mainwindow/LinhaDeDownload.h"
 #include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/RowIdentity.h"
@@ -88,38 +89,29 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
     }
     core.GravarEmBreve();
     // The queue's row is the current one; when it is gone, the first.
-    if (g.ListCount() > 0) {
-        const int32_t atual = core.LocalizarLinha(core.ChaveLinhaAtual);
-        g.setRow(atual >= 0 ? atual : 0);
-    }
+    if (g.ListCount() > 0 && !RowByKey(core, core.ChaveLinhaAtual).select())
+        g.setRow(0);
     core.ListaAlterada = true;
     core.CarregarInformacoesArquivo();
     if (core.attached())
         core.LinhaAtual = core.LocalizarLinha(core.ChaveLinhaAtual);
 }
 
-// The row back to waiting: status, error mark, colour and cached link.
-void reiniciarLinha(IDownloadGrid& g, int32_t linha)
-{
-    g.setCellText(linha, coluna::Status, QStringLiteral("0%"));
-    g.setCellText(linha, coluna::Erro, QString());
-    g.setRowForeColor(linha, colours::Black);
-    g.setRowFontStrikethrough(linha, false);
-    g.setCellTag(linha, coluna::Titulo, QString());
-}
-
 // The row's work file in the engine's folder, and its finished file when
 // the program's record says it made it (its record goes with it); column 5
 // keeps its text. Any other file there is left alone and joins `mantidos`.
-void apagarArquivosDaLinha(MainWindowCore& core, int32_t linha, QStringList& mantidos)
+// A row that left the list meanwhile has nothing deleted.
+void apagarArquivosDaLinha(MainWindowCore& core, const RowByKey& linha, QStringList& mantidos)
 {
-    IDownloadGrid& g = core.grid();
+    const LinhaDeDownload valor = linha.value();
+    if (valor.chave == 0)
+        return;
     const QString trabalho = core.ports().downloadFolder;
-    const QString temporario = core.ArquivoTemporario(g.RowTag(linha));
+    const QString temporario = core.ArquivoTemporario(valor.endereco);
     if (!trabalho.isEmpty() && ArquivoNaPasta(temporario, trabalho))
         ApagarArquivoExato(temporario);
-    const QString arquivo = g.CellText(linha, coluna::Arquivo).trimmed();
-    const QString proprio = ArquivoDaLinha(arquivo, g.CellText(linha, coluna::Pasta), DonoDaLinha(core, linha));
+    const QString arquivo = valor.arquivo.trimmed();
+    const QString proprio = ArquivoDaLinha(arquivo, valor.pasta, linha.owner());
     if (!proprio.isEmpty()) {
         if (ApagarArquivoExato(proprio))
             FinishedFiles::forget(proprio);
@@ -185,9 +177,13 @@ void ReiniciarTodosDownloads(MainWindowCore& core)
     QStringList mantidos;
     {
         PinturaSuspensa pintura(g);
-        const int32_t linhas = g.ListCount();
-        for (int32_t linha = 0; linha < linhas; ++linha) {
-            reiniciarLinha(g, linha);
+        // The rows as they are now, each found again by its key.
+        std::vector<RowByKey> linhas;
+        linhas.reserve(static_cast<size_t>(std::max(g.ListCount(), 0)));
+        for (int32_t linha = 0; linha < g.ListCount(); ++linha)
+            linhas.emplace_back(core, g.RowData(linha), linha);
+        for (const RowByKey& linha : linhas) {
+            linha.restart();
             apagarArquivosDaLinha(core, linha, mantidos);
         }
     }
@@ -207,12 +203,12 @@ void ReiniciarDownloadSelecionado(MainWindowCore& core)
     // The question let the loop run: the row asked about is found again by
     // its key (a list read in meanwhile selects its first row). One that
     // left the list, or became the queue's, keeps its files.
-    const int32_t linha = core.LocalizarLinha(chave);
-    if (linha < 0 || core.LinhaEmProcesso(linha))
+    const RowByKey linha(core, chave);
+    if (const RowNow agora = linha.now(); !agora.exists() || core.LinhaEmProcesso(agora.index()))
         return;
     {
         PinturaSuspensa pintura(g);
-        reiniciarLinha(g, linha);
+        linha.restart();
     }
     QStringList mantidos;
     apagarArquivosDaLinha(core, linha, mantidos);

@@ -182,13 +182,17 @@ bool ListImport::addRows()
         } else {
             LinhaDeDownload l = rowOfFile(std::move(line));
             l.chave = m_core.novaChave();
-            const int32_t row = l.acrescentarNaGrade(m_grid);
-            if (row < 0)
-                break;
+            // Kept from the add on: a save must not write it before the rest.
             m_core.m_chavesEmLeitura.insert(l.chave);
-            m_core.CentralizarCelulas(row);
+            const std::optional<RowByKey> added = l.acrescentarNaLista(m_core);
+            if (!added) {
+                if (m_core.gone())
+                    return false;
+                continue;
+            }
             if (m_limited) {
-                m_size += rowSize(row);
+                const RowNow row = added->now();
+                m_size += row.exists() ? rowSize(row.index()) : 0;
                 if (m_size > kMaiorListaTb) {
                     m_tooBig = true;
                     break;
@@ -244,15 +248,16 @@ bool ListImport::tellOutcome()
 }
 
 // Failed rows, the old ones too: red, struck through, without a link.
+// Found first, then marked by key: the marks let the loop run.
 bool ListImport::markFailedRows()
 {
     m_grid.setRedraw(false);
-    for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
-        if (m_grid.CellText(row, coluna::Erro) == QLatin1String("S")) {
-            m_grid.setRowForeColor(row, colours::Red);
-            m_grid.setRowFontStrikethrough(row, true);
-            m_grid.setCellTag(row, coluna::Titulo, QString());
-        }
+    std::vector<RowByKey> failed;
+    for (int32_t row = 0; row < m_grid.ListCount(); ++row)
+        if (m_grid.CellText(row, coluna::Erro) == QLatin1String("S"))
+            failed.emplace_back(m_core, m_grid.RowData(row), row);
+    for (const RowByKey& row : failed) {
+        row.strikeOut();
         if (!goOn())
             return false;
     }

@@ -71,11 +71,11 @@ bool selecionarLinhaDoMenu(MainWindowCore& core, int32_t chave)
     IDownloadGrid& g = core.grid();
     if (chave == 0)
         return chaveSelecionada(core) == 0;
-    const int32_t linha = core.LocalizarLinha(chave);
-    if (linha < 0)
+    const RowNow linha = core.LocalizarLinha(chave);
+    if (!linha.exists())
         return false;
-    if (g.Row() != linha) {
-        g.setRow(linha);
+    if (g.Row() != linha.index()) {
+        g.setRow(linha.index());
         core.CarregarInformacoesArquivo();
     }
     return core.attached() && g.Row() >= 0 && g.RowData(g.Row()) == chave;

@@ -16,9 +16,11 @@
 //
 // Everything runs on the user-interface thread, and the engines, the
 // plug-in, the message boxes and the grid let the message loop run: any
-// command may arrive in the middle of a run, and the window may go. Rows
-// are found again by their key after every such call; once detached (the
-// window unloaded) the core stops at its next check and touches nothing.
+// command may arrive in the middle of a run, and the window may go. A
+// row's index is good only until the next such call, every grid write
+// among them: rows are named by their key (RowsByKey.h) and found again
+// at each read and write; once detached (the window unloaded) the core
+// stops at its next check and touches nothing.
 // Callers hold the core in a shared_ptr, so a run keeps it alive.
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "vidlark/engines/IMotorConversao.h"
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/MainWindowPorts.h"
+#include "vidlark/mainwindow/RowsByKey.h"
 #include "vidlark/mainwindow/SalvamentoDaLista.h"
 #include "vidlark/mainwindow/TrabalhoEmCurso.h"
 
@@ -140,7 +143,9 @@ public:
 
     // ---- Queue state ----
     int32_t ChaveLinhaAtual = 0;
-    int32_t LinhaAtual = -1;
+    // The queue's row as last found (by ChaveLinhaAtual): good until the
+    // loop next runs.
+    RowNow LinhaAtual;
     bool DownloadPendente = false;
     bool DownloadCancelado = false;
     bool ListaAlterada = false;
@@ -201,14 +206,9 @@ public:
     // The row is the one the queue works on and it is downloading,
     // resolving, converting or being copied.
     bool LinhaEmProcesso(int32_t Linha);
-    // The row with that key; -1 when none has it.
-    int32_t LocalizarLinha(int32_t Chave) const;
-    // Centres the title and format cells of a new row.
-    void CentralizarCelulas(int32_t Linha);
-    // Marks the row failed: red, struck through, no cached link, "S".
-    void MarcarFalha(int32_t Linha);
-    // Marks the row finished: black, not struck through, no "S", "100%".
-    void MarcarConcluida(int32_t Linha);
+    // The row with that key as it stands now (none when no row has it):
+    // its index is good until the loop next runs.
+    RowNow LocalizarLinha(int32_t Chave, const char* arquivo = __builtin_FILE(), int linha = __builtin_LINE()) const;
 
     // ---- Queue ----
     void BaixarArquivos();
@@ -291,7 +291,9 @@ private:
     bool gone() const { return !*m_attached; }
     // After a call that let the loop run: false when the window went or no
     // row has that key any more; else `row` is the row's index again.
-    bool rowStillThere(int32_t key, int32_t& row) const;
+    bool rowStillThere(int32_t key, RowNow& row) const;
+    // The index of the row with that key now; -1 when none has it.
+    int32_t indiceDaChave(int32_t Chave) const;
     // Takes out again the rows an import added (their keys).
     void removerLinhasImportadas(const ChavesDeLinhas& chaves);
     // A read ended: what waited for it (AposLeitura) is posted to the loop.
@@ -299,7 +301,7 @@ private:
     // A key for a new row, one no row of the list holds.
     int32_t novaChave();
     // Copies the downloaded file next to the row's files; its path or empty.
-    QString copiarParaPasta(int32_t& linha, int32_t chave, const QString& arquivo, bool& falhou);
+    QString copiarParaPasta(const RowByKey& linha, const QString& arquivo, bool& falhou);
     // The box of a list file that could not be written, or was kept under
     // `guardada` first; while the session ends, a line on standard error.
     void avisarGravacao(const QString& caminho, int32_t erro, const QString& guardada);

@@ -85,7 +85,7 @@ TEST_F(List, CountsAndQueries)
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("100%"));
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("99 %"));
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("0%"));
-    core->MarcarFalha(2);
+    markFailed(2);
     core->AtualizaEstatisticas();
     EXPECT_EQ(host->totals.mid(0, 3), (QStringList{QStringLiteral("Total de downloads: 2"), QStringLiteral("1"), QStringLiteral("1")}));
     EXPECT_EQ(core->ErrosDownload(), 2);
@@ -101,16 +101,19 @@ TEST_F(List, RowsAreFoundByKeyAndNotFoundIsMinusOne)
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("a"));
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("b"));
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("c"));
+    // A list whose rows hold these keys from the start.
     flex->setRowData(0, 42);
     flex->setRowData(2, 42);
-    EXPECT_EQ(core->LocalizarLinha(42), 0) << "the first row of a key";
-    EXPECT_EQ(core->LocalizarLinha(0), -1);
-    EXPECT_EQ(core->LocalizarLinha(7), -1);
+    core->detach();
+    makeCore();
+    EXPECT_EQ(core->LocalizarLinha(42).index(), 0) << "the first row of a key";
+    EXPECT_EQ(core->LocalizarLinha(0).index(), -1);
+    EXPECT_EQ(core->LocalizarLinha(7).index(), -1);
     const int32_t key = flex->RowData(1);
     flex->Sort(0, 1); // descending: c, b, a, without telling the list
-    EXPECT_EQ(cell(core->LocalizarLinha(key), Titulo), QStringLiteral("b"));
+    EXPECT_EQ(cell(core->LocalizarLinha(key).index(), Titulo), QStringLiteral("b"));
     flex->RemoveRow(0);
-    EXPECT_EQ(core->LocalizarLinha(key), 0);
+    EXPECT_EQ(core->LocalizarLinha(key).index(), 0);
     // No row in process: the first row is not taken for it.
     download->baixando = true;
     EXPECT_FALSE(core->LinhaEmProcesso(0));
@@ -120,6 +123,37 @@ TEST_F(List, RowsAreFoundByKeyAndNotFoundIsMinusOne)
     EXPECT_FALSE(core->LinhaEmProcesso(0));
     core->Copiando = true;
     EXPECT_TRUE(core->LinhaEmProcesso(0)) << "a row being copied is in process";
+}
+
+// A write lets the loop run, and the row above may leave there: a row named
+// by its key is found again for each write, and an index held across the
+// write stops a debug build at its use, naming where it was found.
+TEST_F(List, AnIndexIsGoodOnlyUntilTheLoopRuns)
+{
+    addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("acima"));
+    addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("pedida"));
+    addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("abaixo"));
+    const int32_t key = flex->RowData(1);
+    const auto aboveLeavesInTheNextRun = [this] { plat::PostTask([this] { flex->RemoveRow(0); }); };
+
+    aboveLeavesInTheNextRun();
+    const vidlark::RowByKey row(*core, key);
+    row.setText(Status, QStringLiteral("10%"));
+    row.setText(Arquivo, QStringLiteral("/pedida.mp3"));
+    EXPECT_EQ(cell(0, Titulo), QStringLiteral("pedida"));
+    EXPECT_EQ(cell(0, Arquivo), QStringLiteral("/pedida.mp3"));
+    EXPECT_TRUE(cell(1, Arquivo).isEmpty()) << "the row below was written";
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            aboveLeavesInTheNextRun();
+            const vidlark::RowNow held = core->LocalizarLinha(key);
+            flex->setCellText(held.index(), Status, QStringLiteral("20%"));
+            flex->setCellText(held.index(), Arquivo, QStringLiteral("/outra.mp3"));
+        },
+        "used after the message loop ran since it was found: found at .*DownloadListTest.cpp");
+#endif
 }
 
 TEST_F(List, RemovingAsksAndRefuses)

@@ -245,7 +245,7 @@ const QueueCase kQueueCases[] = {
          q.flex->setCellTag(1, Titulo, kLinkB);
          q.download->sizes[kLinkB] = 200;
          q.addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Falhou"));
-         q.core->MarcarFalha(2);
+         q.markFailed(2);
          q.download->duringSize = [&q](const QString&) {
              if (q.flex->ListCount() == 3)
                  q.removeRow(0);

@@ -69,7 +69,7 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     // The row made its file: it has an identity, which the file keeps.
     const QString identity = vidlark::DonoDaLinha(*core, 1, true).identity;
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Falhou 😢"), QStringLiteral("[AVI] Avi Fullscreen 4:3"), QStringLiteral("37 %"));
-    core->MarcarFalha(2);
+    markFailed(2);
     const QString file = path("lista.Tb");
     core->ExportarTb(file);
 
@@ -524,7 +524,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Removida"));
     addRow(QStringLiteral("http://vimeo.com/3"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
     addRow(QStringLiteral("http://vimeo.com/4"), QStringLiteral("Falhou"));
-    core->MarcarFalha(3);
+    markFailed(3);
     clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
     ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; }, 30000)) << read(lista).constData();
     struct Change {
@@ -614,7 +614,7 @@ TEST_F(ListFile, WhileAListIsReadTheListWideCommandsWaitForIt)
     write(path("longa.Tb"), rowsAsWritten(kRows));
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Concluida"), QStringLiteral("Não Converter"), QStringLiteral("100%"));
     addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Falhou"));
-    core->MarcarFalha(1);
+    markFailed(1);
     int passes = 0;
     host->onDoEvents = [&] {
         if (++passes != 1)

@@ -358,6 +358,8 @@ public:
         return row;
     }
     QString cell(int32_t row, int32_t col) const { return flex->CellText(row, col); }
+    // The row marked failed, as the queue marks it.
+    void markFailed(int32_t row) const { vidlark::RowByKey(*core, flex->RowData(row)).markFailed(); }
     bool failed(int32_t row) const { return flex->CellFontStrikethrough(row, 0) && flex->CellForeColor(row, 0) == 255; }
 
     std::unique_ptr<plat::forms::Form> form;

@@ -137,7 +137,7 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
         // The status cell as the download's events left it.
         QStringList statuses;
         form.DownFile()->Progresso.connect([&](int16_t, const QString&) {
-            const int32_t row = form.core()->LocalizarLinha(form.core()->ChaveLinhaAtual);
+            const int32_t row = form.core()->LocalizarLinha(form.core()->ChaveLinhaAtual).index();
             const QString text = grid->CellText(row, Status);
             if (statuses.isEmpty() || statuses.last() != text)
                 statuses << text;

@@ -156,7 +156,7 @@ public:
     void choose()
     {
         const Command& c = GetParam().row->command;
-        const int32_t row = core->LocalizarLinha(selectedKey);
+        const int32_t row = core->LocalizarLinha(selectedKey).index();
         ASSERT_GE(row, 0);
         grid->setRow(row);
         offered = c.entry == 0 || vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), c.entry);
@@ -282,7 +282,7 @@ TEST_P(CommandsDuringWork, RunsIsRefusedOrIsGreyed)
 
     // Nothing of the work under way is lost: its row is there (unless the
     // command removed it from the list), and a finished one names its whole file.
-    const int32_t atWorkNow = core->LocalizarLinha(atWorkKey);
+    const int32_t atWorkNow = core->LocalizarLinha(atWorkKey).index();
     if (atWorkNow >= 0 && grid->CellText(atWorkNow, Status) == QStringLiteral("100%")) {
         const QString file = grid->CellText(atWorkNow, Arquivo);
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
@@ -290,7 +290,7 @@ TEST_P(CommandsDuringWork, RunsIsRefusedOrIsGreyed)
     // The selected row's file is where its row says, or where it was when
     // the row left the list; only its restart deletes it.
     if (!c.dropsFile || seen != Outcome::Runs) {
-        const int32_t selectedNow = core->LocalizarLinha(selectedKey);
+        const int32_t selectedNow = core->LocalizarLinha(selectedKey).index();
         const QString file = selectedNow >= 0 ? grid->CellText(selectedNow, Arquivo) : source;
         EXPECT_EQ(QFileInfo(file).size(), 4096) << file.toStdString();
     }

@@ -46,7 +46,7 @@ protected:
         aboveKey = addTitled("Acima", true);
         askedKey = addTitled("Pedida", GetParam().command->finished);
         otherKey = addTitled("Outra", true);
-        asked = core->LocalizarLinha(askedKey);
+        asked = core->LocalizarLinha(askedKey).index();
         askedFile = fileOf("Pedida");
         askedFolder = folderOf("Pedida");
         target = targetFolder();
@@ -78,7 +78,7 @@ public:
     // A row leaves the list as the list's commands take it out.
     void removeRow(int32_t key)
     {
-        const int32_t row = core->LocalizarLinha(key);
+        const int32_t row = core->LocalizarLinha(key).index();
         vidlark::FinishedFiles::forgetRows(vidlark::DonosDasLinhas(*core, {row}));
         core->grid().RemoveRow(row);
         removed << key;
@@ -99,7 +99,7 @@ public:
             break;
         case Change::RowLeft:
             removeRow(askedKey);
-            grid->setRow(core->LocalizarLinha(otherKey));
+            grid->setRow(core->LocalizarLinha(otherKey).index());
             break;
         }
     }
@@ -115,7 +115,7 @@ public:
     // The cell of the row asked about; empty once it left the list.
     QString askedCell(int32_t column) const
     {
-        const int32_t row = core->LocalizarLinha(askedKey);
+        const int32_t row = core->LocalizarLinha(askedKey).index();
         return row >= 0 ? grid->CellText(row, column) : QString();
     }
     // The command chosen as the user chooses it, the change under the step.

@@ -20,7 +20,7 @@ public:
             out << grid->CellText(r, Titulo);
         return out;
     }
-    void fail(int32_t row) { core->MarcarFalha(row); }
+    void fail(int32_t row) { vidlark::RowByKey(*core, grid->RowData(row)).markFailed(); }
 };
 
 TEST_F(ListCleanup, ClearFinishedKeepsTheRowInProcess)
@@ -50,7 +50,7 @@ TEST_F(ListCleanup, ClearFinishedKeepsTheRowInProcess)
     menu(4, QStringLiteral("Limpar downloads concluídos"));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Convertendo"), QStringLiteral("Sem número"), QStringLiteral("Metade")}));
     EXPECT_EQ(grid->Row(), 0) << "the queue's row is the current one";
-    EXPECT_EQ(core->LinhaAtual, 0);
+    EXPECT_EQ(core->LocalizarLinha(core->ChaveLinhaAtual).index(), 0);
     EXPECT_TRUE(core->ListaAlterada);
     EXPECT_TRUE(grid->Redraw());
     EXPECT_TRUE(QFileInfo::exists(kept)) << "the files of removed rows stay";
