@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/FrmHistoricoDownloads.h"
 
+#include <vector>
+
 #include "platform/data/SqliteConnection.h"
 #include "platform/runtime/Errors.h"
 #include "platform/shell/Folders.h"
@@ -247,20 +249,28 @@ void FrmHistoricoDownloads::criarPlaylist()
     const QString destino = local->Text();
     const vellumark::USCheckBox* copia = USCheck();
     const QString manterCopia = copia && copia->Value() == 1 ? QStringLiteral("S") : QStringLiteral("N");
+    // The rows checked now, read before any is added: each add writes to
+    // the main window's grid, which lets the loop run, and this grid may
+    // change there.
+    struct Marcada {
+        QString url, titulo;
+    };
+    std::vector<Marcada> marcadas;
     grid->setRedraw(false);
+    for (int32_t i = 0; i < grid->ListCount(); ++i) {
+        if (!grid->RowChecked(i))
+            continue;
+        marcadas.push_back({grid->CellText(i, Url), grid->CellText(i, Titulo)});
+        grid->setRowChecked(i, false);
+        grid->setRowBackColor(i, kCorReenviada);
+    }
+    grid->setRedraw(true);
     {
         // The list painted, counted and saved once for all the rows.
         const MainWindowCore::LinhasEmLote lote(*principal->core());
-        const int32_t linhas = grid->ListCount();
-        for (int32_t i = 0; i < linhas; ++i) {
-            if (!grid->RowChecked(i))
-                continue;
-            grid->setRowChecked(i, false);
-            grid->setRowBackColor(i, kCorReenviada);
-            principal->AddLink(grid->CellText(i, Url), grid->CellText(i, Titulo), formato, destino, manterCopia, QString(), false);
-        }
+        for (const Marcada& m : marcadas)
+            principal->AddLink(m.url, m.titulo, formato, destino, manterCopia, QString(), false);
     }
-    grid->setRedraw(true);
     CaixaMensagem(QStringLiteral("A playlist foi criada com sucesso."), caixas::Informacao, 5000);
 }
 
