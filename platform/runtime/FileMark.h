@@ -1,10 +1,12 @@
 #pragma once
 // What proves that a file is still the one it was: its device and inode
-// (the same file) with its size and modification time (nothing written to
-// it since). It is read from the name itself: a link is none, nor a folder,
-// nor another user's file. A result that may replace a file only when it is
-// still the one the user agreed to replace keeps the mark read when they
-// agreed, and compares.
+// (the same file) with its size, modification time and change time
+// (nothing written to it since: a program may put the modification time
+// back, as a tag editor keeping the file's time does, but the change time
+// moves with every write and nothing sets it back). It is read from the
+// name itself: a link is none, nor a folder, nor another user's file. A
+// result that may replace a file only when it is still the one the user
+// agreed to replace keeps the mark read when they agreed, and compares.
 
 #include <optional>
 
@@ -13,7 +15,7 @@
 namespace plat {
 
 struct FileMark {
-    qint64 device = 0, inode = 0, size = 0, modifiedNs = 0;
+    qint64 device = 0, inode = 0, size = 0, modifiedNs = 0, changedNs = 0;
     bool operator==(const FileMark&) const = default;
     // The same file, whatever was written to it since.
     bool sameFile(const FileMark& other) const { return device == other.device && inode == other.inode; }

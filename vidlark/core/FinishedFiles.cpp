@@ -19,16 +19,37 @@ int g_mostRecords = FinishedFiles::kMostRecords;
 // A row identity: 64 random bits in hexadecimal.
 constexpr qsizetype kIdentityLength = 16;
 
-FileMark markIn(const plat::data::Recordset& set, int first)
+// The columns a record's mark is read from, in this order.
+const QString kMarkColumnNames = QStringLiteral("Device, Inode, Size, ModifiedNs, ChangedNs");
+constexpr int kMarkColumns = 5;
+
+// A record's mark, and whether it holds the change time (one kept before
+// records held it does not).
+struct RecordedMark {
+    FileMark mark;
+    bool changeTime = false;
+};
+
+RecordedMark markIn(const plat::data::Recordset& set, int first)
 {
-    return {set.value(first).toLongLong(), set.value(first + 1).toLongLong(), set.value(first + 2).toLongLong(),
-            set.value(first + 3).toLongLong()};
+    const QVariant changed = set.value(first + 4);
+    return {{set.value(first).toLongLong(), set.value(first + 1).toLongLong(), set.value(first + 2).toLongLong(),
+             set.value(first + 3).toLongLong(), changed.isNull() ? 0 : changed.toLongLong()},
+            !changed.isNull()};
 }
 
-bool matches(const QString& path, const FileMark& recorded)
+bool matches(const FileMark& now, const RecordedMark& recorded)
+{
+    FileMark compared = now;
+    if (!recorded.changeTime)
+        compared.changedNs = 0;
+    return compared == recorded.mark;
+}
+
+bool matches(const QString& path, const RecordedMark& recorded)
 {
     const std::optional<FileMark> now = markOf(path);
-    return now && *now == recorded;
+    return now && matches(*now, recorded);
 }
 
 qint64 countRecords(plat::data::SqliteConnection& db)
@@ -55,7 +76,7 @@ void prune(plat::data::SqliteConnection& db)
     const qint64 most = g_mostRecords;
     if (countRecords(db) <= most)
         return;
-    auto all = db.execute(QStringLiteral("SELECT Id, Path, Device, Inode, Size, ModifiedNs FROM RowFiles ORDER BY Id"));
+    auto all = db.execute(QStringLiteral("SELECT Id, Path, %1 FROM RowFiles ORDER BY Id").arg(kMarkColumnNames));
     if (!all)
         return;
     plat::data::Recordset& set = *all.value();
@@ -82,10 +103,11 @@ bool FinishedFiles::record(const QString& path, const FileOwner& owner)
         if (!db)
             return false;
         // A later file at the same path replaces the record, as the newest.
-        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, "
-                                                             "Address, RowId, List) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, owner.address, owner.identity,
-                                               owner.list}));
+        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, %1, Address, RowId, List) "
+                                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                                  .arg(kMarkColumnNames),
+                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, mark->changedNs, owner.address,
+                                               owner.identity, owner.list}));
         if (written)
             prune(*db);
         return written;
@@ -102,16 +124,16 @@ bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
         plat::data::SqliteConnection* db = now ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
-        auto found = db->execute(QStringLiteral("SELECT Device, Inode, Size, ModifiedNs, Address, RowId, List FROM RowFiles WHERE Path = ?"),
-                                 {at});
+        auto found = db->execute(QStringLiteral("SELECT %1, Address, RowId, List FROM RowFiles WHERE Path = ?").arg(kMarkColumnNames), {at});
         if (!found || found.value()->eof())
             return false;
         const plat::data::Recordset& set = *found.value();
-        if (markIn(set, 0) != *now) {
+        if (!matches(*now, markIn(set, 0))) {
             forget(at);
             return false;
         }
-        return FileOwner{set.value(4).toString(), set.value(5).toString(), set.value(6).toString()} == owner;
+        return FileOwner{set.value(kMarkColumns).toString(), set.value(kMarkColumns + 1).toString(), set.value(kMarkColumns + 2).toString()}
+               == owner;
     });
 }
 

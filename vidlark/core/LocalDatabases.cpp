@@ -86,7 +86,9 @@ const char* const kFinishedFilesTables[] = {
      // RowId: the row's identity (FileOwner::identity), under the name existing files have.
      "Address TEXT NOT NULL, RowId TEXT NOT NULL, "
      // The row's list (FileOwner::list): empty for the default list.
-     "List TEXT NOT NULL DEFAULT '')"),
+     "List TEXT NOT NULL DEFAULT '', "
+     // The file's change time; none in a record kept before it was.
+     "ChangedNs INTEGER)"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
     ("CREATE TABLE IF NOT EXISTS PartialFileMarks ("
      "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL, BornNs INTEGER NOT NULL)"),
@@ -98,11 +100,18 @@ const char* const kFinishedFilesTables[] = {
 // was taken to be of the default list, where nearly every row is, and
 // stays so (the column's default). Another list's row only shares its
 // identity and address in a copy of that list.
-void acrescentarListaDosArquivos(plat::data::SqliteConnection& db)
+// A record kept before records held the file's change time has none: it
+// is compared by the rest of its mark, as it was.
+void acrescentarColunasDosArquivos(plat::data::SqliteConnection& db)
 {
-    auto tem = db.execute(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('RowFiles') WHERE name = 'List'"));
-    if (tem && !tem.value()->eof() && tem.value()->value(0).toLongLong() == 0)
-        db.execute(QStringLiteral("ALTER TABLE RowFiles ADD COLUMN List TEXT NOT NULL DEFAULT ''"));
+    const auto acrescentar = [&db](const char* coluna, const char* definicao) {
+        auto tem = db.execute(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('RowFiles') WHERE name = ?"),
+                              {QString::fromLatin1(coluna)});
+        if (tem && !tem.value()->eof() && tem.value()->value(0).toLongLong() == 0)
+            db.execute(QStringLiteral("ALTER TABLE RowFiles ADD COLUMN %1 %2").arg(QLatin1String(coluna), QLatin1String(definicao)));
+    };
+    acrescentar("List", "TEXT NOT NULL DEFAULT ''");
+    acrescentar("ChangedNs", "INTEGER");
 }
 // Without it no file a list names is deleted, copied or moved.
 const ArquivoLocal kArquivosConcluidos{
@@ -233,7 +242,7 @@ plat::data::SqliteConnection* ConexaoArquivosConcluidos()
         finishedFiles() = plat::guard(std::unique_ptr<plat::data::SqliteConnection>(), [] {
             auto db = openDatabase(caminhoBancoArquivos(), kFinishedFilesTables, kArquivosConcluidos);
             if (db)
-                acrescentarListaDosArquivos(*db);
+                acrescentarColunasDosArquivos(*db);
             return db;
         });
     }

@@ -233,12 +233,18 @@ bool CopiaMovida::copia()
     vellumark::IProgressBar* barra = m_host.Barra(BarraProgresso::CopiaMovida);
     m_host.MostrarBarra(BarraProgresso::CopiaMovida, true);
     m_host.TaskbarEstado(kPausado);
-    // The file as the copy begins: a move removes the source only while it
-    // is still this file.
+    // The file as the copy begins: the copy stands, and a move removes the
+    // source, only while it is still this file.
     m_copiado = markOf(m_origem);
     const bool copiou = CopiarContando(m_core, m_origem, m_destino, barra);
+    // A source written to while it was read gives a copy of old and new
+    // bytes: that copy, just made at a free name, goes again, and nothing
+    // is placed.
+    const bool mudou = copiou && (!m_copiado || markOf(m_origem) != m_copiado);
+    if (mudou)
+        ApagarArquivoExato(m_destino);
     // The copy took the next free name beside the file to replace.
-    if (copiou && m_substituir && m_destino != m_substituido && markOf(m_substituido) == m_substituir
+    if (copiou && !mudou && m_substituir && m_destino != m_substituido && markOf(m_substituido) == m_substituir
         && ::rename(QFile::encodeName(m_destino).constData(), QFile::encodeName(m_substituido).constData()) == 0)
         m_destino = m_substituido;
     if (!m_core.attached())
@@ -250,6 +256,13 @@ bool CopiaMovida::copia()
     if (!m_core.EmCurso().algum(kTrabalhoNasLinhas))
         m_host.TaskbarEstado(kSemProgresso);
     SalvarPropriedade(ajustes::PastaDownloads, m_pasta);
+    if (mudou) {
+        m_host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(m_origem)
+                          + (m_copiar ? QStringLiteral("</b> foi alterado durante a cópia e por isso não foi copiado.")
+                                      : QStringLiteral("</b> foi alterado durante a cópia e por isso não foi movido.")),
+                      caixas::Aviso);
+        return false;
+    }
     if (copiou)
         return true;
     // The copy removed its own partial file; whatever is at the name is

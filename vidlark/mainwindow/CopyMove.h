@@ -5,7 +5,9 @@
 // window's copy bar, and the report; a move points the row at the new
 // place once the copy is complete, and deletes the source only while it
 // is still the file that was copied (a version saved there meanwhile
-// stays, and the report says so). A copy never
+// stays, and the report says so). A source written to during the copy
+// leaves no copy placed, the row and the source as they were, and the
+// report says why. A copy never
 // replaces a file that took its name while it ran (it takes the next free
 // name), and a failed one removes only its own partial file. The folder
 // picked becomes the download folder (setting 4), whatever the outcome.

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <QDir>
@@ -71,6 +73,19 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
          },
          recorded, false, true},
         {"written anew", [this] { writeInHome(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
+        // As a tag editor that keeps the file's time does.
+        {"rewritten in place, its size and time put back",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(QFile::encodeName(recorded).constData(), &before), 0);
+             QFile f(recorded);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("X");
+             f.close();
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(recorded).constData(), times, 0), 0);
+         },
+         recorded, false, true},
         // Made while the recorded one still exists: another inode, the rest alike.
         {"another file of the same bytes put in its place",
          [&] {

@@ -15,6 +15,7 @@
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mainwindow/EngineAdapters.h"
+#include "vidlark/mainwindow/ListFiles.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace commandstest {
@@ -75,11 +76,13 @@ TEST_F(CopyMove, CopyAndMoveToAnotherFolder)
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
 }
 
-// Another program saves a new version of the file at the source's name
-// while a move copies it (written anew, then renamed over it), or appends
-// to it: that stays at the source as the program left it, the row follows
-// the copy, and the box says the source was kept.
-TEST_F(CopyMove, AFileWrittenAtTheSourceDuringAMoveStays)
+// Another program writes the source while a copy or a move reads it: a new
+// version saved over it (written anew, then renamed over it), bytes
+// appended, or the file rewritten in place with its size and modification
+// time put back (as a tag editor keeping the file's time does). The copy
+// would hold old and new bytes: nothing is placed, the source stays as
+// that program left it, the row as it was, and the box says why.
+TEST_F(CopyMove, ASourceWrittenDuringTheCopyLeavesNothingPlaced)
 {
     const QByteArray whole(4096, 'm');
     struct Case {
@@ -87,6 +90,21 @@ TEST_F(CopyMove, AFileWrittenAtTheSourceDuringAMoveStays)
         std::function<void()> write;
         QByteArray left;
     };
+    const auto sameSizeAndTime = [&] {
+        const QFileInfo before(source);
+        const QDateTime modified = before.lastModified();
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        f.write("TAG");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_EQ(QFileInfo(source).lastModified(), modified);
+    };
+    QByteArray tagged = whole;
+    tagged.replace(100, 3, "TAG");
     const Case cases[] = {
         {"a new version saved over it",
          [&] {
@@ -101,26 +119,33 @@ TEST_F(CopyMove, AFileWrittenAtTheSourceDuringAMoveStays)
              f.write("mais");
          },
          whole + "mais"},
+        {"rewritten with its size and time put back", sameSizeAndTime, tagged},
     };
-    const QString moved = target + QStringLiteral("Clipe.mp3");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(moved);
-        grid->setCellText(row, Pasta, folder);
-        grid->setCellText(row, Arquivo, source);
-        finishedFile(row, source, whole);
-        plat::clearModalRequests();
-        copier->during = c.write;
-        plat::queueModalAnswer(plat::ModalAnswer::folder(target));
-        answer(1);
-        menu(row, QStringLiteral("Mover para pasta..."));
-        QFile left(source);
-        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
-        EXPECT_EQ(left.readAll(), c.left);
-        EXPECT_TRUE(QFileInfo::exists(moved));
-        EXPECT_EQ(grid->CellText(row, Arquivo), moved);
-        EXPECT_TRUE(shown(QStringLiteral("foi alterado durante a cópia e por isso não foi apagado"))) << boxes().join(u'\n').toStdString();
-        EXPECT_FALSE(shown(QStringLiteral("Arquivo movido para")));
+    const QString copy = target + QStringLiteral("Clipe.mp3");
+    for (const bool move : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + c.name);
+            QFile::remove(copy);
+            grid->setCellText(row, Pasta, folder);
+            grid->setCellText(row, Arquivo, source);
+            finishedFile(row, source, whole);
+            plat::clearModalRequests();
+            copier->during = c.write;
+            plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+            answer(1);
+            menu(row, move ? QStringLiteral("Mover para pasta...") : QStringLiteral("Copiar para pasta..."));
+            QFile left(source);
+            ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+            EXPECT_EQ(left.readAll(), c.left);
+            EXPECT_FALSE(vidlark::NomeOcupado(copy)) << "a copy of old and new bytes was placed";
+            EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << "something left";
+            EXPECT_EQ(grid->CellText(row, Arquivo), source);
+            EXPECT_EQ(grid->CellText(row, Pasta), folder);
+            EXPECT_TRUE(shown(QStringLiteral("foi alterado durante a cópia e por isso não foi ")
+                              + (move ? QStringLiteral("movido") : QStringLiteral("copiado"))))
+                << boxes().join(u'\n').toStdString();
+            EXPECT_FALSE(shown(QStringLiteral("Arquivo movido para")) || shown(QStringLiteral("Arquivo copiado para")));
+        }
     }
     copier->during = nullptr;
 }
@@ -366,6 +391,9 @@ TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
          [&] {
              QFile::remove(source);
              QFile::rename(source + QStringLiteral(".x"), source);
+             // Renamed away and back, the file has changed (its change
+             // time): recorded again, as the program left it.
+             ASSERT_TRUE(vidlark::FinishedFiles::record(source, vidlark::DonoDaLinha(*core, row)));
          },
          QString(), "não foi baixado pelo Vidlark para este item da lista"},
         {"a folder holding a TAB", [] {}, [] {}, tabbed, "contém uma tabulação ou uma quebra de linha"},
