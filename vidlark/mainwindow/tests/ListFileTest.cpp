@@ -128,9 +128,8 @@ TEST_F(ListFile, TableOfFiles)
         {"rules of the reader", row1 + row2, {QStringLiteral("Um"), QStringLiteral("Dois")}, 0,
          [](ListFile& t) {
              EXPECT_EQ(t.cell(1, Servidor), QStringLiteral("vimeo.com")) << "server 0: the address's host";
-             EXPECT_EQ(t.cell(1, Formato), QStringLiteral("[AVI] Avi Fullscreen 4:3")) << "unknown preset";
+             EXPECT_EQ(t.cell(1, Formato), QStringLiteral("MP9 sem preset")) << "a preset the presets file lacks stays as written";
              EXPECT_EQ(t.cell(0, Formato), QStringLiteral("Não Converter"));
-             EXPECT_EQ(t.converter->presetLookups, 1) << "'Não Converter' needs no lookup";
              EXPECT_TRUE(t.failed(1));
              EXPECT_TRUE(t.flex->CellTag(1, Titulo).isEmpty()) << "a failed row drops its link";
              EXPECT_EQ(t.cell(1, Status), QStringLiteral("0%"));
@@ -183,7 +182,6 @@ TEST_F(ListFile, TableOfFiles)
         SCOPED_TRACE(c.name);
         flex->Clear();
         host->boxes.clear();
-        converter->presetLookups = 0;
         const QString file = path("caso.Tb");
         QFile::remove(file + QStringLiteral(".bak"));
         write(file, c.bytes);
@@ -408,24 +406,26 @@ TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
     EXPECT_EQ(read(padrao), three);
     EXPECT_TRUE(host->boxes.empty());
 
-    // A damaged presets file fails while the rows come in; the error
+    // Something the loop runs while the rows come in fails; the error
     // handler saves the list open, as the program's does.
     std::vector<int32_t> saves;
     vidlark::setErrorHandler([&](const QString&, const QString&, int32_t, const QString&, int32_t) {
         saves.push_back(core->GravarAgora(core->CaminhoLista));
     });
-    converter->duringLookup = [] { vidlark::TratarErro(QStringLiteral("FFMPEG"), QStringLiteral("VerificaFormato()"), 5, QStringLiteral("danificado"), 0); };
+    core->FatiaLeituraMs = 0;
+    host->onDoEvents = [] { vidlark::TratarErro(QStringLiteral("FrmPrincipal"), QStringLiteral("Timer()"), 5, QStringLiteral("falhou"), 0); };
     vidlark::AbrirListaInicial(*core, QString());
+    host->onDoEvents = nullptr;
     EXPECT_EQ(flex->ListCount(), 3);
-    EXPECT_EQ(saves, std::vector<int32_t>(3, vidlark::MainWindowCore::kListaNaoGravada));
+    EXPECT_GE(saves.size(), 3u) << "one at least after each row";
+    EXPECT_EQ(saves, std::vector<int32_t>(saves.size(), vidlark::MainWindowCore::kListaNaoGravada));
     EXPECT_EQ(read(padrao), three);
     EXPECT_FALSE(core->ListaPorLer);
 
     // Read whole, the list is written again.
-    converter->duringLookup = nullptr;
+    flex->setCellText(0, Titulo, QStringLiteral("Dois"));
     core->ExportarTb(QString());
-    EXPECT_NE(read(padrao), three);
-    EXPECT_EQ(read(padrao).count("\r\n"), 3);
+    EXPECT_EQ(read(padrao), QByteArray(three).replace("\tUm\t[Audio]", "\tDois\t[Audio]"));
 }
 
 // A long list comes in while the message loop runs: a timer fires between
@@ -474,7 +474,7 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
             ++row;
         const QString n = QString::number(i);
         const QStringList want{QStringLiteral("Vídeo ") + n,
-                               i % 3 == 0 ? QStringLiteral("Não Converter") : i % 3 == 1 ? QStringLiteral("[Audio] MP3 192Kbps") : vidlark::kFormatoPadrao,
+                               i % 3 == 0 ? QStringLiteral("Não Converter") : i % 3 == 1 ? QStringLiteral("[Audio] MP3 192Kbps") : QStringLiteral("MP9 sem preset"),
                                QStringLiteral("v.tv"), QStringLiteral("0%"), QStringLiteral("/tmp/"), QString(),
                                i % 1000 == 0 ? QStringLiteral("S") : QString(), QStringLiteral("N"), QString(),
                                QStringLiteral("http://v.tv/") + n, i % 1000 == 0 ? QString() : QString::fromLatin1(link(i))};
@@ -686,8 +686,8 @@ TEST_F(ListFile, ReadsComeInOneAtATimeAndASaveTakesAReadWholeOrNotAtAll)
 }
 
 // The list file as written never passes what the reader reads: a file
-// whose rows would take the list past it as written (empty presets filled
-// in) adds none of them, and a list that grew past it since is not saved,
+// whose rows would take the list past it as written (a server of "0"
+// filled in with the address's host) adds none of them, and a list that grew past it since is not saved,
 // its file kept as it was.
 TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
 {
@@ -695,16 +695,16 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
     GTEST_SKIP() << "64 MB of rows twice: minutes under the sanitizer (the lighter tests run the same code)";
 #endif
     // Rows of long addresses, the file just under the cap.
-    auto longRows = [](const QByteArray& preset) {
+    auto longRows = [](const QByteArray& servidor) {
         QByteArray bytes;
         for (int i = 0; bytes.size() < vidlark::kMaiorListaTb - 1000; ++i) {
-            const QByteArray rest = "\tV\t" + preset + "\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+            const QByteArray rest = "\tV\tN\xC3\xA3o Converter\t" + servidor + "\t0\t/tmp/\t\t\tN\t\t\r\n";
             const qsizetype room = vidlark::kMaiorListaTb - 1000 - bytes.size() - rest.size() - 32;
-            bytes += "N\thttp://v.tv/" + QByteArray::number(i) + '/' + QByteArray(std::clamp<qsizetype>(room, 1, 60000), 'p') + rest;
+            bytes += "N\thttp://videos.v.tv/" + QByteArray::number(i) + '/' + QByteArray(std::clamp<qsizetype>(room, 1, 60000), 'p') + rest;
         }
         return bytes;
     };
-    write(path("sem-preset.Tb"), longRows(QByteArray()));
+    write(path("sem-servidor.Tb"), longRows("0"));
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
     int passes = 0;
     host->onDoEvents = [&] {
@@ -713,7 +713,7 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
             addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Durante"));
     };
     host->boxes.clear();
-    EXPECT_TRUE(core->ImportarTb(path("sem-preset.Tb")));
+    EXPECT_TRUE(core->ImportarTb(path("sem-servidor.Tb")));
     host->onDoEvents = nullptr;
     QStringList titles;
     for (int32_t row = 0; row < flex->ListCount(); ++row)
@@ -725,7 +725,7 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
     // The list open fits as written; rows added take it past the cap: what
     // is on disk stays a list the reader reads, and the user is told.
     core->GravarPendentesAgora();
-    const QByteArray fits = longRows(QByteArrayLiteral("N\xC3\xA3o Converter"));
+    const QByteArray fits = longRows("videos.v.tv");
     core->CaminhoLista = path("cheia.Tb");
     write(core->CaminhoLista, fits);
     flex->Clear();
