@@ -13,6 +13,11 @@ namespace vidlark {
 
 namespace {
 
+// The tag of the row's "Código tabela" cell marks a row whose line in the
+// list file is in Windows-1252; a row without it is written in UTF-8.
+constexpr int32_t kColunaCodificacao = coluna::Codigo;
+const QString kMarcaWindows1252 = QStringLiteral("windows-1252");
+
 // The columns' texts in their order, the status as `status` has it.
 std::array<QString, coluna::Total> colunas(const LinhaDeDownload& l, const QString& status)
 {
@@ -54,6 +59,8 @@ LinhaDeDownload LinhaDeDownload::daGrade(const IDownloadGrid& g, int32_t linha)
     l.codigo = g.CellText(linha, coluna::Codigo);
     l.link = g.CellTag(linha, coluna::Titulo);
     l.identidade = IdentidadeDaLinha(g, linha);
+    if (g.CellTag(linha, kColunaCodificacao) == kMarcaWindows1252)
+        l.codificacao = CodificacaoLinha::Windows1252;
     return l;
 }
 
@@ -83,6 +90,8 @@ int32_t LinhaDeDownload::acrescentarNaGrade(IDownloadGrid& g) const
         g.setCellTag(linha, coluna::Titulo, link);
     if (!identidade.isEmpty())
         DefinirIdentidadeDaLinha(g, linha, identidade);
+    if (codificacao == CodificacaoLinha::Windows1252)
+        g.setCellTag(linha, kColunaCodificacao, kMarcaWindows1252);
     return linha;
 }
 
@@ -103,6 +112,7 @@ LinhaDeDownload LinhaDeDownload::doArquivo(ListaTbLinha&& linha)
     l.codigo = tirarCampo(f, 10);
     l.link = std::move(linha.link).value_or(QString());
     l.identidade = std::move(linha.identidade);
+    l.codificacao = linha.codificacao;
     return l;
 }
 
@@ -116,7 +126,7 @@ void LinhaDeDownload::acrescentarAoArquivo(QByteArray& saida, QString& campos) c
         campos += QLatin1Char('\t');
         campos += t;
     }
-    AcrescentarLinhaListaTb(saida, campos, link, identidade);
+    AcrescentarLinhaListaTb(saida, campos, link, identidade, codificacao);
 }
 
 } // namespace vidlark

@@ -11,10 +11,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vidlark/mainwindow/ListaTb.h"
+
 namespace vidlark {
 
 class IDownloadGrid;
-struct ListaTbLinha;
 
 struct LinhaDeDownload {
     // The row's key (the grid's row data). The list file has none: a row
@@ -34,6 +35,9 @@ struct LinhaDeDownload {
     // identity (RowIdentity.h), field 12; empty when the row has none.
     QString link;
     QString identidade;
+    // The encoding of the row's line in the list file it came from: a row
+    // of an older list's line goes back in Windows-1252, as it came.
+    CodificacaoLinha codificacao = CodificacaoLinha::Utf8;
 
     // The row at that index as it stands.
     static LinhaDeDownload daGrade(const IDownloadGrid& g, int32_t linha);

@@ -5,6 +5,10 @@
 // the largest list the reader reads as the bound of what is written.
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -107,6 +111,108 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     // Written again, the same bytes but for the status without a file.
     core->ExportarTb(path("de-novo.Tb"));
     EXPECT_EQ(read(path("de-novo.Tb")), QByteArray(bytes).replace("\t37\t", "\t0\t"));
+}
+
+// Each line of a list is in its own encoding: a line that is UTF-8 reads
+// as UTF-8, another (an older list's, or one stray byte) as Windows-1252,
+// and a read followed by a save (a start and a close) gives every line
+// back byte for byte, whatever its neighbours are. A preset no presets file
+// names stays as written.
+TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
+{
+    using Campos = std::array<QByteArray, 12>;
+    // A line as the program writes it, its fields in UTF-8 unless changed.
+    auto linha = [](int n, const std::function<void(Campos&)>& mudar = {}) {
+        Campos c{"N", "http://vimeo.com/" + QByteArray::number(n), "V\xC3\xAD" "deo " + QByteArray::number(n), "N\xC3\xA3o Converter",
+                 "vimeo.com", "0", "/tmp/V\xC3\xAD" "deos/", "", "", "N", "", ""};
+        if (mudar)
+            mudar(c);
+        QByteArray out;
+        for (const QByteArray& f : c)
+            out += f + (&f == &c.back() ? "\r\n" : "\t");
+        return out;
+    };
+    const QByteArray antiga = linha(1, [](Campos& c) {
+        c[2] = "Can\xE7\xE3o 1"; c[3] = "N\xE3o Converter"; c[6] = "/tmp/V\xED" "deos/";
+    });
+    // What a row shows of a field of its line: its address, a column, its link.
+    auto campo = [this](int32_t row, int f) {
+        return f == 1 ? flex->RowTag(row) : f == 11 ? flex->CellTag(row, Titulo) : cell(row, f - 2);
+    };
+    auto lidaComoUtf8 = [&](int32_t row, int n) {
+        EXPECT_EQ(cell(row, Titulo), QStringLiteral("Vídeo %1").arg(n));
+        EXPECT_EQ(cell(row, Formato), QStringLiteral("Não Converter"));
+        EXPECT_EQ(cell(row, Pasta), QStringLiteral("/tmp/Vídeos/"));
+    };
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        std::function<void()> check;
+    };
+    std::vector<Case> cases = {
+        {"UTF-8 lines", linha(0) + linha(1), [&] {
+             lidaComoUtf8(0, 0);
+             lidaComoUtf8(1, 1);
+         }},
+        {"an older list, all Windows-1252", antiga + plat::toWindows1252(QString::fromUtf8(linha(2))),
+         [&] {
+             EXPECT_EQ(cell(0, Titulo), QStringLiteral("Canção 1"));
+             EXPECT_EQ(cell(0, Formato), QStringLiteral("Não Converter"));
+             EXPECT_EQ(cell(0, Pasta), QStringLiteral("/tmp/Vídeos/"));
+             lidaComoUtf8(1, 2);
+         }},
+        {"an older line among UTF-8 lines", linha(0) + antiga + linha(2),
+         [&] {
+             lidaComoUtf8(0, 0);
+             EXPECT_EQ(cell(1, Titulo), QStringLiteral("Canção 1"));
+             lidaComoUtf8(2, 2);
+         }},
+        {"presets no presets file names", linha(0, [](Campos& c) { c[3] = "MP9 sem preset"; }) + linha(1, [](Campos& c) { c[3] = "N\xC3\x83\xC2\xA3o Converter"; }),
+         [&] {
+             EXPECT_EQ(cell(0, Formato), QStringLiteral("MP9 sem preset"));
+             EXPECT_EQ(cell(1, Formato), QStringLiteral("NÃ£o Converter"));
+         }},
+    };
+    // One byte of Windows-1252 in one field of a line: that line is read in
+    // Windows-1252, its neighbours still in UTF-8. Fields 0, 5 and 12 are
+    // the program's own (a mark, a number, an identity).
+    for (const int f : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) {
+        const QByteArray bytes = linha(0) + linha(1, [f](Campos& c) {
+            c[2] = "Video 1";
+            c[3] = "[Audio] MP3 192Kbps";
+            c[6] = "/tmp/";
+            c[f] = f == 1 || f == 11 ? "http://m.test/caf\xE9" : f == 6 || f == 7 ? "/tmp/caf\xE9/" : "caf\xE9";
+        }) + linha(2);
+        cases.push_back({"a Windows-1252 byte in field " + std::to_string(f), bytes, [&, f] {
+                             lidaComoUtf8(0, 0);
+                             EXPECT_TRUE(campo(1, f).endsWith(QStringLiteral("café")) || campo(1, f).endsWith(QStringLiteral("café/")))
+                                 << campo(1, f).toStdString();
+                             lidaComoUtf8(2, 2);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        host->boxes.clear();
+        write(path("lista.Tb"), c.bytes);
+        ASSERT_TRUE(core->ImportarTb(path("lista.Tb")));
+        EXPECT_TRUE(host->boxes.empty()) << host->prompts().join(u'\n').toStdString();
+        c.check();
+        core->ExportarTb(path("de-volta.Tb"));
+        EXPECT_EQ(read(path("de-volta.Tb")), c.bytes);
+    }
+
+    // A row of an older line whose text changed: in Windows-1252 while the
+    // code page holds it, else in UTF-8; the other lines as they were.
+    flex->Clear();
+    write(path("lista.Tb"), linha(0) + antiga + linha(2));
+    ASSERT_TRUE(core->ImportarTb(path("lista.Tb")));
+    flex->setCellText(1, Titulo, QStringLiteral("Ação 1"));
+    core->ExportarTb(path("de-volta.Tb"));
+    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + QByteArray(antiga).replace("Can\xE7\xE3o", "A\xE7\xE3o") + linha(2));
+    flex->setCellText(1, Titulo, QStringLiteral("東京 1"));
+    core->ExportarTb(path("de-volta.Tb"));
+    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + plat::fromWindows1252(antiga).replace(QStringLiteral("Canção"), QStringLiteral("東京")).toUtf8() + linha(2));
 }
 
 TEST_F(ListFile, TableOfFiles)
