@@ -179,6 +179,12 @@ public:
     // message box or label so that it shows as written: a zero-width space
     // follows every "<", so no tag can form.
     static QString MarkupLiteral(const QString& Texto);
+    // A file name as this system keeps it (UTF-8 bytes on disk): True
+    // unless it holds a line feed, a carriage return or one of
+    // " * / : < > ? \ |, or is longer than 250 characters; a character of
+    // any script is allowed. VL_ValidarNomeArquivo adds the code page's
+    // rule for its own callers.
+    static bool NomeArquivoPermitido(const QString& Texto);
 
 private:
     static QString FormatCrcHex(uint32_t value);

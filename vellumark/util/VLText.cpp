@@ -102,11 +102,15 @@ QString VL::VL_RetornarNumeros(const QString& Texto)
 
 bool VL::VL_ValidarNomeArquivo(const QString& Texto)
 {
+    // Taken in the ANSI code page, a character the page lacks reads as "?",
+    // which no name may hold.
+    return plat::fitsWindows1252(Texto) && NomeArquivoPermitido(Texto);
+}
+
+bool VL::NomeArquivoPermitido(const QString& Texto)
+{
     for (QChar c : Texto) {
-        int code = plat::windows1252Byte(c.unicode());
-        if (code < 0)
-            code = '?';
-        switch (code) {
+        switch (c.unicode()) {
         case 10: case 13: case 34: case 42: case 47: case 58: case 60: case 62: case 63: case 92: case 124:
             return false;
         default:

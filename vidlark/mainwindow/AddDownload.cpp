@@ -51,23 +51,7 @@ void JanelaAdicionarFechada()
 
 bool TeclaProibidaNoTitulo(int16_t key)
 {
-    switch (key) {
-    case 9:
-    case 10:
-    case 13:
-    case 34:
-    case 42:
-    case 47:
-    case 58:
-    case 60:
-    case 62:
-    case 63:
-    case 92:
-    case 124:
-        return true;
-    default:
-        return false;
-    }
+    return key == 9 || !vellumark::VL::NomeArquivoPermitido(QString(QChar(static_cast<char16_t>(key))));
 }
 
 bool EnderecoDoSitePrincipal(const QString& endereco)
@@ -127,8 +111,9 @@ bool ConfirmarInclusao(const CamposAdicionar& campos, int32_t botao, IAddDialogV
         view.Dica(Campo::Titulo, QStringLiteral("Você ainda não deu um nome para o seu arquivo."), 2);
         return false;
     }
-    // A title that cleaning leaves empty ("-", ".", "..") names no file of its own.
-    if (!vl.VL_ValidarNomeArquivo(titulo) || RemoverCaracteresInvalidos(titulo).isEmpty()) {
+    // A title that cleaning leaves empty ("-", ".", "..") names no file of
+    // its own. A file name is UTF-8: any script goes.
+    if (!vellumark::VL::NomeArquivoPermitido(titulo) || RemoverCaracteresInvalidos(titulo).isEmpty()) {
         view.Dica(Campo::Titulo,
                   QStringLiteral("O nome informado possui caracteres inválidos. Por favor informe um nome alfa-numérico (Letras e/ou "
                                  "números)."),

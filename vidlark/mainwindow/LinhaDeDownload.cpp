@@ -13,6 +13,11 @@ namespace vidlark {
 
 namespace {
 
+// The tag of the row's "Código tabela" cell marks a row whose line in the
+// list file is in Windows-1252; a row without it is written in UTF-8.
+constexpr int32_t kColunaCodificacao = coluna::Codigo;
+const QString kMarcaWindows1252 = QStringLiteral("windows-1252");
+
 // The columns' texts in their order, the status as `status` has it.
 std::array<QString, coluna::Total> colunas(const LinhaDeDownload& l, const QString& status)
 {
@@ -54,6 +59,8 @@ LinhaDeDownload LinhaDeDownload::daGrade(const IDownloadGrid& g, int32_t linha)
     l.codigo = g.CellText(linha, coluna::Codigo);
     l.link = g.CellTag(linha, coluna::Titulo);
     l.identidade = IdentidadeDaLinha(g, linha);
+    if (g.CellTag(linha, kColunaCodificacao) == kMarcaWindows1252)
+        l.codificacao = CodificacaoLinha::Windows1252;
     return l;
 }
 
@@ -86,6 +93,8 @@ std::optional<RowByKey> LinhaDeDownload::acrescentarNaLista(MainWindowCore& core
         linha.setLink(link);
     if (!identidade.isEmpty())
         linha.write([this](IDownloadGrid& grade, int32_t i) { DefinirIdentidadeDaLinha(grade, i, identidade); });
+    if (codificacao == CodificacaoLinha::Windows1252)
+        linha.write([](IDownloadGrid& grade, int32_t i) { grade.setCellTag(i, kColunaCodificacao, kMarcaWindows1252); });
     linha.centre();
     if (!linha.there())
         return std::nullopt;
@@ -109,6 +118,7 @@ LinhaDeDownload LinhaDeDownload::doArquivo(ListaTbLinha&& linha)
     l.codigo = tirarCampo(f, 10);
     l.link = std::move(linha.link).value_or(QString());
     l.identidade = std::move(linha.identidade);
+    l.codificacao = linha.codificacao;
     return l;
 }
 
@@ -122,7 +132,7 @@ void LinhaDeDownload::acrescentarAoArquivo(QByteArray& saida, QString& campos) c
         campos += QLatin1Char('\t');
         campos += t;
     }
-    AcrescentarLinhaListaTb(saida, campos, link, identidade);
+    AcrescentarLinhaListaTb(saida, campos, link, identidade, codificacao);
 }
 
 } // namespace vidlark

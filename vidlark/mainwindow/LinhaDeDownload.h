@@ -12,13 +12,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/RowsByKey.h"
 
 namespace vidlark {
 
 class IDownloadGrid;
 class MainWindowCore;
-struct ListaTbLinha;
 
 struct LinhaDeDownload {
     // The row's key (the grid's row data). The list file has none: a row
@@ -38,6 +38,9 @@ struct LinhaDeDownload {
     // identity (RowIdentity.h), field 12; empty when the row has none.
     QString link;
     QString identidade;
+    // The encoding of the row's line in the list file it came from: a row
+    // of an older list's line goes back in Windows-1252, as it came.
+    CodificacaoLinha codificacao = CodificacaoLinha::Utf8;
 
     // The row at that index as it stands.
     static LinhaDeDownload daGrade(const IDownloadGrid& g, int32_t linha);

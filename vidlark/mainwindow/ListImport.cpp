@@ -21,11 +21,6 @@ namespace vidlark {
 
 namespace {
 
-// Long work on the interface thread goes in slices of this length:
-// between two, the message loop runs, so the window answers and a timer
-// fires.
-constexpr qint64 kFatiaLeituraMs = 25;
-
 // A folder from a list file, cleaned as a chosen one is: absolute, without
 // control characters, "." or ".." steps, ending in "/"; empty when it is not
 // one (the queue then asks for another).
@@ -84,7 +79,9 @@ bool ListImport::run()
 
 bool ListImport::sliceOver()
 {
-    if (m_slice.elapsed() < kFatiaLeituraMs)
+    // Long work on the interface thread goes in slices: between two, the
+    // message loop runs, so the window answers and a timer fires.
+    if (m_slice.elapsed() < m_core.FatiaLeituraMs)
         return false;
     m_core.host().DoEvents();
     m_slice.restart();
@@ -143,16 +140,8 @@ LinhaDeDownload ListImport::rowOfFile(ListaTbLinha&& line)
     // The status stands while its finished file is there.
     if (l.arquivo.trimmed().isEmpty() || !QFileInfo(l.arquivo).isFile())
         l.status = 0;
-    // A preset the presets file lacks falls back to the standard one.
-    if (l.formato != kNaoConverter) {
-        auto known = m_knownPresets.find(l.formato);
-        if (known == m_knownPresets.end()) {
-            const QString presets = m_core.ports().programFolder + QStringLiteral("/Config/mwrapper.xml");
-            known = m_knownPresets.emplace(l.formato, m_core.converter().VerificaFormato(l.formato, presets)).first;
-        }
-        if (!known->second)
-            l.formato = kFormatoPadrao;
-    }
+    // The preset stays as written, one the presets file lacks too: no other
+    // is put in its place behind the user's back.
     auto folder = m_folders.find(l.pasta);
     if (folder == m_folders.end())
         folder = m_folders.emplace(l.pasta, limparPasta(l.pasta)).first;

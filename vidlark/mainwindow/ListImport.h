@@ -5,11 +5,11 @@
 // meanwhile, the outcome told, the failed rows marked, the list shown, and
 // its totals counted.
 //
-// The message loop runs between slices of every phase, in the boxes and
-// while a preset is looked up, so any command may come in the middle of a
-// phase, and the window may go: after each such pass a phase looks at the
-// window, and the read ends once it went. Nothing here refuses a second
-// read or marks the list as being read: ImportarTb does, around it.
+// The message loop runs between slices of every phase and in the boxes,
+// so any command may come in the middle of a phase, and the window may go:
+// after each such pass a phase looks at the window, and the read ends once
+// it went. Nothing here refuses a second read or marks the list as being
+// read: ImportarTb does, around it.
 
 #include <cstdint>
 #include <map>
@@ -89,9 +89,7 @@ private:
     int32_t m_rowsBefore = 0;
     uint64_t m_orderBefore = 0;
     bool m_tooBig = false;
-    // The presets file is read once per preset name; rows share a few
-    // folders.
-    std::map<QString, bool> m_knownPresets;
+    // Rows share a few folders.
     std::map<QString, QString> m_folders;
     bool m_result = false;
 };

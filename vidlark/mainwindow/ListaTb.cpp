@@ -1,5 +1,6 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,14 +15,35 @@ constexpr qsizetype kCamposMinimos = 11;
 constexpr qsizetype kCamposComLink = 12;
 constexpr qsizetype kCamposLidos = 13;
 
-// One line's text in the file's encoding.
-QString decodificar(QByteArrayView linha, bool utf8)
+// One line's text in its own encoding.
+QString decodificar(QByteArrayView linha, CodificacaoLinha codificacao)
 {
-    if (utf8)
+    if (codificacao == CodificacaoLinha::Utf8)
         return QString::fromUtf8(linha);
     QString text(linha.size(), Qt::Uninitialized);
     plat::fromWindows1252(linha.data(), static_cast<size_t>(linha.size()), reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+// A line's bytes in the encoding asked, when they read back as the same
+// text; else in UTF-8.
+void codificar(QByteArray& saida, QStringView texto, CodificacaoLinha codificacao)
+{
+    if (codificacao == CodificacaoLinha::Windows1252) {
+        const auto* units = reinterpret_cast<const char16_t*>(texto.data());
+        const bool cabe = std::all_of(units, units + texto.size(), [](char16_t c) { return plat::windows1252Byte(c) >= 0; });
+        if (cabe) {
+            const qsizetype inicio = saida.size();
+            saida.resize(inicio + texto.size());
+            plat::toWindows1252(units, static_cast<size_t>(texto.size()), saida.data() + inicio);
+            // Bytes that are UTF-8 too would be read so: those of plain
+            // ASCII are the same text either way, others are not.
+            if (!QByteArrayView(saida).sliced(inicio).isValidUtf8())
+                return;
+            saida.truncate(inicio);
+        }
+    }
+    saida += texto.toUtf8();
 }
 
 // The line's first thirteen fields (more are ignored).
@@ -73,32 +95,6 @@ QString NumeroStatusListaTb(double valor)
         return QString::number(valor, 'f', 0);
     return valor == static_cast<double>(static_cast<int64_t>(valor)) ? QString::number(static_cast<int64_t>(valor)) : QString::number(valor);
 }
-
-void Utf8EmBlocos::alimentar(QByteArrayView bloco)
-{
-    if (!m_valido)
-        return;
-    deslizar(m_bytes, m_corte, bloco);
-    // Cut before the last byte that starts a sequence: a sequence takes at
-    // most four bytes, so four bytes that start none are no UTF-8 anyway.
-    const QByteArrayView junto(m_bytes);
-    qsizetype corte = junto.size();
-    for (qsizetype i = junto.size() - 1; i >= 0 && i >= junto.size() - 4; --i) {
-        if ((static_cast<uchar>(junto[i]) & 0xC0) != 0x80) {
-            corte = i;
-            break;
-        }
-    }
-    m_valido = junto.first(corte).isValidUtf8();
-    m_corte = corte;
-}
-
-bool Utf8EmBlocos::valido() const
-{
-    return m_valido && QByteArrayView(m_bytes).sliced(m_corte).isValidUtf8();
-}
-
-LinhasListaTb::LinhasListaTb(bool utf8) : m_utf8(utf8), m_maiorLinha(utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3) {}
 
 void LinhasListaTb::alimentar(QByteArrayView bloco)
 {
@@ -154,7 +150,7 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
         if (fim == bytes.size() && !m_fim) {
             // The line goes on in the next block; one already longer than
             // any row is passed over from here.
-            if (bruta.size() > m_maiorLinha) {
+            if (bruta.size() > kMaiorLinhaListaTb) {
                 m_pulando = true;
                 m_pulandoComTab = bruta.contains('\t');
                 m_inicio = fim;
@@ -166,17 +162,19 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
         m_inicio = depoisDaQuebra(fim);
         if (!bruta.contains('\t'))
             continue;
-        if (bruta.size() > m_maiorLinha) {
+        const CodificacaoLinha codificacao = bruta.isValidUtf8() ? CodificacaoLinha::Utf8 : CodificacaoLinha::Windows1252;
+        if (bruta.size() > (codificacao == CodificacaoLinha::Utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3)) {
             ++m_ignoradas;
             continue;
         }
-        QStringList f = campos(AparaBrancos(decodificar(bruta, m_utf8)));
+        QStringList f = campos(AparaBrancos(decodificar(bruta, codificacao)));
         if (f.size() < kCamposMinimos) {
             ++m_ignoradas;
             continue;
         }
         linha.link.reset();
         linha.identidade.clear();
+        linha.codificacao = codificacao;
         if (f.size() >= kCamposLidos)
             linha.identidade = f.takeLast();
         if (f.size() >= kCamposComLink)
@@ -188,9 +186,7 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
 
 ListaTbLeitura LerListaTb(const QByteArray& bytes)
 {
-    Utf8EmBlocos utf8;
-    utf8.alimentar(bytes);
-    LinhasListaTb linhas(utf8.valido());
+    LinhasListaTb linhas;
     linhas.alimentar(bytes);
     linhas.terminar();
     ListaTbLeitura leitura;
@@ -207,14 +203,14 @@ QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
     QString campos;
     for (const ListaTbLinha& linha : linhas) {
         campos = linha.campos.join(QLatin1Char('\t'));
-        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()), linha.identidade);
+        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()), linha.identidade, linha.codificacao);
     }
     if (linhas.empty())
         bytes = "\r\n";
     return bytes;
 }
 
-void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade)
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade, CodificacaoLinha codificacao)
 {
     qsizetype fim = campos.size();
     while (fim > 0 && campos[fim - 1] == QLatin1Char(' '))
@@ -230,7 +226,7 @@ void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView lin
         campos += identidade;
     }
     campos += QStringLiteral("\r\n");
-    saida += QStringView(campos).sliced(inicio).toUtf8();
+    codificar(saida, QStringView(campos).sliced(inicio), codificacao);
 }
 
 } // namespace vidlark

@@ -7,10 +7,13 @@
 // a reader that knows twelve fields ignores it, as it ignores any field
 // past the twelfth.
 //
-// Text is UTF-8 without a byte-order mark; a file whose bytes are not valid
-// UTF-8 is an older list, read as Windows-1252. A list without rows is one
-// CR LF. These are the file's bytes only; which field is which of a row's
-// is in LinhaDeDownload.h, and what a read makes of them in
+// Text is UTF-8 without a byte-order mark. The encoding is each line's
+// own: a line whose bytes are not valid UTF-8 comes from an older list and
+// is read as Windows-1252, and is written back so while its text fits that
+// code page, so that a list of both kinds of lines (an older list a newer
+// program added rows to) comes back byte for byte. A list without rows is
+// one CR LF. These are the file's bytes only; which field is which of a
+// row's is in LinhaDeDownload.h, and what a read makes of them in
 // DownloadListFile.cpp.
 
 #include <optional>
@@ -24,6 +27,9 @@
 
 namespace vidlark {
 
+// A line's encoding: UTF-8, or Windows-1252 (a line of an older list).
+enum class CodificacaoLinha { Utf8, Windows1252 };
+
 struct ListaTbLinha {
     // Fields 0 to 10 (at least eleven when read).
     QStringList campos;
@@ -32,6 +38,9 @@ struct ListaTbLinha {
     // Field 12, the row's identity, as it stands (it may be anything);
     // empty when the line has none.
     QString identidade;
+    // Windows-1252 when the line's bytes were no UTF-8; it is written so
+    // again while its text fits the code page.
+    CodificacaoLinha codificacao = CodificacaoLinha::Utf8;
 };
 
 struct ListaTbLeitura {
@@ -42,35 +51,19 @@ struct ListaTbLeitura {
 };
 
 // The longest line read, in bytes of UTF-8: two paths of the system's
-// longest, and addresses and titles far longer than any site gives. An
-// older list's line counts a third of that, as each of its bytes may take
-// three once the list is written again.
+// longest, and addresses and titles far longer than any site gives. A
+// line in Windows-1252 counts a third of that, as each of its bytes may
+// take three once its row is written in UTF-8.
 constexpr qsizetype kMaiorLinhaListaTb = 64 * 1024;
-
-// Whether a file's bytes are all UTF-8, told block after block as the file
-// is read (a sequence cut between two blocks is read whole).
-class Utf8EmBlocos {
-public:
-    void alimentar(QByteArrayView bloco);
-    // At the end of the file.
-    bool valido() const;
-
-private:
-    QByteArray m_bytes;    // the last block, after the start of a sequence it cut
-    qsizetype m_corte = 0; // where that sequence starts: the next block ends it
-    bool m_valido = true;
-};
 
 // The rows of a file's lines, its bytes fed a block at a time as the file
 // is read: a row comes out as soon as its line is whole, and a line longer
 // than any row is passed over as it comes, so neither a file's bytes nor
 // its rows are ever held whole. Lines without a TAB (blank lines) are no
-// rows; fields past the thirteenth are ignored. Each line is decoded alone.
+// rows; fields past the thirteenth are ignored. Each line is decoded alone,
+// in its own encoding.
 class LinhasListaTb {
 public:
-    // `utf8`: the text of the file is UTF-8 (Utf8EmBlocos said so over the
-    // whole file); else it is an older list in Windows-1252.
-    explicit LinhasListaTb(bool utf8);
     // The next bytes of the file, after the rows of the earlier ones were taken.
     void alimentar(QByteArrayView bloco);
     // No bytes follow: a last line without its line break is whole.
@@ -81,8 +74,6 @@ public:
     int ignoradas() const { return m_ignoradas; }
 
 private:
-    bool m_utf8;
-    qsizetype m_maiorLinha;
     QByteArray m_bytes;     // the bytes fed from the line being read on
     qsizetype m_inicio = 0; // where that line starts in them
     bool m_primeiroBloco = true;
@@ -103,8 +94,11 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes);
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
 // One such line appended to `saida`: `campos` holds fields 0 to 10 joined
 // by TABs (its blanks are trimmed here, in place); `identidade` empty for
-// a row without one.
-void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade);
+// a row without one. A line asked in Windows-1252 is written in UTF-8 when
+// its text does not fit the code page, or when its bytes there would read
+// as UTF-8 (and so as other text).
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade,
+                             CodificacaoLinha codificacao = CodificacaoLinha::Utf8);
 
 // Blanks (spaces only) removed at both ends, as the format trims.
 QString AparaBrancos(const QString& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -87,6 +88,8 @@ LeitorListaTb::LeitorListaTb(const QString& caminho) : m_caminho(caminho)
         m_erro = kErroAcesso;
     else if (st.st_size > kMaiorListaTb)
         m_erro = kFormatoDesconhecido;
+    else
+        m_tamanho = st.st_size;
 }
 
 LeitorListaTb::~LeitorListaTb()
@@ -97,17 +100,15 @@ LeitorListaTb::~LeitorListaTb()
 
 bool LeitorListaTb::proxima(ListaTbLinha& linha)
 {
-    return m_erro == 0 && m_linhas && m_linhas->proxima(linha);
+    return m_erro == 0 && m_linhas.proxima(linha);
 }
 
 bool LeitorListaTb::ler()
 {
     if (m_erro != 0 || m_fim)
         return false;
-    // The second reading stops where the first one did.
-    const int64_t ate = m_linhas ? m_tamanho : kMaiorListaTb + 1;
     // The same memory for every block (new memory is faulted in anew).
-    m_bloco.resize(static_cast<qsizetype>(std::min<int64_t>(kBlocoLeitura, std::max<int64_t>(ate - m_lidos, 0))));
+    m_bloco.resize(static_cast<qsizetype>(std::min<int64_t>(kBlocoLeitura, m_tamanho - m_lidos)));
     ssize_t n = 0;
     do {
         n = m_bloco.isEmpty() ? 0 : ::read(m_fd, m_bloco.data(), static_cast<size_t>(m_bloco.size()));
@@ -117,32 +118,11 @@ bool LeitorListaTb::ler()
         return false;
     }
     m_lidos += n;
-    const QByteArrayView lido = QByteArrayView(m_bloco).first(n);
-    if (m_linhas) {
-        if (n == 0) {
-            m_linhas->terminar();
-            m_fim = true;
-        } else {
-            m_linhas->alimentar(lido);
-        }
-        return true;
-    }
-    if (m_lidos > kMaiorListaTb) {
-        // It grew past a list's size since it was measured.
-        m_erro = kFormatoDesconhecido;
-        return false;
-    }
-    if (n > 0) {
-        m_utf8.alimentar(lido);
-        return true;
-    }
-    // Read through once: now for the rows.
-    m_tamanho = m_lidos;
-    m_lidos = 0;
-    m_linhas.emplace(m_utf8.valido());
-    if (::lseek(m_fd, 0, SEEK_SET) != 0) {
-        m_erro = NumeroErroArquivo(errno, m_caminho);
-        return false;
+    if (n == 0) {
+        m_linhas.terminar();
+        m_fim = true;
+    } else {
+        m_linhas.alimentar(QByteArrayView(m_bloco).first(n));
     }
     return true;
 }

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,11 +35,10 @@ constexpr int64_t kMaiorListaTb = 64 * 1024 * 1024;
 constexpr int32_t kFormatoDesconhecido = 9;
 
 // A list file's rows, read a block at a time so that neither its bytes nor
-// its rows are held whole: read through once to tell the encoding of its
-// text (UTF-8 only when the whole file is), then once more for its rows,
-// as far as the first reading went (a file growing meanwhile is read no
-// further). Each call of ler() does one block's work at most, so that the
-// interface thread can let its loop run between calls.
+// its rows are held whole, as far as the size the file had when it was
+// opened (a file growing meanwhile is read no further). Each call of ler()
+// does one block's work at most, so that the interface thread can let its
+// loop run between calls.
 class LeitorListaTb {
 public:
     explicit LeitorListaTb(const QString& caminho);
@@ -58,17 +56,16 @@ public:
     // row comes out).
     int32_t erro() const { return m_erro; }
     // Lines skipped (ListaTbLeitura::ignoradas).
-    int ignoradas() const { return m_linhas ? m_linhas->ignoradas() : 0; }
+    int ignoradas() const { return m_linhas.ignoradas(); }
 
 private:
     QString m_caminho;
     int m_fd = -1;
     int32_t m_erro = 0;
-    int64_t m_lidos = 0;       // bytes read in this reading
-    int64_t m_tamanho = -1;    // bytes the first reading found
+    int64_t m_lidos = 0;    // bytes read
+    int64_t m_tamanho = 0;  // bytes the file had when opened
     QByteArray m_bloco; // the block read last
-    Utf8EmBlocos m_utf8;
-    std::optional<LinhasListaTb> m_linhas; // the second reading
+    LinhasListaTb m_linhas;
     bool m_fim = false;
 };
 

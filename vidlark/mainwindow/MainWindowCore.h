@@ -74,8 +74,6 @@ inline const QString kTituloSemNome = QStringLiteral("Arquivo sem nome (clique a
 // hold it (RemoverCaracteresInvalidos), or kTituloSemNome, which the row then
 // shows, when that leaves nothing ("", ".", "..", "-", blanks).
 QString TituloDaLinha(const QString& titulo);
-// The preset an imported row with an unknown preset falls back to.
-inline const QString kFormatoPadrao = QStringLiteral("[AVI] Avi Fullscreen 4:3");
 
 // The number a status text stands for: "%" removed, blanks trimmed, the
 // leading decimal number (0 when there is none).
@@ -158,6 +156,9 @@ public:
     // The list open has not been read yet (the window's start, until
     // AbrirListaInicial ends): its file is not written, whoever asks.
     bool ListaPorLer = false;
+    // A list's read runs the loop between slices of this length (ms); 0
+    // runs it after every row (tests act there).
+    int64_t FatiaLeituraMs = 25;
 
     // The work under way, every kind of it (TrabalhoEmCurso.h).
     TrabalhoEmCurso EmCurso() const;

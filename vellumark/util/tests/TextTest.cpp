@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using vellumark::VL;
 
@@ -28,17 +29,35 @@ TEST(VLText, CpfAndCnpj)
         EXPECT_EQ(vl.VL_ValidarCPFCNPJ(QString::fromUtf8(text)), valid) << text;
 }
 
+// The rule of a file name, and the code page's on top of it: a character
+// the page lacks counts as "?" for VL_ValidarNomeArquivo alone.
 TEST(VLText, FileNames)
 {
     VL vl;
-    EXPECT_TRUE(vl.VL_ValidarNomeArquivo(QStringLiteral("Vídeo – parte 1.mp4")));
-    EXPECT_TRUE(vl.VL_ValidarNomeArquivo(QString()));
-    EXPECT_TRUE(vl.VL_ValidarNomeArquivo(QString(250, QLatin1Char('a'))));
-    EXPECT_FALSE(vl.VL_ValidarNomeArquivo(QString(251, QLatin1Char('a'))));
-    for (const char* bad : {"a:b", "a/b", "a\\b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\nb", "a\rb"})
-        EXPECT_FALSE(vl.VL_ValidarNomeArquivo(QString::fromLatin1(bad))) << bad;
-    // Outside the code page a character counts as "?".
-    EXPECT_FALSE(vl.VL_ValidarNomeArquivo(QStringLiteral("vídeo \u4e2d")));
+    struct Case {
+        QString text;
+        bool nome;       // NomeArquivoPermitido
+        bool codePage;   // VL_ValidarNomeArquivo
+    };
+    std::vector<Case> cases = {
+        {QStringLiteral("Vídeo – parte 1.mp4"), true, true},
+        {QString(), true, true},
+        {QString(250, QLatin1Char('a')), true, true},
+        {QString(251, QLatin1Char('a')), false, false},
+        {QString(250, QChar(0x6771)), true, false},
+        {QStringLiteral("vídeo \u4e2d"), true, false},
+        {QStringLiteral("Привет мир"), true, false},
+        {QStringLiteral("Festa 🎉"), true, false},
+        {QStringLiteral("Концерт… ao vivo"), true, false},
+    };
+    for (const char* bad : {"a:b", "a/b", "a\\b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\nb", "a\rb"}) {
+        cases.push_back({QString::fromLatin1(bad), false, false});
+        cases.push_back({QStringLiteral("東京") + QString::fromLatin1(bad), false, false});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(VL::NomeArquivoPermitido(c.text), c.nome) << c.text.toStdString();
+        EXPECT_EQ(vl.VL_ValidarNomeArquivo(c.text), c.codePage) << c.text.toStdString();
+    }
 }
 
 TEST(VLText, Urls)

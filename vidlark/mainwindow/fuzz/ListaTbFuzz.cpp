@@ -4,10 +4,11 @@
 // What must hold whatever the bytes: every row has eleven fields holding
 // no TAB, CR or LF, and no line longer than a row may be is read; a list
 // written comes back as the same number of rows with the same inner fields
-// (the writer trims only the blanks at the ends of a line); and the bytes
-// fed a block at a time, in blocks of every size down to one byte (cut in
-// a line break, a UTF-8 sequence, the byte-order mark), give the same rows
-// as the whole file.
+// (the writer trims only the blanks at the ends of a line), and once read
+// back it is written as the same bytes (a line in Windows-1252 stays so);
+// and the bytes fed a block at a time, in blocks of every size down to one
+// byte (cut in a line break, a UTF-8 sequence, the byte-order mark), give
+// the same rows, in the same encodings, as the whole file.
 
 #include <algorithm>
 #include <cstddef>
@@ -54,12 +55,7 @@ std::vector<QByteArrayView> blocos(const QByteArray& bytes)
 vidlark::ListaTbLeitura emBlocos(const QByteArray& bytes)
 {
     const std::vector<QByteArrayView> partes = blocos(bytes);
-    vidlark::Utf8EmBlocos utf8;
-    for (const QByteArrayView parte : partes)
-        utf8.alimentar(parte);
-    if (utf8.valido() != QByteArrayView(bytes).isValidUtf8())
-        __builtin_trap();
-    vidlark::LinhasListaTb linhas(utf8.valido());
+    vidlark::LinhasListaTb linhas;
     vidlark::ListaTbLeitura leitura;
     vidlark::ListaTbLinha linha;
     for (const QByteArrayView parte : partes) {
@@ -85,9 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (aosPoucos.ignoradas != lida.ignoradas || aosPoucos.linhas.size() != lida.linhas.size())
         __builtin_trap();
     for (size_t i = 0; i < lida.linhas.size(); ++i)
-        if (aosPoucos.linhas[i].campos != lida.linhas[i].campos || aosPoucos.linhas[i].link != lida.linhas[i].link)
+        if (aosPoucos.linhas[i].campos != lida.linhas[i].campos || aosPoucos.linhas[i].link != lida.linhas[i].link
+            || aosPoucos.linhas[i].codificacao != lida.linhas[i].codificacao)
             __builtin_trap();
-    const vidlark::ListaTbLeitura relida = vidlark::LerListaTb(vidlark::EscreverListaTb(lida.linhas));
+    const QByteArray escrita = vidlark::EscreverListaTb(lida.linhas);
+    const vidlark::ListaTbLeitura relida = vidlark::LerListaTb(escrita);
     verificar(relida);
     if (relida.ignoradas != 0 || relida.linhas.size() != lida.linhas.size())
         __builtin_trap();
@@ -95,5 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (qsizetype campo = 1; campo < 10; ++campo)
             if (relida.linhas[i].campos[campo] != lida.linhas[i].campos[campo])
                 __builtin_trap();
+    // Written and read once, a list is written as it was read, its lines in
+    // their encodings.
+    const QByteArray reescrita = vidlark::EscreverListaTb(relida.linhas);
+    if (vidlark::EscreverListaTb(vidlark::LerListaTb(reescrita).linhas) != reescrita)
+        __builtin_trap();
     return 0;
 }

@@ -5,6 +5,10 @@
 // the largest list the reader reads as the bound of what is written.
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -109,6 +113,108 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     EXPECT_EQ(read(path("de-novo.Tb")), QByteArray(bytes).replace("\t37\t", "\t0\t"));
 }
 
+// Each line of a list is in its own encoding: a line that is UTF-8 reads
+// as UTF-8, another (an older list's, or one stray byte) as Windows-1252,
+// and a read followed by a save (a start and a close) gives every line
+// back byte for byte, whatever its neighbours are. A preset no presets file
+// names stays as written.
+TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
+{
+    using Campos = std::array<QByteArray, 12>;
+    // A line as the program writes it, its fields in UTF-8 unless changed.
+    auto linha = [](int n, const std::function<void(Campos&)>& mudar = {}) {
+        Campos c{"N", "http://vimeo.com/" + QByteArray::number(n), "V\xC3\xAD" "deo " + QByteArray::number(n), "N\xC3\xA3o Converter",
+                 "vimeo.com", "0", "/tmp/V\xC3\xAD" "deos/", "", "", "N", "", ""};
+        if (mudar)
+            mudar(c);
+        QByteArray out;
+        for (const QByteArray& f : c)
+            out += f + (&f == &c.back() ? "\r\n" : "\t");
+        return out;
+    };
+    const QByteArray antiga = linha(1, [](Campos& c) {
+        c[2] = "Can\xE7\xE3o 1"; c[3] = "N\xE3o Converter"; c[6] = "/tmp/V\xED" "deos/";
+    });
+    // What a row shows of a field of its line: its address, a column, its link.
+    auto campo = [this](int32_t row, int f) {
+        return f == 1 ? flex->RowTag(row) : f == 11 ? flex->CellTag(row, Titulo) : cell(row, f - 2);
+    };
+    auto lidaComoUtf8 = [&](int32_t row, int n) {
+        EXPECT_EQ(cell(row, Titulo), QStringLiteral("Vídeo %1").arg(n));
+        EXPECT_EQ(cell(row, Formato), QStringLiteral("Não Converter"));
+        EXPECT_EQ(cell(row, Pasta), QStringLiteral("/tmp/Vídeos/"));
+    };
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        std::function<void()> check;
+    };
+    std::vector<Case> cases = {
+        {"UTF-8 lines", linha(0) + linha(1), [&] {
+             lidaComoUtf8(0, 0);
+             lidaComoUtf8(1, 1);
+         }},
+        {"an older list, all Windows-1252", antiga + plat::toWindows1252(QString::fromUtf8(linha(2))),
+         [&] {
+             EXPECT_EQ(cell(0, Titulo), QStringLiteral("Canção 1"));
+             EXPECT_EQ(cell(0, Formato), QStringLiteral("Não Converter"));
+             EXPECT_EQ(cell(0, Pasta), QStringLiteral("/tmp/Vídeos/"));
+             lidaComoUtf8(1, 2);
+         }},
+        {"an older line among UTF-8 lines", linha(0) + antiga + linha(2),
+         [&] {
+             lidaComoUtf8(0, 0);
+             EXPECT_EQ(cell(1, Titulo), QStringLiteral("Canção 1"));
+             lidaComoUtf8(2, 2);
+         }},
+        {"presets no presets file names", linha(0, [](Campos& c) { c[3] = "MP9 sem preset"; }) + linha(1, [](Campos& c) { c[3] = "N\xC3\x83\xC2\xA3o Converter"; }),
+         [&] {
+             EXPECT_EQ(cell(0, Formato), QStringLiteral("MP9 sem preset"));
+             EXPECT_EQ(cell(1, Formato), QStringLiteral("NÃ£o Converter"));
+         }},
+    };
+    // One byte of Windows-1252 in one field of a line: that line is read in
+    // Windows-1252, its neighbours still in UTF-8. Fields 0, 5 and 12 are
+    // the program's own (a mark, a number, an identity).
+    for (const int f : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) {
+        const QByteArray bytes = linha(0) + linha(1, [f](Campos& c) {
+            c[2] = "Video 1";
+            c[3] = "[Audio] MP3 192Kbps";
+            c[6] = "/tmp/";
+            c[f] = f == 1 || f == 11 ? "http://m.test/caf\xE9" : f == 6 || f == 7 ? "/tmp/caf\xE9/" : "caf\xE9";
+        }) + linha(2);
+        cases.push_back({"a Windows-1252 byte in field " + std::to_string(f), bytes, [&, f] {
+                             lidaComoUtf8(0, 0);
+                             EXPECT_TRUE(campo(1, f).endsWith(QStringLiteral("café")) || campo(1, f).endsWith(QStringLiteral("café/")))
+                                 << campo(1, f).toStdString();
+                             lidaComoUtf8(2, 2);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        host->boxes.clear();
+        write(path("lista.Tb"), c.bytes);
+        ASSERT_TRUE(core->ImportarTb(path("lista.Tb")));
+        EXPECT_TRUE(host->boxes.empty()) << host->prompts().join(u'\n').toStdString();
+        c.check();
+        core->ExportarTb(path("de-volta.Tb"));
+        EXPECT_EQ(read(path("de-volta.Tb")), c.bytes);
+    }
+
+    // A row of an older line whose text changed: in Windows-1252 while the
+    // code page holds it, else in UTF-8; the other lines as they were.
+    flex->Clear();
+    write(path("lista.Tb"), linha(0) + antiga + linha(2));
+    ASSERT_TRUE(core->ImportarTb(path("lista.Tb")));
+    flex->setCellText(1, Titulo, QStringLiteral("Ação 1"));
+    core->ExportarTb(path("de-volta.Tb"));
+    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + QByteArray(antiga).replace("Can\xE7\xE3o", "A\xE7\xE3o") + linha(2));
+    flex->setCellText(1, Titulo, QStringLiteral("東京 1"));
+    core->ExportarTb(path("de-volta.Tb"));
+    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + plat::fromWindows1252(antiga).replace(QStringLiteral("Canção"), QStringLiteral("東京")).toUtf8() + linha(2));
+}
+
 TEST_F(ListFile, TableOfFiles)
 {
     struct FileCase {
@@ -128,9 +234,8 @@ TEST_F(ListFile, TableOfFiles)
         {"rules of the reader", row1 + row2, {QStringLiteral("Um"), QStringLiteral("Dois")}, 0,
          [](ListFile& t) {
              EXPECT_EQ(t.cell(1, Servidor), QStringLiteral("vimeo.com")) << "server 0: the address's host";
-             EXPECT_EQ(t.cell(1, Formato), QStringLiteral("[AVI] Avi Fullscreen 4:3")) << "unknown preset";
+             EXPECT_EQ(t.cell(1, Formato), QStringLiteral("MP9 sem preset")) << "a preset the presets file lacks stays as written";
              EXPECT_EQ(t.cell(0, Formato), QStringLiteral("Não Converter"));
-             EXPECT_EQ(t.converter->presetLookups, 1) << "'Não Converter' needs no lookup";
              EXPECT_TRUE(t.failed(1));
              EXPECT_TRUE(t.flex->CellTag(1, Titulo).isEmpty()) << "a failed row drops its link";
              EXPECT_EQ(t.cell(1, Status), QStringLiteral("0%"));
@@ -183,7 +288,6 @@ TEST_F(ListFile, TableOfFiles)
         SCOPED_TRACE(c.name);
         flex->Clear();
         host->boxes.clear();
-        converter->presetLookups = 0;
         const QString file = path("caso.Tb");
         QFile::remove(file + QStringLiteral(".bak"));
         write(file, c.bytes);
@@ -408,24 +512,26 @@ TEST_F(ListFile, TheListIsNotWrittenBeforeItWasReadNorWhileItIsRead)
     EXPECT_EQ(read(padrao), three);
     EXPECT_TRUE(host->boxes.empty());
 
-    // A damaged presets file fails while the rows come in; the error
+    // Something the loop runs while the rows come in fails; the error
     // handler saves the list open, as the program's does.
     std::vector<int32_t> saves;
     vidlark::setErrorHandler([&](const QString&, const QString&, int32_t, const QString&, int32_t) {
         saves.push_back(core->GravarAgora(core->CaminhoLista));
     });
-    converter->duringLookup = [] { vidlark::TratarErro(QStringLiteral("FFMPEG"), QStringLiteral("VerificaFormato()"), 5, QStringLiteral("danificado"), 0); };
+    core->FatiaLeituraMs = 0;
+    host->onDoEvents = [] { vidlark::TratarErro(QStringLiteral("FrmPrincipal"), QStringLiteral("Timer()"), 5, QStringLiteral("falhou"), 0); };
     vidlark::AbrirListaInicial(*core, QString());
+    host->onDoEvents = nullptr;
     EXPECT_EQ(flex->ListCount(), 3);
-    EXPECT_EQ(saves, std::vector<int32_t>(3, vidlark::MainWindowCore::kListaNaoGravada));
+    EXPECT_GE(saves.size(), 3u) << "one at least after each row";
+    EXPECT_EQ(saves, std::vector<int32_t>(saves.size(), vidlark::MainWindowCore::kListaNaoGravada));
     EXPECT_EQ(read(padrao), three);
     EXPECT_FALSE(core->ListaPorLer);
 
     // Read whole, the list is written again.
-    converter->duringLookup = nullptr;
+    flex->setCellText(0, Titulo, QStringLiteral("Dois"));
     core->ExportarTb(QString());
-    EXPECT_NE(read(padrao), three);
-    EXPECT_EQ(read(padrao).count("\r\n"), 3);
+    EXPECT_EQ(read(padrao), QByteArray(three).replace("\tUm\t[Audio]", "\tDois\t[Audio]"));
 }
 
 // A long list comes in while the message loop runs: a timer fires between
@@ -474,7 +580,7 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
             ++row;
         const QString n = QString::number(i);
         const QStringList want{QStringLiteral("Vídeo ") + n,
-                               i % 3 == 0 ? QStringLiteral("Não Converter") : i % 3 == 1 ? QStringLiteral("[Audio] MP3 192Kbps") : vidlark::kFormatoPadrao,
+                               i % 3 == 0 ? QStringLiteral("Não Converter") : i % 3 == 1 ? QStringLiteral("[Audio] MP3 192Kbps") : QStringLiteral("MP9 sem preset"),
                                QStringLiteral("v.tv"), QStringLiteral("0%"), QStringLiteral("/tmp/"), QString(),
                                i % 1000 == 0 ? QStringLiteral("S") : QString(), QStringLiteral("N"), QString(),
                                QStringLiteral("http://v.tv/") + n, i % 1000 == 0 ? QString() : QString::fromLatin1(link(i))};
@@ -686,8 +792,8 @@ TEST_F(ListFile, ReadsComeInOneAtATimeAndASaveTakesAReadWholeOrNotAtAll)
 }
 
 // The list file as written never passes what the reader reads: a file
-// whose rows would take the list past it as written (empty presets filled
-// in) adds none of them, and a list that grew past it since is not saved,
+// whose rows would take the list past it as written (a server of "0"
+// filled in with the address's host) adds none of them, and a list that grew past it since is not saved,
 // its file kept as it was.
 TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
 {
@@ -695,16 +801,16 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
     GTEST_SKIP() << "64 MB of rows twice: minutes under the sanitizer (the lighter tests run the same code)";
 #endif
     // Rows of long addresses, the file just under the cap.
-    auto longRows = [](const QByteArray& preset) {
+    auto longRows = [](const QByteArray& servidor) {
         QByteArray bytes;
         for (int i = 0; bytes.size() < vidlark::kMaiorListaTb - 1000; ++i) {
-            const QByteArray rest = "\tV\t" + preset + "\tv.tv\t0\t/tmp/\t\t\tN\t\t\r\n";
+            const QByteArray rest = "\tV\tN\xC3\xA3o Converter\t" + servidor + "\t0\t/tmp/\t\t\tN\t\t\r\n";
             const qsizetype room = vidlark::kMaiorListaTb - 1000 - bytes.size() - rest.size() - 32;
-            bytes += "N\thttp://v.tv/" + QByteArray::number(i) + '/' + QByteArray(std::clamp<qsizetype>(room, 1, 60000), 'p') + rest;
+            bytes += "N\thttp://videos.v.tv/" + QByteArray::number(i) + '/' + QByteArray(std::clamp<qsizetype>(room, 1, 60000), 'p') + rest;
         }
         return bytes;
     };
-    write(path("sem-preset.Tb"), longRows(QByteArray()));
+    write(path("sem-servidor.Tb"), longRows("0"));
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
     int passes = 0;
     host->onDoEvents = [&] {
@@ -713,7 +819,7 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
             addRow(QStringLiteral("http://vimeo.com/2"), QStringLiteral("Durante"));
     };
     host->boxes.clear();
-    EXPECT_TRUE(core->ImportarTb(path("sem-preset.Tb")));
+    EXPECT_TRUE(core->ImportarTb(path("sem-servidor.Tb")));
     host->onDoEvents = nullptr;
     QStringList titles;
     for (int32_t row = 0; row < flex->ListCount(); ++row)
@@ -725,7 +831,7 @@ TEST_F(ListFile, NothingIsWrittenThatTheReaderWouldRefuse)
     // The list open fits as written; rows added take it past the cap: what
     // is on disk stays a list the reader reads, and the user is told.
     core->GravarPendentesAgora();
-    const QByteArray fits = longRows(QByteArrayLiteral("N\xC3\xA3o Converter"));
+    const QByteArray fits = longRows("videos.v.tv");
     core->CaminhoLista = path("cheia.Tb");
     write(core->CaminhoLista, fits);
     flex->Clear();

@@ -232,8 +232,6 @@ public:
     std::function<void()> during; // runs while it converts
     // Presets the presets file knows.
     QStringList presets{QStringLiteral("[Audio] MP3 192Kbps"), QStringLiteral("[AVI] Avi Fullscreen 4:3")};
-    int presetLookups = 0;
-    std::function<void()> duringLookup; // runs inside each lookup (as a damaged presets file fails there)
 
     void Limpar() override { formato = entrada = saida = erro = convertido = QString(); }
     void setFormato(const QString& v) override { formato = v; }
@@ -257,13 +255,7 @@ public:
     bool Convertendo() const override { return convertendo; }
     QString UltimaMensagemErro() const override { return erro; }
     QString ArquivoConvertido() const override { return convertido; }
-    bool VerificaFormato(const QString& f, const QString&) override
-    {
-        ++presetLookups;
-        if (duringLookup)
-            duringLookup();
-        return presets.contains(f);
-    }
+    bool VerificaFormato(const QString& f, const QString&) override { return presets.contains(f); }
 };
 
 class FakeCopier : public vidlark::IFileCopier {

@@ -42,6 +42,7 @@
 #include "vidlark/engines/tests/CutNames.h"
 #include "vidlark/mainwindow/FrmAdicionarArquivo.h"
 #include "vidlark/mainwindow/FrmPrincipal.h"
+#include "vidlark/mainwindow/tests/DialogsFixture.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mediainfo/clsMediaInfoFile.h"
 
@@ -209,6 +210,76 @@ TEST_F(MainWindowRoad, AnAddressAddedDownloadedConvertedAndKept)
 // row gives them: converted by ffmpeg or copied as it came, the file gets the
 // program's own name (or the title without its leading dots), visible, in
 // the row's folder; the row finishes and shows that name.
+// Titles in any script go through the add dialog as typed or fetched: a
+// file name here is UTF-8, so only the characters no file name may hold
+// are refused. A long title is cut for its file between characters.
+TEST_F(MainWindowRoad, TitlesInAnyScriptGoThroughTheAddDialog)
+{
+    testing_support::VideoSite site(writeInHome(QStringLiteral("clip.flv")));
+    site.web.on("/video.php", {.body = "<html><head><title>\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x86\xD0\xB5\xD1\x80\xD1\x82\xE2\x80\xA6 ao vivo</title></head></html>"},
+                "www.facebook.com");
+    folder = home.filePath(QStringLiteral("Músicas")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    vidlark::FrmPrincipal form;
+    open(form);
+    vellumark::USFlexGrid* grid = form.GridDownloads();
+    QString longo;
+    while (longo.size() < 150)
+        longo += QStringLiteral("東京の夜景と");
+    const struct {
+        const char* nome;
+        QString digitado; // empty: fetched from the page (the dialog's own button)
+        QString linha;    // the row's title; empty: refused
+    } casos[] = {
+        {"Cyrillic", QStringLiteral("Привет мир"), QStringLiteral("Привет мир")},
+        {"Japanese", QStringLiteral("東京"), QStringLiteral("東京")},
+        {"an emoji", QStringLiteral("Festa 🎉"), QStringLiteral("Festa 🎉")},
+        {"a long Japanese title", longo, longo},
+        {"a title fetched from the page", QString(), QStringLiteral("Концерт… ao vivo")},
+        {"a character no file name holds", QStringLiteral("東京: 🎉"), QString()},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        form.AbrirAdicionar(testing_support::VideoSite::page(++n), 0);
+        ASSERT_EQ(form.dialogosAdicionar().size(), 1u);
+        vidlark::FrmAdicionarArquivo* dialog = form.dialogosAdicionar().front();
+        if (c.digitado.isEmpty()) {
+            click(dialog->control(QStringLiteral("USBtn"), 4));
+            EXPECT_EQ(dialog->txtTitulo()->Text(), c.linha);
+        } else {
+            dialog->txtTitulo()->setText(c.digitado);
+        }
+        vellumark::USComboBox* presets = dialog->txtFormato();
+        presets->setListIndex(presets->FindFirst(QStringLiteral("[Audio] MP3 192Kbps"), 0, true));
+        plat::queueModalAnswer(plat::ModalAnswer::folder(folder));
+        click(dialog->control(QStringLiteral("USBtn"), 5));
+        const int32_t antes = grid->ListCount();
+        click(dialog->control(QStringLiteral("USBtn"), 1));
+        const QString dica = dialog->isLoaded() ? mainwindowtest::textoDaDica(dialog->Dica()) : QString();
+        if (c.linha.isEmpty()) {
+            EXPECT_TRUE(dica.startsWith(QStringLiteral("O nome informado possui caracteres inválidos."))) << dica.toStdString();
+            EXPECT_EQ(grid->ListCount(), antes);
+        } else {
+            EXPECT_FALSE(dialog->isLoaded()) << "refused: " << dica.toStdString();
+        }
+        if (dialog->isLoaded()) {
+            EXPECT_TRUE(dialog->Unload());
+            continue;
+        }
+        ASSERT_EQ(grid->ListCount(), antes + 1);
+        // What a file name holds of it: all of a short one, a long one cut
+        // between two characters.
+        const QString titulo = grid->CellText(antes, Titulo);
+        if (c.linha.size() < 40)
+            EXPECT_EQ(titulo, c.linha);
+        else
+            EXPECT_TRUE(c.linha.startsWith(titulo) && titulo.size() >= 40) << titulo.toStdString();
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(form.Unload());
+}
+
 TEST_F(MainWindowRoad, ATitleNoFileCanBeNamedAfterGivesWayToTheProgramsName)
 {
     const QString clip = testing_support::makeClip(home.path(), testing_support::ClipKind::ShortMp4);

@@ -136,7 +136,7 @@ protected:
         atWorkKey = grid->RowData(atWork);
         target = targetFolder();
         list = writeFile(home.filePath(QStringLiteral("lista.Tb")), rowAsWritten("9", "Lida", vidlark::kNaoConverter));
-        // A row of a preset after the first: the read looks it up between the two.
+        // Two rows each: the command comes between them.
         const QString preset = QStringLiteral("[Audio] MP3 192Kbps");
         read = writeFile(home.filePath(QStringLiteral("lida.Tb")),
                          rowAsWritten("10", "Lida 1", vidlark::kNaoConverter) + rowAsWritten("11", "Lida 2", preset));
@@ -230,20 +230,14 @@ public:
             break;
         }
         case Work::ListRead:
-            converter->duringLookup = once;
+            duringTheRead(QStringLiteral("Lida 1"), once);
             plat::queueModalAnswer(plat::ModalAnswer::openFiles({read}));
             commands->ImportarLista();
             cameIn = {QStringLiteral("Lida 1"), QStringLiteral("Lida 2")};
             break;
         case Work::HandOver: {
-            bool handedOver = false;
-            converter->duringLookup = [&] {
-                if (handedOver)
-                    once();
-                else
-                    vidlark::ImportarListaDeOutraCopia(*core, handed);
-                handedOver = true;
-            };
+            duringTheRead(QStringLiteral("Lida 1"), [this] { vidlark::ImportarListaDeOutraCopia(*core, handed); });
+            duringTheRead(QStringLiteral("Entregue 1"), once);
             core->ImportarTb(read);
             testing_support::runLoopUntil([this] { return chosen; });
             cameIn = {QStringLiteral("Lida 1"), QStringLiteral("Lida 2"), QStringLiteral("Entregue 1"), QStringLiteral("Entregue 2")};
@@ -251,7 +245,6 @@ public:
         }
         }
         duringTitle = nullptr;
-        converter->duringLookup = nullptr;
         converter->during = nullptr;
         copier->during = nullptr;
     }
@@ -348,7 +341,7 @@ TEST_F(CommandsTest, ACommandOfAMenuOpenedBeforeTheWorkSaysWhatItWaitsFor)
 TEST_F(CommandsTest, AnExportDuringAListReadWaitsAndSaysSo)
 {
     addRow(QStringLiteral("http://vimeo.com/1"), QStringLiteral("Antes"));
-    // A row of a preset after the first: the read looks it up between the two.
+    // Two rows: the export comes between them.
     const QByteArray rows = "N\thttp://vimeo.com/2\tLida 1\t" + vidlark::kNaoConverter.toUtf8() + "\tvimeo.com\t0\t" + folder.toUtf8()
                             + "\t\t\tN\t\t\r\nN\thttp://vimeo.com/3\tLida 2\t[Audio] MP3 192Kbps\tvimeo.com\t0\t" + folder.toUtf8()
                             + "\t\t\tN\t\t\r\n";
@@ -367,9 +360,8 @@ TEST_F(CommandsTest, AnExportDuringAListReadWaitsAndSaysSo)
         grid->setRow(0);
         bool greyed = false, chosen = false;
         QStringList dialogs, shownInside;
-        converter->duringLookup = [&] {
-            if (std::exchange(chosen, true))
-                return;
+        duringTheRead(QStringLiteral("Lida 1"), [&] {
+            chosen = true;
             greyed = !vidlark::EntradaHabilitada(vidlark::EstadoMenu(*core), 22);
             plat::clearModalRequests();
             plat::queueModalAnswer(plat::ModalAnswer::saveFile(c.target));
@@ -382,9 +374,8 @@ TEST_F(CommandsTest, AnExportDuringAListReadWaitsAndSaysSo)
                 if (r.kind == plat::ModalKind::SaveFile)
                     dialogs << r.title;
             shownInside = boxes();
-        };
+        });
         ASSERT_TRUE(core->ImportarTb(read));
-        converter->duringLookup = nullptr;
         core->GravarPendentesAgora();
         ASSERT_TRUE(chosen);
         EXPECT_TRUE(greyed);

@@ -7,6 +7,8 @@
 // checked by what the window shows, writes, opens and records.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +87,8 @@ protected:
     }
     void TearDown() override
     {
+        for (const std::shared_ptr<ReadWatch>& w : m_readWatches)
+            w->done = true;
         download->baixando = false;
         converter->convertendo = false;
         plugin->busy = false;
@@ -109,6 +113,15 @@ public:
         grid->setCellText(row, Status, status);
         grid->setCellText(row, Arquivo, file);
         return row;
+    }
+    // Runs `work` once from the message loop of a list's read, as soon as
+    // the row titled `after` is the list's last (the read's next row not in
+    // yet): the read lets the loop run after every row.
+    void duringTheRead(const QString& after, std::function<void()> work)
+    {
+        core->FatiaLeituraMs = 0;
+        m_readWatches.push_back(std::make_shared<ReadWatch>(ReadWatch{after, std::move(work)}));
+        watch(m_readWatches.back());
     }
     // A file of that name holding `bytes`.
     static QString writeFile(const QString& path, const QByteArray& bytes = QByteArray("conteúdo"))
@@ -219,7 +232,27 @@ public:
     vidlark::MainWindowCommands* commands = nullptr;
 
 private:
+    struct ReadWatch {
+        QString after;
+        std::function<void()> work;
+        bool done = false;
+    };
+    // Looks at the list at every pass of the loop until the watch is done.
+    void watch(const std::shared_ptr<ReadWatch>& w)
+    {
+        plat::PostTask([this, w] {
+            if (w->done)
+                return;
+            const int32_t last = grid->ListCount() - 1;
+            if (last < 0 || grid->CellText(last, Titulo) != w->after)
+                return watch(w);
+            w->done = true;
+            w->work();
+        });
+    }
+
     plat::UnansweredModalHandler m_previousUnanswered;
+    std::vector<std::shared_ptr<ReadWatch>> m_readWatches;
 };
 
 } // namespace commandstest
