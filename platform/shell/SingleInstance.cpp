@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,9 +36,11 @@ using InstanceClock = std::chrono::steady_clock;
 constexpr int kMostMessagesWaiting = 4;
 std::atomic<int> g_instanceMessagesWaiting{0};
 
-// The socket this copy listens on, removed when it ends in order; from
-// then on nothing is handed to the loop, which may be gone.
-char g_instanceSocketPath[sizeof(sockaddr_un::sun_path)] = {};
+// The socket this copy listens on (its folder, held open, and its name
+// there), removed when the process ends in order; from then on nothing is
+// handed to the loop, which may be gone.
+int g_instanceFolder = -1;
+char g_instanceSocketName[32] = {};
 std::atomic<bool> g_instanceEnding{false};
 
 int millisecondsUntil(InstanceClock::time_point deadline)
@@ -52,17 +55,6 @@ bool peerIsThisUser(int fd)
     struct ucred peer {};
     socklen_t length = sizeof peer;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer && peer.uid == ::geteuid();
-}
-
-bool socketAddress(const QString& path, sockaddr_un& address)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    if (encoded.isEmpty() || static_cast<size_t>(encoded.size()) >= sizeof address.sun_path)
-        return false;
-    address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-    return true;
 }
 
 // Waits for `events` on the socket until the deadline; false on time-out or error.
@@ -106,6 +98,91 @@ void sendAnswer(int fd, bool taken)
     (void)!::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// The user's private folder of sockets (base "/<name>-<uid>").
+QString privateFolderPath(const QString& name)
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(base) || !QFileInfo(base).isDir())
+        base = QDir::tempPath();
+    return base + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::geteuid());
+}
+
+// The private folder, open: made 0700, or taken as it is when it is a
+// folder of this user's (its mode made private); a link is not followed.
+// -1 when that cannot be done.
+int openPrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The socket's name in the private folder: a key of the folder claimed.
+QByteArray socketName(const SingleInstanceOptions& options)
+{
+    QString key = QFileInfo(options.folder).canonicalFilePath();
+    if (key.isEmpty())
+        key = QDir::cleanPath(QFileInfo(options.folder).absoluteFilePath());
+    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24) + ".sock";
+}
+
+// Where the socket of a folder is reached: its private folder held open,
+// and an address that fits whatever the folder's length (a socket's
+// address holds 107 bytes): the socket's path when it fits, else the same
+// file through this process's handle of the folder.
+class SocketPlace {
+public:
+    explicit SocketPlace(const SingleInstanceOptions& options)
+        : m_path(privateFolderPath(options.name)), m_folder(openPrivateFolder(m_path)), m_name(socketName(options))
+    {
+        if (m_folder < 0)
+            return;
+        QByteArray address = QFile::encodeName(m_path) + '/' + m_name;
+        if (static_cast<size_t>(address.size()) >= sizeof m_address.sun_path)
+            address = "/proc/self/fd/" + QByteArray::number(m_folder) + '/' + m_name;
+        if (static_cast<size_t>(address.size()) >= sizeof m_address.sun_path)
+            return;
+        m_address.sun_family = AF_UNIX;
+        std::memcpy(m_address.sun_path, address.constData(), static_cast<size_t>(address.size()));
+        m_ok = true;
+    }
+    ~SocketPlace()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketPlace(const SocketPlace&) = delete;
+    SocketPlace& operator=(const SocketPlace&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString path() const { return m_path + QLatin1Char('/') + QString::fromLatin1(m_name); }
+    int folder() const { return m_folder; }
+    const QByteArray& name() const { return m_name; }
+    const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    static constexpr socklen_t kAddressLength = sizeof(sockaddr_un);
+    // The folder stays open past this object.
+    int release() { return std::exchange(m_folder, -1); }
+
+private:
+    QString m_path;
+    int m_folder;
+    QByteArray m_name;
+    sockaddr_un m_address{};
+    bool m_ok = false;
+};
+
 void acceptLoop(int listening, SingleInstanceOptions options, SingleInstanceHandler onMessage)
 {
     // A message older than this is not acted on: its sender has given up.
@@ -146,25 +223,35 @@ void acceptLoop(int listening, SingleInstanceOptions options, SingleInstanceHand
 
 void listenForLaterCopies(const SingleInstanceOptions& options, SingleInstanceHandler onMessage)
 {
-    sockaddr_un address;
-    if (!socketAddress(singleInstanceSocketPath(options), address))
+    SocketPlace place(options);
+    if (!place.ok() || static_cast<size_t>(place.name().size()) >= sizeof g_instanceSocketName)
         return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
     // This copy holds the lock: a socket left there is a dead copy's.
-    ::unlink(address.sun_path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    ::unlinkat(place.folder(), place.name().constData(), 0);
+    if (::bind(fd, place.address(), SocketPlace::kAddressLength) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return;
     }
-    std::memcpy(g_instanceSocketPath, address.sun_path, sizeof g_instanceSocketPath);
-    // The loop's queue is made first, so that it goes only after this.
-    WakeMessageLoop();
-    std::atexit([] {
-        g_instanceEnding.store(true);
-        ::unlink(g_instanceSocketPath);
-    });
+    // The socket goes with the process (a process claims one folder; a
+    // test claims several, and the last is removed).
+    if (g_instanceFolder >= 0)
+        ::close(g_instanceFolder);
+    g_instanceFolder = place.release();
+    std::memset(g_instanceSocketName, 0, sizeof g_instanceSocketName);
+    std::memcpy(g_instanceSocketName, place.name().constData(), static_cast<size_t>(place.name().size()));
+    static bool removedAtExit = false;
+    if (!std::exchange(removedAtExit, true)) {
+        // The loop's queue is made first, so that it goes only after this.
+        WakeMessageLoop();
+        std::atexit([] {
+            g_instanceEnding.store(true);
+            if (g_instanceFolder >= 0)
+                ::unlinkat(g_instanceFolder, g_instanceSocketName, 0);
+        });
+    }
     try {
         std::thread(acceptLoop, fd, options, std::move(onMessage)).detach();
     } catch (...) {
@@ -174,7 +261,7 @@ void listenForLaterCopies(const SingleInstanceOptions& options, SingleInstanceHa
 
 enum class HandOverAttempt { Taken, NotNow };
 
-HandOverAttempt handOverOnce(const sockaddr_un& address, const QByteArray& message, InstanceClock::time_point deadline)
+HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message, InstanceClock::time_point deadline)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -183,7 +270,7 @@ HandOverAttempt handOverOnce(const sockaddr_un& address, const QByteArray& messa
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::connect(fd, place.address(), SocketPlace::kAddressLength) != 0)
         return HandOverAttempt::NotNow;
     if (!peerIsThisUser(fd))
         return HandOverAttempt::NotNow;
@@ -210,36 +297,19 @@ HandOverAttempt handOverOnce(const sockaddr_un& address, const QByteArray& messa
 
 SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArray& message)
 {
-    sockaddr_un address;
-    if (message.size() > options.maxMessageBytes || !socketAddress(singleInstanceSocketPath(options), address))
+    if (message.size() > options.maxMessageBytes)
+        return SingleInstanceRole::NoAnswer;
+    const SocketPlace place(options);
+    if (!place.ok())
         return SingleInstanceRole::NoAnswer;
     const auto deadline = InstanceClock::now() + std::chrono::milliseconds(options.answerTimeoutMs);
     // The first copy may still be starting (no socket yet, or not ready).
     while (millisecondsUntil(deadline) > 0) {
-        if (handOverOnce(address, message, deadline) == HandOverAttempt::Taken)
+        if (handOverOnce(place, message, deadline) == HandOverAttempt::Taken)
             return SingleInstanceRole::HandedOver;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, millisecondsUntil(deadline))));
     }
     return SingleInstanceRole::NoAnswer;
-}
-
-// The user's private folder of sockets: made 0700, or taken as it is when
-// it is a folder of this user's (its mode made private).
-QString privateFolder(const QString& name)
-{
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!QDir::isAbsolutePath(base) || !QFileInfo(base).isDir())
-        base = QDir::tempPath();
-    const QString folder = base + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::geteuid());
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return QString();
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return QString();
-    return folder;
 }
 
 // The lock file, opened for the lock: a regular file of its own. Anything
@@ -270,14 +340,8 @@ int openLockFile(const QString& path)
 
 QString singleInstanceSocketPath(const SingleInstanceOptions& options)
 {
-    const QString folder = privateFolder(options.name);
-    if (folder.isEmpty())
-        return QString();
-    QString key = QFileInfo(options.folder).canonicalFilePath();
-    if (key.isEmpty())
-        key = QDir::cleanPath(QFileInfo(options.folder).absoluteFilePath());
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return folder + QLatin1Char('/') + QString::fromLatin1(hash) + QStringLiteral(".sock");
+    const SocketPlace place(options);
+    return place.folder() >= 0 ? place.path() : QString();
 }
 
 SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, const QByteArray& message, SingleInstanceHandler onMessage)

@@ -55,8 +55,9 @@ using SingleInstanceHandler = std::function<bool(const QByteArray& message)>;
 // A later copy hands `message` over and returns how that went.
 SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, const QByteArray& message, SingleInstanceHandler onMessage);
 
-// Where the socket of a folder lives; empty when the private folder cannot
-// be made or held (someone else owns it, or it is not a folder).
+// Where the socket of a folder lives (a path of any length: it is reached
+// through its folder); empty when the private folder cannot be made or
+// held (someone else owns it, or it is not a folder).
 QString singleInstanceSocketPath(const SingleInstanceOptions& options);
 
 } // namespace plat

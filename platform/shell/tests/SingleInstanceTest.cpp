@@ -1,6 +1,7 @@
 // One copy per folder: the first copy's lock and socket; a later copy (on a
 // thread of the test, as another process would be) handing its message
-// over while the first copy's loop runs, retrying while it is not ready,
+// over while the first copy's loop runs, whatever the length of the
+// folder its socket lives in, retrying while it is not ready,
 // giving up when the loop does not run; the first copy's listener bounded
 // against a peer that sends too much or too slowly; and the lock made
 // afresh where something else held its name.
@@ -44,6 +45,14 @@ protected:
         o.maxMessageBytes = 1024;
         return o;
     }
+    // The first copy: every message it hears is taken.
+    static SingleInstanceRole first(const plat::SingleInstanceOptions& o, QList<QByteArray>& heard)
+    {
+        return plat::claimSingleInstance(o, {}, [&heard](const QByteArray& m) {
+            heard << m;
+            return true;
+        });
+    }
     // A later copy: its claim on a thread while this (the first copy's
     // user-interface thread) runs the loop.
     SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message)
@@ -76,6 +85,36 @@ protected:
     QTemporaryDir m_homes;
     testing_support::ScopedEnv m_runtime;
 };
+
+// A socket's address holds 107 bytes: a runtime folder so long that the
+// socket's path does not fit is reached all the same.
+TEST_F(SingleInstance, ALaterCopyHandsItsMessageOverWhateverTheRuntimeFoldersLength)
+{
+    const int sizeAround = static_cast<int>(plat::singleInstanceSocketPath(options(QStringLiteral("casa"))).size()) - m_runtimeDir.path().size();
+    int n = 0;
+    for (const int pathBytes : {0, 107, 108, 400}) {
+        SCOPED_TRACE(pathBytes);
+        // A folder of runtime folders (of 100 bytes at most each) that makes
+        // the socket's path this long.
+        QString runtime = m_runtimeDir.path();
+        for (int missing = pathBytes - sizeAround - static_cast<int>(runtime.size()); missing > 0;) {
+            // Never a last step of one byte: it would be a bare "/".
+            const int name = missing - 1 > 100 ? std::min(100, missing - 3) : missing - 1;
+            runtime += QLatin1Char('/') + QString(name, QLatin1Char('r'));
+            missing -= name + 1;
+        }
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        testing_support::ScopedEnv longer("XDG_RUNTIME_DIR", runtime);
+        const auto o = options(QStringLiteral("casa%1").arg(++n));
+        if (pathBytes > 0) {
+            ASSERT_EQ(QFile::encodeName(plat::singleInstanceSocketPath(o)).size(), pathBytes);
+        }
+        QList<QByteArray> heard;
+        ASSERT_EQ(first(o, heard), SingleInstanceRole::First);
+        EXPECT_EQ(later(o, "/home/lista.Tb"), SingleInstanceRole::HandedOver);
+        EXPECT_EQ(heard, QList<QByteArray>{"/home/lista.Tb"});
+    }
+}
 
 TEST_F(SingleInstance, ALaterCopyHandsItsMessageToTheFirstWhenItIsReady)
 {
