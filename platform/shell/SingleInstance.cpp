@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -24,16 +26,21 @@
 
 #include "platform/runtime/KeptAside.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 
 namespace plat {
 
 namespace {
 
-using InstanceClock = std::chrono::steady_clock;
+// What a later copy hears: first that its message is in hand (or "not now":
+// it asks again), then whether the program took it in.
+constexpr char kInHand = 'A';
+constexpr char kTaken = '1';
+constexpr char kNotTaken = '0';
 
-// Messages read and waiting for the user-interface thread: more are
-// answered "not now" at once, so a hung copy piles up nothing.
-constexpr int kMostMessagesWaiting = 4;
+// Messages in hand and not answered yet: more are answered "not now" at
+// once, so a copy whose loop hangs keeps few later copies waiting.
+constexpr int kMostMessagesWaiting = 32;
 std::atomic<int> g_instanceMessagesWaiting{0};
 
 // The socket this copy listens on (its folder, held open, and its name
@@ -43,12 +50,6 @@ int g_instanceFolder = -1;
 char g_instanceSocketName[32] = {};
 std::atomic<bool> g_instanceEnding{false};
 
-int millisecondsUntil(InstanceClock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - InstanceClock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // The other end of a connected local socket runs as this user.
 bool peerIsThisUser(int fd)
 {
@@ -57,15 +58,48 @@ bool peerIsThisUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer && peer.uid == ::geteuid();
 }
 
-// Waits for `events` on the socket until the deadline; false on time-out or error.
-bool pollSocket(int fd, short events, InstanceClock::time_point deadline)
+// Milliseconds left, as a wait takes them.
+int millisecondsLeft(std::int64_t left)
 {
+    return left > 0 ? static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max())) : 0;
+}
+
+// Time left on a deadline of the window layer's clock, which a test may
+// hold: a later copy's wait for the first copy.
+struct LayerDeadline {
+    std::int64_t at;
+    int operator()() const { return millisecondsLeft(at - ClockMilliseconds()); }
+};
+// Time left on a deadline of the real clock: the first copy's bound on a
+// read, which no test holds.
+struct RealDeadline {
+    std::chrono::steady_clock::time_point at;
+    int operator()() const
+    {
+        return millisecondsLeft(std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::steady_clock::now()).count());
+    }
+};
+// No deadline: as long as the socket stays open.
+struct NoDeadline {
+    int operator()() const { return -1; }
+};
+
+// Waits for `events` on the socket while `left` gives time (-1: without
+// limit); false on time-out or error. The time left is looked at again
+// every short while, so that a clock a test moves is seen.
+template <typename Left>
+bool pollSocket(int fd, short events, Left left)
+{
+    constexpr int kSliceMs = 100;
     for (;;) {
+        const int ms = left();
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, millisecondsUntil(deadline));
+        const int n = ::poll(&p, 1, ms < 0 ? -1 : std::min(ms, kSliceMs));
         if (n > 0)
             return (p.revents & (events | POLLHUP)) != 0;
-        if (n == 0 || errno != EINTR)
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n == 0 && ms == 0)
             return false;
     }
 }
@@ -73,7 +107,7 @@ bool pollSocket(int fd, short events, InstanceClock::time_point deadline)
 // A message up to the sender's end of writing, within the bounds.
 bool readMessage(int fd, const SingleInstanceOptions& options, QByteArray& message)
 {
-    const auto deadline = InstanceClock::now() + std::chrono::milliseconds(options.readTimeoutMs);
+    const RealDeadline deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(options.readTimeoutMs)};
     char buffer[4096];
     for (;;) {
         if (!pollSocket(fd, POLLIN, deadline))
@@ -92,10 +126,24 @@ bool readMessage(int fd, const SingleInstanceOptions& options, QByteArray& messa
     }
 }
 
-void sendAnswer(int fd, bool taken)
+bool sendByte(int fd, char byte)
 {
-    const char byte = taken ? '1' : '0';
-    (void)!::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return ::send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+}
+
+// The next byte the other copy sends; 0 when none came (the time was up,
+// the connection closed, an error).
+template <typename Left>
+char receiveByte(int fd, Left deadline)
+{
+    while (pollSocket(fd, POLLIN, deadline)) {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return n == 1 ? byte : 0;
+    }
+    return 0;
 }
 
 // The user's private folder of sockets (base "/<name>-<uid>").
@@ -183,43 +231,85 @@ private:
     bool m_ok = false;
 };
 
-void acceptLoop(int listening, SingleInstanceOptions options, SingleInstanceHandler onMessage)
-{
-    // A message older than this is not acted on: its sender has given up.
-    const auto stale = std::chrono::milliseconds(options.answerTimeoutMs / 2);
-    for (;;) {
-        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno != EINTR && errno != ECONNABORTED)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        QByteArray message;
-        if (!peerIsThisUser(fd) || !readMessage(fd, options, message)) {
-            ::close(fd);
-            continue;
-        }
-        if (g_instanceMessagesWaiting.fetch_add(1) >= kMostMessagesWaiting || g_instanceEnding.load()) {
-            g_instanceMessagesWaiting.fetch_sub(1);
-            sendAnswer(fd, false);
-            ::close(fd);
-            continue;
-        }
-        const auto arrived = InstanceClock::now();
-        PostTask([fd, message, arrived, stale, onMessage] {
-            g_instanceMessagesWaiting.fetch_sub(1);
-            if (InstanceClock::now() - arrived < stale) {
-                bool taken = false;
-                try {
-                    taken = onMessage && onMessage(message);
-                } catch (...) {
-                }
-                sendAnswer(fd, taken);
-            }
-            ::close(fd);
-        });
+} // namespace
+
+// The connection to a later copy whose message is in hand: answered once,
+// "not taken" when nobody answered before it went.
+struct SingleInstanceReply::Connection {
+    explicit Connection(int socket) : fd(socket) {}
+    ~Connection() { answer(false); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void answer(bool taken) noexcept
+    {
+        const int socket = fd.exchange(-1);
+        if (socket < 0)
+            return;
+        sendByte(socket, taken ? kTaken : kNotTaken);
+        ::close(socket);
+        g_instanceMessagesWaiting.fetch_sub(1);
     }
+
+    std::atomic<int> fd;
+};
+
+void SingleInstanceReply::operator()(bool taken) const noexcept
+{
+    if (m_connection)
+        m_connection->answer(taken);
 }
+
+// The first copy's side of the socket.
+struct SingleInstanceListener {
+    static void acceptLoop(int listening, SingleInstanceOptions options, SingleInstanceHandler onMessage)
+    {
+        for (;;) {
+            const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno != EINTR && errno != ECONNABORTED)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            QByteArray message;
+            if (!peerIsThisUser(fd) || !readMessage(fd, options, message)) {
+                ::close(fd);
+                continue;
+            }
+            if (g_instanceMessagesWaiting.fetch_add(1) >= kMostMessagesWaiting || g_instanceEnding.load()) {
+                g_instanceMessagesWaiting.fetch_sub(1);
+                sendByte(fd, kNotTaken);
+                ::close(fd);
+                continue;
+            }
+            std::shared_ptr<SingleInstanceReply::Connection> connection;
+            try {
+                connection = std::make_shared<SingleInstanceReply::Connection>(fd);
+            } catch (...) {
+                g_instanceMessagesWaiting.fetch_sub(1);
+                ::close(fd);
+                continue;
+            }
+            // Said here, not by the loop: however busy the program is, the
+            // later copy learns that its message is in hand and waits for
+            // the answer. One that gave up meanwhile leaves nothing to take.
+            if (!sendByte(fd, kInHand))
+                continue;
+            try {
+                PostTask([message, reply = SingleInstanceReply(std::move(connection)), onMessage] {
+                    try {
+                        if (onMessage)
+                            onMessage(message, reply);
+                    } catch (...) {
+                    }
+                });
+            } catch (...) {
+            }
+        }
+    }
+};
+
+namespace {
 
 void listenForLaterCopies(const SingleInstanceOptions& options, SingleInstanceHandler onMessage)
 {
@@ -253,15 +343,15 @@ void listenForLaterCopies(const SingleInstanceOptions& options, SingleInstanceHa
         });
     }
     try {
-        std::thread(acceptLoop, fd, options, std::move(onMessage)).detach();
+        std::thread(SingleInstanceListener::acceptLoop, fd, options, std::move(onMessage)).detach();
     } catch (...) {
         // Nobody will hear later copies: they say the folder is in use.
     }
 }
 
-enum class HandOverAttempt { Taken, NotNow };
+enum class HandOverAttempt { Taken, NotTaken, NotNow };
 
-HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message, InstanceClock::time_point deadline)
+HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message, LayerDeadline deadline)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -285,14 +375,14 @@ HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message
             sent += n;
     }
     ::shutdown(fd, SHUT_WR);
-    char reply = 0;
-    while (pollSocket(fd, POLLIN, deadline)) {
-        const ssize_t n = ::recv(fd, &reply, 1, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        return n == 1 && reply == '1' ? HandOverAttempt::Taken : HandOverAttempt::NotNow;
-    }
-    return HandOverAttempt::NotNow;
+    // The first copy's listener says at once that it has the message; one
+    // that does not (stopped, hung, not listening yet) is asked again until
+    // the time is up.
+    if (receiveByte(fd, deadline) != kInHand)
+        return HandOverAttempt::NotNow;
+    // The answer comes once the program has taken the message in, however
+    // long that takes; a first copy that ends closes the connection.
+    return receiveByte(fd, NoDeadline{}) == kTaken ? HandOverAttempt::Taken : HandOverAttempt::NotTaken;
 }
 
 SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArray& message)
@@ -302,12 +392,18 @@ SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArr
     const SocketPlace place(options);
     if (!place.ok())
         return SingleInstanceRole::NoAnswer;
-    const auto deadline = InstanceClock::now() + std::chrono::milliseconds(options.answerTimeoutMs);
+    const LayerDeadline deadline{ClockMilliseconds() + options.answerTimeoutMs};
     // The first copy may still be starting (no socket yet, or not ready).
-    while (millisecondsUntil(deadline) > 0) {
-        if (handOverOnce(place, message, deadline) == HandOverAttempt::Taken)
+    while (deadline() > 0) {
+        switch (handOverOnce(place, message, deadline)) {
+        case HandOverAttempt::Taken:
             return SingleInstanceRole::HandedOver;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, millisecondsUntil(deadline))));
+        case HandOverAttempt::NotTaken:
+            return SingleInstanceRole::NotTaken;
+        case HandOverAttempt::NotNow:
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(200, deadline())));
     }
     return SingleInstanceRole::NoAnswer;
 }
