@@ -3,10 +3,12 @@
 // the program does not handle goes to its error handler. SIGTERM, SIGINT
 // and SIGHUP close it as a close does. One list has one writer: a second
 // start with the same user data hands its list file to the running copy,
-// which comes forward, and ends; when that copy does not answer in time it
-// says the list is in use and ends without writing, as it does when the
-// lock that keeps other copies out cannot be made. The files a run killed
-// outright left half-written go at the next start.
+// which comes forward and takes the list's rows, and ends once they are
+// in; when that copy does not say in time that it has the list it says the
+// list is in use and ends without writing, as it does when the lock that
+// keeps other copies out cannot be made, and when that copy ended before
+// the rows were in it says so. The files a run killed outright left
+// half-written go at the next start.
 #include <cstdio>
 #include <memory>
 
@@ -39,9 +41,9 @@ namespace {
 constexpr int kGraceOnSignalMs = 10000;
 
 // Says why this copy may not write the list, and ends it: 1 for main.
-int encerrarSemGravar(const QString& aviso, const char* linha)
+int encerrarSemGravar(const QString& aviso, const QString& linha)
 {
-    std::fprintf(stderr, "Vidlark: %s.\n", linha);
+    std::fprintf(stderr, "Vidlark: %s.\n", qPrintable(linha));
     vidlark::MensagemCasa(aviso, vidlark::caixas::Aviso);
     return 1;
 }
@@ -79,16 +81,32 @@ int main(int argc, char** argv)
         plat::SingleInstanceOptions instance;
         instance.folder = plat::userDataFolder();
         instance.name = QStringLiteral("vidlark");
-        const auto role = plat::claimSingleInstance(instance, lista.toUtf8(), [&principal](const QByteArray& message) {
-            return vidlark::AtenderOutraCopia(principal.get(), QString::fromUtf8(message));
-        });
+        // Later copies' lists come through the loop, which first runs once
+        // the main window is made below.
+        const auto atender = [&principal](const QByteArray& message, const plat::SingleInstanceReply& reply) {
+            vidlark::AtenderOutraCopia(principal.get(), QString::fromUtf8(message), reply);
+        };
+        const auto role = plat::claimSingleInstance(instance, lista.toUtf8(), atender);
         if (role == plat::SingleInstanceRole::HandedOver)
             return 0;
+        if (role == plat::SingleInstanceRole::NotTaken) {
+            if (lista.isEmpty())
+                return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A outra cópia do Vidlark, que usa a lista de downloads, foi fechada "
+                                                        "antes de atender a esta. Esta cópia será fechada sem alterar a lista.<br><br>Abra o "
+                                                        "Vidlark novamente."),
+                                         QStringLiteral("a outra cópia do Vidlark foi fechada antes de atender a esta"));
+            return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: As linhas da lista <u>") + vellumark::VL::MarkupLiteral(lista)
+                                         + QStringLiteral("</u> não foram adicionadas: a outra cópia do Vidlark, que usa a lista de downloads, "
+                                                          "foi fechada antes de recebê-las. Esta cópia será fechada sem alterar a lista.<br><br>"
+                                                          "Abra o arquivo novamente."),
+                                     QStringLiteral("as linhas da lista ") + lista
+                                         + QStringLiteral(" não foram adicionadas: a outra cópia do Vidlark foi fechada antes de recebê-las"));
+        }
         if (role == plat::SingleInstanceRole::NoAnswer) {
             return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que "
                                                     "não respondeu. Esta cópia será fechada sem alterar a lista.<br><br>Feche a outra "
                                                     "cópia, ou aguarde alguns instantes e abra o Vidlark novamente."),
-                                     "a lista de downloads está em uso por outra cópia do Vidlark, que não respondeu");
+                                     QStringLiteral("a lista de downloads está em uso por outra cópia do Vidlark, que não respondeu"));
         }
         if (role == plat::SingleInstanceRole::Alone) {
             const QString trava = instance.folder + QLatin1Char('/') + instance.name + QStringLiteral(".lock");
@@ -96,7 +114,7 @@ int main(int argc, char** argv)
                                                     "Vidlark: a trava <u>")
                                          + vellumark::VL::MarkupLiteral(trava)
                                          + QStringLiteral("</u> não pôde ser criada. Esta cópia será fechada sem alterar a lista."),
-                                     "a lista de downloads não pode ser protegida contra outra cópia do Vidlark");
+                                     QStringLiteral("a lista de downloads não pode ser protegida contra outra cópia do Vidlark"));
         }
         principal = vidlark::RegistrarJanelaPrincipal(linhaComando);
     }

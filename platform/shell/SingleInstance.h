@@ -9,12 +9,20 @@
 //
 // Only the same user is heard, both ways (the peer's uid is checked). What
 // the first copy reads is bounded in size and in time, and read on a thread
-// of its own; the answer comes from its user-interface thread, so a copy
-// that is starting or hung is told apart from one that took the message.
+// of its own, which says at once that the message is in hand: a copy that
+// is hung (or stopped) is told apart from one that has it by that word. The
+// answer follows from the user-interface thread when the program has taken
+// the message in, however long that takes; a first copy that ends first
+// closes the connection, and the later copy hears that it was not taken.
+//
+// A later copy's wait is measured by the window layer's clock (Timers.h),
+// which tests may replace.
 //
 //     switch (plat::claimSingleInstance({plat::userDataFolder(), "vidlark"}, message, onMessage)) ...
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -26,8 +34,10 @@ struct SingleInstanceOptions {
     // and the key of the socket.
     QString folder;
     QString name = QStringLiteral("instance");
-    // How long a later copy tries to hand its message over, retries
-    // included, before it gives up.
+    // How long a later copy tries to hand its message over until the first
+    // copy says it has it, retries included (the first copy may be starting
+    // and not listen yet), before it gives up. The answer that follows is
+    // waited for as long as the first copy keeps the connection.
     int answerTimeoutMs = 5000;
     // How long the first copy waits for the bytes of a message.
     int readTimeoutMs = 2000;
@@ -38,25 +48,43 @@ struct SingleInstanceOptions {
 enum class SingleInstanceRole {
     First,      // this copy holds the lock: later copies' messages reach it
     HandedOver, // another copy holds it and took the message
-    NoAnswer,   // another copy holds it and did not take the message in time
+    NoAnswer,   // another copy holds it and did not say in time that it has the message
+    // Another copy holds it and had the message, but did not take it in:
+    // it ended, or was ending, first.
+    NotTaken,
     // The lock could not be made (the folder is unusable, or what holds the
     // lock's name cannot be moved aside): nothing keeps other copies out.
     Alone,
 };
 
-// Runs on the user-interface thread with a later copy's message: true when
-// it is taken (that copy then ends), false when not now (that copy asks
-// again until its time is up). It must answer at once: work it starts goes
-// through the message loop (PostTask).
-using SingleInstanceHandler = std::function<bool(const QByteArray& message)>;
+// The answer a later copy waits for: given once, from any thread (the
+// calls after the first change nothing). A reply dropped without an
+// answer (every copy of it gone, or the process ended) tells that copy its
+// message was not taken.
+class SingleInstanceReply {
+public:
+    void operator()(bool taken) const noexcept;
+
+private:
+    struct Connection;
+    friend struct SingleInstanceListener;
+    explicit SingleInstanceReply(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+    std::shared_ptr<Connection> m_connection;
+};
+
+// Runs on the user-interface thread with a later copy's message, which that
+// copy was told is in hand. `reply` says whether it was taken: at once, or
+// later when the program can take it in (that copy waits meanwhile).
+using SingleInstanceHandler = std::function<void(const QByteArray& message, const SingleInstanceReply& reply)>;
 
 // Claims the folder for this process. The first copy keeps the lock and the
-// socket until it ends; `onMessage` is called for each message taken.
+// socket until it ends; `onMessage` is called for each message in hand.
 // A later copy hands `message` over and returns how that went.
 SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, const QByteArray& message, SingleInstanceHandler onMessage);
 
-// Where the socket of a folder lives; empty when the private folder cannot
-// be made or held (someone else owns it, or it is not a folder).
+// Where the socket of a folder lives (a path of any length: it is reached
+// through its folder); empty when the private folder cannot be made or
+// held (someone else owns it, or it is not a folder).
 QString singleInstanceSocketPath(const SingleInstanceOptions& options);
 
 } // namespace plat

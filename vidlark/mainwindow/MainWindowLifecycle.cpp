@@ -81,27 +81,44 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
     core.ListaPorLer = false;
 }
 
-void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista)
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::function<void(bool tomada)> tomada)
 {
-    if (lista.isEmpty() || plat::sessionEnding() || core.ArquivoRecusado(lista))
+    const auto responder = [&tomada](bool sim) {
+        if (tomada)
+            tomada(sim);
+    };
+    // The close wrote the list already: the later copy says its rows are not in.
+    if (plat::sessionEnding() || !core.attached()) {
+        responder(false);
         return;
+    }
+    if (lista.isEmpty() || core.ArquivoRecusado(lista)) {
+        responder(true);
+        return;
+    }
     // The list already open is not read in a second time.
     const QFileInfo dada(lista);
     const QFileInfo aberta(core.CaminhoLista);
     if (dada.absoluteFilePath() == aberta.absoluteFilePath()
-        || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath()))
+        || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath())) {
+        responder(true);
         return;
+    }
     const auto self = core.shared_from_this();
     // One read at a time: this one waits for the read under way.
     if (core.ImportandoLista()) {
-        core.AposLeitura([weak = core.weak_from_this(), lista] {
-            if (const auto core = weak.lock(); core && core->attached())
-                ImportarListaDeOutraCopia(*core, lista);
+        core.AposLeitura([weak = core.weak_from_this(), lista, tomada = std::move(tomada)] {
+            if (const auto core = weak.lock())
+                ImportarListaDeOutraCopia(*core, lista, tomada);
+            else if (tomada)
+                tomada(false);
         });
         return;
     }
     core.ImportarTb(lista);
     core.GravarEmBreve();
+    // A close that came while the rows came in wrote the list without them.
+    responder(!plat::sessionEnding() && core.attached());
 }
 
 void EncerrarSessao(MainWindowCore& core)

@@ -33,7 +33,11 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 // import does (rows that would take the list past the largest list file
 // read are refused). The list already open, or none, adds nothing. While
 // a list file is being read it waits for that read to end.
-void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista);
+// `tomada` hears once whether the list was taken: true once its rows are
+// in the list (or it added nothing, and said why where there is a
+// reason); false when the session's end or the window's close came first,
+// which leaves the rows out (a read cut short keeps none).
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::function<void(bool tomada)> tomada = {});
 
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
 // not refused and asks nothing (plat::endSession); a save due is written at

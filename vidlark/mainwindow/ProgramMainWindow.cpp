@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/EndSignals.h"
@@ -70,6 +72,8 @@ public:
             m_form->Show();
         else
             m_form->Abrir(m_linhaComando);
+        // Up with its list read: the later copies' lists that waited for it.
+        atenderEntregues();
     }
 
     bool SaveListFile() override
@@ -78,30 +82,25 @@ public:
         return core && core->attached() && core->GravarAgora(core->CaminhoLista) == 0;
     }
 
-    // A later copy's list: taken once the window is up with its list read;
-    // the window comes forward and takes the rows after the answer.
-    bool AtenderOutraCopia(const QString& lista)
+    // A later copy's list: kept until the window is up with its list read;
+    // then the window comes forward and takes the rows.
+    void AtenderOutraCopia(const QString& lista, std::function<void(bool)> tomada)
     {
-        const FrmPrincipal* form = Carregada();
-        if (plat::sessionEnding() || !form || !form->core() || form->core()->ListaPorLer)
-            return false;
-        plat::PostTask([this, lista] {
-            FrmPrincipal* janela = Carregada();
-            if (plat::sessionEnding() || !janela)
-                return;
-            if (MainWindowCommands* comandos = janela->comandos())
-                comandos->RestaurarJanela();
-            plat::SetForegroundWindow(janela->hWnd());
-            if (const std::shared_ptr<MainWindowCore> core = janela->core())
-                ImportarListaDeOutraCopia(*core, lista);
-        });
-        return true;
+        if (plat::sessionEnding()) {
+            tomada(false);
+            return;
+        }
+        m_entregues.push_back({lista, std::move(tomada)});
+        atenderEntregues();
     }
 
     // The session ends: the work stops and the list is written, then the
-    // window closes, refusing nothing.
+    // window closes, refusing nothing. The lists that waited for the window
+    // are not in it: their copies hear so.
     void Encerrar()
     {
+        for (const ListaEntregue& entregue : std::exchange(m_entregues, {}))
+            entregue.tomada(false);
         FrmPrincipal* form = Carregada();
         if (!form)
             return;
@@ -117,6 +116,34 @@ public:
     FrmPrincipal* Carregada() const { return m_form && m_form->isLoaded() ? m_form.get() : nullptr; }
 
 private:
+    // A list a later copy handed over, and who hears whether it came in.
+    struct ListaEntregue {
+        QString lista;
+        std::function<void(bool)> tomada;
+    };
+
+    // The lists handed over, once the window is up with its list read
+    // (the loop runs while it comes up and while its list is read).
+    void atenderEntregues()
+    {
+        const FrmPrincipal* form = Carregada();
+        if (!form || !form->core() || form->core()->ListaPorLer)
+            return;
+        for (ListaEntregue& entregue : std::exchange(m_entregues, {}))
+            plat::PostTask([this, entregue = std::move(entregue)] {
+                FrmPrincipal* janela = Carregada();
+                const std::shared_ptr<MainWindowCore> core = janela ? janela->core() : nullptr;
+                if (plat::sessionEnding() || !core) {
+                    entregue.tomada(false);
+                    return;
+                }
+                if (MainWindowCommands* comandos = janela->comandos())
+                    comandos->RestaurarJanela();
+                plat::SetForegroundWindow(janela->hWnd());
+                ImportarListaDeOutraCopia(*core, entregue.lista, entregue.tomada);
+            });
+    }
+
     MainWindowServices servicos()
     {
         MainWindowServices s;
@@ -136,6 +163,7 @@ private:
     SharedAddDialog m_adicionar{[this] { return Janela(); }};
     std::unique_ptr<FrmPrincipal> m_form;
     std::unique_ptr<FrmUrlCompactada> m_urlCompactada;
+    std::vector<ListaEntregue> m_entregues;
 };
 
 // The main window as the media windows reach it: the program's one
@@ -211,10 +239,14 @@ void RegistrarJanelasMidia(MediaWindows& m)
 
 } // namespace
 
-bool AtenderOutraCopia(IMainWindow* principal, const QString& lista)
+void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(bool tomada)> tomada)
 {
-    auto* janela = dynamic_cast<ProgramMainWindow*>(principal);
-    return janela && janela->AtenderOutraCopia(lista);
+    if (!tomada)
+        tomada = [](bool) {};
+    if (auto* janela = dynamic_cast<ProgramMainWindow*>(principal))
+        janela->AtenderOutraCopia(lista, std::move(tomada));
+    else
+        tomada(false);
 }
 
 void EncerrarPorSinal(IMainWindow* principal)

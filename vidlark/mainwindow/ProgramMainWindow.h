@@ -3,6 +3,7 @@
 // windows (services/ProgramWindows.h): the splash opens it, and the error
 // handler saves the list through it.
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -20,11 +21,12 @@ class IMainWindow;
 std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComando);
 
 // A later start of the program handed over its list file (an absolute path;
-// empty: none): false while the main window is not up or its list not read
-// yet (that start asks again). Else the window comes forward and adds the
-// list's rows (ImportarListaDeOutraCopia), after the answer, through the
-// message loop.
-bool AtenderOutraCopia(IMainWindow* principal, const QString& lista);
+// empty: none). Once the main window is up with its list read (at once, or
+// when it comes up) the window comes forward and adds the list's rows
+// (ImportarListaDeOutraCopia), through the message loop; `tomada` then
+// hears whether they came in. A session that ends first leaves them out,
+// and `tomada` hears that too, so that the later start says so.
+void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(bool tomada)> tomada);
 
 // The session ends (SIGTERM, SIGINT, SIGHUP): the main window's work stops,
 // its list is written and it closes, refusing nothing (EncerrarSessao); the

@@ -1,16 +1,21 @@
 // One copy per folder: the first copy's lock and socket; a later copy (on a
 // thread of the test, as another process would be) handing its message
-// over while the first copy's loop runs, retrying while it is not ready,
-// giving up when the loop does not run; the first copy's listener bounded
-// against a peer that sends too much or too slowly; and the lock made
-// afresh where something else held its name.
+// over, whatever the length of the folder its socket lives in, and waiting
+// for the answer as long as the first copy holds its message; given up on
+// when the first copy never says it has it; told when the message was
+// dropped untaken; the first copy's listener bounded against a peer that
+// sends too much or too slowly; and the lock made afresh where something
+// else held its name. The later copy's time runs on a clock the test moves.
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +28,7 @@
 
 #include "platform/shell/SingleInstance.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "testing/LoopWait.h"
 #include "testing/ScopedEnv.h"
 
@@ -32,7 +38,8 @@ using plat::SingleInstanceRole;
 
 class SingleInstance : public ::testing::Test {
 protected:
-    SingleInstance() : m_runtime("XDG_RUNTIME_DIR", m_runtimeDir.path()) {}
+    SingleInstance() : m_runtime("XDG_RUNTIME_DIR", m_runtimeDir.path()) { plat::SetClock(m_clock); }
+    ~SingleInstance() override { plat::SetClock(nullptr); }
 
     plat::SingleInstanceOptions options(const QString& name)
     {
@@ -44,27 +51,49 @@ protected:
         o.maxMessageBytes = 1024;
         return o;
     }
+    // The first copy: every message it hears is answered at once as taken.
+    static SingleInstanceRole first(const plat::SingleInstanceOptions& o, QList<QByteArray>& heard)
+    {
+        return plat::claimSingleInstance(o, {}, [&heard](const QByteArray& m, const plat::SingleInstanceReply& reply) {
+            heard << m;
+            reply(true);
+        });
+    }
     // A later copy: its claim on a thread while this (the first copy's
     // user-interface thread) runs the loop.
-    SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message)
+    static std::future<SingleInstanceRole> start(const plat::SingleInstanceOptions& o, const QByteArray& message)
     {
-        return later(std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, message, {}); }));
+        return std::async(std::launch::async, [o, message] { return plat::claimSingleInstance(o, message, {}); });
     }
-    static SingleInstanceRole later(std::future<SingleInstanceRole> role)
+    SingleInstanceRole later(const plat::SingleInstanceOptions& o, const QByteArray& message) { return later(start(o, message)); }
+    // `turn` runs on every pass (the test's clock moved, say).
+    static SingleInstanceRole later(std::future<SingleInstanceRole> role, const std::function<void()>& turn = {})
     {
         while (role.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
             plat::DoEvents();
             plat::WaitMessageTimeout(5);
+            if (turn)
+                turn();
         }
         return role.get();
+    }
+    // The address of the folder's socket (its path: the test's folders are short).
+    static bool socketAddress(const plat::SingleInstanceOptions& o, sockaddr_un& address)
+    {
+        address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(plat::singleInstanceSocketPath(o));
+        if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        return true;
     }
     // A raw peer: connects to the folder's socket and sends `bytes`.
     static int rawPeer(const plat::SingleInstanceOptions& o, const QByteArray& bytes)
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(plat::singleInstanceSocketPath(o));
-        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        sockaddr_un address;
+        if (!socketAddress(o, address))
+            return -1;
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             return -1;
@@ -75,50 +104,115 @@ protected:
     QTemporaryDir m_runtimeDir;
     QTemporaryDir m_homes;
     testing_support::ScopedEnv m_runtime;
+    // Stands still unless the test moves it.
+    std::shared_ptr<plat::ManualClock> m_clock = std::make_shared<plat::ManualClock>();
 };
 
-TEST_F(SingleInstance, ALaterCopyHandsItsMessageToTheFirstWhenItIsReady)
+// A socket's address holds 107 bytes: a runtime folder so long that the
+// socket's path does not fit is reached all the same.
+TEST_F(SingleInstance, ALaterCopyHandsItsMessageOverWhateverTheRuntimeFoldersLength)
+{
+    const int sizeAround = static_cast<int>(plat::singleInstanceSocketPath(options(QStringLiteral("casa"))).size()) - m_runtimeDir.path().size();
+    int n = 0;
+    for (const int pathBytes : {0, 107, 108, 400}) {
+        SCOPED_TRACE(pathBytes);
+        // A folder of runtime folders (of 100 bytes at most each) that makes
+        // the socket's path this long.
+        QString runtime = m_runtimeDir.path();
+        for (int missing = pathBytes - sizeAround - static_cast<int>(runtime.size()); missing > 0;) {
+            // Never a last step of one byte: it would be a bare "/".
+            const int name = missing - 1 > 100 ? std::min(100, missing - 3) : missing - 1;
+            runtime += QLatin1Char('/') + QString(name, QLatin1Char('r'));
+            missing -= name + 1;
+        }
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        testing_support::ScopedEnv longer("XDG_RUNTIME_DIR", runtime);
+        const auto o = options(QStringLiteral("casa%1").arg(++n));
+        if (pathBytes > 0) {
+            ASSERT_EQ(QFile::encodeName(plat::singleInstanceSocketPath(o)).size(), pathBytes);
+        }
+        QList<QByteArray> heard;
+        ASSERT_EQ(first(o, heard), SingleInstanceRole::First);
+        EXPECT_EQ(later(o, "/home/lista.Tb"), SingleInstanceRole::HandedOver);
+        EXPECT_EQ(heard, QList<QByteArray>{"/home/lista.Tb"});
+    }
+}
+
+// The first copy says at once that it has the message and answers when
+// the program has taken it in: a later copy waits for that answer far past
+// its own time, and hears when the first copy dropped the message untaken
+// (it ended: its connection closes with it).
+TEST_F(SingleInstance, ALaterCopyWaitsForTheAnswerWhileTheFirstHoldsItsMessage)
 {
     const auto o = options(QStringLiteral("casa"));
     QList<QByteArray> heard;
-    int notReadyYet = 2;
-    ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
-                  heard << m;
-                  return notReadyYet-- <= 0;
-              }),
+    std::optional<plat::SingleInstanceReply> held;
+    ASSERT_EQ(plat::claimSingleInstance(o, {},
+                                        [&](const QByteArray& m, const plat::SingleInstanceReply& reply) {
+                                            heard << m;
+                                            held = reply;
+                                        }),
               SingleInstanceRole::First);
     // The private folder of sockets: this user's alone.
     struct stat folder {};
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(plat::singleInstanceSocketPath(o)).path()).constData(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
-    // Starting (not ready twice): the later copy asks again until it is taken.
-    EXPECT_EQ(later(o, "/home/lista.Tb"), SingleInstanceRole::HandedOver);
-    EXPECT_EQ(heard, (QList<QByteArray>{"/home/lista.Tb", "/home/lista.Tb", "/home/lista.Tb"}));
+    const QByteArray whole = "/home/" + QByteArray(900, 'l') + ".Tb";
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        heard.clear();
+        auto role = start(o, whole);
+        // In hand: the later copy is waiting for the answer, which comes
+        // ten times its own time later.
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return held.has_value(); }, 60000));
+        m_clock->advance(10 * o.answerTimeoutMs);
+        EXPECT_EQ(role.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "it gave up";
+        if (taken)
+            (*held)(true);
+        held.reset();
+        EXPECT_EQ(later(std::move(role)), taken ? SingleInstanceRole::HandedOver : SingleInstanceRole::NotTaken);
+        EXPECT_EQ(heard, QList<QByteArray>{whole});
+    }
 
     // Another folder is another copy's.
     EXPECT_EQ(plat::claimSingleInstance(options(QStringLiteral("outra")), {}, {}), SingleInstanceRole::First);
+}
 
-    // A first copy whose loop does not run (hung) is not reached: the later
-    // copy gives up by its own time limit (2 s), long before the minute this
-    // loop stands still, and the first copy takes nothing afterwards.
-    heard.clear();
-    auto hung = std::async(std::launch::async, [&] { return plat::claimSingleInstance(o, "tarde", {}); });
-    EXPECT_TRUE(hung.wait_for(std::chrono::minutes(1)) == std::future_status::ready) << "still waiting for a hung copy";
-    EXPECT_EQ(later(std::move(hung)), SingleInstanceRole::NoAnswer);
-    testing_support::runLoopUntil([] { return false; }, 100);
-    EXPECT_TRUE(heard.isEmpty());
+// A first copy that never says it has the message (stopped: its socket
+// takes the connection and nobody reads it; or one that never listened) is
+// given up on once the later copy's time is up, and nothing is taken.
+TEST_F(SingleInstance, AFirstCopyThatDoesNotSayItHasTheMessageIsGivenUpOn)
+{
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening);
+        const auto o = options(listening ? QStringLiteral("parada") : QStringLiteral("surda"));
+        ASSERT_TRUE(QDir().mkpath(o.folder));
+        // The first copy's lock, held by the test.
+        const int lock = ::open(QFile::encodeName(o.folder + QStringLiteral("/teste.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        int socket = -1;
+        if (listening) {
+            sockaddr_un address;
+            ASSERT_TRUE(socketAddress(o, address));
+            socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::listen(socket, 8), 0);
+        }
+        // Its time passes as the test says: it goes on asking until then.
+        EXPECT_EQ(later(start(o, "tarde"), [&] { m_clock->advance(20); }), SingleInstanceRole::NoAnswer);
+        if (socket >= 0)
+            ::close(socket);
+        ::close(lock);
+    }
 }
 
 TEST_F(SingleInstance, APeerThatSendsTooMuchOrTooSlowlyHoldsNothing)
 {
     const auto o = options(QStringLiteral("casa"));
     QList<QByteArray> heard;
-    ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
-                  heard << m;
-                  return true;
-              }),
-              SingleInstanceRole::First);
+    ASSERT_EQ(first(o, heard), SingleInstanceRole::First);
     // Too much: closed unheard.
     const int big = rawPeer(o, QByteArray(o.maxMessageBytes + 1, 'x'));
     ASSERT_GE(big, 0);
@@ -167,11 +261,7 @@ TEST_F(SingleInstance, WhatIsNoFileAtTheLocksNameIsMovedAsideAndTheLockHolds)
         ASSERT_TRUE(QDir().mkpath(o.folder));
         ASSERT_TRUE(c.plant(lock));
         heard.clear();
-        ASSERT_EQ(plat::claimSingleInstance(o, {}, [&](const QByteArray& m) {
-                      heard << m;
-                      return true;
-                  }),
-                  SingleInstanceRole::First);
+        ASSERT_EQ(first(o, heard), SingleInstanceRole::First);
         EXPECT_EQ(later(o, "segunda"), SingleInstanceRole::HandedOver);
         EXPECT_EQ(heard, (QList<QByteArray>{"segunda"}));
         EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());

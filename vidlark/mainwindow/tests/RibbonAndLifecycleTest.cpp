@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "MainWindowFixture.h"
 #include "platform/shell/ProgramSettings.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "testing/LoopWait.h"
 #include "testing/ScopedEnv.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
@@ -246,7 +248,7 @@ TEST_F(Ribbon, ALateYesCancelsOnlyTheConversionItAskedAbout)
         host->boxes.clear();
         // The first conversion is asked about; the first box is the question.
         bool asked = false, answered = false;
-        host->onBox = [&](const Box&) {
+        host->onBox = [&](const mainwindowtest::Box&) {
             if (!std::exchange(answered, true))
                 c.underTheQuestion();
         };
@@ -399,17 +401,66 @@ TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
     }
     vidlark::AbrirListaInicial(*core, QString());
     ASSERT_EQ(flex->ListCount(), 1);
-    // The list open, however named, and no list add nothing.
+    // The list open, however named, and no list add nothing; the later
+    // starts hear that their lists were taken.
+    std::vector<bool> taken;
+    const auto tomada = [&taken](bool t) { taken.push_back(t); };
     for (const QString& same : {padrao, home.path() + QStringLiteral("/./ListaPessoal.Tb"), QString()})
-        vidlark::ImportarListaDeOutraCopia(*core, same);
+        vidlark::ImportarListaDeOutraCopia(*core, same, tomada);
     EXPECT_EQ(flex->ListCount(), 1);
-    vidlark::ImportarListaDeOutraCopia(*core, outra);
+    vidlark::ImportarListaDeOutraCopia(*core, outra, tomada);
     ASSERT_EQ(flex->ListCount(), 2);
+    EXPECT_EQ(taken, std::vector<bool>(4, true));
     core->GravarPendentesAgora();
     QFile written(padrao);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.contains("\tUm\t") && bytes.contains("\tDois\t")) << bytes.constData();
+}
+
+// A list handed over while another is read waits for that read. The
+// session's end before its own read leaves its rows out of the list the
+// close writes, and the later start hears that they were not taken; else
+// they come in and it hears that they did.
+TEST_F(Ribbon, AListHandedOverJustBeforeTheSessionsEndIsSaidNotToHaveComeIn)
+{
+    const QString lida = home.filePath(QStringLiteral("lida.Tb"));
+    const QString entregue = home.filePath(QStringLiteral("entregue.Tb"));
+    const auto row = [](const QByteArray& title) { return "N\thttp://vimeo.com/1\t" + title + "\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n"; };
+    // A line the read skips, which it tells in a box.
+    for (const auto& [path, lines] : {std::pair{lida, row("Lida") + "N\tu\t1\r\n"}, std::pair{entregue, row("Entregue")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines);
+    }
+    core->CaminhoLista = core->ports().defaultListPath;
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds);
+        flex->Clear();
+        std::vector<bool> taken;
+        // The read's box (a line it skipped) lets the loop run: the list is
+        // handed over then, and the end signal comes.
+        bool handed = false;
+        host->onBox = [&](const mainwindowtest::Box&) {
+            if (std::exchange(handed, true))
+                return;
+            vidlark::ImportarListaDeOutraCopia(*core, entregue, [&taken](bool t) { taken.push_back(t); });
+            EXPECT_TRUE(taken.empty()) << "it waits for the read";
+            if (sessionEnds)
+                vidlark::EncerrarSessao(*core);
+        };
+        core->ImportarTb(lida);
+        ASSERT_TRUE(handed);
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !taken.empty(); }));
+        host->onBox = nullptr;
+        EXPECT_EQ(taken, std::vector<bool>{!sessionEnds});
+        core->GravarPendentesAgora();
+        QFile written(core->CaminhoLista);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.contains("\tLida\t")) << bytes.constData();
+        EXPECT_EQ(bytes.contains("\tEntregue\t"), !sessionEnds) << bytes.constData();
+    }
 }
 
 // Unblocks a FIFO's reader unless told in time that nobody waits on it: a

@@ -6,7 +6,9 @@
 // written, no partial file left); a second start hands its list to the
 // running copy and ends (a link planted at the lock's name changes
 // nothing), and says the list is in use when that copy does not answer,
-// writing nothing, as it does when no lock can be made. A logout while the
+// writing nothing, as it does when no lock can be made; a second start
+// whose list the first copy cannot take yet waits for it however long,
+// and says so when that copy ends before the rows are in. A logout while the
 // add dialog fetches a page's title from a site that never answers ends
 // the program at once, with 0, whether one signal comes or a burst of them.
 
@@ -34,6 +36,18 @@ using programtest::waitUntil;
 using testing_support::VideoSite;
 
 class ProgramSession : public programtest::ProgramOnASite {};
+
+// Whether the window stands over another (is transient for it), as a box
+// over its owner.
+bool standsOverAnother(const QString& window)
+{
+    plat::ChildProcessOptions options;
+    options.program = QStringLiteral("xprop");
+    options.arguments = {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")};
+    options.timeLimitMs = 60000;
+    const auto run = plat::runChildProcess(options);
+    return run && run.value().standardOutput.contains("window id");
+}
 
 TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
 {
@@ -213,6 +227,90 @@ TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOn
         EXPECT_EQ(program.process->exitKind(), plat::ExitKind::Exited) << "signal " << program.process->exitSignal();
         EXPECT_EQ(program.process->exitCode(), 0);
         EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
+    }
+}
+
+// A second start's list while the first copy cannot take it yet: its load
+// holds a box (the central server's notice, which waits for the user) and
+// its list is not read; the user's runtime folder is so long (90 bytes)
+// that the socket's path does not fit a socket's address. Held twice as
+// long as a second start once waited for an answer, the list comes in
+// whole once the box is answered, and the second start ends by itself. An
+// end signal to the first copy (the session ends) or its death before the
+// list's read is told by the second start, which ends with 1 and changes
+// nothing.
+TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
+{
+    const QString runtime = home.filePath(QStringLiteral("r"));
+    const QString longRuntime = runtime + QString(90 - static_cast<int>(runtime.size()), QLatin1Char('r'));
+    ASSERT_EQ(longRuntime.size(), 90);
+    ASSERT_TRUE(QDir().mkpath(longRuntime));
+    QFile::setPermissions(longRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString other = home.filePath(QStringLiteral("outra.Tb"));
+    const QByteArray handed = row("Tres", 3) + row("Quatro", 4);
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(handed);
+    }
+    const struct {
+        const char* name;
+        int signal; // to the first copy; 0: its box is answered
+    } ends[] = {{"the box answered", 0}, {"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        writeList(row("Um"));
+        RunningProgram first;
+        first.environment << QStringLiteral("XDG_RUNTIME_DIR=") + longRuntime << QStringLiteral("VIDLARK_WEBSERVICE_HOST=http://127.0.0.1:9");
+        ASSERT_TRUE(first.launch(home.path(), {}));
+        // The notice: a box, which stands over the main window (the splash
+        // stands alone).
+        QString notice;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const QString& window : first.windows())
+                    if (standsOverAnother(window))
+                        notice = window;
+                return !notice.isEmpty();
+            },
+            kPatientMs))
+            << first.process->standardError().toStdString();
+
+        RunningProgram second;
+        second.environment << QStringLiteral("XDG_RUNTIME_DIR=") + longRuntime;
+        ASSERT_TRUE(second.launch(home.path(), {other}));
+        // Twice the time a second start once waited: it waits on, showing nothing.
+        EXPECT_FALSE(second.process->waitForFinished(10000)) << second.process->standardError().toStdString();
+        EXPECT_TRUE(second.windows().isEmpty());
+
+        if (end.signal == 0) {
+            first.pressEnter(notice);
+            EXPECT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
+            EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
+            EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
+                << bytesOf(list).constData();
+            ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
+            for (const QByteArray title : {"Um", "Tres", "Quatro"})
+                EXPECT_FALSE(fieldsOf(list, title).isEmpty()) << title.constData() << "\n" << bytesOf(list).constData();
+            continue;
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), end.signal), 0);
+        ASSERT_TRUE(first.process->waitForFinished(kEndOnSignalMs));
+        if (end.signal == SIGTERM) {
+            EXPECT_EQ(first.process->exitKind(), plat::ExitKind::Exited) << "signal " << first.process->exitSignal();
+            EXPECT_EQ(first.process->exitCode(), 0);
+        }
+        // The second start says the rows are not in, and ends with 1.
+        ASSERT_TRUE(waitUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
+        second.endsWithin(kPatientMs);
+        EXPECT_FALSE(second.process->isRunning());
+        EXPECT_EQ(second.process->exitKind(), plat::ExitKind::Exited);
+        EXPECT_EQ(second.process->exitCode(), 1);
+        EXPECT_EQ(second.boxesClosed, 1) << "the rows are not in";
+        EXPECT_TRUE(second.process->standardError().contains("não foram adicionadas")) << second.process->standardError().constData();
+        EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
+        EXPECT_TRUE(fieldsOf(list, "Tres").isEmpty()) << bytesOf(list).constData();
+        EXPECT_EQ(bytesOf(other), handed);
     }
 }
 
