@@ -55,6 +55,16 @@ void followModifiers(Qt::KeyboardModifiers held)
     DeliverModifiers(held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier));
 }
 
+// The last release of a key Qt did not call a repeat. The X server repeats
+// a held key as a release and a press of one time stamp; Qt tells them only
+// when the press has already come in with the release, so a press stamped
+// as that release is a repeat too.
+struct KeyRelease {
+    int virtualKey = 0;
+    quint64 time = 0;
+};
+KeyRelease g_lastRelease;
+
 bool isModifierKey(int qtKey)
 {
     return qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta || qtKey == Qt::Key_AltGr;
@@ -269,18 +279,22 @@ void QtSurfaceWindow::keyPressEvent(QKeyEvent* event)
     }
     // What a key types comes from its text, whether or not the key has a
     // virtual-key code: ". : = _ / ?" and accented letters have none.
-    if (const int vk = virtualKeyFromQt(event->key()))
-        DeliverKey(vk, true, text);
-    else
+    if (const int vk = virtualKeyFromQt(event->key())) {
+        const bool repeat = event->isAutoRepeat() || (event->timestamp() != 0 && g_lastRelease.virtualKey == vk && g_lastRelease.time == event->timestamp());
+        DeliverKey(vk, true, text, repeat);
+    } else {
         DeliverText(text);
+    }
 }
 
 void QtSurfaceWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
-    if (const int vk = virtualKeyFromQt(event->key()))
+    if (const int vk = virtualKeyFromQt(event->key())) {
+        g_lastRelease = {vk, event->timestamp()};
         DeliverKey(vk, false);
+    }
 }
 
 void QtSurfaceWindow::resizeEvent(QResizeEvent* event)

@@ -731,10 +731,13 @@ void DeliverMouseWheel(int delta, POINT screenPoint)
     PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouseKeys()), delta), MAKELPARAM(screenPoint.x, screenPoint.y));
 }
 
-void DeliverKey(int virtualKey, bool down, const QString& text)
+void DeliverKey(int virtualKey, bool down, const QString& text, std::optional<bool> repeat)
 {
     InputState& s = state();
-    const bool wasDown = (s.keys[static_cast<std::size_t>(virtualKey & 0xFF)] & 0x80) != 0;
+    const bool wasDown = repeat.value_or((s.keys[static_cast<std::size_t>(virtualKey & 0xFF)] & 0x80) != 0);
+    // A new press of a key still held here: its release went elsewhere.
+    if (down && !wasDown)
+        setKey(virtualKey, false);
     setKey(virtualKey, down);
     if (virtualKey == VK_SHIFT || virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
         setKey(VK_SHIFT, down);

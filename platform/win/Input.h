@@ -11,6 +11,7 @@
 // SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels becomes WM_xBUTTONDBLCLK.
 
 #include <functional>
+#include <optional>
 #include <QString>
 
 #include "platform/win/Types.h"
@@ -107,7 +108,11 @@ void DeliverMouseWheel(int delta, POINT screenPoint);
 // A key went down (repeats allowed) or up; `text` is what it types (WM_CHAR
 // per UTF-16 unit, after WM_KEYDOWN). Goes to the focus window, else to the
 // active window; with Alt held, WM_SYSKEYDOWN / WM_SYSCHAR / WM_SYSKEYUP.
-void DeliverKey(int virtualKey, bool down, const QString& text = QString());
+// A down while the layer holds the key is a repeat unless the display says
+// (`repeat`): the key's last release may have gone to a window that is not
+// the layer's. A repeat and the release reach only the top-level window that
+// took the key's press.
+void DeliverKey(int virtualKey, bool down, const QString& text = QString(), std::optional<bool> repeat = std::nullopt);
 // Text typed by a key that has no virtual-key code (".", "?", "ç" on most
 // keyboards): WM_CHAR per UTF-16 unit (WM_SYSCHAR with Alt held) to the same
 // window as DeliverKey, with no key-down or key-up.

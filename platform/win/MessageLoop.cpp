@@ -1,6 +1,7 @@
 #include "platform/win/MessageLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,8 @@ struct Queue {
     std::int64_t nextTaskKey = 1;
     std::uint64_t nextSequence = 1;
     bool woken = false;
+    // The top-level window that took each key's press (by virtual key).
+    std::array<HWND, 256> keyPressedIn{};
 };
 
 Queue& queue()
@@ -97,23 +100,58 @@ void enqueue(const MSG& msg, std::uint64_t keyGroup = 0)
 // keyboard focus when they are taken; no window has this handle.
 constexpr HWND kKeyboardFocus = ~HWND(0);
 
+bool isKeyStroke(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+// A key-down that is not a repeat (the key was up before it).
+bool isKeyPress(const MSG& msg)
+{
+    return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !(msg.lParam & (LPARAM(1) << 30));
+}
+
+// Whether a keystroke for the window `root` is one of a key whose press that
+// window did not take: a repeat or the release of a key pressed in another
+// window, or before any. Taking a press (`remove`) notes its window, kept
+// past the release: a display may report a held key's repeat as a release
+// and a new press.
+bool strayKeystroke(Queue& q, const MSG& msg, HWND root, bool remove)
+{
+    HWND& pressedIn = q.keyPressedIn[msg.wParam & 0xFF];
+    if (!isKeyPress(msg))
+        return pressedIn != root;
+    if (remove)
+        pressedIn = root;
+    return false;
+}
+
 // Takes (or copies) the first posted message that matches and was posted no
 // later than `maxSequence`. WM_QUIT is never taken by DoEvents: it stops it.
 // A keyboard message takes the focus window of this moment as its window;
-// one that finds no window is dropped.
+// one that finds no window is dropped. So are the repeats (with what they
+// type) and the release of a key the focus window's top level did not see
+// go down: a key that closed a box never acts in the window beneath it, nor
+// does a key that opened a box answer it.
 enum class Take { None, Message, Quit };
 Take takePosted(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, std::uint64_t maxSequence, bool stopAtQuit)
 {
     // The focus is read on this (the user-interface) thread, before the
     // queue is locked: posting from a window procedure never runs here.
     const HWND focus = detail::isOnUiThread() ? detail::keyboardTarget() : 0;
+    const HWND focusRoot = focus ? GetAncestor(focus, GA_ROOT) : 0;
     Queue& q = queue();
     std::lock_guard lock(q.mutex);
+    std::uint64_t strayGroup = 0; // of a stray key-down passed over by a look
     for (auto it = q.posted.begin(); it != q.posted.end();) {
         if (it->sequence > maxSequence)
             break;
         if (stopAtQuit && it->msg.message == WM_QUIT)
             return Take::Quit;
+        if (strayGroup != 0 && it->keyGroup == strayGroup && it->msg.hwnd == kKeyboardFocus) {
+            ++it;
+            continue;
+        }
         MSG msg = it->msg;
         if (msg.hwnd == kKeyboardFocus) {
             if (!focus) {
@@ -124,6 +162,22 @@ Take takePosted(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, std::ui
         }
         if (!matches(msg, hwnd, first, last)) {
             ++it;
+            continue;
+        }
+        if (it->msg.hwnd == kKeyboardFocus && isKeyStroke(msg.message) && strayKeystroke(q, msg, focusRoot, remove)) {
+            if (!remove) {
+                strayGroup = it->keyGroup;
+                ++it;
+                continue;
+            }
+            const std::uint64_t group = it->keyGroup;
+            const auto next = q.posted.erase(it);
+            const auto at = next - q.posted.begin();
+            if (group != 0)
+                q.posted.erase(std::remove_if(q.posted.begin() + at, q.posted.end(),
+                                              [group](const Posted& p) { return p.keyGroup == group && p.msg.hwnd == kKeyboardFocus; }),
+                               q.posted.end());
+            it = q.posted.begin() + at;
             continue;
         }
         *out = msg;
@@ -207,6 +261,7 @@ void resetQueueForTesting()
     q.posted.clear();
     q.tasks.clear();
     q.woken = false;
+    q.keyPressedIn = {};
     detail::abandonWorksForTesting();
 }
 

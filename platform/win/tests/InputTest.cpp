@@ -562,6 +562,62 @@ TEST_F(InputTest, AModifierReleaseTheApplicationMissedIsForgotten)
     EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
 }
 
+// A key's repeats (with what they type) and its release go only to the
+// top-level window that took its press: along with the focus inside it, and
+// nowhere when the focus went to another window (a box closed on the press,
+// or opened by it); there the next press is that window's own. The display
+// says which presses are repeats: one after a release, or a new one while
+// the layer still holds the key.
+TEST_F(InputTest, ARepeatOrReleaseReachesOnlyTheWindowThatTookThePress)
+{
+    const HWND other = makeTopLevel(500, 100, 100, 100);
+    SetActiveWindow(top);
+    SetFocus(left);
+    DoEvents();
+    log.clear();
+    auto keys = [this] {
+        std::vector<std::pair<HWND, UINT>> out = sequence({WM_KEYDOWN, WM_CHAR, WM_KEYUP});
+        log.clear();
+        return out;
+    };
+    using Keys = std::vector<std::pair<HWND, UINT>>;
+
+    DeliverKey(VK_RETURN, true, QStringLiteral("\r"));
+    DoEvents();
+    SetFocus(right);
+    DeliverKey(VK_RETURN, true, QStringLiteral("\r"));
+    // A repeat the display tells as a release and a press.
+    DeliverKey(VK_RETURN, false);
+    DeliverKey(VK_RETURN, true, QStringLiteral("\r"), true);
+    DeliverKey(VK_RETURN, false);
+    DoEvents();
+    EXPECT_EQ(keys(), (Keys{{left, WM_KEYDOWN}, {left, WM_CHAR}, {right, WM_KEYDOWN}, {right, WM_CHAR}, {right, WM_KEYUP}, {right, WM_KEYDOWN},
+                            {right, WM_CHAR}, {right, WM_KEYUP}}));
+
+    DeliverKey(VK_ESCAPE, true, QStringLiteral("\x1b"));
+    DoEvents();
+    SetActiveWindow(other);
+    DeliverKey(VK_ESCAPE, true, QStringLiteral("\x1b"));
+    DeliverKey(VK_ESCAPE, false);
+    DeliverKey('Q', false); // pressed before any window of ours
+    MSG looked{};
+    EXPECT_FALSE(PeekMessage(&looked, 0, WM_KEYDOWN, WM_SYSCHAR, PM_NOREMOVE)) << "a look passes over them";
+    DoEvents();
+    EXPECT_EQ(keys(), (Keys{{right, WM_KEYDOWN}, {right, WM_CHAR}}));
+    DeliverKey(VK_ESCAPE, true, QStringLiteral("\x1b"));
+    DeliverKey(VK_ESCAPE, false);
+    DoEvents();
+    EXPECT_EQ(keys(), (Keys{{other, WM_KEYDOWN}, {other, WM_CHAR}, {other, WM_KEYUP}}));
+
+    DeliverKey('Z', true, QStringLiteral("z"));
+    DoEvents();
+    SetActiveWindow(top);
+    DeliverKey('Z', true, QStringLiteral("z"), false); // its release went to another program
+    DeliverKey('Z', false);
+    DoEvents();
+    EXPECT_EQ(keys(), (Keys{{other, WM_KEYDOWN}, {other, WM_CHAR}, {top, WM_KEYDOWN}, {top, WM_CHAR}, {top, WM_KEYUP}}));
+}
+
 // A shaped window takes the pointer where its hit region says, which may
 // cover the holes of its shape.
 TEST_F(InputTest, AShapedWindowTakesThePointerWhereItsHitRegionSays)

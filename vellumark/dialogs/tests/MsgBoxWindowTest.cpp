@@ -12,6 +12,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Painter.h"
 #include "platform/forms/StdFont.h"
@@ -27,6 +28,7 @@
 #include "platform/win/WindowStyles.h"
 #include "testing/GuiApp.h"
 #include "testing/WindowLayerFixture.h"
+#include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/dialogs/MsgBoxLife.h"
@@ -42,6 +44,56 @@ namespace {
 
 constexpr int KeySpace = 32;
 constexpr int KeyEscape = 27;
+constexpr int KeyReturn = 13;
+
+// A window under the boxes whose focused button acts on Enter and Space and
+// whose cancel button acts on Esc; the clicks are logged.
+struct WindowBelow {
+    WindowBelow()
+    {
+        plat::forms::FormDefinition d;
+        d.name = QStringLiteral("FrmAbaixo");
+        d.properties.WriteProperty(QStringLiteral("Width"), int32_t(6000));
+        d.properties.WriteProperty(QStringLiteral("Height"), int32_t(3000));
+        for (const char* caption : {"&Gravar", "&Sair"}) {
+            plat::forms::ControlDefinition c;
+            c.className = QString::fromLatin1(USButton::ClassName);
+            c.name = QStringLiteral("cmd") + QString::fromLatin1(caption + 1);
+            c.left = d.controls.empty() ? 150 : 1500;
+            c.top = 150;
+            c.width = 1125;
+            c.height = 345;
+            c.properties.WriteProperty(QStringLiteral("Caption"), QString::fromLatin1(caption));
+            d.controls.push_back(c);
+        }
+        form = std::make_unique<plat::forms::Form>(d);
+        EXPECT_TRUE(form->Load());
+        form->Show();
+        gravar = form->control<USButton>(QStringLiteral("cmdGravar"));
+        USButton* sair = form->control<USButton>(QStringLiteral("cmdSair"));
+        EXPECT_TRUE(gravar && sair);
+        if (!gravar || !sair)
+            return;
+        sair->setCancel(true);
+        gravar->Click.connect([this] { clicks << QStringLiteral("Gravar"); });
+        sair->Click.connect([this] { clicks << QStringLiteral("Sair"); });
+    }
+    // Gravar has the focus, nothing is logged.
+    void ready()
+    {
+        if (gravar)
+            gravar->SetFocus();
+        for (int i = 0; i < 3; ++i)
+            plat::DoEvents();
+        clicks.clear();
+    }
+
+    std::string log() const { return clicks.join(QLatin1Char(' ')).toStdString(); }
+
+    std::unique_ptr<plat::forms::Form> form;
+    USButton* gravar = nullptr;
+    QStringList clicks;
+};
 
 class MsgBoxWindowTest : public testing_support::WindowLayerFixture {
 protected:
@@ -408,4 +460,105 @@ TEST_F(MsgBoxWindowTest, PicturesOfTheBoxKinds)
     // The plain box with an error.
     showAndType(false, QStringLiteral("Não foi possível abrir o arquivo & a pasta."), buttons(16), KeyEscape,
                 [&](frmMsg& box) { keep(box, "msgbox-error.png"); });
+}
+
+// A key belongs to the window that saw it go down: a box closed by a key
+// (held, so that it repeats, as a hand or a slow machine makes it) leaves
+// the window below untouched, whose focused or cancel button would act on
+// that key; and a key that opens a box does not answer it. The window's own
+// keys still act.
+TEST_F(MsgBoxWindowTest, AKeyThatClosesABoxNeverActsInTheWindowBelow)
+{
+    WindowBelow below;
+    ASSERT_TRUE(below.gravar);
+    auto press = [this](int key) { display->key(key, true, key == KeyReturn ? QStringLiteral("\r") : QString(QChar(key))); };
+    auto release = [this](int key) { display->key(key, false); };
+    auto repeatThenRelease = [&](int key) {
+        press(key);
+        release(key);
+    };
+    // What the user's key does while the box waits, then what of it comes
+    // after the box has gone (the key's repeats and its release).
+    const struct {
+        const char* what;
+        int32_t buttons;
+        std::function<void()> inBox;
+        std::function<void()> after;
+        int32_t code;
+    } closings[] = {
+        {"Return held on the box's Ok", 0, [&] { press(KeyReturn); }, [&] { repeatThenRelease(KeyReturn); }, 1},
+        {"Return held on the box's No", 292, [&] { press(KeyReturn); }, [&] { repeatThenRelease(KeyReturn); }, 7},
+        {"Esc held on a one-button box", 0, [&] { press(KeyEscape); }, [&] { repeatThenRelease(KeyEscape); }, 0},
+        {"Space typed on the box's Ok", 0, [&] {
+             press(KeySpace);
+             release(KeySpace);
+         }, {}, 1},
+        {"Space held on the box's Ok as the box's time ends", 0, [&] {
+             press(KeySpace);
+             plat::PostTask([this] { clock->advance(15000); });
+         }, [&] { repeatThenRelease(KeySpace); }, 0},
+    };
+    for (const auto& c : closings) {
+        below.ready();
+        USMsgBoxOptions o = buttons(c.buttons);
+        o.WaitTimes = 15000;
+        plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+        plat::PostTask(c.inBox);
+        EXPECT_EQ(vl.USMsgBox(QStringLiteral("Gravação concluída."), o), c.code) << c.what;
+        plat::DoEvents();
+        EXPECT_EQ(plat::GetFocus(), below.gravar->hWnd()) << c.what;
+        if (c.after)
+            c.after();
+        for (int i = 0; i < 4; ++i)
+            plat::DoEvents();
+        EXPECT_EQ(below.log(), "") << c.what;
+    }
+
+    // Enter held on the window's own button opens a question: the repeats
+    // and the release do not answer it; the next key the user types does.
+    below.ready();
+    bool openAfterRepeats = false;
+    int32_t answer = -1;
+    const auto asking = below.gravar->Click.connect([&] {
+        plat::queueModalAnswer(plat::ModalAnswer::messageBoxOnInput());
+        // Runs after the repeats and the release queued with the press.
+        plat::PostTask([&] {
+            openAfterRepeats = last && last->isLoaded();
+            display->typeKey('N', QStringLiteral("n"));
+        });
+        answer = vl.USMsgBox(QStringLiteral("Deseja realmente gravar?"), buttons(36));
+    });
+    for (int i = 0; i < 3; ++i)
+        press(KeyReturn);
+    release(KeyReturn);
+    for (int i = 0; i < 4; ++i)
+        plat::DoEvents();
+    below.gravar->Click.disconnect(asking);
+    EXPECT_TRUE(openAfterRepeats);
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(below.log(), "Gravar");
+
+    // The window's own keys act: typed, and held (each repeat is a press the window saw).
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        const char* clicks;
+    } own[] = {
+        {"Return typed", [&] { display->typeKey(KeyReturn, QStringLiteral("\r")); }, "Gravar"},
+        {"Space typed", [&] { display->typeKey(KeySpace, QStringLiteral(" ")); }, "Gravar"},
+        {"Esc typed", [&] { display->typeKey(KeyEscape, QStringLiteral("\x1b")); }, "Sair"},
+        {"Return held", [&] {
+             press(KeyReturn);
+             press(KeyReturn);
+             release(KeyReturn);
+         }, "Gravar Gravar"},
+    };
+    for (const auto& k : own) {
+        below.ready();
+        k.keys();
+        for (int i = 0; i < 4; ++i)
+            plat::DoEvents();
+        EXPECT_EQ(below.log(), k.clicks) << k.what;
+    }
+    EXPECT_TRUE(unanswered.empty());
 }
