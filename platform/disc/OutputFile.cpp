@@ -120,7 +120,7 @@ bool OutputFile::place(BurnError& error)
     return true;
 }
 
-bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
+bool OutputFile::check(int64_t expectedBytes, BurnError& error)
 {
     if (m_partial.path().isEmpty()) {
         error = systemError(m_path, ENOENT, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
@@ -135,6 +135,13 @@ bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
         discard();
         return false;
     }
+    return true;
+}
+
+bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
+{
+    if (!check(expectedBytes, error))
+        return false;
     if (!place(error)) {
         discard();
         return false;
