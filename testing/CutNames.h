@@ -86,6 +86,27 @@ inline QByteArray fittedFor(const QByteArray& name, const QByteArray& extension,
     return wholeCharactersWithin(name.chopped(extension.size()), NAME_MAX - mark.size() - extension.size()) + mark + extension;
 }
 
+// Where a result for `name` (ending in `extension`) goes, in a folder that
+// holds nothing else or, when `taken`, a file of the user's at the name
+// fitted to the limit: that name, the result's ("(1)" when taken), and what
+// the folder then holds, sorted.
+struct Placement {
+    QByteArray taken;
+    QByteArray placed;
+    QList<QByteArray> entries;
+};
+inline Placement placementOf(const QByteArray& name, const QByteArray& extension, bool taken)
+{
+    Placement p;
+    p.taken = fittedFor(name, extension, "");
+    p.placed = taken ? fittedFor(name, extension, "(1)") : p.taken;
+    p.entries = {p.placed};
+    if (taken)
+        p.entries << p.taken;
+    std::sort(p.entries.begin(), p.entries.end());
+    return p;
+}
+
 // The names in a folder, as bytes ("." and ".." left out).
 inline QList<QByteArray> entriesOf(const QString& folder)
 {

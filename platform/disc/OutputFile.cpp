@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/runtime/FittedNames.h"
 
 namespace plat::disc {
 
@@ -35,6 +36,11 @@ int OutputFile::create(BurnError& error)
     const QFileInfo target(m_path);
     if (m_path.isEmpty() || target.fileName().isEmpty()) {
         error = systemError(m_path, EINVAL, QStringLiteral("O nome do arquivo de imagem não é válido."));
+        return -1;
+    }
+    // Refused before anything is written: no image could be put at it.
+    if (plat::nameBytes(m_path) > plat::kLongestName) {
+        error = systemError(m_path, ENAMETOOLONG, QStringLiteral("O nome do arquivo de imagem é longo demais."));
         return -1;
     }
     if (target.isDir()) {

@@ -39,7 +39,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Makes the temporary file (with the permissions a new file of the
-    // user gets) and returns its descriptor; -1 with `error` set on failure.
+    // user gets) and returns its descriptor; -1 with `error` set on failure,
+    // a name longer than a name may be among them.
     int create(BurnError& error);
     // The temporary file's path as a text for a child program: a text
     // whose bytes are the path's exactly; none when no text gives them back.

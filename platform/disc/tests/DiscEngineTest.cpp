@@ -65,6 +65,18 @@ protected:
         return engine;
     }
 
+    // A ready engine whose data project holds `source` alone, as
+    // "/fonte.bin", written as `kind`; null when it is not ready.
+    std::unique_ptr<DiscEngine> engineWithOneFile(const QString& source, int32_t kind)
+    {
+        auto engine = createDiscEngine();
+        DataDiscProject& project = engine->DataProject();
+        if (!engine->Initialize(false) || !project.RootFolder().AddFile(source, QStringLiteral("/fonte.bin")) || !project.RootFolder().Build())
+            return nullptr;
+        project.Options.FileSystemKind = kind;
+        return engine;
+    }
+
     // A ready engine whose one drive is a pseudo-drive writing into `name`
     // of the test's folder (its path in `drivePath`); null when it has none.
     std::unique_ptr<DiscEngine> engineWithPseudoDrive(const QString& name, QString& drivePath)
@@ -586,13 +598,10 @@ TEST_F(DiscEngineTest, AnImageOfALongNameEndsAtItsFullName)
         for (const cutnames::CutName& c : cutnames::namesToCut(cutnames::roomFor({}), ".iso")) {
             for (const End end : {End::Written, End::Failed, End::Cancelled}) {
                 SCOPED_TRACE(c.what.toStdString() + " " + std::to_string(kind) + " " + std::to_string(int(end)));
-                auto engine = createDiscEngine();
-                ASSERT_TRUE(engine->Initialize(false));
+                auto engine = engineWithOneFile(source, kind);
+                ASSERT_TRUE(engine);
                 EventLog log(*engine);
                 DataDiscProject& project = engine->DataProject();
-                ASSERT_TRUE(project.RootFolder().AddFile(source, QStringLiteral("/fonte.bin")));
-                ASSERT_TRUE(project.RootFolder().Build());
-                project.Options.FileSystemKind = kind;
                 project.Options.Verify = end == End::Written;
                 // The failure: another file takes the hidden one's name once the write has begun.
                 engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
@@ -616,6 +625,64 @@ TEST_F(DiscEngineTest, AnImageOfALongNameEndsAtItsFullName)
                 }
                 for (const QByteArray& left : cutnames::entriesOf(folder))
                     ::unlink((QFile::encodeName(folder) + '/' + left).constData());
+            }
+        }
+    }
+}
+
+// Image names about the limit (250 to 260 bytes, cut inside characters of
+// 2, 3 and 4 bytes), with either writer: a name that holds takes the image,
+// or, taken by a file nobody agreed to replace, its "(1)" fitted to the
+// limit does, the file there untouched; a longer name is refused by its
+// cause before anything is written, and nothing is made.
+TEST_F(DiscEngineTest, AnImageNameAboutTheLimitIsFittedOrRefusedBeforeTheWrite)
+{
+    const QByteArray mine("o arquivo do usuário");
+    const QString folder = m_dir.filePath(QStringLiteral("nomes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray at = QFile::encodeName(folder) + '/';
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("fonte.bin")), someBytes(5000, 11));
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const cutnames::CutName& c : cutnames::namesOfLength(".iso")) {
+            for (const bool taken : {false, true}) {
+                const bool tooLong = c.name.size() > NAME_MAX;
+                if (taken && tooLong)
+                    continue; // no file holds such a name
+                SCOPED_TRACE(c.what.toStdString() + " " + std::to_string(kind) + (taken ? ", taken" : ", free"));
+                const QString image = QFile::decodeName(at + c.name);
+                if (taken)
+                    writeFile(image, mine);
+                auto engine = engineWithOneFile(source, kind);
+                ASSERT_TRUE(engine);
+                EventLog log(*engine);
+                DataDiscProject& project = engine->DataProject();
+                // What the folder holds once the write has begun.
+                QList<QByteArray> begun;
+                engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                    if (stage == BurnStage::Preparing)
+                        begun = cutnames::entriesOf(folder);
+                });
+                ASSERT_EQ(project.WriteImage(image), -1);
+                ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+                if (tooLong) {
+                    EXPECT_EQ(log.events, (QStringList{QStringLiteral("progress 0 1 0"), QStringLiteral("progress 0 1 11"), QStringLiteral("failure 2")}));
+                    EXPECT_EQ(log.lastError.FileError.Code, ENAMETOOLONG);
+                    EXPECT_EQ(log.lastError.FileError.FileName, image);
+                    EXPECT_EQ(log.lastError.Message, QStringLiteral("O nome do arquivo de imagem é longo demais."));
+                    EXPECT_EQ(begun, QList<QByteArray>()) << "no hidden image was made";
+                    EXPECT_EQ(cutnames::entriesOf(folder), QList<QByteArray>());
+                    continue;
+                }
+                const cutnames::Placement p = cutnames::placementOf(c.name, ".iso", taken);
+                EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.FileError.Text.toStdString();
+                EXPECT_EQ(QFile::encodeName(project.ImagePath()), at + p.placed);
+                EXPECT_EQ(readFile(QFile::decodeName(at + p.placed)).mid(32769, 5), QByteArray("CD001"));
+                if (taken) {
+                    EXPECT_EQ(readFile(image), mine);
+                }
+                EXPECT_EQ(cutnames::entriesOf(folder), p.entries);
+                for (const QByteArray& left : cutnames::entriesOf(folder))
+                    ::unlink((at + left).constData());
             }
         }
     }
