@@ -55,6 +55,10 @@ public:
     virtual void cancel() = 0;
     // After a good write: the written image, for reading it back.
     virtual std::unique_ptr<BlockReader> reader() = 0;
+    // After a good write, read back when that was asked: puts the image
+    // where it goes (an image file at its name; a disc is there already).
+    // False with `error` set when it could not be, nothing then put anywhere.
+    virtual bool place(BurnError&) { return true; }
 };
 
 // Where an image file goes (OutputFile.h): the user's path, the file there

@@ -71,21 +71,41 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
-// The finished image, checked, put in place, and its place told.
-bool placeImage(OutputFile& output, int64_t expectedBytes, const std::function<void(const QString&)>& placed, BurnError& error)
-{
-    if (!output.commit(expectedBytes, error))
-        return false;
-    if (placed)
-        placed(output.placedPath());
-    return true;
-}
+// What the two writers into an image file share: the file they write,
+// hidden until the image is whole and, when that was asked, read back;
+// then checked again, put in place and its place told.
+class ImageFileWriter : public Writer {
+public:
+    explicit ImageFileWriter(ImageTarget target)
+        : m_output(std::move(target.path), std::move(target.replacing)), m_onPlaced(std::move(target.placed))
+    {
+    }
 
-class IsoFileWriter : public Writer {
+    // The hidden image itself, whatever comes at its name meanwhile.
+    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.heldDescriptor()); }
+
+    bool place(BurnError& error) override
+    {
+        if (!m_output.commit(m_imageBytes, error))
+            return false;
+        if (m_onPlaced)
+            m_onPlaced(m_output.placedPath());
+        return true;
+    }
+
+protected:
+    OutputFile m_output;
+    // The bytes the image holds when whole.
+    int64_t m_imageBytes = 0;
+
+private:
+    std::function<void(const QString&)> m_onPlaced;
+};
+
+class IsoFileWriter : public ImageFileWriter {
 public:
     IsoFileWriter(IsoImagePtr image, QString label, std::time_t stamp, ImageTarget target)
-        : m_image(std::move(image)), m_label(std::move(label)), m_stamp(stamp), m_output(std::move(target.path), std::move(target.replacing)),
-          m_onPlaced(std::move(target.placed))
+        : ImageFileWriter(std::move(target)), m_image(std::move(image)), m_label(std::move(label)), m_stamp(stamp)
     {
     }
 
@@ -111,7 +131,7 @@ public:
             error = imageError(ErrorKind::Write, problem);
             return false;
         }
-        m_total = m_stream->get_size(m_stream);
+        m_imageBytes = m_stream->get_size(m_stream);
         m_thread = std::thread([this] { run(); });
         return true;
     }
@@ -120,7 +140,7 @@ public:
     {
         WriterState state;
         state.stage = BurnStage::Writing;
-        state.percent = percentOf(m_done.load(), m_total);
+        state.percent = percentOf(m_done.load(), m_imageBytes);
         if (!m_finished.load())
             return state;
         m_thread.join();
@@ -132,15 +152,13 @@ public:
         state.ok = !state.cancelled && !m_failed;
         state.error = m_error;
         if (state.ok)
-            state.ok = placeImage(m_output, m_total, m_onPlaced, state.error);
+            state.ok = m_output.check(m_imageBytes, state.error);
         if (!state.ok)
             m_output.discard();
         return state;
     }
 
     void cancel() override { m_cancel = true; }
-
-    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.placedPath()); }
 
 private:
     void run()
@@ -156,7 +174,7 @@ private:
                 break;
             }
             // The stream hands out only whole requests: ask for no more than is left.
-            const int want = int(std::min<int64_t>(kImageChunk, m_total - m_done.load()));
+            const int want = int(std::min<int64_t>(kImageChunk, m_imageBytes - m_done.load()));
             if (want <= 0)
                 break;
             const int n = m_stream->read_xt(m_stream, buffer.data(), want);
@@ -177,7 +195,7 @@ private:
             }
             m_done += n;
         }
-        if (!failed && !cancelled && m_done.load() != m_total) {
+        if (!failed && !cancelled && m_done.load() != m_imageBytes) {
             failed = true;
             error = imageError(ErrorKind::Write, QStringLiteral("A imagem gerada está incompleta."));
         }
@@ -198,11 +216,8 @@ private:
     IsoImagePtr m_image;
     QString m_label;
     std::time_t m_stamp;
-    OutputFile m_output;
-    std::function<void(const QString&)> m_onPlaced;
     int m_fd = -1;
     burn_source* m_stream = nullptr;
-    int64_t m_total = 0;
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
@@ -213,12 +228,12 @@ private:
     BurnError m_error;
 };
 
-class UdfFileWriter : public Writer {
+class UdfFileWriter : public ImageFileWriter {
 public:
     UdfFileWriter(ProjectTree tree, QString label, bool dvdVideo, int64_t expectedBytes, ImageTarget target)
-        : m_tree(std::move(tree)), m_label(std::move(label)), m_dvdVideo(dvdVideo), m_expected(expectedBytes),
-          m_output(std::move(target.path), std::move(target.replacing)), m_onPlaced(std::move(target.placed))
+        : ImageFileWriter(std::move(target)), m_tree(std::move(tree)), m_label(std::move(label)), m_dvdVideo(dvdVideo)
     {
+        m_imageBytes = expectedBytes;
     }
 
     ~UdfFileWriter() override
@@ -271,7 +286,7 @@ public:
         state.stage = BurnStage::Writing;
         m_child->deliverOutput();
         if (m_child->isRunning()) {
-            state.percent = int16_t(std::min<int>(99, percentOf(m_output.temporarySize(), m_expected)));
+            state.percent = int16_t(std::min<int>(99, percentOf(m_output.temporarySize(), m_imageBytes)));
             return state;
         }
         state.finished = true;
@@ -291,7 +306,7 @@ public:
             m_output.discard();
             return state;
         }
-        state.ok = placeImage(m_output, m_expected, m_onPlaced, state.error);
+        state.ok = m_output.check(m_imageBytes, state.error);
         state.percent = 100;
         return state;
     }
@@ -303,15 +318,10 @@ public:
             m_child->kill();
     }
 
-    std::unique_ptr<BlockReader> reader() override { return fileBlockReader(m_output.placedPath()); }
-
 private:
     ProjectTree m_tree;
     QString m_label;
     bool m_dvdVideo;
-    int64_t m_expected;
-    OutputFile m_output;
-    std::function<void(const QString&)> m_onPlaced;
     QString m_stage;
     std::unique_ptr<ChildProcess> m_child;
     bool m_cancelled = false;

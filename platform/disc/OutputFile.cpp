@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/runtime/FittedNames.h"
 
 namespace plat::disc {
 
@@ -35,6 +36,11 @@ int OutputFile::create(BurnError& error)
     const QFileInfo target(m_path);
     if (m_path.isEmpty() || target.fileName().isEmpty()) {
         error = systemError(m_path, EINVAL, QStringLiteral("O nome do arquivo de imagem não é válido."));
+        return -1;
+    }
+    // Refused before anything is written: no image could be put at it.
+    if (plat::nameBytes(m_path) > plat::kLongestName) {
+        error = systemError(m_path, ENAMETOOLONG, QStringLiteral("O nome do arquivo de imagem é longo demais."));
         return -1;
     }
     if (target.isDir()) {
@@ -120,7 +126,7 @@ bool OutputFile::place(BurnError& error)
     return true;
 }
 
-bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
+bool OutputFile::check(int64_t expectedBytes, BurnError& error)
 {
     if (m_partial.path().isEmpty()) {
         error = systemError(m_path, ENOENT, QStringLiteral("O arquivo de imagem não pôde ser gravado."));
@@ -135,6 +141,13 @@ bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
         discard();
         return false;
     }
+    return true;
+}
+
+bool OutputFile::commit(int64_t expectedBytes, BurnError& error)
+{
+    if (!check(expectedBytes, error))
+        return false;
     if (!place(error)) {
         discard();
         return false;

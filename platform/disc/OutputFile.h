@@ -1,8 +1,9 @@
 #pragma once
 // The file a write goes to: written under a hidden temporary name in the
-// same folder and put at the user's name only when complete, so that a
-// failed or cancelled write leaves no partial file and keeps an older one
-// of that name. The temporary file is one of the process's partial files
+// same folder and put at the user's name only when complete (and read
+// back first, when that was asked), so that a failed or cancelled write
+// leaves no partial file and keeps an older one of that name. The
+// temporary file is one of the process's partial files
 // (platform/runtime/PartialFiles.h): it goes when a signal ends the process,
 // and the program's record of them removes it at the next start after a
 // kill.
@@ -38,7 +39,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Makes the temporary file (with the permissions a new file of the
-    // user gets) and returns its descriptor; -1 with `error` set on failure.
+    // user gets) and returns its descriptor; -1 with `error` set on failure,
+    // a name longer than a name may be among them.
     int create(BurnError& error);
     // The temporary file's path as a text for a child program: a text
     // whose bytes are the path's exactly; none when no text gives them back.
@@ -49,8 +51,14 @@ public:
     const QString& path() const { return m_path; }
     // Where commit put the file: the path, or the free name taken beside it.
     const QString& placedPath() const { return m_placed; }
-    // Checks the temporary file (the one made, `expectedBytes` long) and
-    // puts it in place; false with `error` set, the temporary file removed.
+    // The temporary file, held open: the file made here whatever is at
+    // its name (-1 when none is).
+    int heldDescriptor() const { return m_held; }
+    // Checks the temporary file: the one made, `expectedBytes` long; false
+    // with `error` set, the temporary file removed.
+    bool check(int64_t expectedBytes, BurnError& error);
+    // Checks the temporary file again and puts it in place; false with
+    // `error` set, the temporary file removed.
     bool commit(int64_t expectedBytes, BurnError& error);
     // Removes the temporary file.
     void discard();

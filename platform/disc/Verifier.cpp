@@ -18,7 +18,8 @@ constexpr qint64 kCompareChunk = 256 * 1024;
 
 class FileBlockReader : public BlockReader {
 public:
-    explicit FileBlockReader(const QString& path) : m_fd(::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC)) {}
+    // Takes the descriptor (-1: none, every read fails).
+    explicit FileBlockReader(int fd) : m_fd(fd) {}
     ~FileBlockReader() override
     {
         if (m_fd >= 0)
@@ -149,7 +150,12 @@ IsoNode* findNode(IsoImage* image, const QString& discPath)
 
 std::unique_ptr<BlockReader> fileBlockReader(const QString& path)
 {
-    return std::make_unique<FileBlockReader>(path);
+    return std::make_unique<FileBlockReader>(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+}
+
+std::unique_ptr<BlockReader> fileBlockReader(int fd)
+{
+    return std::make_unique<FileBlockReader>(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
 std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive)

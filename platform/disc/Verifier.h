@@ -27,6 +27,9 @@ public:
 
 // An image file.
 std::unique_ptr<BlockReader> fileBlockReader(const QString& path);
+// The image file open at `fd`, through a descriptor of its own (`fd` stays
+// the caller's): the very file, whatever its name becomes meanwhile.
+std::unique_ptr<BlockReader> fileBlockReader(int fd);
 // A grabbed drive (the caller keeps it grabbed while the reader lives).
 std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive);
 

@@ -1,5 +1,8 @@
 // A write job: the writer's progress as burn stages, then the verification
-// when it was asked for, then the end (finished, cancelled or failed).
+// when it was asked for, then the image put in place, then the end
+// (finished, cancelled or failed). Nothing is put in place before the
+// verification has ended and its events were heard, so a cancel asked at
+// any moment until then leaves the place as it was.
 
 #include "platform/disc/EngineJobs.h"
 #include "platform/disc/Verifier.h"
@@ -24,6 +27,8 @@ public:
             return followWriter(events);
         case Phase::Verifying:
             return followVerifier(events);
+        case Phase::Placing:
+            return place(events);
         }
         return true;
     }
@@ -38,7 +43,7 @@ public:
     }
 
 private:
-    enum class Phase { Start, Writing, Verifying };
+    enum class Phase { Start, Writing, Verifying, Placing };
 
     static PendingEvent progress(int16_t percent, int16_t track, int32_t stage)
     {
@@ -88,10 +93,8 @@ private:
         if (m_percent != 100)
             events.push_back(progress(100, m_track, BurnStage::Writing));
         m_percent = 100;
-        if (!m_verifyFiles) {
-            events.push_back(progress(100, m_track, BurnStage::Finished));
-            return true;
-        }
+        if (!m_verifyFiles)
+            return place(events);
         m_verifier = std::make_unique<Verifier>(m_writer->reader(), std::move(*m_verifyFiles));
         events.push_back([count = m_verifier->count()](DiscEngine& e) { e.VerifyStart.raise(count); });
         m_verifier->start();
@@ -116,6 +119,24 @@ private:
             return true;
         }
         events.push_back([matched = m_matched, verified = m_verified](DiscEngine& e) { e.VerifyDone.raise(matched, verified); });
+        // At the next step: the verification's events (a difference's box
+        // among them) are heard first, and a cancel asked meanwhile counts.
+        m_phase = Phase::Placing;
+        return false;
+    }
+
+    bool place(PendingEvents& events)
+    {
+        if (m_cancelRequested) {
+            events.push_back(progress(m_percent, m_track, BurnStage::Cancelled));
+            return true;
+        }
+        BurnError error;
+        if (!m_writer->place(error)) {
+            events.push_back(progress(m_percent, m_track, BurnStage::Failed));
+            events.push_back([error](DiscEngine& e) { e.BurnFailure.raise(error); });
+            return true;
+        }
         events.push_back(progress(100, m_track, BurnStage::Finished));
         return true;
     }

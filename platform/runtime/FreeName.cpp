@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/runtime/FittedNames.h"
+
 namespace plat {
 
 QString takeFreeName(const std::function<QString(int)>& nameAt, const std::function<bool(const QString&)>& take)
@@ -28,14 +30,7 @@ QString takeFreeName(const std::function<QString(int)>& nameAt, const std::funct
 
 QString numberedName(const QString& path, int n)
 {
-    if (n == 0)
-        return path;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const bool hasExtension = dot > slash + 1;
-    const QString stem = hasExtension ? path.left(dot) : path;
-    const QString extension = hasExtension ? path.mid(dot) : QString();
-    return stem + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
+    return fittedName(path, n == 0 ? QString() : QLatin1Char('(') + QString::number(n) + QLatin1Char(')'));
 }
 
 } // namespace plat

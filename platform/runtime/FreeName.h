@@ -27,6 +27,8 @@ QString takeFreeName(const std::function<QString(int)>& nameAt, const std::funct
 // The n-th name of the copies of `path`: the path itself for 0, else
 // "stem(n).ext", the extension read from the last path element (a name
 // without one, or one whose only dot leads it, gets "(n)" at its end).
+// Each holds within a name's limit: its stem is cut between characters
+// as much as it needs (FittedNames.h).
 QString numberedName(const QString& path, int n);
 
 } // namespace plat

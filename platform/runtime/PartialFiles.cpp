@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 
 #include "platform/runtime/EndSignalHandler.h"
+#include "platform/runtime/FittedNames.h"
 #include "platform/runtime/FreeName.h"
 #include "platform/runtime/KeptAside.h"
 
@@ -85,31 +86,6 @@ void tellJournal(void (*note)(const char*), const char* path) noexcept
         note(path);
     } catch (...) {
     }
-}
-
-// Where a name of `bytes` may end at `cut` or before it, between two
-// characters: `cut` itself, unless the byte there continues a UTF-8
-// sequence whose lead byte, at most three bytes back, announces a length
-// that reaches past it; then that lead byte's place.
-qsizetype characterBoundary(QByteArrayView bytes, qsizetype cut)
-{
-    const auto continues = [&](qsizetype i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; };
-    if (cut <= 0 || cut >= bytes.size() || !continues(cut))
-        return cut;
-    for (qsizetype lead = cut - 1; lead >= 0 && cut - lead <= 3; --lead) {
-        if (continues(lead))
-            continue;
-        const unsigned char c = static_cast<unsigned char>(bytes[lead]);
-        const qsizetype length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
-        return lead + length > cut ? lead : cut;
-    }
-    return cut;
-}
-
-// The start of `bytes` that fits in `most` bytes, cut between two characters.
-QByteArray fitted(const QByteArray& bytes, qsizetype most)
-{
-    return bytes.size() <= most ? bytes : bytes.left(characterBoundary(bytes, most));
 }
 
 // What a partial file's name holds besides the target's name: the random
@@ -232,11 +208,11 @@ MadePartialFile makePartialFile(const QByteArray& target, PartialName naming, bo
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray name = target.mid(slash + 1);
         const qsizetype dot = name.lastIndexOf('.');
-        const QByteArray extension = naming == PartialName::HiddenKeepingExtension && dot > 0 ? fitted(name.mid(dot), kKeptExtension) : QByteArray();
+        const QByteArray extension = naming == PartialName::HiddenKeepingExtension && dot > 0 ? fittedStart(name.mid(dot), kKeptExtension) : QByteArray();
         const QByteArray hiding = naming == PartialName::Visible ? QByteArray() : QByteArray(".");
         // As much of the name as the entry's limit leaves room for.
-        const qsizetype room = NAME_MAX - hiding.size() - 1 - kHexDigits - kPartSuffix - extension.size();
-        const QByteArray stem = target.left(slash + 1) + hiding + fitted(name, room) + '.';
+        const qsizetype room = kLongestName - hiding.size() - 1 - kHexDigits - kPartSuffix - extension.size();
+        const QByteArray stem = target.left(slash + 1) + hiding + fittedStart(name, room) + '.';
         made.error = EEXIST;
         for (int attempt = 0; attempt < 16 && made.fd < 0 && made.error == EEXIST; ++attempt) {
             const QByteArray path = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part" + extension;

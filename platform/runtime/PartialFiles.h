@@ -96,13 +96,9 @@ enum class PartialName {
 // file is made there.
 //
 // The name holds the target's name whole where the name limit of a folder
-// entry (NAME_MAX, 255 bytes) leaves room for it beside the dot, the
-// random number, ".part" and a kept extension; else as much of its start
-// as fits, cut between two characters: a cut that would fall inside a
-// UTF-8 sequence (a lead byte and the continuation bytes it announces)
-// takes the whole sequence off. A name that is no valid UTF-8 is cut by
-// the same rule, so a byte that leads or continues nothing (a Latin-1
-// letter) counts as a character of its own.
+// entry (FittedNames.h) leaves room for it beside the dot, the random
+// number, ".part" and a kept extension; else as much of its start as fits,
+// cut between two characters as FittedNames.h cuts.
 struct MadePartialFile {
     PartialFile file;
     int fd = -1;   // open for writing; the caller closes it

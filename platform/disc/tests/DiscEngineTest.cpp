@@ -3,7 +3,9 @@
 // by independent tools, a DVD-video image with its UDF bridge, audio
 // tracks, failures and cancelling.
 
+#include <algorithm>
 #include <cerrno>
+#include <limits.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,18 @@ protected:
             return nullptr;
         fill(engine->DataProject());
         engine->DataProject().Options.FileSystemKind = kind;
+        return engine;
+    }
+
+    // A ready engine whose data project holds `source` alone, as
+    // "/fonte.bin", written as `kind`; null when it is not ready.
+    std::unique_ptr<DiscEngine> engineWithOneFile(const QString& source, int32_t kind)
+    {
+        auto engine = createDiscEngine();
+        DataDiscProject& project = engine->DataProject();
+        if (!engine->Initialize(false) || !project.RootFolder().AddFile(source, QStringLiteral("/fonte.bin")) || !project.RootFolder().Build())
+            return nullptr;
+        project.Options.FileSystemKind = kind;
         return engine;
     }
 
@@ -353,11 +367,14 @@ QString hiddenImageIn(const QString& folder)
 }
 
 // A stand-in for genisoimage: measures as the real one does, and writes its
-// image the way `mode` says it goes wrong, exiting 0 all the same.
+// image the way `mode` says it goes wrong, exiting 0 all the same; or
+// ("held") writes it whole, tells so by the file "whole" in `folder`, and
+// waits to be ended.
 QString fakeUdfProgram(const QString& folder, const QString& mode)
 {
     const QString real = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
     const QString elsewhere = folder + QStringLiteral("/elsewhere.iso");
+    const QString whole = folder + QStringLiteral("/whole");
     const QString script = QStringLiteral(R"(#!/bin/sh
 n=$#; out=; prev=
 for a do
@@ -372,8 +389,9 @@ nothing) exit 0 ;;
 elsewhere) exec '%1' "$@" ;;
 short) '%1' "$@" && head -c 100000 '%2' > "$out" ;;
 link) '%1' "$@" && rm -f "$out" && ln -s '%2' "$out" ;;
+held) '%1' "$@" && : > '%4' && exec sleep 600 ;;
 esac
-)").arg(real, elsewhere, mode);
+)").arg(real, elsewhere, mode, whole);
     const QString program = folder + QStringLiteral("/genisoimage");
     writeFile(program, script.toUtf8());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -429,30 +447,71 @@ TEST_F(DiscEngineTest, AnImageThatIsNotTheOneWrittenFailsNamed)
     }
 }
 
-// A cancel asked once the library's image is written whole still cancels:
-// the image is not put in place under a "cancelled".
-TEST_F(DiscEngineTest, ACancelAfterTheLastByteLeavesNoImage)
+// A cancel at any moment before the image is put in place, with either
+// writer: as the write begins, once every byte is written (before the job
+// has heard of it), as the verification of the hidden image begins, and
+// once it has ended. The write ends cancelled, the file at the name the
+// user agreed to replace stays byte for byte (or the name stays free), and
+// nothing hidden is left.
+TEST_F(DiscEngineTest, ACancelBeforeTheImageIsPlacedLeavesThePlaceAsItWas)
 {
-    const QString folder = m_dir.filePath(QStringLiteral("cancelada"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    auto engine = engineWithFilledProject(FileSystemKind::IsoJolietRockRidge);
-    ASSERT_TRUE(engine);
-    EventLog log(*engine);
-    DataDiscProject& project = engine->DataProject();
-    engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
-        if (stage != BurnStage::Preparing)
-            return;
-        // The writer fills the hidden file by itself: once it holds the
-        // whole image, the cancel comes.
-        const QDeadlineTimer deadline(60000);
-        while (QFileInfo(hiddenImageIn(folder)).size() < int64_t(project.ImageBytes()) && !deadline.hasExpired())
-            QThread::msleep(5);
-        project.Cancel();
-    });
-    ASSERT_EQ(project.WriteImage(folder + QStringLiteral("/x.iso")), -1);
-    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
-    EXPECT_EQ(log.events.last(), QStringLiteral("progress 0 1 10")) << log.events.join(u'\n').toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    enum class At { Write, LastByte, VerifyStart, VerifyDone };
+    const QByteArray mine("o arquivo do usuário");
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const At at : {At::Write, At::LastByte, At::VerifyStart, At::VerifyDone}) {
+            for (const bool agreed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << ", at " << int(at) << (agreed ? ", agreed file" : ", no file"));
+                const QString folder = m_dir.filePath(QStringLiteral("cancelada-%1-%2-%3").arg(kind).arg(int(at)).arg(agreed));
+                ASSERT_TRUE(QDir().mkpath(folder));
+                const QString image = folder + QStringLiteral("/disco.iso");
+                if (agreed)
+                    writeFile(image, mine);
+                const std::optional<plat::FileMark> mark = agreed ? plat::markOf(QFile::encodeName(image)) : std::nullopt;
+                // genisoimage's last byte: a stand-in tells of it, and waits.
+                const QString bin = folder + QStringLiteral("-bin");
+                QDir().mkpath(bin);
+                const bool held = kind == FileSystemKind::IsoUdf && at == At::LastByte;
+                if (held)
+                    fakeUdfProgram(bin, QStringLiteral("held"));
+                testing_support::ScopedEnv path("PATH", held ? bin + QLatin1Char(':') + qEnvironmentVariable("PATH") : qEnvironmentVariable("PATH"));
+                auto engine = engineWithFilledProject(kind);
+                ASSERT_TRUE(engine);
+                EventLog log(*engine);
+                DataDiscProject& project = engine->DataProject();
+                project.Options.Verify = true;
+                engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                    if (stage != BurnStage::Preparing || (at != At::Write && at != At::LastByte))
+                        return;
+                    // The writer goes on by itself meanwhile: the cancel comes
+                    // once the image is whole. The clock only guards a hang.
+                    const QDeadlineTimer guard(120000);
+                    while (at == At::LastByte && !guard.hasExpired()
+                           && !(held ? QFileInfo::exists(bin + QStringLiteral("/whole"))
+                                     : QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes())))
+                        QThread::msleep(5);
+                    project.Cancel();
+                });
+                engine->VerifyStart.connect([&](int32_t) {
+                    if (at == At::VerifyStart)
+                        project.Cancel();
+                });
+                engine->VerifyDone.connect([&](int32_t, int32_t) {
+                    if (at == At::VerifyDone)
+                        project.Cancel();
+                });
+                ASSERT_EQ(project.WriteImage(image, mark), -1);
+                ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+                EXPECT_EQ(log.stages().last(), BurnStage::Cancelled) << log.events.join(u'\n').toStdString();
+                EXPECT_EQ(!log.events.filter(QStringLiteral("verify-done")).isEmpty(), at == At::VerifyDone) << log.events.join(u'\n').toStdString();
+                EXPECT_EQ(project.ImagePath(), QString());
+                EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                          agreed ? QStringList{QStringLiteral("disco.iso")} : QStringList());
+                if (agreed) {
+                    EXPECT_EQ(readFile(image), mine);
+                }
+            }
+        }
+    }
 }
 
 // An image replaces nothing at its name but the very file the user agreed
@@ -539,13 +598,10 @@ TEST_F(DiscEngineTest, AnImageOfALongNameEndsAtItsFullName)
         for (const cutnames::CutName& c : cutnames::namesToCut(cutnames::roomFor({}), ".iso")) {
             for (const End end : {End::Written, End::Failed, End::Cancelled}) {
                 SCOPED_TRACE(c.what.toStdString() + " " + std::to_string(kind) + " " + std::to_string(int(end)));
-                auto engine = createDiscEngine();
-                ASSERT_TRUE(engine->Initialize(false));
+                auto engine = engineWithOneFile(source, kind);
+                ASSERT_TRUE(engine);
                 EventLog log(*engine);
                 DataDiscProject& project = engine->DataProject();
-                ASSERT_TRUE(project.RootFolder().AddFile(source, QStringLiteral("/fonte.bin")));
-                ASSERT_TRUE(project.RootFolder().Build());
-                project.Options.FileSystemKind = kind;
                 project.Options.Verify = end == End::Written;
                 // The failure: another file takes the hidden one's name once the write has begun.
                 engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
@@ -569,6 +625,64 @@ TEST_F(DiscEngineTest, AnImageOfALongNameEndsAtItsFullName)
                 }
                 for (const QByteArray& left : cutnames::entriesOf(folder))
                     ::unlink((QFile::encodeName(folder) + '/' + left).constData());
+            }
+        }
+    }
+}
+
+// Image names about the limit (250 to 260 bytes, cut inside characters of
+// 2, 3 and 4 bytes), with either writer: a name that holds takes the image,
+// or, taken by a file nobody agreed to replace, its "(1)" fitted to the
+// limit does, the file there untouched; a longer name is refused by its
+// cause before anything is written, and nothing is made.
+TEST_F(DiscEngineTest, AnImageNameAboutTheLimitIsFittedOrRefusedBeforeTheWrite)
+{
+    const QByteArray mine("o arquivo do usuário");
+    const QString folder = m_dir.filePath(QStringLiteral("nomes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray at = QFile::encodeName(folder) + '/';
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("fonte.bin")), someBytes(5000, 11));
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const cutnames::CutName& c : cutnames::namesOfLength(".iso")) {
+            for (const bool taken : {false, true}) {
+                const bool tooLong = c.name.size() > NAME_MAX;
+                if (taken && tooLong)
+                    continue; // no file holds such a name
+                SCOPED_TRACE(c.what.toStdString() + " " + std::to_string(kind) + (taken ? ", taken" : ", free"));
+                const QString image = QFile::decodeName(at + c.name);
+                if (taken)
+                    writeFile(image, mine);
+                auto engine = engineWithOneFile(source, kind);
+                ASSERT_TRUE(engine);
+                EventLog log(*engine);
+                DataDiscProject& project = engine->DataProject();
+                // What the folder holds once the write has begun.
+                QList<QByteArray> begun;
+                engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                    if (stage == BurnStage::Preparing)
+                        begun = cutnames::entriesOf(folder);
+                });
+                ASSERT_EQ(project.WriteImage(image), -1);
+                ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+                if (tooLong) {
+                    EXPECT_EQ(log.events, (QStringList{QStringLiteral("progress 0 1 0"), QStringLiteral("progress 0 1 11"), QStringLiteral("failure 2")}));
+                    EXPECT_EQ(log.lastError.FileError.Code, ENAMETOOLONG);
+                    EXPECT_EQ(log.lastError.FileError.FileName, image);
+                    EXPECT_EQ(log.lastError.Message, QStringLiteral("O nome do arquivo de imagem é longo demais."));
+                    EXPECT_EQ(begun, QList<QByteArray>()) << "no hidden image was made";
+                    EXPECT_EQ(cutnames::entriesOf(folder), QList<QByteArray>());
+                    continue;
+                }
+                const cutnames::Placement p = cutnames::placementOf(c.name, ".iso", taken);
+                EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.FileError.Text.toStdString();
+                EXPECT_EQ(QFile::encodeName(project.ImagePath()), at + p.placed);
+                EXPECT_EQ(readFile(QFile::decodeName(at + p.placed)).mid(32769, 5), QByteArray("CD001"));
+                if (taken) {
+                    EXPECT_EQ(readFile(image), mine);
+                }
+                EXPECT_EQ(cutnames::entriesOf(folder), p.entries);
+                for (const QByteArray& left : cutnames::entriesOf(folder))
+                    ::unlink((at + left).constData());
             }
         }
     }

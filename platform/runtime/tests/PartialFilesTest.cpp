@@ -182,6 +182,7 @@ TEST(PartialFiles, TheJournalHearsOfThePathBeforeTheFileIsMade)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    g_heard.clear();
     setPartialFileJournal({.making = [](const char* p) { hear("making", p); },
                            .made = [](const char* p) { hear("made", p); },
                            .done = [](const char* p) { hear("done", p); }});

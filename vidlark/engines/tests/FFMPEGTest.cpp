@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +155,20 @@ protected:
         QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
         lines.removeLast();
         return QStringList{bin + QStringLiteral("/fakeconv")} + lines;
+    }
+    // Presets of the real converter: one that makes a wav, one that fails,
+    // one that takes as long as its source plays.
+    void useRealConverter()
+    {
+        QFile file(presets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<presets>
+  <library><label>Wav</label><conversor>ffmpeg</conversor><params>-vn -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
+  <library><label>Wav sem codificador</label><conversor>ffmpeg</conversor><params>-vn -acodec nenhum</params><category>Audio</category><extension>wav</extension></library>
+  <library><label>Wav em tempo real</label><conversor>ffmpeg</conversor><params>-vn -af arealtime -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
+</presets>
+)");
     }
     QString out(const QString& name) const { return home.filePath(QStringLiteral("saida/") + name); }
     // The engine's reason for a full disk under the output folder.
@@ -898,17 +914,7 @@ TEST_F(FFMPEGTest, AFileMadeAtTheOutputsNameDuringTheRunStays)
 // nothing hidden stays.
 TEST_F(FFMPEGTest, ANameCutForItsHiddenOutputEndsAtTheFullName)
 {
-    {
-        QFile file(presets);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<presets>
-  <library><label>Wav</label><conversor>ffmpeg</conversor><params>-vn -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
-  <library><label>Wav sem codificador</label><conversor>ffmpeg</conversor><params>-vn -acodec nenhum</params><category>Audio</category><extension>wav</extension></library>
-  <library><label>Wav em tempo real</label><conversor>ffmpeg</conversor><params>-vn -af arealtime -acodec pcm_s16le</params><category>Audio</category><extension>wav</extension></library>
-</presets>
-)");
-    }
+    useRealConverter();
     // Long enough that the converter in real time reports long before its end.
     const QString tone = testing_support::makeClip(home.path(), testing_support::ClipKind::Wav, QStringLiteral("tom.wav"), {20});
     ASSERT_FALSE(tone.isEmpty());
@@ -947,6 +953,40 @@ TEST_F(FFMPEGTest, ANameCutForItsHiddenOutputEndsAtTheFullName)
             }
             EXPECT_TRUE(cutnames::recorded().isEmpty());
             QFile::remove(folder + QLatin1Char('/') + QString::fromUtf8(name.name));
+        }
+    }
+}
+
+// A result named after a long title (names of 250 to 260 bytes, cut inside
+// characters of 2, 3 and 4 bytes), with the real converter: it stands
+// whole at the name fitted to the limit, or, when that name is taken, at
+// its "(1)" fitted so, the file there untouched; nothing hidden stays.
+TEST_F(FFMPEGTest, AResultOfALongNameEndsWholeAtItsFittedName)
+{
+    useRealConverter();
+    const QString tone = testing_support::makeClip(home.path(), testing_support::ClipKind::Wav, QStringLiteral("tom.wav"), {1});
+    ASSERT_FALSE(tone.isEmpty());
+    const QString folder = home.filePath(QStringLiteral("longos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray at = QFile::encodeName(folder) + '/';
+    for (const cutnames::CutName& name : cutnames::namesOfLength(".wav")) {
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(name.what.toStdString() + (taken ? ", taken" : ", free"));
+            const cutnames::Placement p = cutnames::placementOf(name.name, ".wav", taken);
+            if (taken)
+                writeInHome(QStringLiteral("longos/") + QString::fromUtf8(p.taken), "do usuário");
+            prepare(QStringLiteral("[Audio] Wav"), folder + QLatin1Char('/') + QString::fromUtf8(name.name.chopped(4)), tone);
+            ASSERT_TRUE(engine->Converter(home.path())) << engine->UltimaMensagemErro().toStdString();
+            EXPECT_EQ(QFile::encodeName(engine->ArquivoConvertido()), at + p.placed);
+            EXPECT_GT(QFileInfo(QFile::decodeName(at + p.placed)).size(), 44);
+            if (taken) {
+                QFile user(QFile::decodeName(at + p.taken));
+                ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+                EXPECT_EQ(user.readAll(), QByteArray("do usuário"));
+            }
+            EXPECT_EQ(cutnames::entriesOf(folder), p.entries);
+            for (const QByteArray& left : cutnames::entriesOf(folder))
+                ::unlink((at + left).constData());
         }
     }
 }

@@ -2,6 +2,7 @@
 // bar that goes away while the copy pumps, and a copy stopped half-way.
 #include "vidlark/engines/clsCopyFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -365,8 +366,8 @@ private:
 // Names whose hidden partial file cannot hold them whole: it is made, and
 // recorded, under the start of the target's name cut between characters,
 // as much as the name's limit leaves room for; the copy then stands whole
-// at the full name. After a success, a cancel and a failure (the name
-// taken meanwhile, with no room left for a number) nothing hidden stays.
+// at the full name, or, when the name was taken meanwhile, at its "(1)"
+// fitted to the limit. After each, and after a cancel, nothing hidden stays.
 TEST_F(ClsCopyFile, ANameCutForItsPartialFileEndsWholeAtTheFullName)
 {
     enum class End { Whole, Cancelled, NameTaken };
@@ -374,7 +375,6 @@ TEST_F(ClsCopyFile, ANameCutForItsPartialFileEndsWholeAtTheFullName)
     const QString source = write(QStringLiteral("in.flv"), 5000);
     const QString folder = home.filePath(QStringLiteral("destino"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    int taken = 0;
     for (const cutnames::CutName& name : cutnames::namesToCut(cutnames::roomFor(""), ".flv")) {
         const QString destination = folder + QLatin1Char('/') + QString::fromUtf8(name.name);
         std::vector<End> ends{End::Whole, End::Cancelled};
@@ -390,24 +390,63 @@ TEST_F(ClsCopyFile, ANameCutForItsPartialFileEndsWholeAtTheFullName)
                 recordedDuring = cutnames::recorded();
                 if (end == End::Cancelled)
                     copy.Cancelar();
-                if (end == End::NameTaken) {
+                if (end == End::NameTaken)
                     writeInHome(QStringLiteral("destino/") + QString::fromUtf8(name.name), "do usuário");
-                    plat::queueModalAnswer(plat::ModalAnswer::messageBox(0));
-                    ++taken;
-                }
             });
-            EXPECT_EQ(copy.Copy(source, destination, &bar), end == End::Whole);
+            QString placed;
+            EXPECT_EQ(copy.Copy(source, destination, &bar, &placed), end != End::Cancelled);
             ASSERT_EQ(during.size(), 1);
             EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(name.name, ""), during[0])) << during[0].toHex().constData();
             EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(folder) + '/' + during[0] + " marked"});
-            EXPECT_EQ(cutnames::entriesOf(folder), end == End::Cancelled ? QList<QByteArray>() : QList<QByteArray>{name.name});
+            const QByteArray numbered = cutnames::fittedFor(name.name, ".flv", "(1)");
+            QList<QByteArray> left = end == End::Cancelled ? QList<QByteArray>()
+                                     : end == End::Whole   ? QList<QByteArray>{name.name}
+                                                           : QList<QByteArray>{name.name, numbered};
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(cutnames::entriesOf(folder), left);
             if (end != End::Cancelled) {
+                EXPECT_EQ(QFile::encodeName(placed), QFile::encodeName(folder) + '/' + (end == End::Whole ? name.name : numbered));
+                EXPECT_EQ(read(placed), read(source));
                 EXPECT_EQ(read(destination), end == End::Whole ? read(source) : QByteArray("do usuário"));
             }
             EXPECT_TRUE(cutnames::recorded().isEmpty());
-            QFile::remove(destination);
+            for (const QByteArray& entry : cutnames::entriesOf(folder))
+                ::unlink((QFile::encodeName(folder) + '/' + entry).constData());
         }
     }
-    EXPECT_EQ(plat::modalRequests().size(), size_t(taken));
+    EXPECT_TRUE(plat::modalRequests().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+// A copy to a name about the limit (250 to 260 bytes, cut inside
+// characters of 2, 3 and 4 bytes): it stands whole at the name fitted to
+// the limit, or, when that one is taken, at its "(1)" fitted so, the file
+// there untouched.
+TEST_F(ClsCopyFile, ACopyToALongNameEndsWholeAtItsFittedName)
+{
+    const QString source = write(QStringLiteral("in.flv"), 5000);
+    const QString folder = home.filePath(QStringLiteral("longos"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray at = QFile::encodeName(folder) + '/';
+    for (const cutnames::CutName& name : cutnames::namesOfLength(".flv")) {
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(name.what.toStdString() + (taken ? ", taken" : ", free"));
+            const cutnames::Placement p = cutnames::placementOf(name.name, ".flv", taken);
+            if (taken)
+                writeInHome(QStringLiteral("longos/") + QString::fromUtf8(p.taken), "do usuário");
+            clsCopyFile copy;
+            QString copied;
+            EXPECT_TRUE(copy.Copy(source, folder + QLatin1Char('/') + QString::fromUtf8(name.name), nullptr, &copied));
+            EXPECT_EQ(QFile::encodeName(copied), at + p.placed);
+            EXPECT_EQ(read(copied), read(source));
+            if (taken) {
+                EXPECT_EQ(read(QFile::decodeName(at + p.taken)), QByteArray("do usuário"));
+            }
+            EXPECT_EQ(cutnames::entriesOf(folder), p.entries);
+            for (const QByteArray& left : cutnames::entriesOf(folder))
+                ::unlink((at + left).constData());
+        }
+    }
+    EXPECT_TRUE(plat::modalRequests().empty());
     EXPECT_TRUE(errors.empty());
 }

@@ -7,6 +7,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Shape.h"
 #include "platform/forms/Timer.h"
+#include "platform/runtime/FittedNames.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WorkStack.h"
 #include "vellumark/controls/button/USButton.h"
@@ -206,7 +207,11 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
     if (!dialog.Cancel() && !caminho.isEmpty()) {
         SalvarPropriedade(ajustes::PastaGravados, dialog.Path().trimmed());
         plat::DoEvents();
-        const QString imagem = caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : caminho + QStringLiteral(".iso");
+        // A name typed too long is refused as typed; the ".iso" added to one
+        // that holds takes its room from the end of the name.
+        if (m_gravador && m_gravador->NomeDaImagemRecusado(caminho))
+            return;
+        const QString imagem = caminho.toLower().endsWith(QLatin1String(".iso")) ? caminho : plat::fittedName(caminho + QStringLiteral(".iso"));
         // The image would be written under another name.
         if (const QString aviso = AvisoNomeIlegivel(imagem, true); !aviso.isEmpty()) {
             if (m_gravador)

@@ -83,6 +83,10 @@ public:
     void OpcaoAlterada(OpcaoGravador opcao, int32_t valor);
     // The disc name as the user typed it, trimmed.
     void NomeDiscoAlterado(const QString& nome);
+    // An image name longer than a name may be is refused with its message:
+    // true. Asked where the name is chosen, and again before a burn
+    // converts anything.
+    bool NomeDaImagemRecusado(const QString& imagem);
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);
@@ -104,6 +108,8 @@ public:
     void DVDEngineX1_ProgressoApagar(int32_t Estagio, int16_t Porcentagem);
     // The text of a write error; empty when it cannot be built.
     static QString DescricaoErroGravacao(const plat::disc::BurnError& Erro);
+    // Why the last name of `caminho` is too long, for a message.
+    static QString CausaNomeLongo(const QString& caminho);
 
     // ---- shared procedures ----
     void CarregarDispositivos();

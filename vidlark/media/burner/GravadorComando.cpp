@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include "platform/runtime/FittedNames.h"
 #include "vellumark/controls/form/ENUM_TASKBAR.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
@@ -60,6 +61,8 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         m_janela.EscolherArquivoImagem();
         return;
     }
+    if (m_pedido.destino <= 0 && NomeDaImagemRecusado(m_pedido.arquivoImagem))
+        return;
     const QString vazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
     if (m_arquivos.isEmpty()) {
         Mensagem(vazia, caixas::Aviso, 0);
@@ -122,6 +125,23 @@ bool GravadorCDDVD::nomeDoDiscoRecusado()
     const QString texto = QStringLiteral("<b>Atenção</b>: O nome do disco <b>%1</b> não pode ser usado.").arg(vellumark::VL::MarkupLiteral(nome));
     m_janela.Status(texto);
     Mensagem(texto + QStringLiteral("<br><br>") + vellumark::VL::MarkupLiteral(recusa), caixas::Aviso, EsperaMensagem);
+    return true;
+}
+
+QString GravadorCDDVD::CausaNomeLongo(const QString& caminho)
+{
+    const QString nome = caminho.mid(caminho.lastIndexOf(QLatin1Char('/')) + 1);
+    return QStringLiteral("O nome <b>%1</b> é longo demais: tem <b>%2</b> bytes, e um nome de arquivo tem no máximo <b>%3</b>.")
+        .arg(vellumark::VL::MarkupLiteral(nome))
+        .arg(plat::nameBytes(caminho))
+        .arg(plat::kLongestName);
+}
+
+bool GravadorCDDVD::NomeDaImagemRecusado(const QString& imagem)
+{
+    if (plat::nameBytes(imagem) <= plat::kLongestName)
+        return false;
+    Mensagem(QStringLiteral("<b>Atenção</b>: ") + CausaNomeLongo(imagem) + QStringLiteral(" Escolha um nome mais curto para a imagem."), caixas::Aviso, 0);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <QFileInfo>
@@ -26,11 +27,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // The cause of an output file's error: where the engine tells it by the
 // system's number, in the words the program gives every file error (a full
-// disk, a read-only folder ...); else the engine's own text.
+// disk, a read-only folder ...), a name too long by the name; else the
+// engine's own text.
 QString causaArquivoSaida(const plat::disc::FileError& erro)
 {
     if (erro.Code <= 0)
         return erro.Text;
+    if (erro.Code == ENAMETOOLONG)
+        return GravadorCDDVD::CausaNomeLongo(erro.FileName);
     return TextoPastaDestino(QFileInfo(erro.FileName).absolutePath() + QLatin1Char('/'), NumeroErroArquivo(erro.Code, erro.FileName));
 }
 

@@ -436,9 +436,9 @@ TEST_F(CopyMove, OnlyTheRowsOwnFileMovesAndOnlyToAFolderTheListCanKeep)
 // by the list's menu with the real copier: while the copy runs, the
 // partial file is made, and recorded, under the start of the name cut
 // between characters; then the file stands at the full name with the
-// source's bytes (a moved row follows it), and nothing hidden stays beside
-// it or the source, whether the copy ends whole, is cancelled or fails (the
-// name taken meanwhile, with no room left for a number).
+// source's bytes (a moved row follows it), or, when the name was taken
+// meanwhile, at its "(1)" fitted to the name's limit; and nothing hidden
+// stays beside it or the source, whether the copy ends so or is cancelled.
 TEST_F(CopyMove, ANameCutForItsPartialFileEndsWholeAtTheFullName)
 {
     enum class End { Whole, Cancelled, NameTaken };
@@ -470,26 +470,28 @@ TEST_F(CopyMove, ANameCutForItsPartialFileEndsWholeAtTheFullName)
                     });
                 };
                 plat::queueModalAnswer(plat::ModalAnswer::folder(target));
-                if (end == End::Whole)
+                if (end != End::Cancelled)
                     answer(1); // "Arquivo copiado para", closing by itself
-                if (end == End::NameTaken)
-                    answer(1); // the copy's failure
                 menu(row, move ? QStringLiteral("Mover para pasta...") : QStringLiteral("Copiar para pasta..."));
                 EXPECT_EQ(plat::pendingModalAnswers(), 0u);
                 ASSERT_EQ(during.size(), 1);
                 EXPECT_TRUE(cutnames::matches(cutnames::hiddenNameFor(name.name, ""), during[0])) << during[0].toHex().constData();
                 EXPECT_EQ(recordedDuring, QList<QByteArray>{QFile::encodeName(target) + during[0] + " marked"});
-                EXPECT_EQ(cutnames::entriesOf(target), end == End::Cancelled ? QList<QByteArray>() : QList<QByteArray>{name.name});
+                const cutnames::Placement p = cutnames::placementOf(name.name, ".mp3", end == End::NameTaken);
+                EXPECT_EQ(cutnames::entriesOf(target), end == End::Cancelled ? QList<QByteArray>() : p.entries);
+                const QString placed = target + QString::fromUtf8(p.placed);
                 if (end != End::Cancelled) {
+                    EXPECT_EQ(readFile(placed).toUtf8(), bytes);
                     EXPECT_EQ(readFile(target + file).toUtf8(), end == End::Whole ? bytes : QByteArray("do usuário"));
                 }
-                const bool moved = move && end == End::Whole;
+                const bool moved = move && end != End::Cancelled;
                 EXPECT_EQ(QFileInfo::exists(from), !moved);
-                EXPECT_EQ(grid->CellText(row, Arquivo), moved ? target + file : from);
+                EXPECT_EQ(grid->CellText(row, Arquivo), moved ? placed : from);
                 for (const QByteArray& left : cutnames::entriesOf(folder))
                     EXPECT_FALSE(left.startsWith('.')) << left.constData();
                 EXPECT_TRUE(cutnames::recordedIn(target).isEmpty());
-                QFile::remove(target + file);
+                for (const QByteArray& left : cutnames::entriesOf(target))
+                    QFile::remove(target + QString::fromUtf8(left));
                 QFile::remove(from);
             }
         }

@@ -7,12 +7,15 @@
 
 #include <map>
 
+#include <limits.h>
+
 #include <QDir>
 
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/ModalAnswers.h"
+#include "testing/CutNames.h"
 #include "testing/MediaClips.h"
 #include "testing/UnreadableNames.h"
 #include "vellumark/dialogs/frmMsg.h"
@@ -380,6 +383,68 @@ TEST_F(BurnerWindowTest, TheImageNameIsAskedAboutWithItsExtension)
     ASSERT_TRUE(settle());
     ASSERT_EQ(fake().data.written.size(), 2);
     EXPECT_EQ(fake().data.replacing, std::nullopt);
+}
+
+// Image names typed about the limit (250 to 260 bytes, cut inside
+// characters of 2, 3 and 4 bytes), with ".iso" typed or added: a name that
+// holds is taken, the ".iso" added to it taking its room from the end of
+// the name, and asked about as it is taken when a file holds it; the burn
+// writes to it. A name typed too long is refused with its cause where it
+// is chosen, and, set otherwise, when the burn is asked for, before
+// anything is converted.
+TEST_F(BurnerWindowTest, AnImageNameAboutTheLimitIsFittedOrRefusedBeforeTheWork)
+{
+    open();
+    projects().setListIndex(7);
+    drop({source(QStringLiteral("a.mp3"))});
+    const QString at = folder() + QStringLiteral("/nomes");
+    ASSERT_TRUE(QDir().mkpath(at));
+    const QByteArray bytesAt = QFile::encodeName(at) + '/';
+    for (const QByteArray& typedExtension : {QByteArray(".iso"), QByteArray()}) {
+        for (const cutnames::CutName& c : cutnames::namesOfLength(typedExtension)) {
+            for (const bool taken : {false, true}) {
+                const bool tooLong = c.name.size() > NAME_MAX;
+                if (taken && tooLong)
+                    continue; // no file holds such a name
+                SCOPED_TRACE(c.what.toStdString() + " " + typedExtension.constData() + (taken ? ", taken" : ", free"));
+                const QString typed = QFile::decodeName(bytesAt + c.name);
+                const QString image = QFile::decodeName(bytesAt + (typedExtension.isEmpty() ? cutnames::fittedFor(c.name + ".iso", ".iso", "") : c.name));
+                if (taken)
+                    disc_test::writeFile(image, "meu");
+                text(1).setText(QString());
+                boxes.shown.clear();
+                const int runs = converter->runs;
+                const qsizetype written = fake().data.written.size();
+                plat::queueModalAnswer(plat::ModalAnswer::saveFile(typed));
+                button(2).Click.raise();
+                if (tooLong) {
+                    const QString refusal = QStringLiteral("<b>Atenção</b>: O nome <b>%1</b> é longo demais: tem <b>%2</b> bytes, e um nome de arquivo tem no "
+                                                           "máximo <b>255</b>. Escolha um nome mais curto para a imagem.")
+                                                .arg(QString::fromUtf8(c.name))
+                                                .arg(c.name.size());
+                    EXPECT_EQ(boxes.prompts(), QStringList{refusal});
+                    EXPECT_EQ(text(1).Text(), QString());
+                    text(1).setText(typed);
+                    boxes.shown.clear();
+                    form->USBtn_Click(0);
+                    ASSERT_TRUE(settle());
+                    EXPECT_EQ(boxes.prompts(), QStringList{refusal});
+                    EXPECT_EQ(converter->runs, runs);
+                    EXPECT_EQ(fake().data.written.size(), written);
+                    EXPECT_EQ(cutnames::entriesOf(at), QList<QByteArray>());
+                    continue;
+                }
+                EXPECT_EQ(text(1).Text(), image);
+                EXPECT_EQ(boxes.prompts(), taken ? QStringList{QStringLiteral("<b>Atenção</b>: O arquivo <b>") + image + QStringLiteral("</b> já existe. Deseja substituí-lo?")}
+                                                 : QStringList());
+                form->USBtn_Click(0);
+                ASSERT_TRUE(settle());
+                ASSERT_EQ(fake().data.written.size(), written + 1);
+                EXPECT_EQ(fake().data.written.last(), image);
+                QFile::remove(image);
+            }
+        }
+    }
 }
 
 // An image name, or a file to burn, whose name or folder is no UTF-8 (a
