@@ -444,9 +444,7 @@ TEST_F(DiscEngineTest, ACancelAfterTheLastByteLeavesNoImage)
             return;
         // The writer fills the hidden file by itself: once it holds the
         // whole image, the cancel comes.
-        const QDeadlineTimer deadline(60000);
-        while (QFileInfo(hiddenImageIn(folder)).size() < int64_t(project.ImageBytes()) && !deadline.hasExpired())
-            QThread::msleep(5);
+        testing_support::pollUntil([&] { return QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes()); }, testing_support::kPatientWaitMs, 5);
         project.Cancel();
     });
     ASSERT_EQ(project.WriteImage(folder + QStringLiteral("/x.iso")), -1);

@@ -30,6 +30,7 @@
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 #include "vidlark/media/tests/MediaFixture.h"
+#include "testing/Waits.h"
 
 using namespace mediatest;
 
@@ -540,7 +541,7 @@ TEST_F(RealBatchTest, AnotherWindowsBoxHoldsNothingOfThisBatch)
     for (plat::forms::Form* f : up)
         if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded())
             box->unload();
-    QDeadlineTimer end(20000);
+    QDeadlineTimer end(testing_support::kPatientWaitMs);
     loop.done = [&] { return (!audio.Ocupado() && !audioVideo.Ocupado()) || end.hasExpired(); };
     plat::RunModalLoop(loop);
     EXPECT_FALSE(audioVideo.Ocupado());
