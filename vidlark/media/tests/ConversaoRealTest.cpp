@@ -459,7 +459,9 @@ TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)
 
 // A close refused while a file converts puts up its note without holding the
 // batch: the next files convert while it is up, and it stays its ten
-// seconds, no less.
+// seconds, no less. The note's time runs on a clock the test moves from the
+// moment it shows: on a busy machine the batch may take longer than ten
+// seconds.
 TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
 {
     open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
@@ -467,7 +469,8 @@ TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
     bool upDuringTheLastFile = false;
     audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
         if (shownAt < 0 && audio.Lote().ArquivoAtual() == 0) {
-            shownAt = plat::ClockMilliseconds();
+            useManualClock(plat::ClockMilliseconds());
+            shownAt = clock->milliseconds();
             EXPECT_FALSE(audio.Unload());
             answer(1); // the summary, once the batch ends
         } else if (audio.Lote().ArquivoAtual() == 2) {
@@ -482,9 +485,8 @@ TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
     EXPECT_EQ(boxTexts().first(), QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"));
     EXPECT_EQ(boxTexts().at(1), QStringLiteral("Atenção: O aplicativo está ocupado. Por favor cancele a conversão."));
     EXPECT_EQ(boxTexts().last(), QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
-    // The note's own time, on a clock the test moves from here.
+    // The note's own time.
     ASSERT_TRUE(boxUp());
-    useManualClock(plat::ClockMilliseconds());
     clock->advance(shownAt + 9990 - clock->milliseconds());
     plat::DoEvents();
     EXPECT_TRUE(boxUp());
