@@ -246,6 +246,8 @@ TEST(ChildProcess, OutputWaitsForTheOwnerAndCollectionIsCapped)
     qint64 handled = 0;
     child.setOutputHandler([&](OutputChannel, const QByteArray& chunk) { handled += chunk.size(); });
     ASSERT_TRUE(child.start(fast).ok());
+    // A child whose writes did not wait would be done by now on a quiet
+    // machine; a busy one can only hide that fault, never fail the test.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_TRUE(child.isRunning());
     ASSERT_TRUE(child.waitForFinished());
