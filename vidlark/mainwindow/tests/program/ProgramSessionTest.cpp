@@ -266,7 +266,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
         // The notice: a box, which stands over the main window (the splash
         // stands alone).
         QString notice;
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(pollUntil(
             [&] {
                 for (const QString& window : first.windows())
                     if (standsOverAnother(window))
@@ -287,7 +287,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
             first.pressEnter(notice);
             EXPECT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
             EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-            EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
+            EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
                 << bytesOf(list).constData();
             ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
             for (const QByteArray title : {"Um", "Tres", "Quatro"})
@@ -301,7 +301,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
             EXPECT_EQ(first.process->exitCode(), 0);
         }
         // The second start says the rows are not in, and ends with 1.
-        ASSERT_TRUE(waitUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
         second.endsWithin(kPatientMs);
         EXPECT_FALSE(second.process->isRunning());
         EXPECT_EQ(second.process->exitKind(), plat::ExitKind::Exited);
