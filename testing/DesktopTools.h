@@ -18,18 +18,20 @@
 #include <QWindow>
 
 #include "platform/win/Types.h"
+#include "testing/Waits.h"
 
 namespace testing_support {
 
 inline bool windowManagerRuns() { return qEnvironmentVariableIsSet("VIDLARK_WINDOW_MANAGER"); }
 
-// Runs a tool to its end (ten seconds at most); its standard output, or
-// nothing when it could not run or failed.
+// Runs a tool to its end (a minute at most: a moment on a quiet machine,
+// but the X server and the tool may get little of a busy one); its
+// standard output, or nothing when it could not run or failed.
 inline std::optional<QString> runTool(const QString& program, const QStringList& arguments)
 {
     QProcess child;
     child.start(program, arguments);
-    if (!child.waitForFinished(10000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    if (!child.waitForFinished(kPatientWaitMs) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(child.readAllStandardOutput());
 }

@@ -29,6 +29,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Testing.h"
 #include "platform/win/Window.h"
+#include "testing/Waits.h"
 
 namespace testing_support {
 
@@ -74,12 +75,12 @@ inline void pumpQt(int times = 10)
     }
 }
 
-// Pumps until `done` holds, ten seconds (or `milliseconds`) at most; the
-// last answer. The limit is a clock's: processEvents returns at once when
+// Pumps until `done` holds, a minute (or `milliseconds`) at most; the
+// last answer (the limits: Waits.h). The limit is a clock's: processEvents returns at once when
 // nothing is queued, so a count of rounds would give a busy X server a
 // fraction of a second.
 template <typename F>
-bool settleQt(F&& done, int milliseconds = 10000)
+bool settleQt(F&& done, int milliseconds = kPatientWaitMs)
 {
     const QDeadlineTimer deadline(milliseconds);
     while (!done() && !deadline.hasExpired()) {
@@ -113,8 +114,8 @@ inline bool paintsDone(plat::HWND top)
 }
 
 // The window as the X server shows it, grabbed until `shown` holds for the
-// picture (the server shows a window once it is mapped and exposed), about
-// four seconds at most; the last grab either way. A picture counts only
+// picture (the server shows a window once it is mapped and exposed), a
+// minute at most; the last grab either way. A picture counts only
 // once the layer's paints ran (paintsDone): one that agrees with a surface
 // not painted yet proves nothing.
 template <typename F>
@@ -124,7 +125,7 @@ QImage grabWindowWhen(const QWindow* window, F&& shown)
     // The window may go while the loop runs (a form that closes itself).
     const QPointer<const QWindow> alive(window);
     const auto* surfaceWindow = dynamic_cast<const plat::QtSurfaceWindow*>(window);
-    const QDeadlineTimer deadline(4000);
+    const QDeadlineTimer deadline(kPatientWaitMs);
     while (true) {
         pumpQt(2);
         if (!alive)

@@ -23,21 +23,26 @@
 namespace testing_support {
 
 // The user's moves, in order: each is tried on every tick of the loop until
-// it holds. One that does not hold in its time fails the test (with a
-// picture of the screen kept as `failureShot`), and `giveUp` runs so that
-// whatever waits can end.
+// it holds. One that does not hold in its time (a minute unless given:
+// Waits.h) fails the test (with a picture of the screen kept as
+// `failureShot`), and `giveUp` runs so that whatever waits can end.
 class UserMoves {
 public:
     UserMoves(QString failureShot, std::function<void()> giveUp) : m_failureShot(std::move(failureShot)), m_giveUp(std::move(giveUp)) {}
 
-    UserMoves& then(const char* what, std::function<bool()> move, int limitMs = 20000)
+    UserMoves& then(const char* what, std::function<bool()> move, int limitMs = kPatientWaitMs)
     {
         m_moves.push_back({what, std::move(move), limitMs});
         return *this;
     }
 
-    void run(int totalMs = 120000)
+    // Runs the moves; all of them together get the sum of their times
+    // unless `totalMs` says otherwise.
+    void run(int totalMs = 0)
     {
+        if (totalMs <= 0)
+            for (const Move& m : m_moves)
+                totalMs += m.limitMs;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [this] { step(); });
         tick.start(30);
@@ -49,6 +54,8 @@ public:
         }
         if (m_giveUp)
             m_giveUp();
+        // Lets what the last move or the give-up closed go from the screen;
+        // nothing is checked meanwhile.
         settleQt([] { return false; }, 300);
     }
 

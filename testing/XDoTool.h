@@ -10,17 +10,22 @@
 #include <QStringList>
 
 #include "platform/shell/ChildProcess.h"
+#include "testing/Waits.h"
 
 namespace testing_support {
 
 // This process's environment for a program of ours on the test's X server
-// (the qt display), with `home` as its VIDLARK_HOME.
+// (the qt display), with `home` as its VIDLARK_HOME. Its message boxes
+// stay until answered: the test's steps through xdotool may take longer on
+// a busy machine than a box's own seconds (a run's report closes after
+// fifteen).
 inline QStringList programOnScreenEnvironment(const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIDLARK_DISPLAY"), QStringLiteral("qt"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("VIDLARK_HOME"), home);
+    environment.insert(QStringLiteral("VIDLARK_HOLD_BOX_WAITS"), QStringLiteral("on"));
     return environment.toStringList();
 }
 
@@ -32,7 +37,7 @@ inline QString xdotool(const QStringList& arguments)
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("xdotool");
     options.arguments = arguments;
-    options.timeLimitMs = 60000;
+    options.timeLimitMs = kPatientWaitMs;
     const auto run = plat::runChildProcess(options);
     return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
 }

@@ -217,8 +217,7 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
                 return testing_support::HttpReply{.body = site.infoListingTheStream()};
             asked = true;
             // Held until the test has seen the window go on without it.
-            for (int i = 0; i < 1000 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            testing_support::pollUntil([&] { return bool(release); }, testing_support::kPatientWaitMs, 10);
             answered = true;
             return testing_support::HttpReply{.body = "status=fail"};
         },

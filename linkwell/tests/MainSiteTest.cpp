@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "SiteWorld.h"
+#include "testing/Waits.h"
 
 using namespace linkwell_test;
 
@@ -229,8 +230,7 @@ TEST(LinkwellMainSite, CancelStopsTheWalkAndTheRequestInFlight)
     std::atomic<int> answered{0};
     w.web.onRequest("/videoplayback", [&](const testing_support::HttpRecord&) {
         if (answered++ == 0)
-            for (int i = 0; i < 6000 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            testing_support::pollUntil([&] { return bool(release); }, testing_support::kPatientWaitMs, 10);
         return testing_support::HttpReply{.status = 200, .contentType = "video/mp4"};
     });
     std::optional<Clock::time_point> cancelledAt;

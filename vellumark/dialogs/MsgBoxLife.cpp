@@ -5,6 +5,7 @@
 
 #include "platform/display/DisplayKind.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/Options.h"
 #include "platform/shell/ModalAnswers.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -19,6 +20,8 @@ namespace vellumark::dialogs {
 namespace {
 
 constexpr int16_t KeyEscape = 27;
+
+bool g_waitTimesHeld = false;
 
 // The library's own windows, loaded (loading makes them topmost).
 MsgBoxWindowInstance libraryWindow(bool markup)
@@ -129,6 +132,17 @@ void Unload(IMsgBoxWindow& window, MsgBoxState& state)
     window.setUnloadTimerEnabled(false);
     if (const std::function<void()> closed = std::exchange(state.Closed, nullptr))
         closed();
+}
+
+void holdWaitTimesForTesting(bool held)
+{
+    g_waitTimesHeld = held;
+}
+
+bool waitTimesHeldForTesting()
+{
+    static const bool byOption = plat::optionFlag(QStringLiteral("VIDLARK_HOLD_BOX_WAITS"), false);
+    return g_waitTimesHeld || byOption;
 }
 
 } // namespace MsgBoxLife

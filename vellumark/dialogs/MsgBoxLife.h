@@ -53,6 +53,14 @@ void ButtonClick(IMsgBoxWindow& window, MsgBoxState& state, int Index);
 void UnloadTimer(IMsgBoxWindow& window);
 void Unload(IMsgBoxWindow& window, MsgBoxState& state);
 
+// A test hook, off by default: while held, a box's wait time closes no box
+// (its timer ticks on, and its first tick after the hold ends closes it),
+// so that a test's steps never race a box's own seconds. A test that
+// drives the program from outside holds them for the whole run with the
+// option VIDLARK_HOLD_BOX_WAITS=on.
+void holdWaitTimesForTesting(bool held);
+bool waitTimesHeldForTesting();
+
 } // namespace MsgBoxLife
 
 // A window of one kind (true: the markup window of USMsgBoxEx) and the

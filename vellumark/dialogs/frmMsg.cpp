@@ -92,7 +92,10 @@ void frmMsg::connectEvents()
         m_buttons[static_cast<size_t>(i)].onClick([this, i] { MsgBoxLife::ButtonClick(*this, *m_state, i); });
     }
     if (plat::forms::Timer* timer = unloadTimer())
-        timer->Timer_.connect([this] { MsgBoxLife::UnloadTimer(*this); });
+        timer->Timer_.connect([this] {
+            if (!MsgBoxLife::waitTimesHeldForTesting())
+                MsgBoxLife::UnloadTimer(*this);
+        });
 }
 
 void frmMsg::Form_Load()

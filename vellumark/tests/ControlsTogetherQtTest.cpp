@@ -50,13 +50,13 @@ int ink(const QImage& shot, int left, int top, int right, int bottom)
 }
 
 // Grabs a part of the screen until `done` holds for it, once no window of
-// `top` waits for its paint, about four seconds at most; the last grab
+// `top` waits for its paint, a minute at most; the last grab
 // either way.
 template <typename F>
 QImage grabScreenWhen(plat::HWND top, const plat::RECT& r, F&& done)
 {
     QImage shot;
-    const QDeadlineTimer deadline(4000);
+    const QDeadlineTimer deadline(kPatientWaitMs);
     bool drawn = false;
     do {
         pumpQt(2);

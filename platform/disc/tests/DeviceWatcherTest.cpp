@@ -40,13 +40,13 @@ TEST(DeviceWatcherTest, PollingNoticesMediaAndDrivesComingAndGoing)
     watcher.DeviceChanged.connect([&](const QString& node) { notices << node; });
 
     setSize(sys, "sr0", "9000\n"); // a medium goes in
-    ASSERT_TRUE(disc_test::pumpUntil([&] { return !notices.isEmpty(); }, 10000));
+    ASSERT_TRUE(disc_test::pumpUntil([&] { return !notices.isEmpty(); }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("/dev/sr0")});
 
     notices.clear();
     setSize(sys, "sr1", "0\n"); // a drive arrives
     QDir(sys + QStringLiteral("/block/sr0")).removeRecursively();
-    ASSERT_TRUE(disc_test::pumpUntil([&] { return notices.size() >= 2; }, 10000));
+    ASSERT_TRUE(disc_test::pumpUntil([&] { return notices.size() >= 2; }));
     EXPECT_EQ(notices, (QStringList{QStringLiteral("/dev/sr0"), QStringLiteral("/dev/sr1")}));
     plat::testing::resetWindowLayer();
 }

@@ -12,6 +12,7 @@
 #include "platform/disc/DiscEngine.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/LoopWait.h"
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -25,15 +26,12 @@ inline void PrintTo(const QStringList& texts, std::ostream* os)
 
 namespace disc_test {
 
+// A burn, a verify or an image's write: what takes long on a quiet
+// machine already gets the long wait.
 template <typename F>
-bool pumpUntil(F&& done, int milliseconds = 120000)
+bool pumpUntil(F&& done)
 {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) {
-        plat::DoEvents();
-        plat::WaitMessageTimeout(20);
-    }
-    return done();
+    return testing_support::runLoopUntil(done, testing_support::kLongWaitMs);
 }
 
 inline QString writeFile(const QString& path, const QByteArray& bytes)

@@ -173,6 +173,20 @@ void hear(const char* what, const char* path)
                                               ::lstat(path, &st) == 0 ? QStringLiteral("there") : QStringLiteral("none"));
 }
 
+// The journal hooked to g_heard, heard afresh, for one test.
+struct Listening {
+    Listening()
+    {
+        g_heard.clear();
+        setPartialFileJournal({.making = [](const char* p) { hear("making", p); },
+                               .made = [](const char* p) { hear("made", p); },
+                               .done = [](const char* p) { hear("done", p); }});
+    }
+    ~Listening() { setPartialFileJournal({}); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+};
+
 } // namespace
 
 // The journal hears of a path before the file is made there, so that a
@@ -182,10 +196,7 @@ TEST(PartialFiles, TheJournalHearsOfThePathBeforeTheFileIsMade)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    g_heard.clear();
-    setPartialFileJournal({.making = [](const char* p) { hear("making", p); },
-                           .made = [](const char* p) { hear("made", p); },
-                           .done = [](const char* p) { hear("done", p); }});
+    const Listening listening;
     MadePartialFile made = makePartialFile(QFile::encodeName(dir.filePath(QStringLiteral("clip.flv"))), PartialName::Hidden);
     ASSERT_GE(made.fd, 0);
     ::close(made.fd);
@@ -201,7 +212,6 @@ TEST(PartialFiles, TheJournalHearsOfThePathBeforeTheFileIsMade)
     ASSERT_EQ(g_heard.size(), 2) << g_heard.join(u'\n').toStdString();
     EXPECT_TRUE(g_heard[0].startsWith(QStringLiteral("making ")) && g_heard[0].endsWith(QStringLiteral(" none")));
     EXPECT_EQ(g_heard[1], QStringLiteral("done ") + g_heard[0].mid(7));
-    setPartialFileJournal({});
 }
 
 namespace {

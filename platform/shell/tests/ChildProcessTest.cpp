@@ -1,6 +1,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
 #include "platform/win/MessageLoop.h"
+#include "testing/Waits.h"
 
 #include <atomic>
 #include <chrono>
@@ -170,7 +171,7 @@ TEST(ChildProcess, InputIsAPipeOrClosed)
     ChildProcess closed;
     ASSERT_TRUE(closed.start(cat).ok());
     EXPECT_FALSE(closed.writeInput("x"));
-    ASSERT_TRUE(closed.waitForFinished(20000));
+    ASSERT_TRUE(closed.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_TRUE(closed.standardOutput().isEmpty());
     EXPECT_EQ(closed.exitCode(), 0);
 
@@ -196,7 +197,7 @@ TEST(ChildProcess, TimeLimitKillsTheChild)
     EXPECT_EQ(result.value().exitSignal, SIGKILL);
     EXPECT_EQ(result.value().standardOutput, "started\n");
 
-    options.timeLimitMs = 20000;
+    options.timeLimitMs = testing_support::kPatientWaitMs;
     options.arguments = {QStringLiteral("-c"), QStringLiteral("exit 0")};
     auto quick = runChildProcess(options);
     ASSERT_TRUE(quick.ok());
@@ -229,11 +230,7 @@ TEST(ChildProcess, TimeLimitEndsTheWholeProcessGroup)
     EXPECT_TRUE(result.value().timedOut);
     const pid_t grandchild = result.value().standardOutput.trimmed().toInt();
     ASSERT_GT(grandchild, 0);
-    bool gone = processGone(grandchild);
-    for (int i = 0; i < 100 && !gone; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        gone = processGone(grandchild);
-    }
+    const bool gone = testing_support::pollUntil([&] { return processGone(grandchild); }, testing_support::kPatientWaitMs, 10);
     if (!gone)
         ::kill(grandchild, SIGKILL); // ours: ended by its id
     EXPECT_TRUE(gone);
@@ -249,6 +246,8 @@ TEST(ChildProcess, OutputWaitsForTheOwnerAndCollectionIsCapped)
     qint64 handled = 0;
     child.setOutputHandler([&](OutputChannel, const QByteArray& chunk) { handled += chunk.size(); });
     ASSERT_TRUE(child.start(fast).ok());
+    // A child whose writes did not wait would be done by now on a quiet
+    // machine; a busy one can only hide that fault, never fail the test.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_TRUE(child.isRunning());
     ASSERT_TRUE(child.waitForFinished());
@@ -286,7 +285,7 @@ TEST(ChildProcess, EndByIdActsOnlyOnOwnRunningChildren)
     EXPECT_FALSE(ChildProcess::endById(-1));
 
     EXPECT_TRUE(ChildProcess::endById(pid, false));
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_EQ(child.exitKind(), ExitKind::Signalled);
     EXPECT_EQ(child.exitSignal(), SIGTERM);
     EXPECT_FALSE(child.isRunning());
@@ -314,7 +313,7 @@ TEST(ChildProcess, OutputArrivesInChunksWhileTheChildRunsAndAHandlerCanEndIt)
             child.kill(); // a cancel from inside the event, as the runner's Finalizar does
     });
     ASSERT_TRUE(child.start(options).ok());
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_TRUE(runningAtFirstChunk);
     ASSERT_GE(chunks.size(), 2u);
     EXPECT_EQ(chunks.front(), "one\n");
@@ -336,7 +335,7 @@ TEST(ChildProcess, TheWaitRunsTheMessageLoop)
             child.kill();
         });
     });
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
 }
@@ -405,7 +404,7 @@ TEST(ChildProcess, AHandlerMayDestroyTheObjectItIsCalledFrom)
     });
     const qint64 pid = child->start(shell(QStringLiteral("echo one; exec sleep 30"))).valueOr(0);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(raw->waitForFinished(20000));
+    EXPECT_TRUE(raw->waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(child);
     EXPECT_TRUE(reaped(pid));
@@ -449,8 +448,7 @@ TEST(ChildProcess, DetachedChildIsReapedInTheBackground)
     options.arguments.append(marker);
     auto pid = ChildProcess::startDetached(options);
     ASSERT_TRUE(pid.ok());
-    for (int i = 0; i < 2000 && !reaped(pid.value()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testing_support::pollUntil([&] { return reaped(pid.value()); }, testing_support::kPatientWaitMs, 5);
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(reaped(pid.value()));
     EXPECT_EQ(ChildProcess::startDetached(ChildProcessOptions{}).error().number, static_cast<int>(ErrorNumber::InvalidCall));
@@ -479,7 +477,7 @@ TEST(ChildProcess, ConverterProgressArrivesWhileItRunsAndItCanBeEnded)
     });
     const qint64 pid = child.start(options).valueOr(0);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_TRUE(endedOnProgress);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
     EXPECT_TRUE(reaped(pid));

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct OtherCopy {
     {
         if (process.state() != QProcess::NotRunning) {
             ::kill(pid_t(process.processId()), SIGKILL);
-            process.waitForFinished(30000);
+            process.waitForFinished(testing_support::kPatientWaitMs);
         }
     }
     // The folder it holds; empty when it did not say within the bound.
@@ -125,7 +126,7 @@ TEST(RunFolder, AStartRemovesTheFoldersOfEndedRunsAndKeepsThoseOfLiveOnes)
 
     // The other copy killed outright: its folder goes at the next start.
     ASSERT_EQ(::kill(pid_t(other.process.processId()), SIGKILL), 0);
-    ASSERT_TRUE(other.process.waitForFinished(30000));
+    ASSERT_TRUE(other.process.waitForFinished(testing_support::kPatientWaitMs));
     EXPECT_EQ(plat::removeEndedRunFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(others).path()));
     EXPECT_TRUE(QFileInfo(own.value() + QStringLiteral("/projeto.iso")).isFile());

@@ -51,6 +51,10 @@ TEST(SoundLibrary, LibcanberraIsCalledWithEachRequest)
 {
     QTemporaryDir dir;
     const QString wav = writeShortWav(dir.filePath(QStringLiteral("aviso.wav")));
+    // What an earlier run of the test in this process heard is not this one's.
+    g_plays.clear();
+    g_cancels.clear();
+    plat::clearRecordedSoundRequests();
 
     // The headless display only records.
     qputenv("VIDLARK_DISPLAY", "headless");

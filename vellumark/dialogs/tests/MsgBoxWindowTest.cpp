@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "testing/GuiApp.h"
+#include "testing/HeldBoxWaits.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/form/USForm.h"
@@ -290,6 +293,29 @@ TEST_F(MsgBoxWindowTest, AQuestionAskedOverANoteOutlivesTheNotesTime)
     EXPECT_TRUE(questionUp);
     EXPECT_NE(questionOwner, noteWindow);
     EXPECT_TRUE(unanswered.empty());
+}
+
+// While a test holds the boxes' wait times, a note outlives its own time
+// however long the hold lasts; once the hold ends, its timer's next tick
+// closes it.
+TEST_F(MsgBoxWindowTest, AHeldWaitTimeClosesTheNoteOnlyAfterTheHold)
+{
+    USMsgBoxOptions note = buttons(48);
+    note.WaitTimes = 10000;
+    note.Modeless = true;
+    std::optional<testing_support::HeldBoxWaits> held(std::in_place);
+    EXPECT_EQ(vl.USMsgBoxEx(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."), note), 0);
+    ASSERT_TRUE(last && last->isLoaded());
+    const plat::HWND noteWindow = last->hWnd();
+    for (int tick = 0; tick < 3; ++tick) {
+        clock->advance(10000);
+        plat::DoEvents();
+    }
+    EXPECT_TRUE(plat::IsWindow(noteWindow)) << "the note went while held";
+    held.reset();
+    clock->advance(10000);
+    plat::DoEvents();
+    EXPECT_FALSE(plat::IsWindow(noteWindow)) << "the note stayed after the hold";
 }
 
 TEST_F(MsgBoxWindowTest, TheWindowIsSizedFromThePromptInTheLayersMetrics)

@@ -11,6 +11,7 @@
 #include "testing/HttpFixture.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/VL_AJAX.h"
+#include "testing/Waits.h"
 
 using testing_support::HttpFixture;
 using testing_support::HttpReply;
@@ -155,7 +156,8 @@ TEST(VL_AJAX, AWaitLongerThanTheClientsStallLimitHolds)
     site.on("/slow", {.body = "enfim", .pieceDelay = std::chrono::seconds(3)});
     qputenv("VIDLARK_HTTP_STALL_SECONDS", "1");
     VL_AJAX ajax;
-    ajax.setAjaxReadyStateWait(5);
+    // Far past the page's three seconds, which a busy machine may stretch.
+    ajax.setAjaxReadyStateWait(testing_support::kPatientWaitMs / 1000);
     EXPECT_TRUE(ajax.AjaxGET(address(site, "/slow")));
     EXPECT_EQ(ajax.AjaxResponseText(), QStringLiteral("enfim"));
     // A client left to that limit gives the same page up.

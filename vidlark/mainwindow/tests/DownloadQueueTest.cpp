@@ -409,7 +409,7 @@ TEST_F(Queue, RowStatesReachTheListFileAtOnceThenAtMostOnceASecond)
     download->sizes[kLinkC] = 300;
     const QString list = home.filePath(QStringLiteral("ListaPessoal.Tb"));
     const auto onDisk = [&](const std::string& statuses) {
-        return testing_support::runLoopUntil([&] { return statusesOnDisk(list) == statuses; }, 30000);
+        return testing_support::runLoopUntil([&] { return statusesOnDisk(list) == statuses; });
     };
     clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
     ASSERT_TRUE(onDisk("0 0 0"));

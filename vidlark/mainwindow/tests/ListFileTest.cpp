@@ -632,7 +632,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
     addRow(QStringLiteral("http://vimeo.com/4"), QStringLiteral("Falhou"));
     markFailed(3);
     clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; }, 30000)) << read(lista).constData();
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return read(lista).count("\r\n") == 4; })) << read(lista).constData();
     struct Change {
         const char* name;
         std::function<void()> act;
@@ -653,7 +653,7 @@ TEST_F(ListFile, EveryChangeOfTheListReachesItsFileWithoutAClose)
         clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
         host->answers = {6};
         c.act();
-        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !read(lista).contains(c.gone); }, 30000)) << read(lista).constData();
+        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !read(lista).contains(c.gone); })) << read(lista).constData();
         EXPECT_TRUE(read(lista).contains("\tFica\t"));
     }
 
@@ -703,7 +703,7 @@ TEST_F(ListFile, ALongListIsSavedWhileTheLoopRuns)
             moved = core->GravacaoPendente();
             move.act();
         });
-        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }, 30000));
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }));
         ASSERT_TRUE(moved) << "the loop ran while the rows were turned into text";
         ASSERT_EQ(core->GravarAgora(path("agora.Tb")), 0);
         EXPECT_EQ(read(lista), read(path("agora.Tb")));
@@ -922,7 +922,7 @@ TEST_F(ListFile, AListCostsAFewTimesItsSizeWhileItIsReadAndSaved)
     const qint64 before = statusBytes("VmRSS:");
     EXPECT_TRUE(core->ImportarTb(file));
     core->GravarEmBreve();
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }, 30000));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !core->GravacaoPendente(); }));
     const qint64 growth = statusBytes("VmHWM:") - before;
     ASSERT_EQ(flex->ListCount(), 200000);
     EXPECT_LT(growth, 4 * bytes.size()) << growth / 1024 << " kB for a file of " << bytes.size() / 1024 << " kB";

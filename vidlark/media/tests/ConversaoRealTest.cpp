@@ -30,6 +30,7 @@
 #include "vidlark/media/FrmConversorAudio.h"
 #include "vidlark/media/FrmConversorAudioVideo.h"
 #include "vidlark/media/tests/MediaFixture.h"
+#include "testing/Waits.h"
 
 using namespace mediatest;
 
@@ -458,7 +459,9 @@ TEST_F(RealBatchTest, CloseRefusedThroughTheBatchThenTheShutDownHandOff)
 
 // A close refused while a file converts puts up its note without holding the
 // batch: the next files convert while it is up, and it stays its ten
-// seconds, no less.
+// seconds, no less. The note's time runs on a clock the test moves from the
+// moment it shows: on a busy machine the batch may take longer than ten
+// seconds.
 TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
 {
     open(audio, clips, QStringLiteral("[Audio] MP3 192Kbps"));
@@ -466,7 +469,8 @@ TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
     bool upDuringTheLastFile = false;
     audio.FFMPEGEx()->ProgressoConversao.connect([&](int16_t, const QString&) {
         if (shownAt < 0 && audio.Lote().ArquivoAtual() == 0) {
-            shownAt = plat::ClockMilliseconds();
+            useManualClock(plat::ClockMilliseconds());
+            shownAt = clock->milliseconds();
             EXPECT_FALSE(audio.Unload());
             answer(1); // the summary, once the batch ends
         } else if (audio.Lote().ArquivoAtual() == 2) {
@@ -481,9 +485,8 @@ TEST_F(RealBatchTest, TheBusyNoteHoldsNothingAndLivesItsTenSeconds)
     EXPECT_EQ(boxTexts().first(), QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"));
     EXPECT_EQ(boxTexts().at(1), QStringLiteral("Atenção: O aplicativo está ocupado. Por favor cancele a conversão."));
     EXPECT_EQ(boxTexts().last(), QStringLiteral("A conversão dos arquivos foi efetuada com sucesso."));
-    // The note's own time, on a clock the test moves from here.
+    // The note's own time.
     ASSERT_TRUE(boxUp());
-    useManualClock(plat::ClockMilliseconds());
     clock->advance(shownAt + 9990 - clock->milliseconds());
     plat::DoEvents();
     EXPECT_TRUE(boxUp());
@@ -540,7 +543,7 @@ TEST_F(RealBatchTest, AnotherWindowsBoxHoldsNothingOfThisBatch)
     for (plat::forms::Form* f : up)
         if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded())
             box->unload();
-    QDeadlineTimer end(20000);
+    QDeadlineTimer end(testing_support::kPatientWaitMs);
     loop.done = [&] { return (!audio.Ocupado() && !audioVideo.Ocupado()) || end.hasExpired(); };
     plat::RunModalLoop(loop);
     EXPECT_FALSE(audioVideo.Ocupado());

@@ -21,6 +21,7 @@
 #include "testing/MessageBoxTexts.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
+#include "vidlark/core/LocalDatabases.h"
 #include "vidlark/media/IMediaHost.h"
 
 // Test failures print texts as text.
@@ -78,6 +79,8 @@ protected:
     {
         plat::setUnansweredModalHandler(m_previousHandler);
         plat::DoEvents();
+        // The next test has a home of its own: this one's databases close.
+        vidlark::FecharConexoes();
         WindowLayerFixture::TearDown();
         home.reset();
     }

@@ -18,6 +18,7 @@
 #include "vellumark/imaging/ZlibBinding.h"
 #include "vidlark/services/Banner.h"
 #include "vidlark/services/BannerPicture.h"
+#include "testing/Waits.h"
 
 using namespace vidlark;
 using testing_support::FakeWebService;
@@ -256,8 +257,7 @@ TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)
     std::atomic<bool> started{false}, loopRan{false};
     banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
         started = true;
-        for (int i = 0; i < 500 && !loopRan; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testing_support::pollUntil([&] { return bool(loopRan); }, testing_support::kPatientWaitMs, 10);
         return loopRan ? decodeBannerPicture(bytes, maxPixels) : nullptr;
     });
     plat::UINT_PTR timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
@@ -275,8 +275,7 @@ TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)
     std::atomic<bool> released{false};
     banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
         started = true;
-        for (int i = 0; i < 500 && !released; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testing_support::pollUntil([&] { return bool(released); }, testing_support::kPatientWaitMs, 10);
         return decodeBannerPicture(bytes, maxPixels);
     });
     timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {

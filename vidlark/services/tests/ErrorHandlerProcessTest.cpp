@@ -71,7 +71,7 @@ TEST_F(ErrorHandlerProcessTest, TheHandlerEndsOnlyItsOwnProcessAfterSavingTheLis
         ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
         const qint64 converter = pid.readAll().toLongLong();
         ASSERT_GT(converter, 0);
-        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !processAlive(converter); }, 30000)) << "the converter was stopped";
+        EXPECT_TRUE(testing_support::runLoopUntil([&] { return !processAlive(converter); })) << "the converter was stopped";
     }
     EXPECT_TRUE(other.isRunning()) << "the other copy of the program lives on";
     QFile name(QStringLiteral("/proc/%1/comm").arg(other.processId()));

@@ -11,6 +11,7 @@
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/core/WebService.h"
 #include "vidlark/services/FrmUrlCompactada.h"
+#include "testing/Waits.h"
 
 using namespace vidlark;
 using testing_support::FakeWebService;
@@ -38,7 +39,9 @@ protected:
         m_window = std::make_unique<FrmUrlCompactada>(addDialog.get());
         ASSERT_TRUE(m_window->Load());
         m_window->Show();
-        m_window->setEsperaSegundos(5);
+        // The good replies come in well within the window's wait; on a busy
+        // machine five seconds were not sure to be enough.
+        m_window->setEsperaSegundos(testing_support::kPatientWaitMs / 1000);
     }
     void TearDown() override
     {

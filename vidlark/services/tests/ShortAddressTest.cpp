@@ -12,6 +12,7 @@
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vidlark/services/FrmUrlCompactada.h"
+#include "testing/Waits.h"
 
 using namespace vidlark;
 using testing_support::FakeWebService;
@@ -26,7 +27,8 @@ protected:
         FrmUrlCompactada::setPluginFactory([] { return std::make_shared<servicestest::OneSitePlugin>(); });
         ASSERT_TRUE(window().Load());
         window().Show();
-        window().setEsperaSegundos(1);
+        // Replies on time get all the time a busy machine may need.
+        window().setEsperaSegundos(testing_support::kPatientWaitMs / 1000);
     }
     void TearDown() override
     {
@@ -83,6 +85,8 @@ TEST_F(ShortAddressTest, VerificarAnswersEachReplyAsThePartSays)
         box("txtUrlRetorno")->setText(QStringLiteral("antes"));
         box("txtId")->setText(QStringLiteral("007"));
         service.setReply(FakeWebService::kShortAddress, c.reply, c.delay);
+        // A late reply comes well after the second the window waits for it.
+        window().setEsperaSegundos(c.delay.count() > 0 ? 1 : testing_support::kPatientWaitMs / 1000);
         if (*c.message)
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         press(0);

@@ -236,7 +236,7 @@ TEST_F(UpdateAssistantTest, TheProgramsEndLeavesNoPartialFile)
     options.program = QStringLiteral(ERROR_HELPER);
     options.arguments = QStringList{QStringLiteral("update"), QString::fromStdString(service.url("/endless.deb"))};
     ASSERT_TRUE(program.start(options));
-    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !downloads().isEmpty() || !program.isRunning(); }, 20'000));
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !downloads().isEmpty() || !program.isRunning(); }));
     const QStringList partial = downloads();
     ASSERT_EQ(partial.size(), 1) << program.standardError().constData();
     EXPECT_FALSE(partial[0].startsWith(QLatin1Char('.'))) << "never hidden";

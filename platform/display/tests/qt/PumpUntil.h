@@ -1,17 +1,19 @@
 #pragma once
-// Runs Qt's events and the window layer's queue until `done` holds, ten
-// seconds at most; the last answer.
+// Runs Qt's events and the window layer's queue until `done` holds, a
+// minute at most (testing/Waits.h); the last answer. The display's own
+// tests stand below the forms that testing/QtScreen.h's settleQt needs.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include "platform/win/MessageLoop.h"
+#include "testing/Waits.h"
 
 template <typename F>
 bool pumpUntil(F&& done)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(testing_support::kPatientWaitMs);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         plat::DoEvents();

@@ -54,5 +54,9 @@ int programWithAnOpenWindow()
 
 TEST(QtDisplayTeardown, ReturningFromMainWithAWindowOpen)
 {
+    // The program starts afresh, as a program does: a child forked from
+    // this process would inherit its application and windows once another
+    // test (or an earlier repeat) made them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(programWithAnOpenWindow()), ::testing::ExitedWithCode(0), "");
 }

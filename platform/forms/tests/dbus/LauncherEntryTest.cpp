@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "platform/forms/TaskbarButton.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(LauncherEntry, ProgressReachesTheSessionBus)
 
     ASSERT_TRUE(plat::forms::TaskbarButton::setState(plat::forms::TaskbarState::Normal));
     ASSERT_TRUE(plat::forms::TaskbarButton::setValue(45, 100));
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(testing_support::kPatientWaitMs);
     while (listener.updates.size() < 2 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 

@@ -5,29 +5,12 @@
 
 #include "FrameFixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "testing/LoopWait.h"
 
 using namespace vellumark;
 using namespace frametest;
-
-namespace {
-
-// Lets the loop run (timers included) until the condition holds or a second passed.
-template <typename Done>
-bool pumpUntil(Done done)
-{
-    for (int i = 0; i < 200 && !done(); ++i) {
-        plat::DoEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-} // namespace
 
 class FrameInput : public FrameTest {
 protected:
@@ -75,6 +58,9 @@ protected:
 
 TEST_F(FrameInput, CloseButtonClosesOnceAndACancelledCloseBringsTheFrameBack)
 {
+    // The frame's unload timer is the test's to run: on a busy machine it
+    // would fall due before the check that it has not run yet.
+    useManualClock();
     auto form = framedForm(500, 300);
     show(*form);
     USForm* f = form->frame();
@@ -84,7 +70,8 @@ TEST_F(FrameInput, CloseButtonClosesOnceAndACancelledCloseBringsTheFrameBack)
     display->click(caption, {480, 10});
     plat::DoEvents();
     EXPECT_FALSE(f->InRunMode()); // deactivated until the unload timer has run
-    ASSERT_TRUE(pumpUntil([&] { return f->InRunMode(); }));
+    clock->advance(1000);
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return f->InRunMode(); }));
     EXPECT_EQ(form->queryUnloads, 1);
     EXPECT_TRUE(form->isLoaded());
 
@@ -98,7 +85,8 @@ TEST_F(FrameInput, CloseButtonClosesOnceAndACancelledCloseBringsTheFrameBack)
 
     form->refuseUnload = false;
     plat::SendMessage(form->hWnd(), plat::WM_SYSCOMMAND, plat::SC_CLOSE, 0);
-    ASSERT_TRUE(pumpUntil([&] { return !form->isLoaded(); }));
+    clock->advance(1000);
+    ASSERT_TRUE(testing_support::runLoopUntil([&] { return !form->isLoaded(); }));
     // One QueryUnload for the system close: the frame's, not the host's own as well.
     EXPECT_EQ(form->queryUnloads, 2);
 }

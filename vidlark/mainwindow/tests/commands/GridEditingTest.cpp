@@ -114,7 +114,7 @@ TEST_F(GridEditing, EditsReachTheListFileWithoutAClose)
     const QString lista = core->CaminhoLista;
     const auto onDisk = [&](const QString& text) {
         clock->advance(vidlark::MainWindowCore::kIntervaloGravacaoMs);
-        return testing_support::runLoopUntil([&] { return readFile(lista).contains(u'\t' + text + u'\t'); }, 30000);
+        return testing_support::runLoopUntil([&] { return readFile(lista).contains(u'\t' + text + u'\t'); });
     };
     ASSERT_TRUE(onDisk(QStringLiteral("Outro")));
     display->click(grid->hWnd(), kTitle0);

@@ -283,9 +283,8 @@ TEST_F(ListMenu, PreviewInThePreviewProgram)
         QFile::remove(args);
         const int32_t row = addRow(page, QStringLiteral("Vídeo"));
         menu(row, QStringLiteral("Preview do arquivo"));
-        QDeadlineTimer deadline(5000);
-        while (starts && !QFileInfo::exists(args) && !deadline.hasExpired())
-            plat::DoEvents();
+        if (starts)
+            testing_support::runLoopUntil([&] { return QFileInfo::exists(args); });
         QFile f(args);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };

@@ -33,6 +33,9 @@ public:
 
 TEST_F(TipsAndPanel, TipsGoRoundAndActOnTheirLinks)
 {
+    // The test ticks the tips itself: the window's own fifteen seconds stand
+    // still, or a busy machine would see them tick in between.
+    useManualClock(plat::ClockMilliseconds());
     // The window's load found no tips: the line's own caption and the first picture.
     const QString semDica = QStringLiteral("<b>Dica:</b> A sua lista de reprodução está vazia. Clique no botão <b>Novo</b> para adicionar "
                                            "uma url.");

@@ -28,7 +28,7 @@ using programtest::bytesOf;
 using programtest::kEndOnSignalMs;
 using programtest::kPatientMs;
 using programtest::RunningProgram;
-using programtest::waitUntil;
+using programtest::pollUntil;
 using testing_support::VideoSite;
 
 // "Baixar" on the ribbon, from the main window's top-left corner.
@@ -65,14 +65,14 @@ protected:
     bool transferGoesOn() const
     {
         const qint64 before = partialSize();
-        return before >= 0 && waitUntil([&] { return partialSize() > before; }, kPatientMs);
+        return before >= 0 && pollUntil([&] { return partialSize() > before; }, kPatientMs);
     }
     // A window of the program other than the main window that shows the
     // title; empty when none came in time.
     QString windowNamed(const QString& title)
     {
         QString found;
-        waitUntil(
+        pollUntil(
             [&] {
                 const QStringList named = testing_support::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                                                     QString::number(program.process->processId()), QStringLiteral("--name"), title})
@@ -121,7 +121,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     writeList(rows);
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(waitUntil([&] { return partialSize() >= 0; }, kPatientMs)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return partialSize() >= 0; }, kPatientMs)) << program.process->standardError().toStdString();
 
     // The eighth row's menu lies on the screen, and the transfer goes on under it.
     const QRect menu = program.openListMenu(7);
@@ -129,7 +129,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(menu)) << menu.top() << ".." << menu.bottom();
     EXPECT_TRUE(transferGoesOn()) << "under the list's menu";
     testing_support::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
 
     // And under the folder picker of "Alterar local do arquivo".
     ASSERT_TRUE(choose(7, kAlterarLocal));
@@ -149,7 +149,7 @@ TEST_F(ProgramDialogs, SigtermUnderAFileDialogEndsTheProgramWithTheListWritten)
     const QString question = windowNamed(QStringLiteral("Downloader"));
     ASSERT_FALSE(question.isEmpty());
     testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question, QStringLiteral("key"), QStringLiteral("s")});
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
 
     ASSERT_TRUE(choose(0, kImportar));
     ASSERT_FALSE(windowNamed(QStringLiteral("Importar PlayList")).isEmpty());

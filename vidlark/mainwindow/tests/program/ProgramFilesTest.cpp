@@ -43,7 +43,7 @@ using programtest::kEndOnSignalMs;
 using programtest::kPatientMs;
 using programtest::kVeryPatientMs;
 using programtest::RunningProgram;
-using programtest::waitUntil;
+using programtest::pollUntil;
 using testing_support::VideoSite;
 
 class ProgramFiles : public programtest::ProgramOnASite {
@@ -70,7 +70,7 @@ protected:
         VideoSite site(clip);
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, kPatientMs));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     }
@@ -88,7 +88,7 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
         RunningProgram program;
         program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 120);
         startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); },
+        ASSERT_TRUE(pollUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); },
                               kPatientMs))
             << inFolder();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
@@ -103,7 +103,7 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
     // The next run finishes the row under the file's own name.
     RunningProgram again;
     startAndDownload(again);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, kPatientMs));
     ASSERT_TRUE(again.close());
     EXPECT_EQ(inFolder(), "Grande.flv");
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Grande.flv")), bytesOf(clip));
@@ -120,7 +120,7 @@ TEST_F(ProgramFiles, APartialFileOfAKilledRunIsGoneAfterTheNextStart)
         RunningProgram program;
         startAndDownload(program);
         // Bytes written to it: the program has recorded it by then.
-        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, kPatientMs));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGKILL), 0);
         ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
         ASSERT_EQ(partialFiles().size(), 1);
@@ -213,7 +213,7 @@ protected:
                     return true;
             return false;
         };
-        ASSERT_TRUE(waitUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, kVeryPatientMs)) << inFolder();
+        ASSERT_TRUE(pollUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, kVeryPatientMs)) << inFolder();
         converters = childrenOf(pid);
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
@@ -235,7 +235,7 @@ TEST_F(ProgramConversions, AFileTheUserPutsAtTheResultsNameAfterAKillIsKeptAtThe
         const QString result = folder + QString::fromUtf8(title) + QStringLiteral(".mp3");
         QList<pid_t> converters;
         killDuringTheConversion(title, converters);
-        ASSERT_TRUE(waitUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "the converter still runs";
+        ASSERT_TRUE(pollUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "the converter still runs";
         {
             QFile user(result);
             if (!inPlace)
@@ -261,7 +261,7 @@ TEST_F(ProgramConversions, TheConverterEndsWithAProgramKilledOutright)
     QList<pid_t> converters;
     killDuringTheConversion("Morto", converters);
     ASSERT_FALSE(converters.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "a child of the program still runs";
+    EXPECT_TRUE(pollUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "a child of the program still runs";
 }
 
 TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)
@@ -273,7 +273,7 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
         writeList(row("Casamento"));
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, kPatientMs));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kLimparConcluidos).isEmpty());
         ASSERT_TRUE(program.answerNextBox()) << "Sim";
@@ -335,7 +335,7 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
     ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(pollUntil(
         [&] {
             program.closeBoxes();
             return !fieldsOf(list, "Intrusa").isEmpty();
@@ -393,7 +393,7 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
         RunningProgram copy;
         ASSERT_TRUE(copy.launch(home.path(), {other}));
         ASSERT_TRUE(copy.endsWithin(kPatientMs)) << copy.process->standardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !fieldsOf(list, title).isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
+        ASSERT_TRUE(pollUntil([&] { return !fieldsOf(list, title).isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
     };
     for (const bool underTheMenu : {false, true}) {
         SCOPED_TRACE(underTheMenu ? "under the menu" : "under the question");
@@ -414,7 +414,7 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
         }
         // "Sim"; the run that follows fails.
         program.pressEnter(question);
-        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }, kPatientMs));
         program.closeBoxesUntilQuiet();
 
         EXPECT_EQ(bytesOf(first), kept) << "the first row's file";
@@ -482,7 +482,7 @@ TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
         const QString picker = program.nextBox(QDeadlineTimer(kPatientMs), {menuA});
         ASSERT_EQ(testing_support::windowName(picker), QStringLiteral("Para onde você deseja copiar este arquivo?"));
         program.pressEnter(picker);
-        ASSERT_TRUE(waitUntil(copying, kPatientMs)) << inTarget();
+        ASSERT_TRUE(pollUntil(copying, kPatientMs)) << inTarget();
 
         // "Mover para pasta..." of B meanwhile: the busy box, titled as the
         // program's boxes, not the picker (taken as it comes, should it
@@ -494,7 +494,7 @@ TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
         const QString boxName = testing_support::windowName(box);
         EXPECT_TRUE(boxName.contains(QStringLiteral("Downloader"))) << boxName.toStdString();
         program.pressEnter(box);
-        ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(box); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(box); }, kPatientMs));
         ASSERT_TRUE(copying()) << "the copy ended before the move was chosen";
 
         if (stopped) {
@@ -503,7 +503,7 @@ TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
             // at its grace, or leave the copy whole in the folder.
             EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         } else {
-            ASSERT_TRUE(waitUntil([&] { return !copying(); }, kVeryPatientMs)) << inTarget();
+            ASSERT_TRUE(pollUntil([&] { return !copying(); }, kVeryPatientMs)) << inTarget();
             // The copy's report.
             program.closeBoxesUntilQuiet();
         }
@@ -547,12 +547,12 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
 
     RunningProgram program;
     startAndDownload(program);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }, kPatientMs)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(started); }, kPatientMs)) << program.process->standardError().toStdString();
     // "Cancelar" on the ribbon: its question.
     const QStringList before = program.windows();
     ASSERT_TRUE(program.clickInMain(kCancelarX, kBaixarY));
     QString question;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(pollUntil(
         [&] {
             for (const QString& window : program.windows())
                 if (!before.contains(window) && !testing_support::windowGeometry(window).isEmpty())
@@ -569,12 +569,12 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
         const QList<QByteArray> fields = fieldsOf(list, "Clipe");
         return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(converted);
     };
-    ASSERT_TRUE(waitUntil(finishedOnDisk, kVeryPatientMs)) << bytesOf(list).constData();
+    ASSERT_TRUE(pollUntil(finishedOnDisk, kVeryPatientMs)) << bytesOf(list).constData();
     const QByteArray whole = bytesOf(converted);
     ASSERT_GT(whole.size(), 1000);
     // The run's report came over it, and is closed first.
     QString report;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(pollUntil(
         [&] {
             for (const QString& window : program.windows())
                 if (window != question && !RunningProgram::isMain(window))
@@ -583,10 +583,10 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
         },
         kPatientMs));
     program.pressEnter(report);
-    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(report); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(report); }, kPatientMs));
     // "Sim", then the program closed: the file and its row stay as they were.
     program.pressEnter(question);
-    ASSERT_TRUE(waitUntil([&] { return !program.windows().contains(question); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }, kPatientMs));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(converted), whole);
     EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
@@ -606,7 +606,7 @@ TEST_F(ProgramFiles, DownloadsOfLongTitlesEndUnderTheirFullNames)
     VideoSite site(clip);
     RunningProgram program;
     startAndDownload(program);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; },
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; },
                           kPatientMs))
         << inFolder();
     ASSERT_TRUE(program.answerNextBox()) << "the run's report";

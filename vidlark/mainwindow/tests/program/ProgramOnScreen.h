@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include "platform/shell/ChildProcess.h"
+#include "testing/Waits.h"
 #include "testing/XDoTool.h"
 
 namespace programtest {
@@ -25,11 +26,11 @@ namespace programtest {
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
 // What takes a moment on a quiet machine may take minutes on a busy one:
-// the waits for it end as soon as it happens, and give up only after this.
-constexpr int kPatientMs = 60000;
-// The same, for what waits on a long save or read of a list, or on a
-// child's run.
-constexpr int kVeryPatientMs = 120000;
+// the waits for it end as soon as it happens, and give up only after this
+// (testing/Waits.h); the longer one for what waits on a long save or read
+// of a list, or on a child's run.
+constexpr int kPatientMs = testing_support::kPatientWaitMs;
+constexpr int kVeryPatientMs = testing_support::kLongWaitMs;
 // A program sent an end signal closes within its grace (10 s), after which
 // a close still under way ends the process as the signal would, which its
 // exit shows: a wait this long leaves the verdict to the exit.
@@ -42,15 +43,7 @@ inline QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-// Polls `done` until it holds or the time is up; its last answer.
-template <typename F>
-bool waitUntil(F&& done, int milliseconds, int pollMilliseconds = 50)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(pollMilliseconds);
-    return done();
-}
+using testing_support::pollUntil;
 
 // The list menu's entries as chooseFromListMenu counts them: the place
 // among the entries, and the separators above.

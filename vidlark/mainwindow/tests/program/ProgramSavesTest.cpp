@@ -32,7 +32,7 @@ using programtest::kEndOnSignalMs;
 using programtest::kPatientMs;
 using programtest::kVeryPatientMs;
 using programtest::RunningProgram;
-using programtest::waitUntil;
+using programtest::pollUntil;
 
 // The list's rows: its lines that hold a TAB.
 int rowsIn(const QByteArray& bytes)
@@ -132,12 +132,12 @@ TEST_F(ProgramSaves, ARowRemovedStaysRemovedThroughAKill)
     // "Dois" selected, Delete, "Sim" (the question's second button, by its key).
     ASSERT_TRUE(program.clickInMain(110, 213 + 19));
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
     // The list is saved as it changes (within a second on a quiet machine):
     // once the removal is on disk, the session ends without a close.
-    ASSERT_TRUE(waitUntil([&] { return !bytesOf(list).contains("\tDois\t"); }, kPatientMs)) << "the removal was not saved";
+    ASSERT_TRUE(pollUntil([&] { return !bytesOf(list).contains("\tDois\t"); }, kPatientMs)) << "the removal was not saved";
     signal(program, SIGKILL);
     program.process->waitForFinished(kPatientMs);
     const QByteArray written = bytesOf(list);
@@ -164,7 +164,7 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     if (program.windows().contains(menu))
         RunningProgram::key(QStringLiteral("Escape"));
     // The list file as the import or the command leaves it.
-    waitUntil(
+    pollUntil(
         [&] {
             program.closeBoxes();
             const int rows = rowsIn(bytesOf(list));
@@ -186,7 +186,7 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
     signal(program, SIGTERM);
     // The second signal comes while the save's own file is there.
     const QStringList kept{QStringLiteral("ListaPessoal.Tb.bak")};
-    const bool saving = waitUntil([&] { return !besideTheList(kept).isEmpty(); }, kPatientMs, 1);
+    const bool saving = pollUntil([&] { return !besideTheList(kept).isEmpty(); }, kPatientMs, 1);
     signal(program, SIGTERM);
     program.process->waitForFinished(kEndOnSignalMs);
     ASSERT_TRUE(saving) << "the close wrote no list";
@@ -222,12 +222,12 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     handOver(big);
     // The second list comes while the first is read.
-    ASSERT_TRUE(waitUntil([&] { return readOffset(program, big) >= 0; }, kVeryPatientMs, 1)) << "the first list was not read";
+    ASSERT_TRUE(pollUntil([&] { return readOffset(program, big) >= 0; }, kVeryPatientMs, 1)) << "the first list was not read";
     handOver(small);
     const bool overlapped = readOffset(program, big) >= 0;
     // The second list refused once both were read (a box), the first saved.
     ASSERT_TRUE(program.answerNextBox(kVeryPatientMs)) << "no box";
-    const bool saved = waitUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, kVeryPatientMs, 500);
+    const bool saved = pollUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, kVeryPatientMs, 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
     // "Primeira" removed: Delete, "Sim". The main window's place may not
     // be read at once while the program saves a list this long, for
@@ -238,9 +238,9 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
         QThread::msleep(100);
     ASSERT_TRUE(clicked) << "no main window";
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(waitUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const QByteArray written = bytesOf(list);
     EXPECT_LE(written.size(), 64 << 20);
@@ -261,7 +261,7 @@ TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
     const qint64 before = bytesRead(program);
     handOver(other);
     const qint64 size = QFileInfo(other).size();
-    ASSERT_TRUE(waitUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, kVeryPatientMs, 1))
+    ASSERT_TRUE(pollUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, kVeryPatientMs, 1))
         << "the rows were not read";
     signal(program, SIGTERM);
     EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode();
@@ -286,10 +286,10 @@ TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(110, 213));
         RunningProgram::key(QStringLiteral("Delete"));
-        ASSERT_TRUE(waitUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
         RunningProgram::key(QStringLiteral("s"));
         // Bytes in its file: the program has recorded the file by then.
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(pollUntil(
             [&] {
                 const QStringList saving = besideTheList(known);
                 return !saving.isEmpty() && QFileInfo(home.filePath(saving.first())).size() > 0;

@@ -32,7 +32,7 @@ using programtest::kBaixarY;
 using programtest::kEndOnSignalMs;
 using programtest::kPatientMs;
 using programtest::RunningProgram;
-using programtest::waitUntil;
+using programtest::pollUntil;
 using testing_support::VideoSite;
 
 class ProgramSession : public programtest::ProgramOnASite {};
@@ -59,14 +59,14 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
         // Finished: the file is in the folder and the run's report is up.
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, kPatientMs))
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, kPatientMs))
             << program.process->standardError().toStdString();
         // The row's new state is on disk already, and stays there.
         const auto finishedOnDisk = [&] {
             const QList<QByteArray> fields = fieldsOf(list, "Clipe");
             return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(copied);
         };
-        EXPECT_TRUE(waitUntil(finishedOnDisk, kPatientMs)) << bytesOf(list).constData();
+        EXPECT_TRUE(pollUntil(finishedOnDisk, kPatientMs)) << bytesOf(list).constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
         EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
@@ -78,7 +78,7 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
     ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
     const int boxes = again.boxesClosed;
     ASSERT_TRUE(again.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(waitUntil([&] { return again.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return again.windows().size() > 1; }, kPatientMs));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "Clipe.flv");
     ASSERT_TRUE(again.close());
     EXPECT_GT(again.boxesClosed, boxes);
@@ -96,7 +96,7 @@ TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
         RunningProgram program;
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-        ASSERT_TRUE(waitUntil([&] { return !partialFiles().isEmpty(); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty(); }, kPatientMs));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
         // A close, though a close by the user would be refused now.
         ASSERT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
@@ -137,12 +137,12 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     ASSERT_TRUE(second.launch(home.path(), {other}));
     ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
     EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-    EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
+    EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
     // The first copy may save again after the hand-over (row states, at
     // most once a second): the list is taken once it stays the same for two.
     QByteArray taken = bytesOf(list);
     QDeadlineTimer settled(2000);
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(pollUntil(
         [&] {
             const QByteArray now = bytesOf(list);
             if (now != taken) {
@@ -158,7 +158,7 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), SIGSTOP), 0);
     RunningProgram third;
     ASSERT_TRUE(third.launch(home.path(), {other}));
-    ASSERT_TRUE(waitUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, kPatientMs));
     third.endsWithin(kPatientMs);
     ::kill(static_cast<pid_t>(first.process->processId()), SIGCONT);
     EXPECT_FALSE(third.process->isRunning());
@@ -201,7 +201,7 @@ TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOn
         const QStringList before = program.windows();
         ASSERT_TRUE(program.clickInMain(programtest::kAdicionarX, kBaixarY));
         QRect dialog;
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(pollUntil(
             [&] {
                 for (const QString& window : program.windows())
                     if (!before.contains(window))
@@ -216,7 +216,7 @@ TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOn
         testing_support::xdotool({QStringLiteral("type"), QStringLiteral("http://www.exemplo.test/video/1")});
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 478), QString::number(dialog.top() + 141),
                                   QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(waitUntil([&] { return silent.connections() > connections; }, kPatientMs)) << "the title is being fetched";
+        ASSERT_TRUE(pollUntil([&] { return silent.connections() > connections; }, kPatientMs)) << "the title is being fetched";
 
         // Gone meanwhile: the close writes it again.
         ASSERT_TRUE(QFile::remove(list));
@@ -266,7 +266,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
         // The notice: a box, which stands over the main window (the splash
         // stands alone).
         QString notice;
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(pollUntil(
             [&] {
                 for (const QString& window : first.windows())
                     if (standsOverAnother(window))
@@ -287,7 +287,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
             first.pressEnter(notice);
             EXPECT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
             EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-            EXPECT_TRUE(waitUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
+            EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
                 << bytesOf(list).constData();
             ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
             for (const QByteArray title : {"Um", "Tres", "Quatro"})
@@ -301,7 +301,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
             EXPECT_EQ(first.process->exitCode(), 0);
         }
         // The second start says the rows are not in, and ends with 1.
-        ASSERT_TRUE(waitUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
         second.endsWithin(kPatientMs);
         EXPECT_FALSE(second.process->isRunning());
         EXPECT_EQ(second.process->exitKind(), plat::ExitKind::Exited);
@@ -326,7 +326,7 @@ TEST_F(ProgramSession, WithoutALockTheListIsNotWritten)
     }
     RunningProgram copy;
     ASSERT_TRUE(copy.launch(file + QStringLiteral("/casa"), {}));
-    ASSERT_TRUE(waitUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, kPatientMs));
     copy.endsWithin(kPatientMs);
     EXPECT_FALSE(copy.process->isRunning());
     EXPECT_EQ(copy.process->exitCode(), 1);

@@ -35,6 +35,7 @@
 #include "Shots.h"
 #include "testing/DesktopTools.h"
 #include "testing/FakeWebService.h"
+#include "testing/HeldBoxWaits.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
@@ -364,9 +365,11 @@ TEST(DesktopQt, AModalQuestionHoldsItsWindowOff)
         if (acted || !screen.window(box->hWnd()) || !screen.window(box->hWnd())->isExposed())
             return;
         acted = true;
-        giveUp.setRemainingTime(10000);
+        giveUp.setRemainingTime(kPatientWaitMs);
         boxOwner = transientFor(screen.window(box->hWnd())->winId());
         ASSERT_TRUE(clickAt(onList));
+        // A click that activated the list would have done so by now: the
+        // layer takes it in the same pass as the X server's event.
         settleQt([] { return false; }, 300);
         activeAfterClick = plat::GetActiveWindow();
         ASSERT_TRUE(pressKeys({QStringLiteral("Delete"), QStringLiteral("Return")}));
@@ -404,6 +407,8 @@ TEST(DesktopQt, AnErrorBoxFromAnActivationHandlerSettles)
             return;
         plat::KillTimer(0, id);
         boxShown = true;
+        // Lets the box's own activation pass before the watch begins;
+        // what the watch counts after it is the fault.
         settleQt([] { return false; }, 500);
         seen = watchActivity(10000);
         save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "error-box-from-activation.png");
@@ -462,6 +467,7 @@ TEST(DesktopQt, TheShortAddressEntryBringsTheOpenWindowForward)
     if (windowManagerRuns()) {
         EXPECT_TRUE(settleQt([&] { return above(shortId, mainId) && activeXWindow() == shortId; })) << "the window stayed behind";
     }
+    // A second request would have gone out by now: the window asks as it activates.
     settleQt([] { return false; }, 300);
     save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "short-address-brought-forward.png");
     EXPECT_EQ(service.requestsFor(FakeWebService::kShortAddress).size(), requests) << "the window asked again";
@@ -619,6 +625,9 @@ TEST(DesktopQt, TheTransferGoesOnUnderTheCloseRefusal)
     int reportsAtRefusal = 0;
     int16_t percentAtRefusal = 0;
     bool movedUnderTheBox = false;
+    // The download's report closes by itself after fifteen seconds, which
+    // a busy machine may take to reach it: held.
+    HeldBoxWaits held;
     UserMoves moves(QStringLiteral("desktop-recusa-tempo-esgotado.png"), [] {
         for (plat::forms::Form* f : plat::forms::Forms())
             if (f->Name().startsWith(QStringLiteral("frmMsg")) && f->isLoaded())
@@ -643,12 +652,10 @@ TEST(DesktopQt, TheTransferGoesOnUnderTheCloseRefusal)
                   if (movedUnderTheBox)
                       save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "desktop-baixando-sob-recusa.png");
                   return movedUnderTheBox;
-              },
-              10000)
+              })
         .then("the refusal answered", [&] { return plat::GetActiveWindow() == box && pressKeys({QStringLiteral("o")}); })
         .then("the download's report answered",
-              [&] { return openBox() && lastBoxSays(QStringLiteral("todos os downloads foram concluídos")) && pressKeys({QStringLiteral("o")}); },
-              60000)
+              [&] { return openBox() && lastBoxSays(QStringLiteral("todos os downloads foram concluídos")) && pressKeys({QStringLiteral("o")}); })
         .then("the window idle", [&] { return !openBox() && !form.DownFile()->Baixando(); });
     moves.run();
 
@@ -683,7 +690,7 @@ TEST(DesktopQt, EveryClickOnACheckBoxTogglesIt)
             const int16_t before = box->Value();
             ASSERT_TRUE(clickAt(pointIn(static_cast<plat::HWND>(box->hWnd()), x, middle)));
             ++clicks;
-            if (!settleQt([&] { return box->Value() != before; }, 30000))
+            if (!settleQt([&] { return box->Value() != before; }))
                 missed << QStringLiteral("box %1 at x %2").arg(i).arg(x);
         }
     }

@@ -12,7 +12,9 @@
 #include "platform/disc/tests/DiscTestSupport.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/win/Window.h"
+#include "testing/LoopWait.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
 #include "vellumark/controls/button/USButton.h"
@@ -22,6 +24,7 @@
 #include "vellumark/controls/label/USLabel.h"
 #include "vellumark/controls/progressbar/USProgressBar.h"
 #include "vellumark/controls/textbox/USTextBox.h"
+#include "vidlark/core/LocalDatabases.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 #include "vidlark/media/burner/GravadorCDDVD.h"
@@ -58,6 +61,10 @@ protected:
     {
         form.reset();
         QLocale::setDefault(QLocale::c());
+        // The next test has a home of its own: the databases of this one
+        // close, and the record of partial files a start hooked in lets go.
+        plat::setPartialFileJournal({});
+        vidlark::FecharConexoes();
         WindowLayerFixture::TearDown();
     }
 
@@ -119,14 +126,7 @@ protected:
     // Pumps until the window is idle again and the engine has nothing left to say.
     bool settle()
     {
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            plat::DoEvents();
-            if (!g->Ocupado() && !g->CriandoProjeto() && !g->Apagando() && !engineScriptRunning())
-                return true;
-            plat::WaitMessageTimeout(5);
-        }
-        return false;
+        return testing_support::runLoopUntil([this] { return !g->Ocupado() && !g->CriandoProjeto() && !g->Apagando() && !engineScriptRunning(); });
     }
     bool engineScriptRunning() const { return engine && g->engine() == engine && engine->script.running(); }
     FakeEngine& fake() const { return *static_cast<FakeEngine*>(g->engine()); }

@@ -23,6 +23,7 @@
 #include "vidlark/core/PartialFilesRecord.h"
 #include "vidlark/core/StartUp.h"
 #include "vidlark/media/burner/tests/BurnerFixture.h"
+#include "testing/Waits.h"
 
 namespace burner_test {
 namespace {
@@ -103,12 +104,7 @@ protected:
         form->USBtn_Click(0);
         if (!g->Gravando())
             return false; // nothing went to the engine: the boxes tell why
-        const QDeadlineTimer deadline(60000);
-        while (!ended && !deadline.hasExpired()) {
-            plat::DoEvents();
-            plat::WaitMessageTimeout(20);
-        }
-        return ended && settle();
+        return testing_support::runLoopUntil([this] { return ended; }) && settle();
     }
 
     bool ended = false;
@@ -413,20 +409,14 @@ constexpr char kKilledRunHome[] = "VIDLARK_KILLED_RUN_HOME";
 bool waitUntilNoProcessNames(const QString& text)
 {
     const QByteArray wanted = QFile::encodeName(text);
-    const QDeadlineTimer deadline(60000);
-    for (;;) {
-        bool named = false;
+    return testing_support::pollUntil([&] {
         for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
             QFile arguments(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
             if (arguments.open(QIODevice::ReadOnly) && arguments.readAll().contains(wanted))
-                named = true;
+                return false;
         }
-        if (!named)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
+        return true;
+    });
 }
 
 TEST_F(BurnerImageTest, WhatARunKilledWhileWritingLeftGoesAtTheNextStart)

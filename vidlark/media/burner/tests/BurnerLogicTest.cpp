@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "testing/LoopWait.h"
 #include "testing/TempHome.h"
 #include "testing/WindowLayerFixture.h"
 #include "vidlark/media/burner/BurnerProjects.h"
@@ -130,14 +131,7 @@ protected:
 
     bool settle()
     {
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            plat::DoEvents();
-            if (!logic->Ocupado() && !logic->CriandoProjeto() && !engine->script.running())
-                return true;
-            plat::WaitMessageTimeout(5);
-        }
-        return false;
+        return testing_support::runLoopUntil([this] { return !logic->Ocupado() && !logic->CriandoProjeto() && !engine->script.running(); });
     }
 
     std::unique_ptr<testing_support::TempHome> home;

@@ -22,6 +22,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "testing/DesktopTools.h"
+#include "testing/HeldBoxWaits.h"
 #include "testing/MediaClips.h"
 #include "testing/QtScreen.h"
 #include "testing/UserMoves.h"
@@ -265,7 +266,11 @@ TEST(ConversorQt, TheBatchsQuestionOutlivesTheBusyNote)
     openWithFiles(screen, window, {good, broken, last});
 
     plat::HWND noteWindow = 0, questionWindow = 0, questionOwner = 0;
-    QDeadlineTimer noteEnds, aMoment;
+    QDeadlineTimer aMoment;
+    // The note's ten seconds are held until the question is up: on a busy
+    // machine answering the error may take longer than they last. Then
+    // they run out, and the summary's own seconds are held in turn.
+    HeldBoxWaits held;
     bool noteUpAtTheError = false, askedWhileTheNoteWasUp = false, questionOutlivedTheNote = false;
     QString thirdRowMeanwhile;
     UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
@@ -281,7 +286,6 @@ TEST(ConversorQt, TheBatchsQuestionOutlivesTheBusyNote)
                   if (!note || !screen.window(note->hWnd()) || !screen.window(note->hWnd())->isExposed())
                       return false;
                   noteWindow = note->hWnd();
-                  noteEnds.setRemainingTime(10000);
                   return true;
               })
         .then("the error answered",
@@ -298,18 +302,21 @@ TEST(ConversorQt, TheBatchsQuestionOutlivesTheBusyNote)
                       return false;
                   questionWindow = question->hWnd();
                   questionOwner = plat::GetWindow(questionWindow, plat::GW_OWNER);
-                  askedWhileTheNoteWasUp = plat::IsWindow(noteWindow) && !noteEnds.hasExpired();
+                  askedWhileTheNoteWasUp = plat::IsWindow(noteWindow);
                   keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("qt-conversor-pergunta-sob-aviso.png"));
+                  held.release();
                   return true;
               })
         .then("the note's ten seconds over",
               [&] {
                   if (plat::IsWindow(noteWindow))
                       return false;
+                  held.hold();
+                  // The question goes with the note, if at all, in the
+                  // same pass of the loop: half a second shows it.
                   aMoment.setRemainingTime(500);
                   return true;
-              },
-              15000)
+              })
         .then("the question still up a moment later",
               [&] {
                   if (!aMoment.hasExpired())
@@ -321,7 +328,7 @@ TEST(ConversorQt, TheBatchsQuestionOutlivesTheBusyNote)
         .then("the question answered",
               [&] { return !plat::IsWindow(questionWindow) || (plat::GetActiveWindow() == questionWindow && pressKeys({QStringLiteral("n")})); })
         .then("the summary answered",
-              [&] { return shownBox(screen, QStringLiteral("erros foram encontrados")) && pressKeys({QStringLiteral("o")}); }, 30000)
+              [&] { return shownBox(screen, QStringLiteral("erros foram encontrados")) && pressKeys({QStringLiteral("o")}); })
         .then("the batch over", [&] { return !window.Ocupado() && !boxShowing(QStringLiteral("erros")); });
     moves.run();
 
@@ -368,6 +375,9 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
     // when it showed, and the second to the other window.
     plat::HWND firstBox = 0, secondBox = 0;
     bool audioIdleAtFirstBox = false, videoIdleAtFirstBox = false, firstBoxWaited = false;
+    // The first summary waits for its answer while the other batch goes on:
+    // its own seconds are held, or a busy machine would outlast them.
+    HeldBoxWaits held;
     UserMoves moves(QStringLiteral("qt-conversor-tempo-esgotado.png"), closeBoxes);
     startBatch(moves, screen, audio);
     // The other window opened while the first converts, and put apart.
@@ -393,9 +403,8 @@ TEST(ConversorQt, OneWindowsBoxHoldsNothingOfTheOthersBatch)
                   audioIdleAtFirstBox = !audio.Ocupado();
                   videoIdleAtFirstBox = !video.Ocupado();
                   return firstBox != 0;
-              },
-              30000)
-        .then("the other batch ended under it", [&] { return !audio.Ocupado() && !video.Ocupado(); }, 25000)
+              })
+        .then("the other batch ended under it", [&] { return !audio.Ocupado() && !video.Ocupado(); })
         .then("the second summary shown",
               [&] {
                   secondBox = summaryOf(firstBox);

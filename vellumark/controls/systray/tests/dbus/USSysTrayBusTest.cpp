@@ -28,6 +28,7 @@
 #include "platform/shell/NotifyIcon.h"
 #include "platform/win/MessageLoop.h"
 #include "testing/GuiApp.h"
+#include "testing/QtScreen.h"
 #include "testing/TempHome.h"
 #include "vellumark/controls/systray/USSysTray.h"
 
@@ -62,16 +63,6 @@ void pump(int ms)
     }
 }
 
-template <typename Done>
-bool pumpUntil(Done done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        plat::DoEvents();
-    }
-    return done();
-}
 
 // One stub process, ended by its own process id.
 class Stub {
@@ -82,7 +73,7 @@ public:
         o.program = QStringLiteral(TRAY_STUB);
         o.arguments = {QString::fromLatin1(mode)};
         m_started = m_process.start(o).ok();
-        m_ready = m_started && pumpUntil([this] {
+        m_ready = m_started && testing_support::settleQt([this] {
                       m_process.deliverOutput();
                       return m_process.standardOutput().contains("ready");
                   });
@@ -187,7 +178,7 @@ protected:
     // Waits until `count` events were heard, then a little longer for strays.
     QStringList take(int count)
     {
-        pumpUntil([&] { return heard.size() >= count; });
+        testing_support::settleQt([&] { return heard.size() >= count; });
         pump(100);
         QStringList out;
         out.swap(heard);
@@ -212,7 +203,7 @@ TEST_F(SysTrayBus, IconClicksAndBalloonsThroughTheBusAndAWatcherThatComesBack)
     tray->setIconPicture(iconPicture());
     tray->setToolTip(QStringLiteral("Vidlark"));
     ASSERT_TRUE(tray->SysTrayAddIcon());
-    ASSERT_TRUE(pumpUntil([] { return trayItems().size() == 1; }));
+    ASSERT_TRUE(testing_support::settleQt([] { return trayItems().size() == 1; }));
     const QString item = trayItems().value(0);
 
     clickItem(item, "Activate");
@@ -251,7 +242,7 @@ TEST_F(SysTrayBus, IconClicksAndBalloonsThroughTheBusAndAWatcherThatComesBack)
     watcher.reset();
     watcher = std::make_unique<Stub>("watcher");
     ASSERT_TRUE(watcher->ready());
-    EXPECT_TRUE(pumpUntil([] { return trayItems().size() == 1; }, 6000));
+    EXPECT_TRUE(testing_support::settleQt([] { return trayItems().size() == 1; }));
 
     // Without a notification server a balloon says so, at once: not after
     // the 25 s the bus waits for an answer that does not come (half of it

@@ -4,9 +4,14 @@
 // the screen once the desktop has painted the balloon's face in the box's
 // ToolTipBackColor (0xD7FCFE). A null image when the tip never showed.
 
+#include <cstdint>
+#include <limits>
+
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "platform/forms/ToolTipWindow.h"
 #include "platform/win/Window.h"
 #include "testing/QtScreen.h"
 #include "vellumark/dialogs/CTooltip.h"
@@ -23,10 +28,13 @@ inline QPoint balloonFace(const vellumark::CTooltip& tip)
 
 inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, const vellumark::CTooltip& tip)
 {
+    // The balloon stays as long as a tip may (its own five seconds may
+    // pass on a busy machine before the desktop has painted it).
+    plat::SendMessage(tip.tipWindow(), plat::TTM_SETDELAYTIME, plat::TTDT_AUTOPOP, std::numeric_limits<int16_t>::max());
     QElapsedTimer waited;
     waited.start();
     bool shown = false;
-    while (waited.elapsed() < 30000 && !shown) {
+    while (waited.elapsed() < testing_support::kPatientWaitMs && !shown) {
         QTest::mouseMove(window, inside);
         testing_support::pumpQt(1);
         shown = plat::IsWindowVisible(tip.tipWindow());
@@ -35,7 +43,7 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
         return QImage();
     const QPoint face = balloonFace(tip);
     QImage screen;
-    for (int tries = 0; tries < 100; ++tries) {
+    for (const QDeadlineTimer painted(testing_support::kPatientWaitMs); !painted.hasExpired();) {
         QTest::mouseMove(window, inside);
         testing_support::pumpQt(1);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

@@ -203,7 +203,7 @@ TEST_F(BurnerShownQt, TheQuestionBeforeABurnHoldsTheWindowOff)
         if (!box || !box->isExposed())
             return;
         question = open.front()->hWnd();
-        giveUp.setRemainingTime(10000);
+        giveUp.setRemainingTime(testing_support::kPatientWaitMs);
         EXPECT_EQ(testing_support::transientFor(box->winId()), screen.window(form.hWnd())->winId()) << "the question is not transient for the burner";
         ASSERT_TRUE(testing_support::clickAt(onGravar));
         ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("Return")}));
@@ -234,9 +234,12 @@ TEST_F(BurnerShownQt, EscClosesTheProjectListAndKeepsTheFocusThere)
     ASSERT_TRUE(testing_support::settleQt([&] { return projeto->isListOpen(); })) << "no list";
     ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("Escape")}));
     ASSERT_TRUE(testing_support::settleQt([&] { return !projeto->isListOpen(); })) << "Esc did not close the list";
+    // The focus would leave with the list's close, in the same pass.
     testing_support::settleQt([] { return false; }, 300);
     EXPECT_EQ(form.ActiveControl(), projeto) << "the focus left the list's box";
     ASSERT_TRUE(testing_support::runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("xy")}));
+    // The keys are at the X server once the tool returns: they would have
+    // reached the box by now. A slow machine can only hide the fault.
     testing_support::settleQt([] { return false; }, 300);
     EXPECT_EQ(nome->Text(), name) << "the keys overwrote the disc's name";
     EXPECT_EQ(projeto->ListIndex(), chosen);
@@ -255,7 +258,7 @@ TEST_F(BurnerShownQt, AltSMovesTheFocusBetweenTheTwoButtons)
                                           form.control(QStringLiteral("USBtn"), 5)};
     for (const plat::forms::Control* button : next) {
         ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("alt+s")}));
-        EXPECT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == button; }, 30000)) << "the focus is not on " << button->Name().toStdString();
+        EXPECT_TRUE(testing_support::settleQt([&] { return form.ActiveControl() == button; })) << "the focus is not on " << button->Name().toStdString();
         ASSERT_TRUE(form.isLoaded()) << "Alt+S closed the window";
         EXPECT_EQ(grid->CheckedCount(), ticked) << "Alt+S ticked the rows";
     }
