@@ -103,21 +103,13 @@ protected:
         }
         return -1;
     }
-    // The bytes the program has read so far, from files and otherwise.
-    static qint64 bytesRead(RunningProgram& program)
+    // A second copy started on the file, which it hands over: it ends once
+    // the first copy has taken the rows in, or said they are not.
+    std::unique_ptr<RunningProgram> handingOver(const QString& file)
     {
-        for (const QByteArray& line : bytesOf(QStringLiteral("/proc/%1/io").arg(program.process->processId())).split('\n'))
-            if (line.startsWith("rchar:"))
-                return line.mid(6).trimmed().toLongLong();
-        return -1;
-    }
-    // Hands the file over to the program open as a second copy does (the
-    // second copy ends once the first, maybe busy with a long list, took it).
-    void handOver(const QString& file)
-    {
-        RunningProgram second;
-        ASSERT_TRUE(second.launch(home.path(), {file}));
-        ASSERT_TRUE(second.endsWithin(kVeryPatientMs)) << second.process->standardError().toStdString();
+        auto second = std::make_unique<RunningProgram>();
+        EXPECT_TRUE(second->launch(home.path(), {file}));
+        return second;
     }
 
     testing_support::TempHome home;
@@ -220,15 +212,18 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     ASSERT_LT(QFileInfo(big).size(), 64 << 20);
     ASSERT_GT(QFileInfo(big).size() + QFileInfo(small).size(), 64 << 20);
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
-    handOver(big);
+    const auto first = handingOver(big);
     // The second list comes while the first is read.
     ASSERT_TRUE(pollUntil([&] { return readOffset(program, big) >= 0; }, kVeryPatientMs, 1)) << "the first list was not read";
-    handOver(small);
+    const auto second = handingOver(small);
     const bool overlapped = readOffset(program, big) >= 0;
     // The second list refused once both were read (a box), the first saved.
     ASSERT_TRUE(program.answerNextBox(kVeryPatientMs)) << "no box";
     const bool saved = pollUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, kVeryPatientMs, 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
+    // Both copies heard the first copy's answer: the refusal was its box's.
+    for (RunningProgram* copy : {first.get(), second.get()})
+        EXPECT_TRUE(copy->endsWithin(kVeryPatientMs)) << copy->process->standardError().toStdString();
     // "Primeira" removed: Delete, "Sim". The main window's place may not
     // be read at once while the program saves a list this long, for
     // minutes on a busy machine: the waits end as soon as it is.
@@ -256,17 +251,20 @@ TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
     const QString other = home.filePath(QStringLiteral("outra.Tb"));
     write(other, shortRows(kHanded));
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
-    // The file is read twice (its text, then its rows): the signal comes
-    // once the program has read more than the file and has it still open.
-    const qint64 before = bytesRead(program);
-    handOver(other);
+    // The file is read as its rows come in: the signal comes once half of
+    // it was read and it is still open.
+    const auto second = handingOver(other);
     const qint64 size = QFileInfo(other).size();
-    ASSERT_TRUE(pollUntil([&] { return readOffset(program, other) >= 0 && bytesRead(program) - before > size + (4 << 20); }, kVeryPatientMs, 1))
-        << "the rows were not read";
+    ASSERT_TRUE(pollUntil([&] { return readOffset(program, other) > size / 2; }, kVeryPatientMs, 1)) << "the rows were not read";
     signal(program, SIGTERM);
     EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode();
     const int rows = rowsIn(bytesOf(list));
     EXPECT_TRUE(rows == 1 || rows == 1 + kHanded) << rows << " rows";
+    // The second copy says whether its rows are in: it ends with 0 when
+    // they were written, with 1 (after its box) when they were not.
+    second->endsWithin(kVeryPatientMs);
+    ASSERT_FALSE(second->process->isRunning());
+    EXPECT_EQ(second->process->exitCode(), rows == 1 ? 1 : 0) << rows << " rows";
 }
 
 TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
