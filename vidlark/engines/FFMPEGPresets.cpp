@@ -106,11 +106,15 @@ QString FFMPEG::converterProgram(const QString& conversor) const
 std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase)
 {
     try {
-        if (!isFileForPresets(m_arquivoConfiguracao))
+        // Why nothing runs is kept for the host, which tells the user: a row
+        // may name a preset the presets file lacks.
+        const std::optional<PresetsDocument> document =
+            isFileForPresets(m_arquivoConfiguracao) ? LerArquivoPresets(m_arquivoConfiguracao) : std::nullopt;
+        if (!document) {
+            m_ultimaMensagemErro = QStringLiteral("O arquivo de formatos <b>%1</b> não pôde ser lido.")
+                                       .arg(vellumark::VL::MarkupLiteral(m_arquivoConfiguracao));
             return std::nullopt;
-        const std::optional<PresetsDocument> document = LerArquivoPresets(m_arquivoConfiguracao);
-        if (!document)
-            return std::nullopt;
+        }
         const Preset* preset = nullptr;
         for (const Preset& candidate : document->presets) {
             if (candidate.displayLabel() == m_formato && !candidate.params.isEmpty()) {
@@ -118,8 +122,11 @@ std::optional<FFMPEG::Command> FFMPEG::StringConversao(const QString& outputBase
                 break;
             }
         }
-        if (!preset)
+        if (!preset) {
+            m_ultimaMensagemErro =
+                QStringLiteral("O formato <b>%1</b> não existe no arquivo de formatos.").arg(vellumark::VL::MarkupLiteral(m_formato));
             return std::nullopt;
+        }
 
         Command command;
         command.arguments << converterProgram(preset->conversor);

@@ -299,14 +299,22 @@ TEST_F(FFMPEGTest, WhichPresetBuildsTheCommand)
                                                   QStringLiteral("mpeg4"), QStringLiteral("-metadata"),
                                                   QStringLiteral("title=Meu vídeo")}));
 
-    // Labels compare exactly; a missing presets file builds nothing.
-    for (const auto& [preset, file] : {std::pair{QStringLiteral("[audio] MP3 192Kbps"), presets},
-                                       std::pair{QStringLiteral("[Audio] MP3 192Kbps"), home.filePath(QStringLiteral("nada.xml"))}}) {
+    // Labels compare exactly; a missing presets file builds nothing. Why
+    // is kept for the host to tell.
+    const QString missing = home.filePath(QStringLiteral("nada.xml"));
+    struct Case {
+        QString preset, file, reason;
+    };
+    for (const Case& c : {Case{QStringLiteral("[audio] MP3 192Kbps"), presets,
+                               QStringLiteral("O formato <b>[audio] MP3 192Kbps</b> não existe no arquivo de formatos.")},
+                          Case{QStringLiteral("[Audio] MP3 192Kbps"), missing,
+                               QStringLiteral("O arquivo de formatos <b>%1</b> não pôde ser lido.").arg(missing)}}) {
         QFile::remove(argsFile);
-        prepare(preset, home.filePath(QStringLiteral("saida/x")));
-        engine->setArquivoConfiguracao(file);
+        prepare(c.preset, home.filePath(QStringLiteral("saida/x")));
+        engine->setArquivoConfiguracao(c.file);
         events.clear();
         EXPECT_FALSE(engine->Converter(home.path()));
+        EXPECT_EQ(engine->UltimaMensagemErro(), c.reason);
         EXPECT_TRUE(events.isEmpty());
         EXPECT_FALSE(QFile::exists(argsFile));
         EXPECT_FALSE(engine->Convertendo());
