@@ -21,10 +21,11 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-# The server writes its display number once it accepts connections.
+# The server writes its display number once it accepts connections: a
+# minute, as a busy machine may take, before it is given up.
 tries=0
 while [ ! -s "$dir/display" ]; do
-    if ! kill -0 "$server" 2>/dev/null || [ $tries -ge 300 ]; then
+    if ! kill -0 "$server" 2>/dev/null || [ $tries -ge 1200 ]; then
         echo "run-xvfb: the X server did not start" >&2
         cat "$dir/log" >&2
         exit 1

@@ -156,7 +156,8 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     // piece by piece as the connection takes it, never held whole.
     const std::shared_ptr<const BodySource> body = BodySource::open(reply);
 
-    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced && !reply.endless && !reply.sent;
+    const bool plain = !reply.chunked && reply.pieceDelay.count() == 0 && !reply.dropAfter && !announced && !reply.endless && !reply.sent
+                       && !reply.heldAt;
     if (plain && reply.bodyFile.empty()) {
         res.set_content(reply.body, type);
         return;
@@ -170,9 +171,13 @@ void HttpFixture::State::answer(const HttpReply& reply, httplib::Response& res)
     const std::uint64_t length = announced ? *announced : body->size();
     // A body shorter than announced ends by closing the connection.
     const bool shortBody = dropAfter.has_value() || length > limit;
-    auto write = [this, body, piece, delay, limit, shortBody, sent = reply.sent](std::size_t offset, httplib::DataSink& sink) {
+    auto write = [this, body, piece, delay, limit, shortBody, sent = reply.sent, held = reply.heldAt](std::size_t offset,
+                                                                                                      httplib::DataSink& sink) {
         if (offset >= limit)
             return !shortBody;
+        while (held && held(offset))
+            if (!pause(std::chrono::milliseconds(10)))
+                return false;
         if (!pause(delay))
             return false;
         const std::size_t n = std::min(piece, limit - offset);

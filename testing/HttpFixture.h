@@ -39,6 +39,10 @@ struct HttpReply {
     std::size_t chunkSize = 16 * 1024;
     // A slow body: the server waits this long before each piece.
     std::chrono::milliseconds pieceDelay{0};
+    // A held body: before the piece at that offset the server waits for as
+    // long as this says so (asked on its thread; its stop ends the wait),
+    // so that a test sees the transfer under way at its own pace.
+    std::function<bool(std::size_t offset)> heldAt{};
     // A dropped connection: the server sends the headers (with the full
     // Content-Length) and this many bytes of the body, then closes.
     std::optional<std::size_t> dropAfter{};

@@ -10,6 +10,7 @@
 //     plugin->GetDownloadLink(testing_support::VideoSite::page(1)); // site.mediaLink()
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -21,12 +22,15 @@ namespace testing_support {
 
 class VideoSite {
 public:
-    explicit VideoSite(const QString& mediaFile, std::chrono::milliseconds pieceDelay = std::chrono::milliseconds(0))
+    // `heldAt`: the media file's transfer waits before a piece while it says so.
+    explicit VideoSite(const QString& mediaFile, std::chrono::milliseconds pieceDelay = std::chrono::milliseconds(0),
+                       std::function<bool(std::size_t offset)> heldAt = {})
         : m_connectTo("VIDLARK_CONNECT_TO", QStringLiteral("::") + QString::fromStdString(web.hostPort())),
           m_services("VIDLARK_LINK_SERVICES", QStringLiteral("extractor=http://extractor.test"))
     {
         web.on("/get/", {.body = "<a href=\"http://media.test/videos/clip.flv\">Download</a>"}, "extractor.test");
-        web.on("/videos/clip.flv", {.contentType = "video/x-flv", .bodyFile = mediaFile.toStdString(), .pieceDelay = pieceDelay},
+        web.on("/videos/clip.flv",
+               {.contentType = "video/x-flv", .bodyFile = mediaFile.toStdString(), .pieceDelay = pieceDelay, .heldAt = std::move(heldAt)},
                "media.test");
     }
 

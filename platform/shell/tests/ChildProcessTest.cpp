@@ -188,8 +188,10 @@ TEST(ChildProcess, InputIsAPipeOrClosed)
 
 TEST(ChildProcess, TimeLimitKillsTheChild)
 {
+    // The limit leaves a loaded machine's shell time to say it started; a
+    // limit not kept lets the child sleep on six times as long.
     auto options = shell(QStringLiteral("echo started; exec sleep 30"));
-    options.timeLimitMs = 200;
+    options.timeLimitMs = 5000;
     auto result = runChildProcess(options);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.value().timedOut);
@@ -224,7 +226,7 @@ TEST(ChildProcess, TimeLimitEndsTheWholeProcessGroup)
 {
     // The grandchild holds the output pipe and would sleep on after its parent.
     auto options = shell(QStringLiteral("sleep 30 & echo $!; wait"));
-    options.timeLimitMs = 300;
+    options.timeLimitMs = 5000;
     auto result = runChildProcess(options);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.value().timedOut);

@@ -7,6 +7,7 @@
 // counted, and the list's file dialogs in Portuguese. Runs bare and under a window manager (the parts that need
 // one are left out without it). The pictures go to MAINWINDOW_SHOTS.
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -604,7 +605,11 @@ TEST(DesktopQt, TheTransferGoesOnUnderTheCloseRefusal)
     ASSERT_TRUE(screen.display()) << "no Qt display (run under xvfb-run)";
     const QString clip = makeClip(setUp.home.path(), ClipKind::Flv, QString(), {.seconds = 8});
     ASSERT_FALSE(clip.isEmpty());
-    VideoSite site(clip, std::chrono::milliseconds(150));
+    // The transfer waits at a quarter of the file until the refusal is up,
+    // so that the test sees it under way whatever the machine's pace.
+    std::atomic<bool> holding{true};
+    const std::size_t quarter = static_cast<std::size_t>(QFileInfo(clip).size() / 4);
+    VideoSite site(clip, std::chrono::milliseconds(150), [&](std::size_t offset) { return holding && offset >= quarter; });
     const QString folder = setUp.home.filePath(QStringLiteral("Vídeos")) + QLatin1Char('/');
     QDir().mkpath(folder);
     vidlark::FrmPrincipal form(QStringLiteral("S"));
@@ -644,6 +649,7 @@ TEST(DesktopQt, TheTransferGoesOnUnderTheCloseRefusal)
                   box = up->hWnd();
                   reportsAtRefusal = reports;
                   percentAtRefusal = percent;
+                  holding = false;
                   return true;
               })
         .then("the transfer moved under the box",
