@@ -50,7 +50,8 @@ public:
 
     // ---- public members (read by the main window) ----
     bool Carregado() const { return m_carregado; }
-    // Converting the list or writing.
+    // A burn holds the window: from its confirmation until the window is
+    // idle again, its conversion, its write and its last boxes included.
     bool Ocupado() const;
 
     // ---- the window ----
@@ -150,8 +151,9 @@ private:
     void assumirPedido(const PedidoGravacao& pedido);
     bool recorderSelected() const;
     // The busy note: it closes by itself after ten seconds and holds
-    // nothing of the job meanwhile.
+    // nothing of the job meanwhile. Without a text: the plain busy text.
     void AvisoOcupado(const QString& Texto);
+    void AvisoOcupado();
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
     void connectEngine();
@@ -184,6 +186,9 @@ private:
     QStringList m_avisosPendentes;
     // The request of the running job (the last one once it has ended).
     PedidoGravacao m_pedido;
+    // Counts the requests taken: a question's answer acts only while the
+    // request it was asked about is still the one in hand.
+    uint64_t m_numeroPedido = 0;
     // The disc name the job's check took: asked once per name, as the check
     // runs the image tool.
     std::optional<QString> m_nomeAceito;
@@ -203,6 +208,8 @@ private:
     bool m_desligar = false;
 
     bool m_carregado = false;
+    // The window's busy look is on (ModoGravacao): a burn holds the window.
+    bool m_modoGravacao = false;
     bool m_apagando = false;
     bool m_apagouBem = false;
     bool m_projetoCriado = false;

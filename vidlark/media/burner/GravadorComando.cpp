@@ -24,11 +24,16 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
 {
     // A conversion runs (or the list is between two files): cancel it.
     // Each question stands while the work it asks about runs: ended
-    // meanwhile, it goes by itself and cancels nothing.
+    // meanwhile, it goes by itself and cancels nothing, nor the work of a
+    // later request.
     const std::weak_ptr<bool> vivo = m_alive;
+    const uint64_t emCurso = m_numeroPedido;
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        const auto convertendo = [this, vivo] { return !vivo.expired() && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista); };
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim) {
+        const auto convertendo = [this, vivo, emCurso] {
+            return !vivo.expired() && m_numeroPedido == emCurso && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista);
+        };
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim
+            && convertendo()) {
             m_cancelarLista = true;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
@@ -40,7 +45,8 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         const bool gravador = m_pedido.destino != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        if (Mensagem(pergunta, caixas::Pergunta, 0, [this, vivo] { return !vivo.expired() && m_escrevendo; }) != caixas::Sim || vivo.expired())
+        const auto escrevendo = [this, vivo, emCurso] { return !vivo.expired() && m_numeroPedido == emCurso && m_escrevendo; };
+        if (Mensagem(pergunta, caixas::Pergunta, 0, escrevendo) != caixas::Sim || !escrevendo())
             return;
         if (m_pedido.projeto == 6)
             m_engine->AudioProject().Cancel();
@@ -48,7 +54,13 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
             m_engine->DataProject().Cancel();
         return;
     }
+    // A burn that is ending (its last boxes): the window is still its own.
+    if (m_modoGravacao) {
+        AvisoOcupado();
+        return;
+    }
     // The request of the job from here on; `m_desligar` follows the box.
+    const uint64_t numero = ++m_numeroPedido;
     m_pedido = pedido;
     m_nomeAceito.reset();
     m_desligar = pedido.opcoes.marcadaOuCinza(OpcaoGravador::Desligar);
@@ -70,8 +82,16 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     }
     if (!audioCd() && nomeDoDiscoRecusado())
         return;
-    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim || vivo.expired())
         return;
+    // Another click took its request while the question stood (a question
+    // stands while the loop runs): the window is that burn's, and this
+    // request's values are gone.
+    if (m_numeroPedido != numero) {
+        if (m_modoGravacao)
+            AvisoOcupado();
+        return;
+    }
     // Rows that came or went while the question stood were told
     // (ListaAlterada): the job takes the list as it now stands.
     m_pedido.arquivos = m_arquivos;

@@ -16,6 +16,7 @@
 
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/RunFolder.h"
+#include "platform/win/WorkStack.h"
 #include "testing/CutNames.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
@@ -356,6 +357,49 @@ TEST_F(BurnerImageTest, AnImageOfALongNameEndsAtItsFullName)
                 ::unlink((QFile::encodeName(at) + '/' + left).constData());
         }
     }
+}
+
+// Two clicks of the burn button, each run as the form runs it (a work of
+// its own stack): the first burn's question is answered once the second
+// burn, asked and confirmed meanwhile, converts. The first is refused as
+// busy and the second goes on to its image; nothing of the converter's run
+// is freed under it.
+TEST_F(BurnerImageTest, ABurnConfirmedWhileAnotherConvertsIsRefusedAsBusy)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"um.mp3"});
+    ASSERT_FALSE(clips.contains(QString()));
+    vidlark::burner::BurnerServices services = standInServices();
+    services.engine = nullptr;
+    services.converter = nullptr;
+    const QDeadlineTimer hang(testing_support::kLongWaitMs);
+    int questions = 0;
+    services.messageBox = [&](const QString& prompt, int32_t buttons, int32_t waitMs) {
+        if (prompt.contains(QStringLiteral("Deseja realmente gravar")) && ++questions == 1) {
+            plat::PostTask([this] { button(0).Click.raise(); });
+            while (!g->FFMPEGEx()->Convertendo() && !hang.hasExpired())
+                plat::WaitMessageTimeout(5);
+        }
+        return boxes(prompt, buttons, waitMs);
+    };
+    openWith(services);
+    g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished; });
+    projects().setListIndex(7);
+    drop(clips);
+    targets().setListIndex(0);
+    const QString image = folder() + QStringLiteral("/musicas.iso");
+    text(1).setText(image);
+
+    plat::PostTask([this] { button(0).Click.raise(); });
+    plat::ModalLoopOptions loop;
+    loop.done = [&] { return (ended && plat::WaitingWorks() == 0 && !g->Ocupado()) || hang.hasExpired(); };
+    plat::RunModalLoop(loop);
+    ASSERT_FALSE(hang.hasExpired()) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(image).mid(32769, 5), QByteArray("CD001"));
+    EXPECT_TRUE(idleLook());
 }
 
 TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
