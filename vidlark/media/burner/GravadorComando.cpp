@@ -40,7 +40,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         }
         return;
     }
-    if (m_gravando) {
+    if (m_escrevendo) {
         // The running job's target: the window holds its lists meanwhile.
         const bool gravador = m_pedido.destino != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
@@ -54,7 +54,8 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
             m_engine->DataProject().Cancel();
         return;
     }
-    // A burn that is ending (its last boxes): the window is still its own.
+    // A burn that is ending (its write over, its last boxes up): the window
+    // is still its own.
     if (m_modoGravacao) {
         AvisoOcupado();
         return;
