@@ -88,6 +88,13 @@ public:
     // true. Asked where the name is chosen, and again before a burn
     // converts anything.
     bool NomeDaImagemRecusado(const QString& imagem);
+    // Whether the image may go to `imagem` (the name with its ".iso"): true
+    // when nothing is there (`substituir` then holds nothing), when the
+    // file there is still the one `substituir` marks, or when the user
+    // agrees to replace the file there, whose mark `substituir` then gets.
+    // Asked where the name is chosen, and again by a burn: the file at the
+    // name may have changed since (a burn before wrote it).
+    bool ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir);
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);

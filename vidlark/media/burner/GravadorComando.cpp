@@ -6,6 +6,9 @@
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/runtime/FittedNames.h"
@@ -83,6 +86,9 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     }
     if (!audioCd() && nomeDoDiscoRecusado())
         return;
+    std::optional<plat::FileMark> substituir = pedido.substituirImagem;
+    if (pedido.destino <= 0 && !ImagemAceita(pedido.arquivoImagem, substituir))
+        return;
     if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim || vivo.expired())
         return;
     // Another click took its request while the question stood (a question
@@ -93,6 +99,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
             AvisoOcupado();
         return;
     }
+    m_pedido.substituirImagem = substituir;
     // Rows that came or went while the question stood were told
     // (ListaAlterada): the job takes the list as it now stands.
     m_pedido.arquivos = m_arquivos;
@@ -163,6 +170,35 @@ bool GravadorCDDVD::NomeDaImagemRecusado(const QString& imagem)
     if (plat::nameBytes(imagem) <= plat::kLongestName)
         return false;
     Mensagem(QStringLiteral("<b>Atenção</b>: ") + CausaNomeLongo(imagem) + QStringLiteral(" Escolha um nome mais curto para a imagem."), caixas::Aviso, 0);
+    return true;
+}
+
+bool GravadorCDDVD::ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir)
+{
+    const QByteArray caminho = QFile::encodeName(imagem);
+    struct stat st {};
+    if (::lstat(caminho.constData(), &st) != 0) {
+        substituir.reset();
+        return true;
+    }
+    // The file the user is asked about, as it is now: the image replaces
+    // only that one, and only while it is still as it was.
+    const std::optional<plat::FileMark> existente = plat::markOf(caminho);
+    if (existente && existente == substituir)
+        return true;
+    const std::weak_ptr<bool> vivo = m_alive;
+    const QString nome = vellumark::VL::MarkupLiteral(imagem);
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nome + QStringLiteral("</b> já existe. Deseja substituí-lo?"), caixas::PerguntaNaoPadrao, 0)
+            != caixas::Sim
+        || vivo.expired())
+        return false;
+    // Only a file of the user's is replaced: a folder, a link or another's is not.
+    if (!existente) {
+        Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nome + QStringLiteral("</b> não pode ser substituído. Escolha outro nome para a imagem."),
+                 caixas::Aviso, 0);
+        return false;
+    }
+    substituir = existente;
     return true;
 }
 
