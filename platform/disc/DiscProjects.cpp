@@ -96,11 +96,11 @@ bool IsoDataProject::measureUdf()
     return true;
 }
 
-std::optional<std::vector<ProjectFile>> IsoDataProject::verifyFiles() const
+std::optional<VerifyPlan> IsoDataProject::verifyPlan() const
 {
     if (!Options.Verify)
         return std::nullopt;
-    return m_tree.files();
+    return VerifyPlan{m_tree.files(), usesUdf() ? VerifiedTree::Udf : VerifiedTree::Iso9660};
 }
 
 int32_t IsoDataProject::WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing)
@@ -120,7 +120,7 @@ int32_t IsoDataProject::WriteImage(const QString& path, const std::optional<plat
     } else {
         writer = makeIsoFileWriter(m_image, VolumeLabel, m_stamp, std::move(target));
     }
-    return m_engine.startJob(makeWriteJob(std::move(writer), verifyFiles())) ? -1 : 0;
+    return m_engine.startJob(makeWriteJob(std::move(writer), verifyPlan())) ? -1 : 0;
 }
 
 int32_t IsoDataProject::Burn(DiscDevice& device)
@@ -145,7 +145,7 @@ int32_t IsoDataProject::Burn(DiscDevice& device)
     options.bufferProtection = Options.BufferProtection;
     options.closeDisc = Options.CloseDisc;
     options.discAtOnce = isDiscAtOnce(Options.WriteMode);
-    return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), verifyFiles())) ? -1 : 0;
+    return m_engine.startJob(makeWriteJob(makeDriveWriter(*drive, std::move(source), options), verifyPlan())) ? -1 : 0;
 }
 
 void IsoDataProject::Cancel()

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/disc/DiscEngine.h"
+#include "platform/disc/EngineJobs.h"
 #include "platform/disc/IsoImageBuild.h"
 #include "platform/disc/ProjectTree.h"
 #include "platform/disc/WavFile.h"
@@ -49,7 +50,7 @@ private:
     bool usesUdf() const;
     // The size of the image with its UDF bridge, told by genisoimage once.
     bool measureUdf();
-    std::optional<std::vector<ProjectFile>> verifyFiles() const;
+    std::optional<VerifyPlan> verifyPlan() const;
 
     BurnEngine& m_engine;
     Root m_root{*this};

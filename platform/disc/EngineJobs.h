@@ -13,13 +13,13 @@
 #include "platform/disc/DiscEngine.h"
 #include "platform/disc/IsoImageBuild.h"
 #include "platform/disc/ProjectTree.h"
+#include "platform/disc/Verifier.h"
 #include "platform/disc/WavFile.h"
 #include "platform/runtime/FileMark.h"
 
 namespace plat::disc {
 
 class BurnDevice;
-class BlockReader;
 
 using PendingEvent = std::function<void(DiscEngine&)>;
 using PendingEvents = std::vector<PendingEvent>;
@@ -94,8 +94,15 @@ struct DriveWriteOptions {
 };
 std::unique_ptr<Writer> makeDriveWriter(BurnDevice& device, DriveSource source, DriveWriteOptions options);
 
-// A write with its verification when `verifyFiles` is set.
-std::unique_ptr<EngineJob> makeWriteJob(std::unique_ptr<Writer> writer, std::optional<std::vector<ProjectFile>> verifyFiles);
+// What a write's verification reads back: the project's files, in the
+// image's tree its readers take.
+struct VerifyPlan {
+    std::vector<ProjectFile> files;
+    VerifiedTree tree = VerifiedTree::Iso9660;
+};
+
+// A write with its verification when `verify` is set.
+std::unique_ptr<EngineJob> makeWriteJob(std::unique_ptr<Writer> writer, std::optional<VerifyPlan> verify);
 std::unique_ptr<EngineJob> makeEraseJob(BurnDevice& device, bool quick, int32_t kind);
 
 } // namespace plat::disc

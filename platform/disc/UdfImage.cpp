@@ -58,7 +58,9 @@ void removeUdfStage(const QString& stage)
 
 QStringList udfImageArguments(const QString& stage, const QString& label, bool dvdVideo, const QString& output)
 {
-    QStringList args{QStringLiteral("-quiet"), QStringLiteral("-follow-links"), QStringLiteral("-udf")};
+    // The staged names are UTF-8 (stageUdfTree makes them so), whatever
+    // the locale: read in its charset they became other names.
+    QStringList args{QStringLiteral("-quiet"), QStringLiteral("-follow-links"), QStringLiteral("-input-charset"), QStringLiteral("utf-8"), QStringLiteral("-udf")};
     if (dvdVideo)
         args << QStringLiteral("-dvd-video");
     args << QStringLiteral("-V") << volumeLabel(label);

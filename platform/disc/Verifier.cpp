@@ -1,8 +1,13 @@
 #include "platform/disc/Verifier.h"
 
+#include <climits>
 #include <cstring>
+#include <type_traits>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <udfread/blockinput.h>
+#include <udfread/udfread.h>
 
 #include <QFile>
 
@@ -163,6 +168,66 @@ std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive)
     return std::make_unique<DriveBlockReader>(drive);
 }
 
+namespace {
+
+// A file read back whose size on the disc is its source's, compared with
+// it: `read` hands its next bytes (0 at its end, a negative count on a read
+// error).
+int32_t compareBytes(QFile& source, const std::function<int64_t(char*, int64_t)>& read, const std::atomic<bool>& cancel)
+{
+    std::vector<char> disc(kCompareChunk);
+    while (!cancel.load()) {
+        const int64_t n = read(disc.data(), int64_t(disc.size()));
+        if (n < 0)
+            return VerifyResult::DiscUnreadable;
+        if (n == 0)
+            return source.atEnd() ? VerifyResult::Matched : VerifyResult::SizeDiffers;
+        const QByteArray computer = source.read(n);
+        if (computer.size() != n)
+            return computer.size() < 0 ? VerifyResult::SourceUnreadable : VerifyResult::SizeDiffers;
+        if (std::memcmp(computer.constData(), disc.data(), size_t(n)) != 0)
+            return VerifyResult::ContentDiffers;
+    }
+    return VerifyResult::Matched;
+}
+
+// A file of an image whose tree could not be read at all.
+int32_t unreadableImage(const ProjectFile& file)
+{
+    return QFile::exists(file.sourcePath) ? VerifyResult::DiscUnreadable : VerifyResult::SourceUnreadable;
+}
+
+// The blocks of the image for libudfread, which hands back the input's
+// address: the input comes first.
+struct UdfInput {
+    udfread_block_input input{};
+    BlockReader* reader = nullptr;
+};
+static_assert(std::is_standard_layout_v<UdfInput>);
+
+int udfRead(udfread_block_input* input, uint32_t lba, void* buffer, uint32_t count, int)
+{
+    BlockReader* reader = reinterpret_cast<UdfInput*>(input)->reader;
+    return count <= uint32_t(INT_MAX) && reader->read(lba, count, static_cast<uint8_t*>(buffer)) ? int(count) : -1;
+}
+
+int32_t compareWithUdfSource(udfread* image, const ProjectFile& file, const std::atomic<bool>& cancel)
+{
+    QFile source(file.sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return VerifyResult::SourceUnreadable;
+    UDFFILE* disc = udfread_file_open(image, file.discPath.toUtf8().constData());
+    if (!disc)
+        return VerifyResult::DiscUnreadable;
+    const int32_t result = udfread_file_size(disc) != source.size()
+                               ? VerifyResult::SizeDiffers
+                               : compareBytes(source, [disc](char* into, int64_t n) { return int64_t(udfread_file_read(disc, into, size_t(n))); }, cancel);
+    udfread_file_close(disc);
+    return result;
+}
+
+} // namespace
+
 int32_t compareWithSource(void* isoImage, const ProjectFile& file, const std::atomic<bool>& cancel)
 {
     QFile source(file.sourcePath);
@@ -178,36 +243,13 @@ int32_t compareWithSource(void* isoImage, const ProjectFile& file, const std::at
         return VerifyResult::SizeDiffers;
     if (iso_stream_open(stream) < 0)
         return VerifyResult::DiscUnreadable;
-    std::vector<char> disc(kCompareChunk);
-    QByteArray computer;
-    int32_t result = VerifyResult::Matched;
-    while (!cancel.load()) {
-        const int n = iso_stream_read(stream, disc.data(), disc.size());
-        if (n < 0) {
-            result = VerifyResult::DiscUnreadable;
-            break;
-        }
-        if (n == 0) {
-            if (!source.atEnd())
-                result = VerifyResult::SizeDiffers;
-            break;
-        }
-        computer = source.read(n);
-        if (computer.size() != n) {
-            result = computer.size() < 0 ? VerifyResult::SourceUnreadable : VerifyResult::SizeDiffers;
-            break;
-        }
-        if (std::memcmp(computer.constData(), disc.data(), size_t(n)) != 0) {
-            result = VerifyResult::ContentDiffers;
-            break;
-        }
-    }
+    const int32_t result = compareBytes(source, [stream](char* into, int64_t n) { return int64_t(iso_stream_read(stream, into, size_t(n))); }, cancel);
     iso_stream_close(stream);
     return result;
 }
 
-Verifier::Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files)
-    : m_reader(std::move(reader)), m_files(std::move(files))
+Verifier::Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files, VerifiedTree tree)
+    : m_reader(std::move(reader)), m_files(std::move(files)), m_tree(tree)
 {
 }
 
@@ -222,11 +264,13 @@ Verifier::~Verifier()
 
 void Verifier::start()
 {
-    // The image is read with libisofs, which must be started while it reads.
-    m_libraryHeld = BurnLibrary::acquire();
-    if (!m_libraryHeld) {
-        m_finished = true;
-        return;
+    // An ISO 9660 tree is read with libisofs, which must be started while it reads.
+    if (m_tree == VerifiedTree::Iso9660) {
+        m_libraryHeld = BurnLibrary::acquire();
+        if (!m_libraryHeld) {
+            m_finished = true;
+            return;
+        }
     }
     m_thread = std::thread([this] { run(); });
 }
@@ -244,6 +288,29 @@ std::vector<Verifier::Outcome> Verifier::take()
 
 void Verifier::run()
 {
+    if (m_tree == VerifiedTree::Udf)
+        runUdf();
+    else
+        runIso9660();
+    m_finished = true;
+}
+
+void Verifier::compareEach(const std::function<int32_t(const ProjectFile&)>& compare)
+{
+    for (size_t i = 0; i < m_files.size() && !m_cancel.load(); ++i) {
+        Outcome outcome;
+        outcome.entry = {m_files[i].discPath, m_files[i].sourcePath};
+        outcome.index = int32_t(i + 1);
+        outcome.result = compare(m_files[i]);
+        if (m_cancel.load())
+            break;
+        std::lock_guard lock(m_mutex);
+        m_outcomes.push_back(std::move(outcome));
+    }
+}
+
+void Verifier::runIso9660()
+{
     ReadAhead ahead;
     ahead.reader = m_reader.get();
     IsoDataSource source{};
@@ -259,24 +326,24 @@ void Verifier::run()
     bool imported = false;
     if (iso_read_opts_new(&options, 0) >= 0 && iso_image_new("verify", &image) >= 0)
         imported = iso_image_import(image, &source, options, nullptr) >= 0;
-    for (size_t i = 0; i < m_files.size() && !m_cancel.load(); ++i) {
-        Outcome outcome;
-        outcome.entry = {m_files[i].discPath, m_files[i].sourcePath};
-        outcome.index = int32_t(i + 1);
-        outcome.result = imported ? compareWithSource(image, m_files[i], m_cancel) : VerifyResult::DiscUnreadable;
-        if (!imported && !QFile::exists(m_files[i].sourcePath))
-            outcome.result = VerifyResult::SourceUnreadable;
-        if (m_cancel.load())
-            break;
-        std::lock_guard lock(m_mutex);
-        m_outcomes.push_back(std::move(outcome));
-    }
+    compareEach([&](const ProjectFile& file) { return imported ? compareWithSource(image, file, m_cancel) : unreadableImage(file); });
     if (image)
         iso_image_unref(image);
     if (options)
         iso_read_opts_free(options);
     BurnLibrary::takeImageMessages();
-    m_finished = true;
+}
+
+void Verifier::runUdf()
+{
+    UdfInput input;
+    input.input.read = udfRead;
+    input.reader = m_reader.get();
+    udfread* image = udfread_init();
+    const bool opened = image && udfread_open_input(image, &input.input) >= 0;
+    compareEach([&](const ProjectFile& file) { return opened ? compareWithUdfSource(image, file, m_cancel) : unreadableImage(file); });
+    if (image)
+        udfread_close(image);
 }
 
 } // namespace plat::disc

@@ -1,10 +1,14 @@
 #pragma once
 // Reads every file of a finished write back from the image or the disc and
 // compares it with the file it was written from, on a worker thread; the
-// engine takes the results on the user-interface thread.
+// engine takes the results on the user-interface thread. An image with a
+// UDF bridge is read by its UDF tree, the one its readers take (its ISO
+// 9660 tree holds only short names); any other by its ISO 9660 tree with
+// its Rock Ridge and Joliet names.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,6 +37,9 @@ std::unique_ptr<BlockReader> fileBlockReader(int fd);
 // A grabbed drive (the caller keeps it grabbed while the reader lives).
 std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive);
 
+// Which of an image's trees the files are looked up in.
+enum class VerifiedTree { Iso9660, Udf };
+
 class Verifier {
 public:
     struct Outcome {
@@ -41,7 +48,7 @@ public:
         int32_t index = 0; // from 1
     };
 
-    Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files);
+    Verifier(std::unique_ptr<BlockReader> reader, std::vector<ProjectFile> files, VerifiedTree tree = VerifiedTree::Iso9660);
     ~Verifier();
     Verifier(const Verifier&) = delete;
     Verifier& operator=(const Verifier&) = delete;
@@ -55,9 +62,14 @@ public:
 
 private:
     void run();
+    void runIso9660();
+    void runUdf();
+    // Compares each file with `compare` and keeps the outcomes.
+    void compareEach(const std::function<int32_t(const ProjectFile&)>& compare);
 
     std::unique_ptr<BlockReader> m_reader;
     std::vector<ProjectFile> m_files;
+    VerifiedTree m_tree;
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};

@@ -13,8 +13,8 @@ namespace {
 
 class WriteJob : public EngineJob {
 public:
-    WriteJob(std::unique_ptr<Writer> writer, std::optional<std::vector<ProjectFile>> verifyFiles)
-        : m_writer(std::move(writer)), m_verifyFiles(std::move(verifyFiles))
+    WriteJob(std::unique_ptr<Writer> writer, std::optional<VerifyPlan> verify)
+        : m_writer(std::move(writer)), m_verify(std::move(verify))
     {
     }
 
@@ -93,9 +93,9 @@ private:
         if (m_percent != 100)
             events.push_back(progress(100, m_track, BurnStage::Writing));
         m_percent = 100;
-        if (!m_verifyFiles)
+        if (!m_verify)
             return place(events);
-        m_verifier = std::make_unique<Verifier>(m_writer->reader(), std::move(*m_verifyFiles));
+        m_verifier = std::make_unique<Verifier>(m_writer->reader(), std::move(m_verify->files), m_verify->tree);
         events.push_back([count = m_verifier->count()](DiscEngine& e) { e.VerifyStart.raise(count); });
         m_verifier->start();
         m_phase = Phase::Verifying;
@@ -142,7 +142,7 @@ private:
     }
 
     std::unique_ptr<Writer> m_writer;
-    std::optional<std::vector<ProjectFile>> m_verifyFiles;
+    std::optional<VerifyPlan> m_verify;
     std::unique_ptr<Verifier> m_verifier;
     Phase m_phase = Phase::Start;
     bool m_cancelRequested = false;
@@ -155,9 +155,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<EngineJob> makeWriteJob(std::unique_ptr<Writer> writer, std::optional<std::vector<ProjectFile>> verifyFiles)
+std::unique_ptr<EngineJob> makeWriteJob(std::unique_ptr<Writer> writer, std::optional<VerifyPlan> verify)
 {
-    return std::make_unique<WriteJob>(std::move(writer), std::move(verifyFiles));
+    return std::make_unique<WriteJob>(std::move(writer), std::move(verify));
 }
 
 } // namespace plat::disc

@@ -1,5 +1,6 @@
 #include "vidlark/engines/clsDOS.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include "platform/runtime/CommandLine.h"
@@ -47,6 +48,17 @@ QString clsDOS::Executar()
 
 QString clsDOS::Executar(const QStringList& Argumentos)
 {
+    // One run at a time: a run asked for from inside another's wait (a
+    // handler, or a work of its own stack) would take the object's child
+    // and free the one the running call still waits on.
+    if (m_executando)
+        return {};
+    const std::shared_ptr<bool> alive = m_alive;
+    m_executando = true;
+    const auto fim = qScopeGuard([this, alive] {
+        if (*alive)
+            m_executando = false;
+    });
     m_textoSaida.clear();
     m_cancelado = false;
     m_codigoSaida = -1;
@@ -55,7 +67,6 @@ QString clsDOS::Executar(const QStringList& Argumentos)
         return {};
     }
 
-    const std::shared_ptr<bool> alive = m_alive;
     plat::DoEvents();
     if (!*alive)
         return {};

@@ -17,6 +17,9 @@
 //
 // The object may be destroyed from inside ReceiveOutputs or a message that
 // Executar pumps: the child is then ended and Executar returns an empty text.
+// It runs one child at a time: a run asked for while one runs (from inside
+// its wait) is refused, starts nothing, returns an empty text and leaves the
+// running one, its text and its status alone.
 
 #include <memory>
 
@@ -70,6 +73,8 @@ private:
     int m_codigoSaida = -1;
     std::unique_ptr<plat::ChildProcess> m_child;
     qint64 m_pid = 0;
+    // A run is under way (Executar has not returned).
+    bool m_executando = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <limits.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
+
+#include <udfread/udfread.h>
 
 #include "platform/disc/DiscEngine.h"
 #include "platform/disc/Verifier.h"
@@ -357,6 +360,99 @@ TEST_F(DiscEngineTest, VerificationTellsEachKindOfDifference)
         EXPECT_EQ(outcomes[i].result, cases[i].result) << outcomes[i].entry.DiscPath.toStdString() << " " << outcomes[i].entry.SourcePath.toStdString();
         EXPECT_EQ(outcomes[i].index, int32_t(i + 1));
     }
+}
+
+// What a reader of UDF (libudfread) finds in an image: every path under
+// the root, folders ending in "/", as the bytes of its names.
+QStringList udfPaths(const QString& image)
+{
+    QStringList paths;
+    udfread* udf = udfread_init();
+    if (!udf || udfread_open(udf, QFile::encodeName(image).constData()) < 0) {
+        if (udf)
+            udfread_close(udf);
+        return paths;
+    }
+    const std::function<void(const QByteArray&)> walk = [&](const QByteArray& folder) {
+        UDFDIR* dir = udfread_opendir(udf, folder.isEmpty() ? "/" : folder.constData());
+        if (!dir)
+            return;
+        udfread_dirent entry{};
+        while (udfread_readdir(dir, &entry)) {
+            const QByteArray name(entry.d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray path = folder + '/' + name;
+            paths << QString::fromUtf8(path) + (entry.d_type == UDF_DT_DIR ? QStringLiteral("/") : QString());
+            if (entry.d_type == UDF_DT_DIR)
+                walk(path);
+        }
+        udfread_closedir(dir);
+    };
+    walk({});
+    udfread_close(udf);
+    paths.sort();
+    return paths;
+}
+
+// The bytes of a file of an image's UDF tree, read by libudfread.
+QByteArray udfFile(const QString& image, const QString& path)
+{
+    QByteArray bytes;
+    udfread* udf = udfread_init();
+    if (udf && udfread_open(udf, QFile::encodeName(image).constData()) >= 0) {
+        if (UDFFILE* file = udfread_file_open(udf, path.toUtf8().constData())) {
+            char chunk[65536];
+            for (ssize_t n; (n = udfread_file_read(file, chunk, sizeof chunk)) > 0;)
+                bytes.append(chunk, qsizetype(n));
+            udfread_file_close(file);
+        }
+    }
+    if (udf)
+        udfread_close(udf);
+    return bytes;
+}
+
+// An image with a UDF bridge holds its names as written, whatever the
+// locale the image program runs in, and its verification reads them where
+// the image's readers do, in its UDF tree (its ISO 9660 tree holds short
+// names only): "/música 1.mp3" verifies. An image whose UDF name came out
+// another, as the program's locale read the name's bytes, is not called
+// good.
+TEST_F(DiscEngineTest, AUdfImageHoldsItsNamesAndIsVerifiedByThem)
+{
+    testing_support::ScopedEnv plain("LC_ALL", QStringLiteral("C"));
+    auto engine = engineWithFilledProject(FileSystemKind::IsoUdf);
+    ASSERT_TRUE(engine);
+    EventLog log(*engine);
+    DataDiscProject& project = engine->DataProject();
+    project.Options.Verify = true;
+    const QString image = m_dir.filePath(QStringLiteral("udf.iso"));
+    ASSERT_EQ(project.WriteImage(image), -1);
+    ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+    ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify %1 1/3 /música 1.mp3").arg(VerifyResult::Matched))) << log.events.join(u'\n').toStdString();
+    EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 3 3"))) << log.events.join(u'\n').toStdString();
+    EXPECT_EQ(udfPaths(image), (QStringList{QStringLiteral("/b.bin"), QStringLiteral("/música 1.mp3"), QStringLiteral("/pasta/"), QStringLiteral("/pasta/c.txt")}));
+    EXPECT_EQ(udfFile(image, QStringLiteral("/música 1.mp3")), readFile(m_files[0]));
+
+    // The image program left to read the names in the locale's charset.
+    const QString stage = m_dir.filePath(QStringLiteral("palco"));
+    ASSERT_TRUE(QDir().mkpath(stage));
+    ASSERT_TRUE(QFile::link(m_files[0], stage + QStringLiteral("/música 1.mp3")));
+    ASSERT_TRUE(QFile::link(m_files[1], stage + QStringLiteral("/b.bin")));
+    const QString bad = m_dir.filePath(QStringLiteral("nomes-trocados.iso"));
+    int rc = -1;
+    runTool(QStringLiteral("genisoimage"), {QStringLiteral("-quiet"), QStringLiteral("-follow-links"), QStringLiteral("-udf"), QStringLiteral("-o"), bad, stage}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(udfPaths(bad), (QStringList{QStringLiteral("/b.bin"), QStringLiteral("/mÃºsica 1.mp3")}));
+    Verifier verifier(fileBlockReader(bad), {{QStringLiteral("/música 1.mp3"), m_files[0]}, {QStringLiteral("/b.bin"), m_files[1]}}, VerifiedTree::Udf);
+    verifier.start();
+    ASSERT_TRUE(pumpUntil([&] { return verifier.finished(); }));
+    const auto outcomes = verifier.take();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, VerifyResult::DiscUnreadable);
+    EXPECT_EQ(outcomes[1].result, VerifyResult::Matched);
 }
 
 // The hidden file an image is written into, in `folder` (empty: none).

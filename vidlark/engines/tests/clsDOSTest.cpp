@@ -4,6 +4,7 @@
 #include <csignal>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <QStringList>
 
@@ -139,4 +140,25 @@ TEST_F(ClsDOS, DestroyedFromItsOwnEventItStopsAndReturnsNothing)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dos, nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the child ran its minute out";
+}
+
+// A run asked for from inside another's wait (here its own output's event)
+// is refused: the running child, its text and its status stay the first
+// run's, and the object runs again once that run has ended.
+TEST_F(ClsDOS, ARunAskedForInsideAnotherIsRefusedAndLeavesItAlone)
+{
+    clsDOS dos;
+    bool asked = false;
+    QString nested = QStringLiteral("not asked");
+    dos.ReceiveOutputs.connect([&](const QString&) {
+        if (!std::exchange(asked, true))
+            nested = dos.Executar(sh(QStringLiteral("echo outro")));
+    });
+    const QString text = dos.Executar(sh(QStringLiteral("printf 'um\\n'; sleep 0.3; printf 'dois\\n'; exit 3")));
+    EXPECT_EQ(nested, QString());
+    EXPECT_EQ(text, QStringLiteral("um\ndois\n"));
+    EXPECT_EQ(dos.TextoSaida(), text);
+    EXPECT_EQ(dos.CodigoSaida(), 3);
+    EXPECT_FALSE(dos.Cancelado());
+    EXPECT_EQ(dos.Executar(sh(QStringLiteral("echo tres"))), QStringLiteral("tres\n"));
 }

@@ -1,7 +1,5 @@
 #include "vidlark/media/burner/FrmGravadorCDDVD.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 
 #include "platform/forms/Screen.h"
@@ -219,7 +217,7 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
             return;
         }
         std::optional<plat::FileMark> substituir;
-        if (!ImagemAceita(imagem, substituir))
+        if (!m_gravador || !m_gravador->ImagemAceita(imagem, substituir))
             return;
         if (auto* caixa = UTexto(1)) {
             caixa->setText(imagem);
@@ -227,33 +225,6 @@ void FrmGravadorCDDVD::EscolherArquivoImagem()
         }
     }
     plat::DoEvents();
-}
-
-bool FrmGravadorCDDVD::ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(imagem).constData(), &st) != 0)
-        return true;
-    // The file the user is asked about, as it is now: the image replaces
-    // only that one, and only while it is still as it was.
-    const std::optional<plat::FileMark> existente = plat::markOf(QFile::encodeName(imagem));
-    const std::weak_ptr<bool> vivo = m_vivo;
-    if (!m_gravador
-        || m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(imagem)
-                                    + QStringLiteral("</b> já existe. Deseja substituí-lo?"),
-                                caixas::PerguntaNaoPadrao, 0)
-               != caixas::Sim
-        || vivo.expired() || !m_gravador)
-        return false;
-    // Only a file of the user's is replaced: a folder, a link or another's is not.
-    if (!existente) {
-        m_gravador->Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + vellumark::VL::MarkupLiteral(imagem)
-                                 + QStringLiteral("</b> não pode ser substituído. Escolha outro nome para a imagem."),
-                             caixas::Aviso, 0);
-        return false;
-    }
-    substituir = existente;
-    return true;
 }
 
 void FrmGravadorCDDVD::GridArquivos_OLEDragDrop(plat::forms::DataObject& Data)

@@ -84,10 +84,6 @@ private:
     void GridArquivos_KeyDown(int16_t& KeyCode, int16_t Shift);
     // The request of the burn button, from the controls.
     PedidoGravacao Pedido() const;
-    // Whether the image may go to `imagem` (the name with its ".iso"): true
-    // when nothing is there, or when the user agrees to replace the file
-    // there, whose mark `substituir` then gets.
-    bool ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir);
     // The file list's commands as this window gives them.
     ListaArquivos Lista();
     // Runs one of them; the logic is told the list's files once rows came
@@ -143,7 +139,8 @@ private:
     BurnerServices m_services;
     std::unique_ptr<GravadorCDDVD> m_gravador;
     // The image file last chosen in the dialog, with the file there the
-    // user agreed to replace (none: nothing was there).
+    // user agreed to replace (none: nothing was there). A burn asks again
+    // when the name holds another file by then (GravadorCDDVD::ImagemAceita).
     std::pair<QString, std::optional<plat::FileMark>> m_imagemAceita;
     // Gone with the window: a question's loop may destroy it.
     std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);

@@ -50,7 +50,8 @@ public:
 
     // ---- public members (read by the main window) ----
     bool Carregado() const { return m_carregado; }
-    // Converting the list or writing.
+    // A burn holds the window: from its confirmation until the window is
+    // idle again, its conversion, its write and its last boxes included.
     bool Ocupado() const;
 
     // ---- the window ----
@@ -87,6 +88,13 @@ public:
     // true. Asked where the name is chosen, and again before a burn
     // converts anything.
     bool NomeDaImagemRecusado(const QString& imagem);
+    // Whether the image may go to `imagem` (the name with its ".iso"): true
+    // when nothing is there (`substituir` then holds nothing), when the
+    // file there is still the one `substituir` marks, or when the user
+    // agrees to replace the file there, whose mark `substituir` then gets.
+    // Asked where the name is chosen, and again by a burn: the file at the
+    // name may have changed since (a burn before wrote it).
+    bool ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir);
     // The list's commands are refused (busy, or no rows when they need
     // some), with the message: true.
     bool ListaRecusada(bool precisaLinhas);
@@ -150,8 +158,9 @@ private:
     void assumirPedido(const PedidoGravacao& pedido);
     bool recorderSelected() const;
     // The busy note: it closes by itself after ten seconds and holds
-    // nothing of the job meanwhile.
+    // nothing of the job meanwhile. Without a text: the plain busy text.
     void AvisoOcupado(const QString& Texto);
+    void AvisoOcupado();
     QString programa(const QString& relativo) const;
     void processarAvisosPendentes();
     void connectEngine();
@@ -184,6 +193,9 @@ private:
     QStringList m_avisosPendentes;
     // The request of the running job (the last one once it has ended).
     PedidoGravacao m_pedido;
+    // Counts the requests taken: a question's answer acts only while the
+    // request it was asked about is still the one in hand.
+    uint64_t m_numeroPedido = 0;
     // The disc name the job's check took: asked once per name, as the check
     // runs the image tool.
     std::optional<QString> m_nomeAceito;
@@ -203,6 +215,8 @@ private:
     bool m_desligar = false;
 
     bool m_carregado = false;
+    // The window's busy look is on (ModoGravacao): a burn holds the window.
+    bool m_modoGravacao = false;
     bool m_apagando = false;
     bool m_apagouBem = false;
     bool m_projetoCriado = false;

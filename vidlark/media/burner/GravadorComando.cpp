@@ -6,6 +6,9 @@
 
 #include "vidlark/media/burner/GravadorCDDVD.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/runtime/FittedNames.h"
@@ -24,23 +27,29 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
 {
     // A conversion runs (or the list is between two files): cancel it.
     // Each question stands while the work it asks about runs: ended
-    // meanwhile, it goes by itself and cancels nothing.
+    // meanwhile, it goes by itself and cancels nothing, nor the work of a
+    // later request.
     const std::weak_ptr<bool> vivo = m_alive;
+    const uint64_t emCurso = m_numeroPedido;
     if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        const auto convertendo = [this, vivo] { return !vivo.expired() && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista); };
-        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim) {
+        const auto convertendo = [this, vivo, emCurso] {
+            return !vivo.expired() && m_numeroPedido == emCurso && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista);
+        };
+        if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim
+            && convertendo()) {
             m_cancelarLista = true;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
         }
         return;
     }
-    if (m_gravando) {
+    if (m_escrevendo) {
         // The running job's target: the window holds its lists meanwhile.
         const bool gravador = m_pedido.destino != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        if (Mensagem(pergunta, caixas::Pergunta, 0, [this, vivo] { return !vivo.expired() && m_escrevendo; }) != caixas::Sim || vivo.expired())
+        const auto escrevendo = [this, vivo, emCurso] { return !vivo.expired() && m_numeroPedido == emCurso && m_escrevendo; };
+        if (Mensagem(pergunta, caixas::Pergunta, 0, escrevendo) != caixas::Sim || !escrevendo())
             return;
         if (m_pedido.projeto == 6)
             m_engine->AudioProject().Cancel();
@@ -48,7 +57,14 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
             m_engine->DataProject().Cancel();
         return;
     }
+    // A burn that is ending (its write over, its last boxes up): the window
+    // is still its own.
+    if (m_modoGravacao) {
+        AvisoOcupado();
+        return;
+    }
     // The request of the job from here on; `m_desligar` follows the box.
+    const uint64_t numero = ++m_numeroPedido;
     m_pedido = pedido;
     m_nomeAceito.reset();
     m_desligar = pedido.opcoes.marcadaOuCinza(OpcaoGravador::Desligar);
@@ -70,8 +86,20 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     }
     if (!audioCd() && nomeDoDiscoRecusado())
         return;
-    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim)
+    std::optional<plat::FileMark> substituir = pedido.substituirImagem;
+    if (pedido.destino <= 0 && !ImagemAceita(pedido.arquivoImagem, substituir))
         return;
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente gravar o(s) arquivo(s) selecionados?"), caixas::Pergunta, 0) != caixas::Sim || vivo.expired())
+        return;
+    // Another click took its request while the question stood (a question
+    // stands while the loop runs): the window is that burn's, and this
+    // request's values are gone.
+    if (m_numeroPedido != numero) {
+        if (m_modoGravacao)
+            AvisoOcupado();
+        return;
+    }
+    m_pedido.substituirImagem = substituir;
     // Rows that came or went while the question stood were told
     // (ListaAlterada): the job takes the list as it now stands.
     m_pedido.arquivos = m_arquivos;
@@ -142,6 +170,35 @@ bool GravadorCDDVD::NomeDaImagemRecusado(const QString& imagem)
     if (plat::nameBytes(imagem) <= plat::kLongestName)
         return false;
     Mensagem(QStringLiteral("<b>Atenção</b>: ") + CausaNomeLongo(imagem) + QStringLiteral(" Escolha um nome mais curto para a imagem."), caixas::Aviso, 0);
+    return true;
+}
+
+bool GravadorCDDVD::ImagemAceita(const QString& imagem, std::optional<plat::FileMark>& substituir)
+{
+    const QByteArray caminho = QFile::encodeName(imagem);
+    struct stat st {};
+    if (::lstat(caminho.constData(), &st) != 0) {
+        substituir.reset();
+        return true;
+    }
+    // The file the user is asked about, as it is now: the image replaces
+    // only that one, and only while it is still as it was.
+    const std::optional<plat::FileMark> existente = plat::markOf(caminho);
+    if (existente && existente == substituir)
+        return true;
+    const std::weak_ptr<bool> vivo = m_alive;
+    const QString nome = vellumark::VL::MarkupLiteral(imagem);
+    if (Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nome + QStringLiteral("</b> já existe. Deseja substituí-lo?"), caixas::PerguntaNaoPadrao, 0)
+            != caixas::Sim
+        || vivo.expired())
+        return false;
+    // Only a file of the user's is replaced: a folder, a link or another's is not.
+    if (!existente) {
+        Mensagem(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + nome + QStringLiteral("</b> não pode ser substituído. Escolha outro nome para a imagem."),
+                 caixas::Aviso, 0);
+        return false;
+    }
+    substituir = existente;
     return true;
 }
 

@@ -88,7 +88,7 @@ bool GravadorCDDVD::recorderSelected() const
 
 bool GravadorCDDVD::Ocupado() const
 {
-    return (m_conversor && m_conversor->Convertendo()) || m_convertendoLista || m_gravando;
+    return m_modoGravacao || (m_conversor && m_conversor->Convertendo()) || m_convertendoLista || m_gravando;
 }
 
 int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente)
@@ -111,6 +111,11 @@ void GravadorCDDVD::AvisoOcupado(const QString& Texto)
     }
     // Shown while the job runs below: a box of its own loop would hold it.
     showBox(Texto, {.buttons = caixas::Aviso, .title = kTituloAplicacao.toString(), .waitMs = espera, .modeless = true, .owner = m_janela.Janela()});
+}
+
+void GravadorCDDVD::AvisoOcupado()
+{
+    AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
 }
 
 QString GravadorCDDVD::programa(const QString& relativo) const
@@ -279,6 +284,7 @@ void GravadorCDDVD::txtProjeto_Change(int32_t tipo, const QString& preset)
 
 void GravadorCDDVD::ModoGravacao(bool Ocupado)
 {
+    m_modoGravacao = Ocupado;
     m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
     m_janela.setProgresso(0);
     m_janela.Status(QStringLiteral("..."));

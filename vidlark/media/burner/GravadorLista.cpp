@@ -12,7 +12,6 @@ namespace vidlark::burner {
 
 namespace {
 
-const QString kOcupado = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado.");
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
 
 } // namespace
@@ -20,7 +19,7 @@ const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivo
 void GravadorCDDVD::ComandoSair()
 {
     if (Ocupado())
-        AvisoOcupado(kOcupado);
+        AvisoOcupado();
     else
         m_janela.Descarregar();
 }
@@ -35,7 +34,7 @@ bool GravadorCDDVD::ListaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
     if (Ocupado() || m_criandoProjeto) {
-        AvisoOcupado(kOcupado);
+        AvisoOcupado();
         return true;
     }
     if (precisaLinhas && m_arquivos.isEmpty()) {

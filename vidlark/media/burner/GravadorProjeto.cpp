@@ -203,6 +203,9 @@ void GravadorCDDVD::Gravar()
             return;
         m_criandoProjeto = false;
         TratarErro(m_janela.Nome(), QStringLiteral("Gravar()"), e);
+        // Nothing went to the engine: the window is idle again.
+        if (!alive.expired() && !m_gravando)
+            ModoGravacao(false);
     }
 }
 

@@ -147,5 +147,51 @@ const Scenario kScenarios[] = {
 
 INSTANTIATE_TEST_SUITE_P(Burns, BurnScenarioTest, ::testing::ValuesIn(kScenarios), [](const auto& info) { return std::string(info.param.name); });
 
+// The burn button clicked while a burn's last box is up (the loop runs
+// under it): the window is still that burn's, and the click is refused as
+// busy. It neither starts another burn nor asks to cancel the ended write.
+TEST_F(BurnerFixture, AClickUnderABurnsLastBoxIsRefusedAsBusy)
+{
+    const struct {
+        const char* box;
+        int converterFailAt;
+        int32_t failureKind;
+        bool written;
+    } cases[] = {
+        {"erros foram encontrados durante o processo de conversão", 0, 0, false},
+        {"Erro ao escrever: (4) falha simulada", -1, 4, true},
+        {"Disco gravado com sucesso.", -1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        form.reset();
+        freshStandIns();
+        boxes.shown.clear();
+        engine->addDevice(QStringLiteral("/dev/sr0")).media = kCdRBlank;
+        converter->failAt = c.converterFailAt;
+        vidlark::burner::BurnerServices services = standInServices();
+        bool clicked = false;
+        services.messageBox = [&](const QString& prompt, int32_t buttons, int32_t waitMs) {
+            const int32_t answer = boxes(prompt, buttons, waitMs);
+            if (prompt.contains(QString::fromUtf8(c.box)) && !std::exchange(clicked, true))
+                form->USBtn_Click(0);
+            return answer;
+        };
+        openWith(services);
+        projects().setListIndex(7);
+        drop({source(QStringLiteral("faixa.mp3"))});
+        fake().data.outcome.failureKind = c.failureKind;
+        form->USBtn_Click(0);
+        ASSERT_TRUE(settle());
+
+        EXPECT_TRUE(clicked) << boxes.prompts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."))) << boxes.prompts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(boxes.prompts().filter(QStringLiteral("Deseja realmente")).size(), 1) << boxes.prompts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(converter->runs, 1);
+        EXPECT_EQ(fake().data.written.size(), c.written ? 1 : 0);
+        EXPECT_TRUE(idleLook()) << status().toStdString();
+    }
+}
+
 } // namespace
 } // namespace burner_test

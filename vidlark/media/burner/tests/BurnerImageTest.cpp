@@ -16,6 +16,7 @@
 
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/RunFolder.h"
+#include "platform/win/WorkStack.h"
 #include "testing/CutNames.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
@@ -67,6 +68,21 @@ protected:
         boxes.shown.clear();
         openReal(false);
         projects().setListIndex(5); // [VCD] PAL
+    }
+    // A VCD window (reopenForVcd) whose list holds a clip and whose image,
+    // chosen in the dialog, is "imagem.iso" in the folder `at`, made here
+    // with `mine` at that name first unless it is empty. The image's path.
+    QString chooseImageIn(const QString& at, const QByteArray& mine)
+    {
+        QDir().mkpath(at);
+        const QString image = at + QStringLiteral("/imagem.iso");
+        if (!mine.isEmpty())
+            disc_test::writeFile(image, mine);
+        reopenForVcd();
+        drop({source(QStringLiteral("a.mp4"))});
+        plat::queueModalAnswer(plat::ModalAnswer::saveFile(at + QStringLiteral("/imagem")));
+        button(2).Click.raise();
+        return image;
     }
     // Clips of one kind by these names in the folder (an empty name for one
     // that could not be made).
@@ -288,14 +304,7 @@ TEST_F(BurnerImageTest, TheImageReplacesOnlyTheFileTheUserAgreedTo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString at = folder() + QStringLiteral("/lugar-") + QString::fromUtf8(c.name);
-        ASSERT_TRUE(QDir().mkpath(at));
-        const QString image = at + QStringLiteral("/imagem.iso");
-        if (c.before)
-            disc_test::writeFile(image, mine);
-        reopenForVcd();
-        drop({source(QStringLiteral("a.mp4"))});
-        plat::queueModalAnswer(plat::ModalAnswer::saveFile(at + QStringLiteral("/imagem")));
-        button(2).Click.raise();
+        const QString image = chooseImageIn(at, c.before ? mine : QByteArray());
         ASSERT_EQ(text(1).Text(), image);
         EXPECT_EQ(boxes.saw(QStringLiteral("já existe. Deseja substituí-lo?")), c.before);
         g->engine()->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
@@ -318,6 +327,62 @@ TEST_F(BurnerImageTest, TheImageReplacesOnlyTheFileTheUserAgreedTo)
             EXPECT_FALSE(boxes.saw(QStringLiteral("A imagem foi gravada em")));
         }
         EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), left);
+        EXPECT_TRUE(idleLook());
+    }
+}
+
+// A burn to a name that holds a file the user has not agreed to replace as
+// it now is (the image of a burn before, or the user's file changed since
+// they agreed) asks first, as the choice of a taken name does: agreed, the
+// image replaces it and the box tells of no other file; declined, nothing
+// is converted or written and the file stays.
+TEST_F(BurnerImageTest, ABurnAsksBeforeItReplacesAFileAtItsName)
+{
+    const struct {
+        const char* name;
+        bool usersFile;   // the user's file is at the name when it is chosen (and is agreed to)
+        int32_t answer;   // to the question the second burn asks
+    } cases[] = {
+        {"an image burned before, agreed to", false, 6},
+        {"an image burned before, declined", false, 7},
+        {"the user's file changed since it was agreed to", true, 6},
+    };
+    const QString question = QStringLiteral("já existe. Deseja substituí-lo?");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = folder() + QStringLiteral("/de-novo-") + QString::fromUtf8(c.name);
+        const QString image = chooseImageIn(at, c.usersFile ? QByteArray("o arquivo do usuário") : QByteArray());
+        ASSERT_EQ(text(1).Text(), image);
+        if (c.usersFile) {
+            ASSERT_TRUE(boxes.saw(question));
+            disc_test::writeFile(image, "o arquivo do usuário, mudado");
+        } else {
+            ASSERT_TRUE(burn(0)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        }
+        const std::optional<plat::FileMark> before = plat::markOf(QFile::encodeName(image));
+        ASSERT_TRUE(before);
+        const QByteArray bytes = readFile(image);
+        boxes.shown.clear();
+        boxes.answers = {c.answer};
+        ended = false;
+        const int converted = converter->runs;
+        const bool started = burn(0);
+
+        EXPECT_EQ(boxes.prompts().filter(question).size(), 1) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("imagem.iso")});
+        EXPECT_FALSE(boxes.saw(QStringLiteral("A imagem foi gravada em"))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        if (c.answer == 6) {
+            ASSERT_TRUE(started) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso.")));
+            EXPECT_NE(plat::markOf(QFile::encodeName(image)), before);
+            EXPECT_EQ(readFile(image).mid(32769, 5), QByteArray("CD001"));
+        } else {
+            EXPECT_FALSE(started);
+            EXPECT_FALSE(boxes.saw(QStringLiteral("Deseja realmente gravar")));
+            EXPECT_EQ(converter->runs, converted);
+            EXPECT_EQ(plat::markOf(QFile::encodeName(image)), before);
+            EXPECT_EQ(readFile(image), bytes);
+        }
         EXPECT_TRUE(idleLook());
     }
 }
@@ -356,6 +421,49 @@ TEST_F(BurnerImageTest, AnImageOfALongNameEndsAtItsFullName)
                 ::unlink((QFile::encodeName(at) + '/' + left).constData());
         }
     }
+}
+
+// Two clicks of the burn button, each run as the form runs it (a work of
+// its own stack): the first burn's question is answered once the second
+// burn, asked and confirmed meanwhile, converts. The first is refused as
+// busy and the second goes on to its image; nothing of the converter's run
+// is freed under it.
+TEST_F(BurnerImageTest, ABurnConfirmedWhileAnotherConvertsIsRefusedAsBusy)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp3, {"um.mp3"});
+    ASSERT_FALSE(clips.contains(QString()));
+    vidlark::burner::BurnerServices services = standInServices();
+    services.engine = nullptr;
+    services.converter = nullptr;
+    const QDeadlineTimer hang(testing_support::kLongWaitMs);
+    int questions = 0;
+    services.messageBox = [&](const QString& prompt, int32_t buttons, int32_t waitMs) {
+        if (prompt.contains(QStringLiteral("Deseja realmente gravar")) && ++questions == 1) {
+            plat::PostTask([this] { button(0).Click.raise(); });
+            while (!g->FFMPEGEx()->Convertendo() && !hang.hasExpired())
+                plat::WaitMessageTimeout(5);
+        }
+        return boxes(prompt, buttons, waitMs);
+    };
+    openWith(services);
+    g->engine()->BurnProgress.connect([this](int16_t, int16_t, int32_t stage) { ended = ended || stage == BurnStage::Finished; });
+    projects().setListIndex(7);
+    drop(clips);
+    targets().setListIndex(0);
+    const QString image = folder() + QStringLiteral("/musicas.iso");
+    text(1).setText(image);
+
+    plat::PostTask([this] { button(0).Click.raise(); });
+    plat::ModalLoopOptions loop;
+    loop.done = [&] { return (ended && plat::WaitingWorks() == 0 && !g->Ocupado()) || hang.hasExpired(); };
+    plat::RunModalLoop(loop);
+    ASSERT_FALSE(hang.hasExpired()) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Parabéns</b>, arquivo de imagem (*.ISO) gravado com sucesso."))) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(image).mid(32769, 5), QByteArray("CD001"));
+    EXPECT_TRUE(idleLook());
 }
 
 TEST_F(BurnerImageTest, VcdProjectPutsItsMpegFilesInTheRoot)
