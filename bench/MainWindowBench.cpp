@@ -330,12 +330,12 @@ std::vector<int> eventRows()
 
 // One round of events at `percent` on our side: each finds its row by key
 // and writes the status when it changed.
-inline void progressOurs(vidlark::MainWindowCore& core, vidlark::IDownloadGrid& grid, const std::vector<int32_t>& keys, int16_t percent)
+inline void progressOurs(vidlark::MainWindowCore& core, const std::vector<int32_t>& keys, int16_t percent)
 {
     for (const int32_t key : keys) {
-        const int32_t row = core.LocalizarLinha(key);
-        if (vidlark::ValorStatus(grid.CellText(row, vidlark::coluna::Status)) != percent)
-            grid.setCellText(row, vidlark::coluna::Status, QString::number(percent) + QLatin1Char('%'));
+        const vidlark::RowByKey row(core, key);
+        if (vidlark::ValorStatus(row.text(vidlark::coluna::Status)) != percent)
+            row.setText(vidlark::coluna::Status, QString::number(percent) + QLatin1Char('%'));
     }
 }
 
@@ -387,11 +387,11 @@ bool progressAgrees(benchmark::State& state)
             list.byKey.emplace(list.rows[i].key, i);
         }
         for (const int16_t percent : {int16_t(12), int16_t(100), int16_t(37)}) {
-            progressOurs(*s.core, s.core->grid(), keys, percent);
+            progressOurs(*s.core, keys, percent);
             progressVector(list, keys, percent);
         }
         for (const int32_t key : keys) {
-            const int32_t row = s.core->LocalizarLinha(key);
+            const int32_t row = s.core->LocalizarLinha(key).index();
             if (s.flex->CellText(row, vidlark::coluna::Status) != QStringLiteral("37%"))
                 return "ours left row " + std::to_string(row) + " at " + s.flex->CellText(row, vidlark::coluna::Status).toStdString();
             if (list.rows[list.byKey.at(key)].cells[3] != QStringLiteral("37%"))
@@ -407,11 +407,10 @@ void ProgressEvents_Ours(benchmark::State& state)
         return;
     ListScene& s = listScene();
     const std::vector<int32_t> keys = startProgressOurs(s);
-    vidlark::IDownloadGrid& grid = s.core->grid();
     int16_t percent = 0;
     for (auto _ : state) {
         percent = static_cast<int16_t>((percent + 1) % 100);
-        progressOurs(*s.core, grid, keys, percent);
+        progressOurs(*s.core, keys, percent);
     }
     if (s.flex->CellText(eventRows().back(), vidlark::coluna::Status) != QString::number(percent) + QLatin1Char('%'))
         state.SkipWithError("the events missed their rows");
