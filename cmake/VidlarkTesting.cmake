@@ -34,7 +34,7 @@ target_precompile_headers(vidlark_test_headers PRIVATE
   <algorithm> <chrono> <cstdint> <cstring> <functional> <map> <memory> <optional> <string> <vector>)
 vidlark_test_build_options(vidlark_test_headers)
 
-# vidlark_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# vidlark_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [SHARDS <n>])
 #
 # One GoogleTest executable per folder of tests, run by ctest in shards of
 # about twenty cases (GoogleTest's own sharding): a process per case would
@@ -42,9 +42,10 @@ vidlark_test_build_options(vidlark_test_headers)
 # and one process per executable would leave the long ones alone at the end.
 # Tests run headless and against a private home folder unless they set one.
 # `ctest -R <name>` runs an executable's shards; the executable itself takes
-# --gtest_filter for single cases.
+# --gtest_filter for single cases. SHARDS sets the number of shards where
+# the count misleads: a parameterised case that is long for each value.
 function(vidlark_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   vidlark_test_build_options(${name})
@@ -64,6 +65,9 @@ function(vidlark_add_test name)
     math(EXPR cases "${cases} + ${n}")
   endforeach()
   math(EXPR shards "(${cases} + 19) / 20")
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
   if(shards LESS 1)
     set(shards 1)
   endif()

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <map>
+#include <tuple>
 
 #include "CommandsFixture.h"
 #include "vidlark/mainwindow/ListCleanup.h"
@@ -65,7 +66,7 @@ struct Step {
     void (*checkActed)(RowsThroughRepaints&);
 };
 
-class RowsThroughRepaints : public CommandsTest, public ::testing::WithParamInterface<const Step*> {
+class RowsThroughRepaints : public CommandsTest, public ::testing::WithParamInterface<std::tuple<const Step*, Change>> {
 public:
     void TearDown() override
     {
@@ -211,60 +212,57 @@ struct Before {
 
 TEST_P(RowsThroughRepaints, EachActsOnItsOwnRowOrOnNone)
 {
-    const Step& step = *GetParam();
-    for (const Change change : kChanges) {
-        for (int k = 1;; ++k) {
-            SCOPED_TRACE(std::string(step.name) + ", " + nameOf(change) + " in run " + std::to_string(k) + " of the loop");
-            freshList();
-            step.arrange(*this);
-            Before before;
-            for (const int32_t key : keys) {
-                before.rows[key] = snapshot(key);
-                before.owners[key] = ownerOf(key);
-                if (const QString file = grid->CellText(rowOf(key), Arquivo); !file.isEmpty())
-                    before.files[file] = readFile(file);
-            }
-
-            const auto armed = std::make_shared<Armed>();
-            postInRun(armed, k, change);
-            step.run(*this);
-            armed->live = false;
-            plat::DoEvents();
-
-            const bool bThere = rowOf(b()) >= 0;
-            // The rows the step does not act on, still in the list, as they were,
-            // their files in place.
-            for (const int32_t key : {a(), c()}) {
-                if (rowOf(key) < 0 || step.onEveryRow)
-                    continue;
-                EXPECT_EQ(snapshot(key), before.rows[key]) << "row " << (key == a() ? "A" : "C") << " changed";
-                const QString file = before.rows[key].file;
-                EXPECT_EQ(readFile(file), before.files[file]) << file.toStdString() << " of another row was touched";
-                EXPECT_TRUE(vidlark::FinishedFiles::holds(file, ownerOf(key))) << "another row's file lost its record";
-            }
-            if (added != 0 && rowOf(added) >= 0 && !step.onEveryRow) {
-                EXPECT_TRUE(grid->CellText(rowOf(added), Arquivo).isEmpty()) << "the added row names a file";
-            }
-            // B's result is B's alone: no other row has it recorded or named,
-            // and a B that left has it recorded for nobody.
-            if (!result.isEmpty()) {
-                for (const int32_t key : {a(), c(), added})
-                    if (key != 0 && rowOf(key) >= 0) {
-                        EXPECT_FALSE(vidlark::FinishedFiles::holds(result, ownerOf(key))) << "B's file recorded for another row";
-                        EXPECT_NE(grid->CellText(rowOf(key), Arquivo), result) << "another row names B's file";
-                    }
-                if (!bThere) {
-                    EXPECT_FALSE(vidlark::FinishedFiles::holds(result, before.owners[b()])) << "a file recorded for a row that left";
-                }
-            }
-            if (bThere)
-                step.checkActed(*this);
-            if (HasFailure() || !armed->fired)
-                break;
-            ASSERT_LT(k, 500) << "the step never ends";
+    const Step& step = *std::get<0>(GetParam());
+    const Change change = std::get<1>(GetParam());
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(std::string(step.name) + ", " + nameOf(change) + " in run " + std::to_string(k) + " of the loop");
+        freshList();
+        step.arrange(*this);
+        Before before;
+        for (const int32_t key : keys) {
+            before.rows[key] = snapshot(key);
+            before.owners[key] = ownerOf(key);
+            if (const QString file = grid->CellText(rowOf(key), Arquivo); !file.isEmpty())
+                before.files[file] = readFile(file);
         }
-        if (HasFailure())
-            return;
+
+        const auto armed = std::make_shared<Armed>();
+        postInRun(armed, k, change);
+        step.run(*this);
+        armed->live = false;
+        plat::DoEvents();
+
+        const bool bThere = rowOf(b()) >= 0;
+        // The rows the step does not act on, still in the list, as they were,
+        // their files in place.
+        for (const int32_t key : {a(), c()}) {
+            if (rowOf(key) < 0 || step.onEveryRow)
+                continue;
+            EXPECT_EQ(snapshot(key), before.rows[key]) << "row " << (key == a() ? "A" : "C") << " changed";
+            const QString file = before.rows[key].file;
+            EXPECT_EQ(readFile(file), before.files[file]) << file.toStdString() << " of another row was touched";
+            EXPECT_TRUE(vidlark::FinishedFiles::holds(file, ownerOf(key))) << "another row's file lost its record";
+        }
+        if (added != 0 && rowOf(added) >= 0 && !step.onEveryRow) {
+            EXPECT_TRUE(grid->CellText(rowOf(added), Arquivo).isEmpty()) << "the added row names a file";
+        }
+        // B's result is B's alone: no other row has it recorded or named,
+        // and a B that left has it recorded for nobody.
+        if (!result.isEmpty()) {
+            for (const int32_t key : {a(), c(), added})
+                if (key != 0 && rowOf(key) >= 0) {
+                    EXPECT_FALSE(vidlark::FinishedFiles::holds(result, ownerOf(key))) << "B's file recorded for another row";
+                    EXPECT_NE(grid->CellText(rowOf(key), Arquivo), result) << "another row names B's file";
+                }
+            if (!bThere) {
+                EXPECT_FALSE(vidlark::FinishedFiles::holds(result, before.owners[b()])) << "a file recorded for a row that left";
+            }
+        }
+        if (bThere)
+            step.checkActed(*this);
+        if (HasFailure() || !armed->fired)
+            break;
+        ASSERT_LT(k, 500) << "the step never ends";
     }
 }
 
@@ -456,15 +454,21 @@ const Step kSteps[] = {
     {"a list read in", toImport, [](RowsThroughRepaints& t) { t.core->ImportarTb(t.work); }, false, readIn},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steps, RowsThroughRepaints, ::testing::ValuesIn([] {
-                             std::vector<const Step*> all;
-                             for (const Step& s : kSteps)
-                                 all.push_back(&s);
-                             return all;
-                         }()),
-                         [](const ::testing::TestParamInfo<const Step*>& info) {
+// Each step with each change is a case of its own: a run of the queue is
+// long under the sanitizers, and the cases spread over the shards.
+INSTANTIATE_TEST_SUITE_P(Steps, RowsThroughRepaints,
+                         ::testing::Combine(::testing::ValuesIn([] {
+                                                std::vector<const Step*> all;
+                                                for (const Step& s : kSteps)
+                                                    all.push_back(&s);
+                                                return all;
+                                            }()),
+                                            ::testing::ValuesIn(kChanges)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Step*, Change>>& info) {
                              std::string name;
-                             for (const char ch : std::string(info.param->name))
+                             const std::string words = std::string(std::get<0>(info.param)->name) + " when "
+                                                       + nameOf(std::get<1>(info.param));
+                             for (const char ch : words)
                                  if (std::isalnum(static_cast<unsigned char>(ch)))
                                      name += ch;
                              return name;
