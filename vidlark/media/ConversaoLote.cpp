@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "vidlark/core/BusyScope.h"
+#include <QScopeGuard>
+
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/engines/IMotorConversao.h"
@@ -50,28 +51,42 @@ bool ConversaoLote::Perguntar(const QString& texto, const std::function<bool()>&
 
 void ConversaoLote::Comando(const PedidoConversao& pedido)
 {
-    if (m_motor.Convertendo()) {
+    if (m_etapa == EtapaLote::Convertendo) {
         // The batch goes on while the question is up; ended meanwhile, it
-        // has nothing left to cancel and the question goes.
-        if (Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), [this] { return m_emAndamento; })
-            && m_motor.Convertendo())
+        // has nothing left to cancel and the question goes, and a batch
+        // started since is not the one asked about.
+        const uint64_t emCurso = m_numeroPedido;
+        const auto pertinente = [this, emCurso] { return m_numeroPedido == emCurso && m_etapa != EtapaLote::Parado; };
+        if (Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), pertinente)
+            && pertinente() && m_etapa == EtapaLote::Convertendo)
             m_motor.Cancelar();
         return;
     }
     // Between two runs of this window's batch: not a second batch.
-    if (m_emAndamento)
+    if (m_etapa != EtapaLote::Parado)
         return;
     if (m_janela.Linhas() <= 0) {
         m_janela.Mensagem(QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia."), Aviso, 0, {});
         return;
     }
+    const uint64_t numero = ++m_numeroPedido;
     if (!Perguntar(QStringLiteral("<b>Atenção</b>: Deseja realmente converter o(s) arquivo(s) selecionados?")))
         return;
     if (!m_janela.Ativa())
         return;
+    // The loop ran under the question. A batch confirmed meanwhile holds
+    // the one engine; or another click took the request since, and its
+    // answer is the one that counts.
+    if (m_etapa != EtapaLote::Parado) {
+        m_janela.AvisoOcupado();
+        return;
+    }
+    if (m_numeroPedido != numero)
+        return;
 
     // Busy until the batch ends, however it ends.
-    BusyScope emAndamento(m_emAndamento);
+    const auto parado = qScopeGuard([this] { m_etapa = EtapaLote::Parado; });
+    m_etapa = EtapaLote::EntreConversoes;
     m_pedido = pedido;
     m_janela.ModoConversao(true);
     const int32_t linhas = m_janela.Linhas();
@@ -89,7 +104,7 @@ void ConversaoLote::Comando(const PedidoConversao& pedido)
     if (!m_janela.Ativa())
         return;
     // Idle again before the hand-off asks who is busy.
-    m_emAndamento = false;
+    m_etapa = EtapaLote::Parado;
     Encerrar(falhas, linhas);
 }
 
@@ -99,6 +114,14 @@ void ConversaoLote::ConfigurarFFMPEG()
     m_motor.setDiretorioFFMPEG(m_pastaPrograma + QStringLiteral("/Bin"));
     m_motor.setArquivoConfiguracao(m_pastaPrograma + QStringLiteral("/Config/mwrapper.xml"));
     m_motor.setFormato(m_pedido.formato);
+}
+
+bool ConversaoLote::Converter()
+{
+    m_etapa = EtapaLote::Convertendo;
+    const bool convertido = m_motor.Converter(pastaConvertidos());
+    m_etapa = EtapaLote::EntreConversoes;
+    return convertido;
 }
 
 void ConversaoLote::AvisarErro()
@@ -134,7 +157,7 @@ bool ConversaoLote::PassagemPorArquivo(bool juntar)
             m_motor.setCriarArquivoIntermediario(true);
             m_motor.setArquivosJuncao(arquivos);
         }
-        const bool convertido = m_motor.Converter(pastaConvertidos());
+        const bool convertido = Converter();
         if (!m_janela.Ativa())
             return false;
         if (convertido) {
@@ -177,7 +200,7 @@ void ConversaoLote::JuntarArquivos()
     }
     if (!m_motor.ArquivoEntrada().isEmpty()) {
         m_motor.setJuntarArquivos(true);
-        if (!m_motor.Converter(pastaConvertidos())) {
+        if (!Converter()) {
             if (m_janela.Ativa())
                 AvisarErro();
             if (m_janela.Ativa())
@@ -194,7 +217,7 @@ void ConversaoLote::JuntarArquivos()
         m_motor.setTranscrever(true);
         if (m_pedido.removerAudio)
             m_motor.setDesabilitarAudio(*m_pedido.removerAudio);
-        const bool convertido = m_motor.Converter(pastaConvertidos());
+        const bool convertido = Converter();
         if (!m_janela.Ativa())
             return;
         if (!convertido) {

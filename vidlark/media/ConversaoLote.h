@@ -11,20 +11,27 @@
 //
 // The batch is busy from the moment it switches the window to its
 // converting mode until it has switched it back, also between two engine
-// runs. In join mode a row that fails ends the pass: the rows converted
-// before it keep "Aguarde..." and their intermediate files, and only the
-// failed row and those after it count as failures; a failed join or final
-// run counts every row. Every failed run that was not cancelled tells the
-// engine's reason. It runs on the user-interface thread inside the button's click;
-// the engine pumps the message loop during each run, so a second click
-// (the cancel command), the engine's events and a close request arrive
-// nested. The window may go away meanwhile: the batch then stops at once.
+// runs: its stage (EtapaLote) is the one value the window's refusals, its
+// close check and the main window read. In join mode a row that fails ends
+// the pass: the rows converted before it keep "Aguarde..." and their
+// intermediate files, and only the failed row and those after it count as
+// failures; a failed join or final run counts every row. Every failed run
+// that was not cancelled tells the engine's reason. It runs on the
+// user-interface thread inside the button's click; the engine pumps the
+// message loop during each run, so a second click (the cancel command),
+// the engine's events and a close request arrive nested. The loop runs
+// under every question too: a batch confirmed after another click took the
+// request is refused, with the busy note while a batch runs, and a question
+// to cancel acts only on the batch it was asked about. The window may go
+// away meanwhile: the batch then stops at once.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include <QString>
+
+#include "vidlark/media/Caixas.h"
 
 namespace vidlark {
 
@@ -38,6 +45,13 @@ enum class EstadoLinha {
     Aguarde,     // "Aguarde...", bold: its intermediate file waits for the join
     Concluido,   // "Concluído", bold
     Falha,       // "Falha!", red, the path struck through
+};
+
+// What a window's batch is doing.
+enum class EtapaLote : uint8_t {
+    Parado,          // no batch: every command of the window is free
+    EntreConversoes, // a batch between two engine runs: its boxes, the final check
+    Convertendo,     // an engine run of the batch: the convert button cancels it
 };
 
 // What the user asks of a batch, as the window's convert button reads it
@@ -78,6 +92,9 @@ public:
     // `pertinente` (when given) tells whether a question still stands: once
     // it returns false the box closes by itself with 0.
     virtual int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera, const std::function<bool()>& pertinente) = 0;
+    // The busy note of a refused command: it closes by itself, and holds
+    // nothing of the batch meanwhile where the window can show it so.
+    virtual void AvisoOcupado() { Mensagem(caixas::kOcupado, caixas::Aviso, caixas::kEsperaOcupado, {}); }
     virtual void AbrirPasta(const QString& pasta) = 0;
     // Unloads the window (after the shut-down hand-off).
     virtual void Descarregar() = 0;
@@ -92,8 +109,9 @@ public:
     // The convert button: cancels the running file (after asking), or asks
     // and runs a batch over the whole list as the request says.
     void Comando(const PedidoConversao& pedido);
+    EtapaLote Etapa() const { return m_etapa; }
     // From the switch to the converting mode to the switch back.
-    bool EmAndamento() const { return m_emAndamento; }
+    bool EmAndamento() const { return m_etapa != EtapaLote::Parado; }
     // The row being converted; the number of rows during the join runs.
     int32_t ArquivoAtual() const { return m_arquivoAtual; }
     // The failures the last final check counted.
@@ -109,6 +127,8 @@ public:
 
 private:
     void ConfigurarFFMPEG();
+    // One engine run of the batch (Convertendo while it lasts).
+    bool Converter();
     // False when the pass ended early (the join runs then do not take place).
     bool PassagemPorArquivo(bool juntar);
     void JuntarArquivos();
@@ -125,7 +145,10 @@ private:
     IMediaHost* m_principal;
     // The request of the running batch.
     PedidoConversao m_pedido;
-    bool m_emAndamento = false;
+    EtapaLote m_etapa = EtapaLote::Parado;
+    // Counts the requests taken (one per confirmation asked): an answer acts
+    // only while the request it was asked about is still the last one.
+    uint64_t m_numeroPedido = 0;
     int32_t m_arquivoAtual = 0;
     int32_t m_falhas = 0;
 };

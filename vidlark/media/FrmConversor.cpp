@@ -39,7 +39,6 @@ using namespace caixas;
 
 namespace {
 
-constexpr int32_t kEsperaOcupado = 10000;
 constexpr int16_t kTeclaDelete = 46;
 
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia.");
@@ -126,7 +125,7 @@ FFMPEG* FrmConversor::FFMPEGEx() const
 
 bool FrmConversor::Ocupado() const
 {
-    return m_lote.EmAndamento() || m_motor.Convertendo();
+    return m_lote.EmAndamento();
 }
 
 void FrmConversor::MarcarDesligamento()
@@ -156,6 +155,11 @@ void FrmConversor::AvisoOcupado(const QString& texto)
     // Shown while a run pumps the loop: a box of its own loop would hold
     // the batch until it closed.
     Caixa(texto, Aviso, kEsperaOcupado, true);
+}
+
+void FrmConversor::AvisoOcupado()
+{
+    AvisoOcupado(kOcupado);
 }
 
 bool FrmConversor::ListaVazia()

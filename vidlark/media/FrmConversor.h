@@ -61,7 +61,8 @@ public:
 
     // True from the load's start until the window unloads.
     bool Carregado() const { return m_carregado; }
-    // A batch is running (also between two of its engine runs).
+    // A batch is running (also between two of its engine runs): its stage,
+    // which every refusal and the close check read.
     bool Ocupado() const;
     // Ticks the shut-down option: the batch then hands over to the main
     // window's shut-down check when it ends.
@@ -105,7 +106,7 @@ private:
     PedidoConversao Pedido() const;
     void EscolherDestino();
     // The busy note: it closes by itself and holds nothing meanwhile.
-    void AvisoOcupado(const QString& texto = QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
+    void AvisoOcupado(const QString& texto);
     bool ListaVazia();
     // A house box of this window; `semEspera`: shown without waiting for
     // it; `pertinente`: see IJanelaConversor::Mensagem.
@@ -128,6 +129,7 @@ private:
     int32_t Mensagem(const QString& texto, int32_t botoes, int32_t espera, const std::function<bool()>& pertinente) override;
     void AbrirPasta(const QString& pasta) override;
     void Descarregar() override;
+    void AvisoOcupado() override;
 
     FamiliaConversor m_familia;
     MotorFFMPEG m_motor;

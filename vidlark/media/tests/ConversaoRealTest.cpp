@@ -1,10 +1,10 @@
 // Batches through the converter windows with the real ffmpeg on one-second
 // clips: three files to MP3 read back by clsMediaInfoFile, the same three
 // joined into one, joins of unlike sources read back by ffprobe, the audio
-// removed, a cancel in the second file answered both ways, a broken input
-// among good ones, a close refused during the batch (also between two
-// files) with the shut-down hand-off at its end, and the busy note that
-// holds nothing.
+// removed, a cancel in the second file answered both ways, a batch
+// confirmed while another converts, a broken input among good ones, a
+// close refused during the batch (also between two files) with the
+// shut-down hand-off at its end, and the busy note that holds nothing.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "platform/shell/ChildProcess.h"
 #include "platform/win/Timers.h"
+#include "platform/win/WorkStack.h"
 #include "testing/SmallDisk.h"
 
 #include "vellumark/controls/button/USButton.h"
@@ -254,6 +255,52 @@ TEST_F(RealBatchTest, CancelInTheSecondFileThenGoOnOrStop)
         EXPECT_EQ(audio.Lote().Falhas(), 3 - c.files.size());
         EXPECT_EQ(plat::pendingModalAnswers(), 0u);
         ASSERT_TRUE(audio.Unload());
+    }
+}
+
+// Two clicks of the convert button, each run as the window runs it (a work
+// of its own stack): the first click's question is answered once the
+// second batch, asked and confirmed meanwhile, converts. The first is
+// refused as busy; the running batch converts every row, and nothing
+// hidden is left beside its results.
+TEST_F(RealBatchTest, ABatchConfirmedWhileAnotherConvertsIsRefusedAsBusy)
+{
+    for (vidlark::FrmConversor* w : {static_cast<vidlark::FrmConversor*>(&audio), static_cast<vidlark::FrmConversor*>(&audioVideo)}) {
+        SCOPED_TRACE(w->Name().toStdString());
+        for (const QString& f : QDir(destination).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(destination + f);
+        plat::clearModalRequests();
+        open(*w, {clips[0], clips[1]}, QStringLiteral("[Audio] MP3 192Kbps"));
+        const QDeadlineTimer hang(testing_support::kLongWaitMs);
+        plat::ModalAnswer first = plat::ModalAnswer::messageBox(Yes);
+        first.whileShown = [&] {
+            plat::PostTask([w] { w->USBtn(0)->Click.raise(); });
+            while (!w->FFMPEGEx()->Convertendo() && !hang.hasExpired())
+                plat::WaitMessageTimeout(5);
+        };
+        plat::queueModalAnswer(first); // the first click: convert?
+        answer(Yes);                   // the second click: convert?
+        answer(1);                     // the first click: busy
+        answer(1);                     // the summary
+        bool clicked = false;
+        plat::PostTask([w, &clicked] {
+            clicked = true;
+            w->USBtn(0)->Click.raise();
+        });
+        plat::ModalLoopOptions loop;
+        loop.done = [&] { return (clicked && plat::WaitingWorks() == 0 && !w->Ocupado()) || hang.hasExpired(); };
+        plat::RunModalLoop(loop);
+        ASSERT_FALSE(hang.hasExpired()) << boxTexts().join(u'\n').toStdString();
+
+        EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"),
+                                           QStringLiteral("Atenção: Deseja realmente converter o(s) arquivo(s) selecionados?"),
+                                           QStringLiteral("Atenção: O aplicativo está ocupado."),
+                                           QStringLiteral("A conversão dos arquivos foi efetuada com sucesso.")}));
+        EXPECT_EQ(states(*w), QStringList(2, QStringLiteral("Concluído")));
+        EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+        for (int r = 0; r < 2; ++r)
+            EXPECT_GT(QFileInfo(w->GridArquivos()->RowTag(r)).size(), 1000);
+        ASSERT_TRUE(w->Unload());
     }
 }
 
