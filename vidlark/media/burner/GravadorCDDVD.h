@@ -40,6 +40,22 @@ class DataObject;
 
 namespace vidlark::burner {
 
+// Where a burn stands: the one value that every refusal, the busy looks
+// (ModoGravacao, HabilitarOpcoes) and the close check read. A burn holds
+// the window from its confirmation until it is Parada again.
+enum class EtapaGravacao : uint8_t {
+    Parada,           // no burn: every command of the window is free
+    Confirmada,       // confirmed: the window turning busy
+    ConvertendoLista, // the list converting, between two files too
+    CancelandoLista,  // the same once its cancel was asked for: no file more starts
+    CriandoProjeto,   // the project built, the disc checked, their boxes: every button held off
+    Apagando,         // the disc erased before the write, a step of the build
+    IniciandoEscrita, // the write handed to the engine
+    Escrevendo,       // the engine's write, from its start to its end event
+    FimDaEscrita,     // the write over: its last boxes
+    Interrompida,     // the burn stopped before any write: its last box
+};
+
 class GravadorCDDVD {
 public:
     // `conversor`: the window's conversion engine.
@@ -52,7 +68,7 @@ public:
     bool Carregado() const { return m_carregado; }
     // A burn holds the window: from its confirmation until the window is
     // idle again, its conversion, its write and its last boxes included.
-    bool Ocupado() const;
+    bool Ocupado() const { return m_etapa != EtapaGravacao::Parada; }
 
     // ---- the window ----
     void Form_Load();
@@ -122,8 +138,12 @@ public:
     // ---- shared procedures ----
     void CarregarDispositivos();
     void CarregarVelocidadeEscritaDispositivo(bool Imagem);
-    void ModoGravacao(bool Ocupado);
-    void HabilitarOpcoes(bool Ocupado);
+    // The window's look as the burn's stage asks: busy (the lists held, the
+    // button "Cancelar") or idle, when the drive notices held meanwhile run.
+    void ModoGravacao();
+    // The options as the write's stage asks: while it writes only those the
+    // user may tick then are open, otherwise all that the target allows.
+    void HabilitarOpcoes();
     void LimparArquivosTemporarios();
     bool VerificarDisco();
     // True when nothing had to be erased or the erase succeeded.
@@ -135,9 +155,14 @@ public:
     plat::disc::DiscEngine* engine() const { return m_engine.get(); }
     plat::disc::DiscDevice* DispositivoGravacao() const { return m_dispositivo; }
     IMotorConversao* FFMPEGEx() const { return m_conversor.get(); }
-    bool Apagando() const { return m_apagando; }
-    bool Gravando() const { return m_gravando; }
-    bool CriandoProjeto() const { return m_criandoProjeto; }
+    EtapaGravacao Etapa() const { return m_etapa; }
+    bool Apagando() const { return m_etapa == EtapaGravacao::Apagando; }
+    // The write was handed to the engine and the burn has not ended.
+    bool Gravando() const { return m_etapa == EtapaGravacao::Escrevendo || m_etapa == EtapaGravacao::FimDaEscrita; }
+    // The project being built (the erase included): every button is held off.
+    bool CriandoProjeto() const { return m_etapa == EtapaGravacao::CriandoProjeto || m_etapa == EtapaGravacao::Apagando; }
+    // The list converting: the burn button asks to cancel it.
+    bool ConvertendoLista() const { return m_etapa == EtapaGravacao::ConvertendoLista || m_etapa == EtapaGravacao::CancelandoLista; }
     // The longest wait for an erase to end.
     static constexpr int64_t EraseWaitLimitMs = 4LL * 60 * 60 * 1000 + 5 * 60 * 1000;
 
@@ -171,9 +196,13 @@ private:
     // The request's disc name as it now stands, when the image tool would
     // refuse it, with its message.
     bool nomeDoDiscoRecusado();
-    // Whether the option's box is open to clicks while a write runs
-    // (`ocupado`) or once it has ended.
-    bool opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const;
+    // Whether the option's box is open to clicks at the burn's stage.
+    bool opcaoDisponivel(OpcaoGravador opcao) const;
+    // The engine's write ended (its end event): its last boxes follow.
+    void escritaTerminou();
+    // The end of a burn whose write ran: idle, the options open again, and
+    // the shut-down hand-off when it was asked for and nothing failed.
+    void terminarEscrita();
     ResultadoAutoria autorarDvd();
     void falhaGravar(const QString& status, const QString& mensagem);
     void terminarSemGravar();
@@ -215,17 +244,12 @@ private:
     bool m_desligar = false;
 
     bool m_carregado = false;
-    // The window's busy look is on (ModoGravacao): a burn holds the window.
-    bool m_modoGravacao = false;
-    bool m_apagando = false;
+    EtapaGravacao m_etapa = EtapaGravacao::Parada;
+    // How the erase ended, as its event told.
     bool m_apagouBem = false;
+    // The project was built for the list and the type as they stand.
     bool m_projetoCriado = false;
-    bool m_gravando = false;
-    // The engine's write runs: from its start to its end event.
-    bool m_escrevendo = false;
-    bool m_criandoProjeto = false;
-    bool m_convertendoLista = false;
-    bool m_cancelarLista = false;
+    // The targets are being listed: their list's Change waits.
     bool m_carregandoDispositivos = false;
     bool m_falhou = false;
     // The write closes the disc although "Finalizar o disco" was left

@@ -31,24 +31,22 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     // later request.
     const std::weak_ptr<bool> vivo = m_alive;
     const uint64_t emCurso = m_numeroPedido;
-    if ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista) {
-        const auto convertendo = [this, vivo, emCurso] {
-            return !vivo.expired() && m_numeroPedido == emCurso && ((m_conversor && m_conversor->Convertendo()) || m_convertendoLista);
-        };
+    if (ConvertendoLista()) {
+        const auto convertendo = [this, vivo, emCurso] { return !vivo.expired() && m_numeroPedido == emCurso && ConvertendoLista(); };
         if (Mensagem(QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a conversão do(s) arquivo(s)?"), caixas::Pergunta, 0, convertendo) == caixas::Sim
             && convertendo()) {
-            m_cancelarLista = true;
+            m_etapa = EtapaGravacao::CancelandoLista;
             if (m_conversor->Convertendo())
                 m_conversor->Cancelar();
         }
         return;
     }
-    if (m_escrevendo) {
+    if (m_etapa == EtapaGravacao::Escrevendo) {
         // The running job's target: the window holds its lists meanwhile.
         const bool gravador = m_pedido.destino != 0;
         const QString pergunta = gravador ? QStringLiteral("<b>Atenção</b>: Ao cancelar a gravação o disco poderá ficar inutilizável. Deseja realmente prosseguir?")
                                           : QStringLiteral("<b>Atenção</b>: Deseja realmente cancelar a gravação?");
-        const auto escrevendo = [this, vivo, emCurso] { return !vivo.expired() && m_numeroPedido == emCurso && m_escrevendo; };
+        const auto escrevendo = [this, vivo, emCurso] { return !vivo.expired() && m_numeroPedido == emCurso && m_etapa == EtapaGravacao::Escrevendo; };
         if (Mensagem(pergunta, caixas::Pergunta, 0, escrevendo) != caixas::Sim || !escrevendo())
             return;
         if (m_pedido.projeto == 6)
@@ -57,9 +55,9 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
             m_engine->DataProject().Cancel();
         return;
     }
-    // A burn that is ending (its write over, its last boxes up): the window
-    // is still its own.
-    if (m_modoGravacao) {
+    // A burn that is building its project or ending (its last boxes up):
+    // the window is still its own.
+    if (Ocupado()) {
         AvisoOcupado();
         return;
     }
@@ -95,7 +93,7 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
     // stands while the loop runs): the window is that burn's, and this
     // request's values are gone.
     if (m_numeroPedido != numero) {
-        if (m_modoGravacao)
+        if (Ocupado())
             AvisoOcupado();
         return;
     }
@@ -108,7 +106,8 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
-    ModoGravacao(true);
+    m_etapa = EtapaGravacao::Confirmada;
+    ModoGravacao();
     m_janela.setProgressoMaximo(100);
     const int32_t falhas = m_projetoCriado ? 0 : ConverterLista();
     if (alive.expired())
@@ -117,9 +116,10 @@ void GravadorCDDVD::ComandoGravar(const PedidoGravacao& pedido)
         Gravar();
         return;
     }
+    m_etapa = EtapaGravacao::Interrompida;
     relatarFalhas(falhas);
     if (!alive.expired())
-        ModoGravacao(false);
+        terminarSemGravar();
 }
 
 void GravadorCDDVD::assumirPedido(const PedidoGravacao& pedido)
@@ -218,8 +218,7 @@ int32_t GravadorCDDVD::ConverterLista()
     const QStringList origens = m_arquivos;
     const int32_t total = int32_t(origens.size());
     m_marcas = QStringList(origens.size());
-    m_convertendoLista = true;
-    m_cancelarLista = false;
+    m_etapa = EtapaGravacao::ConvertendoLista;
     int32_t falhas = 0;
     for (m_arquivoAtual = 0; m_arquivoAtual < total; ++m_arquivoAtual) {
         const int32_t row = m_arquivoAtual;
@@ -233,7 +232,7 @@ int32_t GravadorCDDVD::ConverterLista()
         if (nome.contains(QLatin1Char('.')))
             nome.truncate(nome.lastIndexOf(QLatin1Char('.')));
         bool convertido = false;
-        if (!pasta.isEmpty() && !m_cancelarLista) {
+        if (!pasta.isEmpty() && m_etapa != EtapaGravacao::CancelandoLista) {
             m_conversor->Limpar();
             m_conversor->setDiretorioFFMPEG(programa(QStringLiteral("Bin")));
             m_conversor->setArquivoConfiguracao(programa(QStringLiteral("Config/mwrapper.xml")));
@@ -249,7 +248,7 @@ int32_t GravadorCDDVD::ConverterLista()
             continue;
         }
         marcarFalha(row);
-        const bool cancelado = m_cancelarLista || m_conversor->Cancelado() || pasta.isEmpty();
+        const bool cancelado = m_etapa == EtapaGravacao::CancelandoLista || m_conversor->Cancelado() || pasta.isEmpty();
         if (!cancelado && !m_conversor->UltimaMensagemErro().isEmpty()) {
             Mensagem(QStringLiteral("<b>Atenção</b>: Erro ao converter o arquivo:<br><br>") + m_conversor->UltimaMensagemErro(), caixas::Aviso, 0);
             if (alive.expired())
@@ -262,8 +261,6 @@ int32_t GravadorCDDVD::ConverterLista()
         falhas = cancelado ? total : total - row;
         break;
     }
-    m_convertendoLista = false;
-    m_cancelarLista = false;
     return falhas;
 }
 

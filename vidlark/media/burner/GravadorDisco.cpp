@@ -186,14 +186,14 @@ bool GravadorCDDVD::ApagarDisco()
     if (m_dispositivo->Erase(true, tipoApagar) == 0)
         return falha(QStringLiteral("<b>Atenção</b>: Não foi possível apagar o disco."));
 
-    m_apagando = true;
+    m_etapa = EtapaGravacao::Apagando;
     m_apagouBem = false;
     m_janela.setProgressoMaximo(100);
     // The engine's erase events end the wait (done, failed, or the drive
     // gone); a clock bounds it all the same.
     const std::weak_ptr<bool> alive = m_alive;
     const int64_t limite = plat::ClockMilliseconds() + EraseWaitLimitMs;
-    while (m_apagando) {
+    while (Apagando()) {
         if (plat::ClockMilliseconds() >= limite) {
             DVDEngineX1_ProgressoApagar(plat::disc::EraseStage::Failed, 0);
             break;
@@ -201,7 +201,7 @@ bool GravadorCDDVD::ApagarDisco()
         plat::DoEvents();
         if (alive.expired())
             return false;
-        if (m_apagando)
+        if (Apagando())
             plat::WaitMessageTimeout(100);
     }
     // The disc stays as it was; nothing is written over it.

@@ -55,7 +55,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     };
     switch (Estagio) {
     case BurnStage::Preparing:
-        HabilitarOpcoes(true);
+        HabilitarOpcoes();
         m_janela.Status(QStringLiteral("Preparando o arquivo, por favor aguarde...")
                + (m_fechadoPelaMidia ? QStringLiteral(" O disco será finalizado: esta mídia não pode ficar aberta para outra gravação.") : QString()));
         return;
@@ -74,7 +74,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
     case BurnStage::UpdatingVolume:
         return m_janela.Status(QStringLiteral("Atualizando Volume..."));
     case BurnStage::Finished: {
-        m_escrevendo = false;
+        escritaTerminou();
         const bool imagem = m_pedido.destino == 0;
         if (m_dispositivo) {
             if (m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::Ejetar) && !imagem)
@@ -116,22 +116,22 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
             return;
         if (imagem)
             plat::showFileInFileManager(gravada);
-        HabilitarOpcoes(false);
+        terminarEscrita();
         return;
     }
     case BurnStage::Cancelled: {
-        m_escrevendo = false;
+        escritaTerminou();
         LimparArquivosTemporarios();
         const QString texto = QStringLiteral("<b>Atenção</b>: Gravação cancelada.");
         m_janela.Status(texto);
         Mensagem(texto, caixas::Aviso, EsperaMensagem);
         if (alive.expired())
             return;
-        HabilitarOpcoes(false);
+        terminarEscrita();
         return;
     }
     case BurnStage::Failed:
-        m_escrevendo = false;
+        escritaTerminou();
         m_falhou = true;
         LimparArquivosTemporarios();
         m_janela.Status(QStringLiteral("<b>Atenção</b>: Erro na gravação."));
@@ -167,14 +167,14 @@ void GravadorCDDVD::DVDEngineX1_ErroGravacao(const BurnError& Erro)
     Mensagem(QStringLiteral("<b>Atenção</b>: ") + DescricaoErroGravacao(Erro), caixas::Aviso, EsperaMensagem);
     if (alive.expired())
         return;
-    HabilitarOpcoes(false);
+    terminarEscrita();
 }
 
 void GravadorCDDVD::DVDEngineX1_ErroDispositivo(const DeviceError& Erro)
 {
     // A drive that failed during an erase ends its wait: the erase failed.
-    if (m_apagando) {
-        m_apagando = false;
+    if (Apagando()) {
+        m_etapa = EtapaGravacao::CriandoProjeto;
         m_apagouBem = false;
     }
     Mensagem(QStringLiteral("<b>Atenção</b>: Erro de dispositivo: (%1)   ").arg(Erro.Code) + Erro.Text + kCrLf + QLatin1Char('(') + Erro.DetailCode
@@ -249,7 +249,9 @@ void GravadorCDDVD::DVDEngineX1_ProgressoApagar(int32_t Estagio, int16_t Porcent
         m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
         m_janela.setProgresso(0);
         m_apagouBem = Estagio == EraseStage::Done;
-        m_apagando = false;
+        // The erase is a step of the build, which goes on.
+        if (Apagando())
+            m_etapa = EtapaGravacao::CriandoProjeto;
         return;
     default:
         return;

@@ -17,6 +17,7 @@
 #include "vidlark/core/ProgramBoxes.h"
 #include "vidlark/core/ProgramTitle.h"
 #include "vidlark/core/SettingNames.h"
+#include "vidlark/media/Caixas.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "vidlark/media/burner/BurnerProjects.h"
 
@@ -86,11 +87,6 @@ bool GravadorCDDVD::recorderSelected() const
     return m_destino > 0;
 }
 
-bool GravadorCDDVD::Ocupado() const
-{
-    return m_modoGravacao || (m_conversor && m_conversor->Convertendo()) || m_convertendoLista || m_gravando;
-}
-
 int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Espera, const std::function<bool()>& pertinente)
 {
     if (m_services.messageBox)
@@ -104,7 +100,7 @@ int32_t GravadorCDDVD::Mensagem(const QString& Texto, int32_t Botoes, int32_t Es
 
 void GravadorCDDVD::AvisoOcupado(const QString& Texto)
 {
-    constexpr int32_t espera = 10000;
+    constexpr int32_t espera = caixas::kEsperaOcupado;
     if (m_services.messageBox) {
         m_services.messageBox(Texto, caixas::Aviso, espera);
         return;
@@ -115,7 +111,7 @@ void GravadorCDDVD::AvisoOcupado(const QString& Texto)
 
 void GravadorCDDVD::AvisoOcupado()
 {
-    AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado."));
+    AvisoOcupado(caixas::kOcupado);
 }
 
 QString GravadorCDDVD::programa(const QString& relativo) const
@@ -227,7 +223,7 @@ void GravadorCDDVD::VerificarMidia(const QString& dispositivo)
     if (!m_carregado || !m_engine)
         return;
     // While a job runs the list stays as it is: the notice waits.
-    if (Ocupado() || m_criandoProjeto || m_apagando) {
+    if (Ocupado()) {
         if (!m_avisosPendentes.contains(dispositivo))
             m_avisosPendentes << dispositivo;
         return;
@@ -282,14 +278,14 @@ void GravadorCDDVD::txtProjeto_Change(int32_t tipo, const QString& preset)
 
 // ---- idle and busy ----
 
-void GravadorCDDVD::ModoGravacao(bool Ocupado)
+void GravadorCDDVD::ModoGravacao()
 {
-    m_modoGravacao = Ocupado;
+    const bool ocupado = Ocupado();
     m_janela.setTaskbar(int32_t(ENUM_TASKBAR::TASKBAR_NOPROGRESS));
     m_janela.setProgresso(0);
     m_janela.Status(QStringLiteral("..."));
-    m_janela.BotaoGravar(Ocupado);
-    if (Ocupado) {
+    m_janela.BotaoGravar(ocupado);
+    if (ocupado) {
         m_janela.setHabilitado(ControleGravador::Projeto, false);
         m_janela.setHabilitado(ControleGravador::Destino, false);
         m_janela.setHabilitado(ControleGravador::Velocidade, false);
@@ -305,10 +301,11 @@ void GravadorCDDVD::ModoGravacao(bool Ocupado)
     }
 }
 
-bool GravadorCDDVD::opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const
+bool GravadorCDDVD::opcaoDisponivel(OpcaoGravador opcao) const
 {
     // Every option has its case: one added without its own fails the build
     // (-Wswitch is an error; the test vidlark_burner_option_switch plants one).
+    const bool ocupado = Gravando();
     const bool gravador = recorderSelected();
     switch (opcao) {
     case OpcaoGravador::Apagar:
@@ -327,28 +324,30 @@ bool GravadorCDDVD::opcaoDisponivel(OpcaoGravador opcao, bool ocupado) const
     return false;
 }
 
-void GravadorCDDVD::HabilitarOpcoes(bool Ocupado)
+void GravadorCDDVD::HabilitarOpcoes()
 {
-    if (Ocupado) {
-        m_gravando = true;
-        m_janela.setHabilitado(ControleGravador::NomeDisco, false);
-        for (const OpcaoGravador opcao : TodasOpcoes)
-            m_janela.setOpcaoHabilitada(opcao, opcaoDisponivel(opcao, true));
-        m_janela.setHabilitado(ControleGravador::Destino, false);
-        m_janela.setHabilitado(ControleGravador::Velocidade, false);
-        return;
-    }
-    m_gravando = false;
-    m_escrevendo = false;
+    const bool ocupado = Gravando();
+    for (const OpcaoGravador opcao : TodasOpcoes)
+        m_janela.setOpcaoHabilitada(opcao, opcaoDisponivel(opcao));
+    m_janela.setHabilitado(ControleGravador::NomeDisco, !ocupado && !audioCd());
+    m_janela.setHabilitado(ControleGravador::Destino, !ocupado);
+    m_janela.setHabilitado(ControleGravador::Velocidade, !ocupado);
+}
+
+void GravadorCDDVD::escritaTerminou()
+{
+    if (m_etapa == EtapaGravacao::Escrevendo)
+        m_etapa = EtapaGravacao::FimDaEscrita;
+}
+
+void GravadorCDDVD::terminarEscrita()
+{
+    m_etapa = EtapaGravacao::Parada;
     const std::weak_ptr<bool> alive = m_alive;
-    ModoGravacao(false);
+    ModoGravacao();
     if (alive.expired())
         return;
-    for (const OpcaoGravador opcao : TodasOpcoes)
-        m_janela.setOpcaoHabilitada(opcao, opcaoDisponivel(opcao, false));
-    m_janela.setHabilitado(ControleGravador::NomeDisco, !audioCd());
-    m_janela.setHabilitado(ControleGravador::Destino, true);
-    m_janela.setHabilitado(ControleGravador::Velocidade, true);
+    HabilitarOpcoes();
     // After a failure the user has seen why; the computer is not shut down.
     if (m_desligar && !m_falhou)
         m_janela.setTimerDescarregar(true);
@@ -383,7 +382,7 @@ void GravadorCDDVD::Form_QueryUnload(int16_t& Cancel)
 {
     // Converting, writing, building the project or erasing: the job runs
     // inside this window's handlers and cannot be left without it.
-    if (Ocupado() || m_criandoProjeto || m_apagando) {
+    if (Ocupado()) {
         AvisoOcupado(QStringLiteral("<b>Atenção</b>: O aplicativo está ocupado. Por favor aguarde..."));
         Cancel = 1;
     }

@@ -33,7 +33,7 @@ void GravadorCDDVD::ListaAlterada(const QStringList& arquivos)
 bool GravadorCDDVD::ListaRecusada(bool precisaLinhas)
 {
     // The list must not change under a running job, the build included.
-    if (Ocupado() || m_criandoProjeto) {
+    if (Ocupado()) {
         AvisoOcupado();
         return true;
     }

@@ -32,9 +32,9 @@ void GravadorCDDVD::falhaGravar(const QString& status, const QString& mensagem)
 
 void GravadorCDDVD::terminarSemGravar()
 {
-    m_criandoProjeto = false;
     // Nothing was written: the burn failed, and no shut-down follows it.
-    ModoGravacao(false);
+    m_etapa = EtapaGravacao::Parada;
+    ModoGravacao();
 }
 
 ResultadoAutoria GravadorCDDVD::autorarDvd()
@@ -53,7 +53,7 @@ void GravadorCDDVD::Gravar()
 {
     const std::weak_ptr<bool> alive = m_alive;
     try {
-        m_criandoProjeto = true;
+        m_etapa = EtapaGravacao::CriandoProjeto;
         m_falhou = false;
         const int32_t tipo = projeto();
         const bool cd = audioCd();
@@ -167,7 +167,7 @@ void GravadorCDDVD::Gravar()
             dados.VolumeLabel = m_pedido.nomeDisco;
             o.Verify = m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::Verificar);
             o.FixedOption = 1;
-            m_criandoProjeto = false;
+            m_etapa = EtapaGravacao::IniciandoEscrita;
             m_falhasVerificacao = 0;
             m_verificacaoConcluida = false;
             if (imagem) {
@@ -186,7 +186,7 @@ void GravadorCDDVD::Gravar()
             o.WriteToImage = m_pedido.destino == 0;
             o.BufferProtection = m_pedido.opcoes.marcadaNaoCinza(OpcaoGravador::ProtecaoBuffer);
             o.WriteMode = m_pedido.opcoes.marcadaOuCinza(OpcaoGravador::DiscoDeUmaVez) ? plat::disc::WriteMode::DiscAtOnceAudio : plat::disc::WriteMode::TrackAtOnce;
-            m_criandoProjeto = false;
+            m_etapa = EtapaGravacao::IniciandoEscrita;
             resultado = m_dispositivo ? audio.Burn(*m_dispositivo) : 0;
         }
         if (resultado != -1) {
@@ -195,17 +195,17 @@ void GravadorCDDVD::Gravar()
         }
         // Busy from here: the engine's first report follows on the next pass
         // of the loop, and nothing may close the window or shut down before it.
-        m_gravando = true;
-        m_escrevendo = true;
+        m_etapa = EtapaGravacao::Escrevendo;
         m_janela.setProgressoMaximo(100);
     } catch (const std::exception& e) {
         if (alive.expired())
             return;
-        m_criandoProjeto = false;
+        if (!Gravando())
+            m_etapa = EtapaGravacao::Interrompida;
         TratarErro(m_janela.Nome(), QStringLiteral("Gravar()"), e);
         // Nothing went to the engine: the window is idle again.
-        if (!alive.expired() && !m_gravando)
-            ModoGravacao(false);
+        if (!alive.expired() && m_etapa == EtapaGravacao::Interrompida)
+            terminarSemGravar();
     }
 }
 
