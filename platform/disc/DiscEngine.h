@@ -105,7 +105,10 @@ public:
     // `replacing`: the file the user agreed to replace, as it was when they
     // agreed. Any other file at that name (one that came or changed
     // meanwhile) stays, and the image takes the next free name beside it
-    // ("disco(1).iso"), which ImagePath tells.
+    // ("disco(1).iso"), which ImagePath tells. With Verify, an image in which
+    // a file did not read back as its source is put nowhere: it is removed,
+    // whatever is at `path` stays as it was, and the write ends finished
+    // with ImagePath empty (VerifyFile and VerifyDone tell the difference).
     virtual int32_t WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing) = 0;
     int32_t WriteImage(const QString& path) { return WriteImage(path, std::nullopt); }
     // Where the last image write put its image; empty until one was put

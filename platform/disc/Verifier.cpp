@@ -264,14 +264,10 @@ Verifier::~Verifier()
 
 void Verifier::start()
 {
-    // An ISO 9660 tree is read with libisofs, which must be started while it reads.
-    if (m_tree == VerifiedTree::Iso9660) {
+    // An ISO 9660 tree is read with libisofs, which must be started while it
+    // reads; without it no file is read back, and each says so.
+    if (m_tree == VerifiedTree::Iso9660)
         m_libraryHeld = BurnLibrary::acquire();
-        if (!m_libraryHeld) {
-            m_finished = true;
-            return;
-        }
-    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -290,8 +286,10 @@ void Verifier::run()
 {
     if (m_tree == VerifiedTree::Udf)
         runUdf();
-    else
+    else if (m_libraryHeld)
         runIso9660();
+    else
+        compareEach(unreadableImage);
     m_finished = true;
 }
 

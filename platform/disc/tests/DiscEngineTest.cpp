@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -462,38 +461,6 @@ QString hiddenImageIn(const QString& folder)
     return hidden.size() == 1 ? folder + QLatin1Char('/') + hidden.first() : QString();
 }
 
-// A stand-in for genisoimage: measures as the real one does, and writes its
-// image the way `mode` says it goes wrong, exiting 0 all the same; or
-// ("held") writes it whole, tells so by the file "whole" in `folder`, and
-// waits to be ended.
-QString fakeUdfProgram(const QString& folder, const QString& mode)
-{
-    const QString real = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
-    const QString elsewhere = folder + QStringLiteral("/elsewhere.iso");
-    const QString whole = folder + QStringLiteral("/whole");
-    const QString script = QStringLiteral(R"(#!/bin/sh
-n=$#; out=; prev=
-for a do
-  if [ "x$prev" = "x-o" ]; then out=$a; a='%2'; fi
-  prev=$a
-  set -- "$@" "$a"
-done
-shift $n
-[ -z "$out" ] && exec '%1' "$@"
-case '%3' in
-nothing) exit 0 ;;
-elsewhere) exec '%1' "$@" ;;
-short) '%1' "$@" && head -c 100000 '%2' > "$out" ;;
-link) '%1' "$@" && rm -f "$out" && ln -s '%2' "$out" ;;
-held) '%1' "$@" && : > '%4' && exec sleep 600 ;;
-esac
-)").arg(real, elsewhere, mode, whole);
-    const QString program = folder + QStringLiteral("/genisoimage");
-    writeFile(program, script.toUtf8());
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return program;
-}
-
 // An image is put at the user's name only once it is the very file made for
 // it, whole: an image program that wrote nothing, wrote its image beside the
 // file it was handed, wrote part of it, or left a link in its place, and a
@@ -605,6 +572,60 @@ TEST_F(DiscEngineTest, ACancelBeforeTheImageIsPlacedLeavesThePlaceAsItWas)
                 if (agreed) {
                     EXPECT_EQ(readFile(image), mine);
                 }
+            }
+        }
+    }
+}
+
+// An image in which a file does not read back as its source (a byte of the
+// source changed once the image was whole, before it was read back), made
+// by the library or by genisoimage, is put nowhere: the write ends with its
+// verification telling the difference, the file the user agreed to replace
+// stays byte for byte (or the name stays free), and nothing of the image
+// is left.
+TEST_F(DiscEngineTest, AnImageThatFailsItsVerificationIsPutNowhere)
+{
+    const QByteArray mine("o arquivo do usuário");
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const bool agreed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (agreed ? ", agreed file" : ", no file"));
+            const QString folder = m_dir.filePath(QStringLiteral("nao-confere-%1-%2").arg(kind).arg(agreed));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString image = folder + QStringLiteral("/disco.iso");
+            if (agreed)
+                writeFile(image, mine);
+            const std::optional<plat::FileMark> mark = agreed ? plat::markOf(QFile::encodeName(image)) : std::nullopt;
+            const QString source = writeFile(folder + QStringLiteral("-fonte.bin"), QByteArray(300000, 'a'));
+            // genisoimage changes the byte itself once its image is whole.
+            const QString bin = folder + QStringLiteral("-bin");
+            QDir().mkpath(bin);
+            fakeUdfProgram(bin, QStringLiteral("changed"));
+            testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+            auto engine = engineWithOneFile(source, kind);
+            ASSERT_TRUE(engine);
+            EventLog log(*engine);
+            DataDiscProject& project = engine->DataProject();
+            project.Options.Verify = true;
+            // The library's image: the byte changes here once the image is
+            // whole (its writer goes on by itself meanwhile).
+            engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                if (kind != FileSystemKind::IsoJolietRockRidge || stage != BurnStage::Preparing)
+                    return;
+                EXPECT_TRUE(testing_support::pollUntil([&] { return QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes()); },
+                                                       testing_support::kLongWaitMs, 5));
+                writeFile(source, QByteArray(100, 'a') + 'b' + QByteArray(299899, 'a'));
+            });
+            ASSERT_EQ(project.WriteImage(image, mark), -1);
+            ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+
+            EXPECT_TRUE(log.events.contains(QStringLiteral("verify %1 1/1 /fonte.bin").arg(VerifyResult::ContentDiffers))) << log.events.join(u'\n').toStdString();
+            EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 0 1"))) << log.events.join(u'\n').toStdString();
+            EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.events.join(u'\n').toStdString();
+            EXPECT_EQ(project.ImagePath(), QString());
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      agreed ? QStringList{QStringLiteral("disco.iso")} : QStringList());
+            if (agreed) {
+                EXPECT_EQ(readFile(image), mine);
             }
         }
     }

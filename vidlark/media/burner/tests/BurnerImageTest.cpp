@@ -505,6 +505,48 @@ TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
 }
 
 
+// A DVD image in which a VOB did not read back as written (a byte of it
+// changed once the image was whole) is put nowhere: the file the user
+// agreed to replace stays byte for byte, or the name stays free, and the
+// box says that the verification failed and what became of the image.
+TEST_F(BurnerImageTest, ADvdImageThatFailsItsVerificationReplacesNothing)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp4, {"um.mp4"});
+    ASSERT_FALSE(clips.contains(QString()));
+    const QString bin = folder() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    disc_test::fakeUdfProgram(bin, QStringLiteral("changed"));
+    testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    openRealWith(3, clips); // [DVD] PAL WIDESCREEN 16:9
+    const QByteArray mine("o arquivo do usuário");
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "agreed file" : "no file");
+        const QString at = folder() + (agreed ? QStringLiteral("/com-arquivo") : QStringLiteral("/sem-arquivo"));
+        QDir().mkpath(at);
+        const QString image = at + QStringLiteral("/dvd.iso");
+        if (agreed)
+            disc_test::writeFile(image, mine);
+        boxes.shown.clear();
+        ended = false;
+        ASSERT_TRUE(burnImage(image)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(boxes.saw(QStringLiteral("já existe. Deseja substituí-lo?")), agreed);
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: Arquivo de origem e de destino não correspondem: \r\n/VIDEO_TS/VTS_01_1.VOB (disco)")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        const QString failed = QStringLiteral("<b>Atenção</b>: arquivo de imagem (*.ISO) gravado, mas a verificação falhou em <b>1</b> arquivos.<br><br>");
+        EXPECT_TRUE(boxes.saw(agreed ? failed + QStringLiteral("A imagem foi apagada, e o arquivo <b>") + image + QStringLiteral("</b> ficou como estava.")
+                                     : failed + QStringLiteral("A imagem foi apagada: nada foi gravado em <b>") + image + QStringLiteral("</b>.")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(boxes.saw(QStringLiteral("com sucesso")));
+        EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  agreed ? QStringList{QStringLiteral("dvd.iso")} : QStringList());
+        if (agreed) {
+            EXPECT_EQ(readFile(image), mine);
+        }
+        EXPECT_TRUE(idleLook());
+    }
+}
+
 // A run killed outright (kill -9) while it writes an image, and while a DVD
 // job writes its image: the hidden image beside the user's file, the
 // project's work folder and the image's staged tree stay behind, and the
