@@ -90,8 +90,10 @@ public:
     virtual DiscFolder& RootFolder() = 0;
     // The volume label (written as volumeLabel makes it).
     QString VolumeLabel;
-    // Why the image tool would refuse `label` for a DVD-video image
-    // (`dvdVideo`) or another data image; empty when it takes it.
+    // Why a DVD-video image (`dvdVideo`) or another data image would not
+    // carry `label` (trimmed) as it is, as plain text: a character or a
+    // length its volume names cannot hold (volumeLabelRefusal), or a name
+    // the image tool would write otherwise or refuses; empty when it would.
     virtual QString LabelRefusal(const QString& label, bool dvdVideo) = 0;
     DataWriteOptions Options;
 

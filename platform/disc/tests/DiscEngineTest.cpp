@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -627,6 +628,129 @@ TEST_F(DiscEngineTest, AnImageThatFailsItsVerificationIsPutNowhere)
             if (agreed) {
                 EXPECT_EQ(readFile(image), mine);
             }
+        }
+    }
+}
+
+// The volume names an image carries: its ISO 9660 name (the bytes it
+// holds), its Joliet name and, when `udf`, its UDF name; empty where it
+// has none.
+struct VolumeNames {
+    QString iso9660;
+    QString joliet;
+    QString udf;
+};
+
+VolumeNames volumeNamesOf(const QString& image, bool udf)
+{
+    const QByteArray bytes = readFile(image);
+    const auto unpadded = [](QString name) {
+        while (name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        return name;
+    };
+    VolumeNames names;
+    // The volume descriptors, from block 16 to their terminator.
+    for (qsizetype at = 16 * 2048; at + 2048 <= bytes.size() && bytes.mid(at + 1, 5) == "CD001" && uchar(bytes[at]) != 255; at += 2048) {
+        const QByteArray id = bytes.mid(at + 40, 32);
+        if (bytes[at] == 1)
+            names.iso9660 = unpadded(QString::fromUtf8(id));
+        if (bytes[at] == 2) {
+            QString joliet;
+            for (int i = 0; i < 32; i += 2)
+                joliet += QChar(char16_t((uchar(id[i]) << 8) | uchar(id[i + 1])));
+            names.joliet = unpadded(joliet);
+        }
+    }
+    udfread* reader = udf ? udfread_init() : nullptr;
+    if (reader && udfread_open(reader, QFile::encodeName(image).constData()) >= 0)
+        names.udf = QString::fromUtf8(udfread_get_volume_id(reader));
+    if (reader)
+        udfread_close(reader);
+    return names;
+}
+
+// A disc name the disc's volume names cannot hold as it is (a character
+// beyond U+FFFF or none at all, a control character, more bytes or
+// characters than the name holds), or one genisoimage would write
+// otherwise, is refused with its cause named: those beyond the names' rules
+// before anything runs. A name taken comes out as it is in the ISO 9660
+// name and in the UDF name of an image made by genisoimage, or in the
+// Joliet name of one made by the library (whose ISO 9660 name keeps only
+// the characters ISO 9660 allows, as its rules say).
+TEST_F(DiscEngineTest, ADiscNameIsTakenOnlyAsEveryVolumeNameHoldsIt)
+{
+    const QString party = QStringLiteral("Festa ") + QString::fromUtf8("\xF0\x9F\x8E\x89");
+    const QString boom = QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x92\xA5") + QStringLiteral("b");
+    const QString twelve = QString::fromUtf8("日本語の円盤名前テスト用");
+    const QString ten = QString::fromUtf8("日本語の円盤名前テス");
+    const QString euro = QString::fromUtf8("Festa de Natal €");
+    const QString latin = QString::fromUtf8("ÇÃÕÉÍÓÚÀÂÊÔçãõéí");
+    const struct {
+        QString label;
+        bool udf;
+        const char* cause; // a part of the refusal; null: taken
+        bool asksTheTool;
+    } cases[] = {
+        {party, true, "O caractere 🎉 (U+1F389) não cabe no nome de um disco", false},
+        {party, false, "O caractere 🎉 (U+1F389) não cabe no nome de um disco", false},
+        {boom, true, "(U+1F4A5)", false},
+        {QStringLiteral("x") + QChar(0xD83C), false, "caractere inválido (U+D83C)", false},
+        {QStringLiteral("abc\tdef"), true, "caracteres de controle, como o U+0009", false},
+        {QStringLiteral("ab") + QChar(0x85) + QStringLiteral("c"), false, "caracteres de controle, como o U+0085", false},
+        {twelve, true, "tem 36 bytes", false},
+        {twelve, false, "tem 36 bytes", false},
+        {euro, true, "tem 16 caracteres, e o nome UDF de um disco guarda no máximo 15 quando um deles passa de U+00FF", false},
+        {QString(31, QLatin1Char('A')), true, "tem 31 caracteres, e o nome UDF de um disco guarda no máximo 30", false},
+        {QString(17, QLatin1Char('A')), false, "tem 17 caracteres, e o nome Joliet de um disco guarda no máximo 16", false},
+        {QStringLiteral("a*b:c"), true, "O programa genisoimage gravaria o nome do disco como \"a_b_c\"", true},
+        {QStringLiteral("a*b:c"), false, nullptr, false},
+        {euro, false, nullptr, false},
+        {QString(17, QLatin1Char('A')), true, nullptr, true},
+        {QStringLiteral("  MEU_DISCO "), true, nullptr, true},
+        {QStringLiteral("  MEU_DISCO "), false, nullptr, false},
+        {latin, true, nullptr, true},
+        {latin, false, nullptr, false},
+        {ten, true, nullptr, true},
+        {ten, false, nullptr, false},
+    };
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("fonte.bin")), someBytes(5000, 12));
+    // genisoimage as itself, telling of each run.
+    const QString bin = m_dir.filePath(QStringLiteral("bin-nomes"));
+    const QString runs = bin + QStringLiteral("/runs");
+    QDir().mkpath(bin);
+    const QString program = writeFile(bin + QStringLiteral("/genisoimage"),
+                                      QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n")
+                                          .arg(runs, QStandardPaths::findExecutable(QStringLiteral("genisoimage")))
+                                          .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label.toStdString() + (c.udf ? " (UDF)" : " (Joliet)"));
+        QFile::remove(runs);
+        auto engine = engineWithOneFile(source, c.udf ? FileSystemKind::IsoUdf : FileSystemKind::IsoJolietRockRidge);
+        ASSERT_TRUE(engine);
+        DataDiscProject& project = engine->DataProject();
+        const QString refusal = project.LabelRefusal(c.label, c.udf);
+        EXPECT_EQ(QFileInfo::exists(runs), c.asksTheTool);
+        if (c.cause) {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.cause))) << refusal.toStdString();
+            continue;
+        }
+        ASSERT_EQ(refusal, QString());
+        EventLog log(*engine);
+        project.VolumeLabel = c.label;
+        const QString image = m_dir.filePath(QStringLiteral("nome.iso"));
+        QFile::remove(image);
+        ASSERT_EQ(project.WriteImage(image), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+        const VolumeNames names = volumeNamesOf(image, c.udf);
+        if (c.udf) {
+            EXPECT_EQ(names.iso9660, c.label.trimmed());
+            EXPECT_EQ(names.udf, c.label.trimmed());
+        } else {
+            EXPECT_EQ(names.joliet, c.label.trimmed());
         }
     }
 }

@@ -155,12 +155,12 @@ TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
 // The window as it opens ("Finalizar o disco" unticked) writing to a
 // pseudo-drive, a medium that cannot stay open: the disc is closed, the user
 // is told so, and the drive file holds a disc an independent tool reads. A
-// disc name of eleven three-byte characters fills the box but not the
-// label: it is cut to the 32 bytes the label holds. Clips without sound (a
-// screen recording) make a DVD title with a sound track all the same.
+// disc name of ten three-byte characters, 30 of the 32 bytes the label
+// holds, is written whole. Clips without sound (a screen recording) make a
+// DVD title with a sound track all the same.
 TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
 {
-    const QString euros = QString(11, QChar(0x20AC));
+    const QString euros = QString(10, QChar(0x20AC));
     const struct {
         int project;
         const char* name;
@@ -194,7 +194,7 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
             EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
             EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 02"))) << titles.toStdString();
             EXPECT_TRUE(titles.contains(QStringLiteral("Audio streams: 01"))) << titles.toStdString();
-            EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros.left(10) + QLatin1Char('\n')));
+            EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros + QLatin1Char('\n')));
         } else {
             const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
             EXPECT_TRUE(listing.contains(QStringLiteral("'/vcd-a.mpg'")) && listing.contains(QStringLiteral("'/vcd-b.mpg'"))) << listing.toStdString();
@@ -543,6 +543,33 @@ TEST_F(BurnerImageTest, ADvdImageThatFailsItsVerificationReplacesNothing)
         if (agreed) {
             EXPECT_EQ(readFile(image), mine);
         }
+        EXPECT_TRUE(idleLook());
+    }
+}
+
+// A disc name that no disc holds as it is is refused with its cause before
+// anything is converted or written, for a DVD and for a data disc.
+TEST_F(BurnerImageTest, ADiscNameNoDiscHoldsIsRefusedBeforeTheWork)
+{
+    const QString party = QStringLiteral("Festa ") + QString::fromUtf8("\xF0\x9F\x8E\x89");
+    for (const int32_t project : {3, 7}) {
+        SCOPED_TRACE(project);
+        form.reset();
+        freshStandIns();
+        boxes.shown.clear();
+        openReal(false);
+        projects().setListIndex(project);
+        drop({source(project == 3 ? QStringLiteral("a.mp4") : QStringLiteral("faixa.mp3"))});
+        text(0).setText(party);
+        const QString image = folder() + QStringLiteral("/festa-%1.iso").arg(project);
+        EXPECT_FALSE(burnImage(image));
+        ASSERT_TRUE(settle());
+
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O nome do disco <b>") + party + QStringLiteral("</b> não pode ser usado.<br><br>O caractere ") + party.right(2)
+                              + QStringLiteral(" (U+1F389) não cabe no nome de um disco")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(converter->runs, 0);
+        EXPECT_FALSE(QFileInfo::exists(image));
         EXPECT_TRUE(idleLook());
     }
 }
