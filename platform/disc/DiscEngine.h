@@ -90,8 +90,10 @@ public:
     virtual DiscFolder& RootFolder() = 0;
     // The volume label (written as volumeLabel makes it).
     QString VolumeLabel;
-    // Why the image tool would refuse `label` for a DVD-video image
-    // (`dvdVideo`) or another data image; empty when it takes it.
+    // Why a DVD-video image (`dvdVideo`) or another data image would not
+    // carry `label` (trimmed) as it is, as plain text: a character or a
+    // length its volume names cannot hold (volumeLabelRefusal), or a name
+    // the image tool would write otherwise or refuses; empty when it would.
     virtual QString LabelRefusal(const QString& label, bool dvdVideo) = 0;
     DataWriteOptions Options;
 
@@ -105,7 +107,10 @@ public:
     // `replacing`: the file the user agreed to replace, as it was when they
     // agreed. Any other file at that name (one that came or changed
     // meanwhile) stays, and the image takes the next free name beside it
-    // ("disco(1).iso"), which ImagePath tells.
+    // ("disco(1).iso"), which ImagePath tells. With Verify, an image in which
+    // a file did not read back as its source is put nowhere: it is removed,
+    // whatever is at `path` stays as it was, and the write ends finished
+    // with ImagePath empty (VerifyFile and VerifyDone tell the difference).
     virtual int32_t WriteImage(const QString& path, const std::optional<plat::FileMark>& replacing) = 0;
     int32_t WriteImage(const QString& path) { return WriteImage(path, std::nullopt); }
     // Where the last image write put its image; empty until one was put

@@ -155,13 +155,19 @@ void IsoDataProject::Cancel()
 
 QString IsoDataProject::LabelRefusal(const QString& label, bool dvdVideo)
 {
-    // libisofs takes any label once it is cut; genisoimage is asked itself,
-    // on an empty tree (a missing program is the build's failure, not the
-    // label's).
-    if (!dvdVideo || udfImageProgram().isEmpty())
-        return {};
-    const Result<int64_t> measured = measureUdfImage(ProjectTree{}, label, false);
-    return measured ? QString() : measured.error().description;
+    // What the disc's names cannot hold is refused by their rules, before
+    // anything runs; libisofs writes the rest as it is. What genisoimage
+    // writes in the UDF name is then read back from an image of an empty
+    // tree (a missing program is the build's failure, not the label's).
+    const QString refusal = volumeLabelRefusal(label, dvdVideo);
+    if (!refusal.isEmpty() || !dvdVideo || udfImageProgram().isEmpty())
+        return refusal;
+    const Result<QString> written = udfVolumeNameOf(label);
+    if (!written)
+        return written.error().description;
+    if (written.value() != volumeLabel(label))
+        return QStringLiteral("O programa genisoimage gravaria o nome do disco como \"%1\".").arg(written.value());
+    return {};
 }
 
 // ---- audio project ----

@@ -44,6 +44,12 @@ private:
 // cut to its first 32 bytes of UTF-8 (the image tools' limit) between two
 // characters.
 QString volumeLabel(const QString& label);
+// Why a disc would not carry `label` (trimmed) as it is, as plain text;
+// empty when it would. Its ISO 9660 name holds 32 bytes of UTF-8; the name
+// readers show holds only characters up to U+FFFF, and no control
+// characters: Joliet's (a data image) 16 of them, UDF's (`udf`: an image
+// made by genisoimage) 30, or 15 when one is beyond U+00FF.
+QString volumeLabelRefusal(const QString& label, bool udf);
 
 struct DeviceError {
     int32_t Code = 0;

@@ -59,6 +59,9 @@ public:
     // where it goes (an image file at its name; a disc is there already).
     // False with `error` set when it could not be, nothing then put anywhere.
     virtual bool place(BurnError&) { return true; }
+    // After a write that did not read back as its files: an image file is
+    // removed, never put at its name; a disc stays as written.
+    virtual void drop() {}
 };
 
 // Where an image file goes (OutputFile.h): the user's path, the file there

@@ -93,6 +93,8 @@ public:
         return true;
     }
 
+    void drop() override { m_output.discard(); }
+
 protected:
     OutputFile m_output;
     // The bytes the image holds when whole.

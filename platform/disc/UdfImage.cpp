@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include "platform/disc/DiscTypes.h"
+#include "platform/disc/Verifier.h"
 #include "platform/shell/ChildProcess.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/RunFolder.h"
@@ -56,7 +57,10 @@ void removeUdfStage(const QString& stage)
     std::filesystem::remove_all(std::filesystem::path(stage.toStdString()), ignored);
 }
 
-QStringList udfImageArguments(const QString& stage, const QString& label, bool dvdVideo, const QString& output)
+namespace {
+
+// The arguments of every run but its output and its stage.
+QStringList imageArguments(const QString& label, bool dvdVideo)
 {
     // The staged names are UTF-8 (stageUdfTree makes them so), whatever
     // the locale: read in its charset they became other names.
@@ -64,6 +68,34 @@ QStringList udfImageArguments(const QString& stage, const QString& label, bool d
     if (dvdVideo)
         args << QStringLiteral("-dvd-video");
     args << QStringLiteral("-V") << volumeLabel(label);
+    return args;
+}
+
+// Runs genisoimage on `tree` with these arguments before the stage, while
+// the message loop runs; a minute at most.
+Result<ChildProcessResult> runOnStage(const ProjectTree& tree, const QStringList& arguments)
+{
+    const QString program = udfImageProgram();
+    if (program.isEmpty())
+        return Error(ErrorNumber::FileNotFound, QStringLiteral("O programa genisoimage não foi encontrado."));
+    const Result<QString> stage = stageUdfTree(tree);
+    if (!stage)
+        return stage.error();
+    ChildProcessOptions options;
+    options.program = program;
+    options.arguments = arguments;
+    options.arguments << stage.value();
+    options.timeLimitMs = kMeasureLimitMs;
+    const Result<ChildProcessResult> run = runChildProcess(options);
+    removeUdfStage(stage.value());
+    return run;
+}
+
+} // namespace
+
+QStringList udfImageArguments(const QString& stage, const QString& label, bool dvdVideo, const QString& output)
+{
+    QStringList args = imageArguments(label, dvdVideo);
     if (output.isEmpty())
         args << QStringLiteral("-print-size");
     else
@@ -79,18 +111,7 @@ QString udfImageProgram()
 
 Result<int64_t> measureUdfImage(const ProjectTree& tree, const QString& label, bool dvdVideo)
 {
-    const QString program = udfImageProgram();
-    if (program.isEmpty())
-        return Error(ErrorNumber::FileNotFound, QStringLiteral("O programa genisoimage não foi encontrado."));
-    const Result<QString> stage = stageUdfTree(tree);
-    if (!stage)
-        return stage.error();
-    ChildProcessOptions options;
-    options.program = program;
-    options.arguments = udfImageArguments(stage.value(), label, dvdVideo, QString());
-    options.timeLimitMs = kMeasureLimitMs;
-    const Result<ChildProcessResult> run = runChildProcess(options);
-    removeUdfStage(stage.value());
+    const Result<ChildProcessResult> run = runOnStage(tree, imageArguments(label, dvdVideo) << QStringLiteral("-print-size"));
     if (!run)
         return run.error();
     bool ok = false;
@@ -98,6 +119,21 @@ Result<int64_t> measureUdfImage(const ProjectTree& tree, const QString& label, b
     if (run.value().exitKind != ExitKind::Exited || run.value().exitCode != 0 || !ok || blocks <= 0)
         return Error(ErrorNumber::InvalidCall, QStringLiteral("O programa genisoimage não mediu a imagem: %1").arg(QString::fromLocal8Bit(run.value().standardError).trimmed()));
     return blocks;
+}
+
+Result<QString> udfVolumeNameOf(const QString& label)
+{
+    // Without an output the image comes on the standard output.
+    const Result<ChildProcessResult> run = runOnStage(ProjectTree{}, imageArguments(label, false));
+    if (!run)
+        return run.error();
+    if (run.value().exitKind != ExitKind::Exited || run.value().exitCode != 0 || run.value().collectError)
+        return Error(ErrorNumber::InvalidCall, QStringLiteral("O programa genisoimage não fez a imagem: %1").arg(QString::fromLocal8Bit(run.value().standardError).trimmed()));
+    const std::unique_ptr<BlockReader> image = memoryBlockReader(run.value().standardOutput);
+    const std::optional<QString> name = udfVolumeName(*image);
+    if (!name)
+        return Error(ErrorNumber::InvalidCall, QStringLiteral("O programa genisoimage fez uma imagem sem nome UDF."));
+    return *name;
 }
 
 } // namespace plat::disc

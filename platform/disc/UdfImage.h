@@ -28,5 +28,9 @@ QString udfImageProgram();
 // Runs genisoimage for the size of the image of `tree` in blocks of 2048
 // bytes, while the message loop runs; a minute at most.
 Result<int64_t> measureUdfImage(const ProjectTree& tree, const QString& label, bool dvdVideo);
+// The UDF volume name genisoimage writes for `label`, as a reader of UDF
+// takes it back from an image of an empty tree made in memory; while the
+// message loop runs, a minute at most.
+Result<QString> udfVolumeNameOf(const QString& label);
 
 } // namespace plat::disc

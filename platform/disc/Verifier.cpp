@@ -170,6 +170,32 @@ std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive)
 
 namespace {
 
+class MemoryBlockReader : public BlockReader {
+public:
+    explicit MemoryBlockReader(QByteArray image) : m_image(std::move(image)) {}
+    bool read(uint32_t lba, uint32_t count, uint8_t* buffer) override
+    {
+        const qint64 at = qint64(lba) * DataBlockBytes;
+        const qint64 size = qint64(count) * DataBlockBytes;
+        if (at + size > m_image.size())
+            return false;
+        std::memcpy(buffer, m_image.constData() + at, size_t(size));
+        return true;
+    }
+
+private:
+    QByteArray m_image;
+};
+
+} // namespace
+
+std::unique_ptr<BlockReader> memoryBlockReader(QByteArray image)
+{
+    return std::make_unique<MemoryBlockReader>(std::move(image));
+}
+
+namespace {
+
 // A file read back whose size on the disc is its source's, compared with
 // it: `read` hands its next bytes (0 at its end, a negative count on a read
 // error).
@@ -228,6 +254,22 @@ int32_t compareWithUdfSource(udfread* image, const ProjectFile& file, const std:
 
 } // namespace
 
+std::optional<QString> udfVolumeName(BlockReader& reader)
+{
+    UdfInput input;
+    input.input.read = udfRead;
+    input.reader = &reader;
+    udfread* image = udfread_init();
+    std::optional<QString> name;
+    if (image && udfread_open_input(image, &input.input) >= 0) {
+        if (const char* id = udfread_get_volume_id(image))
+            name = QString::fromUtf8(id);
+    }
+    if (image)
+        udfread_close(image);
+    return name;
+}
+
 int32_t compareWithSource(void* isoImage, const ProjectFile& file, const std::atomic<bool>& cancel)
 {
     QFile source(file.sourcePath);
@@ -264,14 +306,10 @@ Verifier::~Verifier()
 
 void Verifier::start()
 {
-    // An ISO 9660 tree is read with libisofs, which must be started while it reads.
-    if (m_tree == VerifiedTree::Iso9660) {
+    // An ISO 9660 tree is read with libisofs, which must be started while it
+    // reads; without it no file is read back, and each says so.
+    if (m_tree == VerifiedTree::Iso9660)
         m_libraryHeld = BurnLibrary::acquire();
-        if (!m_libraryHeld) {
-            m_finished = true;
-            return;
-        }
-    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -290,8 +328,10 @@ void Verifier::run()
 {
     if (m_tree == VerifiedTree::Udf)
         runUdf();
-    else
+    else if (m_libraryHeld)
         runIso9660();
+    else
+        compareEach(unreadableImage);
     m_finished = true;
 }
 

@@ -11,8 +11,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <QByteArray>
 
 #include "platform/disc/DiscTypes.h"
 #include "platform/disc/ProjectTree.h"
@@ -36,6 +39,12 @@ std::unique_ptr<BlockReader> fileBlockReader(const QString& path);
 std::unique_ptr<BlockReader> fileBlockReader(int fd);
 // A grabbed drive (the caller keeps it grabbed while the reader lives).
 std::unique_ptr<BlockReader> driveBlockReader(burn_drive* drive);
+// An image held in memory.
+std::unique_ptr<BlockReader> memoryBlockReader(QByteArray image);
+
+// The volume name of an image's UDF tree as its readers take it; none when
+// the image has no UDF tree that can be read.
+std::optional<QString> udfVolumeName(BlockReader& reader);
 
 // Which of an image's trees the files are looked up in.
 enum class VerifiedTree { Iso9660, Udf };

@@ -2,7 +2,9 @@
 // when it was asked for, then the image put in place, then the end
 // (finished, cancelled or failed). Nothing is put in place before the
 // verification has ended and its events were heard, so a cancel asked at
-// any moment until then leaves the place as it was.
+// any moment until then leaves the place as it was; an image that did not
+// read back as its files is never put in place (its verification's events
+// tell why), so what the user had at its name stays.
 
 #include "platform/disc/EngineJobs.h"
 #include "platform/disc/Verifier.h"
@@ -129,6 +131,11 @@ private:
     {
         if (m_cancelRequested) {
             events.push_back(progress(m_percent, m_track, BurnStage::Cancelled));
+            return true;
+        }
+        if (m_verifier && m_matched != m_verifier->count()) {
+            m_writer->drop();
+            events.push_back(progress(100, m_track, BurnStage::Finished));
             return true;
         }
         BurnError error;

@@ -462,38 +462,6 @@ QString hiddenImageIn(const QString& folder)
     return hidden.size() == 1 ? folder + QLatin1Char('/') + hidden.first() : QString();
 }
 
-// A stand-in for genisoimage: measures as the real one does, and writes its
-// image the way `mode` says it goes wrong, exiting 0 all the same; or
-// ("held") writes it whole, tells so by the file "whole" in `folder`, and
-// waits to be ended.
-QString fakeUdfProgram(const QString& folder, const QString& mode)
-{
-    const QString real = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
-    const QString elsewhere = folder + QStringLiteral("/elsewhere.iso");
-    const QString whole = folder + QStringLiteral("/whole");
-    const QString script = QStringLiteral(R"(#!/bin/sh
-n=$#; out=; prev=
-for a do
-  if [ "x$prev" = "x-o" ]; then out=$a; a='%2'; fi
-  prev=$a
-  set -- "$@" "$a"
-done
-shift $n
-[ -z "$out" ] && exec '%1' "$@"
-case '%3' in
-nothing) exit 0 ;;
-elsewhere) exec '%1' "$@" ;;
-short) '%1' "$@" && head -c 100000 '%2' > "$out" ;;
-link) '%1' "$@" && rm -f "$out" && ln -s '%2' "$out" ;;
-held) '%1' "$@" && : > '%4' && exec sleep 600 ;;
-esac
-)").arg(real, elsewhere, mode, whole);
-    const QString program = folder + QStringLiteral("/genisoimage");
-    writeFile(program, script.toUtf8());
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return program;
-}
-
 // An image is put at the user's name only once it is the very file made for
 // it, whole: an image program that wrote nothing, wrote its image beside the
 // file it was handed, wrote part of it, or left a link in its place, and a
@@ -606,6 +574,183 @@ TEST_F(DiscEngineTest, ACancelBeforeTheImageIsPlacedLeavesThePlaceAsItWas)
                     EXPECT_EQ(readFile(image), mine);
                 }
             }
+        }
+    }
+}
+
+// An image in which a file does not read back as its source (a byte of the
+// source changed once the image was whole, before it was read back), made
+// by the library or by genisoimage, is put nowhere: the write ends with its
+// verification telling the difference, the file the user agreed to replace
+// stays byte for byte (or the name stays free), and nothing of the image
+// is left.
+TEST_F(DiscEngineTest, AnImageThatFailsItsVerificationIsPutNowhere)
+{
+    const QByteArray mine("o arquivo do usuário");
+    for (const int32_t kind : {FileSystemKind::IsoJolietRockRidge, FileSystemKind::IsoUdf}) {
+        for (const bool agreed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (agreed ? ", agreed file" : ", no file"));
+            const QString folder = m_dir.filePath(QStringLiteral("nao-confere-%1-%2").arg(kind).arg(agreed));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString image = folder + QStringLiteral("/disco.iso");
+            if (agreed)
+                writeFile(image, mine);
+            const std::optional<plat::FileMark> mark = agreed ? plat::markOf(QFile::encodeName(image)) : std::nullopt;
+            const QString source = writeFile(folder + QStringLiteral("-fonte.bin"), QByteArray(300000, 'a'));
+            // genisoimage changes the byte itself once its image is whole.
+            const QString bin = folder + QStringLiteral("-bin");
+            QDir().mkpath(bin);
+            fakeUdfProgram(bin, QStringLiteral("changed"));
+            testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+            auto engine = engineWithOneFile(source, kind);
+            ASSERT_TRUE(engine);
+            EventLog log(*engine);
+            DataDiscProject& project = engine->DataProject();
+            project.Options.Verify = true;
+            // The library's image: the byte changes here once the image is
+            // whole (its writer goes on by itself meanwhile).
+            engine->BurnProgress.connect([&](int16_t, int16_t, int32_t stage) {
+                if (kind != FileSystemKind::IsoJolietRockRidge || stage != BurnStage::Preparing)
+                    return;
+                EXPECT_TRUE(testing_support::pollUntil([&] { return QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes()); },
+                                                       testing_support::kLongWaitMs, 5));
+                writeFile(source, QByteArray(100, 'a') + 'b' + QByteArray(299899, 'a'));
+            });
+            ASSERT_EQ(project.WriteImage(image, mark), -1);
+            ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+
+            EXPECT_TRUE(log.events.contains(QStringLiteral("verify %1 1/1 /fonte.bin").arg(VerifyResult::ContentDiffers))) << log.events.join(u'\n').toStdString();
+            EXPECT_TRUE(log.events.contains(QStringLiteral("verify-done 0 1"))) << log.events.join(u'\n').toStdString();
+            EXPECT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.events.join(u'\n').toStdString();
+            EXPECT_EQ(project.ImagePath(), QString());
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      agreed ? QStringList{QStringLiteral("disco.iso")} : QStringList());
+            if (agreed) {
+                EXPECT_EQ(readFile(image), mine);
+            }
+        }
+    }
+}
+
+// The volume names an image carries: its ISO 9660 name (the bytes it
+// holds), its Joliet name and, when `udf`, its UDF name; empty where it
+// has none.
+struct VolumeNames {
+    QString iso9660;
+    QString joliet;
+    QString udf;
+};
+
+VolumeNames volumeNamesOf(const QString& image, bool udf)
+{
+    const QByteArray bytes = readFile(image);
+    const auto unpadded = [](QString name) {
+        while (name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        return name;
+    };
+    VolumeNames names;
+    // The volume descriptors, from block 16 to their terminator.
+    for (qsizetype at = 16 * 2048; at + 2048 <= bytes.size() && bytes.mid(at + 1, 5) == "CD001" && uchar(bytes[at]) != 255; at += 2048) {
+        const QByteArray id = bytes.mid(at + 40, 32);
+        if (bytes[at] == 1)
+            names.iso9660 = unpadded(QString::fromUtf8(id));
+        if (bytes[at] == 2) {
+            QString joliet;
+            for (int i = 0; i < 32; i += 2)
+                joliet += QChar(char16_t((uchar(id[i]) << 8) | uchar(id[i + 1])));
+            names.joliet = unpadded(joliet);
+        }
+    }
+    udfread* reader = udf ? udfread_init() : nullptr;
+    if (reader && udfread_open(reader, QFile::encodeName(image).constData()) >= 0)
+        names.udf = QString::fromUtf8(udfread_get_volume_id(reader));
+    if (reader)
+        udfread_close(reader);
+    return names;
+}
+
+// A disc name the disc's volume names cannot hold as it is (a character
+// beyond U+FFFF or none at all, a control character, more bytes or
+// characters than the name holds), or one genisoimage would write
+// otherwise, is refused with its cause named: those beyond the names' rules
+// before anything runs. A name taken comes out as it is in the ISO 9660
+// name and in the UDF name of an image made by genisoimage, or in the
+// Joliet name of one made by the library (whose ISO 9660 name keeps only
+// the characters ISO 9660 allows, as its rules say).
+TEST_F(DiscEngineTest, ADiscNameIsTakenOnlyAsEveryVolumeNameHoldsIt)
+{
+    const QString party = QStringLiteral("Festa ") + QString::fromUtf8("\xF0\x9F\x8E\x89");
+    const QString boom = QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x92\xA5") + QStringLiteral("b");
+    const QString twelve = QString::fromUtf8("日本語の円盤名前テスト用");
+    const QString ten = QString::fromUtf8("日本語の円盤名前テス");
+    const QString euro = QString::fromUtf8("Festa de Natal €");
+    const QString latin = QString::fromUtf8("ÇÃÕÉÍÓÚÀÂÊÔçãõéí");
+    const struct {
+        QString label;
+        bool udf;
+        const char* cause; // a part of the refusal; null: taken
+        bool asksTheTool;
+    } cases[] = {
+        {party, true, "O caractere 🎉 (U+1F389) não cabe no nome de um disco", false},
+        {party, false, "O caractere 🎉 (U+1F389) não cabe no nome de um disco", false},
+        {boom, true, "(U+1F4A5)", false},
+        {QStringLiteral("x") + QChar(0xD83C), false, "caractere inválido (U+D83C)", false},
+        {QStringLiteral("abc\tdef"), true, "caracteres de controle, como o U+0009", false},
+        {QStringLiteral("ab") + QChar(0x85) + QStringLiteral("c"), false, "caracteres de controle, como o U+0085", false},
+        {twelve, true, "tem 36 bytes", false},
+        {twelve, false, "tem 36 bytes", false},
+        {euro, true, "tem 16 caracteres, e o nome UDF de um disco guarda no máximo 15 quando um deles passa de U+00FF", false},
+        {QString(31, QLatin1Char('A')), true, "tem 31 caracteres, e o nome UDF de um disco guarda no máximo 30", false},
+        {QString(17, QLatin1Char('A')), false, "tem 17 caracteres, e o nome Joliet de um disco guarda no máximo 16", false},
+        {QStringLiteral("a*b:c"), true, "O programa genisoimage gravaria o nome do disco como \"a_b_c\"", true},
+        {QStringLiteral("a*b:c"), false, nullptr, false},
+        {euro, false, nullptr, false},
+        {QString(17, QLatin1Char('A')), true, nullptr, true},
+        {QStringLiteral("  MEU_DISCO "), true, nullptr, true},
+        {QStringLiteral("  MEU_DISCO "), false, nullptr, false},
+        {latin, true, nullptr, true},
+        {latin, false, nullptr, false},
+        {ten, true, nullptr, true},
+        {ten, false, nullptr, false},
+    };
+    const QString source = writeFile(m_dir.filePath(QStringLiteral("fonte.bin")), someBytes(5000, 12));
+    // genisoimage as itself, telling of each run.
+    const QString bin = m_dir.filePath(QStringLiteral("bin-nomes"));
+    const QString runs = bin + QStringLiteral("/runs");
+    QDir().mkpath(bin);
+    const QString program = writeFile(bin + QStringLiteral("/genisoimage"),
+                                      QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n")
+                                          .arg(runs, QStandardPaths::findExecutable(QStringLiteral("genisoimage")))
+                                          .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label.toStdString() + (c.udf ? " (UDF)" : " (Joliet)"));
+        QFile::remove(runs);
+        auto engine = engineWithOneFile(source, c.udf ? FileSystemKind::IsoUdf : FileSystemKind::IsoJolietRockRidge);
+        ASSERT_TRUE(engine);
+        DataDiscProject& project = engine->DataProject();
+        const QString refusal = project.LabelRefusal(c.label, c.udf);
+        EXPECT_EQ(QFileInfo::exists(runs), c.asksTheTool);
+        if (c.cause) {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.cause))) << refusal.toStdString();
+            continue;
+        }
+        ASSERT_EQ(refusal, QString());
+        EventLog log(*engine);
+        project.VolumeLabel = c.label;
+        const QString image = m_dir.filePath(QStringLiteral("nome.iso"));
+        QFile::remove(image);
+        ASSERT_EQ(project.WriteImage(image), -1);
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        ASSERT_EQ(log.events.last(), QStringLiteral("progress 100 1 9")) << log.lastError.Message.toStdString();
+        const VolumeNames names = volumeNamesOf(image, c.udf);
+        if (c.udf) {
+            EXPECT_EQ(names.iso9660, c.label.trimmed());
+            EXPECT_EQ(names.udf, c.label.trimmed());
+        } else {
+            EXPECT_EQ(names.joliet, c.label.trimmed());
         }
     }
 }

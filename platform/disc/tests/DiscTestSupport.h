@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/disc/DiscEngine.h"
@@ -77,6 +78,48 @@ inline QString runTool(const QString& program, const QStringList& arguments, int
     if (exitCode)
         *exitCode = run.value().exitKind == plat::ExitKind::Exited ? run.value().exitCode : -1;
     return QString::fromUtf8(run.value().standardOutput);
+}
+
+// A stand-in for genisoimage in `folder`: measures as the real one does,
+// and writes its image the way `mode` says it goes wrong, exiting 0 all the
+// same; or ("held") writes it whole, tells so by the file "whole" in
+// `folder`, and waits to be ended; or ("changed") writes it whole where it
+// is told, then changes a byte of a file it was made of (a VOB where there
+// is one), as a source changed before the image is read back.
+inline QString fakeUdfProgram(const QString& folder, const QString& mode)
+{
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+    const QString elsewhere = folder + QStringLiteral("/elsewhere.iso");
+    const QString whole = folder + QStringLiteral("/whole");
+    const QString script = QStringLiteral(R"(#!/bin/sh
+n=$#; out=; prev=
+for a do
+  if [ "x$prev" = "x-o" ]; then out=$a; a='%2'; fi
+  prev=$a
+  set -- "$@" "$a"
+done
+shift $n
+[ -z "$out" ] && exec '%1' "$@"
+case '%3' in
+nothing) exit 0 ;;
+elsewhere) exec '%1' "$@" ;;
+short) '%1' "$@" && head -c 100000 '%2' > "$out" ;;
+link) '%1' "$@" && rm -f "$out" && ln -s '%2' "$out" ;;
+held) '%1' "$@" && : > '%4' && exec sleep 600 ;;
+changed)
+  '%1' "$@" && cat '%2' > "$out" || exit 1
+  for a do stage=$a; done
+  f=$(find -L "$stage" -type f -name '*.VOB' | sort | head -n 1)
+  [ -n "$f" ] || f=$(find -L "$stage" -type f | sort | head -n 1)
+  b=$(dd if="$f" bs=1 skip=100 count=1 2>/dev/null)
+  if [ "x$b" = xX ]; then b=Y; else b=X; fi
+  printf %s "$b" | dd of="$f" bs=1 seek=100 conv=notrunc 2>/dev/null ;;
+esac
+)").arg(real, elsewhere, mode, whole);
+    const QString program = folder + QStringLiteral("/genisoimage");
+    writeFile(program, script.toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
 }
 
 // The engine's events, as texts: "progress <percent> <track> <stage>",

@@ -84,18 +84,25 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         }
         LimparArquivosTemporarios();
         const bool verificado = !audioCd() && m_engine->DataProject().Options.Verify && m_verificacaoConcluida;
+        const bool falhouVerificacao = !audioCd() && m_engine->DataProject().Options.Verify && m_falhasVerificacao > 0;
+        // An image that did not read back as its files was put nowhere: the
+        // engine removed it, and the file at the name chosen stays.
+        const bool apagada = imagem && falhouVerificacao && m_engine->DataProject().ImagePath().isEmpty();
         // The image took another name when a file came or changed at the
         // one chosen while it was written: the box says where it went.
         const QString gravada = imagem && !m_engine->DataProject().ImagePath().isEmpty() ? m_engine->DataProject().ImagePath() : m_pedido.arquivoImagem;
-        const QString outroNome = gravada == m_pedido.arquivoImagem
-                                      ? QString()
-                                      : QStringLiteral("<br><br>A imagem foi gravada em <b>") + vellumark::VL::MarkupLiteral(gravada) + QStringLiteral("</b>: o arquivo <b>")
-                                            + vellumark::VL::MarkupLiteral(m_pedido.arquivoImagem)
-                                            + QStringLiteral("</b> surgiu ou foi alterado durante a gravação e foi mantido.");
+        const QString escolhida = vellumark::VL::MarkupLiteral(m_pedido.arquivoImagem);
+        QString outroNome;
+        if (apagada)
+            outroNome = m_pedido.substituirImagem ? QStringLiteral("<br><br>A imagem foi apagada, e o arquivo <b>") + escolhida + QStringLiteral("</b> ficou como estava.")
+                                                  : QStringLiteral("<br><br>A imagem foi apagada: nada foi gravado em <b>") + escolhida + QStringLiteral("</b>.");
+        else if (gravada != m_pedido.arquivoImagem)
+            outroNome = QStringLiteral("<br><br>A imagem foi gravada em <b>") + vellumark::VL::MarkupLiteral(gravada) + QStringLiteral("</b>: o arquivo <b>") + escolhida
+                        + QStringLiteral("</b> surgiu ou foi alterado durante a gravação e foi mantido.");
         QString status;
         QString caixa;
         int32_t icone = 64;
-        if (!audioCd() && m_engine->DataProject().Options.Verify && m_falhasVerificacao > 0) {
+        if (falhouVerificacao) {
             // Files that did not read back as written: never a success.
             const QString onde = imagem ? QStringLiteral("arquivo de imagem (*.ISO) gravado") : QStringLiteral("disco gravado");
             status = QStringLiteral("<b>Atenção</b>: ") + onde + QStringLiteral(", mas a verificação falhou em <b>%1</b> arquivos.").arg(m_falhasVerificacao);
@@ -114,7 +121,7 @@ void GravadorCDDVD::DVDEngineX1_ProgressoGravacao(int16_t Porcentagem, int16_t F
         Mensagem(caixa, icone, EsperaMensagem);
         if (alive.expired())
             return;
-        if (imagem)
+        if (imagem && !apagada)
             plat::showFileInFileManager(gravada);
         terminarEscrita();
         return;

@@ -155,12 +155,12 @@ TEST_F(BurnerImageTest, ASourceThatVanishedIsNamedGone)
 // The window as it opens ("Finalizar o disco" unticked) writing to a
 // pseudo-drive, a medium that cannot stay open: the disc is closed, the user
 // is told so, and the drive file holds a disc an independent tool reads. A
-// disc name of eleven three-byte characters fills the box but not the
-// label: it is cut to the 32 bytes the label holds. Clips without sound (a
-// screen recording) make a DVD title with a sound track all the same.
+// disc name of ten three-byte characters, 30 of the 32 bytes the label
+// holds, is written whole. Clips without sound (a screen recording) make a
+// DVD title with a sound track all the same.
 TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
 {
-    const QString euros = QString(11, QChar(0x20AC));
+    const QString euros = QString(10, QChar(0x20AC));
     const struct {
         int project;
         const char* name;
@@ -194,7 +194,7 @@ TEST_F(BurnerImageTest, PseudoDriveTakesEachProjectWithTheWindowsDefaults)
             EXPECT_TRUE(titles.contains(QStringLiteral("Title: 01")) && !titles.contains(QStringLiteral("Title: 02"))) << titles.toStdString();
             EXPECT_TRUE(titles.contains(QStringLiteral("Chapters: 02"))) << titles.toStdString();
             EXPECT_TRUE(titles.contains(QStringLiteral("Audio streams: 01"))) << titles.toStdString();
-            EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros.left(10) + QLatin1Char('\n')));
+            EXPECT_TRUE(runTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), drive}).contains(QStringLiteral("Volume id: ") + euros + QLatin1Char('\n')));
         } else {
             const QString listing = runTool(QStringLiteral("osirrox"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
             EXPECT_TRUE(listing.contains(QStringLiteral("'/vcd-a.mpg'")) && listing.contains(QStringLiteral("'/vcd-b.mpg'"))) << listing.toStdString();
@@ -504,6 +504,75 @@ TEST_F(BurnerImageTest, DvdVideoProjectBecomesAPlayableImage)
     EXPECT_TRUE(idleLook());
 }
 
+
+// A DVD image in which a VOB did not read back as written (a byte of it
+// changed once the image was whole) is put nowhere: the file the user
+// agreed to replace stays byte for byte, or the name stays free, and the
+// box says that the verification failed and what became of the image.
+TEST_F(BurnerImageTest, ADvdImageThatFailsItsVerificationReplacesNothing)
+{
+    const QStringList clips = makeClips(testing_support::ClipKind::Mp4, {"um.mp4"});
+    ASSERT_FALSE(clips.contains(QString()));
+    const QString bin = folder() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    disc_test::fakeUdfProgram(bin, QStringLiteral("changed"));
+    testing_support::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    openRealWith(3, clips); // [DVD] PAL WIDESCREEN 16:9
+    const QByteArray mine("o arquivo do usuário");
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "agreed file" : "no file");
+        const QString at = folder() + (agreed ? QStringLiteral("/com-arquivo") : QStringLiteral("/sem-arquivo"));
+        QDir().mkpath(at);
+        const QString image = at + QStringLiteral("/dvd.iso");
+        if (agreed)
+            disc_test::writeFile(image, mine);
+        boxes.shown.clear();
+        ended = false;
+        ASSERT_TRUE(burnImage(image)) << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+
+        EXPECT_EQ(boxes.saw(QStringLiteral("já existe. Deseja substituí-lo?")), agreed);
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: Arquivo de origem e de destino não correspondem: \r\n/VIDEO_TS/VTS_01_1.VOB (disco)")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        const QString failed = QStringLiteral("<b>Atenção</b>: arquivo de imagem (*.ISO) gravado, mas a verificação falhou em <b>1</b> arquivos.<br><br>");
+        EXPECT_TRUE(boxes.saw(agreed ? failed + QStringLiteral("A imagem foi apagada, e o arquivo <b>") + image + QStringLiteral("</b> ficou como estava.")
+                                     : failed + QStringLiteral("A imagem foi apagada: nada foi gravado em <b>") + image + QStringLiteral("</b>.")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(boxes.saw(QStringLiteral("com sucesso")));
+        EXPECT_EQ(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  agreed ? QStringList{QStringLiteral("dvd.iso")} : QStringList());
+        if (agreed) {
+            EXPECT_EQ(readFile(image), mine);
+        }
+        EXPECT_TRUE(idleLook());
+    }
+}
+
+// A disc name that no disc holds as it is is refused with its cause before
+// anything is converted or written, for a DVD and for a data disc.
+TEST_F(BurnerImageTest, ADiscNameNoDiscHoldsIsRefusedBeforeTheWork)
+{
+    const QString party = QStringLiteral("Festa ") + QString::fromUtf8("\xF0\x9F\x8E\x89");
+    for (const int32_t project : {3, 7}) {
+        SCOPED_TRACE(project);
+        form.reset();
+        freshStandIns();
+        boxes.shown.clear();
+        openReal(false);
+        projects().setListIndex(project);
+        drop({source(project == 3 ? QStringLiteral("a.mp4") : QStringLiteral("faixa.mp3"))});
+        text(0).setText(party);
+        const QString image = folder() + QStringLiteral("/festa-%1.iso").arg(project);
+        EXPECT_FALSE(burnImage(image));
+        ASSERT_TRUE(settle());
+
+        EXPECT_TRUE(boxes.saw(QStringLiteral("<b>Atenção</b>: O nome do disco <b>") + party + QStringLiteral("</b> não pode ser usado.<br><br>O caractere ") + party.right(2)
+                              + QStringLiteral(" (U+1F389) não cabe no nome de um disco")))
+            << boxes.prompts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(converter->runs, 0);
+        EXPECT_FALSE(QFileInfo::exists(image));
+        EXPECT_TRUE(idleLook());
+    }
+}
 
 // A run killed outright (kill -9) while it writes an image, and while a DVD
 // job writes its image: the hidden image beside the user's file, the
