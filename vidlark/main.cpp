@@ -7,8 +7,9 @@
 // in; when that copy does not say in time that it has the list it says the
 // list is in use and ends without writing, as it does when the lock that
 // keeps other copies out cannot be made, and when that copy ended before
-// the rows were in it says so. The files a run killed outright left
-// half-written go at the next start.
+// the rows were in, or could not read them, it says so; where the folder
+// the copies meet in cannot be used it names why. The files a run killed
+// outright left half-written go at the next start.
 #include <cstdio>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "platform/win/EndSignals.h"
 #include "platform/win/MessageLoop.h"
 #include "vellumark/util/VL.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/PartialFilesRecord.h"
 #include "vidlark/core/StartUp.h"
@@ -46,6 +48,25 @@ int encerrarSemGravar(const QString& aviso, const QString& linha)
     std::fprintf(stderr, "Vidlark: %s.\n", qPrintable(linha));
     vidlark::MensagemCasa(aviso, vidlark::caixas::Aviso);
     return 1;
+}
+
+// Why the folder where the copies meet cannot be used, as a sentence's end.
+QString motivoPastaDeContato(const plat::SingleInstanceFolderFault& falha)
+{
+    using Kind = plat::SingleInstanceFolderFault::Kind;
+    switch (falha.kind) {
+    case Kind::OtherUsers:
+        return QStringLiteral("pertence a outro usuário");
+    case Kind::Link:
+        return QStringLiteral("é um link simbólico");
+    case Kind::NotAFolder:
+        return QStringLiteral("não é uma pasta");
+    case Kind::None:
+    case Kind::Unusable:
+        break;
+    }
+    const int numero = vidlark::NumeroErroArquivo(falha.error, falha.folder);
+    return QStringLiteral("não pôde ser usada (") + QString::number(numero) + vidlark::TextoErroArquivo(numero).chopped(1) + QLatin1Char(')');
 }
 
 } // namespace
@@ -84,7 +105,11 @@ int main(int argc, char** argv)
         // Later copies' lists come through the loop, which first runs once
         // the main window is made below.
         const auto atender = [&principal](const QByteArray& message, const plat::SingleInstanceReply& reply) {
-            vidlark::AtenderOutraCopia(principal.get(), QString::fromUtf8(message), reply);
+            vidlark::AtenderOutraCopia(principal.get(), QString::fromUtf8(message), [reply](vidlark::RespostaListaEntregue resposta) {
+                reply(resposta == vidlark::RespostaListaEntregue::Tomada    ? plat::SingleInstanceAnswer::Taken
+                      : resposta == vidlark::RespostaListaEntregue::NaoLida ? plat::SingleInstanceAnswer::Refused
+                                                                            : plat::SingleInstanceAnswer::NotTaken);
+            });
         };
         const auto role = plat::claimSingleInstance(instance, lista.toUtf8(), atender);
         if (role == plat::SingleInstanceRole::HandedOver)
@@ -101,6 +126,27 @@ int main(int argc, char** argv)
                                                           "Abra o arquivo novamente."),
                                      QStringLiteral("as linhas da lista ") + lista
                                          + QStringLiteral(" não foram adicionadas: a outra cópia do Vidlark foi fechada antes de recebê-las"));
+        }
+        if (role == plat::SingleInstanceRole::Refused)
+            return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: As linhas da lista <u>") + vellumark::VL::MarkupLiteral(lista)
+                                         + QStringLiteral("</u> não foram adicionadas: a outra cópia do Vidlark, que usa a lista de downloads, "
+                                                          "não conseguiu lê-las e mostra o motivo. Esta cópia será fechada sem alterar a "
+                                                          "lista."),
+                                     QStringLiteral("as linhas da lista ") + lista
+                                         + QStringLiteral(" não foram adicionadas: a outra cópia do Vidlark não conseguiu lê-las"));
+        if (role == plat::SingleInstanceRole::Unreachable) {
+            const plat::SingleInstanceFolderFault falha = plat::singleInstanceFolderFault(instance);
+            const QString motivo = motivoPastaDeContato(falha);
+            return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que "
+                                                    "não pode ser avisada: a pasta <u>")
+                                         + vellumark::VL::MarkupLiteral(falha.folder)
+                                         + QStringLiteral("</u>, onde as cópias do Vidlark se comunicam, ") + motivo
+                                         + QStringLiteral(". Esta cópia será fechada sem alterar a lista.<br><br>Feche a outra cópia e "
+                                                          "tire essa pasta do lugar (se ela não for sua, peça ao administrador do "
+                                                          "computador) antes de abrir o Vidlark novamente."),
+                                     QStringLiteral("a lista de downloads está em uso por outra cópia do Vidlark, que não pode ser "
+                                                    "avisada: a pasta ")
+                                         + falha.folder + QStringLiteral(" ") + motivo);
         }
         if (role == plat::SingleInstanceRole::NoAnswer) {
             return encerrarSemGravar(QStringLiteral("<b>Atenção</b>: A lista de downloads está em uso por outra cópia do Vidlark, que "

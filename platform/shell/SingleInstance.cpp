@@ -37,6 +37,7 @@ namespace {
 constexpr char kInHand = 'A';
 constexpr char kTaken = '1';
 constexpr char kNotTaken = '0';
+constexpr char kRefused = '2';
 
 // Messages in hand and not answered yet: more are answered "not now" at
 // once, so a copy whose loop hangs keeps few later copies waiting.
@@ -155,24 +156,52 @@ QString privateFolderPath(const QString& name)
     return base + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::geteuid());
 }
 
+using FolderFault = SingleInstanceFolderFault::Kind;
+
+// What is at the private folder's name, when it is no folder of this user's.
+FolderFault faultOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return FolderFault::Link;
+    if (!S_ISDIR(st.st_mode))
+        return FolderFault::NotAFolder;
+    return st.st_uid != ::geteuid() ? FolderFault::OtherUsers : FolderFault::None;
+}
+
 // The private folder, open: made 0700, or taken as it is when it is a
 // folder of this user's (its mode made private); a link is not followed.
-// -1 when that cannot be done.
-int openPrivateFolder(const QString& folder)
+// -1 when that cannot be done, and `fault` says why.
+int openPrivateFolder(const QString& folder, SingleInstanceFolderFault& fault)
 {
+    fault = {};
+    fault.folder = folder;
+    const auto fail = [&fault](FolderFault kind, int error) {
+        fault.kind = kind == FolderFault::None ? FolderFault::Unusable : kind;
+        fault.error = error;
+        return -1;
+    };
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return -1;
+        return fail(FolderFault::Unusable, errno);
     int fd;
     do {
         fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        return fail(::lstat(path.constData(), &st) == 0 ? faultOf(st) : FolderFault::Unusable, error);
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+    FolderFault kind = ::fstat(fd, &st) != 0 ? FolderFault::Unusable : faultOf(st);
+    int error = errno;
+    if (kind == FolderFault::None && (st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        kind = FolderFault::Unusable;
+        error = errno;
+    }
+    if (kind != FolderFault::None) {
         ::close(fd);
-        return -1;
+        return fail(kind, error);
     }
     return fd;
 }
@@ -193,7 +222,7 @@ QByteArray socketName(const SingleInstanceOptions& options)
 class SocketPlace {
 public:
     explicit SocketPlace(const SingleInstanceOptions& options)
-        : m_path(privateFolderPath(options.name)), m_folder(openPrivateFolder(m_path)), m_name(socketName(options))
+        : m_path(privateFolderPath(options.name)), m_folder(openPrivateFolder(m_path, m_fault)), m_name(socketName(options))
     {
         if (m_folder < 0)
             return;
@@ -215,6 +244,8 @@ public:
     SocketPlace& operator=(const SocketPlace&) = delete;
 
     bool ok() const { return m_ok; }
+    // Why the private folder cannot be used (kind None: it can).
+    const SingleInstanceFolderFault& fault() const { return m_fault; }
     QString path() const { return m_path + QLatin1Char('/') + QString::fromLatin1(m_name); }
     int folder() const { return m_folder; }
     const QByteArray& name() const { return m_name; }
@@ -225,6 +256,7 @@ public:
 
 private:
     QString m_path;
+    SingleInstanceFolderFault m_fault;
     int m_folder;
     QByteArray m_name;
     sockaddr_un m_address{};
@@ -237,16 +269,16 @@ private:
 // "not taken" when nobody answered before it went.
 struct SingleInstanceReply::Connection {
     explicit Connection(int socket) : fd(socket) {}
-    ~Connection() { answer(false); }
+    ~Connection() { answer(SingleInstanceAnswer::NotTaken); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void answer(bool taken) noexcept
+    void answer(SingleInstanceAnswer answer) noexcept
     {
         const int socket = fd.exchange(-1);
         if (socket < 0)
             return;
-        sendByte(socket, taken ? kTaken : kNotTaken);
+        sendByte(socket, answer == SingleInstanceAnswer::Taken ? kTaken : answer == SingleInstanceAnswer::Refused ? kRefused : kNotTaken);
         ::close(socket);
         g_instanceMessagesWaiting.fetch_sub(1);
     }
@@ -254,10 +286,10 @@ struct SingleInstanceReply::Connection {
     std::atomic<int> fd;
 };
 
-void SingleInstanceReply::operator()(bool taken) const noexcept
+void SingleInstanceReply::operator()(SingleInstanceAnswer answer) const noexcept
 {
     if (m_connection)
-        m_connection->answer(taken);
+        m_connection->answer(answer);
 }
 
 // The first copy's side of the socket.
@@ -349,7 +381,7 @@ void listenForLaterCopies(const SingleInstanceOptions& options, SingleInstanceHa
     }
 }
 
-enum class HandOverAttempt { Taken, NotTaken, NotNow };
+enum class HandOverAttempt { Taken, NotTaken, Refused, NotNow };
 
 HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message, LayerDeadline deadline)
 {
@@ -382,7 +414,14 @@ HandOverAttempt handOverOnce(const SocketPlace& place, const QByteArray& message
         return HandOverAttempt::NotNow;
     // The answer comes once the program has taken the message in, however
     // long that takes; a first copy that ends closes the connection.
-    return receiveByte(fd, NoDeadline{}) == kTaken ? HandOverAttempt::Taken : HandOverAttempt::NotTaken;
+    switch (receiveByte(fd, NoDeadline{})) {
+    case kTaken:
+        return HandOverAttempt::Taken;
+    case kRefused:
+        return HandOverAttempt::Refused;
+    default:
+        return HandOverAttempt::NotTaken;
+    }
 }
 
 SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArray& message)
@@ -390,6 +429,9 @@ SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArr
     if (message.size() > options.maxMessageBytes)
         return SingleInstanceRole::NoAnswer;
     const SocketPlace place(options);
+    // A folder nobody can listen in: the first copy could not either.
+    if (place.fault().kind != FolderFault::None)
+        return SingleInstanceRole::Unreachable;
     if (!place.ok())
         return SingleInstanceRole::NoAnswer;
     const LayerDeadline deadline{ClockMilliseconds() + options.answerTimeoutMs};
@@ -400,6 +442,8 @@ SingleInstanceRole handOver(const SingleInstanceOptions& options, const QByteArr
             return SingleInstanceRole::HandedOver;
         case HandOverAttempt::NotTaken:
             return SingleInstanceRole::NotTaken;
+        case HandOverAttempt::Refused:
+            return SingleInstanceRole::Refused;
         case HandOverAttempt::NotNow:
             break;
         }
@@ -438,6 +482,11 @@ QString singleInstanceSocketPath(const SingleInstanceOptions& options)
 {
     const SocketPlace place(options);
     return place.folder() >= 0 ? place.path() : QString();
+}
+
+SingleInstanceFolderFault singleInstanceFolderFault(const SingleInstanceOptions& options)
+{
+    return SocketPlace(options).fault();
 }
 
 SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, const QByteArray& message, SingleInstanceHandler onMessage)

@@ -5,7 +5,10 @@
 // FIFO or a folder, is moved aside beside it, never followed) and
 // listens on a local socket in a private folder of the user (mode 0700); a
 // later copy finds the lock taken, hands its message (what it was started
-// for) to the first copy over that socket and learns whether it was taken.
+// for) to the first copy over that socket and learns whether it was taken,
+// or refused for a cause of its own. Where the private folder cannot be
+// used (another user's, a link, a file), the first copy does not listen,
+// and a later copy is told why rather than waiting for an answer.
 //
 // Only the same user is heard, both ways (the peer's uid is checked). What
 // the first copy reads is bounded in size and in time, and read on a thread
@@ -52,10 +55,20 @@ enum class SingleInstanceRole {
     // Another copy holds it and had the message, but did not take it in:
     // it ended, or was ending, first.
     NotTaken,
+    // Another copy holds it and had the message, and could not take it in
+    // for a cause of the message's own (it told its user why).
+    Refused,
+    // Another copy holds it, and the private folder where copies meet
+    // cannot be used (singleInstanceFolderFault says why): that copy could
+    // not listen there, nor can this one reach it.
+    Unreachable,
     // The lock could not be made (the folder is unusable, or what holds the
     // lock's name cannot be moved aside): nothing keeps other copies out.
     Alone,
 };
+
+// What a later copy hears of its message: HandedOver, NotTaken or Refused.
+enum class SingleInstanceAnswer { Taken, NotTaken, Refused };
 
 // The answer a later copy waits for: given once, from any thread (the
 // calls after the first change nothing). A reply dropped without an
@@ -63,7 +76,8 @@ enum class SingleInstanceRole {
 // message was not taken.
 class SingleInstanceReply {
 public:
-    void operator()(bool taken) const noexcept;
+    void operator()(SingleInstanceAnswer answer) const noexcept;
+    void operator()(bool taken) const noexcept { (*this)(taken ? SingleInstanceAnswer::Taken : SingleInstanceAnswer::NotTaken); }
 
 private:
     struct Connection;
@@ -86,5 +100,20 @@ SingleInstanceRole claimSingleInstance(const SingleInstanceOptions& options, con
 // through its folder); empty when the private folder cannot be made or
 // held (someone else owns it, or it is not a folder).
 QString singleInstanceSocketPath(const SingleInstanceOptions& options);
+
+// Why the user's private folder of sockets cannot be used.
+struct SingleInstanceFolderFault {
+    enum class Kind {
+        None,       // it can
+        OtherUsers, // a folder of another user's
+        Link,       // a symbolic link, which is never followed
+        NotAFolder, // a file, or anything else but a folder
+        Unusable,   // it could not be made or opened: `error`
+    };
+    Kind kind = Kind::None;
+    QString folder;
+    int error = 0;
+};
+SingleInstanceFolderFault singleInstanceFolderFault(const SingleInstanceOptions& options);
 
 } // namespace plat

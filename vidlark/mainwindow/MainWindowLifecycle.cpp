@@ -1,5 +1,7 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "linkwell/LinkwellPlugin.h"
@@ -8,7 +10,9 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
+#include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/ListFiles.h"
+#include "vidlark/mainwindow/ListaTbFile.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -47,6 +51,30 @@ constexpr bool avisosDoTrabalhoQueImpedeFechar()
 }
 static_assert(avisosDoTrabalhoQueImpedeFechar(), "the close tells every work it waits for");
 
+// The highest key of the list's rows (0: none). Keys are handed out
+// counting up, so a row added later holds a higher one: the rows a read
+// added are those above the highest before it (until the keys go round,
+// past two thousand million rows added in one run).
+int32_t maiorChave(const IDownloadGrid& grid)
+{
+    int32_t maior = 0;
+    for (int32_t row = 0; row < grid.ListCount(); ++row)
+        maior = std::max(maior, grid.RowData(row));
+    return maior;
+}
+
+// The file was read whole and holds no line: nothing was there to add.
+bool semLinhas(const QString& lista)
+{
+    LeitorListaTb leitor(lista);
+    ListaTbLinha linha;
+    do {
+        if (leitor.proxima(linha) || leitor.ignoradas() > 0)
+            return false;
+    } while (leitor.ler());
+    return leitor.erro() == 0 && !leitor.proxima(linha) && leitor.ignoradas() == 0;
+}
+
 } // namespace
 
 QString ListaDaLinhaComando(const QString& linhaComando)
@@ -81,19 +109,23 @@ void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando)
     core.ListaPorLer = false;
 }
 
-void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::function<void(bool tomada)> tomada)
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::function<void(RespostaListaEntregue)> resposta)
 {
-    const auto responder = [&tomada](bool sim) {
-        if (tomada)
-            tomada(sim);
+    const auto responder = [&resposta](RespostaListaEntregue r) {
+        if (resposta)
+            resposta(r);
     };
     // The close wrote the list already: the later copy says its rows are not in.
     if (plat::sessionEnding() || !core.attached()) {
-        responder(false);
+        responder(RespostaListaEntregue::Deixada);
         return;
     }
-    if (lista.isEmpty() || core.ArquivoRecusado(lista)) {
-        responder(true);
+    if (lista.isEmpty()) {
+        responder(RespostaListaEntregue::Tomada);
+        return;
+    }
+    if (core.ArquivoRecusado(lista)) {
+        responder(RespostaListaEntregue::NaoLida);
         return;
     }
     // The list already open is not read in a second time.
@@ -101,24 +133,30 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::
     const QFileInfo aberta(core.CaminhoLista);
     if (dada.absoluteFilePath() == aberta.absoluteFilePath()
         || (dada.exists() && !dada.canonicalFilePath().isEmpty() && dada.canonicalFilePath() == aberta.canonicalFilePath())) {
-        responder(true);
+        responder(RespostaListaEntregue::Tomada);
         return;
     }
     const auto self = core.shared_from_this();
     // One read at a time: this one waits for the read under way.
     if (core.ImportandoLista()) {
-        core.AposLeitura([weak = core.weak_from_this(), lista, tomada = std::move(tomada)] {
+        core.AposLeitura([weak = core.weak_from_this(), lista, resposta = std::move(resposta)] {
             if (const auto core = weak.lock())
-                ImportarListaDeOutraCopia(*core, lista, tomada);
-            else if (tomada)
-                tomada(false);
+                ImportarListaDeOutraCopia(*core, lista, resposta);
+            else if (resposta)
+                resposta(RespostaListaEntregue::Deixada);
         });
         return;
     }
-    core.ImportarTb(lista);
+    const int32_t maiorAntes = maiorChave(core.grid());
+    const bool comLinhas = core.ImportarTb(lista);
     core.GravarEmBreve();
     // A close that came while the rows came in wrote the list without them.
-    responder(!plat::sessionEnding() && core.attached());
+    if (plat::sessionEnding() || !core.attached())
+        responder(RespostaListaEntregue::Deixada);
+    else if ((comLinhas && maiorChave(core.grid()) > maiorAntes) || semLinhas(lista))
+        responder(RespostaListaEntregue::Tomada);
+    else
+        responder(RespostaListaEntregue::NaoLida);
 }
 
 void EncerrarSessao(MainWindowCore& core)

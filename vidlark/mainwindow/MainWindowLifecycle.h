@@ -28,16 +28,28 @@ QString ListaDaLinhaComando(const QString& linhaComando);
 // partial files: PartialFilesRecord.)
 void AbrirListaInicial(MainWindowCore& core, const QString& linhaComando);
 
+// What a later start hears of the list it handed over.
+enum class RespostaListaEntregue {
+    // Its rows are in the list (or it added nothing, and said why where
+    // there is a reason: the list open, none, a file without lines).
+    Tomada,
+    // Its rows are not in the list: the file could not be read, its rows
+    // would take the list past the largest list read, or none of its lines
+    // could be read. This copy said why.
+    NaoLida,
+    // The session's end or the window's close came first, which leaves
+    // the rows out (a read cut short keeps none).
+    Deixada,
+};
+
 // A later start handed this copy its list file (ListaDaLinhaComando): its
 // rows are added to the list open and the list saved, as the list menu's
 // import does (rows that would take the list past the largest list file
 // read are refused). The list already open, or none, adds nothing. While
-// a list file is being read it waits for that read to end.
-// `tomada` hears once whether the list was taken: true once its rows are
-// in the list (or it added nothing, and said why where there is a
-// reason); false when the session's end or the window's close came first,
-// which leaves the rows out (a read cut short keeps none).
-void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::function<void(bool tomada)> tomada = {});
+// a list file is being read it waits for that read to end. `resposta`
+// hears once how it went.
+void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista,
+                               std::function<void(RespostaListaEntregue)> resposta = {});
 
 // The session is ending (SIGTERM, SIGINT, SIGHUP): from now on the close is
 // not refused and asks nothing (plat::endSession); a save due is written at

@@ -84,13 +84,13 @@ public:
 
     // A later copy's list: kept until the window is up with its list read;
     // then the window comes forward and takes the rows.
-    void AtenderOutraCopia(const QString& lista, std::function<void(bool)> tomada)
+    void AtenderOutraCopia(const QString& lista, std::function<void(RespostaListaEntregue)> resposta)
     {
         if (plat::sessionEnding()) {
-            tomada(false);
+            resposta(RespostaListaEntregue::Deixada);
             return;
         }
-        m_entregues.push_back({lista, std::move(tomada)});
+        m_entregues.push_back({lista, std::move(resposta)});
         atenderEntregues();
     }
 
@@ -100,7 +100,7 @@ public:
     void Encerrar()
     {
         for (const ListaEntregue& entregue : std::exchange(m_entregues, {}))
-            entregue.tomada(false);
+            entregue.resposta(RespostaListaEntregue::Deixada);
         FrmPrincipal* form = Carregada();
         if (!form)
             return;
@@ -119,7 +119,7 @@ private:
     // A list a later copy handed over, and who hears whether it came in.
     struct ListaEntregue {
         QString lista;
-        std::function<void(bool)> tomada;
+        std::function<void(RespostaListaEntregue)> resposta;
     };
 
     // The lists handed over, once the window is up with its list read
@@ -134,13 +134,13 @@ private:
                 FrmPrincipal* janela = Carregada();
                 const std::shared_ptr<MainWindowCore> core = janela ? janela->core() : nullptr;
                 if (plat::sessionEnding() || !core) {
-                    entregue.tomada(false);
+                    entregue.resposta(RespostaListaEntregue::Deixada);
                     return;
                 }
                 if (MainWindowCommands* comandos = janela->comandos())
                     comandos->RestaurarJanela();
                 plat::SetForegroundWindow(janela->hWnd());
-                ImportarListaDeOutraCopia(*core, entregue.lista, entregue.tomada);
+                ImportarListaDeOutraCopia(*core, entregue.lista, entregue.resposta);
             });
     }
 
@@ -239,14 +239,14 @@ void RegistrarJanelasMidia(MediaWindows& m)
 
 } // namespace
 
-void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(bool tomada)> tomada)
+void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(RespostaListaEntregue)> resposta)
 {
-    if (!tomada)
-        tomada = [](bool) {};
+    if (!resposta)
+        resposta = [](RespostaListaEntregue) {};
     if (auto* janela = dynamic_cast<ProgramMainWindow*>(principal))
-        janela->AtenderOutraCopia(lista, std::move(tomada));
+        janela->AtenderOutraCopia(lista, std::move(resposta));
     else
-        tomada(false);
+        resposta(RespostaListaEntregue::Deixada);
 }
 
 void EncerrarPorSinal(IMainWindow* principal)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
+
 namespace vidlark {
 
 class IMainWindow;
@@ -23,10 +25,10 @@ std::shared_ptr<IMainWindow> RegistrarJanelaPrincipal(const QString& linhaComand
 // A later start of the program handed over its list file (an absolute path;
 // empty: none). Once the main window is up with its list read (at once, or
 // when it comes up) the window comes forward and adds the list's rows
-// (ImportarListaDeOutraCopia), through the message loop; `tomada` then
+// (ImportarListaDeOutraCopia), through the message loop; `resposta` then
 // hears whether they came in. A session that ends first leaves them out,
-// and `tomada` hears that too, so that the later start says so.
-void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(bool tomada)> tomada);
+// and `resposta` hears that too, so that the later start says so.
+void AtenderOutraCopia(IMainWindow* principal, const QString& lista, std::function<void(RespostaListaEntregue)> resposta);
 
 // The session ends (SIGTERM, SIGINT, SIGHUP): the main window's work stops,
 // its list is written and it closes, refusing nothing (EncerrarSessao); the

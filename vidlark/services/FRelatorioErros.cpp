@@ -6,6 +6,7 @@
 #include "vellumark/controls/form/USForm.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/util/VL_COMMONDIALOGS.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/SettingNames.h"
 #include "vidlark/core/StartUp.h"
@@ -163,10 +164,21 @@ bool FRelatorioErros::salvarEmArquivo(const QString& relatorio)
     dialog.DialogFile(2, QStringLiteral("Salvar relatório de erros"));
     if (dialog.Cancel() || dialog.FullPath().isEmpty())
         return false;
-    if (SalvarRelatorio(dialog.FullPath(), relatorio, ArquivoCapturaTela()))
+    const RelatorioSalvo salvo = SalvarRelatorio(dialog.FullPath(), relatorio, ArquivoCapturaTela());
+    if (!salvo.salvo) {
+        MensagemCasa(QStringLiteral("<b>Atenção</b>: O relatório não pôde ser salvo em <u>") + TextoLiteral(dialog.FullPath())
+                         + QStringLiteral("</u>."),
+                     caixas::Aviso);
+        return false;
+    }
+    if (salvo.erroImagem == 0)
         return true;
-    MensagemCasa(QStringLiteral("<b>Atenção</b>: O relatório não pôde ser salvo em <u>") + TextoLiteral(dialog.FullPath())
-                     + QStringLiteral("</u>."),
+    // The picture goes when the window closes: the window stays, so that
+    // the user may save it elsewhere or close without it knowingly.
+    MensagemCasa(QStringLiteral("<b>Atenção</b>: O relatório foi salvo em <u>") + TextoLiteral(dialog.FullPath())
+                     + QStringLiteral("</u>, mas a imagem das janelas não pôde ser salva ao lado dele.<br><br>")
+                     + QString::number(salvo.erroImagem) + TextoErroArquivo(salvo.erroImagem)
+                     + QStringLiteral("<br><br>Salve o relatório em outra pasta para guardar também a imagem, ou feche esta janela sem ela."),
                  caixas::Aviso);
     return false;
 }

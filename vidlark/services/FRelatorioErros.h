@@ -5,7 +5,8 @@
 // to the maker's support address only when the user presses "Enviar" (with
 // a contact address); "Encerrar" sends nothing. Without a mail account
 // configured, "Enviar" offers to save the report and the picture to files
-// of the user's choice instead. When the window closes, the picture and the
+// of the user's choice instead; the window stays open when either could not
+// be saved, the user told which. When the window closes, the picture and the
 // report's other files are deleted, and the update service is asked
 // whether a newer version exists (the update assistant then opens).
 
@@ -43,7 +44,8 @@ private:
     void USBtn_Click(int Index);
     void enviar();
     void encerrar();
-    // False when the report should stay open (the user gave up saving).
+    // False when the report should stay open: the user gave up saving, or
+    // the report or its picture could not be saved (the user is told).
     bool salvarEmArquivo(const QString& relatorio);
     void habilitarBotoes(bool enabled);
 

@@ -1,12 +1,18 @@
 #include "vidlark/services/RelatorioErros.h"
 
+#include <cerrno>
+#include <optional>
+
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include "platform/runtime/Errors.h"
+#include "platform/runtime/PartialFiles.h"
 #include "platform/shell/ProgramSettings.h"
-#include "vidlark/core/FileListHelpers.h"
+#include "vidlark/core/FileErrors.h"
 #include "vidlark/core/SistemaOperacional.h"
 
 namespace vidlark {
@@ -14,6 +20,36 @@ namespace vidlark {
 namespace {
 
 const QString kReportCrLf = QStringLiteral("\r\n");
+
+// Puts a copy of the picture at `alvo`, or at the first free name of its
+// copies, the name fitted to a folder entry: written whole under a hidden
+// name first, so a full disk leaves nothing half-written. The name taken;
+// empty, with the file-error number in `erro`, when there is none.
+QString copiarImagem(const QString& captura, const QString& alvo, int& erro)
+{
+    QFile origem(captura);
+    if (!origem.open(QIODevice::ReadOnly)) {
+        erro = NumeroErroArquivo(errno, captura);
+        return {};
+    }
+    const QByteArray bytes = origem.readAll();
+    if (origem.error() != QFileDevice::NoError) {
+        erro = NumeroErroArquivo(EIO, captura);
+        return {};
+    }
+    plat::MadePartialFile feito = plat::makePartialFile(QFile::encodeName(alvo), plat::PartialName::Hidden);
+    if (feito.fd < 0) {
+        erro = NumeroErroArquivo(feito.error, alvo);
+        return {};
+    }
+    std::optional<int> falha = writeAll(feito.fd, bytes.constData(), bytes.size());
+    if (::close(feito.fd) != 0 && !falha)
+        falha = errno;
+    const QString colocada = falha ? QString() : feito.file.keepAtFreeName(alvo);
+    if (colocada.isEmpty())
+        erro = NumeroErroArquivo(falha.value_or(errno), alvo);
+    return colocada;
+}
 
 } // namespace
 
@@ -49,22 +85,22 @@ void setEmailContato(const QString& email)
     plat::SaveSetting(QStringLiteral("Vidlark"), QStringLiteral("Principal"), QStringLiteral("E-mail"), email);
 }
 
-bool SalvarRelatorio(const QString& caminho, const QString& relatorio, const QString& captura)
+RelatorioSalvo SalvarRelatorio(const QString& caminho, const QString& relatorio, const QString& captura)
 {
-    return plat::guard(false, [&] {
+    RelatorioSalvo salvo;
+    plat::guard(false, [&] {
         QSaveFile file(caminho);
         if (!file.open(QIODevice::WriteOnly) || file.write(relatorio.toUtf8()) < 0 || !file.commit())
             return false;
+        salvo.salvo = true;
         if (!captura.isEmpty() && QFileInfo(captura).isFile()) {
             const QFileInfo target(caminho);
-            // Beside the report; a file of that name already there stays.
-            const QString picture = NomeArquivoUnico(target.absolutePath() + QLatin1Char('/') + target.completeBaseName()
-                                                     + QStringLiteral(".jpg"));
-            if (!picture.isEmpty())
-                QFile::copy(captura, picture);
+            salvo.imagem = copiarImagem(captura, target.absolutePath() + QLatin1Char('/') + target.completeBaseName() + QStringLiteral(".jpg"),
+                                        salvo.erroImagem);
         }
         return true;
     });
+    return salvo;
 }
 
 } // namespace vidlark

@@ -24,10 +24,21 @@ QString CorpoRelatorio(const QString& relatorio, const QString& email);
 QString EmailContato();
 void setEmailContato(const QString& email);
 
+// What became of a report saved to files.
+struct RelatorioSalvo {
+    // The report's file was written.
+    bool salvo = false;
+    // Where its picture went; empty when there was none or it failed.
+    QString imagem;
+    // The file-error number of a picture that could not be saved (0: none).
+    int erroImagem = 0;
+};
+
 // Writes the report (UTF-8, as it stands) to `caminho` and, when there is
-// one, the picture beside it under the same name with ".jpg" (with "(n)"
-// added when that name is taken); false when the report could not be
-// written.
-bool SalvarRelatorio(const QString& caminho, const QString& relatorio, const QString& captura);
+// one, copies the picture beside it under the same name with ".jpg": a
+// name cut to fit a folder entry as the program's other made names are,
+// with "(n)" added when that name is taken. Nothing there is replaced, and
+// a picture that fails halfway leaves nothing behind.
+RelatorioSalvo SalvarRelatorio(const QString& caminho, const QString& relatorio, const QString& captura);
 
 } // namespace vidlark

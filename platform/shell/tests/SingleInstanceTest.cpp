@@ -3,11 +3,13 @@
 // over, whatever the length of the folder its socket lives in, and waiting
 // for the answer as long as the first copy holds its message; given up on
 // when the first copy never says it has it; told when the message was
-// dropped untaken; the first copy's listener bounded against a peer that
+// dropped untaken or refused; told why when the private folder of sockets
+// cannot be used; the first copy's listener bounded against a peer that
 // sends too much or too slowly; and the lock made afresh where something
 // else held its name. The later copy's time runs on a clock the test moves.
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -140,8 +143,8 @@ TEST_F(SingleInstance, ALaterCopyHandsItsMessageOverWhateverTheRuntimeFoldersLen
 
 // The first copy says at once that it has the message and answers when
 // the program has taken it in: a later copy waits for that answer far past
-// its own time, and hears when the first copy dropped the message untaken
-// (it ended: its connection closes with it).
+// its own time, hears when the program refused the message, and when the
+// first copy dropped it untaken (it ended: its connection closes with it).
 TEST_F(SingleInstance, ALaterCopyWaitsForTheAnswerWhileTheFirstHoldsItsMessage)
 {
     const auto o = options(QStringLiteral("casa"));
@@ -159,8 +162,16 @@ TEST_F(SingleInstance, ALaterCopyWaitsForTheAnswerWhileTheFirstHoldsItsMessage)
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
     const QByteArray whole = "/home/" + QByteArray(900, 'l') + ".Tb";
-    for (const bool taken : {true, false}) {
-        SCOPED_TRACE(taken);
+    const struct {
+        std::optional<plat::SingleInstanceAnswer> answer; // none: dropped
+        SingleInstanceRole heard;
+    } answers[] = {
+        {plat::SingleInstanceAnswer::Taken, SingleInstanceRole::HandedOver},
+        {plat::SingleInstanceAnswer::Refused, SingleInstanceRole::Refused},
+        {std::nullopt, SingleInstanceRole::NotTaken},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(static_cast<int>(a.heard));
         heard.clear();
         auto role = start(o, whole);
         // In hand: the later copy is waiting for the answer, which comes
@@ -168,10 +179,10 @@ TEST_F(SingleInstance, ALaterCopyWaitsForTheAnswerWhileTheFirstHoldsItsMessage)
         ASSERT_TRUE(testing_support::runLoopUntil([&] { return held.has_value(); }, 60000));
         m_clock->advance(10 * o.answerTimeoutMs);
         EXPECT_EQ(role.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "it gave up";
-        if (taken)
-            (*held)(true);
+        if (a.answer)
+            (*held)(*a.answer);
         held.reset();
-        EXPECT_EQ(later(std::move(role)), taken ? SingleInstanceRole::HandedOver : SingleInstanceRole::NotTaken);
+        EXPECT_EQ(later(std::move(role)), a.heard);
         EXPECT_EQ(heard, QList<QByteArray>{whole});
     }
 
@@ -270,6 +281,66 @@ TEST_F(SingleInstance, WhatIsNoFileAtTheLocksNameIsMovedAsideAndTheLockHolds)
     QFile file(usersFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("do usuário"));
+}
+
+// Where the user's private folder of sockets is another user's, a link or
+// a file, the first copy cannot listen: a later copy is told so at once,
+// with the cause and the folder, and what the link leads to is left alone.
+TEST_F(SingleInstance, APrivateFolderNobodyCanListenInIsNamedByALaterCopy)
+{
+    using Kind = plat::SingleInstanceFolderFault::Kind;
+    QTemporaryDir user;
+    const QString usersFolder = user.filePath(QStringLiteral("minha"));
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    ::chmod(QFile::encodeName(usersFolder).constData(), 0755);
+    const struct {
+        const char* name;
+        Kind kind;
+        std::function<bool(const QByteArray&)> plant;
+    } cases[] = {
+        {"a file", Kind::NotAFolder,
+         [](const QByteArray& folder) {
+             const int fd = ::open(folder.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+             return fd >= 0 && ::close(fd) == 0;
+         }},
+        {"a link to a folder of the user's", Kind::Link,
+         [&](const QByteArray& folder) { return ::symlink(QFile::encodeName(usersFolder).constData(), folder.constData()) == 0; }},
+        // Only root can give a folder to another user: elsewhere the case is passed over.
+        {"another user's folder", Kind::OtherUsers,
+         [](const QByteArray& folder) {
+             return ::geteuid() == 0 && ::mkdir(folder.constData(), 0700) == 0 && ::chown(folder.constData(), 65534, 65534) == 0;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto o = options(QStringLiteral("casa%1").arg(++n));
+        const QString folder = m_runtimeDir.filePath(QStringLiteral("teste-%1").arg(::geteuid()));
+        const QByteArray path = QFile::encodeName(folder);
+        if (!c.plant(path)) {
+            ::rmdir(path.constData());
+            std::fprintf(stderr, "passed over: %s cannot be made by this user\n", c.name);
+            continue;
+        }
+        QList<QByteArray> heard;
+        ASSERT_EQ(first(o, heard), SingleInstanceRole::First);
+        // Told at once; a copy that waited would give up as its time passes.
+        EXPECT_EQ(later(start(o, "segunda"), [&] { m_clock->advance(20); }), SingleInstanceRole::Unreachable);
+        const plat::SingleInstanceFolderFault fault = plat::singleInstanceFolderFault(o);
+        EXPECT_EQ(fault.kind, c.kind);
+        EXPECT_EQ(fault.folder, folder);
+        EXPECT_TRUE(heard.isEmpty());
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.constData(), &st), 0);
+        if (S_ISDIR(st.st_mode))
+            ::rmdir(path.constData());
+        else
+            ::unlink(path.constData());
+    }
+    EXPECT_EQ(QDir(usersFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(usersFolder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << "the link's folder keeps its mode";
 }
 
 TEST_F(SingleInstance, AFolderThatCannotBeMadeLeavesTheCopyAlone)

@@ -18,6 +18,7 @@
 #include "vidlark/mainwindow/ListaTbFile.h"
 #include "testing/LoopWait.h"
 #include "testing/ScopedEnv.h"
+#include "testing/UnreadableNames.h"
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 #include "vidlark/mainwindow/RibbonCommands.h"
 #include "vidlark/mainwindow/ToolWindows.h"
@@ -26,6 +27,7 @@
 namespace mainwindowtest {
 namespace {
 
+using Resposta = vidlark::RespostaListaEntregue;
 using vidlark::RibbonCommands;
 using vidlark::ToolWindow;
 using vidlark::ToolWindows;
@@ -403,19 +405,76 @@ TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
     ASSERT_EQ(flex->ListCount(), 1);
     // The list open, however named, and no list add nothing; the later
     // starts hear that their lists were taken.
-    std::vector<bool> taken;
-    const auto tomada = [&taken](bool t) { taken.push_back(t); };
+    std::vector<Resposta> taken;
+    const auto tomada = [&taken](Resposta r) { taken.push_back(r); };
     for (const QString& same : {padrao, home.path() + QStringLiteral("/./ListaPessoal.Tb"), QString()})
         vidlark::ImportarListaDeOutraCopia(*core, same, tomada);
     EXPECT_EQ(flex->ListCount(), 1);
     vidlark::ImportarListaDeOutraCopia(*core, outra, tomada);
     ASSERT_EQ(flex->ListCount(), 2);
-    EXPECT_EQ(taken, std::vector<bool>(4, true));
+    EXPECT_EQ(taken, std::vector<Resposta>(4, Resposta::Tomada));
     core->GravarPendentesAgora();
     QFile written(padrao);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.contains("\tUm\t") && bytes.contains("\tDois\t")) << bytes.constData();
+}
+
+// The answer to a later start follows the rows: a list this copy cannot
+// read, or none of whose lines it can, is answered "not read" after the
+// box that says why, the list open as it was; a file without lines, and
+// one of rows, are answered "taken".
+TEST_F(Ribbon, AListHandedOverIsAnsweredTakenOnlyWhenItsRowsCameIn)
+{
+    const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
+    const QString padrao = core->ports().defaultListPath;
+    const auto write = [](const QString& path, const QByteArray& bytes, qint64 size = -1) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && (size < 0 || f.resize(size));
+    };
+    ASSERT_TRUE(write(padrao, row + row));
+    const QString grande = home.filePath(QStringLiteral("grande.Tb"));
+    ASSERT_TRUE(write(grande, row, vidlark::kMaiorListaTb + 1));
+    const QString ilegiveis = home.filePath(QStringLiteral("ilegiveis.Tb"));
+    ASSERT_TRUE(write(ilegiveis, "N\tu\t1\r\n"));
+    const QString vazia = home.filePath(QStringLiteral("vazia.Tb"));
+    ASSERT_TRUE(write(vazia, ""));
+    const QString boa = home.filePath(QStringLiteral("boa.Tb"));
+    ASSERT_TRUE(write(boa, QByteArray(row).replace("\tUm\t", "\tDois\t")));
+    testing_support::Latin1Entries latin1;
+    const QString nomeIlegivel = latin1.file(home.path(), "lista", ".Tb", row);
+    ASSERT_FALSE(nomeIlegivel.isEmpty());
+    const struct {
+        const char* name;
+        QString list;
+        Resposta answer;
+        const char* box; // what the box says, if one comes
+        int rowsAdded;
+    } cases[] = {
+        {"a missing list", home.filePath(QStringLiteral("sumiu.Tb")), Resposta::NaoLida, "não pôde ser aberto", 0},
+        {"a list over the size cap", grande, Resposta::NaoLida, "tem mais de 64 MB", 0},
+        {"a list of lines that cannot be read", ilegiveis, Resposta::NaoLida, "1 linha(s)", 0},
+        {"a list whose name cannot be read", nomeIlegivel, Resposta::NaoLida, "não consegue ler", 0},
+        {"a list without lines", vazia, Resposta::Tomada, nullptr, 0},
+        {"a list of rows", boa, Resposta::Tomada, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        flex->Clear();
+        vidlark::AbrirListaInicial(*core, QString());
+        ASSERT_EQ(flex->ListCount(), 2);
+        host->boxes.clear();
+        std::vector<Resposta> heard;
+        vidlark::ImportarListaDeOutraCopia(*core, c.list, [&heard](Resposta r) { heard.push_back(r); });
+        EXPECT_EQ(heard, std::vector<Resposta>{c.answer});
+        EXPECT_EQ(flex->ListCount(), 2 + c.rowsAdded);
+        if (c.box) {
+            ASSERT_EQ(host->boxes.size(), 1u);
+            EXPECT_TRUE(host->boxes[0].prompt.contains(QString::fromUtf8(c.box))) << host->boxes[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(host->boxes.empty());
+        }
+    }
 }
 
 // A list handed over while another is read waits for that read. The
@@ -437,14 +496,14 @@ TEST_F(Ribbon, AListHandedOverJustBeforeTheSessionsEndIsSaidNotToHaveComeIn)
     for (const bool sessionEnds : {false, true}) {
         SCOPED_TRACE(sessionEnds);
         flex->Clear();
-        std::vector<bool> taken;
+        std::vector<Resposta> taken;
         // The read's box (a line it skipped) lets the loop run: the list is
         // handed over then, and the end signal comes.
         bool handed = false;
         host->onBox = [&](const mainwindowtest::Box&) {
             if (std::exchange(handed, true))
                 return;
-            vidlark::ImportarListaDeOutraCopia(*core, entregue, [&taken](bool t) { taken.push_back(t); });
+            vidlark::ImportarListaDeOutraCopia(*core, entregue, [&taken](Resposta r) { taken.push_back(r); });
             EXPECT_TRUE(taken.empty()) << "it waits for the read";
             if (sessionEnds)
                 vidlark::EncerrarSessao(*core);
@@ -453,7 +512,7 @@ TEST_F(Ribbon, AListHandedOverJustBeforeTheSessionsEndIsSaidNotToHaveComeIn)
         ASSERT_TRUE(handed);
         ASSERT_TRUE(testing_support::runLoopUntil([&] { return !taken.empty(); }));
         host->onBox = nullptr;
-        EXPECT_EQ(taken, std::vector<bool>{!sessionEnds});
+        EXPECT_EQ(taken, std::vector<Resposta>{sessionEnds ? Resposta::Deixada : Resposta::Tomada});
         core->GravarPendentesAgora();
         QFile written(core->CaminhoLista);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -1,14 +1,17 @@
 // The error-report window: the report completed at load, "Enviar" mails it
 // with the picture only for a valid contact address, "Encerrar" sends
 // nothing, a failure keeps the window, without a mail account the report is
-// saved to files; closing deletes the picture and may open the assistant.
+// saved to files, its picture beside it or the window says why not; closing
+// deletes the picture and may open the assistant.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "ServicesFixture.h"
 #include "testing/FakeSmtpServer.h"
 #include "testing/FakeWebService.h"
+#include "testing/SmallDisk.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
 #include "vellumark/util/VL.h"
@@ -155,6 +158,55 @@ TEST_F(ReportWindowTest, WithoutAMailAccountTheReportIsSavedWhereTheUserSays)
     EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("relatorio(1).jpg"))).size() > 0);
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("a picture of the user's"));
+}
+
+// The picture beside a saved report: under a name cut between characters
+// to fit a folder entry where the report's name leaves no room for ".jpg";
+// on a disk too full for it, the window says so and stays, the picture
+// kept in it and nothing half-written left beside the report.
+TEST_F(ReportWindowTest, ThePictureOfASavedReportIsThereOrTheWindowSaysItIsNot)
+{
+    QFile capture(ArquivoCapturaTela());
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = capture.readAll();
+    capture.close();
+    // `told`: a box follows the save.
+    const auto save = [&](const QString& target, bool told) {
+        open();
+        email()->setText(QStringLiteral("ana@exemplo.com"));
+        plat::queueModalAnswer(plat::ModalAnswer::messageBox(6));
+        plat::queueModalAnswer(plat::ModalAnswer::saveFile(target));
+        if (told)
+            plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
+        press(0);
+    };
+
+    // 126 two-byte letters and ".t": the picture's name would take 256 bytes.
+    const QString stem(126, QChar(0x00E9));
+    save(home.filePath(stem + QStringLiteral(".t")), false);
+    EXPECT_FALSE(window().isLoaded()) << messages().join(u'|').toStdString();
+    QFile picture(home.filePath(QString(125, QChar(0x00E9)) + QStringLiteral(".jpg")));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << QDir(home.path()).entryList(QDir::Files).join(u'|').toStdString();
+    EXPECT_EQ(picture.readAll(), jpeg);
+
+    // A disk with room for the report and not for its picture.
+    plat::forms::Form shown;
+    shown.Show();
+    setArquivoCapturaTela(XScreen::CapturarTela());
+    shown.Unload();
+    const QString small = home.filePath(QStringLiteral("pequeno"));
+    testing_support::SmallDisk disk(small, 4096);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    save(small + QStringLiteral("/relatorio.txt"), true);
+    EXPECT_TRUE(window().isLoaded()) << "the window stays";
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().contains(QStringLiteral("imagem das janelas não pôde ser salva")) && messages().last().contains(QStringLiteral("61 - ")))
+        << messages().last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ArquivoCapturaTela()));
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("relatorio.txt")});
+    EXPECT_TRUE(window().control<vellumark::USButton>(QStringLiteral("USBtn"), 0)->Enabled());
+    window().Unload();
 }
 
 TEST_F(ReportWindowTest, ClosingWithANewerVersionOfferedOpensTheAssistant)

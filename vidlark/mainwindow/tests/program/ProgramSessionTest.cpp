@@ -8,12 +8,19 @@
 // nothing), and says the list is in use when that copy does not answer,
 // writing nothing, as it does when no lock can be made; a second start
 // whose list the first copy cannot take yet waits for it however long,
-// and says so when that copy ends before the rows are in. A logout while the
+// and says so when that copy ends before the rows are in, or cannot read
+// them; where the copies cannot meet, a later start names why. A logout while the
 // add dialog fetches a page's title from a site that never answers ends
 // the program at once, with 0, whether one signal comes or a burst of them.
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +319,107 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
         EXPECT_TRUE(fieldsOf(list, "Tres").isEmpty()) << bytesOf(list).constData();
         EXPECT_EQ(bytesOf(other), handed);
     }
+}
+
+// Waits for a later start to end by itself, closing the boxes of both
+// copies on the way (the first copy's box about the list holds its
+// answer); true once it ended.
+bool endsClosingBoxes(RunningProgram& later, RunningProgram& first)
+{
+    const QDeadlineTimer deadline(kPatientMs);
+    while (!deadline.hasExpired() && !later.process->waitForFinished(100)) {
+        first.closeBoxes();
+        later.closeBoxes();
+    }
+    return !later.process->isRunning();
+}
+
+// A second start's list the first copy cannot read (missing, or past the
+// largest list read): the first says why, the second says its rows were
+// not added and ends with 1, and the first's list keeps its rows alone.
+TEST_F(ProgramSession, AListTheFirstCopyCannotReadEndsTheSecondStartWithOne)
+{
+    writeList(row("Um"));
+    const QString big = home.filePath(QStringLiteral("grande.Tb"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(row("Dois", 2));
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+    }
+    RunningProgram first;
+    ASSERT_TRUE(first.start(home.path())) << first.process->standardError().toStdString();
+    for (const QString& handed : {home.filePath(QStringLiteral("sumiu.Tb")), big}) {
+        SCOPED_TRACE(handed.toStdString());
+        RunningProgram second;
+        ASSERT_TRUE(second.launch(home.path(), {handed}));
+        ASSERT_TRUE(endsClosingBoxes(second, first)) << second.process->standardError().constData();
+        EXPECT_EQ(second.process->exitKind(), plat::ExitKind::Exited);
+        EXPECT_EQ(second.process->exitCode(), 1);
+        EXPECT_EQ(second.boxesClosed, 1) << "the rows are not in";
+        EXPECT_TRUE(second.process->standardError().contains("não foram adicionadas: a outra cópia do Vidlark não conseguiu lê-las"))
+            << second.process->standardError().constData();
+        EXPECT_GE(first.boxesClosed, 1) << "the first copy said why";
+    }
+    ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
+    EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
+    EXPECT_EQ(bytesOf(list).count("\r\n"), 1) << bytesOf(list).constData();
+}
+
+// Where the folder the copies meet in (in the user's runtime folder) is a
+// file, a link or another user's, the first copy cannot listen: a later
+// start says the list is in use, names the folder and the cause, and ends
+// with 1 at once.
+TEST_F(ProgramSession, ALaterStartNamesWhyTheFirstCopyCannotBeReached)
+{
+    writeList(row("Um"));
+    const QString runtime = home.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const QByteArray meeting = QFile::encodeName(runtime + QStringLiteral("/vidlark-%1").arg(::geteuid()));
+    const QString usersFolder = home.filePath(QStringLiteral("pasta"));
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    const auto file = [](const QByteArray& path) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 && ::close(fd) == 0;
+    };
+    ASSERT_TRUE(file(meeting));
+    RunningProgram first;
+    first.environment << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
+    ASSERT_TRUE(first.start(home.path())) << first.process->standardError().toStdString();
+    const struct {
+        const char* name;
+        std::function<bool(const QByteArray&)> plant;
+        const char* cause;
+    } cases[] = {
+        {"a file", file, "não é uma pasta"},
+        {"a link", [&](const QByteArray& path) { return ::symlink(QFile::encodeName(usersFolder).constData(), path.constData()) == 0; },
+         "é um link simbólico"},
+        // Only root can give a folder to another user: elsewhere the case is passed over.
+        {"another user's folder",
+         [](const QByteArray& path) { return ::geteuid() == 0 && ::mkdir(path.constData(), 0700) == 0 && ::chown(path.constData(), 65534, 65534) == 0; },
+         "pertence a outro usuário"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::unlink(meeting.constData()) != 0)
+            ::rmdir(meeting.constData());
+        if (!c.plant(meeting)) {
+            std::fprintf(stderr, "passed over: %s cannot be made by this user\n", c.name);
+            continue;
+        }
+        RunningProgram later;
+        later.environment << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
+        ASSERT_TRUE(later.launch(home.path(), {home.filePath(QStringLiteral("outra.Tb"))}));
+        ASSERT_TRUE(pollUntil([&] { return !later.windows().isEmpty() || !later.process->isRunning(); }, kPatientMs));
+        later.endsWithin(kPatientMs);
+        EXPECT_FALSE(later.process->isRunning());
+        EXPECT_EQ(later.process->exitCode(), 1);
+        EXPECT_EQ(later.boxesClosed, 1);
+        const QByteArray said = later.process->standardError();
+        EXPECT_TRUE(said.contains(meeting) && said.contains(c.cause) && !said.contains("não respondeu")) << said.constData();
+    }
+    ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
+    EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
 }
 
 // Where the lock cannot be made at all (here the user data folder cannot
