@@ -19,37 +19,68 @@ int g_mostRecords = FinishedFiles::kMostRecords;
 // A row identity: 64 random bits in hexadecimal.
 constexpr qsizetype kIdentityLength = 16;
 
-// The columns a record's mark is read from, in this order.
-const QString kMarkColumnNames = QStringLiteral("Device, Inode, Size, ModifiedNs, ChangedNs");
-constexpr int kMarkColumns = 5;
-
-// A record's mark, and whether it holds the change time (one kept before
-// records held it does not).
-struct RecordedMark {
-    FileMark mark;
+// A record as kept.
+struct Record {
+    qint64 id = 0;
+    // An empty digest: a record kept before records held one, or made when
+    // the bytes could not be read; its mark alone stands for the file.
+    FileContent content;
+    // The mark holds the change time (one kept before records held it does not).
     bool changeTime = false;
+    FileOwner owner;
 };
 
-RecordedMark markIn(const plat::data::Recordset& set, int first)
+const QString kRecordColumns = QStringLiteral("Id, Device, Inode, Size, ModifiedNs, ChangedNs, Digest, Address, RowId, List");
+
+Record recordIn(const plat::data::Recordset& set)
 {
-    const QVariant changed = set.value(first + 4);
-    return {{set.value(first).toLongLong(), set.value(first + 1).toLongLong(), set.value(first + 2).toLongLong(),
-             set.value(first + 3).toLongLong(), changed.isNull() ? 0 : changed.toLongLong()},
-            !changed.isNull()};
+    const QVariant changed = set.value(5);
+    return {set.value(0).toLongLong(),
+            {{set.value(1).toLongLong(), set.value(2).toLongLong(), set.value(3).toLongLong(), set.value(4).toLongLong(),
+              changed.isNull() ? 0 : changed.toLongLong()},
+             set.value(6).toByteArray()},
+            !changed.isNull(),
+            {set.value(7).toString(), set.value(8).toString(), set.value(9).toString()}};
 }
 
-bool matches(const FileMark& now, const RecordedMark& recorded)
+// The record of that path (a record key), read now.
+std::optional<Record> recordAt(const QString& at)
 {
-    FileMark compared = now;
-    if (!recorded.changeTime)
+    plat::data::SqliteConnection* db = ConexaoArquivosConcluidos();
+    if (!db)
+        return std::nullopt;
+    auto found = db->execute(QStringLiteral("SELECT %1 FROM RowFiles WHERE Path = ?").arg(kRecordColumns), {at});
+    if (!found || found.value()->eof())
+        return std::nullopt;
+    return recordIn(*found.value());
+}
+
+// Not that file any more, whatever its bytes: gone, another file, or another size.
+bool anotherFile(const std::optional<FileMark>& now, const FileMark& recorded)
+{
+    return !now || !now->sameFile(recorded) || now->size != recorded.size;
+}
+
+// A record without a digest: its file, while it still matches the whole
+// mark kept (without the change time when none was kept), is read now and
+// vouched for by its bytes from then on. A mark that moved cannot tell
+// metadata from bytes: the file is not vouched for, and the record stays.
+ContentCompared firstDigest(const QString& at, const Record& r)
+{
+    const std::optional<FileMark> now = markOf(at);
+    if (!now)
+        return {};
+    if (anotherFile(now, r.content.mark))
+        return {SameContent::Other, {}};
+    FileMark compared = *now;
+    if (!r.changeTime)
         compared.changedNs = 0;
-    return compared == recorded.mark;
-}
-
-bool matches(const QString& path, const RecordedMark& recorded)
-{
-    const std::optional<FileMark> now = markOf(path);
-    return now && matches(*now, recorded);
+    if (compared != r.content.mark)
+        return {};
+    const std::optional<FileContent> read = contentOf(at);
+    if (!read || read->mark != *now)
+        return {};
+    return {SameContent::Same, *read};
 }
 
 qint64 countRecords(plat::data::SqliteConnection& db)
@@ -69,20 +100,23 @@ void inOneTransaction(plat::data::SqliteConnection& db, const QString& statement
         db.execute(QStringLiteral("ROLLBACK"));
 }
 
-// Past the bound: the records whose file no longer matches go, then the
-// oldest, down to nine tenths of it, in one transaction.
+// Past the bound: the records whose file is surely not theirs any more
+// (gone, another file, another size) go, then the oldest, down to nine
+// tenths of it, in one transaction. No file is read for it.
 void prune(plat::data::SqliteConnection& db)
 {
     const qint64 most = g_mostRecords;
     if (countRecords(db) <= most)
         return;
-    auto all = db.execute(QStringLiteral("SELECT Id, Path, %1 FROM RowFiles ORDER BY Id").arg(kMarkColumnNames));
+    auto all = db.execute(QStringLiteral("SELECT Id, Path, Device, Inode, Size FROM RowFiles ORDER BY Id"));
     if (!all)
         return;
     plat::data::Recordset& set = *all.value();
     std::vector<qint64> stale, current;
-    for (; !set.eof(); set.moveNext())
-        (matches(set.value(1).toString(), markIn(set, 2)) ? current : stale).push_back(set.value(0).toLongLong());
+    for (; !set.eof(); set.moveNext()) {
+        const FileMark recorded{set.value(2).toLongLong(), set.value(3).toLongLong(), set.value(4).toLongLong()};
+        (anotherFile(markOf(set.value(1).toString()), recorded) ? stale : current).push_back(set.value(0).toLongLong());
+    }
     const qint64 keep = most - most / 10;
     for (size_t i = 0; static_cast<qint64>(current.size() - i) > keep; ++i)
         stale.push_back(current[i]);
@@ -92,48 +126,83 @@ void prune(plat::data::SqliteConnection& db)
     inOneTransaction(db, QStringLiteral("DELETE FROM RowFiles WHERE Id = ?"), ids);
 }
 
+QVariant digestValue(const QByteArray& digest)
+{
+    return digest.isEmpty() ? QVariant() : QVariant(digest);
+}
+
 } // namespace
 
-bool FinishedFiles::record(const QString& path, const FileOwner& owner)
+bool FinishedFiles::record(const QString& path, const FileOwner& owner, const std::function<bool()>& stillWanted)
 {
     return plat::guard(false, [&] {
         const QString at = recordKey(path);
-        const std::optional<FileMark> mark = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
-        plat::data::SqliteConnection* db = mark ? ConexaoArquivosConcluidos() : nullptr;
+        // The file as the program left it.
+        const std::optional<FileMark> left = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
+        if (!left)
+            return false;
+        const std::optional<FileContent> read = contentOf(at);
+        if (stillWanted && !stillWanted())
+            return false;
+        // Unread, it is recorded by its mark while that is still the one it was left with.
+        return record(at, owner, read ? *read : FileContent{*left, {}});
+    });
+}
+
+bool FinishedFiles::record(const QString& path, const FileOwner& owner, const FileContent& content)
+{
+    return plat::guard(false, [&] {
+        const QString at = recordKey(path);
+        const std::optional<FileMark> now = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
+        plat::data::SqliteConnection* db = now && *now == content.mark ? ConexaoArquivosConcluidos() : nullptr;
         if (!db)
             return false;
+        const FileMark& m = content.mark;
         // A later file at the same path replaces the record, as the newest.
-        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, %1, Address, RowId, List) "
-                                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                                  .arg(kMarkColumnNames),
-                                              {at, mark->device, mark->inode, mark->size, mark->modifiedNs, mark->changedNs, owner.address,
-                                               owner.identity, owner.list}));
+        const bool written = bool(db->execute(QStringLiteral("INSERT OR REPLACE INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, ChangedNs, "
+                                                             "Digest, Address, RowId, List) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                              {at, m.device, m.inode, m.size, m.modifiedNs, m.changedNs, digestValue(content.digest),
+                                               owner.address, owner.identity, owner.list}));
         if (written)
             prune(*db);
         return written;
     });
 }
 
-bool FinishedFiles::holds(const QString& path, const FileOwner& owner)
+std::optional<FileContent> FinishedFiles::vouched(const QString& path, const FileOwner& owner)
 {
-    return plat::guard(false, [&] {
+    return plat::guard(std::optional<FileContent>(), [&]() -> std::optional<FileContent> {
         const QString at = recordKey(path);
         // No such file, or a row that owns nothing: nothing to ask (a record
         // of a file gone goes when the records are pruned).
-        const std::optional<FileMark> now = isRowIdentity(owner.identity) ? markOf(at) : std::nullopt;
-        plat::data::SqliteConnection* db = now ? ConexaoArquivosConcluidos() : nullptr;
+        if (!isRowIdentity(owner.identity) || !markOf(at))
+            return std::nullopt;
+        const std::optional<Record> found = recordAt(at);
+        if (!found || found->owner != owner)
+            return std::nullopt;
+        const ContentCompared compared =
+            found->content.digest.isEmpty() ? firstDigest(at, *found) : compareContent(at, found->content);
+        if (compared.same == SameContent::Unknown)
+            return std::nullopt;
+        // The bytes' reading let the loop run: the record is acted on only
+        // while it is still the one judged (not forgotten, nor replaced).
+        const std::optional<Record> now = recordAt(at);
+        if (!now || now->owner != found->owner || now->content.digest != found->content.digest)
+            return std::nullopt;
+        plat::data::SqliteConnection* db = ConexaoArquivosConcluidos();
         if (!db)
-            return false;
-        auto found = db->execute(QStringLiteral("SELECT %1, Address, RowId, List FROM RowFiles WHERE Path = ?").arg(kMarkColumnNames), {at});
-        if (!found || found.value()->eof())
-            return false;
-        const plat::data::Recordset& set = *found.value();
-        if (!matches(*now, markIn(set, 0))) {
-            forget(at);
-            return false;
+            return std::nullopt;
+        if (compared.same == SameContent::Other) {
+            db->execute(QStringLiteral("DELETE FROM RowFiles WHERE Id = ?"), {now->id});
+            return std::nullopt;
         }
-        return FileOwner{set.value(kMarkColumns).toString(), set.value(kMarkColumns + 1).toString(), set.value(kMarkColumns + 2).toString()}
-               == owner;
+        // The same bytes: the record takes the file's times as they are now.
+        if (compared.now != now->content || !now->changeTime) {
+            const FileMark& m = compared.now.mark;
+            db->execute(QStringLiteral("UPDATE RowFiles SET ModifiedNs = ?, ChangedNs = ?, Digest = ? WHERE Id = ?"),
+                        {m.modifiedNs, m.changedNs, digestValue(compared.now.digest), now->id});
+        }
+        return compared.now;
     });
 }
 

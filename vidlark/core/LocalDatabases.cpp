@@ -88,7 +88,10 @@ const char* const kFinishedFilesTables[] = {
      // The row's list (FileOwner::list): empty for the default list.
      "List TEXT NOT NULL DEFAULT '', "
      // The file's change time; none in a record kept before it was.
-     "ChangedNs INTEGER)"),
+     "ChangedNs INTEGER, "
+     // The digest of the file's bytes (FileMark.h: FileContent); none in a
+     // record kept before it was, or made when they could not be read.
+     "Digest BLOB)"),
     "CREATE INDEX IF NOT EXISTS RowFilesByRow ON RowFiles (RowId)",
     ("CREATE TABLE IF NOT EXISTS PartialFileMarks ("
      "Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL, BornNs INTEGER NOT NULL)"),
@@ -101,7 +104,9 @@ const char* const kFinishedFilesTables[] = {
 // stays so (the column's default). Another list's row only shares its
 // identity and address in a copy of that list.
 // A record kept before records held the file's change time has none: it
-// is compared by the rest of its mark, as it was.
+// is compared by the rest of its mark, as it was. One kept before records
+// held the digest of the file's bytes has none: it is compared by its mark
+// until the file is read while it still matches it (FinishedFiles.cpp).
 void acrescentarColunasDosArquivos(plat::data::SqliteConnection& db)
 {
     const auto acrescentar = [&db](const char* coluna, const char* definicao) {
@@ -112,6 +117,7 @@ void acrescentarColunasDosArquivos(plat::data::SqliteConnection& db)
     };
     acrescentar("List", "TEXT NOT NULL DEFAULT ''");
     acrescentar("ChangedNs", "INTEGER");
+    acrescentar("Digest", "BLOB");
 }
 // Without it no file a list names is deleted, copied or moved.
 const ArquivoLocal kArquivosConcluidos{

@@ -35,14 +35,15 @@ QString literal(const QString& text)
 }
 
 // The row's finished file when the program's record says it made it for
-// the row; else empty, after the message that says why.
-QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const FileOwner& dono)
+// the row (`conteudo` takes the bytes it vouches for; the loop may run
+// while they are read); else empty, after the message that says why.
+QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QString& pasta, const FileOwner& dono, FileContent& conteudo)
 {
     if (!QFileInfo(arquivo).isFile()) {
         host.MsgBox(kNaoBaixado, caixas::Aviso);
         return QString();
     }
-    const QString proprio = ArquivoDaLinha(arquivo, pasta, dono);
+    const QString proprio = ArquivoDaLinha(arquivo, pasta, dono, &conteudo);
     if (proprio.isEmpty())
         host.MsgBox(QStringLiteral("<b>Atenção</b>: O arquivo <b>") + literal(arquivo)
                         + QStringLiteral("</b> não foi baixado pelo Vidlark para este item da lista ou foi alterado depois do download, e "
@@ -55,15 +56,7 @@ QString arquivoDaLinha(IMainWindowHost& host, const QString& arquivo, const QStr
 
 bool CopiarContando(MainWindowCore& core, const QString& origem, QString& destino, vellumark::IProgressBar* barra)
 {
-    // The count holds every copy under way: a nested copy's end leaves the
-    // outer one counted, so a session's end still stops it.
-    struct Contando {
-        int32_t& n;
-        explicit Contando(int32_t& count) : n(count) { ++n; }
-        ~Contando() { --n; }
-        Contando(const Contando&) = delete;
-        Contando& operator=(const Contando&) = delete;
-    } contando(core.Copiando);
+    const CopiaContada contada(core.Copiando);
     return core.copier().Copiar(origem, destino, barra);
 }
 
@@ -102,11 +95,14 @@ private:
     bool fimDoMovimento();
     bool relato();
 
+    bool copiaIntacta();
+
     // The row is still in the list, and its file the one recorded for it
-    // (else the user is told why).
+    // (else the user is told why). Reading its bytes may run the loop.
     bool linhaEArquivoAinda()
     {
-        return RowByKey(m_core, m_chave).there() && !arquivoDaLinha(m_host, m_origem, m_pastaDaLinha, m_dono).isEmpty();
+        return RowByKey(m_core, m_chave).there() && !arquivoDaLinha(m_host, m_origem, m_pastaDaLinha, m_dono, m_conteudo).isEmpty()
+               && m_core.attached();
     }
 
     MainWindowCore& m_core;
@@ -119,9 +115,13 @@ private:
     // The file copied, the folder picked (ending in "/") and the copy's name.
     QString m_origem, m_pasta, m_destino;
     // The file the user agreed to replace, as it was then, and the source
-    // as the copy began.
+    // as the copy began (as it is after it, when its bytes were read again).
     std::optional<FileMark> m_substituir, m_copiado;
     QString m_substituido;
+    // The source's bytes as the record vouched for them at the last look;
+    // the copy, holding them, as it was placed.
+    FileContent m_conteudo;
+    std::optional<FileContent> m_feita;
     // The move left the source in place: why, for the report.
     QString m_mantida;
 };
@@ -155,8 +155,8 @@ bool CopiaMovida::arquivoDaLinhaSelecionada()
     const QString arquivo = linha.text(coluna::Arquivo).trimmed();
     m_pastaDaLinha = linha.text(coluna::Pasta);
     m_dono = linha.owner();
-    m_origem = arquivoDaLinha(m_host, arquivo, m_pastaDaLinha, m_dono);
-    return !m_origem.isEmpty();
+    m_origem = arquivoDaLinha(m_host, arquivo, m_pastaDaLinha, m_dono, m_conteudo);
+    return !m_origem.isEmpty() && m_core.attached();
 }
 
 bool CopiaMovida::pastaEscolhida()
@@ -236,17 +236,27 @@ bool CopiaMovida::copia()
     // The file as the copy begins: the copy stands, and a move removes the
     // source, only while it is still this file.
     m_copiado = markOf(m_origem);
-    const bool copiou = CopiarContando(m_core, m_origem, m_destino, barra);
-    // A source written to while it was read gives a copy of old and new
-    // bytes: that copy, just made at a free name, goes again, and nothing
-    // is placed.
-    const bool mudou = copiou && (!m_copiado || markOf(m_origem) != m_copiado);
+    bool copiou = false, mudou = false;
+    {
+        // Its check is part of the copy: the commands that touch files wait for both.
+        const CopiaContada contada(m_core.Copiando);
+        copiou = m_core.copier().Copiar(m_origem, m_destino, barra);
+        // A source written to while it was read gives a copy of old and new
+        // bytes: that copy, just made at a free name, goes again, and
+        // nothing is placed.
+        mudou = copiou && !copiaIntacta();
+    }
     if (mudou)
         ApagarArquivoExato(m_destino);
     // The copy took the next free name beside the file to replace.
     if (copiou && !mudou && m_substituir && m_destino != m_substituido && markOf(m_substituido) == m_substituir
         && ::rename(QFile::encodeName(m_destino).constData(), QFile::encodeName(m_substituido).constData()) == 0)
         m_destino = m_substituido;
+    // The copy as placed holds the bytes vouched for (the rename moved its
+    // change time alone).
+    if (copiou && !mudou)
+        if (const std::optional<FileMark> feita = markOf(m_destino))
+            m_feita = FileContent{*feita, m_conteudo.digest};
     if (!m_core.attached())
         return false;
     if (vellumark::IProgressBar* bar = m_host.Barra(BarraProgresso::CopiaMovida))
@@ -275,6 +285,27 @@ bool CopiaMovida::copia()
     return false;
 }
 
+// The copy holds the bytes the record vouched for. A source whose mark
+// stayed the one they were vouched for with, all through the copy, was
+// not written to (every write moves its change time). One whose mark moved
+// (a hard link made meanwhile, its mode changed, or a write) leaves the
+// copy standing only when the copy holds those very bytes, read back; and
+// a move's source is then still the file copied only with those bytes too.
+// Reading them runs the loop.
+bool CopiaMovida::copiaIntacta()
+{
+    if (m_copiado && markOf(m_origem) == m_copiado && *m_copiado == m_conteudo.mark)
+        return true;
+    const std::optional<FileContent> copia = contentOf(m_destino);
+    if (!copia || m_conteudo.digest.isEmpty() || copia->digest != m_conteudo.digest)
+        return false;
+    if (!m_copiar) {
+        const ContentCompared origem = compareContent(m_origem, m_conteudo);
+        m_copiado = origem.same == SameContent::Same ? std::optional<FileMark>(origem.now.mark) : std::nullopt;
+    }
+    return true;
+}
+
 // A move: the row points at the new file, and the source goes while it is
 // still the file copied.
 bool CopiaMovida::fimDoMovimento()
@@ -285,8 +316,8 @@ bool CopiaMovida::fimDoMovimento()
     // record follows the file: the new one is the row's (the user's when
     // the row left the list meanwhile), the old path no more.
     const RowByKey linha(m_core, m_chave);
-    if (linha.there())
-        FinishedFiles::record(m_destino, m_dono);
+    if (linha.there() && m_feita)
+        FinishedFiles::record(m_destino, m_dono, *m_feita);
     // Another program may have saved a new version at the source's name,
     // or written to the file, while it was copied: that stays.
     if (!m_copiado || markOf(m_origem) != m_copiado) {

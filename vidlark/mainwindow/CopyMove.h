@@ -27,6 +27,20 @@ class MainWindowCore;
 // The current row's file: `Modo` 0 copies, anything else moves.
 void CopiarMover(MainWindowCore& core, int32_t Modo);
 
+// A copy under way, counted in `Copiando` for as long as this lives. The
+// count holds every copy under way: a nested copy's end leaves the outer
+// one counted, so a session's end still stops it.
+class CopiaContada {
+public:
+    explicit CopiaContada(int32_t& contagem) : m_contagem(contagem) { ++m_contagem; }
+    ~CopiaContada() { --m_contagem; }
+    CopiaContada(const CopiaContada&) = delete;
+    CopiaContada& operator=(const CopiaContada&) = delete;
+
+private:
+    int32_t& m_contagem;
+};
+
 // Copies through the core's copier (IFileCopier::Copiar), counted in
 // `Copiando` while it runs.
 bool CopiarContando(MainWindowCore& core, const QString& origem, QString& destino, vellumark::IProgressBar* barra);

@@ -41,6 +41,15 @@ QString caminhoNaPasta(const QString& pasta, const QString& nome)
     return path;
 }
 
+// Records the file as the row's own. Its bytes are read first, and the
+// loop runs meanwhile: a row that left the list by then (or whose identity
+// changed) leaves the file to the user.
+void registrarParaLinha(const RowByKey& linha, const QString& arquivo)
+{
+    const FileOwner dono = linha.owner(true);
+    FinishedFiles::record(arquivo, dono, [&] { return linha.owner() == dono; });
+}
+
 // Ends the finishing step's hold on its row whatever way it leaves.
 class Finalizando {
 public:
@@ -168,7 +177,9 @@ void MainWindowCore::ProcessarDownloadConcluido(int32_t Linha, const QString& Ar
                         // The file is the row's before the row shows it;
                         // a row that leaves meanwhile leaves it to the user.
                         const QString feito = conv.ArquivoConvertido();
-                        FinishedFiles::record(feito, linha.owner(true));
+                        registrarParaLinha(linha, feito);
+                        if (gone())
+                            return;
                         linha.markFinished();
                         linha.setText(coluna::Arquivo, feito);
                         // "Keep a copy of the original": the download goes beside the converted file too.
@@ -219,8 +230,11 @@ QString MainWindowCore::copiarParaPasta(const RowByKey& linha, const QString& ar
     host().MostrarBarra(BarraProgresso::CopiaMovida, false);
     // The copy let the loop run: its file is recorded as the row's own while
     // the row is still there (the user's when it left the list meanwhile).
-    if (copiou)
-        FinishedFiles::record(destino, linha.owner(true));
+    if (copiou) {
+        registrarParaLinha(linha, destino);
+        if (gone())
+            return QString();
+    }
     falhou = !copiou;
     return copiou ? destino : QString();
 }

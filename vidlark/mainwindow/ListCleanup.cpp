@@ -100,7 +100,8 @@ void removerLinhas(MainWindowCore& core, const std::function<bool(int32_t)>& rem
 // The row's work file in the engine's folder, and its finished file when
 // the program's record says it made it (its record goes with it); column 5
 // keeps its text. Any other file there is left alone and joins `mantidos`.
-// A row that left the list meanwhile has nothing deleted.
+// A row that left the list meanwhile has nothing deleted. Telling its
+// file's bytes may run the loop.
 void apagarArquivosDaLinha(MainWindowCore& core, const RowByKey& linha, QStringList& mantidos)
 {
     const LinhaDeDownload valor = linha.value();
@@ -112,6 +113,9 @@ void apagarArquivosDaLinha(MainWindowCore& core, const RowByKey& linha, QStringL
         ApagarArquivoExato(temporario);
     const QString arquivo = valor.arquivo.trimmed();
     const QString proprio = ArquivoDaLinha(arquivo, valor.pasta, linha.owner());
+    // Its files are the user's once it left the list.
+    if (!linha.there())
+        return;
     if (!proprio.isEmpty()) {
         if (ApagarArquivoExato(proprio))
             FinishedFiles::forget(proprio);

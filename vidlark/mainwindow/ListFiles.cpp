@@ -54,14 +54,19 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta)
     return pai == dentro || pai.startsWith(dentro.endsWith(u'/') ? dentro : dentro + u'/');
 }
 
-QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono)
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono, FileContent* conteudo)
 {
     const QString texto = arquivo.trimmed(), dentro = pasta.trimmed();
     if (texto.isEmpty() || !QDir::isAbsolutePath(texto) || !QDir::isAbsolutePath(dentro))
         return QString();
     const QString limpo = QDir::cleanPath(texto);
-    if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro) || !FinishedFiles::holds(limpo, dono))
+    if (QFileInfo(limpo).absolutePath() != QDir::cleanPath(dentro))
         return QString();
+    const std::optional<FileContent> vouched = FinishedFiles::vouched(limpo, dono);
+    if (!vouched)
+        return QString();
+    if (conteudo)
+        *conteudo = *vouched;
     return limpo;
 }
 

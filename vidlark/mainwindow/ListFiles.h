@@ -27,10 +27,12 @@ bool ArquivoNaPasta(const QString& arquivo, const QString& pasta);
 // The finished file a row names, when the program made it for that row:
 // directly inside the row's folder, a regular file of this user (not a
 // link), and the very file the program recorded when it finished it for
-// the row `dono` (RowIdentity.h: DonoDaLinha), unchanged since
-// (FinishedFiles.h). The path to act on ("." and ".." steps resolved as
-// text, so a link among them leads nowhere else), or empty.
-QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono);
+// the row `dono` (RowIdentity.h: DonoDaLinha), its bytes unchanged since
+// (FinishedFiles.h: vouched; the loop may run while they are read). The
+// path to act on ("." and ".." steps resolved as text, so a link among
+// them leads nowhere else), or empty; `conteudo`, when given, takes the
+// content vouched for.
+QString ArquivoDaLinha(const QString& arquivo, const QString& pasta, const FileOwner& dono, FileContent* conteudo = nullptr);
 // Both paths exist and name one file (the same device and inode).
 bool MesmoArquivo(const QString& a, const QString& b);
 // An http or https address with a host.

@@ -1,7 +1,7 @@
 // The record of the files the program finished, on a real SQLite file:
-// which files it vouches for and to which row of which list, what it
-// forgets, how many records it keeps, and how it reads the records of an
-// older program.
+// which files it vouches for (by their bytes, whatever befell their
+// metadata) and to which row of which list, what it forgets, how many
+// records it keeps, and how it reads the records of an older program.
 #include "vidlark/core/FinishedFiles.h"
 
 #include <functional>
@@ -18,6 +18,7 @@
 
 #include "CoreFixture.h"
 #include "platform/data/SqliteConnection.h"
+#include "platform/win/EndSignals.h"
 #include "vidlark/core/FileMark.h"
 #include "vidlark/core/LocalDatabases.h"
 
@@ -40,6 +41,19 @@ protected:
     {
         auto rs = vidlark::ConexaoArquivosConcluidos()->execute(QStringLiteral("SELECT COUNT(*) FROM RowFiles"));
         return rs && !rs.value()->eof() ? rs.value()->value(0).toLongLong() : -1;
+    }
+    // A byte of the file rewritten in place, its size and both times put
+    // back, as a tag editor that keeps the file's time does.
+    static void rewrittenInPlace(const QString& file)
+    {
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("X");
+        f.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
     }
     // The record as an older program left it: its table, and one record.
     static bool olderRecord(const QString& table, const QString& record, const QVariantList& values)
@@ -66,26 +80,16 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         {"a relative path", [] {}, QStringLiteral("Videos/Clipe.mp4"), false, false},
         {"another file never recorded", [this] { writeInHome(QStringLiteral("Videos/Outro.mp4")); }, home.filePath(QStringLiteral("Videos/Outro.mp4")),
          false, false},
-        {"the same size, another time",
+        // Its times and mode, not its bytes.
+        {"its times set",
          [&] {
              const utimbuf times{1000000000, 1000000000};
              ::utime(QFile::encodeName(recorded).constData(), &times);
          },
-         recorded, false, true},
+         recorded, true, false},
+        {"its mode changed", [&] { ::chmod(QFile::encodeName(recorded).constData(), 0600); }, recorded, true, false},
         {"written anew", [this] { writeInHome(QStringLiteral("Videos/Clipe.mp4"), "outro conteúdo"); }, recorded, false, true},
-        // As a tag editor that keeps the file's time does.
-        {"rewritten in place, its size and time put back",
-         [&] {
-             struct stat before {};
-             ASSERT_EQ(::stat(QFile::encodeName(recorded).constData(), &before), 0);
-             QFile f(recorded);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             f.write("X");
-             f.close();
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(recorded).constData(), times, 0), 0);
-         },
-         recorded, false, true},
+        {"rewritten in place, its size and time put back", [&] { rewrittenInPlace(recorded); }, recorded, false, true},
         // Made while the recorded one still exists: another inode, the rest alike.
         {"another file of the same bytes put in its place",
          [&] {
@@ -110,6 +114,8 @@ TEST_F(FinishedFilesTest, OnlyAFileAsTheProgramLeftItIsVouchedFor)
         c.change();
         EXPECT_EQ(FinishedFiles::holds(c.asked, kMadeFor), c.holds);
         EXPECT_EQ(records(), c.dropped ? 0 : 1);
+        // Asked again, as it is now.
+        EXPECT_EQ(FinishedFiles::holds(c.asked, kMadeFor), c.holds);
         FinishedFiles::forget(recorded);
         EXPECT_EQ(records(), 0);
     }
@@ -187,6 +193,55 @@ TEST_F(FinishedFilesTest, RecordsOfAnOlderRecordWithoutListsAreTheDefaultLists)
     // New records go beside it.
     const QString other = writeInHome(QStringLiteral("Videos/Outro.flv"));
     ASSERT_TRUE(FinishedFiles::record(other, kMadeFor));
+    EXPECT_EQ(records(), 2);
+}
+
+// A record without the digest of its file's bytes: one an older program
+// kept, or one made as the session ended, before they could be read. Its
+// file is vouched for while its mark is still the one kept, and its bytes
+// are read then; from then on a change of its metadata alone changes
+// nothing. One whose mark moved first cannot be told from a changed file:
+// it is not vouched for, and stays.
+TEST_F(FinishedFilesTest, ARecordWithoutTheBytesDigestTakesItWhileItsMarkStillMatches)
+{
+    const auto chmod = [](const QString& file) { return ::chmod(QFile::encodeName(file).constData(), 0600) == 0; };
+    const QString older = writeInHome(QStringLiteral("Videos/Antigo.flv"));
+    const QString moved = writeInHome(QStringLiteral("Videos/Mexido.flv"));
+    QDir().mkpath(QFileInfo(vidlark::caminhoBancoArquivos()).absolutePath());
+    {
+        auto db = plat::data::SqliteConnection::open(vidlark::caminhoBancoArquivos());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db.value()->execute(QStringLiteral(
+            "CREATE TABLE RowFiles (Id INTEGER PRIMARY KEY, Path TEXT NOT NULL UNIQUE, Device INTEGER NOT NULL, Inode INTEGER NOT NULL, "
+            "Size INTEGER NOT NULL, ModifiedNs INTEGER NOT NULL, Address TEXT NOT NULL, RowId TEXT NOT NULL, List TEXT NOT NULL DEFAULT '', "
+            "ChangedNs INTEGER)")));
+        for (const QString& file : {older, moved}) {
+            const std::optional<vidlark::FileMark> m = vidlark::markOf(file);
+            ASSERT_TRUE(m);
+            ASSERT_TRUE(db.value()->execute(
+                QStringLiteral("INSERT INTO RowFiles (Path, Device, Inode, Size, ModifiedNs, ChangedNs, Address, RowId) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {file, m->device, m->inode, m->size, m->modifiedNs, m->changedNs, kMadeFor.address, kMadeFor.identity}));
+        }
+    }
+    ASSERT_TRUE(chmod(moved));
+    EXPECT_FALSE(FinishedFiles::holds(moved, kMadeFor));
+    EXPECT_TRUE(FinishedFiles::holds(older, kMadeFor));
+    EXPECT_EQ(records(), 2);
+    ASSERT_TRUE(chmod(older));
+    EXPECT_TRUE(FinishedFiles::holds(older, kMadeFor));
+
+    // Recorded as the session ends: by its mark alone, read at its next look.
+    const QString late = writeInHome(QStringLiteral("Videos/Tarde.flv"));
+    plat::endSession();
+    const bool recorded = FinishedFiles::record(late, kMadeFor);
+    plat::detail::resetSessionEndForTesting();
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(FinishedFiles::holds(late, kMadeFor));
+    ASSERT_TRUE(chmod(late));
+    EXPECT_TRUE(FinishedFiles::holds(late, kMadeFor));
+    // Its bytes changed, their size and times put back: found.
+    rewrittenInPlace(late);
+    EXPECT_FALSE(FinishedFiles::holds(late, kMadeFor));
     EXPECT_EQ(records(), 2);
 }
 

@@ -1,12 +1,18 @@
 // Copy and move of a finished row's file from the list's menu and the file
 // panel: the copy bar while it runs, the row following a moved file, a
-// source written meanwhile kept, and the refusals (the same file by
-// another path, no room, the replace question, a failed copy, a cancelled
-// picker, a copy under way).
+// source written meanwhile kept, a source whose metadata alone changed
+// taken as it is, and the refusals (the same file by another path, no
+// room, the replace question, a failed copy, a cancelled picker, a copy
+// under way).
 
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include "CommandsFixture.h"
 #include "platform/forms/Label.h"
@@ -148,6 +154,172 @@ TEST_F(CopyMove, ASourceWrittenDuringTheCopyLeavesNothingPlaced)
         }
     }
     copier->during = nullptr;
+}
+
+enum class Command { Copy, Move, Restart };
+
+// A change made to the file: 0, or the error that refused it.
+using Make = int (*)(const QString& file, const QString& home);
+
+int doneOrError(bool done)
+{
+    return done ? 0 : errno;
+}
+
+int hardLink(const QString& file, const QString& home)
+{
+    const QString backup = home + QStringLiteral("/Cópias/Clipe.mp3");
+    QDir().mkpath(QFileInfo(backup).absolutePath());
+    QFile::remove(backup);
+    return doneOrError(::link(QFile::encodeName(file).constData(), QFile::encodeName(backup).constData()) == 0);
+}
+
+int modeChanged(const QString& file, const QString&)
+{
+    return doneOrError(::chmod(QFile::encodeName(file).constData(), 0600) == 0);
+}
+
+int extendedAttribute(const QString& file, const QString&)
+{
+    return doneOrError(::setxattr(QFile::encodeName(file).constData(), "user.vidlark.teste", "1", 1, 0) == 0);
+}
+
+int accessTime(const QString& file, const QString&)
+{
+    const timespec times[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+    return doneOrError(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0);
+}
+
+// One byte rewritten in place, its size and both its times put back.
+int byteRewritten(const QString& file, const QString&)
+{
+    const QByteArray at = QFile::encodeName(file);
+    struct stat before {};
+    if (::stat(at.constData(), &before) != 0)
+        return errno;
+    const int fd = ::open(at.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const bool written = ::pwrite(fd, "X", 1, 100) == 1;
+    const int error = errno;
+    ::close(fd);
+    if (!written)
+        return error;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return doneOrError(::utimensat(AT_FDCWD, at.constData(), times, 0) == 0);
+}
+
+// A finished row's file changed by someone else, before a command or while
+// its copy runs: its metadata alone (a hard link, as backup and snapshot
+// tools make; its mode; an extended attribute; its access time), or one of
+// its bytes rewritten with its size and both its times put back. A copy, a
+// move and a restart take the file as the program's as long as its bytes
+// are the ones it made, and its record stays; a file whose bytes changed is
+// refused, left as it is, and no longer vouched for.
+TEST_F(CopyMove, AChangeOfMetadataAloneNeitherRefusesNorForgetsChangedBytesAreRefused)
+{
+    // Larger than a file read without running the loop: each reading of its
+    // bytes lets the loop run, as a video's does.
+    const QByteArray made(vidlark::kReadHere + 4096, 'm');
+    QByteArray rewritten = made;
+    rewritten[100] = 'X';
+    struct Change {
+        const char* name;
+        Make make;
+        bool bytes; // the bytes changed
+    };
+    const Change changes[] = {
+        {"a hard link made", hardLink, false},
+        {"its mode changed", modeChanged, false},
+        {"an extended attribute set", extendedAttribute, false},
+        {"its access time set", accessTime, false},
+        {"a byte rewritten, its size and times put back", byteRewritten, true},
+    };
+    struct When {
+        const char* name;
+        Command command;
+        bool duringTheCopy;
+    };
+    const When whens[] = {
+        {"copy", Command::Copy, false},
+        {"move", Command::Move, false},
+        {"restart", Command::Restart, false},
+        {"copy, changed while it runs", Command::Copy, true},
+        {"move, changed while it runs", Command::Move, true},
+    };
+    // No run of the queue after a restart: the row keeps its restart.
+    plugin->busy = true;
+    const vidlark::FileOwner owner = vidlark::DonoDaLinha(*core, row);
+    std::vector<std::string> refused;
+    const QString copy = target + QStringLiteral("Clipe.mp3");
+    for (const Change& change : changes) {
+        for (const When& when : whens) {
+            const std::string name = std::string(change.name) + ", " + when.name;
+            SCOPED_TRACE(name);
+            // The row finished, its file as the program made it.
+            QFile::remove(copy);
+            QFile::remove(source);
+            grid->setCellText(row, Pasta, folder);
+            grid->setCellText(row, Arquivo, source);
+            grid->setCellText(row, Status, QStringLiteral("100%"));
+            finishedFile(row, source, made);
+            plat::clearModalAnswers();
+            plat::clearModalRequests();
+            int refusal = 0;
+            if (when.duringTheCopy)
+                copier->during = [&] { refusal = change.make(source, home.path()); };
+            else
+                refusal = change.make(source, home.path());
+            if (when.command == Command::Restart) {
+                answer(6);
+                answer(1); // the file kept, when it is
+                menu(row, QStringLiteral("Reiniciar o download do arquivo selecionado"));
+            } else {
+                plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+                answer(1); // the report
+                menu(row, when.command == Command::Copy ? QStringLiteral("Copiar para pasta...") : QStringLiteral("Mover para pasta..."));
+            }
+            copier->during = nullptr;
+            if (refusal != 0) {
+                ASSERT_EQ(refusal, ENOTSUP) << "the change could not be made";
+                refused.push_back(name);
+                continue;
+            }
+            // The refusal the command gives, when it refuses.
+            const QString why = QString::fromUtf8(when.command == Command::Restart ? "Estes arquivos não foram apagados"
+                                                  : when.duringTheCopy             ? "foi alterado durante a cópia"
+                                                                                   : "não foi baixado pelo Vidlark para este item da lista");
+            const QString box = boxes().join(u'\n');
+            EXPECT_EQ(box.contains(why), change.bytes) << box.toStdString();
+            if (change.bytes) {
+                EXPECT_EQ(readFile(source).toUtf8(), rewritten) << "the changed file was not left as it is";
+                EXPECT_FALSE(vidlark::NomeOcupado(copy));
+                EXPECT_EQ(grid->CellText(row, Arquivo), source);
+                EXPECT_FALSE(vidlark::FinishedFiles::holds(source, owner));
+                continue;
+            }
+            switch (when.command) {
+            case Command::Copy:
+                EXPECT_EQ(readFile(copy).toUtf8(), made);
+                EXPECT_EQ(readFile(source).toUtf8(), made);
+                EXPECT_TRUE(vidlark::FinishedFiles::holds(source, owner)) << "the record was lost";
+                break;
+            case Command::Move:
+                EXPECT_EQ(readFile(copy).toUtf8(), made);
+                EXPECT_FALSE(vidlark::NomeOcupado(source));
+                EXPECT_EQ(grid->CellText(row, Arquivo), copy);
+                EXPECT_TRUE(vidlark::FinishedFiles::holds(copy, owner)) << "the moved file is not the row's";
+                break;
+            case Command::Restart:
+                EXPECT_FALSE(vidlark::NomeOcupado(source)) << "the row's own file was kept";
+                EXPECT_EQ(grid->CellText(row, Status), QStringLiteral("0%"));
+                break;
+            }
+        }
+    }
+    copier->during = nullptr;
+    if (!refused.empty())
+        GTEST_SKIP() << "the file system refuses extended attributes: " << refused.size() << " cases not tried";
 }
 
 // "Copiar para pasta..." of a large file runs the loop; inside it a command

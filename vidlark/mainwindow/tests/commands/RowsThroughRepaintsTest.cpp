@@ -138,10 +138,12 @@ public:
         grid->setCellText(rowOf(key), Erro, QStringLiteral("S"));
     }
     void select(int32_t key) { grid->setRow(rowOf(key)); }
-    // B's downloaded work file.
+    // B's downloaded work file: larger than a file read without running the
+    // loop, so that the finishing's record of its copy runs the loop while
+    // it reads the copy's bytes.
     QString workFile()
     {
-        return writeFile(core->ArquivoTemporario(grid->RowTag(rowOf(b()))), QByteArray(64, 'w'));
+        return writeFile(core->ArquivoTemporario(grid->RowTag(rowOf(b()))), QByteArray(vidlark::kReadHere + 1, 'w'));
     }
 
     int32_t a() const { return keys[0]; }
