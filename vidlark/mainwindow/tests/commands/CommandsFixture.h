@@ -21,7 +21,9 @@
 #include "platform/shell/ModalAnswers.h"
 #include "platform/shell/NotifyIcon.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/WorkStack.h"
 #include "testing/GuiApp.h"
+#include "testing/LoopWait.h"
 #include "testing/MessageBoxTexts.h"
 #include "vellumark/controls/flexgrid/USFlexGrid.h"
 #include "vidlark/core/FinishedFiles.h"
@@ -94,6 +96,12 @@ protected:
         plugin->busy = false;
         if (form && form->isLoaded())
             form->Unload();
+        // A run of the queue that a test started may still wait on its own
+        // stack (for a pass of the loop, a box's timer); with the window
+        // gone it ends at its next turn. Dropped with the window layer, its
+        // stack would leave what it holds (the core among it) unfreed.
+        EXPECT_TRUE(testing_support::runLoopUntil([] { return plat::WaitingWorks() == 0; }))
+            << plat::WaitingWorks() << " work(s) still waiting after the window closed";
         form.reset();
         for (const QString& name : {vidlark::janela::ConversorAudioVideo, vidlark::janela::ConversorAudio, vidlark::janela::GravadorCDDVD,
                                     vidlark::janela::HistoricoDownloads}) {
