@@ -231,6 +231,10 @@ QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
     }
     if (linhas.empty())
         bytes = "\r\n";
+    // The reader drops a byte-order mark opening the file: a first field
+    // that begins as one keeps its bytes behind a mark of its own.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 
@@ -249,6 +253,10 @@ void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView lin
         campos += QLatin1Char('\t');
         campos += identidade;
     }
+    // The reader trims the whole line: blanks ending a link or an identity
+    // go here too, so that the line reads back as it was written.
+    while (campos.size() > fim && campos.back() == QLatin1Char(' '))
+        campos.chop(1);
     const QStringView texto = QStringView(campos).sliced(inicio);
     if (windows1252 == 0) {
         codificar(saida, texto, false);

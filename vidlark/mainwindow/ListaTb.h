@@ -96,7 +96,8 @@ ListaTbLeitura LerListaTb(const QByteArray& bytes);
 
 // The file's bytes: each line is its fields joined by TABs, blanks trimmed
 // at both ends, then a TAB and the link (empty when none), then a TAB and
-// the identity when there is one.
+// the identity when there is one; a byte-order mark first when the file
+// would begin as one.
 QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas);
 // One such line appended to `saida`: `campos` holds fields 0 to 10 joined
 // by TABs (its blanks are trimmed here, in place); `identidade` empty for

@@ -936,6 +936,9 @@ TEST(ListaTbBytes, LinesAndFields)
               QByteArray("N\tu\tt\t\r\n"));
     // An identity after the link.
     EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QString(), QStringLiteral("ab")}}), QByteArray("N\tu\t\tab\r\n"));
+    // Blanks ending the line go, wherever they stand, as the reader drops them.
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QStringLiteral("l  "), QString()}}), QByteArray("N\tu\tl\r\n"));
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QStringLiteral("l"), QStringLiteral("ab ")}}), QByteArray("N\tu\tl\tab\r\n"));
 }
 
 } // namespace
