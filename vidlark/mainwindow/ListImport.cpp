@@ -245,14 +245,24 @@ bool ListImport::tellOutcome()
 }
 
 // Failed rows, the old ones too: red, struck through, without a link.
-// Found first, then marked by key: the marks let the loop run.
+// Found first, then marked by key: the marks let the loop run. A long list
+// is looked through in slices too; rows that moved meanwhile are looked
+// through again from the first.
 bool ListImport::markFailedRows()
 {
     m_grid.setRedraw(false);
     std::vector<RowByKey> failed;
-    for (int32_t row = 0; row < m_grid.ListCount(); ++row)
+    for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
         if (m_grid.CellText(row, coluna::Erro) == QLatin1String("S"))
             failed.emplace_back(m_core, m_grid.RowData(row), row);
+        const uint64_t order = m_grid.RowOrderChanges();
+        if (!goOn())
+            return false;
+        if (m_grid.RowOrderChanges() != order) {
+            failed.clear();
+            row = -1;
+        }
+    }
     for (const RowByKey& row : failed) {
         row.strikeOut();
         if (!goOn())

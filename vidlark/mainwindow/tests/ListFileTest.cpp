@@ -596,6 +596,36 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
     EXPECT_TRUE(host->boxes.empty());
 }
 
+// The failed rows of a list read in are marked whatever the loop does
+// meanwhile: rows sorted while they are looked for are looked through again.
+TEST_F(ListFile, FailedRowsAreMarkedThoughTheRowsMoveWhileTheyAreFound)
+{
+    constexpr int kRows = 3000;
+    QByteArray bytes;
+    for (int i = 0; i < kRows; ++i)
+        bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t"
+                 + (i % 100 == 0 ? "S" : "") + "\tN\t\t\r\n";
+    write(path("longa.Tb"), bytes);
+    core->FatiaLeituraMs = 0;
+    // Every row is in at the first pass with all of them; the failed ones
+    // are being looked for at the passes after it.
+    int passesWithAll = 0;
+    host->onDoEvents = [&] {
+        if (flex->ListCount() == kRows && ++passesWithAll == kRows / 2)
+            flex->Sort(Titulo, vellumark::GRID_SORT_TYPE::SortDescending);
+    };
+    EXPECT_TRUE(core->ImportarTb(path("longa.Tb")));
+    host->onDoEvents = nullptr;
+    ASSERT_GT(passesWithAll, kRows / 2) << "sorted while the failed rows were looked for";
+    int marked = 0, unmarked = 0;
+    for (int32_t row = 0; row < flex->ListCount(); ++row) {
+        if (cell(row, Erro) == QLatin1String("S"))
+            (failed(row) ? marked : unmarked) += 1;
+    }
+    EXPECT_EQ(marked, kRows / 100);
+    EXPECT_EQ(unmarked, 0);
+}
+
 // A figure of this process's /proc/self/status, in bytes ("VmRSS:", "VmHWM:").
 qint64 statusBytes(const char* field)
 {
