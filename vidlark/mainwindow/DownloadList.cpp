@@ -23,6 +23,8 @@ constexpr int32_t kLarguraFormatoComBarra = 4130;
 
 const QString kListaVazia = QStringLiteral("<b>Atenção</b>: A lista de arquivos está vazia. Por favor inclua os links clicando no "
                                            "botão <b>Adicionar</b> antes de iniciar o download.");
+const QString kLinhaLonga = QStringLiteral("<b>Atenção</b>: O download não foi adicionado: o endereço ou a pasta de destino tem caracteres "
+                                           "demais para a lista de downloads.");
 
 } // namespace
 
@@ -93,18 +95,23 @@ void MainWindowCore::AddLink(const QString& Url, const QString& Titulo, const QS
 {
     if (PastaRecusada(Local))
         return;
+    LinhaDeDownload nova;
+    nova.endereco = Url;
+    nova.titulo = TituloDaLinha(Titulo);
+    nova.formato = Formato;
+    nova.servidor = ServidorUrl(Url, true);
+    nova.pasta = Local;
+    nova.copia = Copia;
+    nova.codigo = Codigo;
+    // A row the list file could not take back once written is not added.
+    if (!nova.cabeNaListaTb()) {
+        host().MsgBox(kLinhaLonga, caixas::Aviso);
+        return;
+    }
     IDownloadGrid& g = grid();
     const RowByKey linha(*this, novaChave());
     {
         PinturaSuspensa pintura(g);
-        LinhaDeDownload nova;
-        nova.endereco = Url;
-        nova.titulo = TituloDaLinha(Titulo);
-        nova.formato = Formato;
-        nova.servidor = ServidorUrl(Url, true);
-        nova.pasta = Local;
-        nova.copia = Copia;
-        nova.codigo = Codigo;
         nova.chave = linha.key();
         if (!nova.acrescentarNaLista(*this))
             return;

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <limits.h>
+
 #include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
@@ -14,9 +16,61 @@ namespace vidlark {
 namespace {
 
 // The tag of the row's "Código tabela" cell marks a row whose line in the
-// list file is in Windows-1252; a row without it is written in UTF-8.
+// list file has fields in Windows-1252, and which (CamposWindows1252, in
+// decimal); a row without it is written in UTF-8.
 constexpr int32_t kColunaCodificacao = coluna::Codigo;
-const QString kMarcaWindows1252 = QStringLiteral("windows-1252");
+const QString kMarcaWindows1252 = QStringLiteral("windows-1252:");
+
+// The most the program writes in the fields it writes itself, in bytes:
+// a title names a file, and a preset's label is as short; a folder and a
+// finished file are paths the system takes; the status is at most "100",
+// the error mark "S", an identity 16 hex digits.
+constexpr qsizetype kMaiorNome = NAME_MAX;
+constexpr qsizetype kMaiorCaminho = PATH_MAX;
+constexpr qsizetype kMaiorStatus = 3;
+constexpr qsizetype kMaiorErro = 1;
+constexpr qsizetype kIdentidade = 16;
+// The longest cached link the file keeps: far longer than a site's media
+// links.
+constexpr qsizetype kMaiorLink = 8 * 1024;
+
+// A text's bytes in UTF-8 at the most (each half of a surrogate pair
+// counted as three).
+qsizetype bytesUtf8(QStringView t)
+{
+    qsizetype n = t.size();
+    for (const QChar c : t)
+        n += (c.unicode() >= 0x80) + (c.unicode() >= 0x800);
+    return n;
+}
+
+// No UTF-16 unit takes more than three bytes of UTF-8.
+qsizetype noMaximo(QStringView t)
+{
+    return 3 * t.size();
+}
+
+// The most bytes the row's line takes, each text measured by `bytes`: its
+// fields as they are, but those the program writes itself counted at the
+// most it writes there when that is more.
+qsizetype maiorLinha(const LinhaDeDownload& l, qsizetype (*bytes)(QStringView))
+{
+    const auto ate = [bytes](const QString& t, qsizetype maior) { return std::max(bytes(t), maior); };
+    // A whole status up to 999 is at most three digits.
+    const bool curto = l.status >= 0 && l.status <= 999 && l.status == static_cast<double>(static_cast<int>(l.status));
+    const qsizetype status = std::max(curto ? kMaiorStatus : NumeroStatusListaTb(l.status).size(), kMaiorStatus);
+    // The check mark; twelve TABs (eleven fields, a link, an identity) and
+    // the line break.
+    return 1 + bytes(l.endereco) + ate(l.titulo, kMaiorNome) + ate(l.formato, kMaiorNome) + bytes(l.servidor) + status
+           + ate(l.pasta, kMaiorCaminho) + ate(l.arquivo, kMaiorCaminho) + ate(l.erro, kMaiorErro) + bytes(l.copia) + bytes(l.codigo)
+           + kMaiorLink + kIdentidade + 12 + 2;
+}
+
+// The cached link the file keeps: none past its bound.
+QStringView linkNoArquivo(const QString& link)
+{
+    return noMaximo(link) <= kMaiorLink || bytesUtf8(link) <= kMaiorLink ? QStringView(link) : QStringView();
+}
 
 // The columns' texts in their order, the status as `status` has it.
 std::array<QString, coluna::Total> colunas(const LinhaDeDownload& l, const QString& status)
@@ -59,8 +113,8 @@ LinhaDeDownload LinhaDeDownload::daGrade(const IDownloadGrid& g, int32_t linha)
     l.codigo = g.CellText(linha, coluna::Codigo);
     l.link = g.CellTag(linha, coluna::Titulo);
     l.identidade = IdentidadeDaLinha(g, linha);
-    if (g.CellTag(linha, kColunaCodificacao) == kMarcaWindows1252)
-        l.codificacao = CodificacaoLinha::Windows1252;
+    if (const QString marca = g.CellTag(linha, kColunaCodificacao); marca.startsWith(kMarcaWindows1252))
+        l.windows1252 = QStringView(marca).sliced(kMarcaWindows1252.size()).toUShort();
     return l;
 }
 
@@ -93,8 +147,10 @@ std::optional<RowByKey> LinhaDeDownload::acrescentarNaLista(MainWindowCore& core
         linha.setLink(link);
     if (!identidade.isEmpty())
         linha.write([this](IDownloadGrid& grade, int32_t i) { DefinirIdentidadeDaLinha(grade, i, identidade); });
-    if (codificacao == CodificacaoLinha::Windows1252)
-        linha.write([](IDownloadGrid& grade, int32_t i) { grade.setCellTag(i, kColunaCodificacao, kMarcaWindows1252); });
+    if (windows1252 != 0)
+        linha.write([this](IDownloadGrid& grade, int32_t i) {
+            grade.setCellTag(i, kColunaCodificacao, kMarcaWindows1252 + QString::number(windows1252));
+        });
     linha.centre();
     if (!linha.there())
         return std::nullopt;
@@ -118,7 +174,7 @@ LinhaDeDownload LinhaDeDownload::doArquivo(ListaTbLinha&& linha)
     l.codigo = tirarCampo(f, 10);
     l.link = std::move(linha.link).value_or(QString());
     l.identidade = std::move(linha.identidade);
-    l.codificacao = linha.codificacao;
+    l.windows1252 = linha.windows1252;
     return l;
 }
 
@@ -132,7 +188,13 @@ void LinhaDeDownload::acrescentarAoArquivo(QByteArray& saida, QString& campos) c
         campos += QLatin1Char('\t');
         campos += t;
     }
-    AcrescentarLinhaListaTb(saida, campos, link, identidade, codificacao);
+    AcrescentarLinhaListaTb(saida, campos, linkNoArquivo(link), identidade, windows1252);
+}
+
+bool LinhaDeDownload::cabeNaListaTb() const
+{
+    // Rows far from the bound are not counted byte by byte.
+    return maiorLinha(*this, noMaximo) <= kMaiorLinhaListaTb || maiorLinha(*this, bytesUtf8) <= kMaiorLinhaListaTb;
 }
 
 } // namespace vidlark

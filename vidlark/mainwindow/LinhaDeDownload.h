@@ -38,9 +38,9 @@ struct LinhaDeDownload {
     // identity (RowIdentity.h), field 12; empty when the row has none.
     QString link;
     QString identidade;
-    // The encoding of the row's line in the list file it came from: a row
-    // of an older list's line goes back in Windows-1252, as it came.
-    CodificacaoLinha codificacao = CodificacaoLinha::Utf8;
+    // The fields of the row's line in the list file it came from that were
+    // in Windows-1252 (an older list's): they go back so, as they came.
+    CamposWindows1252 windows1252 = 0;
 
     // The row at that index as it stands.
     static LinhaDeDownload daGrade(const IDownloadGrid& g, int32_t linha);
@@ -53,8 +53,18 @@ struct LinhaDeDownload {
     // stands: any text).
     static LinhaDeDownload doArquivo(ListaTbLinha&& linha);
     // Its line of the list file appended to `saida` (`campos` is memory the
-    // calls share).
+    // calls share). A cached link too long for the file is left out (the
+    // queue asks for a new one).
     void acrescentarAoArquivo(QByteArray& saida, QString& campos) const;
+
+    // Its line stays within the longest line read and written
+    // (kMaiorLinhaListaTb) whatever the program then writes in the fields
+    // it writes itself: a title, a preset, a status, a folder and a file of
+    // the longest the program makes, an error mark, a cached link and an
+    // identity. A row enters the list only when this holds; each of those
+    // fields keeps to its own bound from then on, so the row's line never
+    // outgrows what the reader takes.
+    bool cabeNaListaTb() const;
 };
 
 } // namespace vidlark

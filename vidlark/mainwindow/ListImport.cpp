@@ -99,6 +99,11 @@ bool ListImport::goOn()
     return true;
 }
 
+int ListImport::skipped() const
+{
+    return m_reader->ignoradas() + m_tooLong;
+}
+
 int64_t ListImport::rowSize(int32_t row)
 {
     m_line.clear();
@@ -168,8 +173,11 @@ bool ListImport::addRows()
     for (bool more = true; more;) {
         if (!m_reader->proxima(line)) {
             more = m_reader->ler();
+        } else if (LinhaDeDownload l = rowOfFile(std::move(line)); !l.cabeNaListaTb()) {
+            // Its line could outgrow what the reader takes once the
+            // program writes in it: skipped, as a line too long is.
+            ++m_tooLong;
         } else {
-            LinhaDeDownload l = rowOfFile(std::move(line));
             l.chave = m_core.novaChave();
             // Kept from the add on: a save must not write it before the rest.
             m_core.m_chavesEmLeitura.insert(l.chave);
@@ -221,7 +229,7 @@ bool ListImport::checkSize()
 bool ListImport::tellOutcome()
 {
     const int32_t erro = m_reader->erro();
-    const bool inteira = !((erro != 0 && NomeOcupado(m_path)) || m_reader->ignoradas() > 0 || m_tooBig);
+    const bool inteira = !((erro != 0 && NomeOcupado(m_path)) || skipped() > 0 || m_tooBig);
     m_core.m_salvamento->lida(m_core.m_listaLendo.value_or(ChaveListaTb(m_path)), inteira);
     IMainWindowHost& host = m_core.host();
     if (erro != 0)
@@ -237,14 +245,24 @@ bool ListImport::tellOutcome()
 }
 
 // Failed rows, the old ones too: red, struck through, without a link.
-// Found first, then marked by key: the marks let the loop run.
+// Found first, then marked by key: the marks let the loop run. A long list
+// is looked through in slices too; rows that moved meanwhile are looked
+// through again from the first.
 bool ListImport::markFailedRows()
 {
     m_grid.setRedraw(false);
     std::vector<RowByKey> failed;
-    for (int32_t row = 0; row < m_grid.ListCount(); ++row)
+    for (int32_t row = 0; row < m_grid.ListCount(); ++row) {
         if (m_grid.CellText(row, coluna::Erro) == QLatin1String("S"))
             failed.emplace_back(m_core, m_grid.RowData(row), row);
+        const uint64_t order = m_grid.RowOrderChanges();
+        if (!goOn())
+            return false;
+        if (m_grid.RowOrderChanges() != order) {
+            failed.clear();
+            row = -1;
+        }
+    }
     for (const RowByKey& row : failed) {
         row.strikeOut();
         if (!goOn())
@@ -262,9 +280,9 @@ bool ListImport::showList()
         m_grid.setRow(0);
     m_result = m_grid.ListCount() > 0;
     m_core.ListaAlterada = true;
-    if (m_reader->ignoradas() == 0)
+    if (skipped() == 0)
         return true;
-    m_core.host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(m_reader->ignoradas()) + QStringLiteral(" linha(s) do arquivo <b>")
+    m_core.host().MsgBox(QStringLiteral("<b>Atenção</b>: ") + QString::number(skipped()) + QStringLiteral(" linha(s) do arquivo <b>")
                              + vellumark::VL::MarkupLiteral(m_path) + QStringLiteral("</b> não puderam ser lidas (")
                              + QString::number(kFormatoDesconhecido) + TextoErroListaTb(kFormatoDesconhecido)
                              + QStringLiteral(") e foram ignoradas.<br><br>O arquivo não será substituído sem antes ser guardado com outro "

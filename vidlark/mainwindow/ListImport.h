@@ -61,6 +61,9 @@ private:
     bool goOn();
     // The loop has run when a slice was over.
     bool sliceOver();
+    // The file's lines skipped: those the reader skipped, and rows whose
+    // line could outgrow it (LinhaDeDownload::cabeNaListaTb).
+    int skipped() const;
     // The size of a row of the list as the list file writes it.
     int64_t rowSize(int32_t row);
     // The list's size as written (when limited) and its rows' identities,
@@ -89,6 +92,8 @@ private:
     int32_t m_rowsBefore = 0;
     uint64_t m_orderBefore = 0;
     bool m_tooBig = false;
+    // Rows skipped: their line could outgrow the longest line read.
+    int m_tooLong = 0;
     // Rows share a few folders.
     std::map<QString, QString> m_folders;
     bool m_result = false;

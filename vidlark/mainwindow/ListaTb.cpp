@@ -1,6 +1,7 @@
 #include "vidlark/mainwindow/ListaTb.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,21 +16,21 @@ constexpr qsizetype kCamposMinimos = 11;
 constexpr qsizetype kCamposComLink = 12;
 constexpr qsizetype kCamposLidos = 13;
 
-// One line's text in its own encoding.
-QString decodificar(QByteArrayView linha, CodificacaoLinha codificacao)
+// One field's text in its own encoding.
+QString decodificar(QByteArrayView campo, bool windows1252)
 {
-    if (codificacao == CodificacaoLinha::Utf8)
-        return QString::fromUtf8(linha);
-    QString text(linha.size(), Qt::Uninitialized);
-    plat::fromWindows1252(linha.data(), static_cast<size_t>(linha.size()), reinterpret_cast<char16_t*>(text.data()));
+    if (!windows1252)
+        return QString::fromUtf8(campo);
+    QString text(campo.size(), Qt::Uninitialized);
+    plat::fromWindows1252(campo.data(), static_cast<size_t>(campo.size()), reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
-// A line's bytes in the encoding asked, when they read back as the same
-// text; else in UTF-8.
-void codificar(QByteArray& saida, QStringView texto, CodificacaoLinha codificacao)
+// A field's bytes in Windows-1252 when asked and they read back as the
+// same text; else in UTF-8.
+void codificar(QByteArray& saida, QStringView texto, bool windows1252)
 {
-    if (codificacao == CodificacaoLinha::Windows1252) {
+    if (windows1252) {
         const auto* units = reinterpret_cast<const char16_t*>(texto.data());
         const bool cabe = std::all_of(units, units + texto.size(), [](char16_t c) { return plat::windows1252Byte(c) >= 0; });
         if (cabe) {
@@ -46,19 +47,42 @@ void codificar(QByteArray& saida, QStringView texto, CodificacaoLinha codificaca
     saida += texto.toUtf8();
 }
 
-// The line's first thirteen fields (more are ignored).
-QStringList campos(const QString& linha)
+// Blanks removed at both ends of a line's bytes (a blank is the same byte
+// in either encoding).
+QByteArrayView aparar(QByteArrayView linha)
 {
-    QStringList out;
-    qsizetype start = 0;
-    while (out.size() < kCamposLidos) {
-        const qsizetype tab = linha.indexOf(QLatin1Char('\t'), start);
-        if (tab < 0) {
-            out << linha.mid(start);
+    while (!linha.isEmpty() && linha.front() == ' ')
+        linha = linha.sliced(1);
+    while (!linha.isEmpty() && linha.back() == ' ')
+        linha.chop(1);
+    return linha;
+}
+
+// The line's first thirteen fields, each in its own encoding; the bytes of
+// further fields are not looked at. A TAB is one byte in either encoding,
+// never inside a character of UTF-8.
+QStringList campos(QByteArrayView linha, CamposWindows1252& windows1252)
+{
+    std::array<QByteArrayView, kCamposLidos> partes;
+    qsizetype n = 0, fim = 0;
+    for (qsizetype inicio = 0; n < kCamposLidos; inicio = fim + 1) {
+        const qsizetype tab = linha.indexOf('\t', inicio);
+        fim = tab < 0 ? linha.size() : tab;
+        partes[static_cast<size_t>(n++)] = linha.sliced(inicio, fim - inicio);
+        if (tab < 0)
             break;
-        }
-        out << linha.mid(start, tab - start);
-        start = tab + 1;
+    }
+    // The fields read all UTF-8 (every line of a newer list): one look.
+    const bool utf8 = linha.first(fim).isValidUtf8();
+    QStringList out;
+    out.reserve(n);
+    windows1252 = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QByteArrayView parte = partes[static_cast<size_t>(i)];
+        const bool antigo = !utf8 && !parte.isValidUtf8();
+        out << decodificar(parte, antigo);
+        if (antigo)
+            windows1252 |= static_cast<CamposWindows1252>(1u << i);
     }
     return out;
 }
@@ -162,19 +186,19 @@ bool LinhasListaTb::proxima(ListaTbLinha& linha)
         m_inicio = depoisDaQuebra(fim);
         if (!bruta.contains('\t'))
             continue;
-        const CodificacaoLinha codificacao = bruta.isValidUtf8() ? CodificacaoLinha::Utf8 : CodificacaoLinha::Windows1252;
-        if (bruta.size() > (codificacao == CodificacaoLinha::Utf8 ? kMaiorLinhaListaTb : kMaiorLinhaListaTb / 3)) {
+        if (bruta.size() > kMaiorLinhaListaTb) {
             ++m_ignoradas;
             continue;
         }
-        QStringList f = campos(AparaBrancos(decodificar(bruta, codificacao)));
+        CamposWindows1252 windows1252 = 0;
+        QStringList f = campos(aparar(bruta), windows1252);
         if (f.size() < kCamposMinimos) {
             ++m_ignoradas;
             continue;
         }
         linha.link.reset();
         linha.identidade.clear();
-        linha.codificacao = codificacao;
+        linha.windows1252 = windows1252;
         if (f.size() >= kCamposLidos)
             linha.identidade = f.takeLast();
         if (f.size() >= kCamposComLink)
@@ -203,14 +227,18 @@ QByteArray EscreverListaTb(const std::vector<ListaTbLinha>& linhas)
     QString campos;
     for (const ListaTbLinha& linha : linhas) {
         campos = linha.campos.join(QLatin1Char('\t'));
-        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()), linha.identidade, linha.codificacao);
+        AcrescentarLinhaListaTb(bytes, campos, linha.link.value_or(QString()), linha.identidade, linha.windows1252);
     }
     if (linhas.empty())
         bytes = "\r\n";
+    // The reader drops a byte-order mark opening the file: a first field
+    // that begins as one keeps its bytes behind a mark of its own.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 
-void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade, CodificacaoLinha codificacao)
+void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView link, QStringView identidade, CamposWindows1252 windows1252)
 {
     qsizetype fim = campos.size();
     while (fim > 0 && campos[fim - 1] == QLatin1Char(' '))
@@ -225,8 +253,26 @@ void AcrescentarLinhaListaTb(QByteArray& saida, QString& campos, QStringView lin
         campos += QLatin1Char('\t');
         campos += identidade;
     }
-    campos += QStringLiteral("\r\n");
-    codificar(saida, QStringView(campos).sliced(inicio), codificacao);
+    // The reader trims the whole line: blanks ending a link or an identity
+    // go here too, so that the line reads back as it was written.
+    while (campos.size() > fim && campos.back() == QLatin1Char(' '))
+        campos.chop(1);
+    const QStringView texto = QStringView(campos).sliced(inicio);
+    if (windows1252 == 0) {
+        codificar(saida, texto, false);
+    } else {
+        // Field by field, each in its own encoding.
+        qsizetype de = 0;
+        for (int i = 0;; ++i) {
+            const qsizetype tab = texto.indexOf(QLatin1Char('\t'), de);
+            codificar(saida, texto.sliced(de, (tab < 0 ? texto.size() : tab) - de), i < 16 && (windows1252 >> i) & 1u);
+            if (tab < 0)
+                break;
+            saida += '\t';
+            de = tab + 1;
+        }
+    }
+    saida += "\r\n";
 }
 
 } // namespace vidlark

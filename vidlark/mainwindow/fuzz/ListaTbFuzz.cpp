@@ -5,7 +5,7 @@
 // no TAB, CR or LF, and no line longer than a row may be is read; a list
 // written comes back as the same number of rows with the same inner fields
 // (the writer trims only the blanks at the ends of a line), and once read
-// back it is written as the same bytes (a line in Windows-1252 stays so);
+// back it is written as the same bytes (a field in Windows-1252 stays so);
 // and the bytes fed a block at a time, in blocks of every size down to one
 // byte (cut in a line break, a UTF-8 sequence, the byte-order mark), give
 // the same rows, in the same encodings, as the whole file.
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     for (size_t i = 0; i < lida.linhas.size(); ++i)
         if (aosPoucos.linhas[i].campos != lida.linhas[i].campos || aosPoucos.linhas[i].link != lida.linhas[i].link
-            || aosPoucos.linhas[i].codificacao != lida.linhas[i].codificacao)
+            || aosPoucos.linhas[i].windows1252 != lida.linhas[i].windows1252)
             __builtin_trap();
     const QByteArray escrita = vidlark::EscreverListaTb(lida.linhas);
     const vidlark::ListaTbLeitura relida = vidlark::LerListaTb(escrita);
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (qsizetype campo = 1; campo < 10; ++campo)
             if (relida.linhas[i].campos[campo] != lida.linhas[i].campos[campo])
                 __builtin_trap();
-    // Written and read once, a list is written as it was read, its lines in
-    // their encodings.
+    // Written and read once, a list is written as it was read, its fields
+    // in their encodings.
     const QByteArray reescrita = vidlark::EscreverListaTb(relida.linhas);
     if (vidlark::EscreverListaTb(vidlark::LerListaTb(reescrita).linhas) != reescrita)
         __builtin_trap();

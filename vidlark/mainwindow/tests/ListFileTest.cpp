@@ -113,12 +113,13 @@ TEST_F(ListFile, RoundTripKeepsEveryScriptAndTheRowStates)
     EXPECT_EQ(read(path("de-novo.Tb")), QByteArray(bytes).replace("\t37\t", "\t0\t"));
 }
 
-// Each line of a list is in its own encoding: a line that is UTF-8 reads
-// as UTF-8, another (an older list's, or one stray byte) as Windows-1252,
-// and a read followed by a save (a start and a close) gives every line
-// back byte for byte, whatever its neighbours are. A preset no presets file
-// names stays as written.
-TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
+// Each field of a list's line is in its own encoding: a field that is
+// UTF-8 reads as UTF-8, another (an older list's) as Windows-1252, and a
+// read followed by a save (a start and a close) gives every line back byte
+// for byte, whatever its neighbours are. A preset no presets file names
+// stays as written. (A stray byte in each field, through every road a list
+// is read by: CraftedListTest.)
+TEST_F(ListFile, EachFieldKeepsItsEncodingAndComesBackByteForByte)
 {
     using Campos = std::array<QByteArray, 12>;
     // A line as the program writes it, its fields in UTF-8 unless changed.
@@ -135,10 +136,6 @@ TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
     const QByteArray antiga = linha(1, [](Campos& c) {
         c[2] = "Can\xE7\xE3o 1"; c[3] = "N\xE3o Converter"; c[6] = "/tmp/V\xED" "deos/";
     });
-    // What a row shows of a field of its line: its address, a column, its link.
-    auto campo = [this](int32_t row, int f) {
-        return f == 1 ? flex->RowTag(row) : f == 11 ? flex->CellTag(row, Titulo) : cell(row, f - 2);
-    };
     auto lidaComoUtf8 = [&](int32_t row, int n) {
         EXPECT_EQ(cell(row, Titulo), QStringLiteral("Vídeo %1").arg(n));
         EXPECT_EQ(cell(row, Formato), QStringLiteral("Não Converter"));
@@ -167,29 +164,19 @@ TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
              EXPECT_EQ(cell(1, Titulo), QStringLiteral("Canção 1"));
              lidaComoUtf8(2, 2);
          }},
+        {"an older list's fields among UTF-8 ones on one line", linha(0, [](Campos& c) { c[2] = "Can\xE7\xE3o 0"; c[10] = "c\xF3" "d"; }),
+         [&] {
+             EXPECT_EQ(cell(0, Titulo), QStringLiteral("Canção 0"));
+             EXPECT_EQ(cell(0, Codigo), QStringLiteral("cód"));
+             EXPECT_EQ(cell(0, Formato), QStringLiteral("Não Converter"));
+             EXPECT_EQ(cell(0, Pasta), QStringLiteral("/tmp/Vídeos/"));
+         }},
         {"presets no presets file names", linha(0, [](Campos& c) { c[3] = "MP9 sem preset"; }) + linha(1, [](Campos& c) { c[3] = "N\xC3\x83\xC2\xA3o Converter"; }),
          [&] {
              EXPECT_EQ(cell(0, Formato), QStringLiteral("MP9 sem preset"));
              EXPECT_EQ(cell(1, Formato), QStringLiteral("NÃ£o Converter"));
          }},
     };
-    // One byte of Windows-1252 in one field of a line: that line is read in
-    // Windows-1252, its neighbours still in UTF-8. Fields 0, 5 and 12 are
-    // the program's own (a mark, a number, an identity).
-    for (const int f : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) {
-        const QByteArray bytes = linha(0) + linha(1, [f](Campos& c) {
-            c[2] = "Video 1";
-            c[3] = "[Audio] MP3 192Kbps";
-            c[6] = "/tmp/";
-            c[f] = f == 1 || f == 11 ? "http://m.test/caf\xE9" : f == 6 || f == 7 ? "/tmp/caf\xE9/" : "caf\xE9";
-        }) + linha(2);
-        cases.push_back({"a Windows-1252 byte in field " + std::to_string(f), bytes, [&, f] {
-                             lidaComoUtf8(0, 0);
-                             EXPECT_TRUE(campo(1, f).endsWith(QStringLiteral("café")) || campo(1, f).endsWith(QStringLiteral("café/")))
-                                 << campo(1, f).toStdString();
-                             lidaComoUtf8(2, 2);
-                         }});
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
@@ -202,8 +189,9 @@ TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
         EXPECT_EQ(read(path("de-volta.Tb")), c.bytes);
     }
 
-    // A row of an older line whose text changed: in Windows-1252 while the
-    // code page holds it, else in UTF-8; the other lines as they were.
+    // A field of an older line whose text changed: in Windows-1252 while
+    // the code page holds it, else in UTF-8; the other fields and lines as
+    // they were.
     flex->Clear();
     write(path("lista.Tb"), linha(0) + antiga + linha(2));
     ASSERT_TRUE(core->ImportarTb(path("lista.Tb")));
@@ -212,7 +200,7 @@ TEST_F(ListFile, EachLineKeepsItsEncodingAndComesBackByteForByte)
     EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + QByteArray(antiga).replace("Can\xE7\xE3o", "A\xE7\xE3o") + linha(2));
     flex->setCellText(1, Titulo, QStringLiteral("東京 1"));
     core->ExportarTb(path("de-volta.Tb"));
-    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + plat::fromWindows1252(antiga).replace(QStringLiteral("Canção"), QStringLiteral("東京")).toUtf8() + linha(2));
+    EXPECT_EQ(read(path("de-volta.Tb")), linha(0) + QByteArray(antiga).replace("Can\xE7\xE3o", "\xE6\x9D\xB1\xE4\xBA\xAC") + linha(2));
 }
 
 TEST_F(ListFile, TableOfFiles)
@@ -258,7 +246,7 @@ TEST_F(ListFile, TableOfFiles)
              EXPECT_EQ(t.read(t.path("caso.Tb.bak")), original);
              EXPECT_FALSE(QFile::exists(t.path("caso.Tb(1).bak")));
          }},
-        {"a line longer than any row is skipped, not read", row1 + "N\t" + QByteArray(70000, 'x') + "\t\t\t\t\t\t\t\t\t\t\r\n" + row2,
+        {"a line longer than any row is skipped, not read", row1 + "N\t" + QByteArray(vidlark::kMaiorLinhaListaTb, 'x') + "\t\t\t\t\t\t\t\t\t\t\r\n" + row2,
          {QStringLiteral("Um"), QStringLiteral("Dois")}, 1,
          [](ListFile& t) { EXPECT_TRUE(t.host->boxes[0].prompt.contains(QStringLiteral("1 linha(s)"))); }},
         {"a status past any whole number a row holds",
@@ -608,6 +596,36 @@ TEST_F(ListFile, ALongListIsReadWhileTheLoopRuns)
     EXPECT_TRUE(host->boxes.empty());
 }
 
+// The failed rows of a list read in are marked whatever the loop does
+// meanwhile: rows sorted while they are looked for are looked through again.
+TEST_F(ListFile, FailedRowsAreMarkedThoughTheRowsMoveWhileTheyAreFound)
+{
+    constexpr int kRows = 3000;
+    QByteArray bytes;
+    for (int i = 0; i < kRows; ++i)
+        bytes += "N\thttp://v.tv/" + QByteArray::number(i) + "\tV" + QByteArray::number(i) + "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/\t\t"
+                 + (i % 100 == 0 ? "S" : "") + "\tN\t\t\r\n";
+    write(path("longa.Tb"), bytes);
+    core->FatiaLeituraMs = 0;
+    // Every row is in at the first pass with all of them; the failed ones
+    // are being looked for at the passes after it.
+    int passesWithAll = 0;
+    host->onDoEvents = [&] {
+        if (flex->ListCount() == kRows && ++passesWithAll == kRows / 2)
+            flex->Sort(Titulo, vellumark::GRID_SORT_TYPE::SortDescending);
+    };
+    EXPECT_TRUE(core->ImportarTb(path("longa.Tb")));
+    host->onDoEvents = nullptr;
+    ASSERT_GT(passesWithAll, kRows / 2) << "sorted while the failed rows were looked for";
+    int marked = 0, unmarked = 0;
+    for (int32_t row = 0; row < flex->ListCount(); ++row) {
+        if (cell(row, Erro) == QLatin1String("S"))
+            (failed(row) ? marked : unmarked) += 1;
+    }
+    EXPECT_EQ(marked, kRows / 100);
+    EXPECT_EQ(unmarked, 0);
+}
+
 // A figure of this process's /proc/self/status, in bytes ("VmRSS:", "VmHWM:").
 qint64 statusBytes(const char* field)
 {
@@ -948,6 +966,9 @@ TEST(ListaTbBytes, LinesAndFields)
               QByteArray("N\tu\tt\t\r\n"));
     // An identity after the link.
     EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QString(), QStringLiteral("ab")}}), QByteArray("N\tu\t\tab\r\n"));
+    // Blanks ending the line go, wherever they stand, as the reader drops them.
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QStringLiteral("l  "), QString()}}), QByteArray("N\tu\tl\r\n"));
+    EXPECT_EQ(vidlark::EscreverListaTb({{{QStringLiteral("N"), QStringLiteral("u")}, QStringLiteral("l"), QStringLiteral("ab ")}}), QByteArray("N\tu\tl\tab\r\n"));
 }
 
 } // namespace

@@ -3,12 +3,20 @@
 // script as finished files, rows whose folder is the home folder or "/", a
 // file address as the page and as the cached media link. Restarting,
 // clearing, opening and editing delete nothing but the files the program
-// made for the rows, run nothing and fetch nothing.
+// made for the rows, run nothing and fetch nothing. And lines made to strain
+// the reader: a stray byte of an older list in any field, read through
+// every road a list comes in by, and rows at the longest line it takes,
+// downloaded and moved.
+
+#include <string>
+#include <vector>
 
 #include "CommandsFixture.h"
+#include "platform/runtime/Windows1252.h"
 #include "vidlark/mainwindow/tests/CommandNumbers.h"
 #include "vidlark/mainwindow/ListaTb.h"
 #include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/MainWindowLifecycle.h"
 
 namespace commandstest {
 namespace {
@@ -20,6 +28,24 @@ public:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
+    // The fields joined as a line of the file.
+    static QByteArray line(const std::vector<QByteArray>& fields) { return fields.empty() ? QByteArray() : fields.front() + tail(fields); }
+    static QByteArray tail(const std::vector<QByteArray>& fields)
+    {
+        QByteArray out;
+        for (size_t i = 1; i < fields.size(); ++i)
+            out += '\t' + fields[i];
+        return out + "\r\n";
+    }
+    // The list the program starts on, from the command line as a start
+    // takes it; empty for the default list.
+    void start(const QString& list = QString())
+    {
+        grid->Clear();
+        vidlark::AbrirListaInicial(*core, list);
+    }
+    // What the close writes.
+    void close() { core->ExportarTb(core->CaminhoLista); }
 };
 
 TEST_F(CraftedList, DeletesRunsAndFetchesNothingOfItsOwn)
@@ -190,6 +216,189 @@ TEST_F(CraftedList, RowsNamingTheUsersOwnMediaFilesTouchNone)
     EXPECT_EQ(bytesOf(wedding), QByteArray("o casamento"));
     EXPECT_EQ(plat::pendingModalAnswers(), 0u);
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+}
+
+// A field that is UTF-8 reads as UTF-8 whatever the other bytes of its
+// line: a line of an older list's byte (a Latin-1 no-break space) in one
+// field, each field in turn (those the row keeps, those it drops: the check
+// mark, the status's text, an identity that is none, a 14th field), read by
+// each road a list comes in by. Every field the row keeps reads as it was,
+// the one with the stray byte in Windows-1252; and the save that follows
+// writes each of them back byte for byte.
+TEST_F(CraftedList, AStrayByteInOneFieldChangesNoOtherThroughAnyRoad)
+{
+    const std::vector<QByteArray> base{"N",
+                                       "http://v.tv/v\xC3\xAD" "deo?t=a\xC3\xA7\xC3\xA3o",
+                                       "Festa da fam\xC3\xAD" "lia",
+                                       "N\xC3\xA3o Converter",
+                                       "v\xC3\xAD" "deos.tv",
+                                       "0",
+                                       "/tmp/V\xC3\xAD" "deos/",
+                                       "/tmp/V\xC3\xAD" "deos/Festa da fam\xC3\xAD" "lia.mp4",
+                                       "",
+                                       "N",
+                                       "c\xC3\xB3" "digo",
+                                       "http://m.test/fam\xC3\xAD" "lia.flv",
+                                       "0123456789abcdef"};
+    // What the row holds of each field it keeps: the address, the columns
+    // (but the status), the cached link, the identity.
+    auto held = [this](int field) {
+        return field == 1 ? grid->RowTag(0) : field == 11 ? grid->CellTag(0, Titulo) : field == 12 ? vidlark::IdentidadeDaLinha(core->grid(), 0)
+                                                                                                    : grid->CellText(0, field - 2);
+    };
+    const QString padrao = core->ports().defaultListPath;
+    const QString dada = home.filePath(QStringLiteral("dada.Tb"));
+    struct Road {
+        const char* name;
+        std::function<QString()> read; // the road, then its save; the file it wrote
+    };
+    const Road roads[] = {
+        {"a start on the default list, and the close", [&] {
+             writeFile(padrao, bytesOf(dada));
+             start();
+             close();
+             return padrao;
+         }},
+        {"a list on the command line, and the close", [&] {
+             answer(1); // the list is no default one
+             start(dada);
+             close();
+             return dada;
+         }},
+        {"a list a second copy hands over", [&] {
+             start();
+             vidlark::ImportarListaDeOutraCopia(*core, dada);
+             core->GravarPendentesAgora();
+             return padrao;
+         }},
+        {"the list menu's import", [&] {
+             start();
+             plat::queueModalAnswer(plat::ModalAnswer::openFiles({dada}));
+             commands->ExecutarComandoMenu(entrada::Importar);
+             core->GravarPendentesAgora();
+             return padrao;
+         }},
+    };
+    for (const Road& road : roads) {
+        for (int stray = 0; stray <= 13; ++stray) {
+            SCOPED_TRACE(std::string(road.name) + ", the stray byte in field " + std::to_string(stray));
+            std::vector<QByteArray> fields = base;
+            if (stray == 13)
+                fields.push_back("\xA0");
+            else
+                fields[static_cast<size_t>(stray)].insert(std::max<qsizetype>(0, fields[static_cast<size_t>(stray)].size() - 1), '\xA0');
+            QFile::remove(padrao);
+            writeFile(dada, line(fields));
+            plat::clearModalRequests();
+            const QString written = road.read();
+            ASSERT_EQ(grid->ListCount(), 1) << boxes().join(u'\n').toStdString();
+            EXPECT_FALSE(shown(QStringLiteral("não puderam ser lidas")));
+            // The line as it comes back: the kept fields as they came, the
+            // dropped ones as the program writes them.
+            std::vector<QByteArray> back = fields;
+            back[0] = "N";
+            back[5] = "0";
+            if (stray >= 12)
+                back.resize(stray == 12 ? 12 : 13);
+            for (const int field : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}) {
+                const QByteArray bytes = field < static_cast<int>(back.size()) ? back[static_cast<size_t>(field)] : QByteArray();
+                EXPECT_EQ(held(field), field == stray ? plat::fromWindows1252(bytes) : QString::fromUtf8(bytes)) << "field " << field;
+            }
+            EXPECT_EQ(bytesOf(written), line(back));
+        }
+    }
+}
+
+// A row's line never outgrows what the reader takes: a row at the longest
+// line a start takes, in UTF-8 or in an older list's Windows-1252 (as long
+// as the reader once took, and at its own bound), downloaded (its file and
+// identity added) and moved into a folder of the longest the system
+// takes, is in the list after the next start. A line just past the bound
+// is skipped, and said, from the first start; an address too long is not
+// added.
+TEST_F(CraftedList, ARowAtTheLongestLineStaysThroughItsDownloadAndAMove)
+{
+    QString target = home.filePath(QStringLiteral("Destino")) + QLatin1Char('/');
+    while (target.size() < 3700)
+        target += QString(250, u'd') + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString list = home.filePath(QStringLiteral("longa.Tb"));
+    const QString media = QStringLiteral("http://media.test/1.flv");
+    download->scripts[media] = [](const QString& destino) { return FakeDownload::writeFile(destino, 10); };
+    // A line of `bytes` bytes (its line break apart), the padding in its
+    // address; in Windows-1252, every text field is.
+    auto longLine = [&](bool older, qsizetype bytes) {
+        const QByteArray head = "N\thttp://v.tv/?p=";
+        const QByteArray rest = older ? tail({"", "Festa da fam\xEDlia", "N\xE3o Converter", "v.tv", "0", plat::toWindows1252(folder), "", "", "N", "", ""})
+                                      : tail({"", "Festa da fam\xC3\xADlia", "N\xC3\xA3o Converter", "v.tv", "0", folder.toUtf8(), "", "", "N", "", ""});
+        return head + QByteArray(bytes + 2 - head.size() - rest.size(), older ? '\xE9' : 'p') + rest;
+    };
+    auto taken = [&](const QByteArray& bytes) {
+        writeFile(list, bytes);
+        answer(1);
+        start(list);
+        return grid->ListCount() == 1;
+    };
+    struct Encoding {
+        const char* name;
+        bool older;
+        qsizetype boundOnce; // the longest line the reader once took
+    };
+    for (const Encoding& e : {Encoding{"UTF-8", false, 64 * 1024}, Encoding{"Windows-1252", true, 64 * 1024 / 3}}) {
+        SCOPED_TRACE(e.name);
+        // The longest line a start takes now.
+        qsizetype in = e.boundOnce + 100, out = vidlark::kMaiorLinhaListaTb + 1;
+        ASSERT_TRUE(taken(longLine(e.older, in))) << "every line once taken is taken";
+        ASSERT_FALSE(taken(longLine(e.older, out)));
+        while (out - in > 1) {
+            const qsizetype mid = (in + out) / 2;
+            (taken(longLine(e.older, mid)) ? in : out) = mid;
+        }
+        for (const qsizetype bytes : {e.boundOnce - 100, e.boundOnce, e.boundOnce + 100, in - 100, in}) {
+            SCOPED_TRACE(bytes);
+            const QByteArray bytesBefore = longLine(e.older, bytes);
+            ASSERT_TRUE(taken(bytesBefore));
+            const QString page = grid->RowTag(0);
+            plugin->links[page] = {media};
+            plat::clearModalRequests();
+            answer(1); // the end of the run
+            core->BaixarArquivos();
+            const QString done = folder + QStringLiteral("Festa da família.flv");
+            ASSERT_EQ(grid->CellText(0, Arquivo), done) << boxes().join(u'\n').toStdString();
+            plat::queueModalAnswer(plat::ModalAnswer::folder(target));
+            answer(1); // "Arquivo movido para"
+            menu(0, QStringLiteral("Mover para pasta..."));
+            ASSERT_EQ(grid->CellText(0, Arquivo), target + QStringLiteral("Festa da família.flv")) << boxes().join(u'\n').toStdString();
+            close();
+            plat::clearModalRequests();
+            answer(1);
+            start(list);
+            EXPECT_FALSE(shown(QStringLiteral("não puderam ser lidas"))) << boxes().join(u'\n').toStdString();
+            ASSERT_EQ(grid->ListCount(), 1);
+            EXPECT_EQ(grid->RowTag(0), page);
+            EXPECT_EQ(grid->CellText(0, Pasta), target);
+            EXPECT_EQ(grid->CellText(0, Arquivo), target + QStringLiteral("Festa da família.flv"));
+            EXPECT_EQ(grid->CellText(0, Status), QStringLiteral("100%"));
+            QFile::remove(target + QStringLiteral("Festa da família.flv"));
+        }
+        // Past the bound: skipped and said at the first start, the file as it was.
+        for (const qsizetype bytes : {in + 1, in + 100}) {
+            SCOPED_TRACE(bytes);
+            plat::clearModalRequests();
+            EXPECT_FALSE(taken(longLine(e.older, bytes)));
+            EXPECT_TRUE(shown(QStringLiteral("1 linha(s) do arquivo"))) << boxes().join(u'\n').toStdString();
+            EXPECT_EQ(bytesOf(list), longLine(e.older, bytes));
+        }
+    }
+
+    // An address a line could not hold is refused at the add.
+    start();
+    plat::clearModalRequests();
+    answer(1);
+    form->AddLink(QStringLiteral("http://v.tv/?p=") + QString(vidlark::kMaiorLinhaListaTb, u'p'), QStringLiteral("Longa"),
+                  QStringLiteral("Não Converter"), folder, QStringLiteral("N"), QString(), false);
+    EXPECT_EQ(grid->ListCount(), 0);
+    EXPECT_TRUE(shown(QStringLiteral("caracteres demais"))) << boxes().join(u'\n').toStdString();
 }
 
 } // namespace

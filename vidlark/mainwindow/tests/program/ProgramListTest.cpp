@@ -1,8 +1,8 @@
 // Runs under Xvfb: the program itself, started on a list file that is no
 // list (a FIFO, a link to a device, one line of 60 MB of TABs), that sits
-// in a folder where someone planted a link at the name of its backup, or
+// in a folder where someone planted a link at the name of its backup,
 // whose rows name the user's own files, on which the list's menu is then
-// used. Each time the main window comes up, the program's memory stays near
+// used, or whose lines hold an older list's bytes here and there. Each time the main window comes up, the program's memory stays near
 // what an empty list needs, the boxes it shows are closed as a user closes
 // them (Enter), and the window is closed by its caption's button. Afterwards the files are checked on disk: the link's victim
 // untouched, the file the program did not read whole kept under a new name,
@@ -161,6 +161,27 @@ TEST_F(ProgramOnAList, AListNamingTheUsersOwnFilesNeitherMovesNorDeletesThem)
     const QByteArray written = bytesOf(list);
     EXPECT_TRUE(written.contains("\tRelatorio\tNão Converter\tvimeo.com\t0\t") && written.contains("\tCasamento\tNão Converter\tvimeo.com\t0\t"))
         << written.constData();
+}
+
+// A byte of an older list in a field a row drops (a 14th field, a status's
+// text, an identity that is none) or in one it keeps (an older title among
+// UTF-8 fields) changes no other field: started on such a list and closed,
+// the program writes every field its rows keep back byte for byte.
+TEST_F(ProgramOnAList, AStrayByteChangesNoFieldTheRowsKeep)
+{
+    const QByteArray fields = "\tN\xC3\xA3o Converter\tv.tv\t0\t/tmp/V\xC3\xAD" "deos/\t\t\tN\tc\xC3\xB3" "digo\t";
+    const QByteArray festa = "N\thttp://v.tv/1\tFesta da fam\xC3\xAD" "lia" + fields + "\t0123456789abcdef";
+    const QByteArray cancao = "N\thttp://v.tv/2\tCan\xE7\xE3o" + fields;
+    const QByteArray status = "N\thttp://v.tv/3\tV\xC3\xAD" "deo" + fields;
+    const QString list = home.filePath(QStringLiteral("antiga.Tb"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(festa + "\t\xE9\r\n" + cancao + "\r\n" + QByteArray(status).replace("\t0\t/tmp", "\t0\xA0\t/tmp") + "\tcaf\xE9\r\n");
+    }
+    ASSERT_TRUE(program.start(home.path(), {list})) << "no main window: " << program.process->standardError().toStdString();
+    ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
+    EXPECT_EQ(bytesOf(list), festa + "\r\n" + cancao + "\r\n" + status + "\r\n");
 }
 
 } // namespace
