@@ -548,7 +548,7 @@ TEST_F(DiscEngineTest, ACancelBeforeTheImageIsPlacedLeavesThePlaceAsItWas)
                         return;
                     // The writer goes on by itself meanwhile: the cancel comes
                     // once the image is whole. The clock only guards a hang.
-                    const QDeadlineTimer guard(120000);
+                    const QDeadlineTimer guard = testing_support::testDeadline();
                     while (at == At::LastByte && !guard.hasExpired()
                            && !(held ? QFileInfo::exists(bin + QStringLiteral("/whole"))
                                      : QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes())))

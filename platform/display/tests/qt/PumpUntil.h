@@ -1,6 +1,6 @@
 #pragma once
-// Runs Qt's events and the window layer's queue until `done` holds, a
-// minute at most (testing/Waits.h); the last answer. The display's own
+// Runs Qt's events and the window layer's queue until `done` holds or the
+// test's time is nearly spent (testing/Waits.h); the last answer. The display's own
 // tests stand below the forms that testing/QtScreen.h's settleQt needs.
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 template <typename F>
 bool pumpUntil(F&& done)
 {
-    const QDeadlineTimer deadline(testing_support::kPatientWaitMs);
+    const QDeadlineTimer deadline = testing_support::testDeadline();
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         plat::DoEvents();
