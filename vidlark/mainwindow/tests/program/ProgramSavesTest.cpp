@@ -151,7 +151,10 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     // "Sim" (a greyed entry leaves the menu open: Escape closes it).
     const QString menu = program.chooseFromListMenu(0, programtest::kExcluirLista);
     ASSERT_FALSE(menu.isEmpty());
-    const bool whileReading = rowsIn(bytesOf(list)) == 1;
+    // Still reading the handed list after the click: it was at the menu's
+    // opening too. The list file tells nothing of it: its save of the rows
+    // taken in may come later, the more so on a busy machine.
+    const bool whileReading = readOffset(program, other) >= 0;
     if (program.windows().contains(menu))
         RunningProgram::key(QStringLiteral("Escape"));
     // The list file as the import or the command leaves it.
