@@ -12,18 +12,20 @@
 
 namespace testing_support {
 
-// Runs the loop until `done` holds or the deadline passed (the test's own
-// unless given); the last answer.
+// Runs the loop until `done` holds (true) or the deadline passed (false;
+// the test's own unless given), asking as pollUntil does.
 // Between passes it sleeps until something is posted, a timer falls due or
 // a few milliseconds pass.
 template <typename F>
 bool runLoopUntil(F&& done, QDeadlineTimer deadline = testDeadline())
 {
-    while (!done() && !deadline.hasExpired()) {
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         plat::DoEvents();
         plat::WaitMessageTimeout(2);
     }
-    return done();
+    return true;
 }
 
 // The same for `milliseconds`: only where a test shows that something does

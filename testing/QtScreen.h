@@ -75,18 +75,20 @@ inline void pumpQt(int times = 10)
     }
 }
 
-// Pumps until `done` holds or the deadline passed (the test's own unless
-// given: Waits.h); the last answer. The limit is a clock's: processEvents
-// returns at once when nothing is queued, so a count of rounds would give
-// a busy X server a fraction of a second.
+// Pumps until `done` holds (true) or the deadline passed (false; the
+// test's own unless given), asking as pollUntil does (Waits.h). The limit
+// is a clock's: processEvents returns at once when nothing is queued, so a
+// count of rounds would give a busy X server a fraction of a second.
 template <typename F>
 bool settleQt(F&& done, QDeadlineTimer deadline = testDeadline())
 {
-    while (!done() && !deadline.hasExpired()) {
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         pumpQt(1);
         QThread::msleep(2);
     }
-    return done();
+    return true;
 }
 
 // The same for `milliseconds`: where a test shows that something does not

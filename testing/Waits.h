@@ -68,14 +68,19 @@ inline int patientSeconds(int most = INT_MAX)
     return int(std::clamp<qint64>((qint64(patientMs()) + 999) / 1000, 1, std::max(most, 1)));
 }
 
-// Asks `done` every `pollMs` until it holds or the deadline passed; its
-// last answer.
+// Asks `done` every `pollMs` until it holds (true) or the deadline passed
+// (false). An answer is never asked again: what the test waits for may be
+// over by the next question (a window gone from the screen is soon gone
+// from the server too), and the wait saw it happen.
 template <typename F>
 bool pollUntil(F&& done, QDeadlineTimer deadline = testDeadline(), int pollMs = 50)
 {
-    while (!done() && !deadline.hasExpired())
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         QThread::msleep(static_cast<unsigned long>(pollMs));
-    return done();
+    }
+    return true;
 }
 
 // The same for `milliseconds`: only where a test shows that something does
