@@ -69,9 +69,9 @@ inline int patientSeconds(int most = INT_MAX)
 }
 
 // Asks `done` every `pollMs` until it holds (true) or the deadline passed
-// (false). An answer is never asked again: what the test waits for may be
-// over by the next question (a window gone from the screen is soon gone
-// from the server too), and the wait saw it happen.
+// (false). An answer is never asked again: what held may be over by the
+// next question (a window's state on the X server moves on), and the wait
+// saw it happen.
 template <typename F>
 bool pollUntil(F&& done, QDeadlineTimer deadline = testDeadline(), int pollMs = 50)
 {

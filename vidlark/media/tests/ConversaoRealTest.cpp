@@ -271,7 +271,7 @@ TEST_F(RealBatchTest, ABatchConfirmedWhileAnotherConvertsIsRefusedAsBusy)
             QFile::remove(destination + f);
         plat::clearModalRequests();
         open(*w, {clips[0], clips[1]}, QStringLiteral("[Audio] MP3 192Kbps"));
-        const QDeadlineTimer hang(testing_support::kLongWaitMs);
+        const QDeadlineTimer hang = testing_support::testDeadline();
         plat::ModalAnswer first = plat::ModalAnswer::messageBox(Yes);
         first.whileShown = [&] {
             plat::PostTask([w] { w->USBtn(0)->Click.raise(); });

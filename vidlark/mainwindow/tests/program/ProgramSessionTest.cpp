@@ -37,6 +37,7 @@ using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
 using programtest::patientMs;
+using programtest::testDeadline;
 using programtest::RunningProgram;
 using programtest::pollUntil;
 using testing_support::VideoSite;
@@ -322,7 +323,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
 // answer); true once it ended.
 bool endsClosingBoxes(RunningProgram& later, RunningProgram& first)
 {
-    const QDeadlineTimer deadline(kPatientMs);
+    const QDeadlineTimer deadline = testDeadline();
     while (!deadline.hasExpired() && !later.process->waitForFinished(100)) {
         first.closeBoxes();
         later.closeBoxes();
@@ -406,8 +407,8 @@ TEST_F(ProgramSession, ALaterStartNamesWhyTheFirstCopyCannotBeReached)
         RunningProgram later;
         later.environment << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
         ASSERT_TRUE(later.launch(home.path(), {home.filePath(QStringLiteral("outra.Tb"))}));
-        ASSERT_TRUE(pollUntil([&] { return !later.windows().isEmpty() || !later.process->isRunning(); }, kPatientMs));
-        later.endsWithin(kPatientMs);
+        ASSERT_TRUE(pollUntil([&] { return !later.windows().isEmpty() || !later.process->isRunning(); }));
+        later.endsWithin();
         EXPECT_FALSE(later.process->isRunning());
         EXPECT_EQ(later.process->exitCode(), 1);
         EXPECT_EQ(later.boxesClosed, 1);
