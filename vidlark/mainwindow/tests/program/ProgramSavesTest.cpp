@@ -223,8 +223,11 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     const bool saved = pollUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, testDeadline(), 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
     // Both copies heard the first copy's answer: the refusal was its box's.
-    for (RunningProgram* copy : {first.get(), second.get()})
-        EXPECT_TRUE(copy->endsWithin()) << copy->process->standardError().toStdString();
+    // The refused one says its rows were not added, and ends with 1.
+    EXPECT_TRUE(first->endsWithin()) << first->process->standardError().toStdString();
+    second->endsWithin();
+    ASSERT_FALSE(second->process->isRunning());
+    EXPECT_EQ(second->process->exitCode(), 1) << second->process->standardError().toStdString();
     // "Primeira" removed: Delete, "Sim". The main window's place may not
     // be read at once while the program saves a list this long, for
     // minutes on a busy machine: the waits end as soon as it is.
