@@ -2,6 +2,61 @@
 # sanitizer build (make test-asan) builds and runs.
 add_custom_target(asan-tests)
 
+# How long ctest lets a test run: the limits given below suit a busy shared
+# machine, and a slower one raises them all by one factor from the
+# environment, VIDLARK_TEST_TIME_FACTOR (2, or 1.5), read each time the
+# tree is configured (`make test` configures every time).
+set(vidlark_time_factor "$ENV{VIDLARK_TEST_TIME_FACTOR}")
+if(vidlark_time_factor STREQUAL "")
+  set(vidlark_time_factor 1)
+endif()
+if(NOT vidlark_time_factor MATCHES "^0*([0-9]+)(\\.([0-9]*))?$")
+  message(FATAL_ERROR "VIDLARK_TEST_TIME_FACTOR is \"${vidlark_time_factor}\": it takes a number, as 2 or 1.5")
+endif()
+set(vidlark_whole ${CMAKE_MATCH_1})
+string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 vidlark_hundredths)
+math(EXPR VIDLARK_TEST_TIME_HUNDREDTHS "${vidlark_whole} * 100 + ${vidlark_hundredths}")
+if(VIDLARK_TEST_TIME_HUNDREDTHS LESS 1)
+  message(FATAL_ERROR "VIDLARK_TEST_TIME_FACTOR is \"${vidlark_time_factor}\": it must be above 0")
+endif()
+# What the tree's limits were scaled by (scripts/ci-under-load configures
+# again when it differs).
+set(VIDLARK_TEST_TIME_FACTOR_CONFIGURED "${vidlark_time_factor}" CACHE INTERNAL "")
+
+# vidlark_test_limit(<seconds> <tests...>)
+#
+# The tests' time limit: <seconds> times the factor above, given to ctest
+# and handed to each test in VIDLARK_TEST_TIMEOUT (seconds), so that its
+# waits give up only when that time is nearly spent (testing/Waits.h).
+# Every test gets one, after its other properties (it adds to ENVIRONMENT).
+# The reference tools a test runs (ImageMagick and whatever else runs on
+# OpenMP) run on one thread: theirs spin, and on a busy machine threads
+# that spin starve each other.
+function(vidlark_test_limit seconds)
+  math(EXPR scaled "(${seconds} * ${VIDLARK_TEST_TIME_HUNDREDTHS} + 99) / 100")
+  set_property(TEST ${ARGN} PROPERTY TIMEOUT ${scaled})
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "VIDLARK_TEST_TIMEOUT=${scaled};MAGICK_THREAD_LIMIT=1;OMP_NUM_THREADS=1")
+  set_property(GLOBAL APPEND PROPERTY VIDLARK_LIMITED_TESTS ${ARGN})
+endfunction()
+
+# Once all folders are read: a test without its limit fails the configure.
+function(vidlark_check_test_limits)
+  get_property(limited GLOBAL PROPERTY VIDLARK_LIMITED_TESTS)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+    foreach(test ${tests})
+      if(NOT test IN_LIST limited)
+        message(FATAL_ERROR "The test ${test} (${dir}) has no time limit: give it one with vidlark_test_limit()")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+cmake_language(DEFER CALL vidlark_check_test_limits)
+
 # vidlark_test_build_options(<target>)
 #
 # How every test executable compiles. Test code only drives the code under
@@ -80,8 +135,8 @@ function(vidlark_add_test name)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"
-      TIMEOUT 1200
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};QT_QPA_PLATFORM=offscreen;VIDLARK_DISPLAY=headless;VIDLARK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    vidlark_test_limit(1200 ${test})
   endforeach()
 endfunction()
 
@@ -94,7 +149,7 @@ endfunction()
 # names the folder for its screenshots (shots/ in the build folder). Each
 # run may take TIMEOUT seconds (600 unless given): a guard against a hang,
 # never a verdict on speed, so it leaves a run on a busy shared machine
-# several times what it takes on a quiet one.
+# several times what it takes on a quiet one (scaled: vidlark_test_limit).
 function(vidlark_add_qt_test name)
   cmake_parse_arguments(ARG "" "SHOTS;SCREEN;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SCREEN)
@@ -117,8 +172,8 @@ function(vidlark_add_qt_test name)
   set_tests_properties(${name} PROPERTIES LABELS "unit;xvfb")
   set_tests_properties(${name}_wm PROPERTIES LABELS "unit;xvfb;wm")
   set_tests_properties(${name} ${name}_wm PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VIDLARK_DISPLAY=qt")
+  vidlark_test_limit(${ARG_TIMEOUT} ${name} ${name}_wm)
 endfunction()
 
 # vidlark_headers_test(<name> FOLDER <folder> LIBS <targets...>)
@@ -232,7 +287,8 @@ function(vidlark_add_fuzz_test name)
   # the compile alone may take minutes. `make fuzz` raises the limit by the
   # time it fuzzes for.
   set(VIDLARK_FUZZ_TIMEOUT 1800 CACHE STRING "Seconds a fuzz test may take, its compile included")
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${VIDLARK_FUZZ_TIMEOUT} PROCESSORS 2)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz PROCESSORS 2)
+  vidlark_test_limit(${VIDLARK_FUZZ_TIMEOUT} ${name})
 endfunction()
 
 # vidlark_gdi_fuzz_inputs(<sources var> <libs var>)
@@ -276,4 +332,5 @@ function(vidlark_layer_checks name)
   set_tests_properties(${name}_layers PROPERTIES LABELS unit)
   set_tests_properties(${name}_layer_refusals PROPERTIES LABELS unit
     PASS_REGULAR_EXPRESSION "${ARG_NAMED}" FAIL_REGULAR_EXPRESSION "${ARG_NOT_NAMED}")
+  vidlark_test_limit(600 ${name}_layers ${name}_layer_refusals)
 endfunction()

@@ -24,14 +24,15 @@ namespace testing_support {
 
 inline bool windowManagerRuns() { return qEnvironmentVariableIsSet("VIDLARK_WINDOW_MANAGER"); }
 
-// Runs a tool to its end (a minute at most: a moment on a quiet machine,
-// but the X server and the tool may get little of a busy one); its
-// standard output, or nothing when it could not run or failed.
+// Runs a tool to its end (a moment on a quiet machine, but the X server
+// and the tool may get little of a busy one: until the test's time is
+// nearly spent); its standard output, or nothing when it could not run or
+// failed.
 inline std::optional<QString> runTool(const QString& program, const QStringList& arguments)
 {
     QProcess child;
     child.start(program, arguments);
-    if (!child.waitForFinished(kPatientWaitMs) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    if (!child.waitForFinished(patientMs()) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(child.readAllStandardOutput());
 }

@@ -1,8 +1,5 @@
 #include "testing/HeldDatabase.h"
 
-#include <chrono>
-#include <thread>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +7,8 @@
 #include <unistd.h>
 
 #include <QFile>
+
+#include "testing/Waits.h"
 
 #include <sqlite3.h>
 
@@ -53,9 +52,9 @@ HeldDatabase::HeldDatabase(const QString& path)
     // moment as the shell begins.
     char program[] = "sqlite3";
     char command[] = "-cmd";
-    char timeout[] = ".timeout 10000";
+    QByteArray timeout = ".timeout " + QByteArray::number(patientMs());
     char begin[] = "BEGIN EXCLUSIVE;";
-    char* argv[] = {program, command, timeout, command, begin, const_cast<char*>(file.constData()), nullptr};
+    char* argv[] = {program, command, timeout.data(), command, begin, const_cast<char*>(file.constData()), nullptr};
     const int rc = posix_spawnp(&m_pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
@@ -64,9 +63,7 @@ HeldDatabase::HeldDatabase(const QString& path)
         m_pid = -1;
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(m_holding = heldByAnother(file)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_holding = pollUntil([&] { return heldByAnother(file); }, testDeadline(), 20);
 }
 
 HeldDatabase::~HeldDatabase()

@@ -1,13 +1,25 @@
 #include "testing/ImageTools.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+
+#include "testing/Waits.h"
 
 namespace testing_support {
 
 namespace {
 
-constexpr int kToolTimeoutMs = 60000;
+// A tool started on one thread: ImageMagick runs a thread per core, whose
+// spinning on a busy machine starves them all.
+void startOnOneThread(QProcess& p, const QString& path, const QStringList& args)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("1"));
+    p.setProcessEnvironment(environment);
+    p.start(path, args);
+}
 
 // One header token of a netpbm file, skipping blanks and comments.
 QByteArray nextToken(const QByteArray& b, qsizetype& pos)
@@ -36,13 +48,13 @@ std::optional<QByteArray> runImageTool(const QString& program, const QStringList
     if (path.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(path, args);
-    if (!p.waitForStarted(kToolTimeoutMs))
+    startOnOneThread(p, path, args);
+    if (!p.waitForStarted(patientMs()))
         return std::nullopt;
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(kToolTimeoutMs)) {
+    if (!p.waitForFinished(patientMs())) {
         p.kill();
         p.waitForFinished();
         return std::nullopt;
@@ -117,8 +129,8 @@ std::optional<long> magickDifferentPixels(const QString& a, const QString& b)
     if (path.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(path, {QStringLiteral("-metric"), QStringLiteral("AE"), a, b, QStringLiteral("null:")});
-    if (!p.waitForFinished(kToolTimeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
+    startOnOneThread(p, path, {QStringLiteral("-metric"), QStringLiteral("AE"), a, b, QStringLiteral("null:")});
+    if (!p.waitForFinished(patientMs()) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
         return std::nullopt;
     bool ok = false;
     const long n = QString::fromLatin1(p.readAllStandardError()).trimmed().toLong(&ok);

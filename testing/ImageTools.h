@@ -15,8 +15,9 @@
 
 namespace testing_support {
 
-// Runs the program with `input` on its standard input; its standard output,
-// or nothing when it is missing, fails or runs longer than a minute.
+// Runs the program with `input` on its standard input, on one thread; its
+// standard output, or nothing when it is missing, fails or is still running
+// when the test's time is nearly spent (testing/Waits.h).
 std::optional<QByteArray> runImageTool(const QString& program, const QStringList& args, const QByteArray& input = {});
 
 // A decoded picture: top-down, one pixel a value B | G << 8 | R << 16 | A << 24

@@ -3,6 +3,8 @@
 // threads, a child process, a server), bounded by a clock (header only;
 // the limits: Waits.h).
 
+#include <utility>
+
 #include <QDeadlineTimer>
 
 #include "platform/win/MessageLoop.h"
@@ -10,19 +12,28 @@
 
 namespace testing_support {
 
-// Runs the loop until `done` holds, a minute (or `milliseconds`) at most;
-// the last answer.
+// Runs the loop until `done` holds (true) or the deadline passed (false;
+// the test's own unless given), asking as pollUntil does.
 // Between passes it sleeps until something is posted, a timer falls due or
 // a few milliseconds pass.
 template <typename F>
-bool runLoopUntil(F&& done, int milliseconds = kPatientWaitMs)
+bool runLoopUntil(F&& done, QDeadlineTimer deadline = testDeadline())
 {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) {
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         plat::DoEvents();
         plat::WaitMessageTimeout(2);
     }
-    return done();
+    return true;
+}
+
+// The same for `milliseconds`: only where a test shows that something does
+// not happen, with its reason why that time is enough.
+template <typename F>
+bool runLoopUntil(F&& done, int milliseconds)
+{
+    return runLoopUntil(std::forward<F>(done), QDeadlineTimer(milliseconds));
 }
 
 } // namespace testing_support

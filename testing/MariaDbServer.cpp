@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "testing/Waits.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -223,8 +225,7 @@ bool MariaDbServer::start()
             m_error = QStringLiteral("mariadbd could not be started");
             return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (!testDeadline().hasExpired()) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1; // exited (the port may have been taken): try again

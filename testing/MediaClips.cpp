@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/shell/ChildProcess.h"
+#include "testing/Waits.h"
 
 namespace testing_support {
 
@@ -76,10 +77,12 @@ QString makeClip(const QString& folder, ClipKind kind, const QString& name, cons
     const QString path = QDir(folder).filePath(name.isEmpty() ? clipFileName(kind) : name);
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("ffmpeg");
+    // One thread: the clips are tiny, and a thread per core of each of the
+    // tests that make clips at once only adds to a busy machine's load.
     options.arguments = QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                                     QStringLiteral("-y")}
-        + argumentsFor(kind, shape) + QStringList{QStringLiteral("file:") + path};
-    options.timeLimitMs = 60'000;
+        + argumentsFor(kind, shape) + QStringList{QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("file:") + path};
+    options.timeLimitMs = patientMs();
     const auto result = plat::runChildProcess(options);
     if (!result || result.value().exitKind != plat::ExitKind::Exited || result.value().exitCode != 0) {
         const QByteArray why = result ? result.value().standardError : result.error().description.toUtf8();

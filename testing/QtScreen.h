@@ -75,19 +75,29 @@ inline void pumpQt(int times = 10)
     }
 }
 
-// Pumps until `done` holds, a minute (or `milliseconds`) at most; the
-// last answer (the limits: Waits.h). The limit is a clock's: processEvents returns at once when
-// nothing is queued, so a count of rounds would give a busy X server a
-// fraction of a second.
+// Pumps until `done` holds (true) or the deadline passed (false; the
+// test's own unless given), asking as pollUntil does (Waits.h). The limit
+// is a clock's: processEvents returns at once when nothing is queued, so a
+// count of rounds would give a busy X server a fraction of a second.
 template <typename F>
-bool settleQt(F&& done, int milliseconds = kPatientWaitMs)
+bool settleQt(F&& done, QDeadlineTimer deadline = testDeadline())
 {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) {
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         pumpQt(1);
         QThread::msleep(2);
     }
-    return done();
+    return true;
+}
+
+// The same for `milliseconds`: where a test shows that something does not
+// happen (with its reason why that time is enough), or lets the screen
+// settle for a moment without waiting for anything.
+template <typename F>
+bool settleQt(F&& done, int milliseconds)
+{
+    return settleQt(std::forward<F>(done), QDeadlineTimer(milliseconds));
 }
 
 // No shown window of the tree under `top` waits for its paint: the surface
@@ -114,8 +124,8 @@ inline bool paintsDone(plat::HWND top)
 }
 
 // The window as the X server shows it, grabbed until `shown` holds for the
-// picture (the server shows a window once it is mapped and exposed), a
-// minute at most; the last grab either way. A picture counts only
+// picture (the server shows a window once it is mapped and exposed) or the
+// test's time is nearly spent; the last grab either way. A picture counts only
 // once the layer's paints ran (paintsDone): one that agrees with a surface
 // not painted yet proves nothing.
 template <typename F>
@@ -125,7 +135,7 @@ QImage grabWindowWhen(const QWindow* window, F&& shown)
     // The window may go while the loop runs (a form that closes itself).
     const QPointer<const QWindow> alive(window);
     const auto* surfaceWindow = dynamic_cast<const plat::QtSurfaceWindow*>(window);
-    const QDeadlineTimer deadline(kPatientWaitMs);
+    const QDeadlineTimer deadline = testDeadline();
     while (true) {
         pumpQt(2);
         if (!alive)

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
@@ -23,30 +22,26 @@
 namespace testing_support {
 
 // The user's moves, in order: each is tried on every tick of the loop until
-// it holds. One that does not hold in its time (a minute unless given:
-// Waits.h) fails the test (with a picture of the screen kept as
+// it holds. One that does not hold before the test's time is nearly spent
+// (Waits.h) fails the test (with a picture of the screen kept as
 // `failureShot`), and `giveUp` runs so that whatever waits can end.
 class UserMoves {
 public:
     UserMoves(QString failureShot, std::function<void()> giveUp) : m_failureShot(std::move(failureShot)), m_giveUp(std::move(giveUp)) {}
 
-    UserMoves& then(const char* what, std::function<bool()> move, int limitMs = kPatientWaitMs)
+    UserMoves& then(const char* what, std::function<bool()> move)
     {
-        m_moves.push_back({what, std::move(move), limitMs});
+        m_moves.push_back({what, std::move(move)});
         return *this;
     }
 
-    // Runs the moves; all of them together get the sum of their times
-    // unless `totalMs` says otherwise.
-    void run(int totalMs = 0)
+    // Runs the moves.
+    void run()
     {
-        if (totalMs <= 0)
-            for (const Move& m : m_moves)
-                totalMs += m.limitMs;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [this] { step(); });
         tick.start(30);
-        settleQt([this] { return m_next >= m_moves.size(); }, totalMs);
+        settleQt([this] { return m_next >= m_moves.size(); });
         tick.stop();
         if (m_next < m_moves.size()) {
             ADD_FAILURE() << "the test ran out of time at: " << m_moves[m_next].what;
@@ -63,7 +58,6 @@ private:
     struct Move {
         const char* what;
         std::function<bool()> move;
-        int limitMs;
     };
 
     void step()
@@ -71,14 +65,9 @@ private:
         if (m_busy || m_next >= m_moves.size())
             return;
         m_busy = true;
-        if (!m_started) {
-            m_started = true;
-            m_deadline.setRemainingTime(m_moves[m_next].limitMs);
-        }
         if (m_moves[m_next].move()) {
             ++m_next;
-            m_started = false;
-        } else if (m_deadline.hasExpired()) {
+        } else if (testDeadline().hasExpired()) {
             ADD_FAILURE() << "did not happen in time: " << m_moves[m_next].what;
             keepScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), m_failureShot);
             m_next = m_moves.size();
@@ -92,9 +81,7 @@ private:
     std::function<void()> m_giveUp;
     std::vector<Move> m_moves;
     size_t m_next = 0;
-    bool m_started = false;
     bool m_busy = false;
-    QDeadlineTimer m_deadline;
 };
 
 // The middle of a window on the screen.

@@ -29,15 +29,15 @@ inline QStringList programOnScreenEnvironment(const QString& home)
     return environment.toStringList();
 }
 
-// What xdotool printed, trimmed; empty when it failed or took over a
-// minute (a moment on a quiet machine, but the X server and the tool may
-// get little of a busy one).
+// What xdotool printed, trimmed; empty when it failed or was still running
+// when the test's time was nearly spent (a moment on a quiet machine, but
+// the X server and the tool may get little of a busy one).
 inline QString xdotool(const QStringList& arguments)
 {
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("xdotool");
     options.arguments = arguments;
-    options.timeLimitMs = kPatientWaitMs;
+    options.timeLimitMs = patientMs();
     const auto run = plat::runChildProcess(options);
     return run ? QString::fromUtf8(run.value().standardOutput).trimmed() : QString();
 }

@@ -6,8 +6,16 @@
 # The program starts once the window manager has taken the screen (the root
 # window names its check window) and learns of it from
 # VIDLARK_WINDOW_MANAGER. The window manager is stopped by its process id
-# when the program ends; the program's exit status is the script's.
+# when the program ends; the program's exit status is the script's. The
+# test's time limit (VIDLARK_TEST_TIMEOUT, seconds: testing/Waits.h)
+# bounds the wait for the window manager, and the program is handed what is
+# left.
 set -u
+started=$(date +%s)
+limit=${VIDLARK_TEST_TIMEOUT:-1800}
+# As the tests' own waits: a tenth of the limit (15 s at least) is kept to
+# report and tear down.
+margin=$((limit / 10 < 15 ? 15 : limit / 10))
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/openbox.XXXXXX") || exit 1
 XDG_CONFIG_HOME="$dir" openbox --sm-disable >"$dir/log" 2>&1 &
@@ -20,15 +28,13 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    if ! kill -0 "$wm" 2>/dev/null || [ $tries -ge 300 ]; then
+    if ! kill -0 "$wm" 2>/dev/null || [ $(($(date +%s) - started)) -ge $((limit - margin)) ]; then
         echo "run-openbox: the window manager did not start" >&2
         cat "$dir/log" >&2
         exit 1
     fi
-    tries=$((tries + 1))
     sleep 0.05
 done
 
-VIDLARK_WINDOW_MANAGER=openbox "$@"
+VIDLARK_TEST_TIMEOUT=$((limit - ($(date +%s) - started) - 1)) VIDLARK_WINDOW_MANAGER=openbox "$@"

@@ -217,7 +217,7 @@ TEST_F(PreviewWindow, WhatHappensDuringTheSearchEndsIt)
                 return testing_support::HttpReply{.body = site.infoListingTheStream()};
             asked = true;
             // Held until the test has seen the window go on without it.
-            testing_support::pollUntil([&] { return bool(release); }, testing_support::kPatientWaitMs, 10);
+            testing_support::pollUntil([&] { return bool(release); }, testing_support::testDeadline(), 10);
             answered = true;
             return testing_support::HttpReply{.body = "status=fail"};
         },

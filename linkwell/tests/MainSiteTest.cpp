@@ -225,12 +225,13 @@ TEST(LinkwellMainSite, CancelStopsTheWalkAndTheRequestInFlight)
     using Clock = std::chrono::steady_clock;
     SiteWorld w;
     w.page("www.youtube.com", "/get_video_info", infoAnswer(manyStreams(3000)));
-    // The first header request stalls, a minute at most; the rest answer at once.
+    // The first header request stalls until the test is done with it; the
+    // rest answer at once.
     std::atomic<bool> release{false};
     std::atomic<int> answered{0};
     w.web.onRequest("/videoplayback", [&](const testing_support::HttpRecord&) {
         if (answered++ == 0)
-            testing_support::pollUntil([&] { return bool(release); }, testing_support::kPatientWaitMs, 10);
+            testing_support::pollUntil([&] { return bool(release); }, testing_support::testDeadline(), 10);
         return testing_support::HttpReply{.status = 200, .contentType = "video/mp4"};
     });
     std::optional<Clock::time_point> cancelledAt;

@@ -1,5 +1,6 @@
 // The loopback server fixture, checked with libcurl directly.
 #include "testing/HttpFixture.h"
+#include "testing/Waits.h"
 
 #include <cstdio>
 #include <fstream>
@@ -41,7 +42,7 @@ Fetched fetch(const std::string& url, const char* method = "GET", const std::str
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, append);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &out.headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(testing_support::patientMs()));
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (std::string(method) == "HEAD")
@@ -148,23 +149,20 @@ TEST(HttpFixture, ChunkedSlowFileAndDroppedBodies)
 
 TEST(HttpFixture, StopsWhileASlowBodyIsSent)
 {
-    // The body would take 50 s, longer than the client's own limit (20 s):
-    // a stop cuts it short, and the client hears of it at once.
+    // The body would take 50 s: a stop cuts it short, and the client hears
+    // of it at once.
     auto site = std::make_unique<HttpFixture>();
     site->on("/endless", {.body = std::string(1000, 'x'), .chunkSize = 1, .pieceDelay = std::chrono::milliseconds(50)});
     const std::string url = site->url("/endless");
     std::promise<Fetched> result;
     std::future<Fetched> fetched = result.get_future();
     std::thread client([url, &result] { result.set_value(fetch(url)); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (site->requests().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool asked = !site->requests().empty();
+    const bool asked = testing_support::pollUntil([&] { return !site->requests().empty(); }, testing_support::testDeadline(), 5);
     site->stop();
-    const bool returned = fetched.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool returned = fetched.wait_for(testing_support::testDeadline().remainingTimeAsDuration()) == std::future_status::ready;
     client.join();
     ASSERT_TRUE(asked) << "the request never reached the server";
-    ASSERT_TRUE(returned) << "the client still waited a minute after the stop";
+    ASSERT_TRUE(returned) << "the client still waited after the stop";
     const Fetched cut = fetched.get();
     EXPECT_NE(cut.code, CURLE_OK);
     EXPECT_NE(cut.code, CURLE_OPERATION_TIMEDOUT) << "the client ended by its own limit, not by the stop";

@@ -50,13 +50,13 @@ int ink(const QImage& shot, int left, int top, int right, int bottom)
 }
 
 // Grabs a part of the screen until `done` holds for it, once no window of
-// `top` waits for its paint, a minute at most; the last grab
-// either way.
+// `top` waits for its paint, or until the test's time is nearly spent; the
+// last grab either way.
 template <typename F>
 QImage grabScreenWhen(plat::HWND top, const plat::RECT& r, F&& done)
 {
     QImage shot;
-    const QDeadlineTimer deadline(kPatientWaitMs);
+    const QDeadlineTimer deadline = testDeadline();
     bool drawn = false;
     do {
         pumpQt(2);

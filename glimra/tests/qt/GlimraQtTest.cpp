@@ -83,7 +83,7 @@ protected:
         options.arguments = {address};
         options.environment = testing_support::programOnScreenEnvironment(home.path())
                               << QStringLiteral("VIDLARK_CONNECT_TO=") + site.connectTo();
-        options.timeLimitMs = testing_support::kPatientWaitMs;
+        options.timeLimitMs = testing_support::patientMs();
         glimra = std::make_unique<plat::ChildProcess>();
         const auto started = glimra->start(options);
         ASSERT_TRUE(started) << started.error().description.toStdString();
@@ -94,7 +94,7 @@ protected:
     void waitForWindow(const QString& title)
     {
         QString window;
-        const QDeadlineTimer deadline(testing_support::kPatientWaitMs);
+        const QDeadlineTimer deadline = testing_support::testDeadline();
         while (window.isEmpty() && !deadline.hasExpired() && glimra->isRunning()) {
             window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
             if (window.isEmpty())
@@ -117,12 +117,13 @@ protected:
         // The player area: 45, 420 twips; 9630 x 5430.
         area = QRect(frame.left() + 3, frame.top() + 28, 642, 362);
     }
-    // The screen once `done` holds for it, a minute at most; saved as `name`.
+    // The screen once `done` holds for it (or the test's time is nearly
+    // spent); saved as `name`.
     template <typename F>
     QImage shotWhen(F&& done, const QString& name)
     {
         QImage shot;
-        const QDeadlineTimer deadline(testing_support::kPatientWaitMs);
+        const QDeadlineTimer deadline = testing_support::testDeadline();
         while (true) {
             shot = testing_support::guiApplication().primaryScreen()->grabWindow(0).toImage();
             if (done(shot) || deadline.hasExpired())
@@ -139,7 +140,7 @@ protected:
         xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 28), QString::number(frame.top() + 10)});
         QThread::msleep(100);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(glimra->waitForFinished(testing_support::kPatientWaitMs)) << "the program did not end";
+        ASSERT_TRUE(glimra->waitForFinished(testing_support::patientMs())) << "the program did not end";
         EXPECT_EQ(glimra->exitKind(), plat::ExitKind::Exited);
         EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(glimra->processId())).exists());
     }

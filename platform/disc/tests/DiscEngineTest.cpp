@@ -548,7 +548,7 @@ TEST_F(DiscEngineTest, ACancelBeforeTheImageIsPlacedLeavesThePlaceAsItWas)
                         return;
                     // The writer goes on by itself meanwhile: the cancel comes
                     // once the image is whole. The clock only guards a hang.
-                    const QDeadlineTimer guard(120000);
+                    const QDeadlineTimer guard = testing_support::testDeadline();
                     while (at == At::LastByte && !guard.hasExpired()
                            && !(held ? QFileInfo::exists(bin + QStringLiteral("/whole"))
                                      : QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes())))
@@ -613,7 +613,7 @@ TEST_F(DiscEngineTest, AnImageThatFailsItsVerificationIsPutNowhere)
                 if (kind != FileSystemKind::IsoJolietRockRidge || stage != BurnStage::Preparing)
                     return;
                 EXPECT_TRUE(testing_support::pollUntil([&] { return QFileInfo(hiddenImageIn(folder)).size() >= int64_t(project.ImageBytes()); },
-                                                       testing_support::kLongWaitMs, 5));
+                                                       testing_support::testDeadline(), 5));
                 writeFile(source, QByteArray(100, 'a') + 'b' + QByteArray(299899, 'a'));
             });
             ASSERT_EQ(project.WriteImage(image, mark), -1);

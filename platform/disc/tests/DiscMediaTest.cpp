@@ -43,7 +43,7 @@ QString authorDvd(const QString& folder)
     QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
     environment << QStringLiteral("VIDEO_FORMAT=PAL");
     options.environment = environment;
-    options.timeLimitMs = 60000;
+    options.timeLimitMs = testing_support::patientMs();
     const auto run = plat::runChildProcess(options);
     if (!run || run.value().exitCode != 0)
         return {};

@@ -27,12 +27,12 @@ inline void PrintTo(const QStringList& texts, std::ostream* os)
 
 namespace disc_test {
 
-// A burn, a verify or an image's write: what takes long on a quiet
-// machine already gets the long wait.
+// A burn, a verify or an image's write: until it is done or the test's
+// time is nearly spent.
 template <typename F>
 bool pumpUntil(F&& done)
 {
-    return testing_support::runLoopUntil(done, testing_support::kLongWaitMs);
+    return testing_support::runLoopUntil(done);
 }
 
 inline QString writeFile(const QString& path, const QByteArray& bytes)
@@ -71,7 +71,7 @@ inline QString runTool(const QString& program, const QStringList& arguments, int
     options.program = program;
     options.arguments = arguments;
     options.output = plat::OutputRouting::Merged;
-    options.timeLimitMs = 120000;
+    options.timeLimitMs = testing_support::patientMs();
     const auto run = plat::runChildProcess(options);
     if (!run)
         return {};

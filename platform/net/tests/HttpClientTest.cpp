@@ -14,6 +14,7 @@
 #include "platform/runtime/PartialFiles.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/HttpFixture.h"
+#include "testing/Waits.h"
 
 using plat::HttpClient;
 using testing_support::HttpFixture;
@@ -277,7 +278,7 @@ TEST(HttpClient, ACancelAskedWhileThePumpRanWinsOverTheRestOfTheBody)
         if (received == 0 || cancelled)
             return;
         // The user reads the question while the server sends the rest.
-        ASSERT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ASSERT_EQ(sent.wait_for(testing_support::testDeadline().remainingTimeAsDuration()), std::future_status::ready);
         cancelled = true;
         atCancel = received;
     });

@@ -9,6 +9,7 @@
 #include "platform/net/SmtpSender.h"
 #include "platform/win/EndSignals.h"
 #include "testing/SilentSite.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(SessionEnd, StopsTheNetworkWaits)
          [](SilentSite& site, const std::function<void()>& pump) {
              // Bounded, should the logout not stop it.
              plat::HttpClient::Options bounded;
-             bounded.requestTimeoutMs = 5000;
+             bounded.requestTimeoutMs = testing_support::patientMs();
              plat::HttpClient http(bounded);
              http.setHeartbeatMs(10);
              http.setMessagePump(pump);
@@ -41,7 +42,7 @@ TEST(SessionEnd, StopsTheNetworkWaits)
              plat::SmtpAccount account;
              account.host = QStringLiteral("127.0.0.1");
              account.port = site.port();
-             account.totalTimeoutMs = 5000;
+             account.totalTimeoutMs = testing_support::patientMs();
              plat::SmtpMessage message;
              message.from = QStringLiteral("a@example.test");
              message.to = {QStringLiteral("b@example.test")};

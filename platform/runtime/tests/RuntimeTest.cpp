@@ -1,6 +1,7 @@
 #include "platform/runtime/DateSerial.h"
 #include "platform/runtime/Errors.h"
 #include "platform/runtime/Options.h"
+#include "testing/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ TEST(Options, OnlyARegularFileOfSensibleSizeIsRead)
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(::mkfifo(pathBytes.constData(), 0600), 0);
     auto lookup = std::async(std::launch::async, [] { return option("VIDLARK_TEST_A"); });
-    if (lookup.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    if (lookup.wait_for(testing_support::testDeadline().remainingTimeAsDuration()) != std::future_status::ready) {
         const int writer = ::open(pathBytes.constData(), O_WRONLY | O_NONBLOCK); // lets the reader go
         ::close(writer);
         ADD_FAILURE() << "the lookup blocked on a FIFO";

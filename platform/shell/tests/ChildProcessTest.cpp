@@ -171,7 +171,7 @@ TEST(ChildProcess, InputIsAPipeOrClosed)
     ChildProcess closed;
     ASSERT_TRUE(closed.start(cat).ok());
     EXPECT_FALSE(closed.writeInput("x"));
-    ASSERT_TRUE(closed.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(closed.waitForFinished(testing_support::patientMs()));
     EXPECT_TRUE(closed.standardOutput().isEmpty());
     EXPECT_EQ(closed.exitCode(), 0);
 
@@ -199,7 +199,7 @@ TEST(ChildProcess, TimeLimitKillsTheChild)
     EXPECT_EQ(result.value().exitSignal, SIGKILL);
     EXPECT_EQ(result.value().standardOutput, "started\n");
 
-    options.timeLimitMs = testing_support::kPatientWaitMs;
+    options.timeLimitMs = testing_support::patientMs();
     options.arguments = {QStringLiteral("-c"), QStringLiteral("exit 0")};
     auto quick = runChildProcess(options);
     ASSERT_TRUE(quick.ok());
@@ -232,7 +232,7 @@ TEST(ChildProcess, TimeLimitEndsTheWholeProcessGroup)
     EXPECT_TRUE(result.value().timedOut);
     const pid_t grandchild = result.value().standardOutput.trimmed().toInt();
     ASSERT_GT(grandchild, 0);
-    const bool gone = testing_support::pollUntil([&] { return processGone(grandchild); }, testing_support::kPatientWaitMs, 10);
+    const bool gone = testing_support::pollUntil([&] { return processGone(grandchild); }, testing_support::testDeadline(), 10);
     if (!gone)
         ::kill(grandchild, SIGKILL); // ours: ended by its id
     EXPECT_TRUE(gone);
@@ -287,7 +287,7 @@ TEST(ChildProcess, EndByIdActsOnlyOnOwnRunningChildren)
     EXPECT_FALSE(ChildProcess::endById(-1));
 
     EXPECT_TRUE(ChildProcess::endById(pid, false));
-    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(child.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(child.exitKind(), ExitKind::Signalled);
     EXPECT_EQ(child.exitSignal(), SIGTERM);
     EXPECT_FALSE(child.isRunning());
@@ -315,7 +315,7 @@ TEST(ChildProcess, OutputArrivesInChunksWhileTheChildRunsAndAHandlerCanEndIt)
             child.kill(); // a cancel from inside the event, as the runner's Finalizar does
     });
     ASSERT_TRUE(child.start(options).ok());
-    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(child.waitForFinished(testing_support::patientMs()));
     EXPECT_TRUE(runningAtFirstChunk);
     ASSERT_GE(chunks.size(), 2u);
     EXPECT_EQ(chunks.front(), "one\n");
@@ -337,7 +337,7 @@ TEST(ChildProcess, TheWaitRunsTheMessageLoop)
             child.kill();
         });
     });
-    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(child.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
 }
@@ -406,7 +406,7 @@ TEST(ChildProcess, AHandlerMayDestroyTheObjectItIsCalledFrom)
     });
     const qint64 pid = child->start(shell(QStringLiteral("echo one; exec sleep 30"))).valueOr(0);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(raw->waitForFinished(testing_support::kPatientWaitMs));
+    EXPECT_TRUE(raw->waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(child);
     EXPECT_TRUE(reaped(pid));
@@ -450,7 +450,7 @@ TEST(ChildProcess, DetachedChildIsReapedInTheBackground)
     options.arguments.append(marker);
     auto pid = ChildProcess::startDetached(options);
     ASSERT_TRUE(pid.ok());
-    testing_support::pollUntil([&] { return reaped(pid.value()); }, testing_support::kPatientWaitMs, 5);
+    testing_support::pollUntil([&] { return reaped(pid.value()); }, testing_support::testDeadline(), 5);
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_TRUE(reaped(pid.value()));
     EXPECT_EQ(ChildProcess::startDetached(ChildProcessOptions{}).error().number, static_cast<int>(ErrorNumber::InvalidCall));
@@ -479,7 +479,7 @@ TEST(ChildProcess, ConverterProgressArrivesWhileItRunsAndItCanBeEnded)
     });
     const qint64 pid = child.start(options).valueOr(0);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(child.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(child.waitForFinished(testing_support::patientMs()));
     EXPECT_TRUE(endedOnProgress);
     EXPECT_EQ(child.exitSignal(), SIGKILL);
     EXPECT_TRUE(reaped(pid));
@@ -561,9 +561,7 @@ TEST(ChildProcess, ChildrenEndWithTheProcessThatStartedThem)
     int status = 0;
     ASSERT_EQ(::waitpid(starter, &status, 0), starter);
     running = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((runs(ids[0]) || runs(ids[1])) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testing_support::pollUntil([&] { return !runs(ids[0]) && !runs(ids[1]); }, testing_support::testDeadline(), 10);
     EXPECT_FALSE(runs(ids[0])) << "started from the main thread";
     EXPECT_FALSE(runs(ids[1])) << "started from a thread that ended";
     EXPECT_TRUE(runs(ids[2])) << "detached";

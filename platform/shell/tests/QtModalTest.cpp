@@ -19,6 +19,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WorkStack.h"
+#include "testing/Waits.h"
 
 using namespace plat;
 
@@ -96,9 +97,9 @@ TEST(QtModal, DialogsRunTheLoopAndEndWithTheSession)
         bool chosen = true;
         {
             // Nothing of the loop runs under Qt's own modal loop: the guard
-            // ends the dialog there instead of the session, after a minute
-            // that no machine needs to show a dialog and run the loop.
-            const ModalGuard guard(60000);
+            // ends the dialog there instead of the session, when the test's
+            // time is nearly spent.
+            const ModalGuard guard(testing_support::patientMs());
             chosen = c.show();
             EXPECT_FALSE(guard.closedOne()) << "the dialog held the loop";
         }

@@ -49,10 +49,11 @@ struct OtherCopy {
     {
         if (process.state() != QProcess::NotRunning) {
             ::kill(pid_t(process.processId()), SIGKILL);
-            process.waitForFinished(testing_support::kPatientWaitMs);
+            process.waitForFinished(testing_support::patientMs());
         }
     }
-    // The folder it holds; empty when it did not say within the bound.
+    // The folder it holds; empty when it did not say before the test's time
+    // was nearly spent.
     QString start()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -64,7 +65,7 @@ struct OtherCopy {
         process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                       {QStringLiteral("--gtest_filter=RunFolderChild.*")});
         // Its line among the test program's own.
-        for (int waited = 0; waited < 60;) {
+        for (const QDeadlineTimer deadline = testing_support::testDeadline(); !deadline.hasExpired();) {
             while (process.canReadLine()) {
                 const QByteArray line = process.readLine().trimmed();
                 if (line.startsWith(kFolderSaid))
@@ -72,7 +73,6 @@ struct OtherCopy {
             }
             if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
                 return {};
-            ++waited;
         }
         return {};
     }
@@ -126,7 +126,7 @@ TEST(RunFolder, AStartRemovesTheFoldersOfEndedRunsAndKeepsThoseOfLiveOnes)
 
     // The other copy killed outright: its folder goes at the next start.
     ASSERT_EQ(::kill(pid_t(other.process.processId()), SIGKILL), 0);
-    ASSERT_TRUE(other.process.waitForFinished(testing_support::kPatientWaitMs));
+    ASSERT_TRUE(other.process.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(plat::removeEndedRunFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(others).path()));
     EXPECT_TRUE(QFileInfo(own.value() + QStringLiteral("/projeto.iso")).isFile());
@@ -175,7 +175,7 @@ TEST(RunFolder, AFolderWhoseLockIsNoRegularFileOfThisUserIsPassedOverAndLeft)
     writeFile(runs + QStringLiteral("/run-ended/lock"), "");
 
     auto removing = std::async(std::launch::async, [] { return plat::removeEndedRunFolders(); });
-    const bool hung = removing.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+    const bool hung = removing.wait_for(testing_support::testDeadline().remainingTimeAsDuration()) != std::future_status::ready;
     if (hung) {
         // A writer frees the open that waits on the FIFO.
         const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -176,7 +176,7 @@ TEST_F(SingleInstance, ALaterCopyWaitsForTheAnswerWhileTheFirstHoldsItsMessage)
         auto role = start(o, whole);
         // In hand: the later copy is waiting for the answer, which comes
         // ten times its own time later.
-        ASSERT_TRUE(testing_support::runLoopUntil([&] { return held.has_value(); }, 60000));
+        ASSERT_TRUE(testing_support::runLoopUntil([&] { return held.has_value(); }));
         m_clock->advance(10 * o.answerTimeoutMs);
         EXPECT_EQ(role.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "it gave up";
         if (a.answer)

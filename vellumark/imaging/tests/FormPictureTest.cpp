@@ -9,6 +9,7 @@
 
 #include "ImagingFixture.h"
 #include "testing/MagickFixture.h"
+#include "testing/Waits.h"
 #include "platform/forms/FormFile.h"
 #include "vellumark/imaging/ZlibBinding.h"
 
@@ -20,7 +21,7 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    p.waitForFinished(60000);
+    p.waitForFinished(testing_support::patientMs());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray("failed");
 }
 

@@ -15,6 +15,7 @@
 #include "vellumark/imaging/cICOparser.h"
 #include "vellumark/imaging/huffman/cHuffman.h"
 #include "vellumark/imaging/png/cPNGparser.h"
+#include "testing/Waits.h"
 
 using namespace vellumark;
 using namespace imaging_test;
@@ -178,11 +179,11 @@ TEST_F(PngDispatch, IconEntriesStoredAsPngLoadThroughTheIconReader)
     convert.start(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("256x256"), QStringLiteral("gradient:red-blue"),
                                               QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"),
                                               QStringLiteral("-fx"), QStringLiteral("(i+j)/512"), QStringLiteral("+channel"), big});
-    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    ASSERT_TRUE(convert.waitForFinished(testing_support::patientMs()) && convert.exitCode() == 0);
     convert.start(QStringLiteral("convert"), {big, QStringLiteral("-define"), QStringLiteral("icon:auto-resize=256,48,16"), icon});
-    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    ASSERT_TRUE(convert.waitForFinished(testing_support::patientMs()) && convert.exitCode() == 0);
     convert.start(QStringLiteral("convert"), {big, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgba:-")});
-    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    ASSERT_TRUE(convert.waitForFinished(testing_support::patientMs()) && convert.exitCode() == 0);
     const QByteArray rgba = convert.readAllStandardOutput();
     ASSERT_EQ(rgba.size(), 256 * 256 * 4);
 

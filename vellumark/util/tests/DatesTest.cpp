@@ -2,6 +2,7 @@
 #include "vellumark/foundation/modMain.h"
 #include "vellumark/util/VL.h"
 #include "vellumark/util/tests/Printers.h"
+#include "testing/Waits.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -224,7 +225,7 @@ TEST_F(VLDates, AgeWeekdaysLeapYearsAndMonthLengths)
     for (int m = 1; m <= 12; ++m) {
         QProcess p;
         p.start(QStringLiteral("date"), {QStringLiteral("-d"), QStringLiteral("2024-%1-01 +1 month -1 day").arg(m), QStringLiteral("+%d")});
-        ASSERT_TRUE(p.waitForFinished(5000));
+        ASSERT_TRUE(p.waitForFinished(testing_support::patientMs()));
         EXPECT_EQ(vl.VL_QuantidadeDiasNoMes(int16_t(m), 2024), p.readAllStandardOutput().trimmed().toInt()) << m;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Windows1252.h"
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,7 +189,7 @@ TEST_F(VLFiles, IniFiles)
               QStringLiteral("import configparser,sys\nc=configparser.ConfigParser(interpolation=None)\n"
                              "c.read(sys.argv[1],encoding='utf-8')\nprint(c['Geral']['pasta']+'|'+c['Geral']['tema']+'|'+c['Outra']['chave'])"),
               ini});
-    ASSERT_TRUE(py.waitForFinished(10000));
+    ASSERT_TRUE(py.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("/home/u/Vídeos|3|a = b"));
 }
 
@@ -269,7 +270,7 @@ TEST_F(VLFiles, FreeSpace)
     // the blocks kept back for the administrator as well.
     QProcess stat;
     stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%a %S"), home.path()});
-    ASSERT_TRUE(stat.waitForFinished(5000));
+    ASSERT_TRUE(stat.waitForFinished(testing_support::patientMs()));
     const QStringList parts = QString::fromLatin1(stat.readAllStandardOutput()).split(QLatin1Char(' '));
     ASSERT_EQ(parts.size(), 2);
     const double expected = parts[0].toDouble() * parts[1].trimmed().toDouble();

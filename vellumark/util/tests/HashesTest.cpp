@@ -7,6 +7,7 @@
 #include "platform/runtime/FastPaths.h"
 #include "platform/runtime/Windows1252.h"
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,7 +43,7 @@ QString md5sumOf(const QByteArray& bytes)
     p.start(QStringLiteral("md5sum"), {QStringLiteral("-")});
     p.write(bytes);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(testing_support::patientMs());
     return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
 }
 

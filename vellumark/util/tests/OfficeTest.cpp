@@ -2,6 +2,7 @@
 #include "vellumark/util/tests/Printers.h"
 
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 
 #include <QFile>
 #include <QDir>
@@ -22,7 +23,7 @@ TEST(VLOffice, ReadsTheWordsOfAPicture)
                    QStringLiteral("DejaVu-Sans"), QStringLiteral("-pointsize"), QStringLiteral("56"), QStringLiteral("-fill"),
                    QStringLiteral("black"), QStringLiteral("-annotate"), QStringLiteral("+30+120"),
                    QStringLiteral("HELLO VIDLARK 2024"), image});
-    ASSERT_TRUE(convert.waitForFinished(30000));
+    ASSERT_TRUE(convert.waitForFinished(testing_support::patientMs()));
     ASSERT_TRUE(QFile::exists(image));
 
     VL vl;

@@ -3,6 +3,7 @@
 
 #include "platform/shell/ChildProcess.h"
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ TEST(VLProcesses, RunningAndEndingByName)
 
     // The end of the name is enough to end it, whatever the case.
     vl.VL_FinalizarProcesso(name.right(12).toUpper());
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(child.exitKind(), plat::ExitKind::Signalled);
     EXPECT_FALSE(vl.VL_AplicativoSendoExecutado(name));
 }

@@ -157,7 +157,7 @@ TEST(VL_AJAX, AWaitLongerThanTheClientsStallLimitHolds)
     qputenv("VIDLARK_HTTP_STALL_SECONDS", "1");
     VL_AJAX ajax;
     // Far past the page's three seconds, which a busy machine may stretch.
-    ajax.setAjaxReadyStateWait(testing_support::kPatientWaitMs / 1000);
+    ajax.setAjaxReadyStateWait(int16_t(testing_support::patientSeconds(INT16_MAX)));
     EXPECT_TRUE(ajax.AjaxGET(address(site, "/slow")));
     EXPECT_EQ(ajax.AjaxResponseText(), QStringLiteral("enfim"));
     // A client left to that limit gives the same page up.

@@ -22,6 +22,7 @@
 #include "testing/FakeWebService.h"
 #include "testing/HeldDatabase.h"
 #include "testing/SqliteSleeps.h"
+#include "testing/Waits.h"
 #include "vellumark/util/VL.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/SettingNames.h"
@@ -197,8 +198,9 @@ namespace {
 
 // Runs the program of the build tree (it inherits VIDLARK_HOME and the
 // options of the environment), expects it to end by itself with 0 within
-// `limitMs`, and gives its standard error.
-QString runProgram(int limitMs)
+// `limitMs` (unless given: before the test's time is nearly spent), and
+// gives its standard error.
+QString runProgram(int limitMs = testing_support::patientMs())
 {
     plat::ChildProcessOptions o;
     o.program = QStringLiteral(VIDLARK_PROGRAM);
@@ -247,7 +249,7 @@ QByteArray contents(const QString& path)
 
 TEST_F(StartUpTest, TheProgramRunsMainAndEndsCleanly)
 {
-    runProgram(60'000);
+    runProgram();
     // It ran against the home of VIDLARK_HOME, which the child inherits.
     EXPECT_EQ(LerValor(HKEY_CURRENT_USER, kPrincipalKey, QStringLiteral("RegImport")), QStringLiteral("1"));
     EXPECT_FALSE(LerValor(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Vidlark"), QStringLiteral("Instalacao")).isEmpty());
@@ -451,7 +453,7 @@ TEST_F(StartUpTest, TheProgramAsksBeforeItDownloadsAnUpdate)
     const std::string installer = "/Vidlark-6.0.00.deb";
     service.http().on(installer, {.contentType = "application/octet-stream", .body = std::string(100'000, 'i')});
     service.setReply(testing_support::FakeWebService::kStartUp, "S·01/03/2024|6.0.00|x|" + service.url(installer) + "·");
-    const QString standardError = runProgram(30'000);
+    const QString standardError = runProgram();
     // The question came (unanswered without a screen: no download).
     EXPECT_TRUE(standardError.contains(QStringLiteral("Deseja baixar o instalador agora?"))) << standardError.toStdString();
     EXPECT_EQ(service.requestsFor(testing_support::FakeWebService::kStartUp).size(), 1u);

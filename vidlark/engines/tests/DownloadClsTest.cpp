@@ -17,6 +17,7 @@
 #include "testing/FileSizeWatch.h"
 #include "testing/HttpFixture.h"
 #include "testing/ScopedEnv.h"
+#include "testing/Waits.h"
 #include "vidlark/core/tests/CoreFixture.h"
 
 using testing_support::HttpFixture;
@@ -176,16 +177,15 @@ TEST_F(DownloadClsTest, SizesFromTheHeaderRequest)
 TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
 {
     // Servers that keep the request waiting: one until the loop of the
-    // client has run, one until the test lets it go; a minute at most. The
+    // client has run, one until the test lets it go (or its time is nearly
+    // spent). The
     // flags are shared: the server's thread may still look at them after
     // the test has returned.
     const auto released = std::make_shared<std::atomic<bool>>(false);
     const auto ran = std::make_shared<std::atomic<int>>(0);
     auto waiting = [&](bool untilTheLoopRan) {
         return [released, ran, untilTheLoopRan](const testing_support::HttpRecord&) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (!*released && !(untilTheLoopRan && *ran > 0) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            testing_support::pollUntil([&] { return *released || (untilTheLoopRan && *ran > 0); }, testing_support::testDeadline(), 5);
             return HttpReply{.headers = {{"Content-Length", "1000"}}};
         };
     };
@@ -196,7 +196,7 @@ TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
         int limitMs;
         int64_t size;
     };
-    for (const Case& c : {Case{"/slow", 60000, 1000}, Case{"/stuck", 500, 0}}) {
+    for (const Case& c : {Case{"/slow", testing_support::patientMs(), 1000}, Case{"/stuck", 500, 0}}) {
         SCOPED_TRACE(c.path);
         engine->setTempoLimiteTamanhoMs(c.limitMs);
         *ran = 0;
@@ -205,7 +205,7 @@ TEST_F(DownloadClsTest, TheSizeRequestKeepsTheLoopGoingWithinItsTimeLimit)
         engine->Cancelar();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(engine->PegarTamanhoDownload(url(c.path)), c.size);
-        // Half the server's minute: the stuck request ends by its own limit.
+        // The stuck request ends by its own limit, not the server's.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_EQ(*ran, 1) << "the loop ran while the server kept the request waiting";
     }

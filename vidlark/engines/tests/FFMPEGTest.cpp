@@ -21,6 +21,7 @@
 #include "platform/shell/ChildProcess.h"
 #include "testing/MediaClips.h"
 #include "testing/UserPermissions.h"
+#include "testing/Waits.h"
 #include "vellumark/controls/combobox/IComboBox.h"
 #include "vidlark/core/NumberedSettings.h"
 #include "vidlark/core/tests/CoreFixture.h"
@@ -788,9 +789,9 @@ TEST_F(FFMPEGTest, SaveAllFormatsWritesAScriptThatConvertsWaitsAndCleansUp)
 
     // The conversion is done while the script waits at its pause.
     const QString output = folder + QStringLiteral("/output.mp3");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const QDeadlineTimer until = testing_support::testDeadline();
     bool converted = false;
-    while (!converted && std::chrono::steady_clock::now() < until) {
+    while (!converted && !until.hasExpired()) {
         ASSERT_FALSE(sh.waitForFinished(200)) << sh.standardOutput().constData();
         vidlark::clsMediaInfoFile info;
         info.OpenFile(output);
@@ -805,7 +806,7 @@ TEST_F(FFMPEGTest, SaveAllFormatsWritesAScriptThatConvertsWaitsAndCleansUp)
     }
     sh.writeInput("\n");
     sh.closeInput();
-    ASSERT_TRUE(sh.waitForFinished(30000));
+    ASSERT_TRUE(sh.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(sh.exitCode(), 0) << sh.standardOutput().constData();
     EXPECT_FALSE(QFile::exists(output));
 

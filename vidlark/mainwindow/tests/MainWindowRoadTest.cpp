@@ -26,6 +26,7 @@
 #include "testing/FileSizeWatch.h"
 #include "testing/UserPermissions.h"
 #include "testing/VideoSite.h"
+#include "testing/Waits.h"
 #include "testing/MediaClips.h"
 #include "testing/SmallDisk.h"
 #include "vellumark/controls/button/USButton.h"
@@ -531,7 +532,7 @@ TEST_F(MainWindowRoad, TheCancelQuestionHoldsTheDownload)
                     return;
                 plat::KillTimer(0, std::exchange(timer, 0));
                 // The user reads the question while the server sends the rest.
-                EXPECT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+                EXPECT_EQ(sent.wait_for(testing_support::testDeadline().remainingTimeAsDuration()), std::future_status::ready);
                 answered = true;
                 display->queueKey(key, true);
                 display->queueKey(key, false);

@@ -529,7 +529,7 @@ public:
     explicit FifoWatch(const QString& fifo)
         : m_thread([this, name = QFile::encodeName(fifo)] {
               std::unique_lock lock(m_mutex);
-              if (m_done.wait_for(lock, std::chrono::seconds(30), [this] { return m_finished; }))
+              if (m_done.wait_for(lock, testing_support::testDeadline().remainingTimeAsDuration(), [this] { return m_finished; }))
                   return;
               m_rescued = true;
               const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

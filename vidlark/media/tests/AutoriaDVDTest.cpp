@@ -15,6 +15,7 @@
 #include "vidlark/media/AutoriaDVD.h"
 #include "vidlark/media/PastaPrograma.h"
 #include "testing/SmallDisk.h"
+#include "testing/Waits.h"
 #include "vidlark/media/tests/MediaFixture.h"
 
 using namespace mediatest;
@@ -49,7 +50,7 @@ protected:
         plat::ChildProcessOptions o;
         o.program = QStringLiteral(LSDVD);
         o.arguments = {QStringLiteral("-v"), folder};
-        o.timeLimitMs = 30000;
+        o.timeLimitMs = testing_support::patientMs();
         const auto run = plat::runChildProcess(o);
         return run ? QString::fromUtf8(run.value().standardOutput) : QString();
     }

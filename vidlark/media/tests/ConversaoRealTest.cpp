@@ -85,7 +85,7 @@ protected:
         options.program = QStringLiteral("ffprobe");
         options.arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type:format=duration"),
                              QStringLiteral("-of"), QStringLiteral("csv=p=0"), QStringLiteral("file:") + path};
-        options.timeLimitMs = 60000;
+        options.timeLimitMs = testing_support::patientMs();
         const auto run = plat::runChildProcess(options);
         if (!run || run.value().exitCode != 0)
             return {};
@@ -271,7 +271,7 @@ TEST_F(RealBatchTest, ABatchConfirmedWhileAnotherConvertsIsRefusedAsBusy)
             QFile::remove(destination + f);
         plat::clearModalRequests();
         open(*w, {clips[0], clips[1]}, QStringLiteral("[Audio] MP3 192Kbps"));
-        const QDeadlineTimer hang(testing_support::kLongWaitMs);
+        const QDeadlineTimer hang = testing_support::testDeadline();
         plat::ModalAnswer first = plat::ModalAnswer::messageBox(Yes);
         first.whileShown = [&] {
             plat::PostTask([w] { w->USBtn(0)->Click.raise(); });
@@ -572,7 +572,7 @@ TEST_F(RealBatchTest, AnotherWindowsBoxHoldsNothingOfThisBatch)
     plat::ModalLoopOptions loop;
     loop.done = [&] {
         if (held.isForever() && videoStarted && !audioVideo.Ocupado() && boxUp())
-            held.setRemainingTime(20000); // the video's summary is up from here
+            held = testing_support::testDeadline(); // the video's summary is up from here
         return audioDone() || held.hasExpired();
     };
     plat::RunModalLoop(loop);
@@ -590,7 +590,7 @@ TEST_F(RealBatchTest, AnotherWindowsBoxHoldsNothingOfThisBatch)
     for (plat::forms::Form* f : up)
         if (auto* box = dynamic_cast<vellumark::dialogs::frmMsg*>(f); box && box->isLoaded())
             box->unload();
-    QDeadlineTimer end(testing_support::kPatientWaitMs);
+    const QDeadlineTimer end = testing_support::testDeadline();
     loop.done = [&] { return (!audio.Ocupado() && !audioVideo.Ocupado()) || end.hasExpired(); };
     plat::RunModalLoop(loop);
     EXPECT_FALSE(audioVideo.Ocupado());

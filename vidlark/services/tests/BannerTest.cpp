@@ -257,7 +257,7 @@ TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)
     std::atomic<bool> started{false}, loopRan{false};
     banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
         started = true;
-        testing_support::pollUntil([&] { return bool(loopRan); }, testing_support::kPatientWaitMs, 10);
+        testing_support::pollUntil([&] { return bool(loopRan); }, testing_support::testDeadline(), 10);
         return loopRan ? decodeBannerPicture(bytes, maxPixels) : nullptr;
     });
     plat::UINT_PTR timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {
@@ -275,7 +275,7 @@ TEST_F(BannerTest, TheLoopRunsWhileAPictureDecodesAndTheBannerMayGoMeanwhile)
     std::atomic<bool> released{false};
     banner->setPictureDecoder([&](std::span<const uint8_t> bytes, std::int64_t maxPixels) {
         started = true;
-        testing_support::pollUntil([&] { return bool(released); }, testing_support::kPatientWaitMs, 10);
+        testing_support::pollUntil([&] { return bool(released); }, testing_support::testDeadline(), 10);
         return decodeBannerPicture(bytes, maxPixels);
     });
     timer = plat::SetTimer(0, 0, 5, [&](plat::HWND, plat::UINT, plat::UINT_PTR, plat::DWORD) {

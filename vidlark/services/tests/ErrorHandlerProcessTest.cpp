@@ -9,6 +9,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/shell/ChildProcess.h"
+#include "testing/Waits.h"
 
 using namespace vidlark;
 
@@ -58,7 +59,7 @@ TEST_F(ErrorHandlerProcessTest, TheHandlerEndsOnlyItsOwnProcessAfterSavingTheLis
         plat::ChildProcessOptions failing;
         failing.program = program;
         failing.arguments = QStringList{QString::fromLatin1(mode), list, pidFile};
-        failing.timeLimitMs = 60'000;
+        failing.timeLimitMs = testing_support::patientMs();
         const auto run = plat::runChildProcess(failing);
         ASSERT_TRUE(run);
         EXPECT_EQ(run.value().exitKind, plat::ExitKind::Exited) << run.value().standardError.constData();
@@ -78,5 +79,5 @@ TEST_F(ErrorHandlerProcessTest, TheHandlerEndsOnlyItsOwnProcessAfterSavingTheLis
     ASSERT_TRUE(name.open(QIODevice::ReadOnly));
     EXPECT_EQ(name.readAll().trimmed(), QByteArray("vidlark"));
     other.kill();
-    other.waitForFinished(5000);
+    other.waitForFinished(testing_support::patientMs());
 }

@@ -106,8 +106,10 @@ TEST_F(ReportMailTest, AServerWithoutStartTlsOrThatNeverAnswersIsAFailureWithinT
         EXPECT_FALSE(mail.SendEmail(QStringLiteral("s"), QStringLiteral("b"), QString(), QStringLiteral("127.0.0.1"),
                                     enciphered(QStringLiteral("p")), QStringLiteral("suporte@vidlark.test")));
         // Its limits give up within 1.5 s; without them the send waits 15 s
-        // for a server that never answers, twice this bound.
-        EXPECT_LT(clock.elapsed(), 7500) << "the send did not keep to its limits";
+        // at least for a server that never answers. A timer never ends
+        // early: the bound is the shortest of those waits, which a send
+        // within its limits reaches only on a machine ten times slower.
+        EXPECT_LT(clock.elapsed(), 15'000) << "the send did not keep to its limits";
         EXPECT_FALSE(mail.ErrorDescription().isEmpty());
         EXPECT_EQ(server.connections(), 1);
         EXPECT_TRUE(server.mails().empty()) << "nothing went out in the clear";

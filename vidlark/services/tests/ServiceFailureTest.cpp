@@ -39,9 +39,9 @@ protected:
         m_window = std::make_unique<FrmUrlCompactada>(addDialog.get());
         ASSERT_TRUE(m_window->Load());
         m_window->Show();
-        // The good replies come in well within the window's wait; on a busy
-        // machine five seconds were not sure to be enough.
-        m_window->setEsperaSegundos(testing_support::kPatientWaitMs / 1000);
+        // The good replies come in well within the window's wait, which
+        // lasts as long as the test may.
+        m_window->setEsperaSegundos(int16_t(testing_support::patientSeconds(INT16_MAX)));
     }
     void TearDown() override
     {

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(window().Load());
         window().Show();
         // Replies on time get all the time a busy machine may need.
-        window().setEsperaSegundos(testing_support::kPatientWaitMs / 1000);
+        window().setEsperaSegundos(int16_t(testing_support::patientSeconds(INT16_MAX)));
     }
     void TearDown() override
     {
@@ -86,7 +86,7 @@ TEST_F(ShortAddressTest, VerificarAnswersEachReplyAsThePartSays)
         box("txtId")->setText(QStringLiteral("007"));
         service.setReply(FakeWebService::kShortAddress, c.reply, c.delay);
         // A late reply comes well after the second the window waits for it.
-        window().setEsperaSegundos(c.delay.count() > 0 ? 1 : testing_support::kPatientWaitMs / 1000);
+        window().setEsperaSegundos(c.delay.count() > 0 ? 1 : int16_t(testing_support::patientSeconds(INT16_MAX)));
         if (*c.message)
             plat::queueModalAnswer(plat::ModalAnswer::messageBox(1));
         press(0);

@@ -17,6 +17,7 @@
 #include "platform/win/Timers.h"
 #include "vellumark/controls/button/USButton.h"
 #include "testing/FakeWebService.h"
+#include "testing/Waits.h"
 #include "vidlark/services/XTelaAssistenteAtualizacoes.h"
 
 using namespace vidlark;
@@ -241,7 +242,7 @@ TEST_F(UpdateAssistantTest, TheProgramsEndLeavesNoPartialFile)
     ASSERT_EQ(partial.size(), 1) << program.standardError().constData();
     EXPECT_FALSE(partial[0].startsWith(QLatin1Char('.'))) << "never hidden";
     ASSERT_TRUE(program.terminate());
-    ASSERT_TRUE(program.waitForFinished(10'000));
+    ASSERT_TRUE(program.waitForFinished(testing_support::patientMs()));
     EXPECT_EQ(program.exitSignal(), SIGTERM);
     EXPECT_TRUE(downloads().isEmpty()) << downloads().join(u' ').toStdString();
 }

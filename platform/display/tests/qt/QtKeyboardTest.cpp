@@ -26,7 +26,7 @@ bool run(const QString& program, const QStringList& arguments)
 {
     QProcess child;
     child.start(program, arguments);
-    return child.waitForFinished(testing_support::kPatientWaitMs) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return child.waitForFinished(testing_support::patientMs()) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 bool xdotool(const QStringList& arguments)

@@ -40,7 +40,7 @@ TEST(LauncherEntry, ProgressReachesTheSessionBus)
 
     ASSERT_TRUE(plat::forms::TaskbarButton::setState(plat::forms::TaskbarState::Normal));
     ASSERT_TRUE(plat::forms::TaskbarButton::setValue(45, 100));
-    QDeadlineTimer deadline(testing_support::kPatientWaitMs);
+    const QDeadlineTimer deadline = testing_support::testDeadline();
     while (listener.updates.size() < 2 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 

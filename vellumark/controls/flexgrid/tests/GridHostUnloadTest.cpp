@@ -8,6 +8,7 @@
 
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
+#include "testing/Waits.h"
 
 namespace vellumark {
 namespace gridhostunloadtest {
@@ -85,8 +86,8 @@ TEST_F(GridHostUnload, FromATimerDuringThePaintPump)
     grid->setRedraw(true);
     tmr->Timer_.connect([this] { unload(); });
     // Every paint pumps once; the timer fires in one of those pumps.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int i = 0; !unloaded && std::chrono::steady_clock::now() < until; ++i)
+    const QDeadlineTimer until = testing_support::testDeadline();
+    for (int i = 0; !unloaded && !until.hasExpired(); ++i)
         grid->setCellText(i % 2, 0, QStringLiteral("text %1").arg(i));
     ASSERT_TRUE(unloaded);
     plat::DoEvents();

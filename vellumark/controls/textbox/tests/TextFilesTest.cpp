@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/shell/ChildProcess.h"
+#include "testing/Waits.h"
 #include "vellumark/controls/textbox/TextFiles.h"
 
 namespace textfilestest {
@@ -24,7 +25,7 @@ QByteArray throughIconv(const QString& path, const char* encoding)
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("iconv");
     options.arguments = {QStringLiteral("-f"), QString::fromLatin1(encoding), QStringLiteral("-t"), QStringLiteral("UTF-8"), path};
-    options.timeLimitMs = 20000;
+    options.timeLimitMs = testing_support::patientMs();
     auto result = plat::runChildProcess(options);
     if (!result || result.value().exitCode != 0)
         return "iconv failed";

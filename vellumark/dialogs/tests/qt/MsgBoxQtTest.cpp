@@ -83,7 +83,7 @@ TEST(MsgBoxQt, ABoxAndABalloonOnTheScreen)
         // Grabbed once the desktop has painted the balloon's face (its background colour).
         plat::RECT tipRect{};
         plat::GetWindowRect(tip.tipWindow(), &tipRect);
-        for (const QDeadlineTimer painted(testing_support::kPatientWaitMs); !painted.hasExpired();) {
+        for (const QDeadlineTimer painted = testing_support::testDeadline(); !painted.hasExpired();) {
             testing_support::pumpQt(1);
             balloonShot = app.primaryScreen()->grabWindow(0).toImage();
             if ((balloonShot.pixel((tipRect.left + tipRect.right) / 2, tipRect.bottom - 8) & 0xFFFFFF) == 0xFFFFE1u)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/Waits.h"
+
 namespace pngtest {
 
 inline void putBigEndian(QByteArray& out, uint32_t v)
@@ -116,7 +118,7 @@ inline QByteArray run(const QString& program, const QStringList& arguments, int*
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(120000);
+    p.waitForFinished(testing_support::patientMs());
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput();

@@ -25,8 +25,7 @@
 namespace {
 
 using programtest::bytesOf;
-using programtest::kEndOnSignalMs;
-using programtest::kPatientMs;
+using programtest::patientMs;
 using programtest::RunningProgram;
 using programtest::pollUntil;
 using testing_support::VideoSite;
@@ -65,7 +64,7 @@ protected:
     bool transferGoesOn() const
     {
         const qint64 before = partialSize();
-        return before >= 0 && pollUntil([&] { return partialSize() > before; }, kPatientMs);
+        return before >= 0 && pollUntil([&] { return partialSize() > before; });
     }
     // A window of the program other than the main window that shows the
     // title; empty when none came in time.
@@ -82,8 +81,7 @@ protected:
                         !place.isEmpty() && place.size() != QSize(programtest::kMainWidth, programtest::kMainHeight))
                         found = window;
                 return !found.isEmpty();
-            },
-            kPatientMs);
+            });
         return found;
     }
     bool choose(int row, programtest::ListMenuEntry e) { return !program.chooseFromListMenu(row, e).isEmpty(); }
@@ -93,7 +91,7 @@ protected:
     {
         if (::kill(static_cast<pid_t>(program.process->processId()), SIGTERM) != 0)
             return false;
-        return program.process->waitForFinished(kEndOnSignalMs) && program.process->exitKind() == plat::ExitKind::Exited
+        return program.process->waitForFinished(patientMs()) && program.process->exitKind() == plat::ExitKind::Exited
             && program.process->exitCode() == 0;
     }
 
@@ -121,7 +119,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     writeList(rows);
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(pollUntil([&] { return partialSize() >= 0; }, kPatientMs)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return partialSize() >= 0; })) << program.process->standardError().toStdString();
 
     // The eighth row's menu lies on the screen, and the transfer goes on under it.
     const QRect menu = program.openListMenu(7);
@@ -129,7 +127,7 @@ TEST_F(ProgramDialogs, TheTransferGoesOnUnderTheListsMenuAndAFolderDialog)
     EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(menu)) << menu.top() << ".." << menu.bottom();
     EXPECT_TRUE(transferGoesOn()) << "under the list's menu";
     testing_support::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }));
 
     // And under the folder picker of "Alterar local do arquivo".
     ASSERT_TRUE(choose(7, kAlterarLocal));
@@ -149,7 +147,7 @@ TEST_F(ProgramDialogs, SigtermUnderAFileDialogEndsTheProgramWithTheListWritten)
     const QString question = windowNamed(QStringLiteral("Downloader"));
     ASSERT_FALSE(question.isEmpty());
     testing_support::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question, QStringLiteral("key"), QStringLiteral("s")});
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }));
 
     ASSERT_TRUE(choose(0, kImportar));
     ASSERT_FALSE(windowNamed(QStringLiteral("Importar PlayList")).isEmpty());

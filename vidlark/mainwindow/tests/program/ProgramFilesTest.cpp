@@ -39,9 +39,8 @@ using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
 using programtest::kCancelarX;
-using programtest::kEndOnSignalMs;
-using programtest::kPatientMs;
-using programtest::kVeryPatientMs;
+using programtest::patientMs;
+using programtest::testDeadline;
 using programtest::RunningProgram;
 using programtest::pollUntil;
 using testing_support::VideoSite;
@@ -70,7 +69,7 @@ protected:
         VideoSite site(clip);
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(pollUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(file) && program.windows().size() > 1; }));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     }
@@ -88,11 +87,10 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
         RunningProgram program;
         program.environment << QStringLiteral("VIDLARK_COPY_RATE=%1").arg(kSize / 120);
         startAndDownload(program);
-        ASSERT_TRUE(pollUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); },
-                              kPatientMs))
+        ASSERT_TRUE(pollUntil([&] { return !QDir(folder).entryList({QStringLiteral(".Grande.flv.*.part")}, QDir::Files | QDir::Hidden).isEmpty(); }))
             << inFolder();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
-        EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(program.endsWithin()) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         // Neither a whole file no row names nor a hidden partial one.
         EXPECT_EQ(inFolder(), "");
         const QList<QByteArray> fields = fieldsOf(list, "Grande");
@@ -103,7 +101,7 @@ TEST_F(ProgramFiles, SigtermDuringTheFinishingCopyStopsItAndTheNextRunMakesTheFi
     // The next run finishes the row under the file's own name.
     RunningProgram again;
     startAndDownload(again);
-    ASSERT_TRUE(pollUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(folder + QStringLiteral("Grande.flv")) && again.windows().size() > 1; }));
     ASSERT_TRUE(again.close());
     EXPECT_EQ(inFolder(), "Grande.flv");
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Grande.flv")), bytesOf(clip));
@@ -120,9 +118,9 @@ TEST_F(ProgramFiles, APartialFileOfAKilledRunIsGoneAfterTheNextStart)
         RunningProgram program;
         startAndDownload(program);
         // Bytes written to it: the program has recorded it by then.
-        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty() && QFileInfo(partialFiles().first()).size() > 0; }));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGKILL), 0);
-        ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
+        ASSERT_TRUE(program.process->waitForFinished(patientMs()));
         ASSERT_EQ(partialFiles().size(), 1);
         left = partialFiles().first();
     }
@@ -213,10 +211,10 @@ protected:
                     return true;
             return false;
         };
-        ASSERT_TRUE(pollUntil([&] { return written() && !childrenOf(pid).isEmpty(); }, kVeryPatientMs)) << inFolder();
+        ASSERT_TRUE(pollUntil([&] { return written() && !childrenOf(pid).isEmpty(); })) << inFolder();
         converters = childrenOf(pid);
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(program.process->waitForFinished(kPatientMs));
+        ASSERT_TRUE(program.process->waitForFinished(patientMs()));
     }
 
     QString path;
@@ -235,7 +233,7 @@ TEST_F(ProgramConversions, AFileTheUserPutsAtTheResultsNameAfterAKillIsKeptAtThe
         const QString result = folder + QString::fromUtf8(title) + QStringLiteral(".mp3");
         QList<pid_t> converters;
         killDuringTheConversion(title, converters);
-        ASSERT_TRUE(pollUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "the converter still runs";
+        ASSERT_TRUE(pollUntil([&] { return !anyRunning(converters); })) << "the converter still runs";
         {
             QFile user(result);
             if (!inPlace)
@@ -261,7 +259,7 @@ TEST_F(ProgramConversions, TheConverterEndsWithAProgramKilledOutright)
     QList<pid_t> converters;
     killDuringTheConversion("Morto", converters);
     ASSERT_FALSE(converters.isEmpty());
-    EXPECT_TRUE(pollUntil([&] { return !anyRunning(converters); }, kPatientMs)) << "a child of the program still runs";
+    EXPECT_TRUE(pollUntil([&] { return !anyRunning(converters); })) << "a child of the program still runs";
 }
 
 TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForAnother)
@@ -273,7 +271,7 @@ TEST_F(ProgramFiles, AFileMadeForARowThatLeftTheListIsNeitherMovedNorDeletedForA
         writeList(row("Casamento"));
         RunningProgram program;
         startAndDownload(program);
-        ASSERT_TRUE(pollUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(wedding) && program.windows().size() > 1; }));
         ASSERT_TRUE(program.answerNextBox()) << "the run's report";
         ASSERT_FALSE(program.chooseFromListMenu(0, programtest::kLimparConcluidos).isEmpty());
         ASSERT_TRUE(program.answerNextBox()) << "Sim";
@@ -334,13 +332,12 @@ TEST_F(ProgramFiles, ARowHandedOverWithTheIdentityOfARowInTheListOwnsNoneOfItsFi
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin()) << second.process->standardError().toStdString();
     ASSERT_TRUE(pollUntil(
         [&] {
             program.closeBoxes();
             return !fieldsOf(list, "Intrusa").isEmpty();
-        },
-        kPatientMs))
+        }))
         << bytesOf(list).constData();
     // "Reiniciar o download do arquivo selecionado" on the newcomer, "Sim".
     ASSERT_FALSE(program.chooseFromListMenu(1, programtest::kReiniciarSelecionado).isEmpty());
@@ -392,8 +389,8 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
         f.close();
         RunningProgram copy;
         ASSERT_TRUE(copy.launch(home.path(), {other}));
-        ASSERT_TRUE(copy.endsWithin(kPatientMs)) << copy.process->standardError().toStdString();
-        ASSERT_TRUE(pollUntil([&] { return !fieldsOf(list, title).isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
+        ASSERT_TRUE(copy.endsWithin()) << copy.process->standardError().toStdString();
+        ASSERT_TRUE(pollUntil([&] { return !fieldsOf(list, title).isEmpty(); })) << bytesOf(list).constData();
     };
     for (const bool underTheMenu : {false, true}) {
         SCOPED_TRACE(underTheMenu ? "under the menu" : "under the question");
@@ -407,14 +404,14 @@ TEST_F(ProgramFiles, ARestartActsOnItsRowWhenAListHandedOverComesInUnderItsQuest
             menu = program.chooseFromListMenu(1, programtest::kReiniciarSelecionado);
             ASSERT_FALSE(menu.isEmpty());
         }
-        const QString question = program.nextBox(QDeadlineTimer(kPatientMs), {menu});
+        const QString question = program.nextBox(testDeadline(), {menu});
         ASSERT_FALSE(question.isEmpty());
         if (!underTheMenu) {
             ASSERT_NO_FATAL_FAILURE(handOver("Entregue na pergunta"));
         }
         // "Sim"; the run that follows fails.
         program.pressEnter(question);
-        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }));
         program.closeBoxesUntilQuiet();
 
         EXPECT_EQ(bytesOf(first), kept) << "the first row's file";
@@ -479,31 +476,31 @@ TEST_F(ProgramFiles, AMoveIntoTheFolderOfACopyUnderWayIsRefusedAndNoFileIsLost)
         // "Copiar para pasta..." of A, the picker's folder taken.
         const QString menuA = program.chooseFromListMenu(1, programtest::kCopiarParaPasta);
         ASSERT_FALSE(menuA.isEmpty());
-        const QString picker = program.nextBox(QDeadlineTimer(kPatientMs), {menuA});
+        const QString picker = program.nextBox(testDeadline(), {menuA});
         ASSERT_EQ(testing_support::windowName(picker), QStringLiteral("Para onde você deseja copiar este arquivo?"));
         program.pressEnter(picker);
-        ASSERT_TRUE(pollUntil(copying, kPatientMs)) << inTarget();
+        ASSERT_TRUE(pollUntil(copying)) << inTarget();
 
         // "Mover para pasta..." of B meanwhile: the busy box, titled as the
         // program's boxes, not the picker (taken as it comes, should it
         // come: the move goes on then).
         const QString menuB = program.chooseFromListMenu(0, programtest::kMoverParaPasta);
         ASSERT_FALSE(menuB.isEmpty());
-        const QString box = program.nextBox(QDeadlineTimer(kPatientMs), {menuB, picker});
+        const QString box = program.nextBox(testDeadline(), {menuB, picker});
         ASSERT_FALSE(box.isEmpty());
         const QString boxName = testing_support::windowName(box);
         EXPECT_TRUE(boxName.contains(QStringLiteral("Downloader"))) << boxName.toStdString();
         program.pressEnter(box);
-        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(box); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(box); }));
         ASSERT_TRUE(copying()) << "the copy ended before the move was chosen";
 
         if (stopped) {
             ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
             // A close that waited for the copy would be ended by the signal
             // at its grace, or leave the copy whole in the folder.
-            EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+            EXPECT_TRUE(program.endsWithin()) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         } else {
-            ASSERT_TRUE(pollUntil([&] { return !copying(); }, kVeryPatientMs)) << inTarget();
+            ASSERT_TRUE(pollUntil([&] { return !copying(); })) << inTarget();
             // The copy's report.
             program.closeBoxesUntilQuiet();
         }
@@ -547,7 +544,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
 
     RunningProgram program;
     startAndDownload(program);
-    ASSERT_TRUE(pollUntil([&] { return QFile::exists(started); }, kPatientMs)) << program.process->standardError().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(started); })) << program.process->standardError().toStdString();
     // "Cancelar" on the ribbon: its question.
     const QStringList before = program.windows();
     ASSERT_TRUE(program.clickInMain(kCancelarX, kBaixarY));
@@ -558,8 +555,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
                 if (!before.contains(window) && !testing_support::windowGeometry(window).isEmpty())
                     question = window;
             return !question.isEmpty();
-        },
-        kPatientMs));
+        }));
     // The conversion ends under it, its file recorded as the row's.
     {
         QFile word(go);
@@ -569,7 +565,7 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
         const QList<QByteArray> fields = fieldsOf(list, "Clipe");
         return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(converted);
     };
-    ASSERT_TRUE(pollUntil(finishedOnDisk, kVeryPatientMs)) << bytesOf(list).constData();
+    ASSERT_TRUE(pollUntil(finishedOnDisk)) << bytesOf(list).constData();
     const QByteArray whole = bytesOf(converted);
     ASSERT_GT(whole.size(), 1000);
     // The run's report came over it, and is closed first.
@@ -580,13 +576,12 @@ TEST_F(ProgramFiles, ALateYesToTheConversionsCancelKeepsTheFinishedFile)
                 if (window != question && !RunningProgram::isMain(window))
                     report = window;
             return !report.isEmpty();
-        },
-        kPatientMs));
+        }));
     program.pressEnter(report);
-    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(report); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(report); }));
     // "Sim", then the program closed: the file and its row stay as they were.
     program.pressEnter(question);
-    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return !program.windows().contains(question); }));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     EXPECT_EQ(bytesOf(converted), whole);
     EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
@@ -606,8 +601,7 @@ TEST_F(ProgramFiles, DownloadsOfLongTitlesEndUnderTheirFullNames)
     VideoSite site(clip);
     RunningProgram program;
     startAndDownload(program);
-    ASSERT_TRUE(pollUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; },
-                          kPatientMs))
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(fileOf(titles[0])) && QFile::exists(fileOf(titles[1])) && program.windows().size() > 1; }))
         << inFolder();
     ASSERT_TRUE(program.answerNextBox()) << "the run's report";
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();

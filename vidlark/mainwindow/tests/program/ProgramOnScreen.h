@@ -26,15 +26,8 @@ namespace programtest {
 constexpr int kMainWidth = 954, kMainHeight = 660;
 
 // What takes a moment on a quiet machine may take minutes on a busy one:
-// the waits for it end as soon as it happens, and give up only after this
-// (testing/Waits.h); the longer one for what waits on a long save or read
-// of a list, or on a child's run.
-constexpr int kPatientMs = testing_support::kPatientWaitMs;
-constexpr int kVeryPatientMs = testing_support::kLongWaitMs;
-// A program sent an end signal closes within its grace (10 s), after which
-// a close still under way ends the process as the signal would, which its
-// exit shows: a wait this long leaves the verdict to the exit.
-constexpr int kEndOnSignalMs = 30000;
+// the waits for it end as soon as it happens, and give up only when the
+// test's time is nearly spent (testing/Waits.h).
 
 // A file's bytes ("<none>" when it cannot be read).
 inline QByteArray bytesOf(const QString& path)
@@ -43,7 +36,9 @@ inline QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+using testing_support::patientMs;
 using testing_support::pollUntil;
+using testing_support::testDeadline;
 
 // The list menu's entries as chooseFromListMenu counts them: the place
 // among the entries, and the separators above.
@@ -76,7 +71,7 @@ public:
             inherited.removeIf([&](const QString& old) { return old.section(u'=', 0, 0) == entry.section(u'=', 0, 0); });
         options.environment = inherited << environment;
         // Only against a program left running: the tests' own waits decide.
-        options.timeLimitMs = 900000;
+        options.timeLimitMs = patientMs();
         boxesClosed = 0;
         process = std::make_unique<plat::ChildProcess>();
         return process->start(options).ok();
@@ -87,7 +82,7 @@ public:
     {
         if (!launch(home, arguments))
             return false;
-        const QDeadlineTimer deadline(kPatientMs);
+        const QDeadlineTimer deadline = testDeadline();
         while (!deadline.hasExpired() && process->isRunning()) {
             if (!closeBoxes().isEmpty())
                 return true;
@@ -131,10 +126,11 @@ public:
         return true;
     }
     // Waits for the program to end by itself, closing the boxes it shows on
-    // the way; true when it ended with 0.
-    bool endsWithin(int milliseconds)
+    // the way; true when it ended with 0. A program sent an end signal
+    // closes within its grace (10 s), after which a close still under way
+    // ends the process as the signal would, which its exit shows.
+    bool endsWithin(QDeadlineTimer deadline = testDeadline())
     {
-        const QDeadlineTimer deadline(milliseconds);
         while (!deadline.hasExpired() && !process->waitForFinished(100))
             closeBoxes();
         return !process->isRunning() && process->exitKind() == plat::ExitKind::Exited && process->exitCode() == 0;
@@ -154,7 +150,7 @@ public:
         const QStringList before = windows();
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(main.left() + 110), QString::number(main.top() + 213 + 19 * row),
                                   QStringLiteral("click"), QStringLiteral("3")});
-        const QDeadlineTimer deadline(kPatientMs);
+        const QDeadlineTimer deadline = testDeadline();
         QString seenWindow;
         QRect seen;
         QStringList lastSeen;
@@ -204,7 +200,7 @@ public:
     // Clicks the close button of the main window's caption bar; true once
     // the program ended by itself with 0 (the close saves the list, which
     // may be a long one).
-    bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(kVeryPatientMs); }
+    bool close() { return clickInMain(kMainWidth - 28, 10) && endsWithin(); }
     // Waits for a window of the program besides the main one and those
     // passed over (a box, a dialog); empty when none came in time.
     QString nextBox(const QDeadlineTimer& deadline, const QStringList& passedOver = {}) const
@@ -222,9 +218,8 @@ public:
     // Waits for a window of the program besides the main one (a box),
     // closes it (Enter) and waits until it has gone; false when none came,
     // or it stayed, until the time was over.
-    bool answerNextBox(int milliseconds = kPatientMs)
+    bool answerNextBox(QDeadlineTimer deadline = testDeadline())
     {
-        const QDeadlineTimer deadline(milliseconds);
         const QString box = nextBox(deadline);
         if (box.isEmpty())
             return false;
@@ -236,7 +231,7 @@ public:
     // Closes the boxes the program shows until none has come for two seconds.
     void closeBoxesUntilQuiet()
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline = testDeadline();
         int quiet = 0;
         while (!deadline.hasExpired() && quiet < 20) {
             const int before = boxesClosed;

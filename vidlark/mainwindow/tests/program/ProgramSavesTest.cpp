@@ -28,9 +28,8 @@
 namespace {
 
 using programtest::bytesOf;
-using programtest::kEndOnSignalMs;
-using programtest::kPatientMs;
-using programtest::kVeryPatientMs;
+using programtest::patientMs;
+using programtest::testDeadline;
 using programtest::RunningProgram;
 using programtest::pollUntil;
 
@@ -124,14 +123,14 @@ TEST_F(ProgramSaves, ARowRemovedStaysRemovedThroughAKill)
     // "Dois" selected, Delete, "Sim" (the question's second button, by its key).
     ASSERT_TRUE(program.clickInMain(110, 213 + 19));
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }));
     // The list is saved as it changes (within a second on a quiet machine):
     // once the removal is on disk, the session ends without a close.
-    ASSERT_TRUE(pollUntil([&] { return !bytesOf(list).contains("\tDois\t"); }, kPatientMs)) << "the removal was not saved";
+    ASSERT_TRUE(pollUntil([&] { return !bytesOf(list).contains("\tDois\t"); })) << "the removal was not saved";
     signal(program, SIGKILL);
-    program.process->waitForFinished(kPatientMs);
+    program.process->waitForFinished(patientMs());
     const QByteArray written = bytesOf(list);
     EXPECT_FALSE(written.contains("\tDois\t")) << written.constData();
     EXPECT_TRUE(written.contains("\tUm\t") && written.contains("\tTres\t")) << written.constData();
@@ -147,12 +146,15 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
     write(other, rows(kHanded));
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin()) << second.process->standardError().toStdString();
     // Meanwhile: "Excluir lista de downloads", then every question answered
     // "Sim" (a greyed entry leaves the menu open: Escape closes it).
     const QString menu = program.chooseFromListMenu(0, programtest::kExcluirLista);
     ASSERT_FALSE(menu.isEmpty());
-    const bool whileReading = rowsIn(bytesOf(list)) == 1;
+    // Still reading the handed list after the click: it was at the menu's
+    // opening too. The list file tells nothing of it: its save of the rows
+    // taken in may come later, the more so on a busy machine.
+    const bool whileReading = readOffset(program, other) >= 0;
     if (program.windows().contains(menu))
         RunningProgram::key(QStringLiteral("Escape"));
     // The list file as the import or the command leaves it.
@@ -161,8 +163,7 @@ TEST_F(ProgramSaves, ExcluirListaWhileAListComesInActsOnTheWholeListOrNotAtAll)
             program.closeBoxes();
             const int rows = rowsIn(bytesOf(list));
             return rows == 1 + kHanded || rows == 0;
-        },
-        kVeryPatientMs);
+        });
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const int left = rowsIn(bytesOf(list));
     EXPECT_TRUE(left == 1 + kHanded || (left == 0 && !whileReading)) << left << " rows left";
@@ -178,9 +179,9 @@ TEST_F(ProgramSaves, TwoSigtermsDuringTheClosesSaveLeaveTheListWhole)
     signal(program, SIGTERM);
     // The second signal comes while the save's own file is there.
     const QStringList kept{QStringLiteral("ListaPessoal.Tb.bak")};
-    const bool saving = pollUntil([&] { return !besideTheList(kept).isEmpty(); }, kPatientMs, 1);
+    const bool saving = pollUntil([&] { return !besideTheList(kept).isEmpty(); }, testDeadline(), 1);
     signal(program, SIGTERM);
-    program.process->waitForFinished(kEndOnSignalMs);
+    program.process->waitForFinished(patientMs());
     ASSERT_TRUE(saving) << "the close wrote no list";
     const QByteArray left = bytesOf(list);
     EXPECT_TRUE(left == original || (rowsIn(left) == 50000 && left.endsWith("\r\n") && !left.contains("curta")))
@@ -214,28 +215,31 @@ TEST_F(ProgramSaves, TwoListsHandedOverAtOnceStayWithinTheLargestListAndALaterRe
     ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
     const auto first = handingOver(big);
     // The second list comes while the first is read.
-    ASSERT_TRUE(pollUntil([&] { return readOffset(program, big) >= 0; }, kVeryPatientMs, 1)) << "the first list was not read";
+    ASSERT_TRUE(pollUntil([&] { return readOffset(program, big) >= 0; }, testDeadline(), 1)) << "the first list was not read";
     const auto second = handingOver(small);
     const bool overlapped = readOffset(program, big) >= 0;
     // The second list refused once both were read (a box), the first saved.
-    ASSERT_TRUE(program.answerNextBox(kVeryPatientMs)) << "no box";
-    const bool saved = pollUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, kVeryPatientMs, 500);
+    ASSERT_TRUE(program.answerNextBox()) << "no box";
+    const bool saved = pollUntil([&] { return rowsIn(bytesOf(list)) == 1 + kBig; }, testDeadline(), 500);
     ASSERT_TRUE(saved) << rowsIn(bytesOf(list)) << " rows in the list file" << (overlapped ? "" : " (the reads did not overlap)");
     // Both copies heard the first copy's answer: the refusal was its box's.
-    for (RunningProgram* copy : {first.get(), second.get()})
-        EXPECT_TRUE(copy->endsWithin(kVeryPatientMs)) << copy->process->standardError().toStdString();
+    // The refused one says its rows were not added, and ends with 1.
+    EXPECT_TRUE(first->endsWithin()) << first->process->standardError().toStdString();
+    second->endsWithin();
+    ASSERT_FALSE(second->process->isRunning());
+    EXPECT_EQ(second->process->exitCode(), 1) << second->process->standardError().toStdString();
     // "Primeira" removed: Delete, "Sim". The main window's place may not
     // be read at once while the program saves a list this long, for
     // minutes on a busy machine: the waits end as soon as it is.
-    const QDeadlineTimer deadline(kVeryPatientMs);
+    const QDeadlineTimer deadline = testDeadline();
     bool clicked = false;
     while (!(clicked = program.clickInMain(110, 213)) && !deadline.hasExpired())
         QThread::msleep(100);
     ASSERT_TRUE(clicked) << "no main window";
     RunningProgram::key(QStringLiteral("Delete"));
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }));
     RunningProgram::key(QStringLiteral("s"));
-    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return program.windows().size() == 1; }));
     ASSERT_TRUE(program.close()) << program.process->standardError().toStdString();
     const QByteArray written = bytesOf(list);
     EXPECT_LE(written.size(), 64 << 20);
@@ -255,14 +259,14 @@ TEST_F(ProgramSaves, SigtermWhileAListComesInWritesItWithAllOfItsRowsOrNone)
     // it was read and it is still open.
     const auto second = handingOver(other);
     const qint64 size = QFileInfo(other).size();
-    ASSERT_TRUE(pollUntil([&] { return readOffset(program, other) > size / 2; }, kVeryPatientMs, 1)) << "the rows were not read";
+    ASSERT_TRUE(pollUntil([&] { return readOffset(program, other) > size / 2; }, testDeadline(), 1)) << "the rows were not read";
     signal(program, SIGTERM);
-    EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode();
+    EXPECT_TRUE(program.endsWithin()) << "exit " << program.process->exitCode();
     const int rows = rowsIn(bytesOf(list));
     EXPECT_TRUE(rows == 1 || rows == 1 + kHanded) << rows << " rows";
     // The second copy says whether its rows are in: it ends with 0 when
     // they were written, with 1 (after its box) when they were not.
-    second->endsWithin(kVeryPatientMs);
+    second->endsWithin();
     ASSERT_FALSE(second->process->isRunning());
     EXPECT_EQ(second->process->exitCode(), rows == 1 ? 1 : 0) << rows << " rows";
 }
@@ -284,7 +288,7 @@ TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(110, 213));
         RunningProgram::key(QStringLiteral("Delete"));
-        ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return program.windows().size() > 1; }));
         RunningProgram::key(QStringLiteral("s"));
         // Bytes in its file: the program has recorded the file by then.
         ASSERT_TRUE(pollUntil(
@@ -292,10 +296,10 @@ TEST_F(ProgramSaves, TheStartRemovesWhatAKilledSaveLeftAndNoFileOfTheUsers)
                 const QStringList saving = besideTheList(known);
                 return !saving.isEmpty() && QFileInfo(home.filePath(saving.first())).size() > 0;
             },
-            kPatientMs, 1))
+            testDeadline(), 1))
             << "no save began";
         signal(program, SIGKILL);
-        program.process->waitForFinished(kPatientMs);
+        program.process->waitForFinished(patientMs());
     }
     ASSERT_FALSE(besideTheList(known).isEmpty()) << "the killed save left its file";
 

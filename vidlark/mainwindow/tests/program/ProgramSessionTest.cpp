@@ -36,8 +36,8 @@ using programtest::bytesOf;
 using programtest::fieldsOf;
 using programtest::kBaixarX;
 using programtest::kBaixarY;
-using programtest::kEndOnSignalMs;
-using programtest::kPatientMs;
+using programtest::patientMs;
+using programtest::testDeadline;
 using programtest::RunningProgram;
 using programtest::pollUntil;
 using testing_support::VideoSite;
@@ -51,7 +51,7 @@ bool standsOverAnother(const QString& window)
     plat::ChildProcessOptions options;
     options.program = QStringLiteral("xprop");
     options.arguments = {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")};
-    options.timeLimitMs = 60000;
+    options.timeLimitMs = patientMs();
     const auto run = plat::runChildProcess(options);
     return run && run.value().standardOutput.contains("window id");
 }
@@ -66,16 +66,16 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
         // Finished: the file is in the folder and the run's report is up.
-        ASSERT_TRUE(pollUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }, kPatientMs))
+        ASSERT_TRUE(pollUntil([&] { return QFile::exists(copied) && program.windows().size() > 1; }))
             << program.process->standardError().toStdString();
         // The row's new state is on disk already, and stays there.
         const auto finishedOnDisk = [&] {
             const QList<QByteArray> fields = fieldsOf(list, "Clipe");
             return fields.size() > 7 && fields[5] == "100" && fields[7] == QFile::encodeName(copied);
         };
-        EXPECT_TRUE(pollUntil(finishedOnDisk, kPatientMs)) << bytesOf(list).constData();
+        EXPECT_TRUE(pollUntil(finishedOnDisk)) << bytesOf(list).constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), SIGTERM), 0);
-        EXPECT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        EXPECT_TRUE(program.endsWithin()) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(finishedOnDisk()) << bytesOf(list).constData();
     }
     EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
@@ -85,7 +85,7 @@ TEST_F(ProgramSession, ARowFinishedBeforeSigtermIsNotDownloadedAgain)
     ASSERT_TRUE(again.start(home.path())) << again.process->standardError().toStdString();
     const int boxes = again.boxesClosed;
     ASSERT_TRUE(again.clickInMain(kBaixarX, kBaixarY));
-    ASSERT_TRUE(pollUntil([&] { return again.windows().size() > 1; }, kPatientMs));
+    ASSERT_TRUE(pollUntil([&] { return again.windows().size() > 1; }));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "Clipe.flv");
     ASSERT_TRUE(again.close());
     EXPECT_GT(again.boxesClosed, boxes);
@@ -103,10 +103,10 @@ TEST_F(ProgramSession, SigintAndSighupDuringATransferCloseTheProgram)
         RunningProgram program;
         ASSERT_TRUE(program.start(home.path())) << program.process->standardError().toStdString();
         ASSERT_TRUE(program.clickInMain(kBaixarX, kBaixarY));
-        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty(); }, kPatientMs));
+        ASSERT_TRUE(pollUntil([&] { return !partialFiles().isEmpty(); }));
         ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
         // A close, though a close by the user would be refused now.
-        ASSERT_TRUE(program.endsWithin(kEndOnSignalMs)) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
+        ASSERT_TRUE(program.endsWithin()) << "exit " << program.process->exitCode() << " signal " << program.process->exitSignal();
         EXPECT_TRUE(partialFiles().isEmpty()) << partialFiles().join(u' ').toStdString();
         const QList<QByteArray> fields = fieldsOf(list, "Clipe");
         ASSERT_FALSE(fields.isEmpty()) << bytesOf(list).constData();
@@ -142,9 +142,9 @@ TEST_F(ProgramSession, OneListHasOneWriter)
     }
     RunningProgram second;
     ASSERT_TRUE(second.launch(home.path(), {other}));
-    ASSERT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
+    ASSERT_TRUE(second.endsWithin()) << second.process->standardError().toStdString();
     EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-    EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); }, kPatientMs)) << bytesOf(list).constData();
+    EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty(); })) << bytesOf(list).constData();
     // The first copy may save again after the hand-over (row states, at
     // most once a second): the list is taken once it stays the same for two.
     QByteArray taken = bytesOf(list);
@@ -157,16 +157,15 @@ TEST_F(ProgramSession, OneListHasOneWriter)
                 settled.setRemainingTime(2000);
             }
             return settled.hasExpired();
-        },
-        kPatientMs));
+        }));
 
     // The first copy hung: a third start says the list is in use and ends
     // without writing it.
     ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), SIGSTOP), 0);
     RunningProgram third;
     ASSERT_TRUE(third.launch(home.path(), {other}));
-    ASSERT_TRUE(pollUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }, kPatientMs));
-    third.endsWithin(kPatientMs);
+    ASSERT_TRUE(pollUntil([&] { return !third.windows().isEmpty() || !third.process->isRunning(); }));
+    third.endsWithin();
     ::kill(static_cast<pid_t>(first.process->processId()), SIGCONT);
     EXPECT_FALSE(third.process->isRunning());
     EXPECT_EQ(third.process->exitKind(), plat::ExitKind::Exited);
@@ -215,22 +214,21 @@ TEST_F(ProgramSession, ALogoutDuringATitleFetchFromASilentSiteEndsTheProgramAtOn
                         if (const QRect place = testing_support::windowGeometry(window); place.size() == QSize(506, 379))
                             dialog = place;
                 return !dialog.isEmpty();
-            },
-            kPatientMs));
+            }));
         const int connections = silent.connections();
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 200), QString::number(dialog.top() + 85),
                                   QStringLiteral("click"), QStringLiteral("1")});
         testing_support::xdotool({QStringLiteral("type"), QStringLiteral("http://www.exemplo.test/video/1")});
         testing_support::xdotool({QStringLiteral("mousemove"), QString::number(dialog.left() + 478), QString::number(dialog.top() + 141),
                                   QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(pollUntil([&] { return silent.connections() > connections; }, kPatientMs)) << "the title is being fetched";
+        ASSERT_TRUE(pollUntil([&] { return silent.connections() > connections; })) << "the title is being fetched";
 
         // Gone meanwhile: the close writes it again.
         ASSERT_TRUE(QFile::remove(list));
         for (const int signal : logout.sent)
             ASSERT_EQ(::kill(static_cast<pid_t>(program.process->processId()), signal), 0);
         // Held by the fetch, the close would end by the signal at its grace.
-        EXPECT_TRUE(program.process->waitForFinished(kEndOnSignalMs));
+        EXPECT_TRUE(program.process->waitForFinished(patientMs()));
         EXPECT_EQ(program.process->exitKind(), plat::ExitKind::Exited) << "signal " << program.process->exitSignal();
         EXPECT_EQ(program.process->exitCode(), 0);
         EXPECT_FALSE(fieldsOf(list, "Um").isEmpty()) << bytesOf(list).constData();
@@ -279,8 +277,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
                     if (standsOverAnother(window))
                         notice = window;
                 return !notice.isEmpty();
-            },
-            kPatientMs))
+            }))
             << first.process->standardError().toStdString();
 
         RunningProgram second;
@@ -292,9 +289,9 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
 
         if (end.signal == 0) {
             first.pressEnter(notice);
-            EXPECT_TRUE(second.endsWithin(kPatientMs)) << second.process->standardError().toStdString();
+            EXPECT_TRUE(second.endsWithin()) << second.process->standardError().toStdString();
             EXPECT_EQ(second.boxesClosed, 0) << "it showed nothing";
-            EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }, kPatientMs))
+            EXPECT_TRUE(pollUntil([&] { return !fieldsOf(list, "Tres").isEmpty() && !fieldsOf(list, "Quatro").isEmpty(); }))
                 << bytesOf(list).constData();
             ASSERT_TRUE(first.close()) << first.process->standardError().toStdString();
             for (const QByteArray title : {"Um", "Tres", "Quatro"})
@@ -302,14 +299,14 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
             continue;
         }
         ASSERT_EQ(::kill(static_cast<pid_t>(first.process->processId()), end.signal), 0);
-        ASSERT_TRUE(first.process->waitForFinished(kEndOnSignalMs));
+        ASSERT_TRUE(first.process->waitForFinished(patientMs()));
         if (end.signal == SIGTERM) {
             EXPECT_EQ(first.process->exitKind(), plat::ExitKind::Exited) << "signal " << first.process->exitSignal();
             EXPECT_EQ(first.process->exitCode(), 0);
         }
         // The second start says the rows are not in, and ends with 1.
-        ASSERT_TRUE(pollUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }, kPatientMs));
-        second.endsWithin(kPatientMs);
+        ASSERT_TRUE(pollUntil([&] { return !second.windows().isEmpty() || !second.process->isRunning(); }));
+        second.endsWithin();
         EXPECT_FALSE(second.process->isRunning());
         EXPECT_EQ(second.process->exitKind(), plat::ExitKind::Exited);
         EXPECT_EQ(second.process->exitCode(), 1);
@@ -326,7 +323,7 @@ TEST_F(ProgramSession, ASecondStartsListComesInOnceTheFirstCanTakeItOrItSaysNot)
 // answer); true once it ended.
 bool endsClosingBoxes(RunningProgram& later, RunningProgram& first)
 {
-    const QDeadlineTimer deadline(kPatientMs);
+    const QDeadlineTimer deadline = testDeadline();
     while (!deadline.hasExpired() && !later.process->waitForFinished(100)) {
         first.closeBoxes();
         later.closeBoxes();
@@ -410,8 +407,8 @@ TEST_F(ProgramSession, ALaterStartNamesWhyTheFirstCopyCannotBeReached)
         RunningProgram later;
         later.environment << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
         ASSERT_TRUE(later.launch(home.path(), {home.filePath(QStringLiteral("outra.Tb"))}));
-        ASSERT_TRUE(pollUntil([&] { return !later.windows().isEmpty() || !later.process->isRunning(); }, kPatientMs));
-        later.endsWithin(kPatientMs);
+        ASSERT_TRUE(pollUntil([&] { return !later.windows().isEmpty() || !later.process->isRunning(); }));
+        later.endsWithin();
         EXPECT_FALSE(later.process->isRunning());
         EXPECT_EQ(later.process->exitCode(), 1);
         EXPECT_EQ(later.boxesClosed, 1);
@@ -434,8 +431,8 @@ TEST_F(ProgramSession, WithoutALockTheListIsNotWritten)
     }
     RunningProgram copy;
     ASSERT_TRUE(copy.launch(file + QStringLiteral("/casa"), {}));
-    ASSERT_TRUE(pollUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }, kPatientMs));
-    copy.endsWithin(kPatientMs);
+    ASSERT_TRUE(pollUntil([&] { return !copy.windows().isEmpty() || !copy.process->isRunning(); }));
+    copy.endsWithin();
     EXPECT_FALSE(copy.process->isRunning());
     EXPECT_EQ(copy.process->exitCode(), 1);
     EXPECT_EQ(copy.boxesClosed, 1);

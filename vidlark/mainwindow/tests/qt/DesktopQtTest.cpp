@@ -106,7 +106,7 @@ Activity watchActivity(int milliseconds)
     QProcess spy;
     if (windowManagerRuns()) {
         spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-        spy.waitForStarted();
+        spy.waitForStarted(patientMs());
     }
     const qint64 startMs = processorMilliseconds();
     plat::HWND active = plat::GetActiveWindow();
@@ -123,7 +123,7 @@ Activity watchActivity(int milliseconds)
     seen.processorMs = processorMilliseconds() - startMs;
     if (windowManagerRuns()) {
         spy.kill();
-        spy.waitForFinished();
+        spy.waitForFinished(patientMs());
         // The first line is the state when it started.
         seen.desktopChanges = std::max<int>(0, int(spy.readAllStandardOutput().count('\n')) - 1);
     }
@@ -366,7 +366,7 @@ TEST(DesktopQt, AModalQuestionHoldsItsWindowOff)
         if (acted || !screen.window(box->hWnd()) || !screen.window(box->hWnd())->isExposed())
             return;
         acted = true;
-        giveUp.setRemainingTime(kPatientWaitMs);
+        giveUp = testDeadline();
         boxOwner = transientFor(screen.window(box->hWnd())->winId());
         ASSERT_TRUE(clickAt(onList));
         // A click that activated the list would have done so by now: the

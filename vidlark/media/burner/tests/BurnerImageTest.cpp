@@ -435,7 +435,7 @@ TEST_F(BurnerImageTest, ABurnConfirmedWhileAnotherConvertsIsRefusedAsBusy)
     vidlark::burner::BurnerServices services = standInServices();
     services.engine = nullptr;
     services.converter = nullptr;
-    const QDeadlineTimer hang(testing_support::kLongWaitMs);
+    const QDeadlineTimer hang = testing_support::testDeadline();
     int questions = 0;
     services.messageBox = [&](const QString& prompt, int32_t buttons, int32_t waitMs) {
         if (prompt.contains(QStringLiteral("Deseja realmente gravar")) && ++questions == 1) {
@@ -624,7 +624,7 @@ TEST_F(BurnerImageTest, WhatARunKilledWhileWritingLeftGoesAtTheNextStart)
         environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         run.setProcessEnvironment(environment);
         run.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=BurnerImageTest.KilledWhileWriting")});
-        ASSERT_TRUE(run.waitForFinished(300000));
+        ASSERT_TRUE(run.waitForFinished(testing_support::patientMs()));
         const QByteArray said = run.readAllStandardOutput();
         ASSERT_TRUE(said.contains("killed while writing") && run.exitStatus() == QProcess::CrashExit) << said.constData();
 

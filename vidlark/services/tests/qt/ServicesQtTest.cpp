@@ -19,6 +19,7 @@
 #include "testing/QtScreen.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempHome.h"
+#include "testing/Waits.h"
 #include "vellumark/controls/button/USButton.h"
 #include "vellumark/controls/textbox/USTextBox.h"
 #include "vellumark/controls/textboxex/USTextBoxEx.h"
@@ -235,5 +236,5 @@ TEST(ServicesQt, ThePictureHoldsOurWindowAndNothingOfAnotherClientsWindow)
 
     ours.Unload();
     other.kill();
-    other.waitForFinished(5000);
+    other.waitForFinished(testing_support::patientMs());
 }

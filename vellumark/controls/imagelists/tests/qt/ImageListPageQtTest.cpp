@@ -48,15 +48,14 @@ TEST(ImageListPageQt, TheThirdThumbnailClicked)
         vellumark::ppgImageList& page = *control->propertyPage();
         plat::QtSurfaceWindow* window = screen.window(page.hWnd());
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testing_support::patientMs()));
         EXPECT_EQ(page.selectedIndex(), 1);
 
         // The middle of cell 3, in the page window's client pixels.
         plat::POINT at{2 * 32 + 16, 16};
         plat::MapWindowPoints(page.picImages()->hWnd(), page.hWnd(), &at, 1);
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
-        for (int i = 0; i < 20 && page.selectedIndex() != 3; ++i)
-            testing_support::pumpQt(1);
+        testing_support::settleQt([&] { return page.selectedIndex() == 3; });
         EXPECT_EQ(page.selectedIndex(), 3);
         EXPECT_EQ(page.lblIndex()->Caption(), QStringLiteral("Image Index: 3 of 5 {Maximum: ~1777}"));
         // The X server shows the repaint a little later than the page makes it.

@@ -84,7 +84,7 @@ public:
     {
         if (m_started && m_process.isRunning()) {
             plat::ChildProcess::endById(m_process.processId());
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(testing_support::patientMs());
         }
     }
 
@@ -281,7 +281,7 @@ TEST_F(SysTrayBus, TwoProcessesNumberTheirInstancesOneAndTwo)
         plat::ChildProcessOptions o;
         o.program = QCoreApplication::applicationFilePath();
         o.arguments = {QStringLiteral("--tray-id")};
-        o.timeLimitMs = 20000;
+        o.timeLimitMs = testing_support::patientMs();
         const auto result = plat::runChildProcess(o);
         ASSERT_TRUE(result);
         EXPECT_EQ(result.value().exitCode, 0) << result.value().standardError.toStdString();

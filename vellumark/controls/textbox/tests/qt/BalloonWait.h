@@ -8,7 +8,6 @@
 #include <limits>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "platform/forms/ToolTipWindow.h"
@@ -31,10 +30,9 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
     // The balloon stays as long as a tip may (its own five seconds may
     // pass on a busy machine before the desktop has painted it).
     plat::SendMessage(tip.tipWindow(), plat::TTM_SETDELAYTIME, plat::TTDT_AUTOPOP, std::numeric_limits<int16_t>::max());
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline = testing_support::testDeadline();
     bool shown = false;
-    while (waited.elapsed() < testing_support::kPatientWaitMs && !shown) {
+    while (!deadline.hasExpired() && !shown) {
         QTest::mouseMove(window, inside);
         testing_support::pumpQt(1);
         shown = plat::IsWindowVisible(tip.tipWindow());
@@ -43,7 +41,7 @@ inline QImage screenWithBalloon(plat::QtSurfaceWindow* window, QPoint inside, co
         return QImage();
     const QPoint face = balloonFace(tip);
     QImage screen;
-    for (const QDeadlineTimer painted(testing_support::kPatientWaitMs); !painted.hasExpired();) {
+    for (const QDeadlineTimer painted = testing_support::testDeadline(); !painted.hasExpired();) {
         QTest::mouseMove(window, inside);
         testing_support::pumpQt(1);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();

@@ -203,7 +203,7 @@ TEST_F(BurnerShownQt, TheQuestionBeforeABurnHoldsTheWindowOff)
         if (!box || !box->isExposed())
             return;
         question = open.front()->hWnd();
-        giveUp.setRemainingTime(testing_support::kPatientWaitMs);
+        giveUp = testing_support::testDeadline();
         EXPECT_EQ(testing_support::transientFor(box->winId()), screen.window(form.hWnd())->winId()) << "the question is not transient for the burner";
         ASSERT_TRUE(testing_support::clickAt(onGravar));
         ASSERT_TRUE(testing_support::pressKeys({QStringLiteral("Return")}));
