@@ -475,6 +475,10 @@ bool SetWindowRgn(HWND hwnd, const Region* region, bool redraw)
     WindowData* w = find(hwnd);
     if (!w)
         return false;
+    // The region it has already changes nothing on the screen: a control
+    // that sets its shape as it paints would otherwise paint forever.
+    if (w->hasRegion == (region != nullptr) && (!region || w->region == *region))
+        return true;
     w->hasRegion = region != nullptr;
     w->region = region ? *region : Region();
     notifyDisplay(hwnd, WindowChange::Region);

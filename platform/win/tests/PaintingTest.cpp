@@ -183,7 +183,14 @@ TEST_F(PaintingTest, WindowRegionsClipDrawingAndHitTesting)
     Region back;
     EXPECT_TRUE(GetWindowRgn(child, &back));
     EXPECT_EQ(regionArea(back), 600);
+    // The region it has already repaints nothing: a window that sets its
+    // shape as it paints would otherwise paint on every pass of the loop.
+    ASSERT_TRUE(SetWindowRgn(child, &shape, true));
+    EXPECT_FALSE(GetUpdateRect(child, nullptr));
+    EXPECT_FALSE(GetUpdateRect(top, nullptr));
     SetWindowRgn(child, nullptr, true);
+    EXPECT_TRUE(GetUpdateRect(top, nullptr)) << "a changed region repaints";
+    DoEvents();
     EXPECT_FALSE(GetWindowRgn(child, nullptr));
     EXPECT_EQ(WindowFromPoint({70, 25}), child);
 }
