@@ -55,7 +55,7 @@ int32_t MainWindowCore::novaChave()
     return m_ultimaChave;
 }
 
-bool MainWindowCore::ImportarTb(const QString& Caminho)
+bool MainWindowCore::ImportarTb(const QString& Caminho, ResultadoLeituraTb* resultado)
 {
     const auto self = shared_from_this();
     // One read at a time: a second one would be counted against the
@@ -63,6 +63,10 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
     // their rows apart. A command starting one while another runs (the
     // loop runs under a read) is refused.
     if (ImportandoLista()) {
+        if (resultado) {
+            *resultado = {};
+            resultado->recusada = true;
+        }
         host().MsgBox(QString::fromUtf16(kLendoLista), caixas::Aviso);
         return false;
     }
@@ -79,7 +83,11 @@ bool MainWindowCore::ImportarTb(const QString& Caminho)
         core->m_listaLendo.reset();
         core->leituraTerminou();
     });
-    return ListImport(*this, Caminho).run();
+    ListImport leitura(*this, Caminho);
+    const bool comLinhas = leitura.run();
+    if (resultado)
+        *resultado = leitura.resultado();
+    return comLinhas;
 }
 
 } // namespace vidlark

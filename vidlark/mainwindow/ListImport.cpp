@@ -74,6 +74,13 @@ bool ListImport::run()
     for (const Phase phase : kPhases)
         if (!(this->*phase)())
             break;
+    if (m_reader) {
+        m_outcome.linhasAdicionadas = m_tooBig ? 0 : m_added;
+        m_outcome.linhasIgnoradas = skipped();
+        // A file that failed part way keeps the rows read before.
+        m_outcome.recusada = m_tooBig || (m_reader->erro() != 0 && m_added == 0);
+    }
+    m_outcome.janelaFechou = m_core.gone();
     return m_result;
 }
 
@@ -187,6 +194,7 @@ bool ListImport::addRows()
                     return false;
                 continue;
             }
+            ++m_added;
             if (m_limited) {
                 const RowNow row = added->now();
                 m_size += row.exists() ? rowSize(row.index()) : 0;

@@ -28,6 +28,21 @@ class IDownloadGrid;
 class MainWindowCore;
 struct LinhaDeDownload;
 
+// What one read of a list file did (MainWindowCore::ImportarTb).
+struct ResultadoLeituraTb {
+    // The file's rows that came into the list and stay there.
+    int linhasAdicionadas = 0;
+    // The file's lines skipped: those that could not be read, and rows whose
+    // line could outgrow the longest line read.
+    int linhasIgnoradas = 0;
+    // The file was refused whole, none of its rows in: it could not be read
+    // (missing, unreadable, past the largest list file read), its rows would
+    // take the list past that size, or another read was under way.
+    bool recusada = false;
+    // The window went before the read was over.
+    bool janelaFechou = false;
+};
+
 class ListImport {
 public:
     ListImport(MainWindowCore& core, const QString& path);
@@ -40,6 +55,8 @@ public:
     // ImportarTb's result: true when the list holds rows afterwards (it is
     // false when the window went before the list was shown).
     bool run();
+    // What the read did, once run() returned.
+    const ResultadoLeituraTb& resultado() const { return m_outcome; }
 
 private:
     // A phase: false when the read ends there.
@@ -92,11 +109,14 @@ private:
     int32_t m_rowsBefore = 0;
     uint64_t m_orderBefore = 0;
     bool m_tooBig = false;
+    // The file's rows added so far (taken out again when m_tooBig).
+    int m_added = 0;
     // Rows skipped: their line could outgrow the longest line read.
     int m_tooLong = 0;
     // Rows share a few folders.
     std::map<QString, QString> m_folders;
     bool m_result = false;
+    ResultadoLeituraTb m_outcome;
 };
 
 } // namespace vidlark

@@ -48,6 +48,8 @@ class IPlugin;
 
 namespace vidlark {
 
+struct ResultadoLeituraTb;
+
 // The columns of a download row.
 namespace coluna {
 constexpr int32_t Titulo = 0;
@@ -245,8 +247,8 @@ public:
     // The message loop runs while they come in. Once the list open was read,
     // a file whose rows would take the list as written past the largest
     // list file read (kMaiorListaTb) adds none: its rows are taken out again
-    // and the user is told.
-    bool ImportarTb(const QString& Caminho);
+    // and the user is told. `resultado`, when given, hears what the read did.
+    bool ImportarTb(const QString& Caminho, ResultadoLeituraTb* resultado = nullptr);
     // A list file is being read into the list: the queue and the list-wide
     // commands wait for it, and the list is not saved meanwhile.
     bool ImportandoLista() const { return m_listaLendo.has_value(); }

@@ -1,7 +1,5 @@
 #include "vidlark/mainwindow/MainWindowLifecycle.h"
 
-#include <algorithm>
-
 #include <QFileInfo>
 
 #include "linkwell/LinkwellPlugin.h"
@@ -10,9 +8,8 @@
 #include "vellumark/util/VL.h"
 #include "vidlark/core/MessageBoxValues.h"
 #include "vidlark/core/WebService.h"
-#include "vidlark/mainwindow/DownloadGrid.h"
 #include "vidlark/mainwindow/ListFiles.h"
-#include "vidlark/mainwindow/ListaTbFile.h"
+#include "vidlark/mainwindow/ListImport.h"
 #include "vidlark/mainwindow/MainWindowCore.h"
 #include "vidlark/mainwindow/ToolWindows.h"
 #include "vidlark/services/Banner.h"
@@ -50,30 +47,6 @@ constexpr bool avisosDoTrabalhoQueImpedeFechar()
     return avisados == kTrabalhoQueImpedeFechar;
 }
 static_assert(avisosDoTrabalhoQueImpedeFechar(), "the close tells every work it waits for");
-
-// The highest key of the list's rows (0: none). Keys are handed out
-// counting up, so a row added later holds a higher one: the rows a read
-// added are those above the highest before it (until the keys go round,
-// past two thousand million rows added in one run).
-int32_t maiorChave(const IDownloadGrid& grid)
-{
-    int32_t maior = 0;
-    for (int32_t row = 0; row < grid.ListCount(); ++row)
-        maior = std::max(maior, grid.RowData(row));
-    return maior;
-}
-
-// The file was read whole and holds no line: nothing was there to add.
-bool semLinhas(const QString& lista)
-{
-    LeitorListaTb leitor(lista);
-    ListaTbLinha linha;
-    do {
-        if (leitor.proxima(linha) || leitor.ignoradas() > 0)
-            return false;
-    } while (leitor.ler());
-    return leitor.erro() == 0 && !leitor.proxima(linha) && leitor.ignoradas() == 0;
-}
 
 } // namespace
 
@@ -147,13 +120,14 @@ void ImportarListaDeOutraCopia(MainWindowCore& core, const QString& lista, std::
         });
         return;
     }
-    const int32_t maiorAntes = maiorChave(core.grid());
-    const bool comLinhas = core.ImportarTb(lista);
+    ResultadoLeituraTb leitura;
+    core.ImportarTb(lista, &leitura);
     core.GravarEmBreve();
     // A close that came while the rows came in wrote the list without them.
-    if (plat::sessionEnding() || !core.attached())
+    if (leitura.janelaFechou || plat::sessionEnding() || !core.attached())
         responder(RespostaListaEntregue::Deixada);
-    else if ((comLinhas && maiorChave(core.grid()) > maiorAntes) || semLinhas(lista))
+    // Judged by the file's own rows: others added meanwhile are not its.
+    else if (!leitura.recusada && (leitura.linhasAdicionadas > 0 || leitura.linhasIgnoradas == 0))
         responder(RespostaListaEntregue::Tomada);
     else
         responder(RespostaListaEntregue::NaoLida);

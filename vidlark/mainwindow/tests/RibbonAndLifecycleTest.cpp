@@ -423,7 +423,8 @@ TEST_F(Ribbon, AListALaterStartHandsOverIsAddedOnce)
 // The answer to a later start follows the rows: a list this copy cannot
 // read, or none of whose lines it can, is answered "not read" after the
 // box that says why, the list open as it was; a file without lines, and
-// one of rows, are answered "taken".
+// one of rows, are answered "taken". A row another command adds while the
+// loop runs between the read's slices is none of the file's.
 TEST_F(Ribbon, AListHandedOverIsAnsweredTakenOnlyWhenItsRowsCameIn)
 {
     const QByteArray row = "N\thttp://vimeo.com/1\tUm\tNão Converter\tvimeo.com\t0\t/tmp/\t\t\tN\t\t\r\n";
@@ -450,6 +451,7 @@ TEST_F(Ribbon, AListHandedOverIsAnsweredTakenOnlyWhenItsRowsCameIn)
         Resposta answer;
         const char* box; // what the box says, if one comes
         int rowsAdded;
+        bool anotherAdds = false; // a row added by the add command during the read
     } cases[] = {
         {"a missing list", home.filePath(QStringLiteral("sumiu.Tb")), Resposta::NaoLida, "não pôde ser aberto", 0},
         {"a list over the size cap", grande, Resposta::NaoLida, "tem mais de 64 MB", 0},
@@ -457,17 +459,33 @@ TEST_F(Ribbon, AListHandedOverIsAnsweredTakenOnlyWhenItsRowsCameIn)
         {"a list whose name cannot be read", nomeIlegivel, Resposta::NaoLida, "não consegue ler", 0},
         {"a list without lines", vazia, Resposta::Tomada, nullptr, 0},
         {"a list of rows", boa, Resposta::Tomada, nullptr, 1},
+        {"unreadable lines, a row added meanwhile", ilegiveis, Resposta::NaoLida, "1 linha(s)", 0, true},
+        {"a list of rows, a row added meanwhile", boa, Resposta::Tomada, nullptr, 1, true},
     };
+    const int64_t slice = core->FatiaLeituraMs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         flex->Clear();
         vidlark::AbrirListaInicial(*core, QString());
         ASSERT_EQ(flex->ListCount(), 2);
         host->boxes.clear();
+        bool added = false;
+        if (c.anotherAdds) {
+            // Every step of the read a slice: the loop runs after each.
+            core->FatiaLeituraMs = 0;
+            host->onDoEvents = [&] {
+                if (!std::exchange(added, true))
+                    core->AddLink(QStringLiteral("http://vimeo.com/9"), QStringLiteral("Outra"), QStringLiteral("Não Converter"),
+                                  home.path(), QString(), QString(), false);
+            };
+        }
         std::vector<Resposta> heard;
         vidlark::ImportarListaDeOutraCopia(*core, c.list, [&heard](Resposta r) { heard.push_back(r); });
+        host->onDoEvents = nullptr;
+        core->FatiaLeituraMs = slice;
+        EXPECT_EQ(added, c.anotherAdds);
         EXPECT_EQ(heard, std::vector<Resposta>{c.answer});
-        EXPECT_EQ(flex->ListCount(), 2 + c.rowsAdded);
+        EXPECT_EQ(flex->ListCount(), 2 + c.rowsAdded + (c.anotherAdds ? 1 : 0));
         if (c.box) {
             ASSERT_EQ(host->boxes.size(), 1u);
             EXPECT_TRUE(host->boxes[0].prompt.contains(QString::fromUtf8(c.box))) << host->boxes[0].prompt.toStdString();
