@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -342,6 +343,14 @@ struct FakeSmtpServer::State {
             }
             return;
         }
+        if (mode == Mode::Late) {
+            const auto answerAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLateAnswerMs);
+            while (!stopping && std::chrono::steady_clock::now() < answerAt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (stopping)
+                return;
+        }
+        const bool offersTls = mode == Mode::StartTls || mode == Mode::Late;
         c.send("220 fake.test ESMTP\r\n");
         ReceivedMail mail;
         std::string line;
@@ -350,7 +359,7 @@ struct FakeSmtpServer::State {
             const std::string argument = line.find(' ') == std::string::npos ? std::string() : line.substr(line.find(' ') + 1);
             if (verb == "ehlo") {
                 std::string reply = "250-fake.test\r\n";
-                if (mode == Mode::StartTls && !c.overTls())
+                if (offersTls && !c.overTls())
                     reply += "250-STARTTLS\r\n";
                 if (c.overTls() || mode == Mode::NoStartTls)
                     reply += "250-AUTH PLAIN LOGIN\r\n";
@@ -358,7 +367,7 @@ struct FakeSmtpServer::State {
                 c.send(reply);
             } else if (verb == "helo" || verb == "noop" || verb == "rset") {
                 c.send("250 ok\r\n");
-            } else if (verb == "starttls" && mode == Mode::StartTls && !c.overTls()) {
+            } else if (verb == "starttls" && offersTls && !c.overTls()) {
                 c.send("220 ready to start TLS\r\n");
                 if (!c.startTls(tls))
                     return;

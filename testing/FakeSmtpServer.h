@@ -1,13 +1,16 @@
 #pragma once
 // A mail server on loopback for the tests of the report mail: it listens on
 // a free port of 127.0.0.1 in its own thread from construction until
-// stop() or destruction and plays one of three servers:
+// stop() or destruction and plays one of four servers:
 //
 // - StartTls: offers STARTTLS and, once the connection runs over TLS, a
 //   login (PLAIN and LOGIN) and the submission; every message it takes is
 //   recorded with its sender, recipients, login and data.
 // - NoStartTls: the same dialogue without STARTTLS ever offered.
 // - Silent: takes the connection and never says a word.
+// - Late: says nothing for kLateAnswerMs after taking the connection, then
+//   plays StartTls: a client that kept to a shorter limit has gone by then,
+//   and one that did not gets its message through.
 //
 // Its certificate is made at construction for 127.0.0.1, issued by a
 // certificate authority of its own whose certificate caFile() holds, so a
@@ -46,7 +49,8 @@ struct ReceivedMail {
 
 class FakeSmtpServer {
 public:
-    enum class Mode { StartTls, NoStartTls, Silent };
+    enum class Mode { StartTls, NoStartTls, Silent, Late };
+    static constexpr int kLateAnswerMs = 10'000;
 
     explicit FakeSmtpServer(Mode mode = Mode::StartTls);
     ~FakeSmtpServer();
