@@ -30,9 +30,10 @@ run: build
 test: test-asan test-unit
 
 test-unit: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 -LE asan
 
-# The tests labelled `asan` once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The tests labelled `asan`, which run in this tree alone (cmake/VidlarkTesting.cmake),
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 # That tree builds with clang (which the fuzz targets need anyway): it
 # compiles sanitized code in half the time g++ takes.
 ASAN_COMPILERS = $(if $(shell command -v clang++),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

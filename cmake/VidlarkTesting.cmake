@@ -1,6 +1,18 @@
-# Test executables labelled `asan` are also built by this target, which the
-# sanitizer build (make test-asan) builds and runs.
+# Test executables labelled `asan` are built by this target, which the
+# sanitizer build (make test-asan) builds and runs. They run in that tree
+# alone: there they check everything they check here and memory, undefined
+# behaviour and the rows' index guard besides, and building and running them
+# twice cost CI a seventh of its time. In the other tree they are left out of
+# the build and their tests are disabled (`make test-unit` leaves them out);
+# the libraries they test are built and used there by every other test.
 add_custom_target(asan-tests)
+function(vidlark_sanitized_tree_only)
+  if(NOT VIDLARK_SANITIZE)
+    get_property(targets TARGET asan-tests PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+    set_target_properties(${targets} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+cmake_language(DEFER CALL vidlark_sanitized_tree_only)
 
 # How long ctest lets a test run: the limits given below suit a busy shared
 # machine, and a slower one raises them all by one factor from the
@@ -37,6 +49,14 @@ function(vidlark_test_limit seconds)
   set_property(TEST ${ARGN} PROPERTY TIMEOUT ${scaled})
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT "VIDLARK_TEST_TIMEOUT=${scaled};MAGICK_THREAD_LIMIT=1;OMP_NUM_THREADS=1")
   set_property(GLOBAL APPEND PROPERTY VIDLARK_LIMITED_TESTS ${ARGN})
+  if(NOT VIDLARK_SANITIZE)
+    foreach(test ${ARGN})
+      get_property(labels TEST ${test} PROPERTY LABELS)
+      if("asan" IN_LIST labels)
+        set_property(TEST ${test} PROPERTY DISABLED ON)
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
 # Once all folders are read: a test without its limit fails the configure.
