@@ -107,6 +107,8 @@ TEST_F(ReportMailTest, AServerWithoutStartTlsOrThatNeverAnswersIsAFailureWithinT
         EXPECT_FALSE(mail.SendEmail(QStringLiteral("s"), QStringLiteral("b"), QString(), QStringLiteral("127.0.0.1"),
                                     enciphered(QStringLiteral("p")), QStringLiteral("suporte@vidlark.test")))
             << "the send did not keep to its limits";
-        EXPECT_TRUE(server.mails().empty());
+        EXPECT_FALSE(mail.ErrorDescription().isEmpty());
+        EXPECT_EQ(server.connections(), 1);
+        EXPECT_TRUE(server.mails().empty()) << "nothing went out in the clear";
     }
 }
