@@ -95,11 +95,28 @@ for list in "$lists"/*; do
     units="$units $unit"
     objects="$objects $work/obj/$key.o"
 done
+# The standard and Qt Core headers most units include are parsed once, into
+# a precompiled header every unit reads first. It sits beside the units,
+# where every target finds it under one name (part of the cache's key);
+# each target asks for it again, which the cache answers unless a header
+# changed, and the new file replaces the old one whole, under the eyes of
+# a target compiling with it. Without the cache each target makes its own.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+headers=$(dirname "$0")/fuzz-headers.h
+if [ "$cxx" = clang++ ]; then
+    pch="$work/obj/headers.pch"
+else
+    pch="$locks/units/$(printf "%s\n" "$FUZZ_CFLAGS" | cat - "$headers" | cksum | cut -d " " -f 1).pch"
+fi
+# shellcheck disable=SC2086
+$cxx $FUZZ_CFLAGS -Xclang -fno-pch-timestamp -x c++-header "$headers" -o "$pch.$$"
+mv "$pch.$$" "$pch"
+export FUZZ_PCH="$pch"
 # shellcheck disable=SC2016,SC2086
 printf '%s\n' $units | xargs -P 2 -I {} sh -c '
     key=$(basename "$2" .cpp)
     # shellcheck disable=SC2086
-    exec flock "$FUZZ_LOCKS/$key" $FUZZ_CXX $FUZZ_CFLAGS -c "$2" -o "$1/obj/$key.o"' sh "$work" {}
+    exec flock "$FUZZ_LOCKS/$key" $FUZZ_CXX $FUZZ_CFLAGS -include-pch "$FUZZ_PCH" -c "$2" -o "$1/obj/$key.o"' sh "$work" {}
 
 # shellcheck disable=SC2086
 $cxx $linker -fsanitize=fuzzer,$sanitizers $objects $lflags -o "$work/$name"

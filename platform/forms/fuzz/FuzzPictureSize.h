@@ -3,6 +3,9 @@
 // kFuzzMaxPixels: the readers accept up to 2^28 pixels, and a few bytes of
 // RLE or JPEG may claim that many, which only costs memory and time here.
 // Whatever a header claims is still checked by the readers under test.
+// Below the cap a picture is decoded and drawn pixel by pixel, sanitized and
+// counted for coverage: at 2^20 pixels an input took a second, and the runs
+// went to the few that did. 2^18 still passes 16-bit pixel and byte counts.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +16,7 @@
 
 namespace fuzz_support {
 
-constexpr int64_t kFuzzMaxPixels = int64_t(1) << 20;
+constexpr int64_t kFuzzMaxPixels = int64_t(1) << 18;
 
 inline bool claimsLargePicture(std::span<const uint8_t> bytes)
 {
