@@ -72,6 +72,12 @@ mkdir -p "$locks"
 # A warning fails the target's build, as it fails the main build.
 export FUZZ_LOCKS="$locks" FUZZ_CXX="$cxx" FUZZ_CFLAGS="-std=c++20 -Wall -Wextra -Werror -gline-tables-only -O1 -fPIC -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=undefined $cflags"
 
+# A name for what the flags make of a file: units and headers compiled
+# with the same flags under the same name are shared between targets.
+flags_key() {
+    printf "%s\n" "$FUZZ_CFLAGS" | cat - "$1" | cksum | cut -d " " -f 1
+}
+
 # The sources of one folder belong to one library, whose files the main build
 # already compiles together (their file-local names differ): here too a
 # folder is one unit, so the headers they share are parsed once. A unit is
@@ -86,7 +92,7 @@ done
 units=""
 objects=""
 for list in "$lists"/*; do
-    key=$(printf "%s\n" "$FUZZ_CFLAGS" | cat - "$list" | cksum | cut -d " " -f 1)
+    key=$(flags_key "$list")
     unit="$locks/units/$key.cpp"
     if [ ! -f "$unit" ]; then
         cp "$list" "$unit.$$"
@@ -106,7 +112,7 @@ headers=$(dirname "$0")/fuzz-headers.h
 if [ "$cxx" = clang++ ]; then
     pch="$work/obj/headers.pch"
 else
-    pch="$locks/units/$(printf "%s\n" "$FUZZ_CFLAGS" | cat - "$headers" | cksum | cut -d " " -f 1).pch"
+    pch="$locks/units/$(flags_key "$headers").pch"
 fi
 # shellcheck disable=SC2086
 $cxx $FUZZ_CFLAGS -Xclang -fno-pch-timestamp -x c++-header "$headers" -o "$pch.$$"
